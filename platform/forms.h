@@ -1,0 +1,114 @@
+// Forms with the VB life cycle (Load, Activate, Deactivate, QueryUnload/Unload with Cancel) and the
+// program-wide collection of loaded forms. A form is a single program-wide instance: the first
+// reference through Forms::Get loads it (its Form_Load runs), Unload takes it down again.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QMdiArea;
+
+namespace forms {
+
+enum ShowMode { vbModeless = 0, vbModal = 1 };
+enum WindowState { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
+// QueryUnload reasons.
+enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3, vbFormMDIForm = 4 };
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // name: the form's name as the program knows it ("frmProjInfo"); also its objectName.
+    // mdiChild: shown as a child window of the main window's MDI area.
+    Form(const QString& name, bool mdiChild, QWidget* parent = nullptr);
+    ~Form() override;
+
+    QString FormName() const { return objectName(); }
+    bool IsMdiChild() const { return mdiChild_; }
+
+    // Caption (the window title of the form, or of its MDI sub-window).
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+    int HelpContextID() const { return helpContextId_; }
+    void SetHelpContextID(int id) { helpContextId_ = id; }
+
+    // Show: modeless shows (as an MDI child where it is one) and activates; modal runs a local event
+    // loop until the form is hidden or unloaded.
+    void Show(ShowMode mode = vbModeless);
+    void Hide();
+    bool IsShownModal() const { return modal_; }
+
+    int GetWindowState() const;
+    void SetWindowState(int state);
+
+    // Left/Top/Width/Height in twips, of the window the user sees.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void Move(int leftTwips, int topTwips);
+    void Resize(int widthTwips, int heightTwips);
+
+    // The MDI sub-window that hosts this form while shown as a child (may be null).
+    QMdiSubWindow* SubWindow() const { return subWindow_; }
+
+    // VB event handlers. Form_QueryUnload and Form_Unload set cancel to non-zero to keep the form.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
+    virtual void Form_Unload(int& cancel) { (void)cancel; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class Forms;
+    bool mdiChild_;
+    bool modal_ = false;
+    int helpContextId_ = 0;
+    QPointer<QMdiSubWindow> subWindow_;
+    QString caption_;
+};
+
+// The collection of loaded forms, in the order they were loaded.
+class Forms {
+public:
+    using Factory = std::function<Form*()>;
+
+    // Registers how to create the named form (each form's source file registers itself).
+    static void Register(const QString& name, Factory factory);
+    static bool IsRegistered(const QString& name);
+
+    // The loaded form of that name, or nullptr. Never loads.
+    static Form* Find(const QString& name);
+    static bool IsLoaded(const QString& name) { return Find(name) != nullptr; }
+
+    // The form's default instance: loads it (Form_Load) on first use. nullptr if not registered.
+    static Form* Get(const QString& name);
+    template <typename T>
+    static T* Get(const QString& name) { return qobject_cast<T*>(Get(name)); }
+
+    // Loads a form that was created directly (the main window registers itself this way).
+    static void Adopt(Form* form);
+
+    // Runs the form's QueryUnload and Unload; returns false when a handler cancelled.
+    // A form that is not loaded: true, nothing happens.
+    static bool Unload(const QString& name, int unloadMode = vbFormCode);
+    static bool Unload(Form* form, int unloadMode = vbFormCode);
+
+    // Loaded forms in load order (the main window included when it is a Form).
+    static std::vector<Form*> Loaded();
+
+    // The MDI area that child forms are shown in, and the active child's form.
+    static void SetMdiArea(QMdiArea* area);
+    static QMdiArea* MdiArea();
+    static Form* ActiveChild();
+};
+
+}  // namespace forms

@@ -1,0 +1,311 @@
+// A DAO-like database layer over SQLite that accepts the Jet SQL the program builds.
+//
+// Objects are shared handles (copying a Recordset or Database copies the handle, as DAO object
+// variables do); a default-constructed handle is "Nothing". Errors are thrown as jet::Error (a
+// vb::Error) with the Jet error numbers the program tests.
+#pragma once
+
+#include "platform/vb.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+// Jet error numbers the program tests (mapped from SQLite's errors).
+enum ErrorNumber {
+    errReservedError = 3000,
+    errObjectExists = 3012,         // a table, query or index of that name already exists
+    errNoCurrentRecord = 3021,
+    errDuplicateKey = 3022,
+    errFileNotFound = 3024,         // "Couldn't find file"
+    errUpdateWithoutEdit = 3020,
+    errInvalidPath = 3044,
+    errFileInUse = 3045,
+    errNotADatabase = 3049,         // unrecognised database format / disk or network error
+    errCannotOpenFile = 3051,       // file already in use / cannot open (also a failed compaction target)
+    errFieldTooSmall = 3163,        // text too long for the field
+    errCannotFindTable = 3078,      // input table or query not found
+    errSyntax = 3075,               // syntax error in query expression
+    errSyntaxInStatement = 3134,
+    errItemNotFound = 3265,         // item not found in this collection (unknown field or table)
+    errRequiredNull = 3314,         // field cannot contain Null
+    errNumericOverflow = 3349,      // value out of the field's range (Byte, Integer)
+    errZeroLength = 3315,           // field cannot be a zero-length string
+    errObjectInvalid = 3420,        // object invalid or no longer set (closed database / recordset)
+    errNoTransaction = 3034,        // commit or rollback without BeginTrans
+    errReadOnly = 3027,             // database or object is read-only
+    errCannotUpdate = 3251,
+    errDataTypeMismatch = 3464,
+};
+
+class Error : public vb::Error {
+public:
+    using vb::Error::Error;
+};
+
+// Recordset types and open options (DAO constants).
+enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
+enum RecordsetOption { dbDenyWrite = 1, dbDenyRead = 2, dbReadOnly = 4, dbAppendOnly = 8, dbFailOnError = 128 };
+// Field types (DAO constants).
+enum FieldType {
+    dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5, dbSingle = 6, dbDouble = 7,
+    dbDate = 8, dbText = 10, dbLongBinary = 11, dbMemo = 12,
+};
+// Field attributes.
+enum FieldAttribute { dbFixedField = 1, dbVariableField = 2, dbAutoIncrField = 16 };
+
+class Database;
+class Recordset;
+class TableDef;
+class QueryDef;
+struct DatabaseImpl;
+struct RecordsetImpl;
+
+// Bound parameters for SQL text: "?" placeholders in order. Text that comes from a user or a file
+// goes in this way, never pasted into the SQL.
+using Params = QVariantList;
+
+// A field description (of a TableDef) or a field of a recordset's current row.
+class Field {
+public:
+    Field() = default;
+
+    QString Name() const;
+    int Type() const;          // FieldType
+    int Size() const;          // Text size; byte size of numeric types
+    QVariant DefaultValue() const;
+    bool AllowZeroLength() const;
+    bool Required() const;
+    int Attributes() const;
+    QString SourceTable() const;  // the base table of a recordset field ("" for an expression)
+
+    // Recordset fields: the current row's value (Null as an invalid QVariant). Setting one needs
+    // Edit or AddNew first (error 3020 otherwise).
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    operator QVariant() const { return Value(); }
+    Field& operator=(const QVariant& value) { SetValue(value); return *this; }
+
+    // TableDef fields before they are appended.
+    void SetDefaultValue(const QVariant& value);
+    void SetAllowZeroLength(bool allow);
+    void SetRequired(bool required);
+
+    bool IsNothing() const { return !d_; }
+
+    struct Impl;
+    explicit Field(std::shared_ptr<Impl> d) : d_(std::move(d)) {}
+
+private:
+    std::shared_ptr<Impl> d_;
+};
+
+class Index {
+public:
+    QString Name;
+    QStringList Fields;
+    bool Unique = false;
+    bool Primary = false;
+};
+
+// A table definition: a local table, or a linked one (Connect ";DATABASE=<path>", SourceTableName).
+class TableDef {
+public:
+    TableDef() = default;
+
+    QString Name() const;
+    QString Connect() const;
+    QString SourceTableName() const;
+    void SetConnect(const QString& connect);
+    void SetSourceTableName(const QString& name);
+    bool IsLinked() const;
+
+    // The fields, in their order; a name is matched without regard to case (3265 when missing).
+    std::vector<Field> Fields() const;
+    Field GetField(const QString& name) const;
+    bool HasField(const QString& name) const;
+    std::vector<Index> Indexes() const;
+
+    // Describing a new table, or changing an appended one.
+    Field CreateField(const QString& name, int type, int size = 0);
+    void AppendField(const Field& field);       // on an appended table: ALTER TABLE ADD COLUMN
+    void DeleteField(const QString& name);      // on an appended table: drops the column, data kept
+    void CreateIndex(const QString& name, const QStringList& fields, bool unique = false);
+
+    bool IsNothing() const { return !d_; }
+
+    struct Impl;
+    explicit TableDef(std::shared_ptr<Impl> d) : d_(std::move(d)) {}
+
+private:
+    friend class Database;
+    std::shared_ptr<Impl> d_;
+};
+
+// A stored query: its Jet text, translated when used.
+class QueryDef {
+public:
+    QString Name;
+    QString SQL;
+};
+
+class Database {
+public:
+    Database() = default;  // Nothing
+
+    bool IsNothing() const { return !d_; }
+    bool IsOpen() const;
+    QString Name() const;  // the file's path
+    bool ReadOnly() const;
+
+    // Executes an action query (INSERT, UPDATE, DELETE, DDL) in Jet SQL.
+    void Execute(const QString& sql, int options = 0);
+    void Execute(const QString& sql, const Params& params, int options = 0);
+    long RecordsAffected() const;
+
+    // A recordset on a table name, a stored query's name or SQL text.
+    Recordset OpenRecordset(const QString& source, int type = dbOpenDynaset, int options = 0);
+    Recordset OpenRecordset(const QString& sql, const Params& params, int type = dbOpenDynaset, int options = 0);
+
+    // Convenience: the first column of the first row of a query, or Null.
+    QVariant Lookup(const QString& sql, const Params& params = {});
+
+    // TableDefs collection (local and linked tables, without the engine's own).
+    std::vector<TableDef> TableDefs() const;
+    TableDef GetTableDef(const QString& name) const;  // 3265 when missing
+    bool HasTable(const QString& name) const;
+    TableDef CreateTableDef(const QString& name, const QString& connect = QString(),
+                            const QString& sourceTableName = QString());
+    void AppendTableDef(TableDef& tableDef);  // creates the table, or the link (3012 if it exists)
+    void DeleteTableDef(const QString& name);  // drops a table; for a link, removes the link only
+    void RefreshTableDefs();
+
+    // QueryDefs collection.
+    std::vector<QueryDef> QueryDefs() const;
+    bool HasQuery(const QString& name) const;
+    QueryDef GetQueryDef(const QString& name) const;          // 3265 when missing
+    void CreateQueryDef(const QString& name, const QString& sql);  // 3012 when it exists
+    void DeleteQueryDef(const QString& name);
+
+    void Close();
+
+    // Two handles are the same open database.
+    bool operator==(const Database& other) const { return d_ == other.d_; }
+
+    std::shared_ptr<DatabaseImpl> impl() const { return d_; }
+    explicit Database(std::shared_ptr<DatabaseImpl> d) : d_(std::move(d)) {}
+
+private:
+    std::shared_ptr<DatabaseImpl> d_;
+};
+
+// Bookmarks are opaque.
+using Bookmark = QByteArray;
+
+class Recordset {
+public:
+    Recordset() = default;  // Nothing
+
+    bool IsNothing() const { return !d_; }
+    int Type() const;
+    bool Updatable() const;
+
+    bool BOF() const;
+    bool AtEOF() const;   // DAO's EOF (EOF is a C macro)
+    // Jet's RecordCount: the rows visited so far for dynasets and snapshots until MoveLast, the exact
+    // count for table-type recordsets. Tests should use MoveLast first where the exact count matters.
+    long RecordCount() const;
+    long AbsolutePosition() const;  // -1 when there is no current row
+    void SetAbsolutePosition(long position);
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(long rows);
+
+    // Fields of the current row (3021 when there is none). Names without regard to case;
+    // "Table.Field" for a field two joined tables share.
+    int FieldCount() const;
+    Field Fields(const QString& name) const;
+    Field Fields(int index) const;
+    QVariant operator[](const QString& name) const { return Fields(name).Value(); }
+    QVariant Value(const QString& name) const { return Fields(name).Value(); }
+    void SetValue(const QString& name, const QVariant& value) { Fields(name).SetValue(value); }
+    QStringList FieldNames() const;
+
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    int EditMode() const;  // 0 none, 1 editing, 2 adding
+
+    // Find* with Jet criteria text ("ID = 3", "Name = 'A'", "[Address] = 5 AND Type > 0").
+    void FindFirst(const QString& criteria);
+    void FindLast(const QString& criteria);
+    void FindNext(const QString& criteria);
+    void FindPrevious(const QString& criteria);
+    bool NoMatch() const;
+
+    // Table-type recordsets: Index and Seek.
+    void SetIndex(const QString& indexName);
+    void Seek(const QString& comparison, const QVariantList& keys);
+
+    Bookmark GetBookmark() const;
+    void SetBookmark(const Bookmark& bookmark);
+    Bookmark LastModified() const;
+
+    Recordset Clone() const;
+    void Requery();
+    void Close();
+
+    QString Source() const;
+    Database Parent() const;
+
+    std::shared_ptr<RecordsetImpl> impl() const { return d_; }
+    explicit Recordset(std::shared_ptr<RecordsetImpl> d) : d_(std::move(d)) {}
+
+private:
+    std::shared_ptr<RecordsetImpl> d_;
+};
+
+// The default workspace (DBEngine.Workspaces(0)): opening, creating and compacting databases and
+// transactions across the databases it opened.
+class Workspace {
+public:
+    static Workspace& Default();
+
+    // Opens a database file. A missing file fails with 3024 and creates nothing; a file that is not
+    // a database fails with 3049; an exclusive open of a file already open fails with 3045.
+    Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
+                          const QString& connect = QString());
+    // Creates a new, empty database file (3204 if it exists).
+    Database CreateDatabase(const QString& path);
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const;
+
+    // Copies source into a new compacted file target (which must not exist). Linked tables are not
+    // carried over. A failure throws (never silent): 3024 missing source, 3044/3051 target problems.
+    void CompactDatabase(const QString& source, const QString& target);
+
+    // The databases open in this workspace.
+    std::vector<Database> Databases() const;
+};
+
+// The lock file beside an open database: same folder and base name, extension ".ldb".
+QString LockFilePath(const QString& databasePath);
+
+// Translates Jet SQL into SQLite SQL (exposed for tests and for error messages).
+QString TranslateSql(const QString& jetSql);
+
+}  // namespace jet

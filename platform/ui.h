@@ -1,0 +1,131 @@
+// The prompt seam: message boxes, input boxes, the common dialog and the mouse pointer.
+// Every prompt the program shows goes through here, so a test can script the answers; a prompt that a
+// test did not expect fails that test instead of blocking it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace ui {
+
+// MsgBox button sets, icons and default buttons (VB's constants; add them together).
+enum MsgBoxStyle {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+    vbApplicationModal = 0,
+    vbSystemModal = 4096,
+};
+
+// MsgBox results.
+enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// The title every message box carries when none is given ("Korvan TAVINOR" once the shell set it).
+void SetAppTitle(const QString& title);
+QString AppTitle();
+
+// The window prompts are parented to (the main window once it exists); may be null.
+void SetPromptParent(QWidget* parent);
+
+// Shows a message box and returns the button chosen. An empty title means the application's title.
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
+
+// Shows an input box. Cancel gives "" (as VB's InputBox does).
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
+
+// The common dialog control (`CMDialog1` on the main window): Open, Save and Print Setup.
+class CommonDialog {
+public:
+    // VB flag values the program uses.
+    enum Flags {
+        cdlOFNReadOnly = 0x1,
+        cdlOFNOverwritePrompt = 0x2,
+        cdlOFNHideReadOnly = 0x4,
+        cdlOFNNoChangeDir = 0x8,
+        cdlOFNPathMustExist = 0x800,
+        cdlOFNFileMustExist = 0x1000,
+        cdlOFNCreatePrompt = 0x2000,
+        cdlOFNNoReadOnlyReturn = 0x8000,
+        cdlPDPrintSetup = 0x40,
+    };
+
+    // "Text|pattern|Text|pattern", patterns separated by ';' as on Windows.
+    QString Filter;
+    int FilterIndex = 1;
+    QString FileName;   // in: proposed name; out: the full path chosen
+    QString FileTitle;  // out: the chosen file's name without its folder
+    QString DialogTitle;
+    QString DefaultExt;
+    QString InitDir;
+    long Flags = 0;
+    // When true a cancelled choice throws vb::Error(vb::errCancel), the way the program tests it;
+    // when false Cancel returns false and leaves FileName unchanged.
+    bool CancelError = false;
+
+    bool ShowOpen();
+    bool ShowSave();
+    bool ShowPrinter();  // print set-up
+};
+
+// The application-wide mouse pointer (Screen.MousePointer): 0 default, 11 hourglass.
+enum MousePointer { vbDefault = 0, vbHourglass = 11 };
+void SetMousePointer(int pointer);
+int GetMousePointer();
+
+// A "busy" flag beside the pointer: handlers that wait on the device or process events check it so
+// they are not entered twice.
+bool Busy();
+void SetBusy(bool busy);
+
+// RAII: hourglass while in scope, pointer restored afterwards.
+class HourglassScope {
+public:
+    HourglassScope();
+    ~HourglassScope();
+    HourglassScope(const HourglassScope&) = delete;
+    HourglassScope& operator=(const HourglassScope&) = delete;
+
+private:
+    int previous_;
+};
+
+// ---- Test scripting -------------------------------------------------------------------------
+
+enum class PromptKind { MsgBox, InputBox, FileOpen, FileSave, PrintSetup };
+
+struct Prompt {
+    PromptKind kind;
+    QString text;   // message or prompt text
+    QString title;  // the title shown
+    int buttons = 0;  // MsgBox style
+    QString filter;   // for file dialogs
+    QString fileName; // proposed file name for file dialogs
+};
+
+struct Answer {
+    int button = vbOK;      // MsgBox result
+    QString text;           // InputBox text, or the chosen path of a file dialog
+    bool cancelled = false; // InputBox / file dialogs: the user cancelled
+};
+
+// A handler answers prompts instead of showing them. Install one with SetPromptHandler; pass
+// nullptr to go back to real dialogs. Tests use PromptScript (tests/common) on top of this.
+using PromptHandler = std::function<Answer(const Prompt&)>;
+void SetPromptHandler(PromptHandler handler);
+bool HasPromptHandler();
+
+}  // namespace ui

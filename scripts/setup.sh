@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need that is missing (Debian 12). Idempotent.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build pkg-config
+      qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
+      libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
+      srecord poppler-utils xvfb xauth tzdata)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,37 @@
+// Path, program and preference globals of the shell, set at start-up and by the settings code.
+#pragma once
+
+#include <QString>
+
+// Folders end with the platform's separator ('/').
+extern QString gWinDir;        // where the settings file lives ($TAVINOR_WINDIR or the user's config folder)
+extern QString gSysDir;
+extern QString gWorkDir;       // per-user working folder: working copies, online.mdb, logs
+extern QString gAppPath;       // the program's folder: template, catalogs, help, libhorarium.so
+extern QString gReportsDir;
+extern QString gIniPath;       // the settings file
+extern QString gCommLogPath;   // "TavCommunication.Log" in gWorkDir
+extern QString gNetworkToolPath;
+extern QString gAppVersion;
+extern QString gAppTitle;      // "Korvan TAVINOR"
+extern int gResOffset;         // always 0, added to every string-table number
+extern int gOnline;            // -1 monitor mode, 0 edit mode
+extern int gDebugMode;
+
+// Preferences (the settings file's keys).
+extern int ButtonSize;         // 0 none, 1 small, 2 big with text
+extern int COMPort;
+extern QString LastFile1;
+extern QString LastFile2;
+extern int PresetEditor;
+extern int ShowMonitorMessage;
+extern long DesktopColor;
+extern int NeedRedirectPort;
+extern int ConnectionWaitTime;
+extern float CommunicationDelay;
+extern int CommunicationType;  // 1 serial, otherwise telnet
+extern QString IPAddress;
+extern int TelnetPort;
+extern QString TelnetLogin;
+extern QString gTemplatePath;  // gAppPath + "mt_kpx.mdb"
+extern QString gOnlineDBPath;  // gWorkDir + "online.mdb"
