@@ -34,6 +34,7 @@ struct SourceTable {
     QString name;    // as written (a table, a link or a stored query)
     QString alias;   // the name the query refers to it by (the name itself when no alias)
     Resolved::Kind kind = Resolved::Unknown;  // Local: rows can be written through its rowid
+    bool nested = false;  // inside a parenthesised join (SQLite gives no rowid there)
 };
 using Resolver = std::function<Resolved(const QString& name)>;
 

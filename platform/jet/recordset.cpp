@@ -248,6 +248,10 @@ void RecordsetImpl::load() {
                     c.spec = f;
                     c.typed = true;
                 }
+            // SQLite numbers a repeated name inside a parenthesised join ("Name:1").
+            static const QRegularExpression numbered("^(.*):\\d+$");
+            const auto m = numbered.match(c.resultName);
+            if (m.hasMatch() && m.captured(1).compare(c.originColumn, Qt::CaseInsensitive) == 0) c.resultName = m.captured(1);
             c.spec.name = c.resultName;
         } else if (decl) {
             ParseDeclaredType(QString::fromUtf8(decl), c.spec);
@@ -419,7 +423,7 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params, i
             seen.insert(key);
         }
         for (const SourceTable& s : t.tables) {
-            if (s.kind != Resolved::Local) continue;
+            if (s.kind != Resolved::Local || s.nested) continue;
             const QString stored = d_->localTableName(s.name);
             if (twice.contains(stored.toLower())) continue;
             ridCols << QuoteName(s.alias) + ".rowid AS " + QuoteName("__jet_rid" + QString::number(r->bases_.size()));

@@ -676,7 +676,9 @@ private:
                 plain = false;
                 return "(" + sub + ")" + (alias.isEmpty() ? QString() : " AS " + QuoteName(alias));
             }
+            const size_t before = tables.size();
             const QString inner = joinExpr(tables, plain);
+            for (size_t k = before; k < tables.size(); ++k) tables[k].nested = true;
             expectOp(")");
             plain = false;
             return "(" + inner + ")";

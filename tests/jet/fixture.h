@@ -8,6 +8,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << (v.isValid() ? v.typeName() : "Null") << "(" << v.toString().toStdString() << ")";
+}
+
 namespace jettest {
 
 // Jet DDL for the project tables, the stored queries' texts and the catalog tables.
