@@ -168,38 +168,64 @@ void FillCatalog(jet::Database& db) {
     db.Execute("INSERT INTO BtnGroupDisplay VALUES (3, 1, 'Scenes 1-4')");
 }
 
+namespace {
+// The project and catalog files are built once per test program; each test works on a copy of the
+// project whose links point to the shared catalog (which no test writes).
+struct Templates {
+    QTemporaryDir dir;
+    QString project;
+    QString catalog;
+    Templates() {
+        catalog = MakeDatabase(dir.filePath("korvns.mdb"), CatalogDdl());
+        {
+            jet::Database cat = jet::Workspace::Default().OpenDatabase(catalog);
+            jet::Workspace::Default().BeginTrans();
+            FillCatalog(cat);
+            jet::Workspace::Default().CommitTrans();
+            cat.Close();
+        }
+        project = dir.filePath("project.tav");
+        jet::Database db = jet::Workspace::Default().CreateDatabase(project);
+        jet::Workspace::Default().BeginTrans();
+        for (const QString& s : ProjectDdl()) db.Execute(s);
+        FillProject(db);
+        db.CreateQueryDef("UnitsInSystem",
+                          "SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Units LEFT JOIN Korvans ON Units.Type = "
+                          "Korvans.ID ORDER BY Units.ID;");
+        db.CreateQueryDef("ZonesByUnit", "SELECT * FROM Zones");
+        db.CreateQueryDef("ScenesByUnit", "SELECT * FROM Scenes");
+        db.CreateQueryDef("ActiveUnitsInSystem", "SELECT ID, Address, Name FROM Units WHERE Type > 0 ORDER BY ID");
+        db.CreateQueryDef("KPXUnitsInSystem",
+                          "SELECT DISTINCTROW Units.Name, Units.ID, Units.Address, Units.Available, Units.PLL, "
+                          "Units.ZoneOverride, Units.Type From Units Where ((Units.Available = -1 ) And ((Units.Type MOD "
+                          "1000) > 500)) ORDER BY Units.ID;");
+        jet::Workspace::Default().CommitTrans();
+        for (const QString& t : CatalogTables()) {
+            jet::TableDef td = db.CreateTableDef(t);
+            td.SetConnect(";DATABASE=" + catalog);
+            td.SetSourceTableName(t);
+            db.AppendTableDef(td);
+        }
+        db.Close();
+    }
+};
+Templates& Shared() {
+    static Templates t;
+    return t;
+}
+}  // namespace
+
+QStringList CatalogTables() {
+    return {"Korvans", "Remotes", "Functions", "RemoteFunction", "LoadTypes", "CSLoadType", "Interfaces",
+            "InterfaceFunction", "BtnGroupDisplay"};
+}
+
 void JetProjectTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    catalogPath_ = MakeDatabase(path("korvns.mdb"), CatalogDdl());
-    {
-        jet::Database cat = jet::Workspace::Default().OpenDatabase(catalogPath_);
-        jet::Workspace::Default().BeginTrans();
-        FillCatalog(cat);
-        jet::Workspace::Default().CommitTrans();
-        cat.Close();
-    }
-    projectPath_ = MakeDatabase(path("project.tav"), ProjectDdl());
+    catalogPath_ = Shared().catalog;
+    projectPath_ = path("project.tav");
+    ASSERT_TRUE(QFile::copy(Shared().project, projectPath_));
     db_ = jet::Workspace::Default().OpenDatabase(projectPath_);
-    jet::Workspace::Default().BeginTrans();
-    FillProject(db_);
-    jet::Workspace::Default().CommitTrans();
-    db_.CreateQueryDef("UnitsInSystem",
-                       "SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Units LEFT JOIN Korvans ON Units.Type = "
-                       "Korvans.ID ORDER BY Units.ID;");
-    db_.CreateQueryDef("ZonesByUnit", "SELECT * FROM Zones");
-    db_.CreateQueryDef("ScenesByUnit", "SELECT * FROM Scenes");
-    db_.CreateQueryDef("ActiveUnitsInSystem", "SELECT ID, Address, Name FROM Units WHERE Type > 0 ORDER BY ID");
-    db_.CreateQueryDef("KPXUnitsInSystem",
-                       "SELECT DISTINCTROW Units.Name, Units.ID, Units.Address, Units.Available, Units.PLL, "
-                       "Units.ZoneOverride, Units.Type From Units Where ((Units.Available = -1 ) And ((Units.Type MOD "
-                       "1000) > 500)) ORDER BY Units.ID;");
-    for (const char* t : {"Korvans", "Remotes", "Functions", "RemoteFunction", "LoadTypes", "CSLoadType", "Interfaces",
-                          "InterfaceFunction", "BtnGroupDisplay"}) {
-        jet::TableDef td = db_.CreateTableDef(t);
-        td.SetConnect(";DATABASE=" + catalogPath_);
-        td.SetSourceTableName(t);
-        db_.AppendTableDef(td);
-    }
 }
 
 void JetProjectTest::TearDown() {

@@ -21,6 +21,7 @@ namespace jettest {
 QStringList ProjectDdl();
 QStringList CatalogDdl();
 QStringList CitiesDdl();
+QStringList CatalogTables();  // the nine linked catalog tables
 
 // Fills the fixed rows and a small project: units 1 (8 zones) and 3 (24 zones over 3..5), scenes,
 // presets, accessories, buttons, panels, dimmers, events, calendars and the rest.
