@@ -26,11 +26,12 @@ void DropPrinter() {
 
 void Apply() {
     State& s = S();
-    if (!s.printer) return;
+    if (!s.printer || s.printer->printerState() == QPrinter::Active) return;  // not in the middle of a job
     if (!s.pdf.isEmpty()) {
         s.printer->setOutputFormat(QPrinter::PdfFormat);
         s.printer->setOutputFileName(s.pdf);
     } else if (s.printer->outputFormat() == QPrinter::PdfFormat) {
+        // Back to the system's printer (Qt keeps PDF when the system has no printing support).
         s.printer->setOutputFileName(QString());
         s.printer->setOutputFormat(QPrinter::NativeFormat);
     }
