@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 
 #include <algorithm>
 #include <type_traits>
@@ -38,8 +39,23 @@ HorariumLibrary::HorariumLibrary(const QString& folder) : folder_(folder)
 
 HorariumLibrary::~HorariumLibrary()
 {
+    Unbind();
+}
+
+void HorariumLibrary::Unbind()
+{
+    getAstro_ = nullptr;
+    makeS1_ = nullptr;
+    loadInt_ = nullptr;
     if (library_ && library_->isLoaded())
         library_->unload();
+    library_.reset();
+}
+
+void HorariumLibrary::SetFolder(const QString& folder)
+{
+    Unbind();
+    folder_ = folder;
 }
 
 HorariumLibrary& HorariumLibrary::Program()

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLibrary>
 #include <QList>
 #include <QString>
 
@@ -12,6 +11,8 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+
+class QLibrary;
 
 namespace horarium {
 
@@ -62,8 +63,14 @@ public:
     HorariumLibrary(const HorariumLibrary&) = delete;
     HorariumLibrary& operator=(const HorariumLibrary&) = delete;
 
-    // The program-wide binding, on the program's folder.
+    // The program-wide binding, on the program's folder. Like the library's callers, it is meant
+    // for the user-interface thread: binding on first use is not guarded against other threads.
     static HorariumLibrary& Program();
+
+    // Looks for the library in another folder from the next call on (empty: the program's
+    // folder); what was bound so far is let go. For tests that run the program's callers against
+    // a missing or different library.
+    void SetFolder(const QString& folder);
 
     // The library's full path (whether or not it exists).
     QString Path() const;
@@ -92,6 +99,7 @@ public:
     void LoadInt(qint32 value, qint32& counter, QList<qint16>& bytes);
 
 private:
+    void Unbind();
     void* Resolve(const char* name);
     template <typename Fn>
     Fn Bind(Fn& slot, const char* name)

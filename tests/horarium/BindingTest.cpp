@@ -37,6 +37,13 @@ TEST(HorariumBinding, ProgramBindingUsesTheProgramFolder)
     const horarium::SunTimes t = program.GetSunTimes(172, -75, 40, -75);
     EXPECT_EQ(t.sunrise, 272);
     EXPECT_EQ(t.sunset, 1172);
+
+    // Pointed elsewhere, the next call fails cleanly; back on the program folder it works again.
+    QTemporaryDir empty;
+    program.SetFolder(empty.path());
+    EXPECT_EQ(ErrorOf([&] { program.GetSunTimes(1, 0, 0, 0); }).Number(), LibraryError::FileNotFound);
+    program.SetFolder(QString());
+    EXPECT_EQ(program.GetSunTimes(1, -75, 40, -75).sunrise, 443);
 }
 
 TEST(HorariumBinding, SunTimesThroughTheBinding)
