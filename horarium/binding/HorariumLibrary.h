@@ -20,7 +20,7 @@ namespace horarium {
 // call it refused. Number() follows the run-time error numbers the program's handlers know.
 class LibraryError : public std::runtime_error {
 public:
-    enum Number {
+    enum Code {
         FileNotFound = 53,        // no library in the program's folder
         LoadFailed = 48,          // found, but the loader refused it
         EntryPointMissing = 453,  // the library lacks the export
