@@ -9,9 +9,10 @@
 -- marks a programmable unit, 1 the same unit in a time-clock-only project (conversion adds or
 -- subtracts 400). The series come from the unit editors, the wizard (6100/6500/7100/7500 with 2, 3,
 -- 4, 6, 8, 16 and 24 zones), the device link (families 61, 65, 81, 85 reported by the units) and the
--- scene editor (15 = QTV-PX6, 25, 85 = Compendia interface units). Family 1 = standard series,
--- listed first; Family 2 = special units, listed last. ProjectType: 1 programmable, 2 time clock
--- only, 0 either. Row 0 is "no unit", row -1 the further address of a multi-address unit.
+-- scene editor (15 = QTV-PX6, 25, 85 = Compendia interface units). Family 1 = control units,
+-- listed first; Family 2 = the interface units (QXN, series 81 and 85), listed last, which is why
+-- they hold the highest IDs in one run. ProjectType: 1 programmable, 2 time clock only, 0 either.
+-- Row 0 is "no unit", row -1 the further address of a multi-address unit.
 CREATE TABLE [Korvans] (
     [ID] SHORT,
     [Catalog] TEXT(32),
@@ -20,12 +21,12 @@ CREATE TABLE [Korvans] (
 );
 INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (-1, 'Multi-Address', 0, 0);
 INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (0, 'None', 0, 0);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (1106, 'QTV-PX6-TC', 2, 2);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (1506, 'QTV-PX6', 2, 1);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2104, 'QTV-2104', 2, 2);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2106, 'QTV-2106', 2, 2);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2504, 'QTV-2504', 2, 1);
-INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2506, 'QTV-2506', 2, 1);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (1106, 'QTV-PX6-TC', 1, 2);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (1506, 'QTV-PX6', 1, 1);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2104, 'QTV-2104', 1, 2);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2106, 'QTV-2106', 1, 2);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2504, 'QTV-2504', 1, 1);
+INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (2506, 'QTV-2506', 1, 1);
 INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (6102, 'QTV-6102', 1, 2);
 INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (6103, 'QTV-6103', 1, 2);
 INSERT INTO [Korvans] ([ID], [Catalog], [Family], [ProjectType]) VALUES (6104, 'QTV-6104', 1, 2);
@@ -89,7 +90,7 @@ CREATE TABLE [LoadTypes] (
     [PrintDescription] TEXT(64),
     [QXNPrintDescription] TEXT(64)
 );
-INSERT INTO [LoadTypes] ([ID], [SetValue], [Abbrev], [OnLEDBitmap], [FlashLEDBitmap], [AllowedUnitBitmap], [ProgramOrder], [MinMainRev], [QXNMinRev], [PrintDescription], [QXNPrintDescription]) VALUES (1, 0, 'UNA', 0, 0, 4, 1, 255, 0, 'Unassigned / Non-Dim', 'Unassigned / Non-Dim');
+INSERT INTO [LoadTypes] ([ID], [SetValue], [Abbrev], [OnLEDBitmap], [FlashLEDBitmap], [AllowedUnitBitmap], [ProgramOrder], [MinMainRev], [QXNMinRev], [PrintDescription], [QXNPrintDescription]) VALUES (1, 0, 'UNA', 0, 0, 4, 1, 0, 0, 'Unassigned / Non-Dim', 'Unassigned / Non-Dim');
 INSERT INTO [LoadTypes] ([ID], [SetValue], [Abbrev], [OnLEDBitmap], [FlashLEDBitmap], [AllowedUnitBitmap], [ProgramOrder], [MinMainRev], [QXNMinRev], [PrintDescription], [QXNPrintDescription]) VALUES (2, 1, 'INC', 1, 0, 7, 2, 0, 0, 'Incandescent / Halogen', 'Magnetic Low Voltage');
 INSERT INTO [LoadTypes] ([ID], [SetValue], [Abbrev], [OnLEDBitmap], [FlashLEDBitmap], [AllowedUnitBitmap], [ProgramOrder], [MinMainRev], [QXNMinRev], [PrintDescription], [QXNPrintDescription]) VALUES (3, 1, 'MLV', 1, 0, 7, 3, 0, 0, 'Magnetic Low Voltage', 'Magnetic Low Voltage');
 INSERT INTO [LoadTypes] ([ID], [SetValue], [Abbrev], [OnLEDBitmap], [FlashLEDBitmap], [AllowedUnitBitmap], [ProgramOrder], [MinMainRev], [QXNMinRev], [PrintDescription], [QXNPrintDescription]) VALUES (4, 2, 'ELV', 3, 0, 5, 4, 0, 0, 'Electronic Low Voltage / Fluorescent', 'QTV-VLI');
