@@ -226,12 +226,14 @@ function build() {
   // 1. Choose the cities.
   const seen = new Map();
   for (const c of cityMapping) {
-    if (!c.iso2 || c.iso2 === 'AQ') continue;
+    if (c.iso2 === 'AQ') continue;
     const timezone = c.timezone || ZONE_FIXES[`${c.iso2}|${c.city}`];
     if (!timezone) continue;
     const country = COUNTRY_NAMES[c.country] || c.country;
-    const key = `${c.iso2}|${c.province}|${c.city}`;
-    const city = { ...c, timezone, country, pop: Number(c.pop) || 0 };
+    // A few places come without a country code; their country's name groups them instead.
+    const iso2 = c.iso2 || country;
+    const key = `${iso2}|${c.province}|${c.city}`;
+    const city = { ...c, iso2, timezone, country, pop: Number(c.pop) || 0 };
     const prev = seen.get(key);
     if (!prev || prev.pop < city.pop) seen.set(key, city);
   }
