@@ -7,7 +7,11 @@
 // end of the zone's file in the system's tz database (/usr/share/zoneinfo). Run it by hand after
 // `npm install` in this folder; the build uses only the committed output.
 //
-//   node gen_cities.js [output path] [zoneinfo folder]
+//   node gen_cities.js [--renumber] [output path] [zoneinfo folder]
+//
+// Projects keep the catalog's numbers of their city, state, country and time zone, so a run keeps
+// the numbers that the existing output file gave to the same places and numbers new places after
+// them; --renumber numbers everything afresh in name order.
 
 'use strict';
 
@@ -15,8 +19,11 @@ const fs = require('fs');
 const path = require('path');
 const { cityMapping } = require('city-timezones');
 
-const OUTPUT = process.argv[2] || path.join(__dirname, '..', '..', 'data', 'cities.sql');
-const ZONEINFO = process.argv[3] || '/usr/share/zoneinfo';
+const args = process.argv.slice(2);
+const RENUMBER = args.includes('--renumber');
+const positional = args.filter((a) => a !== '--renumber');
+const OUTPUT = positional[0] || path.join(__dirname, '..', '..', 'data', 'cities.sql');
+const ZONEINFO = positional[1] || '/usr/share/zoneinfo';
 
 // Every city of these countries is kept, grouped by state or province.
 const COUNTRIES_WITH_STATES = new Set(['US', 'CA', 'AU']);
@@ -216,7 +223,53 @@ function sqlText(s) {
   return `'${String(s).replace(/'/g, "''")}'`;
 }
 
-function build() {
+// The numbers an earlier output gave to each country, state, time zone and city, by name.
+function readPreviousIds(file) {
+  const ids = { country: new Map(), state: new Map(), zone: new Map(), city: new Map() };
+  if (!fs.existsSync(file)) return ids;
+  const countryName = new Map();
+  const stateName = new Map();
+  const text = (v) => v.slice(1, -1).replace(/''/g, "'");
+  const values = (line) => line.match(/'(?:[^']|'')*'|-?\d+/g);
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const m = /^INSERT INTO (\w+) VALUES \((.*)\);$/.exec(line);
+    if (!m) continue;
+    const v = values(m[2]);
+    if (m[1] === 'Country') {
+      countryName.set(Number(v[0]), text(v[1]));
+      ids.country.set(text(v[1]), Number(v[0]));
+    } else if (m[1] === 'State') {
+      stateName.set(Number(v[0]), Number(v[0]) === 0 ? '' : text(v[2]));
+      ids.state.set(`${countryName.get(Number(v[1]))}\u0000${text(v[2])}`, Number(v[0]));
+    } else if (m[1] === 'Timezones') {
+      ids.zone.set(text(v[1]), Number(v[0]));
+    } else if (m[1] === 'Cities') {
+      const key = `${countryName.get(Number(v[3]))}\u0000${stateName.get(Number(v[2]))}\u0000${text(v[1])}`;
+      ids.city.set(key, Number(v[0]));
+    }
+  }
+  return ids;
+}
+
+// Gives each key (in the order given) its earlier number, or the next number after every number
+// in use; the numbers of fixed rows (below first) are never handed out.
+function allocateIds(keys, previous, first) {
+  const taken = new Set([...previous.values()]);
+  let next = Math.max(first - 1, ...taken) + 1;
+  const out = new Map();
+  for (const key of keys) {
+    if (previous.has(key)) {
+      out.set(key, previous.get(key));
+    } else {
+      while (taken.has(next)) ++next;
+      out.set(key, next);
+      taken.add(next);
+    }
+  }
+  return out;
+}
+
+function build(previous) {
   const zoneCache = new Map();
   const zoneOf = (zone) => {
     if (!zoneCache.has(zone)) zoneCache.set(zone, zoneInfo(zone));
@@ -259,7 +312,9 @@ function build() {
   const countryNames = [...new Set(chosen.map((c) => c.country))];
   const us = 'United States';
   countryNames.sort((a, b) => (a === us ? -1 : b === us ? 1 : a.localeCompare(b, 'en')));
-  const countries = [{ id: 0, name: 'User Defined' }, ...countryNames.map((name, i) => ({ id: i + 1, name }))];
+  const countryIds = allocateIds(countryNames, previous.country, 1);
+  const countries = [{ id: 0, name: 'User Defined' }, ...countryNames.map((name) => ({ id: countryIds.get(name), name }))];
+  countries.sort((a, b) => a.id - b.id);
   const countryId = new Map(countries.map((c) => [c.name, c.id]));
 
   // 3. States of the countries that are grouped by state; state 0 stands for "no state".
@@ -271,12 +326,15 @@ function build() {
     const [cb, sb] = b.split('\u0000');
     return countryId.get(ca) - countryId.get(cb) || sa.localeCompare(sb, 'en');
   });
+  const stateIds = allocateIds(stateKeys, previous.state, 1);
   for (const key of stateKeys) {
     const [country, name] = key.split('\u0000');
-    const id = states.length;
+    const id = stateIds.get(key);
     states.push({ id, countryId: countryId.get(country), name });
     stateId.set(key, id);
   }
+  states.sort((a, b) => a.id - b.id);
+  const stateName = new Map(states.map((st) => [st.id, st.name]));
 
   // 4. Time zones: one row per standard time; every whole-hour offset is offered too, so that a
   // user-defined location anywhere finds its zone.
@@ -295,7 +353,10 @@ function build() {
   // In offset order, west to east; for each offset the plain UTC entry first, then the named ones.
   const plain = (z) => (z.name === offsetText(z.offset) ? 0 : 1);
   const zones = [...zoneRows.values()].sort((a, b) => a.offset - b.offset || plain(a) - plain(b) || a.name.localeCompare(b.name, 'en'));
-  zones.forEach((z, i) => { z.id = i + 1; });
+  // The rows stay in this order (the location window lists them in table order) whatever numbers
+  // they carry.
+  const zoneIds = allocateIds(zones.map((z) => z.name), previous.zone, 1);
+  zones.forEach((z) => { z.id = zoneIds.get(z.name); });
   const zoneId = new Map(zones.map((z) => [z.name, z.id]));
 
   // 5. Cities, by country, state and name. Two cities of one list with the same name carry their
@@ -315,9 +376,11 @@ function build() {
   const cities = [{
     id: 0, name: 'User Defined', stateId: 0, countryId: 0, zoneId: gmt, lat: 0, lon: 0, rule: null, reference: 0,
   }];
-  chosen.forEach((c, i) => {
+  const cityKey = (c) => `${c.country}\u0000${c.stateId ? stateName.get(c.stateId) : ''}\u0000${c.name}`;
+  const cityIds = allocateIds(chosen.map(cityKey), previous.city, 1);
+  chosen.forEach((c) => {
     cities.push({
-      id: i + 1,
+      id: cityIds.get(cityKey(c)),
       name: c.name,
       stateId: c.stateId,
       countryId: c.countryId,
@@ -328,7 +391,8 @@ function build() {
       reference: zoneRows.get(c.zoneName).reference,
     });
   });
-  if (cities.length > 32767) throw new Error('too many cities for 16-bit identifiers');
+  cities.sort((a, b) => a.id - b.id);
+  if (cities[cities.length - 1].id > 32767) throw new Error('too many cities for 16-bit identifiers');
 
   const notes = [...zoneCache.values()].flatMap((z) => z.notes).sort();
   return { countries, states, zones, cities, notes };
@@ -378,7 +442,7 @@ function render({ countries, states, zones, cities, notes }) {
 }
 
 if (require.main === module) {
-  const catalog = build();
+  const catalog = build(RENUMBER ? readPreviousIds('') : readPreviousIds(OUTPUT));
   fs.writeFileSync(OUTPUT, render(catalog));
   console.log(`${OUTPUT}: ${catalog.countries.length} countries, ${catalog.states.length} states, `
     + `${catalog.zones.length} time zones, ${catalog.cities.length} cities`);
