@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include "platform/help.h"
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
@@ -101,4 +102,17 @@ TEST(HelpFile, HasATopicForEveryContextNumber) {
         EXPECT_EQ(h.topics[it.key()].title, it.value()) << it.key();
         EXPECT_GE(h.topics[it.key()].bodyLines, 2) << "topic " << it.key() << " is too short";
     }
+
+    // The program's own reader finds the same topics, each with its text and keywords.
+    const help::HelpFile file = help::LoadHelpFile(QStringLiteral(TAV_SOURCE_DIR) + QStringLiteral("/data/TAVINOR.HLP"));
+    ASSERT_TRUE(file.ok) << file.error.toStdString();
+    EXPECT_EQ(file.topics.size(), static_cast<size_t>(h.topics.size()));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const help::Topic* t = file.Find(it.key());
+        ASSERT_NE(t, nullptr) << it.key();
+        EXPECT_EQ(t->title, it.value());
+        EXPECT_GE(t->paragraphs.size(), 2) << it.key();
+        EXPECT_FALSE(t->keywords.isEmpty()) << it.key();
+    }
+    EXPECT_FALSE(file.Search(QStringLiteral("daylight")).empty());
 }
