@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+
+#include "platform/resources.h"
 
 namespace {
 
@@ -189,6 +192,21 @@ TEST(StringTableContent, TextsKeepTheirExactForm) {
     for (const auto& c : cases) {
         ASSERT_TRUE(t.texts.contains(c.number)) << c.number;
         EXPECT_EQ(t.texts.value(c.number), QString::fromUtf8(c.text)) << c.number;
+    }
+}
+
+TEST(StringTableContent, TheProgramReadsTheSameTexts) {
+    const ParsedTable t = LoadShippedTable();
+    ASSERT_TRUE(t.problems.isEmpty());
+    QFile f(kSourceDir + QStringLiteral("/data/strings.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QHash<int, QString> program;
+    QStringList problems;
+    resources::ParseStringTable(f.readAll(), &program, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(program.size(), t.texts.size());
+    for (auto it = t.texts.cbegin(); it != t.texts.cend(); ++it) {
+        EXPECT_EQ(program.value(it.key()), it.value()) << it.key();
     }
 }
 
