@@ -182,7 +182,16 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous() && modalLoop_) modalLoop_->quit();
+    if (event->spontaneous()) return;  // minimised with its window: still the active form
+    // A hidden form is no longer the active one: it gets Deactivate, and Activate when shown again.
+    QPointer<Form>& active = (isWindow() ? R().activeTop : R().activeChild);
+    if (active == this && Live(this)) {
+        active = nullptr;
+        QPointer<Form> self(this);
+        Form_Deactivate();
+        if (!self) return;
+    }
+    if (modalLoop_) modalLoop_->quit();
 }
 
 void Form::changeEvent(QEvent* event) {

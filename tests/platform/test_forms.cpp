@@ -138,7 +138,8 @@ TEST_F(FormsTest, ModalShowWaitsUntilHiddenOrUnloaded) {
     c->Show(forms::vbModal);
     FlushDeletes();
     EXPECT_TRUE(c.isNull());
-    EXPECT_EQ(log.count(QStringLiteral("dlgC:Activate")), 1);  // the second Show is the same window again
+    EXPECT_EQ(log, QStringList({"dlgC:Load", "dlgC:Activate", "dlgC:Deactivate", "dlgC:Activate", "dlgC:QueryUnload1",
+                                "dlgC:Unload"}));
 }
 
 TEST_F(FormsTest, TwipsGeometry) {
