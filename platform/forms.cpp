@@ -98,6 +98,9 @@ void Form::Show(ShowMode mode) {
             subWindow_ = area->addSubWindow(this);
             subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);  // Forms::Unload deletes it
             subWindow_->setWindowTitle(windowTitle());
+            if (hasPendingSize_) subWindow_->resize(pendingSize_);
+            if (hasPendingPos_) subWindow_->move(pendingPos_);
+            hasPendingPos_ = hasPendingSize_ = false;
         }
         QWidget::show();
         subWindow_->show();
@@ -149,16 +152,32 @@ void Form::SetWindowState(int state) {
     else host->showNormal();
 }
 
-int Form::Left() const { return events::PixelsToTwips(Host()->x()); }
-int Form::Top() const { return events::PixelsToTwips(Host()->y()); }
-int Form::Width() const { return events::PixelsToTwips(Host()->frameGeometry().width()); }
-int Form::Height() const { return events::PixelsToTwips(Host()->frameGeometry().height()); }
+// An MDI child not yet in its sub-window keeps what it was given for the sub-window to take.
+int Form::Left() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.x() : Host()->x()); }
+int Form::Top() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.y() : Host()->y()); }
+int Form::Width() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.width() : Host()->frameGeometry().width());
+}
+int Form::Height() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.height() : Host()->frameGeometry().height());
+}
 
 void Form::Move(int leftTwips, int topTwips) {
-    Host()->move(events::TwipsToPixels(leftTwips), events::TwipsToPixels(topTwips));
+    const QPoint p(events::TwipsToPixels(leftTwips), events::TwipsToPixels(topTwips));
+    if (mdiChild_ && !subWindow_) {
+        pendingPos_ = p;
+        hasPendingPos_ = true;
+    }
+    Host()->move(p);
 }
 
 void Form::Resize(int widthTwips, int heightTwips) {
+    if (mdiChild_ && !subWindow_) {
+        pendingSize_ = QSize(events::TwipsToPixels(widthTwips), events::TwipsToPixels(heightTwips));
+        hasPendingSize_ = true;
+        resize(pendingSize_);
+        return;
+    }
     QWidget* host = Host();
     // Width and Height are of the whole window: take the frame off for the client size.
     const int fw = host->isWindow() ? host->frameGeometry().width() - host->width() : 0;

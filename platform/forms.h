@@ -82,6 +82,11 @@ private:
     bool unloaded_ = false;
     bool unloading_ = false;
     QPointer<QEventLoop> modalLoop_;
+    // Position and size given to an MDI child before its sub-window exists (in twips' pixels).
+    bool hasPendingPos_ = false;
+    bool hasPendingSize_ = false;
+    QPoint pendingPos_;
+    QSize pendingSize_;
     int helpContextId_ = 0;
     QPointer<QMdiSubWindow> subWindow_;
     QString caption_;

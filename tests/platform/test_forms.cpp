@@ -150,6 +150,21 @@ TEST_F(FormsTest, TwipsGeometry) {
     EXPECT_EQ(c->Height(), 2010);
     EXPECT_EQ(c->Left(), 150);
     EXPECT_EQ(c->Top(), 300);
+    // An MDI child placed before it is shown: its sub-window takes the place and size.
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    a->Resize(4500, 3000);
+    a->Move(600, 450);
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Width(), 4500);
+    a->Show();
+    ASSERT_NE(a->SubWindow(), nullptr);
+    EXPECT_EQ(a->SubWindow()->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Height(), 3000);
     EXPECT_EQ(events::TwipsToPixels(22), 1);
     EXPECT_EQ(events::TwipsToPixels(23), 2);
 }
