@@ -249,18 +249,32 @@ void Forms::Adopt(Form* form) {
 
 bool Forms::Unload(const QString& name, int unloadMode) { return Unload(Find(name), unloadMode); }
 
-bool Forms::Unload(Form* form, int unloadMode) {
-    if (!form || form->unloaded_ || !InList(form)) return true;
-    if (form->unloading_) return false;  // its QueryUnload or Unload is running now
-    QPointer<Form> guard(form);
-    form->unloading_ = true;
-    int cancel = 0;
-    form->Form_QueryUnload(cancel, unloadMode);
-    if (guard && cancel == 0) form->Form_Unload(cancel);
-    if (!guard) return true;
-    form->unloading_ = false;
-    if (cancel != 0) return false;
+namespace {
 
+// Asks one form's QueryUnload; true when it lets the unload go on (or went away meanwhile).
+bool AskQueryUnload(Form* form, int mode, bool& gone) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_QueryUnload(cancel, mode);
+    gone = !guard;
+    return gone || cancel == 0;
+}
+
+}  // namespace
+
+// Runs the form's Unload and, unless it cancels, takes the form down.
+bool Forms::FinishUnload(Form* form) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    if (!guard) return true;
+    if (cancel != 0) return false;
+    TakeDown(form);
+    return true;
+}
+
+void Forms::TakeDown(Form* form) {
+    form->unloading_ = false;
     form->unloaded_ = true;
     RemoveFromList(form);
     if (R().activeChild == form) R().activeChild = nullptr;
@@ -272,6 +286,48 @@ bool Forms::Unload(Form* form, int unloadMode) {
         sub->deleteLater();  // the form goes with it
     }
     form->deleteLater();
+}
+
+bool Forms::Unload(Form* form, int unloadMode) {
+    if (!form || form->unloaded_ || !InList(form)) return true;
+    if (form->unloading_) return false;  // its QueryUnload or Unload is running now
+    QPointer<Form> guard(form);
+    form->unloading_ = true;
+    auto stop = [&] {
+        if (guard) guard->unloading_ = false;
+        return false;
+    };
+    bool gone = false;
+    if (!AskQueryUnload(form, unloadMode, gone)) return stop();
+    if (gone) return true;
+
+    // The window that holds the MDI area takes its children down with it, as VB's MDI form does:
+    // every child's QueryUnload (vbFormMDIForm) first, any of them may cancel; then the children's
+    // Unload, then its own.
+    QMdiArea* area = R().area;
+    if (area && form->isAncestorOf(area)) {
+        std::vector<QPointer<Form>> children;
+        for (Form* f : Loaded())
+            if (f != form && f->mdiChild_ && !f->unloading_) children.emplace_back(f);
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            bool childGone = false;
+            const bool ok = AskQueryUnload(child, vbFormMDIForm, childGone);
+            if (child) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            const bool ok = FinishUnload(child);
+            if (child && !ok) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+    }
+    if (!FinishUnload(form)) return stop();
     return true;
 }
 

@@ -170,3 +170,33 @@ TEST_F(FormsTest, TwipsGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
+    forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
+        auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
+        auto* area = new QMdiArea(main);
+        area->resize(600, 400);
+        forms::Forms::SetMdiArea(area);
+        return main;
+    });
+    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
+    main->Show();
+    auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
+    a->Show();
+    forms::Forms::Get(QStringLiteral("frmB"))->Show();
+    log.clear();
+
+    a->cancelQuery = 1;  // one child refuses: nothing is unloaded
+    EXPECT_FALSE(forms::Forms::Unload(main));
+    EXPECT_EQ(forms::Forms::Loaded().size(), 3u);
+    a->cancelQuery = 0;
+    EXPECT_TRUE(forms::Forms::Unload(main, forms::vbFormControlMenu));
+    EXPECT_TRUE(forms::Forms::Loaded().empty());
+    EXPECT_EQ(log, QStringList({"mdiMain:QueryUnload1", "frmA:QueryUnload4", "mdiMain:QueryUnload0",
+                                "frmA:QueryUnload4", "frmB:QueryUnload4", "frmA:Unload", "frmB:Unload",
+                                "mdiMain:Unload"}));
+}
+
+}  // namespace
