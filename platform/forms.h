@@ -3,6 +3,7 @@
 // reference through Forms::Get loads it (its Form_Load runs), Unload takes it down again.
 #pragma once
 
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -64,13 +65,23 @@ public:
     virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
 
+    // True once Forms::Unload took the form down (it is deleted later).
+    bool IsUnloaded() const { return unloaded_; }
+
 protected:
+    // The window's close box runs QueryUnload (vbFormControlMenu) and Unload; Cancel keeps it open.
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class Forms;
+    QWidget* Host() const;  // the sub-window while hosted there, else this form
     bool mdiChild_;
     bool modal_ = false;
+    bool unloaded_ = false;
+    bool unloading_ = false;
+    QPointer<QEventLoop> modalLoop_;
     int helpContextId_ = 0;
     QPointer<QMdiSubWindow> subWindow_;
     QString caption_;
@@ -92,7 +103,7 @@ public:
     // The form's default instance: loads it (Form_Load) on first use. nullptr if not registered.
     static Form* Get(const QString& name);
     template <typename T>
-    static T* Get(const QString& name) { return qobject_cast<T*>(Get(name)); }
+    static T* Get(const QString& name) { return dynamic_cast<T*>(Get(name)); }  // Q_OBJECT not needed
 
     // Loads a form that was created directly (the main window registers itself this way).
     static void Adopt(Form* form);
@@ -109,6 +120,10 @@ public:
     static void SetMdiArea(QMdiArea* area);
     static QMdiArea* MdiArea();
     static Form* ActiveChild();
+
+    // Deletes every loaded form at once, without their QueryUnload/Unload (end of a test, or of the
+    // program after its own Unload ran). Registrations stay.
+    static void DestroyAll();
 };
 
 }  // namespace forms

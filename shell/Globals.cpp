@@ -1,0 +1,32 @@
+#include "shell/Globals.h"
+
+QString gWinDir;
+QString gSysDir;
+QString gWorkDir;
+QString gAppPath;
+QString gReportsDir;
+QString gIniPath;
+QString gCommLogPath;
+QString gNetworkToolPath;
+QString gAppVersion;
+QString gAppTitle = QStringLiteral("Korvan TAVINOR");
+int gResOffset = 0;
+int gOnline = 0;
+int gDebugMode = 0;
+
+int ButtonSize = 2;
+int COMPort = 1;
+QString LastFile1;
+QString LastFile2;
+int PresetEditor = 0;
+int ShowMonitorMessage = -1;
+long DesktopColor = 0;
+int NeedRedirectPort = 0;
+int ConnectionWaitTime = 0;
+float CommunicationDelay = 0.0f;
+int CommunicationType = 1;
+QString IPAddress;
+int TelnetPort = 23;
+QString TelnetLogin;
+QString gTemplatePath;
+QString gOnlineDBPath;
