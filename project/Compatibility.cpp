@@ -218,10 +218,13 @@ void ResizeCircuitTextFields(Database db) {
     rs = db.OpenRecordset(QStringLiteral("Dimmers"), jet::dbOpenTable);
     for (const auto& [number, name] : kept) {
         if (rs.AtEOF()) break;
-        rs.Edit();
+        // One field at a time, so a value too long for its new size is reported by its own name.
         DbJobContext::Set(QStringLiteral("Dimmers"), names[0]);
+        rs.Edit();
         rs.SetValue(names[0], number);
+        rs.Update();
         DbJobContext::Set(QStringLiteral("Dimmers"), names[1]);
+        rs.Edit();
         rs.SetValue(names[1], name);
         rs.Update();
         rs.MoveNext();

@@ -38,14 +38,14 @@ QString CreateWorkingCopy(const QString& sourcePath) {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) return QString();
 
-    // 9000 names; a handful of draws finds a free one unless the folder is full of copies.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int n = QRandomGenerator::global()->bounded(1000, 10000);
+    // 9000 names: a few random draws, then every name in turn, so a crowded folder still finds a free
+    // one and a full one gives up instead of looping.
+    auto tryName = [&](int n, bool& stop) -> QString {
         const QString path = WorkFile(QStringLiteral("~tav%1.tmp").arg(n));
         QFile copy(path);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (copy.exists()) continue;  // taken: another copy lives there
-            return QString();             // the folder cannot be written
+            if (!copy.exists()) stop = true;  // the folder cannot be written
+            return QString();
         }
         copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         bool ok = true;
@@ -59,9 +59,19 @@ QString CreateWorkingCopy(const QString& sourcePath) {
         copy.close();
         if (!ok) {
             QFile::remove(path);
+            stop = true;
             return QString();
         }
         return path;
+    };
+    bool stop = false;
+    for (int attempt = 0; attempt < 50 && !stop; ++attempt) {
+        const QString path = tryName(QRandomGenerator::global()->bounded(1000, 10000), stop);
+        if (!path.isEmpty()) return path;
+    }
+    for (int n = 1000; n <= 9999 && !stop; ++n) {
+        const QString path = tryName(n, stop);
+        if (!path.isEmpty()) return path;
     }
     return QString();
 }
