@@ -1,0 +1,13 @@
+// Binding the editor forms to the open project and taking them down again.
+#pragma once
+
+#include <QString>
+
+// Points the named form's Data controls at the working copy (or the online database).
+void SetFormDataSources(const QString& formName);
+// Unloads the project and online forms in their fixed order.
+void UnloadProjectForms();
+// Records the open forms and unloads the project forms with gKeepFormsOpen set (before a save).
+void RememberOpenForms();
+// Binds the forms recorded by RememberOpenForms to the reopened working copy.
+void RefreshOpenForms();
