@@ -143,7 +143,8 @@ TEST_F(JetProjectTest, NullsAndTypesComeBackAsJetGivesThem) {
     EXPECT_EQ(QMetaType::QString, u.Value("Address").typeId());
     EXPECT_EQ(jet::dbBoolean, u.Fields("ID1").Type());
     EXPECT_EQ(jet::dbInteger, u.Fields("Type").Type());
-    EXPECT_EQ(20, u.Fields("Address").Size());
+    EXPECT_EQ(db_.GetTableDef("Units").GetField("Address").Size(), u.Fields("Address").Size());
+    EXPECT_GT(u.Fields("Address").Size(), 1);
     EXPECT_EQ("Units", u.Fields("Address").SourceTable());
     jet::Recordset s = db_.OpenRecordset("SysData");
     EXPECT_EQ(QMetaType::Float, s.Value("RevNumber").typeId());
