@@ -292,6 +292,14 @@ void RecordsetImpl::load() {
             s->bases[size_t(found)].columns.push_back(i);
         }
     }
+    // An unnamed expression is Expr1000, Expr1001, ... as Jet names them.
+    int exprNumber = 1000;
+    for (int i = 0; i < s->visible; ++i) {
+        ColumnInfo& c = s->cols[size_t(i)];
+        if (c.originColumn.isEmpty() && (c.resultName.contains('(') || c.resultName.contains(' ') ||
+                                         c.resultName.contains('"') || c.resultName.contains('\'')))
+            c.resultName = "Expr" + QString::number(exprNumber++);
+    }
     // Names: a field that two tables share is "Table.Field".
     QHash<QString, int> counts;
     for (int i = 0; i < s->visible; ++i) ++counts[s->cols[size_t(i)].resultName.toLower()];
@@ -739,7 +747,7 @@ private:
 };
 
 void Find(RecordsetImpl& r, const QString& criteria, long start, int step) {
-    if (r.type == dbOpenTable || r.type == dbOpenForwardOnly) Fail(errCannotUpdate);
+    if (r.type == dbOpenForwardOnly) Fail(errCannotUpdate);
     Matcher m(r, criteria);
     for (long k = start; k >= 0 && k < r.size(); k += step) {
         if (m.matches(k)) {
