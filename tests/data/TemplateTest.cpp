@@ -74,7 +74,7 @@ const std::vector<TableCase>& Schema()
         {"Schedules", {{"Index", I, 0, "", false}, {"Name", T, 0, "", false}}},
         {"Events", {{"Index", I, 0, "", false}, {"Schedule", I, 0, "", false}, {"Time", I, 0, "", false},
                     {"Type", I, 0, "", false}, {"CommandID", I, 0, "", false}, {"DeviceID", I, 0, "", false}}},
-        {"Calendars", {{"horarium", L, 0, "", false}, {"Month", I, 0, "", false}, {"Day", I, 0, "", false},
+        {"Calendars", {{"horarium", T, 0, "", true}, {"Month", I, 0, "", false}, {"Day", I, 0, "", false},
                        {"Schedule", I, 0, "", false}}},
         {"Weekmap", {{"SUNDAY", I, 0, "", false}, {"MONDAY", I, 0, "", false}, {"TUESDAY", I, 0, "", false},
                      {"WEDNESDAY", I, 0, "", false}, {"THURSDAY", I, 0, "", false}, {"FRIDAY", I, 0, "", false},
