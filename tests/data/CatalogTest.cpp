@@ -73,7 +73,16 @@ TEST_F(CatalogFile, LookUps)
         {"SELECT Catalog FROM Korvans WHERE ID = 8106", "QXN-6106"},
         {"SELECT Count(*) FROM Korvans WHERE ID = -1", "1"},
         {"SELECT Count(*) FROM Korvans WHERE ID = 0", "1"},
+        // The unit editors' model list, the wizard's and the views' accessory lists, as they ask.
+        {"SELECT Count(*) FROM (SELECT * FROM Korvans WHERE ID <> -1 AND (ProjectType = 1 OR ProjectType = 2 OR "
+         "ProjectType = 0) ORDER BY ID)",
+         "49"},
+        {"SELECT Catalog FROM Remotes WHERE ID <> 0 ORDER BY ID", "WSQTV-2B"},
+        {"SELECT Catalog FROM Interfaces ORDER BY RemotesOrder", "None"},
+        {"SELECT RemoteID FROM RemoteFunction ORDER BY RemoteID,FunctionID", "1"},
         // Load types by SetValue and in legend order.
+        {"SELECT Abbrev, SetValue, OnLEDBitmap,AllowedUnitBitmap, FlashLEDBitmap FROM LoadTypes ORDER BY ProgramOrder,ID",
+         "UNA"},
         {"SELECT Abbrev FROM LoadTypes WHERE SetValue = 16", "ACSH"},
         {"SELECT SetValue FROM LoadTypes ORDER BY ProgramOrder,ID", "0"},
         {"SELECT PrintDescription FROM LoadTypes WHERE SetValue = 17", "Drapix Shade"},
