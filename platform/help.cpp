@@ -165,6 +165,9 @@ public:
         connect(matches_, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toLongLong()); });
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { Filter(text); });
+        connect(search_, &QLineEdit::returnPressed, this, [this] {
+            if (matches_->count() > 0) ShowTopic(matches_->item(0)->data(Qt::UserRole).toLongLong());
+        });
         connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             if (url.scheme() == QLatin1String("topic")) ShowTopic(url.path().toLong());
         });
