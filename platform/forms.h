@@ -1,8 +1,16 @@
 // Forms with the VB life cycle (Load, Activate, Deactivate, QueryUnload/Unload with Cancel) and the
 // program-wide collection of loaded forms. A form is a single program-wide instance: the first
 // reference through Forms::Get loads it (its Form_Load runs), Unload takes it down again.
+//
+// Activate and Deactivate: among the MDI children when the user (or Show) moves from one child to
+// another; among the other windows (dialogs, the main window) when one of them becomes the active
+// window, Show included. Never when the whole program loses and regains the focus. Hiding the active
+// form gives it Deactivate, and showing it again gives it Activate. Activate runs inside Show, before
+// a modal Show starts waiting; a handler that may wait (and so let the form be unloaded) holds the
+// form through a QPointer.
 #pragma once
 
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
@@ -37,8 +45,9 @@ public:
     int HelpContextID() const { return helpContextId_; }
     void SetHelpContextID(int id) { helpContextId_ = id; }
 
-    // Show: modeless shows (as an MDI child where it is one) and activates; modal runs a local event
-    // loop until the form is hidden or unloaded.
+    // Show: loads the form when it is not loaded yet; modeless shows (as an MDI child where it is one
+    // and Forms::SetMdiArea named the area, else as a window of its own) and activates; modal runs a
+    // local event loop until the form is hidden or unloaded (a form shown modeless is hidden first).
     void Show(ShowMode mode = vbModeless);
     void Hide();
     bool IsShownModal() const { return modal_; }
@@ -46,7 +55,8 @@ public:
     int GetWindowState() const;
     void SetWindowState(int state);
 
-    // Left/Top/Width/Height in twips, of the window the user sees.
+    // Left/Top/Width/Height in twips, of the window the user sees (the sub-window of an MDI child,
+    // placed within the MDI area; given before the first Show, they are applied to the sub-window).
     int Left() const;
     int Top() const;
     int Width() const;
@@ -64,13 +74,28 @@ public:
     virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
 
+    // True once Forms::Unload took the form down (it is deleted later).
+    bool IsUnloaded() const { return unloaded_; }
+
 protected:
+    // The window's close box runs QueryUnload (vbFormControlMenu) and Unload; Cancel keeps it open.
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class Forms;
+    QWidget* Host() const;  // the sub-window while hosted there, else this form
     bool mdiChild_;
     bool modal_ = false;
+    bool unloaded_ = false;
+    bool unloading_ = false;
+    QPointer<QEventLoop> modalLoop_;
+    // Position and size given to an MDI child before its sub-window exists (in twips' pixels).
+    bool hasPendingPos_ = false;
+    bool hasPendingSize_ = false;
+    QPoint pendingPos_;
+    QSize pendingSize_;
     int helpContextId_ = 0;
     QPointer<QMdiSubWindow> subWindow_;
     QString caption_;
@@ -92,13 +117,15 @@ public:
     // The form's default instance: loads it (Form_Load) on first use. nullptr if not registered.
     static Form* Get(const QString& name);
     template <typename T>
-    static T* Get(const QString& name) { return qobject_cast<T*>(Get(name)); }
+    static T* Get(const QString& name) { return dynamic_cast<T*>(Get(name)); }  // Q_OBJECT not needed
 
     // Loads a form that was created directly (the main window registers itself this way).
     static void Adopt(Form* form);
 
-    // Runs the form's QueryUnload and Unload; returns false when a handler cancelled.
-    // A form that is not loaded: true, nothing happens.
+    // Runs the form's QueryUnload and Unload; returns false when a handler cancelled. On success the
+    // form is hidden, leaves the MDI area and is deleted later; a later Get makes a fresh instance.
+    // A form that is not loaded: true, nothing happens. The window holding the MDI area (the main
+    // window) first asks every loaded MDI child's QueryUnload with vbFormMDIForm, then unloads them.
     static bool Unload(const QString& name, int unloadMode = vbFormCode);
     static bool Unload(Form* form, int unloadMode = vbFormCode);
 
@@ -109,6 +136,15 @@ public:
     static void SetMdiArea(QMdiArea* area);
     static QMdiArea* MdiArea();
     static Form* ActiveChild();
+
+    // Deletes every loaded form at once, without their QueryUnload/Unload (end of a test, or of the
+    // program after its own Unload ran). Registrations stay.
+    static void DestroyAll();
+
+private:
+    friend class Form;
+    static void TakeDown(Form* form);
+    static bool FinishUnload(Form* form);
 };
 
 }  // namespace forms

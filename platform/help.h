@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace help {
 
@@ -28,5 +30,29 @@ void SetRecorder(Recorder recorder);  // nullptr: real window
 // The help file's content, for tests and for the window: the title of a context number's topic
 // ("" when unknown).
 QString TopicTitle(const QString& helpFile, long contextNumber);
+
+// The help file: UTF-8 text. Line 1 is "TAVINOR HELP 1"; then topics, each starting with a line
+// "@topic <context number> <title>", optionally followed by "@keywords kw1; kw2; ...", then body
+// lines up to the next @topic (a blank line separates paragraphs). Topic 0 is the contents page's
+// introduction. Lines starting with '#' are comments.
+struct Topic {
+    long number = 0;
+    QString title;
+    QStringList keywords;
+    QStringList paragraphs;  // each paragraph's lines joined by blanks
+};
+struct HelpFile {
+    bool ok = false;
+    QString error;  // why the file could not be read
+    std::vector<Topic> topics;  // in file order
+    const Topic* Find(long number) const;
+    // Topics with a keyword starting with key (case-blind), in file order.
+    std::vector<const Topic*> Search(const QString& key) const;
+};
+HelpFile ParseHelpFile(const QString& text);
+HelpFile LoadHelpFile(const QString& path);  // cached while the file is unchanged
+
+// True while the help window is open (for tests of the real window).
+bool HelpWindowOpen();
 
 }  // namespace help

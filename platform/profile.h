@@ -24,4 +24,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 // defaultValue.
 QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue);
 
+// Replaces a value of the system profile (a test sets "s1159" to "" to play a 24-hour system);
+// a null value removes the replacement. ClearSystemProfileValues removes them all.
+void SetSystemProfileValue(const QString& section, const QString& key, const QString& value);
+void ClearSystemProfileValues();
+
 }  // namespace profile

@@ -113,9 +113,11 @@ struct Prompt {
     QString title;  // the title shown
     int buttons = 0;  // MsgBox style
     QString filter;   // for file dialogs
-    QString fileName; // proposed file name for file dialogs
+    QString fileName; // proposed file name for file dialogs; the default text of an input box
 };
 
+// For file dialogs the answer's text is the file finally chosen: the script stands for the whole
+// dialog, its overwrite question and existence checks included.
 struct Answer {
     int button = vbOK;      // MsgBox result
     QString text;           // InputBox text, or the chosen path of a file dialog
@@ -127,5 +129,10 @@ struct Answer {
 using PromptHandler = std::function<Answer(const Prompt&)>;
 void SetPromptHandler(PromptHandler handler);
 bool HasPromptHandler();
+PromptHandler GetPromptHandler();  // the handler installed now (empty: real dialogs)
+
+// Short names of a prompt's kind and of a MsgBox result, for messages ("MsgBox", "vbYes").
+QString PromptKindName(PromptKind kind);
+QString MsgBoxResultName(int result);
 
 }  // namespace ui

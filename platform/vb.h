@@ -39,19 +39,31 @@ enum ErrorNumber {
     errFileNotFound = 53,
     errPermissionDenied = 70,
     errPathNotFound = 76,
+    errInvalidUseOfNull = 94,
     errCancel = 32755,  // common dialog: the user chose Cancel (cdlCancel)
 };
 
 // Val: skips leading blanks (and blanks inside the number), reads "&H" hex and "&O" octal, and stops
 // at the first character that is not part of a number. "" and text without a number give 0.
+// A value that does not fit (a hex literal beyond 32 bits, an exponent beyond Double) throws
+// Error(errOverflow). "&HFFFF" is -1 and "&HFFFFFFFF" is -1: hex and octal literals are Integer or
+// Long with the top bit as the sign, as in VB.
 double Val(const QString& text);
+// The same, also giving how many characters of text the number took (blanks inside included).
+double Val(const QString& text, qsizetype* consumed);
 
-// Str: the number's text with a leading blank for values not below 0 ("Str(5)" is " 5").
+// Str: the number's text with a leading blank for values not below 0 ("Str(5)" is " 5"). A Double
+// shows up to 15 significant digits, a Single up to 7; no zero before the decimal point (" .5"),
+// no trailing zeros, and the E form outside 1E-5 .. 1E15 (" 1E+15", " 1E-05").
 QString Str(double value);
+QString Str(float value);
 QString Str(long long value);
 inline QString Str(int value) { return Str(static_cast<long long>(value)); }
+inline QString Str(long value) { return Str(static_cast<long long>(value)); }
 
-// CInt / CLng: round half to even; out of range throws Error(errOverflow).
+// CInt / CLng: round half to even; out of range throws Error(errOverflow). From a QVariant: Null
+// throws Error(errInvalidUseOfNull); text must be a number as a whole (blanks around it, "&H" hex,
+// "True"/"False" allowed), else Error(errTypeMismatch); a bool is -1 / 0.
 int CInt(double value);
 int CInt(const QVariant& value);  // Null throws Error(94, "Invalid use of Null")
 long CLng(double value);

@@ -1,0 +1,370 @@
+#include "platform/forms.h"
+
+#include "platform/events.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QHideEvent>
+#include <QMdiArea>
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+struct Registry {
+    QHash<QString, Forms::Factory> factories;  // by lower-case name
+    std::vector<QPointer<Form>> loaded;         // load order
+    QPointer<QMdiArea> area;
+    QMetaObject::Connection areaConnection;
+    QPointer<Form> activeChild;  // the MDI child that got Activate last
+    QPointer<Form> activeTop;    // the top-level form that got Activate last
+};
+
+Registry& R() {
+    static Registry registry;
+    return registry;
+}
+
+bool InList(const Form* form) {
+    const auto& l = R().loaded;
+    return std::any_of(l.begin(), l.end(), [form](const QPointer<Form>& p) { return p == form; });
+}
+
+void RemoveFromList(const Form* form) {
+    auto& l = R().loaded;
+    l.erase(std::remove_if(l.begin(), l.end(), [form](const QPointer<Form>& p) { return p.isNull() || p == form; }),
+            l.end());
+}
+
+bool Live(const Form* form) { return form && !form->IsUnloaded() && InList(form); }
+
+// Activate/Deactivate when the user moves to another form of the same kind (MDI child or window).
+// The same form again (the whole program regaining the focus) fires nothing.
+void MoveActivation(QPointer<Form>& current, Form* next) {
+    if (!Live(next) || current == next) return;
+    QPointer<Form> previous = current;
+    QPointer<Form> guard(next);
+    current = next;
+    if (Live(previous)) previous->Form_Deactivate();
+    if (Live(guard)) guard->Form_Activate();
+}
+
+void OnSubWindowActivated(QMdiSubWindow* window) {
+    if (!window) return;  // the program lost the focus, or no child is left
+    MoveActivation(R().activeChild, qobject_cast<Form*>(window->widget()));
+}
+
+}  // namespace
+
+// ---- Form -------------------------------------------------------------------------------------
+
+Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
+    setObjectName(name);
+}
+
+Form::~Form() {
+    if (modalLoop_) modalLoop_->quit();
+    RemoveFromList(this);
+}
+
+QString Form::Caption() const { return windowTitle(); }
+
+void Form::SetCaption(const QString& caption) {
+    caption_ = caption;
+    setWindowTitle(caption);
+    if (subWindow_) subWindow_->setWindowTitle(caption);
+}
+
+QWidget* Form::Host() const {
+    if (subWindow_) return subWindow_;
+    return const_cast<Form*>(this);
+}
+
+void Form::Show(ShowMode mode) {
+    if (unloaded_) return;
+    QPointer<Form> self(this);
+    if (!InList(this)) Forms::Adopt(this);  // showing a form loads it
+    if (!self || unloaded_) return;
+
+    if (mode == vbModal) {
+        if (modal_) return;
+        if (Host()->isVisible()) Host()->hide();
+    }
+
+    QMdiArea* area = Forms::MdiArea();
+    if (mdiChild_ && area) {
+        if (!subWindow_) {
+            subWindow_ = area->addSubWindow(this);
+            subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);  // Forms::Unload deletes it
+            subWindow_->setWindowTitle(windowTitle());
+            if (hasPendingSize_) subWindow_->resize(pendingSize_);
+            if (hasPendingPos_) subWindow_->move(pendingPos_);
+            hasPendingPos_ = hasPendingSize_ = false;
+        }
+        QWidget::show();
+        subWindow_->show();
+        area->setActiveSubWindow(subWindow_);
+        OnSubWindowActivated(subWindow_);
+    } else {
+        if (mode == vbModal && isWindow()) setWindowModality(Qt::ApplicationModal);
+        QWidget::show();
+        raise();
+        activateWindow();
+        MoveActivation(R().activeTop, this);
+    }
+    if (mode != vbModal || !self || unloaded_) return;
+
+    modal_ = true;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (Host()->isVisible()) loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        modalLoop_ = nullptr;
+        modal_ = false;
+        if (isWindow()) setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::Hide() {
+    Host()->hide();
+    if (Host() != this) QWidget::hide();
+}
+
+int Form::GetWindowState() const {
+    const Qt::WindowStates s = Host()->windowState();
+    if (s & Qt::WindowMinimized) return vbMinimized;
+    if (s & Qt::WindowMaximized) return vbMaximized;
+    return vbNormal;
+}
+
+void Form::SetWindowState(int state) {
+    QWidget* host = Host();
+    const Qt::WindowState s = state == vbMinimized   ? Qt::WindowMinimized
+                              : state == vbMaximized ? Qt::WindowMaximized
+                                                     : Qt::WindowNoState;
+    if (!host->isVisible()) {
+        host->setWindowState(s);
+        return;
+    }
+    if (s == Qt::WindowMinimized) host->showMinimized();
+    else if (s == Qt::WindowMaximized) host->showMaximized();
+    else host->showNormal();
+}
+
+// An MDI child not yet in its sub-window keeps what it was given for the sub-window to take.
+int Form::Left() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.x() : Host()->x()); }
+int Form::Top() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.y() : Host()->y()); }
+int Form::Width() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.width() : Host()->frameGeometry().width());
+}
+int Form::Height() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.height() : Host()->frameGeometry().height());
+}
+
+void Form::Move(int leftTwips, int topTwips) {
+    const QPoint p(events::TwipsToPixels(leftTwips), events::TwipsToPixels(topTwips));
+    if (mdiChild_ && !subWindow_) {
+        pendingPos_ = p;
+        hasPendingPos_ = true;
+    }
+    Host()->move(p);
+}
+
+void Form::Resize(int widthTwips, int heightTwips) {
+    if (mdiChild_ && !subWindow_) {
+        pendingSize_ = QSize(events::TwipsToPixels(widthTwips), events::TwipsToPixels(heightTwips));
+        hasPendingSize_ = true;
+        resize(pendingSize_);
+        return;
+    }
+    QWidget* host = Host();
+    // Width and Height are of the whole window: take the frame off for the client size.
+    const int fw = host->isWindow() ? host->frameGeometry().width() - host->width() : 0;
+    const int fh = host->isWindow() ? host->frameGeometry().height() - host->height() : 0;
+    host->resize(std::max(0, events::TwipsToPixels(widthTwips) - fw),
+                 std::max(0, events::TwipsToPixels(heightTwips) - fh));
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (unloaded_ || !InList(this)) {
+        event->accept();
+        return;
+    }
+    if (unloading_) {
+        event->ignore();
+        return;
+    }
+    if (Forms::Unload(this, vbFormControlMenu)) event->accept();
+    else event->ignore();
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised with its window: still the active form
+    // A hidden form is no longer the active one: it gets Deactivate, and Activate when shown again.
+    QPointer<Form>& active = (isWindow() ? R().activeTop : R().activeChild);
+    if (active == this && Live(this)) {
+        active = nullptr;
+        QPointer<Form> self(this);
+        Form_Deactivate();
+        if (!self) return;
+    }
+    if (modalLoop_) modalLoop_->quit();
+}
+
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        MoveActivation(R().activeTop, this);
+}
+
+// ---- Forms ------------------------------------------------------------------------------------
+
+void Forms::Register(const QString& name, Factory factory) { R().factories.insert(name.toLower(), std::move(factory)); }
+
+bool Forms::IsRegistered(const QString& name) { return R().factories.contains(name.toLower()); }
+
+Form* Forms::Find(const QString& name) {
+    for (const QPointer<Form>& f : R().loaded)
+        if (f && !f->unloaded_ && f->objectName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+Form* Forms::Get(const QString& name) {
+    if (Form* f = Find(name)) return f;
+    const auto it = R().factories.constFind(name.toLower());
+    if (it == R().factories.constEnd() || !*it) return nullptr;
+    QPointer<Form> f = (*it)();
+    if (!f) return nullptr;
+    Adopt(f);
+    return f && !f->unloaded_ ? f.data() : nullptr;
+}
+
+void Forms::Adopt(Form* form) {
+    if (!form || form->unloaded_ || InList(form)) return;
+    R().loaded.emplace_back(form);
+    form->Form_Load();
+}
+
+bool Forms::Unload(const QString& name, int unloadMode) { return Unload(Find(name), unloadMode); }
+
+namespace {
+
+// Asks one form's QueryUnload; true when it lets the unload go on (or went away meanwhile).
+bool AskQueryUnload(Form* form, int mode, bool& gone) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_QueryUnload(cancel, mode);
+    gone = !guard;
+    return gone || cancel == 0;
+}
+
+}  // namespace
+
+// Runs the form's Unload and, unless it cancels, takes the form down.
+bool Forms::FinishUnload(Form* form) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    if (!guard) return true;
+    if (cancel != 0) return false;
+    TakeDown(form);
+    return true;
+}
+
+void Forms::TakeDown(Form* form) {
+    form->unloading_ = false;
+    form->unloaded_ = true;
+    RemoveFromList(form);
+    if (R().activeChild == form) R().activeChild = nullptr;
+    if (R().activeTop == form) R().activeTop = nullptr;
+    QPointer<QMdiSubWindow> sub = form->subWindow_;
+    form->QWidget::hide();  // ends a modal Show
+    if (sub) {
+        sub->hide();
+        sub->deleteLater();  // the form goes with it
+    }
+    form->deleteLater();
+}
+
+bool Forms::Unload(Form* form, int unloadMode) {
+    if (!form || form->unloaded_ || !InList(form)) return true;
+    if (form->unloading_) return false;  // its QueryUnload or Unload is running now
+    QPointer<Form> guard(form);
+    form->unloading_ = true;
+    auto stop = [&] {
+        if (guard) guard->unloading_ = false;
+        return false;
+    };
+    bool gone = false;
+    if (!AskQueryUnload(form, unloadMode, gone)) return stop();
+    if (gone) return true;
+
+    // The window that holds the MDI area takes its children down with it, as VB's MDI form does:
+    // every child's QueryUnload (vbFormMDIForm) first, any of them may cancel; then the children's
+    // Unload, then its own.
+    QMdiArea* area = R().area;
+    if (area && form->isAncestorOf(area)) {
+        std::vector<QPointer<Form>> children;
+        for (Form* f : Loaded())
+            if (f != form && f->mdiChild_ && !f->unloading_) children.emplace_back(f);
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            bool childGone = false;
+            const bool ok = AskQueryUnload(child, vbFormMDIForm, childGone);
+            if (child) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            const bool ok = FinishUnload(child);
+            if (child && !ok) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+    }
+    if (!FinishUnload(form)) return stop();
+    return true;
+}
+
+std::vector<Form*> Forms::Loaded() {
+    std::vector<Form*> result;
+    for (const QPointer<Form>& f : R().loaded)
+        if (f && !f->unloaded_) result.push_back(f);
+    return result;
+}
+
+void Forms::SetMdiArea(QMdiArea* area) {
+    Registry& r = R();
+    if (r.areaConnection) QObject::disconnect(r.areaConnection);
+    r.area = area;
+    r.activeChild = nullptr;
+    if (area) r.areaConnection = QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnSubWindowActivated);
+}
+
+QMdiArea* Forms::MdiArea() { return R().area; }
+
+Form* Forms::ActiveChild() {
+    Form* f = R().activeChild;
+    return Live(f) ? f : nullptr;
+}
+
+void Forms::DestroyAll() {
+    std::vector<QPointer<Form>> all;
+    all.swap(R().loaded);
+    R().activeChild = nullptr;
+    R().activeTop = nullptr;
+    for (QPointer<Form>& f : all) {
+        if (!f) continue;
+        f->unloaded_ = true;
+        QPointer<QMdiSubWindow> sub = f->subWindow_;
+        if (sub) delete sub.data();
+        if (f) delete f.data();
+    }
+}
+
+}  // namespace forms

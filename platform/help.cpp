@@ -1,0 +1,315 @@
+#include "platform/help.h"
+
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <map>
+
+namespace help {
+
+const Topic* HelpFile::Find(long number) const {
+    for (const Topic& t : topics)
+        if (t.number == number) return &t;
+    return nullptr;
+}
+
+std::vector<const Topic*> HelpFile::Search(const QString& key) const {
+    std::vector<const Topic*> found;
+    const QString k = key.trimmed();
+    for (const Topic& t : topics) {
+        for (const QString& kw : t.keywords) {
+            if (kw.startsWith(k, Qt::CaseInsensitive)) {
+                found.push_back(&t);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+HelpFile ParseHelpFile(const QString& text) {
+    HelpFile file;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (lines.isEmpty() || lines.first().trimmed() != QLatin1String("TAVINOR HELP 1")) {
+        file.error = QStringLiteral("This is not a help file of this program.");
+        return file;
+    }
+    Topic* current = nullptr;
+    QString paragraph;
+    auto endParagraph = [&] {
+        if (current && !paragraph.isEmpty()) current->paragraphs << paragraph;
+        paragraph.clear();
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.startsWith(QLatin1Char('#'))) continue;
+        if (line.startsWith(QLatin1String("@topic ")) || line.trimmed() == QLatin1String("@topic")) {
+            endParagraph();
+            const QString rest = line.mid(6).trimmed();
+            const qsizetype sp = rest.indexOf(QLatin1Char(' '));
+            bool ok = false;
+            const long number = (sp < 0 ? rest : rest.left(sp)).toLong(&ok);
+            if (!ok) {
+                file.error = QStringLiteral("Line %1: a topic without a context number.").arg(i + 1);
+                current = nullptr;
+                continue;
+            }
+            file.topics.push_back(Topic{number, sp < 0 ? QString() : rest.mid(sp + 1).trimmed(), {}, {}});
+            current = &file.topics.back();
+            continue;
+        }
+        if (line.startsWith(QLatin1String("@keywords ")) || line.trimmed() == QLatin1String("@keywords")) {
+            if (current)
+                for (const QString& kw : line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                    if (!kw.trimmed().isEmpty()) current->keywords << kw.trimmed();
+            continue;
+        }
+        if (line.trimmed().isEmpty()) {
+            endParagraph();
+            continue;
+        }
+        if (!paragraph.isEmpty()) paragraph += QLatin1Char(' ');
+        paragraph += line.trimmed();
+    }
+    endParagraph();
+    file.ok = true;
+    return file;
+}
+
+HelpFile LoadHelpFile(const QString& path) {
+    struct Cached {
+        QDateTime modified;
+        qint64 size = -1;
+        HelpFile file;
+    };
+    static std::map<QString, Cached> cache;
+    const QFileInfo info(path);
+    auto it = cache.find(info.absoluteFilePath());
+    if (it != cache.end() && info.exists() && it->second.modified == info.lastModified() &&
+        it->second.size == info.size())
+        return it->second.file;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        HelpFile missing;
+        missing.error = QStringLiteral("Cannot open the help file %1.").arg(QFileInfo(path).fileName());
+        return missing;
+    }
+    HelpFile file = ParseHelpFile(QString::fromUtf8(f.readAll()));
+    cache[info.absoluteFilePath()] = Cached{info.lastModified(), info.size(), file};
+    return file;
+}
+
+QString TopicTitle(const QString& helpFile, long contextNumber) {
+    const HelpFile file = LoadHelpFile(helpFile);
+    const Topic* t = file.Find(contextNumber);
+    return t ? t->title : QString(QLatin1String(""));
+}
+
+namespace {
+
+Recorder& TheRecorder() {
+    static Recorder recorder;
+    return recorder;
+}
+
+// The help window: contents and keyword search on the left, the topic on the right.
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
+        setObjectName(QStringLiteral("HelpWindow"));
+        setAttribute(Qt::WA_QuitOnClose, false);
+        auto* split = new QSplitter(this);
+        auto* left = new QWidget(split);
+        auto* lv = new QVBoxLayout(left);
+        lv->setContentsMargins(0, 0, 0, 0);
+        lv->addWidget(new QLabel(QStringLiteral("Contents"), left));
+        contents_ = new QListWidget(left);
+        contents_->setObjectName(QStringLiteral("contents"));
+        lv->addWidget(contents_, 2);
+        lv->addWidget(new QLabel(QStringLiteral("Search for a keyword:"), left));
+        search_ = new QLineEdit(left);
+        search_->setObjectName(QStringLiteral("search"));
+        lv->addWidget(search_);
+        matches_ = new QListWidget(left);
+        matches_->setObjectName(QStringLiteral("matches"));
+        lv->addWidget(matches_, 1);
+        browser_ = new QTextBrowser(split);
+        browser_->setObjectName(QStringLiteral("topic"));
+        browser_->setOpenLinks(false);
+        split->addWidget(left);
+        split->addWidget(browser_);
+        split->setStretchFactor(1, 3);
+        auto* layout = new QHBoxLayout(this);
+        layout->addWidget(split);
+        resize(760, 520);
+
+        connect(contents_, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0 && row < static_cast<int>(file_.topics.size())) ShowTopic(file_.topics[size_t(row)].number);
+        });
+        connect(matches_, &QListWidget::itemActivated, this,
+                [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toLongLong()); });
+        connect(matches_, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toLongLong()); });
+        connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { Filter(text); });
+        connect(search_, &QLineEdit::returnPressed, this, [this] {
+            if (matches_->count() > 0) ShowTopic(matches_->item(0)->data(Qt::UserRole).toLongLong());
+        });
+        connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            if (url.scheme() == QLatin1String("topic")) ShowTopic(url.path().toLong());
+        });
+    }
+
+    void SetFile(const QString& path, const HelpFile& file) {
+        path_ = path;
+        file_ = file;
+        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - Help"));
+        const QSignalBlocker block(contents_);
+        contents_->clear();
+        for (const Topic& t : file_.topics) contents_->addItem(t.title.isEmpty() ? QString::number(t.number) : t.title);
+        Filter(search_->text());
+    }
+    const QString& Path() const { return path_; }
+
+    void ShowContents() {
+        QString html = QStringLiteral("<h2>Contents</h2>");
+        if (const Topic* intro = file_.Find(0)) html += Paragraphs(*intro);
+        html += QStringLiteral("<ul>");
+        for (const Topic& t : file_.topics)
+            if (t.number != 0)
+                html += QStringLiteral("<li><a href=\"topic:%1\">%2</a></li>").arg(t.number).arg(t.title.toHtmlEscaped());
+        html += QStringLiteral("</ul>");
+        browser_->setHtml(html);
+        const QSignalBlocker block(contents_);
+        contents_->setCurrentRow(-1);
+    }
+
+    bool ShowTopic(long number) {
+        const Topic* t = file_.Find(number);
+        if (!t) return false;
+        browser_->setHtml(QStringLiteral("<h2>%1</h2>").arg(t->title.toHtmlEscaped()) + Paragraphs(*t));
+        const QSignalBlocker block(contents_);
+        contents_->setCurrentRow(static_cast<int>(t - file_.topics.data()));
+        return true;
+    }
+
+    void ShowSearch(const QString& key) {
+        search_->setText(key);
+        Filter(key);
+        search_->setFocus();
+        const auto found = file_.Search(key);
+        if (!key.trimmed().isEmpty() && found.size() == 1) ShowTopic(found.front()->number);
+    }
+
+private:
+    static QString Paragraphs(const Topic& t) {
+        QString html;
+        for (const QString& p : t.paragraphs) html += QStringLiteral("<p>") + p.toHtmlEscaped() + QStringLiteral("</p>");
+        return html;
+    }
+
+    void Filter(const QString& key) {
+        matches_->clear();
+        if (key.trimmed().isEmpty()) {
+            // Nothing typed: every keyword, for the user to pick from.
+            for (const Topic& t : file_.topics)
+                for (const QString& kw : t.keywords) AddMatch(kw, t);
+            return;
+        }
+        for (const Topic& t : file_.topics)
+            for (const QString& kw : t.keywords)
+                if (kw.startsWith(key.trimmed(), Qt::CaseInsensitive)) AddMatch(kw, t);
+    }
+
+    void AddMatch(const QString& keyword, const Topic& t) {
+        auto* item = new QListWidgetItem(keyword + QStringLiteral(" - ") + t.title, matches_);
+        item->setData(Qt::UserRole, static_cast<qlonglong>(t.number));
+    }
+
+    QString path_;
+    HelpFile file_;
+    QListWidget* contents_;
+    QLineEdit* search_;
+    QListWidget* matches_;
+    QTextBrowser* browser_;
+};
+
+QPointer<HelpWindow>& Window() {
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+void CloseWindow() {
+    if (Window()) {
+        Window()->close();
+        Window()->deleteLater();
+        Window() = nullptr;
+    }
+}
+
+HelpWindow* OpenWindow(const QString& path, const HelpFile& file) {
+    if (!Window()) {
+        Window() = new HelpWindow();
+        // HELP_QUIT closes it; when the program ends without one, it goes with the event loop.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, Window().data(), &QObject::deleteLater);
+    }
+    Window()->SetFile(path, file);
+    Window()->show();
+    Window()->raise();
+    Window()->activateWindow();
+    return Window();
+}
+
+}  // namespace
+
+void SetRecorder(Recorder recorder) { TheRecorder() = std::move(recorder); }
+
+bool HelpWindowOpen() { return Window() && Window()->isVisible(); }
+
+bool WinHelp(const QString& helpFile, Command command, long number, const QString& key) {
+    if (TheRecorder()) {
+        TheRecorder()(Call{helpFile, command, number, key});
+        if (command == HELP_QUIT) return true;
+        const HelpFile file = LoadHelpFile(helpFile);
+        return file.ok && (command != HELP_CONTEXT || file.Find(number));
+    }
+    if (command == HELP_QUIT) {
+        CloseWindow();
+        return true;
+    }
+    const HelpFile file = LoadHelpFile(helpFile);
+    if (!file.ok) {
+        ui::MsgBox(file.error, ui::vbExclamation, QStringLiteral("Help"));
+        return false;
+    }
+    HelpWindow* w = OpenWindow(helpFile, file);
+    switch (command) {
+    case HELP_CONTEXT:
+        if (w->ShowTopic(number)) return true;
+        w->ShowContents();
+        return false;
+    case HELP_PARTIALKEY:
+        w->ShowContents();
+        w->ShowSearch(key);
+        return true;
+    case HELP_CONTENTS:
+    default:
+        w->ShowContents();
+        return true;
+    }
+}
+
+}  // namespace help

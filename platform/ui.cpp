@@ -1,0 +1,305 @@
+#include "platform/ui.h"
+
+#include "platform/printing.h"
+#include "platform/vb.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+struct State {
+    QString appTitle;
+    QPointer<QWidget> parent;
+    PromptHandler handler;
+    int pointer = vbDefault;
+    bool overrideSet = false;
+    bool busy = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+QString ResolveTitle(const QString& title) {
+    if (!title.isEmpty()) return title;
+    return AppTitle();
+}
+
+// VB texts break lines with CR LF or CR alone.
+QString PlainLines(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+Qt::CursorShape ShapeFor(int pointer) {
+    switch (pointer) {
+    case 1: return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case vbHourglass: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 15: return Qt::SizeAllCursor;
+    case 16: return Qt::WhatsThisCursor;
+    case 99: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+// "Text|*.a;*.b|Other|*.*" -> Qt name filters. Windows matches patterns without regard to case, so
+// each letter becomes a [xX] set; the visible text stays as given.
+QStringList NameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString p = raw.trimmed();
+            if (p == QLatin1String("*.*")) { patterns << QStringLiteral("*"); continue; }
+            QString blind;
+            for (QChar c : p) {
+                if (c.isLetter() && c.toLower() != c.toUpper())
+                    blind += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+                else
+                    blind += c;
+            }
+            patterns << blind;
+        }
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        result << parts[i].trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return result;
+}
+
+bool Cancelled(const CommonDialog& dlg) {
+    if (dlg.CancelError) throw vb::Error(vb::errCancel, QString());
+    return false;
+}
+
+}  // namespace
+
+void SetAppTitle(const QString& title) { S().appTitle = title; }
+
+QString AppTitle() {
+    if (!S().appTitle.isEmpty()) return S().appTitle;
+    return QCoreApplication::applicationName();
+}
+
+void SetPromptParent(QWidget* parent) { S().parent = parent; }
+
+void SetPromptHandler(PromptHandler handler) { S().handler = std::move(handler); }
+bool HasPromptHandler() { return static_cast<bool>(S().handler); }
+PromptHandler GetPromptHandler() { return S().handler; }
+
+QString PromptKindName(PromptKind kind) {
+    switch (kind) {
+    case PromptKind::MsgBox: return QStringLiteral("MsgBox");
+    case PromptKind::InputBox: return QStringLiteral("InputBox");
+    case PromptKind::FileOpen: return QStringLiteral("FileOpen");
+    case PromptKind::FileSave: return QStringLiteral("FileSave");
+    case PromptKind::PrintSetup: return QStringLiteral("PrintSetup");
+    }
+    return QStringLiteral("?");
+}
+
+QString MsgBoxResultName(int result) {
+    switch (result) {
+    case vbOK: return QStringLiteral("vbOK");
+    case vbCancel: return QStringLiteral("vbCancel");
+    case vbAbort: return QStringLiteral("vbAbort");
+    case vbRetry: return QStringLiteral("vbRetry");
+    case vbIgnore: return QStringLiteral("vbIgnore");
+    case vbYes: return QStringLiteral("vbYes");
+    case vbNo: return QStringLiteral("vbNo");
+    default: return QString::number(result);
+    }
+}
+
+int MsgBox(const QString& prompt, int buttons, const QString& title) {
+    const QString shownTitle = ResolveTitle(title);
+    if (S().handler) {
+        Prompt p{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}};
+        return S().handler(p).button;
+    }
+
+    QMessageBox box(S().parent);
+    box.setWindowTitle(shownTitle);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(PlainLines(prompt));
+    switch (buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton qt; int vb; };
+    std::vector<B> set;
+    switch (buttons & 0x7) {
+    case vbOKCancel: set = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+        set = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        break;
+    case vbYesNoCancel:
+        set = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        break;
+    case vbYesNo: set = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: set = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: set = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    for (const B& b : set) box.addButton(b.qt);
+    const size_t def = static_cast<size_t>((buttons & 0x300) >> 8);
+    box.setDefaultButton(set[def < set.size() ? def : 0].qt);
+    if ((buttons & 0x7) == vbOKOnly) box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const B& b : set)
+        if (b.qt == clicked) return b.vb;
+    // Closed without a button (Escape where there is no Cancel): the last button's meaning.
+    return (buttons & 0x7) == vbYesNo ? vbNo : set.back().vb;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    const QString shownTitle = ResolveTitle(title);
+    if (S().handler) {
+        Prompt p{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText};
+        const Answer a = S().handler(p);
+        return a.cancelled ? QString(QLatin1String("")) : a.text;
+    }
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(S().parent, shownTitle, PlainLines(prompt), QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString(QLatin1String(""));
+}
+
+namespace {
+
+// Shows the open or save dialog (or asks the handler); on a choice fills FileName and FileTitle.
+bool ShowFileDialog(CommonDialog& dlg, bool save) {
+    QString chosen;
+    if (S().handler) {
+        Prompt p{save ? PromptKind::FileSave : PromptKind::FileOpen,
+                 dlg.DialogTitle,
+                 dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+                                           : dlg.DialogTitle,
+                 0, dlg.Filter, dlg.FileName};
+        const Answer a = S().handler(p);
+        if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
+        chosen = a.text;
+    } else {
+        QFileDialog fd(S().parent, dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+                                                              : dlg.DialogTitle);
+        fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (save) fd.setFileMode(QFileDialog::AnyFile);
+        else fd.setFileMode((dlg.Flags & CommonDialog::cdlOFNFileMustExist) ? QFileDialog::ExistingFile
+                                                                              : QFileDialog::AnyFile);
+        fd.setOption(QFileDialog::DontConfirmOverwrite, !(dlg.Flags & CommonDialog::cdlOFNOverwritePrompt));
+        fd.setOption(QFileDialog::HideNameFilterDetails, true);
+        const QStringList filters = NameFilters(dlg.Filter);
+        if (!filters.isEmpty()) {
+            fd.setNameFilters(filters);
+            const int index = dlg.FilterIndex >= 1 && dlg.FilterIndex <= filters.size() ? dlg.FilterIndex - 1 : 0;
+            fd.selectNameFilter(filters[index]);
+        }
+        if (!dlg.DefaultExt.isEmpty()) fd.setDefaultSuffix(dlg.DefaultExt);
+        if (!dlg.InitDir.isEmpty()) fd.setDirectory(dlg.InitDir);
+        if (!dlg.FileName.isEmpty()) {
+            const QFileInfo proposed(dlg.FileName);
+            if (dlg.InitDir.isEmpty() && proposed.dir().exists() && dlg.FileName.contains(QLatin1Char('/')))
+                fd.setDirectory(proposed.absolutePath());
+            fd.selectFile(proposed.fileName());
+        }
+        for (;;) {
+            if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return Cancelled(dlg);
+            chosen = fd.selectedFiles().constFirst();
+            const QFileInfo info(chosen);
+            if ((dlg.Flags & CommonDialog::cdlOFNPathMustExist) && !info.absoluteDir().exists()) {
+                MsgBox(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(chosen),
+                       vbExclamation, fd.windowTitle());
+                continue;
+            }
+            if (!save && (dlg.Flags & CommonDialog::cdlOFNFileMustExist) && !info.exists()) {
+                MsgBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(chosen),
+                       vbExclamation, fd.windowTitle());
+                continue;
+            }
+            break;
+        }
+        const int index = static_cast<int>(filters.indexOf(fd.selectedNameFilter()));
+        if (index >= 0) dlg.FilterIndex = index + 1;
+    }
+    const QFileInfo info(chosen);
+    dlg.FileName = QDir::cleanPath(info.absoluteFilePath());
+    dlg.FileTitle = info.fileName();
+    return true;
+}
+
+}  // namespace
+
+bool CommonDialog::ShowOpen() { return ShowFileDialog(*this, false); }
+bool CommonDialog::ShowSave() { return ShowFileDialog(*this, true); }
+
+bool CommonDialog::ShowPrinter() {
+    if (S().handler) {
+        Prompt p{PromptKind::PrintSetup, DialogTitle,
+                 DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}};
+        const Answer a = S().handler(p);
+        if (a.cancelled) return Cancelled(*this);
+        return true;
+    }
+    QPrintDialog dialog(&printing::Printer(), S().parent);
+    if (!DialogTitle.isEmpty()) dialog.setWindowTitle(DialogTitle);
+    if (dialog.exec() != QDialog::Accepted) return Cancelled(*this);
+    return true;
+}
+
+void SetMousePointer(int pointer) {
+    State& s = S();
+    s.pointer = pointer;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (pointer == vbDefault) {
+        if (s.overrideSet) {
+            QGuiApplication::restoreOverrideCursor();
+            s.overrideSet = false;
+        }
+        return;
+    }
+    const QCursor cursor(ShapeFor(pointer));
+    if (s.overrideSet) {
+        QGuiApplication::changeOverrideCursor(cursor);
+    } else {
+        QGuiApplication::setOverrideCursor(cursor);
+        s.overrideSet = true;
+    }
+}
+
+int GetMousePointer() { return S().pointer; }
+
+bool Busy() { return S().busy; }
+void SetBusy(bool busy) { S().busy = busy; }
+
+HourglassScope::HourglassScope() : previous_(GetMousePointer()) { SetMousePointer(vbHourglass); }
+HourglassScope::~HourglassScope() { SetMousePointer(previous_); }
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#include "Fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder"; }
+
+TempProgramFolder::TempProgramFolder() {
+    const QDir app(QStringLiteral(TAV_TEST_APP_DIR));
+    for (const char* name : {"mt_kpx.mdb", "korvns.mdb", "CITIES.MDB", "TAVINOR.HLP", "strings.txt", "libhorarium.so"}) {
+        const QString from = app.filePath(QString::fromLatin1(name));
+        if (QFile::exists(from)) {
+            EXPECT_TRUE(QFile::copy(from, File(QString::fromLatin1(name)))) << name;
+        }
+    }
+}
+
+bool TempProgramFolder::Has(const QString& name) const { return QFile::exists(File(name)); }
+
+TempWinDir::TempWinDir()
+    : hadWin_(qEnvironmentVariableIsSet("TAVINOR_WINDIR")),
+      hadWork_(qEnvironmentVariableIsSet("TAVINOR_WORKDIR")),
+      oldWin_(qgetenv("TAVINOR_WINDIR")),
+      oldWork_(qgetenv("TAVINOR_WORKDIR")) {
+    qputenv("TAVINOR_WINDIR", QFile::encodeName(win_.Path()));
+    qputenv("TAVINOR_WORKDIR", QFile::encodeName(work_.Path()));
+}
+
+TempWinDir::~TempWinDir() {
+    if (hadWin_) qputenv("TAVINOR_WINDIR", oldWin_);
+    else qunsetenv("TAVINOR_WINDIR");
+    if (hadWork_) qputenv("TAVINOR_WORKDIR", oldWork_);
+    else qunsetenv("TAVINOR_WORKDIR");
+}
+
+void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,47 @@
+// Small fixtures for tests: temporary folders, a temporary program folder with the built data files,
+// and a temporary Windows directory and working folder through the environment.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }  // path of a file in it
+private:
+    QTemporaryDir dir_;
+};
+
+// A temporary program folder holding copies of the built data files (mt_kpx.mdb, korvns.mdb,
+// CITIES.MDB, TAVINOR.HLP, strings.txt, libhorarium.so: those the build made) from TAV_TEST_APP_DIR.
+class TempProgramFolder : public TempDir {
+public:
+    TempProgramFolder();
+    // True when the named file was copied (the build made it).
+    bool Has(const QString& name) const;
+};
+
+// Points TAVINOR_WINDIR (the settings file's folder) and TAVINOR_WORKDIR (the working folder) at
+// fresh temporary folders; both variables get their old values back at the end.
+class TempWinDir {
+public:
+    TempWinDir();
+    ~TempWinDir();
+    TempWinDir(const TempWinDir&) = delete;
+    TempWinDir& operator=(const TempWinDir&) = delete;
+    QString WinDir() const { return win_.Path(); }
+    QString WorkDir() const { return work_.Path(); }
+
+private:
+    TempDir win_, work_;
+    bool hadWin_, hadWork_;
+    QByteArray oldWin_, oldWork_;
+};
+
+// Deletes the objects whose deleteLater ran (unloaded forms and their sub-windows): a test has no
+// event loop that would do it.
+void FlushDeletes();

@@ -1,0 +1,202 @@
+#include "common/Fixtures.h"
+#include "platform/events.h"
+#include "platform/forms.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form that writes its events into a shared log and cancels unloading on request.
+class LogForm : public forms::Form {
+public:
+    LogForm(const QString& name, bool child, QStringList* log) : Form(name, child), log_(log) {}
+    void Form_Load() override { *log_ << objectName() + QStringLiteral(":Load"); }
+    void Form_Activate() override { *log_ << objectName() + QStringLiteral(":Activate"); }
+    void Form_Deactivate() override { *log_ << objectName() + QStringLiteral(":Deactivate"); }
+    void Form_QueryUnload(int& cancel, int mode) override {
+        *log_ << objectName() + QStringLiteral(":QueryUnload%1").arg(mode);
+        cancel = cancelQuery;
+    }
+    void Form_Unload(int& cancel) override {
+        *log_ << objectName() + QStringLiteral(":Unload");
+        cancel = cancelUnload;
+    }
+    int cancelQuery = 0;
+    int cancelUnload = 0;
+
+private:
+    QStringList* log_;
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* n : {"frmA", "frmB", "dlgC"}) {
+            const QString name = QString::fromLatin1(n);
+            forms::Forms::Register(name, [this, name] { return new LogForm(name, name.startsWith(u'f'), &log); });
+        }
+    }
+    void TearDown() override {
+        forms::Forms::DestroyAll();
+        forms::Forms::SetMdiArea(nullptr);
+        FlushDeletes();
+    }
+    QStringList log;
+};
+
+TEST_F(FormsTest, GetLoadsOnceFindNeverLoads) {
+    EXPECT_EQ(forms::Forms::Find(QStringLiteral("frmA")), nullptr);
+    EXPECT_EQ(forms::Forms::Get(QStringLiteral("nope")), nullptr);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(forms::Forms::Get(QStringLiteral("FRMA")), a);  // names are case-blind
+    forms::Form* b = forms::Forms::Get(QStringLiteral("frmB"));
+    EXPECT_EQ(log, QStringList({"frmA:Load", "frmB:Load"}));
+    EXPECT_EQ(forms::Forms::Loaded(), (std::vector<forms::Form*>{a, b}));
+    EXPECT_EQ(forms::Forms::Get<LogForm>(QStringLiteral("frmB")), b);
+}
+
+TEST_F(FormsTest, UnloadCanBeCancelledAndAFreshInstanceFollows) {
+    QPointer<LogForm> a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
+    a->cancelQuery = 1;
+    EXPECT_FALSE(forms::Forms::Unload(a));
+    a->cancelQuery = 0;
+    a->cancelUnload = 1;
+    EXPECT_FALSE(forms::Forms::Unload(QStringLiteral("frmA")));
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmA")));
+    a->cancelUnload = 0;
+    EXPECT_TRUE(forms::Forms::Unload(a, forms::vbFormCode));
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmA")));
+    EXPECT_TRUE(forms::Forms::Unload(QStringLiteral("frmA")));  // not loaded: nothing happens
+    FlushDeletes();
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(log, QStringList({"frmA:Load", "frmA:QueryUnload1", "frmA:QueryUnload1", "frmA:Unload",
+                                "frmA:QueryUnload1", "frmA:Unload"}));
+    log.clear();
+    forms::Form* again = forms::Forms::Get(QStringLiteral("frmA"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(log, QStringList({"frmA:Load"}));
+}
+
+TEST_F(FormsTest, MdiChildrenActivateWhenTheUserMovesBetweenThem) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    forms::Form* b = forms::Forms::Get(QStringLiteral("frmB"));
+    a->SetCaption(QStringLiteral("Alpha"));
+    a->Show();
+    b->Show();
+    ASSERT_NE(a->SubWindow(), nullptr);
+    EXPECT_EQ(a->SubWindow()->windowTitle(), QStringLiteral("Alpha"));
+    EXPECT_EQ(forms::Forms::ActiveChild(), b);
+    area.setActiveSubWindow(a->SubWindow());
+    EXPECT_EQ(forms::Forms::ActiveChild(), a);
+    // The whole program losing and regaining the focus is no move between children.
+    emit area.subWindowActivated(nullptr);
+    emit area.subWindowActivated(a->SubWindow());
+    EXPECT_EQ(log, QStringList({"frmA:Load", "frmB:Load", "frmA:Activate", "frmA:Deactivate", "frmB:Activate",
+                                "frmB:Deactivate", "frmA:Activate"}));
+}
+
+TEST_F(FormsTest, CloseBoxRunsQueryUnloadAndHonoursCancel) {
+    QMdiArea area;
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
+    a->Show();
+    QPointer<QMdiSubWindow> sub = a->SubWindow();
+    a->cancelQuery = 1;
+    EXPECT_FALSE(sub->close());
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmA")));
+    EXPECT_TRUE(sub->isVisible());
+    a->cancelQuery = 0;
+    EXPECT_TRUE(sub->close());
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmA")));
+    FlushDeletes();
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("frmA:QueryUnload0")));
+}
+
+TEST_F(FormsTest, ModalShowWaitsUntilHiddenOrUnloaded) {
+    QPointer<forms::Form> c = forms::Forms::Get(QStringLiteral("dlgC"));
+    QTimer::singleShot(0, c, [c] {
+        EXPECT_TRUE(c->IsShownModal());
+        c->Hide();
+    });
+    c->Show(forms::vbModal);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->IsShownModal());
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("dlgC")));  // hidden, still loaded
+
+    QTimer::singleShot(0, c, [] { forms::Forms::Unload(QStringLiteral("dlgC")); });
+    c->Show(forms::vbModal);
+    FlushDeletes();
+    EXPECT_TRUE(c.isNull());
+    EXPECT_EQ(log, QStringList({"dlgC:Load", "dlgC:Activate", "dlgC:Deactivate", "dlgC:Activate", "dlgC:QueryUnload1",
+                                "dlgC:Unload"}));
+}
+
+TEST_F(FormsTest, TwipsGeometry) {
+    forms::Form* c = forms::Forms::Get(QStringLiteral("dlgC"));
+    c->Resize(3000, 2010);
+    c->Move(150, 300);
+    EXPECT_EQ(c->Width(), 3000);
+    EXPECT_EQ(c->Height(), 2010);
+    EXPECT_EQ(c->Left(), 150);
+    EXPECT_EQ(c->Top(), 300);
+    // An MDI child placed before it is shown: its sub-window takes the place and size.
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    a->Resize(4500, 3000);
+    a->Move(600, 450);
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Width(), 4500);
+    a->Show();
+    ASSERT_NE(a->SubWindow(), nullptr);
+    EXPECT_EQ(a->SubWindow()->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Height(), 3000);
+    EXPECT_EQ(events::TwipsToPixels(22), 1);
+    EXPECT_EQ(events::TwipsToPixels(23), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
+    forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
+        auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
+        auto* area = new QMdiArea(main);
+        area->resize(600, 400);
+        forms::Forms::SetMdiArea(area);
+        return main;
+    });
+    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
+    main->Show();
+    auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
+    a->Show();
+    forms::Forms::Get(QStringLiteral("frmB"))->Show();
+    log.clear();
+
+    a->cancelQuery = 1;  // one child refuses: nothing is unloaded
+    EXPECT_FALSE(forms::Forms::Unload(main));
+    EXPECT_EQ(forms::Forms::Loaded().size(), 3u);
+    a->cancelQuery = 0;
+    EXPECT_TRUE(forms::Forms::Unload(main, forms::vbFormControlMenu));
+    EXPECT_TRUE(forms::Forms::Loaded().empty());
+    EXPECT_EQ(log, QStringList({"mdiMain:QueryUnload1", "frmA:QueryUnload4", "mdiMain:QueryUnload0",
+                                "frmA:QueryUnload4", "frmB:QueryUnload4", "frmA:Unload", "frmB:Unload",
+                                "mdiMain:Unload"}));
+}
+
+}  // namespace

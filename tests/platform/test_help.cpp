@@ -1,0 +1,92 @@
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "platform/help.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Sample() { return QStringLiteral(TAV_SOURCE_DIR "/tests/platform/data/SAMPLE.HLP"); }
+
+TEST(Help, ParsesTopicsKeywordsAndParagraphs) {
+    const help::HelpFile file = help::LoadHelpFile(Sample());
+    ASSERT_TRUE(file.ok) << file.error.toStdString();
+    ASSERT_EQ(file.topics.size(), 4u);  // the topic without a number is left out
+    EXPECT_FALSE(file.error.isEmpty());
+    const help::Topic* units = file.Find(300);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->title, QStringLiteral("Control Units"));
+    EXPECT_EQ(units->keywords, QStringList({"control unit", "zones", "Scenes"}));
+    EXPECT_EQ(units->paragraphs,
+              QStringList({"The control-unit editor shows one unit as its front panel.", "Second paragraph."}));
+    EXPECT_EQ(file.Find(0)->paragraphs.size(), 2);
+    EXPECT_EQ(file.Search(QStringLiteral("SCEN")).size(), 2u);
+    EXPECT_EQ(help::TopicTitle(Sample(), 1040), QStringLiteral("Technical Support"));
+    EXPECT_EQ(help::TopicTitle(Sample(), 1), QString());
+    EXPECT_FALSE(help::ParseHelpFile(QStringLiteral("not help\n@topic 1 x\n")).ok);
+}
+
+TEST(Help, RecorderTakesTheCalls) {
+    std::vector<help::Call> calls;
+    help::SetRecorder([&](const help::Call& c) { calls.push_back(c); });
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_CONTEXT, 690));
+    EXPECT_FALSE(help::WinHelp(Sample(), help::HELP_CONTEXT, 4242));  // unknown topic
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_PARTIALKEY, 0, QString()));
+    EXPECT_FALSE(help::WinHelp(QStringLiteral("/no/such/TAVINOR.HLP"), help::HELP_CONTENTS));
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_QUIT));
+    help::SetRecorder(nullptr);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].command, help::HELP_CONTEXT);
+    EXPECT_EQ(calls[0].number, 690);
+    EXPECT_EQ(calls[2].command, help::HELP_PARTIALKEY);
+    EXPECT_EQ(calls[4].command, help::HELP_QUIT);
+    EXPECT_FALSE(help::HelpWindowOpen());
+}
+
+QWidget* HelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible()) return w;
+    return nullptr;
+}
+
+TEST(Help, WindowShowsTopicsContentsAndSearch) {
+    ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTEXT, 300));
+    ASSERT_TRUE(help::HelpWindowOpen());
+    auto* topic = HelpWindow()->findChild<QTextBrowser*>(QStringLiteral("topic"));
+    EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("front panel")));
+    // An unknown topic shows the contents and reports failure.
+    EXPECT_FALSE(help::WinHelp(Sample(), help::HELP_CONTEXT, 999));
+    EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("Technical Support")));
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_PARTIALKEY, 0, QStringLiteral("supp")));
+    EXPECT_EQ(HelpWindow()->findChild<QLineEdit*>(QStringLiteral("search"))->text(), QStringLiteral("supp"));
+    EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("Call us.")));  // the one match is shown
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_QUIT));
+    EXPECT_FALSE(help::HelpWindowOpen());
+    FlushDeletes();
+}
+
+TEST(Help, MissingFileIsReported) {
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Cannot open the help file TAVINOR.HLP"));
+    EXPECT_FALSE(help::WinHelp(QStringLiteral("/no/such/TAVINOR.HLP"), help::HELP_CONTEXT, 300));
+    EXPECT_FALSE(help::HelpWindowOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Help, TheProgramsHelpFileReads) {
+    const QString path = QStringLiteral(TAV_TEST_APP_DIR "/TAVINOR.HLP");
+    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no help file";
+    const help::HelpFile file = help::LoadHelpFile(path);
+    ASSERT_TRUE(file.ok) << file.error.toStdString();
+    EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    for (long number : {0L, 300L, 1040L}) EXPECT_NE(file.Find(number), nullptr) << number;
+}
+
+}  // namespace

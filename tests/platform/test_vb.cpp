@@ -1,0 +1,123 @@
+#include "platform/vb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ValCase {
+    const char* text;
+    double value;
+};
+
+TEST(Vb, ValReadsTheLeadingNumber) {
+    const ValCase cases[] = {
+        {"", 0},           {"abc", 0},         {"  42", 42},        {"1 2 3", 123},      {"12abc", 12},
+        {"1.5", 1.5},      {".5", 0.5},        {"-.5", -0.5},       {"+7", 7},           {"- 5", -5},
+        {"1.2.3", 1.2},    {"1,000", 1},       {"1e3", 1000},       {"2.5E-2", 0.025},   {"1E", 1},
+        {"1e+", 1},        {"3D2", 300},       {"&HFF", 255},       {"&hff", 255},       {"&HFFFF", -1},
+        {"&H8000", -32768}, {"&H10000", 65536}, {"&H00404040", 4210752}, {"&HFFFFFFFF", -1}, {"&O17", 15},
+        {"&HG", 0},        {"--5", 0},         {"\t\n 9 x", 9},     {".", 0},            {" 23", 23},
+        {"1 . 5", 1.5},
+    };
+    for (const ValCase& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Vb, ValOverflowRaisesError6) {
+    try {
+        vb::Val(QStringLiteral("1E400"));
+        FAIL() << "no error";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.Number(), vb::errOverflow);
+    }
+    EXPECT_THROW(vb::Val(QStringLiteral("&H1FFFFFFFF")), vb::Error);
+}
+
+TEST(Vb, StrFormatsLikeVb) {
+    struct C {
+        double v;
+        const char* text;
+    };
+    const C doubles[] = {{5, " 5"},           {-1, "-1"},       {1.5, " 1.5"},         {0.5, " .5"},
+                         {-0.5, "-.5"},       {0, " 0"},        {-0.0, " 0"},          {23, " 23"},
+                         {4210752, " 4210752"}, {0.1, " .1"},   {1e15, " 1E+15"},      {123456789012345.0, " 123456789012345"},
+                         {0.0001, " .0001"},  {0.00001, " 1E-05"}, {1.0 / 3, " .333333333333333"}, {2.5e-7, " 2.5E-07"}};
+    for (const C& c : doubles) EXPECT_EQ(vb::Str(c.v).toStdString(), c.text) << c.v;
+    EXPECT_EQ(vb::Str(0.1f), QStringLiteral(" .1"));
+    EXPECT_EQ(vb::Str(1.5f), QStringLiteral(" 1.5"));
+    EXPECT_EQ(vb::Str(12345678.0f), QStringLiteral(" 1.234568E+07"));
+    EXPECT_EQ(vb::Str(7), QStringLiteral(" 7"));
+    EXPECT_EQ(vb::Str(-7L), QStringLiteral("-7"));
+    EXPECT_EQ(vb::Str(0LL), QStringLiteral(" 0"));
+}
+
+TEST(Vb, CIntRoundsHalfToEvenAndOverflows) {
+    struct C {
+        double v;
+        int i;
+    };
+    const C cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
+                       {2.5001, 3}, {32767.4, 32767}, {-32768.4, -32768}};
+    for (const C& c : cases) EXPECT_EQ(vb::CInt(c.v), c.i) << c.v;
+    for (double bad : {32767.5, -32768.6, 1e10, std::nan("")}) {
+        try {
+            vb::CInt(bad);
+            ADD_FAILURE() << bad << " did not overflow";
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.Number(), 6) << bad;
+        }
+    }
+    EXPECT_EQ(vb::CLng(2147483647.0), 2147483647L);
+    EXPECT_EQ(vb::CLng(-2.5), -2L);
+    EXPECT_THROW(vb::CLng(2147483647.5), vb::Error);
+}
+
+TEST(Vb, VariantConversionsAndNull) {
+    const QVariant null;
+    EXPECT_TRUE(vb::IsNull(null));
+    EXPECT_TRUE(vb::IsNull(QVariant(QMetaType::fromType<int>())));
+    EXPECT_FALSE(vb::IsNull(QVariant(0)));
+
+    auto number = [](auto f) {
+        try {
+            f();
+        } catch (const vb::Error& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([&] { vb::CInt(null); }), 94);
+    EXPECT_EQ(number([&] { vb::CStr(null); }), 94);
+    EXPECT_EQ(number([&] { vb::CInt(QVariant(QStringLiteral("12x"))); }), 13);
+    EXPECT_EQ(number([&] { vb::CDbl(QVariant(QString())); }), 13);
+    EXPECT_EQ(number([&] { vb::CInt(QVariant(40000)); }), 6);
+
+    EXPECT_EQ(vb::CInt(QVariant(QStringLiteral(" 2.5 "))), 2);
+    EXPECT_EQ(vb::CInt(QVariant(QStringLiteral("&HFF"))), 255);
+    EXPECT_EQ(vb::CInt(QVariant(true)), -1);
+    EXPECT_DOUBLE_EQ(vb::CDbl(QVariant(QStringLiteral("1.25"))), 1.25);
+    EXPECT_EQ(vb::CStr(QVariant(true)), QStringLiteral("True"));
+    EXPECT_EQ(vb::CStr(QVariant(0.5)), QStringLiteral(".5"));
+    EXPECT_EQ(vb::CStr(QVariant(-3)), QStringLiteral("-3"));
+    EXPECT_TRUE(vb::CBool(QVariant(QStringLiteral("true"))));
+    EXPECT_FALSE(vb::CBool(QVariant(0)));
+
+    EXPECT_EQ(vb::NzInt(null, 7), 7);
+    EXPECT_EQ(vb::NzInt(QVariant(QStringLiteral("")), 7), 7);
+    EXPECT_EQ(vb::NzInt(QVariant(3.5)), 4);
+    EXPECT_DOUBLE_EQ(vb::NzDbl(null, 1.5), 1.5);
+    EXPECT_EQ(vb::NzStr(null, QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(vb::NzStr(QVariant(12)), QStringLiteral("12"));
+}
+
+TEST(Vb, DateTimeTextAndHex) {
+    EXPECT_EQ(vb::DateTimeText(QDateTime(QDate(2026, 12, 14), QTime(8, 5, 9))), QStringLiteral("12/14/2026 8:05:09 AM"));
+    EXPECT_EQ(vb::DateTimeText(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0))), QStringLiteral("1/2/2026 12:00:00 AM"));
+    EXPECT_EQ(vb::DateTimeText(QDateTime(QDate(2026, 7, 4), QTime(23, 59, 1))), QStringLiteral("7/4/2026 11:59:01 PM"));
+    EXPECT_EQ(vb::Hex(255), QStringLiteral("FF"));
+    EXPECT_EQ(vb::Hex(0), QStringLiteral("0"));
+    EXPECT_EQ(vb::Hex(-1), QStringLiteral("FFFF"));
+    EXPECT_EQ(vb::Hex(-65536), QStringLiteral("FFFF0000"));
+    EXPECT_EQ(vb::Hex(4210752), QStringLiteral("404040"));
+}
+
+}  // namespace
