@@ -17,15 +17,17 @@ extern QString gAppTitle;      // "Korvan TAVINOR"
 extern int gResOffset;         // always 0, added to every string-table number
 extern int gOnline;            // -1 monitor mode, 0 edit mode
 extern int gDebugMode;
+// Set by the online super-sequence view while its sequence has been read from the device.
+extern int gOLSupSeqRead;
 
-// Preferences (the settings file's keys).
+// Preferences (the settings file's keys). Their value before LoadPreferences runs is 0 or empty.
 extern int ButtonSize;         // 0 none, 1 small, 2 big with text
 extern int COMPort;
 extern QString LastFile1;
 extern QString LastFile2;
 extern int PresetEditor;
 extern int ShowMonitorMessage;
-extern long DesktopColor;
+extern long DesktopColor;      // colour as 0x00BBGGRR, converted from the key's text when read
 extern int NeedRedirectPort;
 extern int ConnectionWaitTime;
 extern float CommunicationDelay;
@@ -35,3 +37,6 @@ extern int TelnetPort;
 extern QString TelnetLogin;
 extern QString gTemplatePath;  // gAppPath + "mt_kpx.mdb"
 extern QString gOnlineDBPath;  // gWorkDir + "online.mdb"
+
+// The desktop colour of a fresh installation (dark grey), as the key's default text gives it.
+constexpr long kDefaultDesktopColor = 0x00404040;

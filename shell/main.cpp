@@ -1,10 +1,13 @@
+// The program: one QApplication, the splash window, then the window events until the main window's
+// Unload ends the run.
+#include "shell/AppStart.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Korvan TAVINOR");
-    w.show();
+    app.setApplicationName(QStringLiteral("Tavinor"));
+    app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program
+    Main();
     return app.exec();
 }

@@ -1,0 +1,12 @@
+// The communication log of the device link.
+#pragma once
+
+#include <QString>
+
+// Appends one line to the log at gCommLogPath while gCommLogEnabled is 1. The file is created
+// readable by its owner only. `secret` lines (the telnet login) are written masked, and the login
+// of the settings never appears in the log in clear wherever it stands in a line.
+void WriteCommLog(const QString& line, bool secret = false);
+
+// The text that would be written for a line (exposed for tests).
+QString CommLogText(const QString& line, bool secret);

@@ -1,0 +1,24 @@
+// Normalising a typed time ("930", "930p", "9:30") into the time text of the system's clock style.
+#pragma once
+
+#include <QString>
+
+// The regional time settings FormatTime works with.
+struct TimeStyle {
+    QString sep = QStringLiteral(":");  // "sTime"
+    QString am = QStringLiteral("AM");  // "s1159"
+    QString pm = QStringLiteral("PM");  // "s2359"
+    bool hour24 = false;                // the system's time format shows 23:00 as "23..."
+};
+
+// The system's current settings (read at every call, so a change applies at once).
+TimeStyle SystemTimeStyle();
+
+// referenceMinutes: the time being replaced, as minutes after midnight, or "". Returns the time
+// text, or "" after the message "Invalid Time: ..." when the text is no time.
+QString FormatTime(const QString& timeText, const QString& referenceMinutes);
+QString FormatTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style);
+
+// Reads a time of day the way the system does ("9:30 PM", "17:30", "9:30P", "9:30:15 am");
+// false when the text is no time of day. Minutes since midnight in `minutes`.
+bool ReadTimeOfDay(const QString& text, const TimeStyle& style, int& minutes);

@@ -1,0 +1,145 @@
+#include "shell/GenericSupport.h"
+
+#include "platform/events.h"
+#include "platform/forms.h"
+#include "shell/Globals.h"
+#include "shell/mdiStart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cmath>
+
+#ifndef TAV_VERSION_MAJOR
+#define TAV_VERSION_MAJOR 4
+#endif
+#ifndef TAV_VERSION_MINOR
+#define TAV_VERSION_MINOR 0
+#endif
+
+namespace {
+
+QString WithSlash(const QString& path) {
+    QString p = QDir::cleanPath(path);
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return p;
+}
+
+QString PrivateFolder(const QString& path) {
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return WithSlash(path);
+}
+
+}  // namespace
+
+QString GetAppVersion() {
+    return QString::number(TAV_VERSION_MAJOR) + QStringLiteral(".") + QString::number(TAV_VERSION_MINOR);
+}
+
+void InitAppPaths() {
+    const QString winDir = qEnvironmentVariable("TAVINOR_WINDIR");
+    if (!winDir.isEmpty()) {
+        QDir().mkpath(winDir);
+        gWinDir = WithSlash(winDir);
+    } else {
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir().mkpath(config);
+        gWinDir = WithSlash(config);
+    }
+    gSysDir = QStringLiteral("/etc/");
+
+    const QString workDir = qEnvironmentVariable("TAVINOR_WORKDIR");
+    gWorkDir = PrivateFolder(!workDir.isEmpty()
+                                 ? workDir
+                                 : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/tavinor"));
+
+    const QString appDir = qEnvironmentVariable("TAVINOR_APPDIR");
+    gAppPath = WithSlash(!appDir.isEmpty() ? appDir : QCoreApplication::applicationDirPath());
+
+    gIniPath = gWinDir + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini");
+    gReportsDir = gAppPath + QStringLiteral("reports/");
+    gCommLogPath = gWorkDir + QStringLiteral("TavCommunication.Log");
+    gNetworkToolPath = GetNetworkToolPath();
+}
+
+QString NetworkToolInstallPath() { return QStringLiteral("/opt/Velmar/Netvane/Netvane"); }
+
+QString GetNetworkToolPath() {
+    // The program folder's parent; a relative candidate (program at the file system's root) is
+    // never used, so nothing is ever started from the current folder.
+    QDir parent(gAppPath);
+    if (!gAppPath.isEmpty() && parent.cdUp()) {
+        const QString candidate = parent.absoluteFilePath(QStringLiteral("Netvane/Netvane"));
+        const QFileInfo info(candidate);
+        if (info.isAbsolute() && info.isFile()) return candidate;
+    }
+    const QFileInfo fixed(NetworkToolInstallPath());
+    if (fixed.isFile()) return fixed.absoluteFilePath();
+    return QString();
+}
+
+bool StartNetworkTool(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute()) return false;
+    // startDetached runs the program directly (no shell) and does not wait for it.
+    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+}
+
+int BarAllowance(bool mdiChild, const BarHeights& b) {
+    double h = b.pnlStatus;
+    if (mdiChild) {
+        if (b.toolbar1) h = b.pnlDesktop + b.toolbar1Height + b.pnlStatus;
+        else if (b.toolbar2) h = b.pnlStatus + b.toolbar2Height;
+        else if (b.oltoolbar1) h = b.pnlDesktop + b.oltoolbar1Height + b.pnlStatus;
+        else if (b.oltoolbar2) h = b.pnlStatus + b.oltoolbar2Height;
+    }
+    return static_cast<int>(std::nearbyint(h));
+}
+
+void CenteredPosition(int formWidth, int formHeight, int screenWidth, int screenHeight, int barAllowance,
+                      int& left, int& top) {
+    const float l = (static_cast<float>(screenWidth) - static_cast<float>(formWidth)) / 2.0f;
+    const float t = (static_cast<float>(screenHeight) - static_cast<float>(formHeight)) / 2.0f -
+                    static_cast<float>(barAllowance);
+    left = static_cast<int>(std::nearbyint(l));
+    top = static_cast<int>(std::nearbyint(t));
+}
+
+void CenterForm(forms::Form* form) {
+    if (!form) return;
+    BarHeights bars;
+    if (mdiStart* main = mdiStart::Instance()) bars = main->Bars();
+    const int h = BarAllowance(form->IsMdiChild(), bars);
+    if (form->GetWindowState() == forms::vbMinimized) return;
+    int left = 0, top = 0;
+    CenteredPosition(form->Width(), form->Height(), events::ScreenWidthTwips(), events::ScreenHeightTwips(), h,
+                     left, top);
+    form->Move(left, top);
+}
+
+void MoveListItems(QListWidget* source, QListWidget* target, int mode) {
+    if (!source || !target || source->count() == 0) return;
+    auto moveOne = [&](int i) {
+        QListWidgetItem* item = source->takeItem(i);
+        auto* copy = new QListWidgetItem(item->text());
+        copy->setData(Qt::UserRole, item->data(Qt::UserRole));
+        target->addItem(copy);
+        delete item;
+    };
+    if (mode == 0) {
+        int i = 0;
+        do {
+            if (source->item(i)->isSelected()) {
+                moveOne(i);
+                --i;
+            }
+            ++i;
+        } while (i >= 0 && i < source->count());
+    } else if (mode == 1) {
+        while (source->count() > 0) moveOne(0);
+    }
+}

@@ -1,0 +1,43 @@
+// Start-up helpers and the small helpers many forms share: the program's version and folders,
+// centring a form above the main window's bars, and moving entries between two list boxes.
+#pragma once
+
+#include <QString>
+
+class QListWidget;
+namespace forms { class Form; }
+
+// The program's version: major number, ".", minor number ("4.0").
+QString GetAppVersion();
+
+// Sets gWinDir, gSysDir, gWorkDir, gAppPath, gIniPath, gReportsDir, gCommLogPath and gNetworkToolPath.
+// gWinDir is $TAVINOR_WINDIR when set, else the user's configuration folder; gWorkDir is
+// $TAVINOR_WORKDIR when set, else a folder of the user's data folder (created readable by its owner
+// only); gAppPath is the executable's folder, or $TAVINOR_APPDIR when set (running from a build tree).
+void InitAppPaths();
+
+// The network set-up tool: "Netvane/Netvane" beside the program's folder, else its fixed install
+// path; "" when neither exists. Only absolute paths are ever returned.
+QString GetNetworkToolPath();
+// The fixed install path of the network set-up tool.
+QString NetworkToolInstallPath();
+// Starts the tool found by GetNetworkToolPath as a program of its own (no shell, no waiting).
+bool StartNetworkTool(const QString& path);
+
+// Places the form in the middle of the screen, raised by the height of the main window's bars.
+void CenterForm(forms::Form* form);
+
+// The parts of CenterForm that need no window, in twips.
+struct BarHeights {
+    bool toolbar1 = false, toolbar2 = false, oltoolbar1 = false, oltoolbar2 = false;  // visible
+    int pnlDesktop = 0, pnlStatus = 0, toolbar1Height = 0, toolbar2Height = 0, oltoolbar1Height = 0,
+        oltoolbar2Height = 0;
+};
+int BarAllowance(bool mdiChild, const BarHeights& bars);
+// Left and Top of a form of that size on a screen of that size, raised by barAllowance.
+void CenteredPosition(int formWidth, int formHeight, int screenWidth, int screenHeight, int barAllowance,
+                      int& left, int& top);
+
+// Moves entries (text and data value, Qt::UserRole) from source to target: mode 0 the selected
+// ones, mode 1 all; other modes do nothing.
+void MoveListItems(QListWidget* source, QListWidget* target, int mode);

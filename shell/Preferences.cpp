@@ -1,0 +1,130 @@
+#include "shell/Preferences.h"
+
+#include "platform/profile.h"
+#include "platform/vb.h"
+#include "shell/Globals.h"
+#include "shell/mdiStart.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("Preferences");
+
+QString Read(const char* key, const QString& defaultValue) {
+    return prefs::Buffered(profile::GetPrivateProfileString(kSection, QLatin1String(key), defaultValue, gIniPath));
+}
+
+void Write(const char* key, const QString& value) {
+    profile::WritePrivateProfileString(kSection, QLatin1String(key), value, gIniPath);
+}
+
+bool RoundInt16(double value, int& out) {
+    if (!std::isfinite(value)) return false;
+    const double rounded = std::nearbyint(value);  // default rounding mode: ties to even
+    if (rounded < -32768.0 || rounded > 32767.0) return false;
+    out = static_cast<int>(rounded);
+    return true;
+}
+
+}  // namespace
+
+namespace prefs {
+
+QString Buffered(const QString& value) { return value.left(79); }
+
+bool LeadingInt16(const QString& text, int& out) { return RoundInt16(vb::Val(text), out); }
+
+bool WholeTextInt16(const QString& text, int& out) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$|^\\s*&[Hh][0-9A-Fa-f]+\\s*$"));
+    if (!number.match(text).hasMatch()) return false;
+    return RoundInt16(vb::Val(text), out);
+}
+
+QString Cleaned(const QString& text) {
+    QString s = text;
+    s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QChar(0));
+    int start = 0, end = s.size();
+    while (start < end && s.at(start) == QLatin1Char(' ')) ++start;
+    while (end > start && s.at(end - 1) == QLatin1Char(' ')) --end;
+    return s.mid(start, end - start);
+}
+
+QString NumberText(long long value) {
+    return value < 0 ? QString::number(value) : QStringLiteral(" ") + QString::number(value);
+}
+
+QString NumberText(float value) {
+    // Seven significant digits, as a single-precision value prints.
+    QString digits = QString::number(static_cast<double>(std::fabs(value)), 'g', 7);
+    if (digits.startsWith(QLatin1String("0."))) digits.remove(0, 1);
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
+}
+
+bool ColorFromText(const QString& text, long& color) {
+    static const QRegularExpression startsWithNumber(QStringLiteral("^\\s*([+-]?\\s*[\\d.]|&[HhOo])"));
+    if (!startsWithNumber.match(text).hasMatch()) return false;
+    const double value = vb::Val(text);
+    if (!std::isfinite(value) || value < -2147483648.0 || value > 4294967295.0) return false;
+    color = static_cast<long>(static_cast<unsigned long>(static_cast<long long>(value)) & 0xFFFFFFFFul);
+    return true;
+}
+
+QString DefaultIPAddress() { return QStringLiteral("192.168.1.200"); }
+
+}  // namespace prefs
+
+void LoadPreferences() {
+    int n = 0;
+    if (prefs::LeadingInt16(Read("ButtonSize", QStringLiteral("0")), n)) ButtonSize = n;
+    if (ButtonSize < 0 || ButtonSize > 2) {
+        ButtonSize = 0;
+        Write("ButtonSize", QStringLiteral("0"));
+    }
+    if (prefs::LeadingInt16(Read("COMPort", QStringLiteral("0")), n)) COMPort = n;
+    if (COMPort == 0) {
+        COMPort = 1;
+        Write("COMPort", QStringLiteral("1"));
+    }
+    LastFile1 = Read("LastFile1", QStringLiteral("0"));
+    LastFile2 = Read("LastFile2", QStringLiteral("0"));
+    if (prefs::WholeTextInt16(Read("PresetEditor", QStringLiteral("0")), n)) PresetEditor = n;
+    if (PresetEditor < 0 || PresetEditor > 1) {
+        PresetEditor = 0;
+        Write("PresetEditor", QStringLiteral("0"));
+    }
+    if (prefs::WholeTextInt16(Read("ShowMonitorMessage", QStringLiteral("-1")), n)) ShowMonitorMessage = n;
+    long color = 0;
+    if (prefs::ColorFromText(Read("DesktopColor", QStringLiteral("&H00404040")), color)) DesktopColor = color;
+    NeedRedirectPort = vb::Val(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
+    if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
+    const double delay = vb::Val(Read("CommunicationDelay", QStringLiteral("1")));
+    if (std::isfinite(delay)) CommunicationDelay = static_cast<float>(delay);
+    if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
+    IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
+    if (prefs::LeadingInt16(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
+    TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QStringLiteral("qzt")));
+
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+}
+
+void SavePreferences() {
+    Write("ButtonSize", prefs::NumberText(ButtonSize));
+    Write("COMPort", prefs::NumberText(COMPort));
+    Write("LastFile1", LastFile1);
+    Write("LastFile2", LastFile2);
+    Write("PresetEditor", QStringLiteral("0"));
+    Write("ShowMonitorMessage", prefs::NumberText(ShowMonitorMessage));
+    const long color = mdiStart::Instance() ? mdiStart::Instance()->BackColor() : DesktopColor;
+    Write("DesktopColor", prefs::NumberText(static_cast<long long>(color)));
+    Write("NeedRedirectPort", prefs::NumberText(NeedRedirectPort ? 1LL : 0LL));
+    Write("ConnectionWaitTime", prefs::NumberText(ConnectionWaitTime));
+    Write("CommunicationDelay", prefs::NumberText(CommunicationDelay));
+    Write("CommunicationType", prefs::NumberText(CommunicationType));
+    Write("IPAddress", IPAddress);
+    Write("TelnetPort", prefs::NumberText(TelnetPort));
+    Write("TelnetLogin", TelnetLogin);
+}

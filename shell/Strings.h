@@ -1,0 +1,13 @@
+// Texts from the program's string table, with the text the program ships as the fallback when the
+// table lacks the entry.
+#pragma once
+
+#include "platform/resources.h"
+#include "shell/Globals.h"
+
+#include <QString>
+
+inline QString RS(int id, const char* fallback) {
+    const int n = id + gResOffset;
+    return resources::HasResString(n) ? resources::LoadResString(n) : QString::fromUtf8(fallback);
+}

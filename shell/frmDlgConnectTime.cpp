@@ -1,0 +1,160 @@
+#include "shell/frmDlgConnectTime.h"
+
+#include "link/SerialComm.h"
+#include "platform/events.h"
+#include "platform/vb.h"
+#include "shell/Globals.h"
+#include "shell/KeyFilter.h"
+#include "shell/Preferences.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+using events::TwipsToPixels;
+
+namespace {
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+}  // namespace
+
+QString DelayText(float delay) {
+    // Always a point as the decimal sign, so reading the box back keeps the stored delay.
+    return QString::number(static_cast<double>(delay), 'g', 7);
+}
+
+frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConnectTime"), false) {
+    SetHelpContextID(990);
+    setFixedSize(TwipsToPixels(5400), TwipsToPixels(3480));
+    auto* frame1 = new QGroupBox(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    Place(frame1, 120, 60, 5160, 1980);
+    ChkNeedToWait_ = new QCheckBox(QStringLiteral("Need More Connecting Time"), frame1);
+    ChkNeedToWait_->setObjectName(QStringLiteral("ChkNeedToWait"));
+    Place(ChkNeedToWait_, 120, 180, 3600, 300);
+    connect(ChkNeedToWait_, &QCheckBox::clicked, this, &frmDlgConnectTime::ChkNeedToWait_Click);
+    auto* label0 = new QLabel(QStringLiteral("Connecting Timeout (Seconds)"), frame1);
+    label0->setObjectName(QStringLiteral("Label1_0"));
+    Place(label0, 120, 660, 3000, 285);
+    TxtTime_ = new QLineEdit(QStringLiteral("0"), frame1);
+    TxtTime_->setObjectName(QStringLiteral("TxtTime"));
+    Place(TxtTime_, 3240, 630, 720, 330);
+    connect(TxtTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::TxtTime_Change);
+    new KeyFilter(TxtTime_, QStringLiteral("0123456789"));
+    SelectAllOnFocus(TxtTime_);
+    UpDTime_ = new QWidget(frame1);
+    UpDTime_->setObjectName(QStringLiteral("UpDTime"));
+    Place(UpDTime_, 3960, 630, 255, 330);
+    auto* upDown = new QVBoxLayout(UpDTime_);
+    upDown->setContentsMargins(0, 0, 0, 0);
+    upDown->setSpacing(0);
+    for (int d : {1, -1}) {
+        auto* b = new QToolButton(UpDTime_);
+        b->setArrowType(d > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setAutoRepeat(true);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        upDown->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, d] { UpDTime_Step(d); });
+    }
+    auto* clear = new QPushButton(QStringLiteral("&Clear"), frame1);
+    clear->setObjectName(QStringLiteral("BtnClear"));
+    Place(clear, 4320, 600, 720, 390);
+    connect(clear, &QPushButton::clicked, this, &frmDlgConnectTime::BtnClear_Click);
+    auto* label1 = new QLabel(QStringLiteral("Response Timeout    (Seconds)"), frame1);
+    label1->setObjectName(QStringLiteral("Label1_1"));
+    Place(label1, 120, 1260, 3000, 285);
+    DelayTime_ = new QLineEdit(QStringLiteral("1"), frame1);
+    DelayTime_->setObjectName(QStringLiteral("DelayTime"));
+    Place(DelayTime_, 3240, 1230, 720, 330);
+    connect(DelayTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::DelayTime_Change);
+    new KeyFilter(DelayTime_, QStringLiteral("0123456789."));
+    SelectAllOnFocus(DelayTime_);
+
+    chkLog_ = new QCheckBox(QStringLiteral(" Log Communciaiton.") + QString(38, QLatin1Char(' ')) +
+                                QStringLiteral("This should only be used for troubleshooting."),
+                            this);
+    chkLog_->setObjectName(QStringLiteral("chkLog"));
+    // The blanks push the second sentence onto its own line; here it wraps by the width.
+    chkLog_->setText(QStringLiteral(" Log Communciaiton.\nThis should only be used for troubleshooting."));
+    Place(chkLog_, 240, 2160, 4920, 540);
+    connect(chkLog_, &QCheckBox::clicked, this, &frmDlgConnectTime::chkLog_Click);
+    auto* done = new QPushButton(QStringLiteral("&Done"), this);
+    done->setObjectName(QStringLiteral("BtnDone"));
+    done->setDefault(true);
+    Place(done, 4080, 2880, 1200, 420);
+    connect(done, &QPushButton::clicked, this, &frmDlgConnectTime::BtnDone_Click);
+    SetCaption(QStringLiteral("Connection or Communication Time"));
+}
+
+void frmDlgConnectTime::Form_Activate() {
+    ChkNeedToWait_->setChecked(NeedRedirectPort != 0);
+    ChkNeedToWait_Click();
+    SetConnectionWaitTime(ConnectionWaitTime);
+    DelayTime_->setText(DelayText(CommunicationDelay));  // its Change handling runs
+    chkLog_->setChecked(gCommLogEnabled != 0);
+}
+
+void frmDlgConnectTime::ChkNeedToWait_Click() {
+    const bool ticked = ChkNeedToWait_->isChecked();
+    TxtTime_->setEnabled(ticked);
+    UpDTime_->setEnabled(ticked);
+    if (!ticked) {
+        TxtTime_->setText(QStringLiteral("0"));
+        ConnectionWaitTime = 0;
+    }
+    NeedRedirectPort = ticked ? -1 : 0;
+}
+
+void frmDlgConnectTime::TxtTime_Change() {
+    if (updatingTime) return;
+    int seconds = 0;
+    if (prefs::LeadingInt16(TxtTime_->text(), seconds)) SetConnectionWaitTime(seconds);
+    else SetConnectionWaitTime(vb::Val(TxtTime_->text()) < 0 ? 0 : 60);  // beyond the integer range
+}
+
+void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
+    updatingTime = true;
+    ConnectionWaitTime = seconds;
+    const double typed = vb::Val(TxtTime_->text());
+    if (typed < 0) ConnectionWaitTime = 0;
+    else if (typed > 60) ConnectionWaitTime = 60;
+    TxtTime_->setText(prefs::NumberText(ConnectionWaitTime));
+    events::DoEvents();
+    updatingTime = false;
+}
+
+void frmDlgConnectTime::DelayTime_Change() {
+    const QString text = DelayTime_->text();
+    if (text.trimmed().isEmpty()) CommunicationDelay = 1.0f;
+    else CommunicationDelay = static_cast<float>(vb::Val(text));
+    ComputeLinkTimeouts();
+}
+
+void frmDlgConnectTime::BtnClear_Click() {
+    if (ChkNeedToWait_->isChecked()) {
+        ChkNeedToWait_->setChecked(false);
+        ChkNeedToWait_Click();
+    }
+    TxtTime_->setText(prefs::NumberText(0));
+}
+
+void frmDlgConnectTime::chkLog_Click() { gCommLogEnabled = chkLog_->isChecked() ? 1 : 0; }
+
+void frmDlgConnectTime::BtnDone_Click() { forms::Forms::Unload(this); }
+
+void frmDlgConnectTime::UpDTime_Step(int delta) {
+    const int value = std::clamp(static_cast<int>(std::lround(vb::Val(TxtTime_->text()))) + delta, 0, 60);
+    TxtTime_->setText(QString::number(value));
+}
+
+static const bool registered = [] {
+    forms::Forms::Register(QStringLiteral("frmDlgConnectTime"), [] { return new frmDlgConnectTime(); });
+    return true;
+}();

@@ -1,0 +1,352 @@
+#include "shell/frmPreferences.h"
+
+#include "platform/events.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "shell/GenericSupport.h"
+#include "shell/Globals.h"
+#include "shell/KeyFilter.h"
+#include "shell/Preferences.h"
+#include "shell/Strings.h"
+#include "shell/mdiStart.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+using events::TwipsToPixels;
+
+namespace {
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+const int kSwatchRgb[24][3] = {
+    {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {224, 224, 224}, {64, 64, 64},  {0, 0, 0},
+    {255, 0, 0},     {255, 128, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255}, {0, 0, 255},
+    {192, 0, 0},     {192, 64, 0},    {192, 192, 0},   {0, 192, 0},     {0, 192, 192}, {0, 0, 192},
+    {128, 0, 0},     {128, 64, 0},    {128, 128, 0},   {0, 128, 0},     {0, 128, 128}, {0, 0, 128}};
+
+// Trims blanks at both ends and takes NUL characters out.
+QString Stored(const QString& text) {
+    QString s = text;
+    s.remove(QChar(0));
+    int start = 0, end = s.size();
+    while (start < end && s.at(start) == QLatin1Char(' ')) ++start;
+    while (end > start && s.at(end - 1) == QLatin1Char(' ')) --end;
+    return s.mid(start, end - start);
+}
+
+int LeadingInt(const QString& text, int fallback) {
+    int n = fallback;
+    return prefs::LeadingInt16(text, n) ? n : fallback;
+}
+
+class Swatch : public QFrame {
+public:
+    Swatch(int index, frmPreferences* owner, QWidget* parent) : QFrame(parent), index_(index), owner_(owner) {
+        setObjectName(QStringLiteral("pnlColor_%1").arg(index));
+        setAutoFillBackground(true);
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Raised);
+        setLineWidth(2);
+        const long c = SwatchColor(index);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        setPalette(pal);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) owner_->pnlColor_Click(index_);
+    }
+
+private:
+    int index_;
+    frmPreferences* owner_;
+};
+
+}  // namespace
+
+long SwatchColor(int index) {
+    if (index < 0 || index >= 24) return 0;
+    return kSwatchRgb[index][0] | (kSwatchRgb[index][1] << 8) | (long(kSwatchRgb[index][2]) << 16);
+}
+
+void LayoutToolbarsForButtonSize() {
+    mdiStart* main = mdiStart::Instance();
+    if (!main) return;
+    const bool edit = gOnline == 0;
+    auto set = [main](const char* name, bool visible) {
+        if (QWidget* w = main->Control(QLatin1String(name))) w->setVisible(visible);
+    };
+    set("toolbar_1", ButtonSize == 1 && edit);
+    set("toolbar_2", ButtonSize == 2 && edit);
+    set("oltoolbar_1", ButtonSize == 1 && !edit);
+    set("oltoolbar_2", ButtonSize == 2 && !edit);
+    set("pnlDesktop", ButtonSize != 0);
+    // The shown toolbar sits at the top of its container (the window's layout keeps the order).
+}
+
+frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"), true) {
+    setFixedSize(TwipsToPixels(6600), TwipsToPixels(4800));
+
+    auto* frameToolbar = new QGroupBox(QStringLiteral("Toolbar"), this);
+    frameToolbar->setObjectName(QStringLiteral("frameToolbar"));
+    Place(frameToolbar, 120, 120, 2520, 1320);
+    const char* buttonCaptions[3] = {"No buttons", "Buttons without text", "Big buttons with text"};
+    for (int i = 2; i >= 0; --i) {
+        optButtons_[i] = new QRadioButton(QLatin1String(buttonCaptions[i]), frameToolbar);
+        optButtons_[i]->setObjectName(QStringLiteral("optButtons_%1").arg(i));
+        Place(optButtons_[i], 120, 300 + (2 - i) * 315, 2280, 285);
+        connect(optButtons_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optButtons_Click(i);
+        });
+    }
+
+    auto* frame3 = new QGroupBox(QStringLiteral("Desktop Color"), this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    Place(frame3, 120, 1560, 2520, 1140);
+    auto* panel2 = new QFrame(frame3);
+    panel2->setObjectName(QStringLiteral("SSPanel2"));
+    panel2->setFrameShape(QFrame::StyledPanel);
+    Place(panel2, 120, 300, 2265, 735);
+    for (int i = 0; i < 24; ++i) {
+        pnlColor_[i] = new Swatch(i, this, panel2);
+        const int column = i / 3, row = i % 3;
+        Place(pnlColor_[i], 45 + 270 * column, 45 + 225 * row, 240, 195);
+    }
+
+    auto* frame4 = new QGroupBox(QStringLiteral("Communication Type"), this);
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    Place(frame4, 2760, 120, 3720, 1320);
+    OptComType_[1] = new QRadioButton(QStringLiteral("Serial Port"), frame4);
+    OptComType_[2] = new QRadioButton(QStringLiteral("Ethernet"), frame4);
+    for (int i = 1; i <= 2; ++i) {
+        OptComType_[i]->setObjectName(QStringLiteral("OptComType_%1").arg(i));
+        Place(OptComType_[i], 120, 300 + (i - 1) * 360, 1800, 285);
+        connect(OptComType_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) OptComType_Click(i);
+        });
+    }
+    btnNetvane_ = new QPushButton(QStringLiteral("Netvane"), frame4);
+    btnNetvane_->setObjectName(QStringLiteral("btnNetvane"));
+    Place(btnNetvane_, 2160, 420, 1320, 420);
+    connect(btnNetvane_, &QPushButton::clicked, this, &frmPreferences::btnNetvane_Click);
+
+    frmCom_ = new QGroupBox(QStringLiteral("Com Port"), this);
+    frmCom_->setObjectName(QStringLiteral("frmCom"));
+    Place(frmCom_, 2760, 1560, 3720, 2040);
+    auto* label3 = new QLabel(QStringLiteral("Specify COM Port"), frmCom_);
+    label3->setObjectName(QStringLiteral("Label3"));
+    Place(label3, 120, 300, 2400, 255);
+    for (int i = 1; i <= 5; ++i) {
+        optCOMPort_[i] = new QRadioButton(i <= 4 ? QStringLiteral("COM %1").arg(i) : QStringLiteral("Other COM "), frmCom_);
+        optCOMPort_[i]->setObjectName(QStringLiteral("optCOMPort_%1").arg(i));
+        if (i <= 4) Place(optCOMPort_[i], 120 + ((i - 1) % 2) * 1200, 600 + ((i - 1) / 2) * 330, 1100, 285);
+        else Place(optCOMPort_[i], 120, 1320, 1400, 285);
+        connect(optCOMPort_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optCOMPort_Click(i);
+        });
+    }
+    SSPotherCom_ = new QFrame(frmCom_);
+    SSPotherCom_->setObjectName(QStringLiteral("SSPotherCom"));
+    Place(SSPotherCom_, 1560, 1260, 1800, 420);
+    auto* label2 = new QLabel(QStringLiteral("COM"), SSPotherCom_);
+    label2->setObjectName(QStringLiteral("Label2"));
+    Place(label2, 60, 60, 480, 285);
+    TxtCom_ = new QLineEdit(SSPotherCom_);
+    TxtCom_->setObjectName(QStringLiteral("TxtCom"));
+    Place(TxtCom_, 600, 30, 900, 330);
+    new KeyFilter(TxtCom_, QStringLiteral("0123456789"));
+
+    frmEthernet_ = new QGroupBox(QStringLiteral("Device IP Infomation"), this);
+    frmEthernet_->setObjectName(QStringLiteral("frmEthernet"));
+    Place(frmEthernet_, 2760, 1560, 3720, 2040);
+    struct {
+        const char* label;
+        const char* labelName;
+        const char* boxName;
+        QLineEdit** box;
+    } rows[] = {{"IP Address", "lblIP", "TxtIP", &TxtIP_},
+                {"Port Number", "lblPort", "TxtPort", &TxtPort_},
+                {"Login Name", "lblLogin", "TxtLogin", &TxtLogin_}};
+    for (int r = 0; r < 3; ++r) {
+        auto* l = new QLabel(QLatin1String(rows[r].label), frmEthernet_);
+        l->setObjectName(QLatin1String(rows[r].labelName));
+        Place(l, 120, 360 + r * 480, 1200, 285);
+        *rows[r].box = new QLineEdit(frmEthernet_);
+        (*rows[r].box)->setObjectName(QLatin1String(rows[r].boxName));
+        Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
+        SelectAllOnFocus(*rows[r].box);
+    }
+    new KeyFilter(TxtIP_, QStringLiteral("0123456789."));
+    new KeyFilter(TxtPort_, QStringLiteral("0123456789"));
+    new KeyFilter(TxtLogin_, QString(), true);
+
+    auto* frame2 = new QGroupBox(QStringLiteral("Preset Editor"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    Place(frame2, 120, 2820, 2520, 900);
+    frame2->hide();
+    const char* presetCaptions[2] = {"Korvan", "Simple Grid"};
+    for (int i = 0; i < 2; ++i) {
+        optPresetPreference_[i] = new QRadioButton(QLatin1String(presetCaptions[i]), frame2);
+        optPresetPreference_[i]->setObjectName(QStringLiteral("optPresetPreference_%1").arg(i));
+        Place(optPresetPreference_[i], 120, 300 + i * 300, 2200, 285);
+        connect(optPresetPreference_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optPresetPreference_Click(i);
+        });
+    }
+
+    auto button = [this](const QString& caption, const char* name, int left, void (frmPreferences::*slot)()) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        Place(b, left, 3960, 1260, 450);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    button(QStringLiteral("Advanced"), "CmdAdvComm", 2760, &frmPreferences::CmdAdvComm_Click);
+    button(QStringLiteral("&Done"), "OKButton", 4080, &frmPreferences::OKButton_Click)->setDefault(true);
+    button(QStringLiteral("Cancel"), "CancelButton", 5340 - 120, &frmPreferences::CancelButton_Click);
+}
+
+void frmPreferences::Form_Load() {
+    auto choose = [](QRadioButton* b, const std::function<void()>& handler) {
+        if (!b) return;
+        if (b->isChecked()) handler();
+        else b->setChecked(true);
+    };
+    if (ButtonSize >= 0 && ButtonSize <= 2) choose(optButtons_[ButtonSize], [this] { optButtons_Click(ButtonSize); });
+    if (COMPort > 4) {
+        optCOMPort_[5]->setChecked(true);
+        SSPotherCom_->show();
+        TxtCom_->setText(prefs::NumberText(COMPort));
+    } else {
+        // A port below 1 (only from an edited settings file) chooses no option.
+        if (COMPort >= 1) choose(optCOMPort_[COMPort], [this] { optCOMPort_Click(COMPort); });
+        TxtCom_->clear();
+        SSPotherCom_->hide();
+    }
+    if (PresetEditor >= 0 && PresetEditor <= 1)
+        choose(optPresetPreference_[PresetEditor], [this] { optPresetPreference_Click(PresetEditor); });
+    // A communication type other than 1 and 2 shows the Ethernet frame without choosing an option.
+    if (CommunicationType == 1 || CommunicationType == 2) {
+        const int type = CommunicationType;
+        choose(OptComType_[type], [this, type] { OptComType_Click(type); });
+    } else {
+        frmCom_->hide();
+        frmEthernet_->show();
+    }
+    SetCaption(RS(280, "Preferences"));
+    findChild<QGroupBox*>(QStringLiteral("frameToolbar"))->setTitle(RS(281, "Toolbar"));
+    optButtons_[2]->setText(RS(282, "Big buttons with text"));
+    optButtons_[1]->setText(RS(283, "Buttons without text"));
+    optButtons_[0]->setText(RS(284, "No buttons"));
+    frmCom_->setTitle(RS(285, "Com Port"));
+    findChild<QGroupBox*>(QStringLiteral("Frame2"))->setTitle(RS(286, "Preset Editor"));
+    optPresetPreference_[0]->setText(RS(287, "Korvan"));
+    optPresetPreference_[1]->setText(RS(288, "Simple Grid"));
+    TxtIP_->setText(IPAddress);
+    TxtPort_->setText(QString::number(TelnetPort));
+    TxtLogin_->setText(TelnetLogin);
+    btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
+}
+
+void frmPreferences::optButtons_Click(int index) { ButtonSize = index; }
+
+void frmPreferences::optCOMPort_Click(int index) {
+    if (index >= 1 && index <= 4) {
+        COMPort = index;
+        TxtCom_->clear();
+        SSPotherCom_->hide();
+    } else {
+        SSPotherCom_->show();
+    }
+}
+
+void frmPreferences::OptComType_Click(int index) {
+    CommunicationType = index;
+    frmEthernet_->setVisible(index != 1);
+    frmCom_->setVisible(index == 1);
+}
+
+void frmPreferences::optPresetPreference_Click(int index) { PresetEditor = index; }
+
+void frmPreferences::pnlColor_Click(int index) {
+    mdiStart* main = mdiStart::Instance();
+    const long current = main ? main->BackColor() : DesktopColor;
+    for (int i = 0; i < 24; ++i) {
+        if (SwatchColor(i) == current) {
+            pnlColor_[i]->setFrameShadow(QFrame::Raised);
+            break;
+        }
+    }
+    if (main) main->SetBackColor(SwatchColor(index));
+    pnlColor_[index]->setFrameShadow(QFrame::Sunken);
+}
+
+void frmPreferences::btnNetvane_Click() {
+    if (!StartNetworkTool(gNetworkToolPath))
+        ui::MsgBox(QStringLiteral("The network set-up tool could not be started."), ui::vbExclamation);
+}
+
+void frmPreferences::CmdAdvComm_Click() {
+    forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmDlgConnectTime"));
+    if (!dialog) return;
+    CenterForm(dialog);
+    dialog->Show(forms::vbModeless);
+    dialog->activateWindow();
+    dialog->setFocus();
+}
+
+void frmPreferences::CancelButton_Click() { Hide(); }
+
+bool frmPreferences::StoreTextBoxes() {
+    if (optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty()) {
+        if (CommunicationType == 1) {
+            ui::MsgBox(QStringLiteral("You must specify a COM port number."), ui::vbOKOnly,
+                       QStringLiteral("Specify COM port"));
+            return false;
+        }
+        COMPort = 1;
+    } else if (optCOMPort_[5]->isChecked()) {
+        COMPort = LeadingInt(TxtCom_->text(), COMPort);
+    }
+    IPAddress = Stored(TxtIP_->text());
+    TelnetLogin = Stored(TxtLogin_->text());
+    TelnetPort = LeadingInt(TxtPort_->text(), TelnetPort);
+    return true;
+}
+
+namespace {
+void FinishDone() {
+    LayoutToolbarsForButtonSize();
+    SavePreferences();
+    if (mdiStart* main = mdiStart::Instance()) main->SetPsComTelnetCaption();
+}
+}  // namespace
+
+void frmPreferences::OKButton_Click() {
+    if (!StoreTextBoxes()) return;
+    forms::Forms::Unload(this);  // the form may be gone from here on
+    FinishDone();
+}
+
+void frmPreferences::Form_QueryUnload(int& cancel, int unloadMode) {
+    (void)cancel;  // the dialog closes in any case
+    if (unloadMode != forms::vbFormControlMenu) return;
+    if (StoreTextBoxes()) FinishDone();
+}
+
+static const bool registered = [] {
+    forms::Forms::Register(QStringLiteral("frmPreferences"), [] { return new frmPreferences(); });
+    return true;
+}();
