@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using jet::Database;
 
@@ -373,6 +374,17 @@ QString ProjectTest::MakeProject(const QString& name, const QString& fileType, d
 
 void ProjectTest::OpenQuietly(const QString& path) {
     ASSERT_EQ(OpenProjectFile(path), OpenOutcome::Opened);
+}
+
+bool ProjectTest::UseShippedData() {
+    const QDir shipped(QStringLiteral(TAV_TEST_APP_DIR));
+    for (const char* name : {"mt_kpx.mdb", "korvns.mdb", "CITIES.MDB"}) {
+        const QString from = shipped.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(from)) return false;
+        QFile::remove(App(QLatin1String(name)));
+        if (!QFile::copy(from, App(QLatin1String(name)))) return false;
+    }
+    return true;
 }
 
 QStringList ProjectTest::WorkingCopies() const {

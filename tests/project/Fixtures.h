@@ -70,6 +70,9 @@ protected:
     QString MakeProject(const QString& name, const QString& fileType = QStringLiteral("KPX"), double revision = 4.0);
     // Opens it as File > Open would, with no prompts expected.
     void OpenQuietly(const QString& path);
+    // Puts the shipped template, catalog and cities catalog of the build into the program folder;
+    // false when the build has not made them.
+    bool UseShippedData();
     // The working copies in the working folder.
     QStringList WorkingCopies() const;
 
