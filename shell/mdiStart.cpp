@@ -883,8 +883,13 @@ void mdiStart::OpenFormCommand(const QString& item, const QString& formName, con
     if (form && item == QLatin1String("pOLPreset")) {
         if (auto* t = form->findChild<QTimer*>(QStringLiteral("Timer1"))) t->start();
     }
-    if (form && steps.contains(QLatin1Char('S')))
-        run([&] { form->Show(steps.contains(QLatin1Char('m')) ? forms::vbModal : forms::vbModeless); });
+    if (form && steps.contains(QLatin1Char('S'))) {
+        const bool modal = steps.contains(QLatin1Char('m'));
+        const bool firstShowing = form->IsMdiChild() && !form->SubWindow();
+        run([&] { form->Show(modal ? forms::vbModal : forms::vbModeless); });
+        // A child gets its sub-window only when first shown: place that window as centring asked.
+        if (form && firstShowing && !modal && steps.contains(QLatin1Char('C'))) CenterForm(form);
+    }
     if (steps.contains(QLatin1Char('P'))) ui::SetMousePointer(ui::vbDefault);
     if (steps.contains(QLatin1Char('B'))) BalloonOff();
 }

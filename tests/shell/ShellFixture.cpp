@@ -7,6 +7,7 @@
 #include "shell/mdiStart.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
@@ -71,6 +72,7 @@ void ShellTest::Shot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("TAV_SHOT_DIR");
     if (dir.isEmpty() || !w) return;
     QDir().mkpath(dir);
+    QCoreApplication::processEvents();  // pending layout changes first
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
