@@ -231,12 +231,12 @@ INSERT INTO [Weekmap] ([SUNDAY], [MONDAY], [TUESDAY], [WEDNESDAY], [THURSDAY], [
 INSERT INTO [SQ_Control] ([Address], [Type], [START], [PAUSE], [RESUME]) VALUES (0, 0, 0, 0, 0);
 INSERT INTO [TC_Control] ([Address], [Type], [ON], [OFF]) VALUES (0, 0, 0, 0);
 
--- A user-defined location not yet set: no daylight saving (shift 0); the rule fields hold the
--- common second Sunday of March to first Sunday of November at 2:00 so the editor starts sensibly.
+-- A user-defined location not yet set, as the cities catalog's own user-defined row (ID 0) has it:
+-- Greenwich time zone (24), no position, no daylight saving.
 INSERT INTO [Cities] ([ID], [City], [StateID], [CountryID], [TimezoneID], [Latitude], [Longitude],
     [DLS_StartMonth], [DLS_EndMonth], [DLS_StartMonthDay], [DLS_EndMonthDay], [DLS_StartWeekDay],
     [DLS_EndWeekDay], [DLS_StartTime], [DLS_EndTime], [DLS_DeltaTime], [Reference])
-    VALUES (0, 'User Defined', 0, 0, 0, 0, 0, 3, 11, 2, 1, 1, 1, 120, 120, 0, 0);
+    VALUES (0, 'User Defined', 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
 -- Units: one row per unit address 1..8, all free (Type 0, Available True); a free row's
 -- Address holds its own number, as the unit lists and the wizard expect.

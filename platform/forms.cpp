@@ -98,6 +98,9 @@ void Form::Show(ShowMode mode) {
             subWindow_ = area->addSubWindow(this);
             subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);  // Forms::Unload deletes it
             subWindow_->setWindowTitle(windowTitle());
+            if (hasPendingSize_) subWindow_->resize(pendingSize_);
+            if (hasPendingPos_) subWindow_->move(pendingPos_);
+            hasPendingPos_ = hasPendingSize_ = false;
         }
         QWidget::show();
         subWindow_->show();
@@ -149,16 +152,32 @@ void Form::SetWindowState(int state) {
     else host->showNormal();
 }
 
-int Form::Left() const { return events::PixelsToTwips(Host()->x()); }
-int Form::Top() const { return events::PixelsToTwips(Host()->y()); }
-int Form::Width() const { return events::PixelsToTwips(Host()->frameGeometry().width()); }
-int Form::Height() const { return events::PixelsToTwips(Host()->frameGeometry().height()); }
+// An MDI child not yet in its sub-window keeps what it was given for the sub-window to take.
+int Form::Left() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.x() : Host()->x()); }
+int Form::Top() const { return events::PixelsToTwips(hasPendingPos_ ? pendingPos_.y() : Host()->y()); }
+int Form::Width() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.width() : Host()->frameGeometry().width());
+}
+int Form::Height() const {
+    return events::PixelsToTwips(hasPendingSize_ ? pendingSize_.height() : Host()->frameGeometry().height());
+}
 
 void Form::Move(int leftTwips, int topTwips) {
-    Host()->move(events::TwipsToPixels(leftTwips), events::TwipsToPixels(topTwips));
+    const QPoint p(events::TwipsToPixels(leftTwips), events::TwipsToPixels(topTwips));
+    if (mdiChild_ && !subWindow_) {
+        pendingPos_ = p;
+        hasPendingPos_ = true;
+    }
+    Host()->move(p);
 }
 
 void Form::Resize(int widthTwips, int heightTwips) {
+    if (mdiChild_ && !subWindow_) {
+        pendingSize_ = QSize(events::TwipsToPixels(widthTwips), events::TwipsToPixels(heightTwips));
+        hasPendingSize_ = true;
+        resize(pendingSize_);
+        return;
+    }
     QWidget* host = Host();
     // Width and Height are of the whole window: take the frame off for the client size.
     const int fw = host->isWindow() ? host->frameGeometry().width() - host->width() : 0;
@@ -182,7 +201,16 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous() && modalLoop_) modalLoop_->quit();
+    if (event->spontaneous()) return;  // minimised with its window: still the active form
+    // A hidden form is no longer the active one: it gets Deactivate, and Activate when shown again.
+    QPointer<Form>& active = (isWindow() ? R().activeTop : R().activeChild);
+    if (active == this && Live(this)) {
+        active = nullptr;
+        QPointer<Form> self(this);
+        Form_Deactivate();
+        if (!self) return;
+    }
+    if (modalLoop_) modalLoop_->quit();
 }
 
 void Form::changeEvent(QEvent* event) {
@@ -221,18 +249,32 @@ void Forms::Adopt(Form* form) {
 
 bool Forms::Unload(const QString& name, int unloadMode) { return Unload(Find(name), unloadMode); }
 
-bool Forms::Unload(Form* form, int unloadMode) {
-    if (!form || form->unloaded_ || !InList(form)) return true;
-    if (form->unloading_) return false;  // its QueryUnload or Unload is running now
-    QPointer<Form> guard(form);
-    form->unloading_ = true;
-    int cancel = 0;
-    form->Form_QueryUnload(cancel, unloadMode);
-    if (guard && cancel == 0) form->Form_Unload(cancel);
-    if (!guard) return true;
-    form->unloading_ = false;
-    if (cancel != 0) return false;
+namespace {
 
+// Asks one form's QueryUnload; true when it lets the unload go on (or went away meanwhile).
+bool AskQueryUnload(Form* form, int mode, bool& gone) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_QueryUnload(cancel, mode);
+    gone = !guard;
+    return gone || cancel == 0;
+}
+
+}  // namespace
+
+// Runs the form's Unload and, unless it cancels, takes the form down.
+bool Forms::FinishUnload(Form* form) {
+    QPointer<Form> guard(form);
+    int cancel = 0;
+    form->Form_Unload(cancel);
+    if (!guard) return true;
+    if (cancel != 0) return false;
+    TakeDown(form);
+    return true;
+}
+
+void Forms::TakeDown(Form* form) {
+    form->unloading_ = false;
     form->unloaded_ = true;
     RemoveFromList(form);
     if (R().activeChild == form) R().activeChild = nullptr;
@@ -244,6 +286,48 @@ bool Forms::Unload(Form* form, int unloadMode) {
         sub->deleteLater();  // the form goes with it
     }
     form->deleteLater();
+}
+
+bool Forms::Unload(Form* form, int unloadMode) {
+    if (!form || form->unloaded_ || !InList(form)) return true;
+    if (form->unloading_) return false;  // its QueryUnload or Unload is running now
+    QPointer<Form> guard(form);
+    form->unloading_ = true;
+    auto stop = [&] {
+        if (guard) guard->unloading_ = false;
+        return false;
+    };
+    bool gone = false;
+    if (!AskQueryUnload(form, unloadMode, gone)) return stop();
+    if (gone) return true;
+
+    // The window that holds the MDI area takes its children down with it, as VB's MDI form does:
+    // every child's QueryUnload (vbFormMDIForm) first, any of them may cancel; then the children's
+    // Unload, then its own.
+    QMdiArea* area = R().area;
+    if (area && form->isAncestorOf(area)) {
+        std::vector<QPointer<Form>> children;
+        for (Form* f : Loaded())
+            if (f != form && f->mdiChild_ && !f->unloading_) children.emplace_back(f);
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            bool childGone = false;
+            const bool ok = AskQueryUnload(child, vbFormMDIForm, childGone);
+            if (child) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+        for (QPointer<Form>& child : children) {
+            if (!child || !Live(child)) continue;
+            child->unloading_ = true;
+            const bool ok = FinishUnload(child);
+            if (child && !ok) child->unloading_ = false;
+            if (!ok) return stop();
+            if (!guard) return true;
+        }
+    }
+    if (!FinishUnload(form)) return stop();
     return true;
 }
 

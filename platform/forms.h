@@ -1,6 +1,13 @@
 // Forms with the VB life cycle (Load, Activate, Deactivate, QueryUnload/Unload with Cancel) and the
 // program-wide collection of loaded forms. A form is a single program-wide instance: the first
 // reference through Forms::Get loads it (its Form_Load runs), Unload takes it down again.
+//
+// Activate and Deactivate: among the MDI children when the user (or Show) moves from one child to
+// another; among the other windows (dialogs, the main window) when one of them becomes the active
+// window, Show included. Never when the whole program loses and regains the focus. Hiding the active
+// form gives it Deactivate, and showing it again gives it Activate. Activate runs inside Show, before
+// a modal Show starts waiting; a handler that may wait (and so let the form be unloaded) holds the
+// form through a QPointer.
 #pragma once
 
 #include <QEventLoop>
@@ -38,8 +45,9 @@ public:
     int HelpContextID() const { return helpContextId_; }
     void SetHelpContextID(int id) { helpContextId_ = id; }
 
-    // Show: modeless shows (as an MDI child where it is one) and activates; modal runs a local event
-    // loop until the form is hidden or unloaded.
+    // Show: loads the form when it is not loaded yet; modeless shows (as an MDI child where it is one
+    // and Forms::SetMdiArea named the area, else as a window of its own) and activates; modal runs a
+    // local event loop until the form is hidden or unloaded (a form shown modeless is hidden first).
     void Show(ShowMode mode = vbModeless);
     void Hide();
     bool IsShownModal() const { return modal_; }
@@ -47,7 +55,8 @@ public:
     int GetWindowState() const;
     void SetWindowState(int state);
 
-    // Left/Top/Width/Height in twips, of the window the user sees.
+    // Left/Top/Width/Height in twips, of the window the user sees (the sub-window of an MDI child,
+    // placed within the MDI area; given before the first Show, they are applied to the sub-window).
     int Left() const;
     int Top() const;
     int Width() const;
@@ -82,6 +91,11 @@ private:
     bool unloaded_ = false;
     bool unloading_ = false;
     QPointer<QEventLoop> modalLoop_;
+    // Position and size given to an MDI child before its sub-window exists (in twips' pixels).
+    bool hasPendingPos_ = false;
+    bool hasPendingSize_ = false;
+    QPoint pendingPos_;
+    QSize pendingSize_;
     int helpContextId_ = 0;
     QPointer<QMdiSubWindow> subWindow_;
     QString caption_;
@@ -108,8 +122,10 @@ public:
     // Loads a form that was created directly (the main window registers itself this way).
     static void Adopt(Form* form);
 
-    // Runs the form's QueryUnload and Unload; returns false when a handler cancelled.
-    // A form that is not loaded: true, nothing happens.
+    // Runs the form's QueryUnload and Unload; returns false when a handler cancelled. On success the
+    // form is hidden, leaves the MDI area and is deleted later; a later Get makes a fresh instance.
+    // A form that is not loaded: true, nothing happens. The window holding the MDI area (the main
+    // window) first asks every loaded MDI child's QueryUnload with vbFormMDIForm, then unloads them.
     static bool Unload(const QString& name, int unloadMode = vbFormCode);
     static bool Unload(Form* form, int unloadMode = vbFormCode);
 
@@ -124,6 +140,11 @@ public:
     // Deletes every loaded form at once, without their QueryUnload/Unload (end of a test, or of the
     // program after its own Unload ran). Registrations stay.
     static void DestroyAll();
+
+private:
+    friend class Form;
+    static void TakeDown(Form* form);
+    static bool FinishUnload(Form* form);
 };
 
 }  // namespace forms

@@ -57,7 +57,7 @@ HelpFile ParseHelpFile(const QString& text) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.startsWith(QLatin1Char('#'))) continue;
-        if (line.startsWith(QLatin1String("@topic"))) {
+        if (line.startsWith(QLatin1String("@topic ")) || line.trimmed() == QLatin1String("@topic")) {
             endParagraph();
             const QString rest = line.mid(6).trimmed();
             const qsizetype sp = rest.indexOf(QLatin1Char(' '));
@@ -72,7 +72,7 @@ HelpFile ParseHelpFile(const QString& text) {
             current = &file.topics.back();
             continue;
         }
-        if (line.startsWith(QLatin1String("@keywords"))) {
+        if (line.startsWith(QLatin1String("@keywords ")) || line.trimmed() == QLatin1String("@keywords")) {
             if (current)
                 for (const QString& kw : line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                     if (!kw.trimmed().isEmpty()) current->keywords << kw.trimmed();
@@ -165,6 +165,9 @@ public:
         connect(matches_, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toLongLong()); });
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { Filter(text); });
+        connect(search_, &QLineEdit::returnPressed, this, [this] {
+            if (matches_->count() > 0) ShowTopic(matches_->item(0)->data(Qt::UserRole).toLongLong());
+        });
         connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
             if (url.scheme() == QLatin1String("topic")) ShowTopic(url.path().toLong());
         });

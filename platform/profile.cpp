@@ -22,7 +22,8 @@ IniText ReadIni(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return ini;
     ini.exists = true;
-    const QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // a byte-order mark from an editor
     if (text.contains(QLatin1String("\r\n"))) ini.eol = QStringLiteral("\r\n");
     ini.lines = text.split(QLatin1Char('\n'));
     for (QString& l : ini.lines)

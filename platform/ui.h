@@ -113,7 +113,7 @@ struct Prompt {
     QString title;  // the title shown
     int buttons = 0;  // MsgBox style
     QString filter;   // for file dialogs
-    QString fileName; // proposed file name for file dialogs
+    QString fileName; // proposed file name for file dialogs; the default text of an input box
 };
 
 // For file dialogs the answer's text is the file finally chosen: the script stands for the whole

@@ -41,12 +41,14 @@ double ParseLeadingNumber(const QString& text, qsizetype& pos) {
             bool any = false, tooBig = false;
             while (p < n) {
                 if (IsBlank(text[p])) { ++p; continue; }
-                const int d = QString(text[p]).toInt(nullptr, base);
-                const bool isDigit = base == 16 ? isxdigit(text[p].toLatin1()) != 0
-                                                : (text[p] >= u'0' && text[p] <= u'7');
-                if (!isDigit) break;
+                const char c = text[p].unicode() < 128 ? static_cast<char>(text[p].toLatin1()) : '\0';
+                int d = -1;
+                if (c >= '0' && c <= '9') d = c - '0';
+                else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+                if (d < 0 || d >= base) break;
                 if (value > (std::numeric_limits<unsigned long long>::max() >> 4)) tooBig = true;
-                value = value * base + d;
+                value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
                 any = true;
                 ++p;
             }

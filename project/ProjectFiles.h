@@ -16,3 +16,36 @@ void PromptSaveChanges();
 bool bfSaveErrorOccured();
 
 void CloseProjectDatabase(const QString& workCopyPath);
+
+// The Import submenu's one item (Korvan Horarium .KHR); the same command as fImport_Click.
+void fiKHR_Click();
+
+// PromptSaveChanges with its outcome: false when the user wanted the project saved and it was not
+// (the save failed or its dialog was cancelled); the command that asked then stops. True after No,
+// after a successful save, and when there is nothing to save.
+bool AskSaveChanges();
+
+// Save and Save As with their outcome (true: the project file was written).
+bool SaveProjectCommand();
+bool SaveProjectAsCommand();
+
+// Opens a project file into a fresh working copy the way File > Open does after its dialog: checks,
+// upgrades, replaces the open project, links the catalogs, caption and menus. The open project stays
+// as it was when the file is refused or cannot be upgraded (messages shown). Used by Open and by the
+// wizard's Cancel.
+enum class OpenOutcome { Opened, Rejected, Failed };
+OpenOutcome OpenProjectFile(const QString& path);
+
+// Writes the working copy onto target through a temporary file in the target's folder, then rotates
+// (target to its backup when makeBackup, the temporary file to target). False after a failure, with
+// the files as they were; the failure is reported by bfSaveErrorOccured.
+bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup);
+
+// The steps that close the open project for good (Exit): forms, links, database, working copy.
+void CloseProjectForExit();
+
+// Rebuilds the online database by compaction (leaving monitor mode at Exit).
+void CompactOnlineDatabase();
+
+// The project template ("mt_kpx.mdb" in the program's folder unless gTemplatePath names another).
+QString TemplatePath();

@@ -12,3 +12,23 @@ jet::Database gOnlineDB;
 QString gActiveForm;
 QStringList gOpenFormNames;
 int gKeepFormsOpen = 0;
+
+jet::Workspace& ProjectWorkspace() { return gWorkspace ? *gWorkspace : jet::Workspace::Default(); }
+
+WorkspaceTransaction::WorkspaceTransaction() {
+    ProjectWorkspace().BeginTrans();
+    open_ = true;
+}
+
+WorkspaceTransaction::~WorkspaceTransaction() {
+    if (!open_) return;
+    try {
+        ProjectWorkspace().Rollback();
+    } catch (const vb::Error&) {
+    }
+}
+
+void WorkspaceTransaction::Commit() {
+    ProjectWorkspace().CommitTrans();
+    open_ = false;
+}

@@ -18,3 +18,20 @@ extern jet::Database gOnlineDB;     // the online database, opened by the online
 extern QString gActiveForm;         // the editor activated last
 extern QStringList gOpenFormNames;  // forms open when a save began ("" at the main window's place)
 extern int gKeepFormsOpen;
+
+// The workspace every database of the program is opened in (gWorkspace, or the engine's default one
+// before the main window set it).
+jet::Workspace& ProjectWorkspace();
+
+// A transaction of the workspace that rolls back unless committed.
+class WorkspaceTransaction {
+public:
+    WorkspaceTransaction();
+    ~WorkspaceTransaction();
+    void Commit();
+    WorkspaceTransaction(const WorkspaceTransaction&) = delete;
+    WorkspaceTransaction& operator=(const WorkspaceTransaction&) = delete;
+
+private:
+    bool open_ = false;
+};

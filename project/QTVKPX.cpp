@@ -1,7 +1,287 @@
-// Placeholder bodies until the form binding lands.
+// Binding the editor forms' data sources to the open working copy (or the online database), taking
+// the project forms down, and putting them back on their data after a save.
+//
+// Forms are found by name in the program's form collection and their Data controls by object name,
+// so this module needs none of the editors' classes.
 #include "project/QTVKPX.h"
 
-void SetFormDataSources(const QString&) {}
-void UnloadProjectForms() {}
-void RememberOpenForms() {}
-void RefreshOpenForms() {}
+#include "platform/events.h"
+#include "platform/forms.h"
+#include "platform/jet/datacontrol.h"
+#include "platform/ui.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "project/frmProjInfo.h"
+#include "shell/Globals.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QTimer>
+#include <exception>
+#include <vector>
+
+namespace {
+
+enum class Op { WorkCopy, Online, Refresh };
+struct Step {
+    const char* control;
+    Op op;
+};
+
+// Each form's Data controls, in the order they are set; a name not listed binds nothing.
+const QHash<QString, std::vector<Step>>& DataSourceSteps() {
+    static const QHash<QString, std::vector<Step>> steps = {
+        {QStringLiteral("frmMains"), {{"AllUnits", Op::WorkCopy}, {"AllUnits", Op::Refresh}}},
+        {QStringLiteral("frmSystem"), {{"AllUnits", Op::WorkCopy}, {"AllUnits", Op::Refresh}}},
+        {QStringLiteral("frmRemotes1"),
+         {{"AllUnits", Op::WorkCopy},
+          {"AllRemotes", Op::WorkCopy},
+          {"dataButtons", Op::WorkCopy},
+          {"AllRemotes", Op::Refresh},
+          {"AllInterfaces", Op::WorkCopy},
+          {"AllInterfaces", Op::Refresh}}},
+        {QStringLiteral("frmKRVN"),
+         {{"ActiveUnits", Op::WorkCopy},
+          {"PresetsByScene", Op::WorkCopy},
+          {"ScenesByUnit", Op::WorkCopy},
+          {"ZonesInUnit", Op::WorkCopy}}},
+        {QStringLiteral("frmOLPresets"), {{"PresetsByScene", Op::Online}}},
+        {QStringLiteral("frmOLEvents"), {{"dataEvents", Op::Online}}},
+        {QStringLiteral("frmOLSupSeq"), {{"dataSupSeq", Op::Online}}},
+        {QStringLiteral("frmProjInfo"), {{"dataSysData", Op::WorkCopy}}},
+        {QStringLiteral("frmLoadSchedule"), {{"dataDimmers", Op::WorkCopy}, {"dataPanels", Op::WorkCopy}}},
+        {QStringLiteral("frmRefControl"), {{"dataUnits", Op::WorkCopy}, {"dataZones", Op::WorkCopy}}},
+    };
+    return steps;
+}
+
+// The project and online forms, in the order they are unloaded.
+const QStringList& ProjectFormNames() {
+    static const QStringList names = {
+        QStringLiteral("frmMains"),       QStringLiteral("frmKRVN"),        QStringLiteral("frmOLPresets"),
+        QStringLiteral("frmOLEvents"),    QStringLiteral("frmOLSupSeq"),    QStringLiteral("frmSystemStatus"),
+        QStringLiteral("frmProjInfo"),    QStringLiteral("frmSchSetup"),    QStringLiteral("frmLoadSchedule"),
+        QStringLiteral("frmSystem"),      QStringLiteral("frmRemotes1"),    QStringLiteral("frmRefControl"),
+        QStringLiteral("frmSSQ"),         QStringLiteral("WSControl"),      QStringLiteral("frmWeekmap"),
+        QStringLiteral("frmOLLoadSchedule"), QStringLiteral("frmOLWSDets"), QStringLiteral("frmLocation"),
+        QStringLiteral("frmYearView"),    QStringLiteral("frmOLDetails"),   QStringLiteral("frmT24Data"),
+        QStringLiteral("frmOLT24Data"),
+    };
+    return names;
+}
+
+// Runs one step; a failing step is passed over.
+template <typename F>
+void Try(F&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+jet::DataControl* Data(forms::Form* form, const char* name) {
+    return form ? form->findChild<jet::DataControl*>(QLatin1String(name)) : nullptr;
+}
+
+void Refresh(forms::Form* form, const char* name) {
+    if (jet::DataControl* dc = Data(form, name)) Try([&] { dc->Refresh(); });
+}
+
+// Moves a Data control's recordset to the first match; whether it found one is not tested.
+void FindFirst(forms::Form* form, const char* name, const QString& criteria) {
+    if (jet::DataControl* dc = Data(form, name)) Try([&] {
+        jet::Recordset rs = dc->Recordset();
+        if (!rs.IsNothing()) rs.FindFirst(criteria);
+    });
+}
+
+QVariant CurrentValue(forms::Form* form, const char* name, const QString& field) {
+    QVariant value;
+    if (jet::DataControl* dc = Data(form, name)) Try([&] {
+        jet::Recordset rs = dc->Recordset();
+        if (!rs.IsNothing()) value = rs.Value(field);
+    });
+    return value;
+}
+
+// The displayed text of a chooser (combo box or text box).
+void SetChooserText(forms::Form* form, const char* name, const QVariant& text) {
+    if (!form || !text.isValid()) return;
+    QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int index = combo->findText(text.toString());
+        if (index >= 0) combo->setCurrentIndex(index);
+        else if (combo->isEditable()) combo->setEditText(text.toString());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(text.toString());
+    }
+}
+
+void RefreshGrid(forms::Form* form, const char* name) {
+    auto* view = form ? form->findChild<QAbstractItemView*>(QLatin1String(name)) : nullptr;
+    if (!view) return;
+    if (auto* model = qobject_cast<jet::RecordsetModel*>(view->model())) Try([&] { model->Reload(); });
+}
+
+jet::Recordset Open(const QString& source, int type = jet::dbOpenDynaset) {
+    jet::Recordset rs;
+    Try([&] { rs = gProjectDB.OpenRecordset(source, type); });
+    return rs;
+}
+
+// Puts the named editor back on its data; withControls false leaves its controls alone (the editor
+// is no longer loaded, or only its recordsets are restored).
+void RestoreEditor(const QString& name, bool fallback) {
+    forms::Form* form = forms::Forms::Find(name);
+    const bool controls = form != nullptr;
+
+    if (name == QLatin1String("frmKRVN")) {
+        if (!controls) return;
+        gRestoringUnitView = vb::True;
+        Refresh(form, "ActiveUnits");
+        FindFirst(form, "ActiveUnits", QStringLiteral("ID = %1").arg(gCurrentUnitID));
+        SetChooserText(form, "UnitsInSystem", CurrentValue(form, "ActiveUnits", QStringLiteral("Name")));
+        Refresh(form, "PresetsByScene");
+        Refresh(form, "ScenesByUnit");
+        FindFirst(form, "ScenesByUnit", QStringLiteral("ID = %1").arg(gCurrentSceneID));
+        SetChooserText(form, "cmbScenes", CurrentValue(form, "ScenesByUnit", QStringLiteral("Name")));
+        Refresh(form, "ZonesInUnit");
+        gRestoringUnitView = vb::False;
+    } else if (name == QLatin1String("frmProjInfo")) {
+        if (!controls) return;
+        Refresh(form, "dataSysData");
+        if (auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer1"))) timer->start();
+    } else if (name == QLatin1String("frmLoadSchedule")) {
+        Refresh(form, "dataDimmers");
+        Refresh(form, "dataPanels");
+        FindFirst(form, "dataPanels", QStringLiteral("Address = %1").arg(gCurrentPanelAddress));
+        gPanelsRS = Open(QStringLiteral("SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"));
+        gDimmersRS = Open(QStringLiteral("Dimmers"));
+        Try([&] {
+            if (!gPanelsRS.IsNothing()) gPanelsRS.FindFirst(QStringLiteral("Address= %1").arg(gCurrentPanelAddress));
+        });
+        if (fallback || !controls) return;
+        jet::DataControl* panels = Data(form, "dataPanels");
+        jet::DataControl* dimmers = Data(form, "dataDimmers");
+        if (panels) {
+            panels->SetRecordSource(QStringLiteral("SELECT * FROM Panels ORDER BY Address"));
+            Try([&] { panels->Refresh(); });
+            Try([&] {
+                if (!panels->Recordset().IsNothing()) panels->Recordset().MoveFirst();
+            });
+        }
+        RefreshGrid(form, "tdbgridPanels");
+        if (auto* view = form->findChild<QAbstractItemView*>(QStringLiteral("tdbgridPanels"))) {
+            if (view->model() && view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(0, 0));
+        }
+        if (dimmers) Try([&] { dimmers->Refresh(); });
+        RefreshGrid(form, "tdbgridDimmers");
+        if (dimmers) {
+            Try([&] {
+                dimmers->SetRecordSource(QStringLiteral("SELECT * FROM Dimmers WHERE Panel = %1 ORDER BY CircuitNumber")
+                                             .arg(vb::NzInt(gPanelsRS.Value(QStringLiteral("address")))));
+            });
+            Try([&] { dimmers->Refresh(); });
+        }
+    } else if (name == QLatin1String("frmRemotes1")) {
+        if (controls) {
+            Refresh(form, "AllUnits");
+            Refresh(form, "AllRemotes");
+            if (gCurrentAccessoryAddress <= 15)
+                FindFirst(form, "AllRemotes", QStringLiteral("Address = %1").arg(gCurrentAccessoryAddress));
+            if (gCurrentAccessoryAddress >= 17)
+                FindFirst(form, "AllInterfaces", QStringLiteral("Address = %1").arg(gCurrentAccessoryAddress));
+            Refresh(form, "dataButtons");
+        }
+        gUnitCatalogRS = Open(QStringLiteral("SELECT DISTINCTROW Units.Name,Units.ID, Address, Available, Catalog, Type ") +
+                                  QStringLiteral(" FROM Korvans INNER JOIN Units ") +
+                                  QStringLiteral("ON Korvans.ID = Units.Type ORDER BY Units.ID"),
+                              jet::dbOpenSnapshot);
+        events::DoEvents();
+    } else if (name == QLatin1String("frmWeekmap")) {
+        gWeekMapRS = Open(QStringLiteral("Weekmap"));
+    } else if (name == QLatin1String("frmLocation")) {
+        gCitiesRS = Open(QStringLiteral("SELECT * FROM Cities"));
+    } else if (name == QLatin1String("frmYearView")) {
+        gCalendarsRS = Open(QStringLiteral("SELECT * FROM Calendars ORDER BY Month,Day"));
+    } else if (name == QLatin1String("frmSSQ")) {
+        gSuperSequenceRS = Open(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
+    } else if (name == QLatin1String("frmSchSetup")) {
+        gEventsRS = Open(QStringLiteral("SELECT * FROM Events WHERE SCHEDULE = %1 AND Type = %2 ORDER BY Type,Time ")
+                             .arg(gCurrentSchedule)
+                             .arg(gScheduleTab));
+    }
+}
+
+bool IsRestorableEditor(const QString& name) {
+    static const QStringList editors = {
+        QStringLiteral("frmKRVN"),    QStringLiteral("frmProjInfo"), QStringLiteral("frmLoadSchedule"),
+        QStringLiteral("frmRemotes1"), QStringLiteral("frmWeekmap"), QStringLiteral("frmLocation"),
+        QStringLiteral("frmYearView"), QStringLiteral("frmSSQ"),     QStringLiteral("frmSchSetup"),
+    };
+    return editors.contains(name);
+}
+
+}  // namespace
+
+void SetFormDataSources(const QString& formName) {
+    RegisterProjectForms();
+    const auto& table = DataSourceSteps();
+    const auto it = table.constFind(formName);
+    if (it != table.constEnd()) {
+        if (forms::Form* form = forms::Forms::Get(formName)) {
+            for (const Step& step : *it) {
+                jet::DataControl* dc = Data(form, step.control);
+                if (!dc) continue;
+                try {
+                    switch (step.op) {
+                    case Op::WorkCopy: dc->SetDatabaseName(gWorkCopyPath); break;
+                    case Op::Online: dc->SetDatabaseName(gOnlineDBPath); break;
+                    case Op::Refresh: dc->Refresh(); break;
+                    }
+                } catch (const vb::Error& e) {
+                    ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly,
+                               AppTitleText());
+                }
+            }
+        }
+    }
+    events::DoEvents();
+}
+
+void UnloadProjectForms() {
+    for (const QString& name : ProjectFormNames()) {
+        Try([&] {
+            if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);
+        });
+        if (name == QLatin1String("frmOLPresets")) events::DoEvents();
+    }
+}
+
+void RememberOpenForms() {
+    gOpenFormNames.clear();
+    for (forms::Form* form : forms::Forms::Loaded()) {
+        const QString name = form->FormName();
+        gOpenFormNames << (name == QLatin1String("mdiStart") ? QString() : name);
+    }
+    gKeepFormsOpen = vb::True;
+    UnloadProjectForms();
+    gKeepFormsOpen = vb::False;
+}
+
+void RefreshOpenForms() {
+    // Only forms still loaded are bound again; one that closed for good during the save stays closed.
+    for (const QString& name : gOpenFormNames) {
+        if (!name.isEmpty() && forms::Forms::IsLoaded(name)) SetFormDataSources(name);
+    }
+    QString active;
+    if (forms::Form* child = forms::Forms::ActiveChild()) active = child->FormName();
+    if (IsRestorableEditor(active)) {
+        RestoreEditor(active, false);
+    } else if (IsRestorableEditor(gActiveForm)) {
+        RestoreEditor(gActiveForm, true);
+    }
+}

@@ -79,10 +79,22 @@ public:
     // Re-reads the recordset's rows.
     void Reload();
 
+    // The engine error of the last edit that setData refused (0 and "" when it succeeded).
+    int LastErrorNumber() const { return lastErrorNumber_; }
+    QString LastErrorText() const { return lastErrorText_; }
+
+signals:
+    // An edit made through the model failed with this engine error (the row keeps its value).
+    void editFailed(int number, const QString& description);
+
 private:
     DataControl* source_;
     std::vector<Column> columns_;
+    bool allColumns_ = true;
     std::vector<Bookmark> rows_;
+    jet::Recordset cursor_;  // a clone of the control's recordset, for reading rows
+    int lastErrorNumber_ = 0;
+    QString lastErrorText_;
 };
 
 }  // namespace jet

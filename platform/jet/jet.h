@@ -103,6 +103,7 @@ public:
     explicit Field(std::shared_ptr<Impl> d) : d_(std::move(d)) {}
 
 private:
+    friend class TableDef;
     std::shared_ptr<Impl> d_;
 };
 

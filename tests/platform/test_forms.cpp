@@ -138,7 +138,8 @@ TEST_F(FormsTest, ModalShowWaitsUntilHiddenOrUnloaded) {
     c->Show(forms::vbModal);
     FlushDeletes();
     EXPECT_TRUE(c.isNull());
-    EXPECT_EQ(log.count(QStringLiteral("dlgC:Activate")), 1);  // the second Show is the same window again
+    EXPECT_EQ(log, QStringList({"dlgC:Load", "dlgC:Activate", "dlgC:Deactivate", "dlgC:Activate", "dlgC:QueryUnload1",
+                                "dlgC:Unload"}));
 }
 
 TEST_F(FormsTest, TwipsGeometry) {
@@ -149,8 +150,53 @@ TEST_F(FormsTest, TwipsGeometry) {
     EXPECT_EQ(c->Height(), 2010);
     EXPECT_EQ(c->Left(), 150);
     EXPECT_EQ(c->Top(), 300);
+    // An MDI child placed before it is shown: its sub-window takes the place and size.
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    a->Resize(4500, 3000);
+    a->Move(600, 450);
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Width(), 4500);
+    a->Show();
+    ASSERT_NE(a->SubWindow(), nullptr);
+    EXPECT_EQ(a->SubWindow()->geometry(), QRect(40, 30, 300, 200));
+    EXPECT_EQ(a->Left(), 600);
+    EXPECT_EQ(a->Height(), 3000);
     EXPECT_EQ(events::TwipsToPixels(22), 1);
     EXPECT_EQ(events::TwipsToPixels(23), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
+    forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
+        auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
+        auto* area = new QMdiArea(main);
+        area->resize(600, 400);
+        forms::Forms::SetMdiArea(area);
+        return main;
+    });
+    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
+    main->Show();
+    auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
+    a->Show();
+    forms::Forms::Get(QStringLiteral("frmB"))->Show();
+    log.clear();
+
+    a->cancelQuery = 1;  // one child refuses: nothing is unloaded
+    EXPECT_FALSE(forms::Forms::Unload(main));
+    EXPECT_EQ(forms::Forms::Loaded().size(), 3u);
+    a->cancelQuery = 0;
+    EXPECT_TRUE(forms::Forms::Unload(main, forms::vbFormControlMenu));
+    EXPECT_TRUE(forms::Forms::Loaded().empty());
+    EXPECT_EQ(log, QStringList({"mdiMain:QueryUnload1", "frmA:QueryUnload4", "mdiMain:QueryUnload0",
+                                "frmA:QueryUnload4", "frmB:QueryUnload4", "frmA:Unload", "frmB:Unload",
+                                "mdiMain:Unload"}));
 }
 
 }  // namespace

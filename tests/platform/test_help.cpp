@@ -3,6 +3,7 @@
 #include "platform/help.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -73,6 +74,19 @@ TEST(Help, MissingFileIsReported) {
     script.MsgBox(QStringLiteral("Cannot open the help file TAVINOR.HLP"));
     EXPECT_FALSE(help::WinHelp(QStringLiteral("/no/such/TAVINOR.HLP"), help::HELP_CONTEXT, 300));
     EXPECT_FALSE(help::HelpWindowOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Help, TheProgramsHelpFileReads) {
+    const QString path = QStringLiteral(TAV_TEST_APP_DIR "/TAVINOR.HLP");
+    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no help file";
+    const help::HelpFile file = help::LoadHelpFile(path);
+    ASSERT_TRUE(file.ok) << file.error.toStdString();
+    EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    for (long number : {0L, 300L, 1040L}) EXPECT_NE(file.Find(number), nullptr) << number;
 }
 
 }  // namespace

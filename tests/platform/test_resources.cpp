@@ -48,3 +48,19 @@ TEST(Resources, LoadAndLookUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Resources, TheProgramsStringTableReads) {
+    const QString path = QStringLiteral(TAV_TEST_APP_DIR "/strings.txt");
+    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no string table";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QHash<int, QString> table;
+    QStringList problems;
+    resources::ParseStringTable(f.readAll(), &table, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(table.value(2), QStringLiteral("About Korvan TAVINOR"));
+}
+
+}  // namespace

@@ -3,7 +3,14 @@
 #include "platform/vb.h"
 
 #include <QCursor>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include "common/Fixtures.h"
 #include <QGuiApplication>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -105,6 +112,83 @@ TEST(Ui, MousePointerAndHourglassScope) {
     ui::SetBusy(true);
     EXPECT_TRUE(ui::Busy());
     ui::SetBusy(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs body on the next modal dialog once it is shown, with the prompt handler off.
+class RealDialogs {
+public:
+    RealDialogs() : saved_(ui::GetPromptHandler()) { ui::SetPromptHandler(nullptr); }
+    ~RealDialogs() { ui::SetPromptHandler(saved_); }
+    template <typename Dialog, typename F>
+    static void OnNext(F body) {
+        QTimer::singleShot(0, [body] {
+            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no dialog";
+                if (QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+                return;
+            }
+            body(d);
+        });
+    }
+
+private:
+    ui::PromptHandler saved_;
+};
+
+TEST(Ui, RealMessageBoxHasTheVbButtonsIconAndDefault) {
+    RealDialogs real;
+    ui::SetAppTitle(QStringLiteral("Korvan TAVINOR"));
+    RealDialogs::OnNext<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Korvan TAVINOR"));
+        EXPECT_EQ(box->text(), QStringLiteral("line 1\nline 2"));
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("line 1\r\nline 2"), ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton2),
+              ui::vbNo);
+    RealDialogs::OnNext<QMessageBox>([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Alert"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Invalid Time: 24:00"), ui::vbInformation, QStringLiteral("Alert")), ui::vbOK);
+}
+
+TEST(Ui, RealFileDialogTakesTheFilterCaseBlindAndReturnsThePath) {
+    TempDir dir;
+    const QString existing = dir.File(QStringLiteral("Old.TAV"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    RealDialogs real;
+    RealDialogs::OnNext<QFileDialog>([existing](QFileDialog* fd) {
+        EXPECT_EQ(fd->nameFilters(), QStringList({"TAVINOR files (*.tav) (*.[tT][aA][vV])", "All files (*.*) (*)"}));
+        EXPECT_EQ(fd->fileMode(), QFileDialog::ExistingFile);
+        fd->selectFile(existing);
+        static_cast<QDialog*>(fd)->accept();  // QFileDialog::accept checks the choice
+    });
+    ui::CommonDialog dlg;
+    dlg.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV|All files (*.*)|*.*");
+    dlg.Flags = 0x1804;
+    dlg.InitDir = dir.Path();
+    ASSERT_TRUE(dlg.ShowOpen());
+    EXPECT_EQ(dlg.FileName, existing);
+    EXPECT_EQ(dlg.FileTitle, QStringLiteral("Old.TAV"));
+
+    RealDialogs::OnNext<QFileDialog>([](QFileDialog* fd) {
+        EXPECT_EQ(fd->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(fd->testOption(QFileDialog::DontConfirmOverwrite));
+        fd->reject();
+    });
+    dlg.Flags = 0x806;
+    dlg.CancelError = true;
+    EXPECT_THROW(dlg.ShowSave(), vb::Error);
+    EXPECT_EQ(dlg.FileName, existing);
 }
 
 }  // namespace

@@ -1,0 +1,1033 @@
+// Workspace, Database, TableDef and Field: opening files safely, the catalog kept in the file
+// (tables, links, stored queries), lock files, transactions and compaction.
+#include "platform/jet/jet_internal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QUrl>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace jet {
+
+using namespace detail;
+
+namespace {
+
+const char* kLinksTable = "MSysTavLinks";
+const char* kQueriesTable = "MSysTavQueries";
+
+bool IsHiddenTable(const QString& name) {
+    return name.startsWith("MSysTav", Qt::CaseInsensitive) || name.startsWith("sqlite_", Qt::CaseInsensitive);
+}
+
+// ---- SQL functions the translated SQL uses --------------------------------------------------
+
+QString ArgText(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void ResultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void FnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    int start = 1;
+    int k = 0;
+    if (argc == 3) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+        start = sqlite3_value_int(argv[0]);
+        k = 1;
+        if (start < 1) { sqlite3_result_error(ctx, "Invalid procedure call or argument", -1); return; }
+    }
+    if (sqlite3_value_type(argv[k]) == SQLITE_NULL || sqlite3_value_type(argv[k + 1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString hay = ArgText(argv[k]);
+    const QString needle = ArgText(argv[k + 1]);
+    if (start > hay.size()) { sqlite3_result_int(ctx, 0); return; }
+    if (needle.isEmpty()) { sqlite3_result_int(ctx, start); return; }
+    sqlite3_result_int(ctx, int(hay.indexOf(needle, start - 1, Qt::CaseInsensitive)) + 1);
+}
+
+void FnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString s = ArgText(argv[0]);
+    ResultText(ctx, s.right(std::max(0, sqlite3_value_int(argv[1]))));
+}
+
+void FnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, sqlite3_int64(std::floor(sqlite3_value_double(argv[0]))));
+}
+
+void FnCInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(sqlite3_value_double(argv[0]))));
+}
+
+void FnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) { sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return; }
+    // The number at the start of the text, blanks skipped, as Val reads it.
+    QString t = ArgText(argv[0]);
+    t.remove(' ');
+    int n = 0;
+    if (n < t.size() && (t[n] == '-' || t[n] == '+')) ++n;
+    while (n < t.size() && t[n].isDigit()) ++n;
+    if (n < t.size() && t[n] == '.') { ++n; while (n < t.size() && t[n].isDigit()) ++n; }
+    sqlite3_result_double(ctx, t.left(n).toDouble());
+}
+
+void FnPow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
+}
+
+void FnLikePattern(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString jet = ArgText(argv[0]);
+    QString out;
+    for (QChar c : jet) {
+        if (c == '*') out += '%';
+        else if (c == '?') out += '_';
+        else if (c == '%' || c == '_' || c == '\\') { out += '\\'; out += c; }
+        else out += c;
+    }
+    ResultText(ctx, out);
+}
+
+void RegisterFunctions(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "jet_instr", 2, flags, nullptr, FnInstr, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_instr", 3, flags, nullptr, FnInstr, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_right", 2, flags, nullptr, FnRight, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_int", 1, flags, nullptr, FnInt, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_cint", 1, flags, nullptr, FnCInt, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_val", 1, flags, nullptr, FnVal, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_pow", 2, flags, nullptr, FnPow, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_like_pattern", 1, flags, nullptr, FnLikePattern, nullptr, nullptr);
+}
+
+// Files come from outside (projects, older files): no extensions, no trust in what the schema
+// asks for, no writable schema, no double-quoted strings taken for names.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+}
+
+void ExecMany(sqlite3* db, const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) FailFromSqlite(db, rc, sql);
+}
+
+// ---- open files and their lock files -------------------------------------------------------
+
+struct OpenFile {
+    int count = 0;
+    bool exclusive = false;
+    bool createdLock = false;
+};
+
+QMutex& RegistryMutex() {
+    static QMutex m;
+    return m;
+}
+std::map<QString, OpenFile>& Registry() {
+    static std::map<QString, OpenFile> r;
+    return r;
+}
+
+QString CanonicalKey(const QString& path) {
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+void RegisterOpen(const QString& key, const QString& path, bool exclusive) {
+    QMutexLocker lock(&RegistryMutex());
+    OpenFile& f = Registry()[key];
+    if ((f.count > 0 && (exclusive || f.exclusive))) {
+        if (f.count == 0) Registry().erase(key);
+        Fail(errFileInUse, path);
+    }
+    if (f.count == 0) {
+        const QString ldb = LockFilePath(path);
+        if (!QFileInfo::exists(ldb)) {
+            QFile file(ldb);
+            f.createdLock = file.open(QIODevice::WriteOnly);
+        }
+    }
+    ++f.count;
+    f.exclusive = exclusive;
+}
+
+void RegisterClose(const QString& key, const QString& path) {
+    QMutexLocker lock(&RegistryMutex());
+    auto it = Registry().find(key);
+    if (it == Registry().end()) return;
+    if (--it->second.count <= 0) {
+        if (it->second.createdLock) QFile::remove(LockFilePath(path));
+        Registry().erase(it);
+    }
+}
+
+bool IsOpenExclusively(const QString& key) {
+    QMutexLocker lock(&RegistryMutex());
+    auto it = Registry().find(key);
+    return it != Registry().end() && it->second.exclusive;
+}
+
+struct WorkspaceState {
+    std::vector<std::weak_ptr<DatabaseImpl>> databases;
+    int depth = 0;
+};
+WorkspaceState& State() {
+    static WorkspaceState s;
+    return s;
+}
+
+std::vector<std::shared_ptr<DatabaseImpl>> OpenImpls() {
+    std::vector<std::shared_ptr<DatabaseImpl>> out;
+    auto& list = State().databases;
+    for (auto it = list.begin(); it != list.end();) {
+        if (auto p = it->lock(); p && p->db) {
+            out.push_back(p);
+            ++it;
+        } else {
+            it = list.erase(it);
+        }
+    }
+    return out;
+}
+
+QString PathFromConnect(const QString& connect) {
+    for (const QString& part : connect.split(';', Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf('=');
+        if (eq > 0 && part.left(eq).trimmed().compare("DATABASE", Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// Checks a file for opening; returns its absolute path.
+QString CheckDatabaseFile(const QString& path) {
+    if (path.trimmed().isEmpty()) Fail(errFileNotFound, path);
+    const QFileInfo fi(path);
+    if (!fi.absoluteDir().exists()) Fail(errInvalidPath, path);
+    if (!fi.exists()) Fail(errFileNotFound, path);
+    if (fi.isDir()) Fail(errCannotOpenFile, path);
+    if (fi.size() == 0) Fail(errNotADatabase, path);
+    return fi.absoluteFilePath();
+}
+
+sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+    const int rc = sqlite3_open_v2(absPath.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        if ((rc & 0xff) == SQLITE_CANTOPEN) Fail(errCannotOpenFile, absPath);
+        Fail(errNotADatabase, absPath);
+    }
+    Harden(db);
+    const int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (check != SQLITE_OK) {
+        const int code = check & 0xff;
+        sqlite3_close(db);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) Fail(errFileInUse, absPath);
+        Fail(errNotADatabase, absPath);
+    }
+    RegisterFunctions(db);
+    return db;
+}
+
+}  // namespace
+
+// ---- DatabaseImpl ------------------------------------------------------------------------------
+
+DatabaseImpl::~DatabaseImpl() { close(); }
+
+void DatabaseImpl::check() const {
+    if (!db) Fail(errObjectInvalid);
+}
+
+void DatabaseImpl::close() {
+    if (!db) return;
+    sqlite3_close_v2(db);
+    db = nullptr;
+    RegisterClose(canonicalPath, path);
+}
+
+void DatabaseImpl::exec(const QString& sql, const QVariantList& params) {
+    check();
+    Statement st(db, sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+}
+
+bool DatabaseImpl::hasLocalTable(const QString& name) const { return !localTableName(name).isEmpty(); }
+
+QString DatabaseImpl::localTableName(const QString& name) const {
+    check();
+    Statement st(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    st.bind(1, name);
+    return st.step() ? st.column(0).toString() : QString();
+}
+
+const LinkInfo* DatabaseImpl::findLink(const QString& name) const {
+    for (const LinkInfo& l : links)
+        if (l.name.compare(name, Qt::CaseInsensitive) == 0) return &l;
+    return nullptr;
+}
+
+std::optional<QString> DatabaseImpl::querySql(const QString& name) const {
+    check();
+    Statement probe(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavQueries'");
+    if (!probe.step()) return std::nullopt;
+    Statement st(db, "SELECT SQL FROM \"MSysTavQueries\" WHERE Name = ?1 COLLATE NOCASE");
+    st.bind(1, name);
+    if (!st.step()) return std::nullopt;
+    return st.column(0).toString();
+}
+
+namespace {
+Resolver MakeResolver(const DatabaseImpl* self, int depth) {
+    return [self, depth](const QString& name) -> Resolved {
+        Resolved r;
+        if (const LinkInfo* l = self->findLink(name)) {
+            if (l->schema.isEmpty()) {
+                if (!QFileInfo::exists(l->path)) Fail(errFileNotFound, l->path);
+                Fail(errCannotFindTable, name);
+            }
+            r.kind = Resolved::Link;
+            r.sql = QuoteName(l->schema) + "." + QuoteName(l->sourceTable);
+            return r;
+        }
+        if (self->hasLocalTable(name)) {
+            r.kind = Resolved::Local;
+            return r;
+        }
+        if (auto q = self->querySql(name)) {
+            if (depth > 16) Fail(errCannotFindTable, name);
+            r.kind = Resolved::Query;
+            r.sql = Translate(*q, MakeResolver(self, depth + 1)).sql;
+        }
+        return r;
+    };
+}
+}  // namespace
+
+Resolver DatabaseImpl::resolver() const { return MakeResolver(this, 0); }
+
+void DatabaseImpl::ensureCatalogTables() {
+    check();
+    if (readOnly) Fail(errReadOnly);
+    ExecMany(db, QString("CREATE TABLE IF NOT EXISTS \"%1\" (Name TEXT PRIMARY KEY COLLATE NOCASE, Connect TEXT, "
+                         "SourceTable TEXT);"
+                         "CREATE TABLE IF NOT EXISTS \"%2\" (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT);")
+                     .arg(kLinksTable, kQueriesTable));
+}
+
+void DatabaseImpl::attachLink(LinkInfo& link) {
+    link.path = PathFromConnect(link.connect);
+    link.schema.clear();
+    if (link.path.isEmpty() || !QFileInfo::exists(link.path) || QFileInfo(link.path).size() == 0) return;
+    const QString key = CanonicalKey(link.path);
+    auto it = attached.find(key);
+    if (it == attached.end()) {
+        const QString schema = "link" + QString::number(attached.size() + 1);
+        const QString uri = "file:" + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(link.path).absoluteFilePath(), "/")) +
+                            "?mode=ro";
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = ("ATTACH DATABASE ?1 AS " + QuoteName(schema)).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
+        const QByteArray u = uri.toUtf8();
+        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) return;
+        // A file that is not a database attaches lazily: check it now.
+        const QString probe = "SELECT count(*) FROM " + QuoteName(schema) + ".sqlite_master";
+        if (sqlite3_exec(db, probe.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db, ("DETACH DATABASE " + QuoteName(schema)).toUtf8().constData(), nullptr, nullptr, nullptr);
+            return;
+        }
+        it = attached.emplace(key, schema).first;
+    }
+    // The source table must be there (names without regard to case).
+    Statement st(db, "SELECT name FROM " + QuoteName(it->second) +
+                         ".sqlite_master WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE");
+    st.bind(1, link.sourceTable);
+    if (!st.step()) return;
+    link.sourceTable = st.column(0).toString();
+    link.schema = it->second;
+}
+
+void DatabaseImpl::loadLinks() {
+    links.clear();
+    Statement probe(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
+    if (!probe.step()) return;
+    Statement st(db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
+    while (st.step()) {
+        LinkInfo l;
+        l.name = st.column(0).toString();
+        l.connect = st.column(1).toString();
+        l.sourceTable = st.column(2).toString();
+        attachLink(l);
+        links.push_back(l);
+    }
+}
+
+std::vector<FieldSpec> DatabaseImpl::tableFields(const QString& schema, const QString& table) const {
+    check();
+    std::vector<FieldSpec> out;
+    Statement st(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)");
+    st.bind(1, table);
+    st.bind(2, schema.isEmpty() ? QString("main") : schema);
+    while (st.step()) {
+        FieldSpec f;
+        f.name = st.column(0).toString();
+        ParseDeclaredType(st.column(1).toString(), f);
+        f.required = st.column(2).toInt() != 0;
+        f.defaultSql = st.column(3).toString();
+        f.primary = st.column(4).toInt() != 0;
+        out.push_back(f);
+    }
+    return out;
+}
+
+// ---- Field -------------------------------------------------------------------------------------
+
+struct Field::Impl {
+    FieldSpec spec;
+    QString sourceTable;
+    std::shared_ptr<RecordsetImpl> rs;  // a recordset's field
+    int column = -1;
+    bool appended = false;              // a field of an appended table (its description is fixed)
+};
+
+namespace detail {
+// Defined in recordset.cpp.
+QVariant RecordsetFieldValue(const std::shared_ptr<RecordsetImpl>& rs, int column);
+void RecordsetSetFieldValue(const std::shared_ptr<RecordsetImpl>& rs, int column, const QVariant& value);
+const FieldSpec& RecordsetFieldSpec(const std::shared_ptr<RecordsetImpl>& rs, int column, QString* sourceTable);
+Field MakeRecordsetField(const std::shared_ptr<RecordsetImpl>& rs, int column) {
+    auto d = std::make_shared<Field::Impl>();
+    d->rs = rs;
+    d->column = column;
+    d->spec = RecordsetFieldSpec(rs, column, &d->sourceTable);
+    return Field(d);
+}
+}  // namespace detail
+
+QString Field::Name() const { return d_ ? d_->spec.name : QString(); }
+int Field::Type() const { return d_ ? d_->spec.type : 0; }
+int Field::Size() const { return d_ ? d_->spec.size : 0; }
+QVariant Field::DefaultValue() const { return d_ ? DefaultValueFromSql(d_->spec.defaultSql) : QVariant(); }
+bool Field::AllowZeroLength() const { return d_ && d_->spec.allowZeroLength; }
+bool Field::Required() const { return d_ && d_->spec.required; }
+int Field::Attributes() const { return d_ ? d_->spec.attributes : 0; }
+QString Field::SourceTable() const { return d_ ? d_->sourceTable : QString(); }
+
+QVariant Field::Value() const {
+    if (!d_) Fail(errObjectInvalid);
+    if (!d_->rs) Fail(errCannotUpdate);
+    return RecordsetFieldValue(d_->rs, d_->column);
+}
+
+void Field::SetValue(const QVariant& value) {
+    if (!d_) Fail(errObjectInvalid);
+    if (!d_->rs) Fail(errCannotUpdate);
+    RecordsetSetFieldValue(d_->rs, d_->column, value);
+}
+
+void Field::SetDefaultValue(const QVariant& value) {
+    if (!d_) Fail(errObjectInvalid);
+    if (d_->rs || d_->appended) Fail(errCannotUpdate);
+    d_->spec.defaultSql = DefaultLiteral(d_->spec.type, value);
+}
+
+void Field::SetAllowZeroLength(bool allow) {
+    if (!d_) Fail(errObjectInvalid);
+    if (d_->rs || d_->appended) Fail(errCannotUpdate);
+    d_->spec.allowZeroLength = allow;
+}
+
+void Field::SetRequired(bool required) {
+    if (!d_) Fail(errObjectInvalid);
+    if (d_->rs || d_->appended) Fail(errCannotUpdate);
+    d_->spec.required = required;
+}
+
+// ---- TableDef ----------------------------------------------------------------------------------
+
+struct TableDef::Impl {
+    std::shared_ptr<DatabaseImpl> db;  // set once appended (or read from the file)
+    bool appended = false;
+    QString name;
+    QString connect;
+    QString sourceTable;
+    std::vector<FieldSpec> fields;     // before it is appended
+    std::vector<Index> indexes;        // before it is appended
+
+    const LinkInfo* link() const { return appended && db ? db->findLink(name) : nullptr; }
+    std::vector<FieldSpec> currentFields() const {
+        if (!appended) return fields;
+        db->check();
+        if (const LinkInfo* l = link()) return l->schema.isEmpty() ? std::vector<FieldSpec>() : db->tableFields(l->schema, l->sourceTable);
+        return db->tableFields("main", name);
+    }
+};
+
+QString TableDef::Name() const { return d_ ? d_->name : QString(); }
+QString TableDef::Connect() const { return d_ ? d_->connect : QString(); }
+QString TableDef::SourceTableName() const { return d_ ? d_->sourceTable : QString(); }
+bool TableDef::IsLinked() const { return d_ && !d_->connect.isEmpty(); }
+
+void TableDef::SetConnect(const QString& connect) {
+    if (!d_) Fail(errObjectInvalid);
+    if (d_->appended) Fail(errCannotUpdate);
+    d_->connect = connect;
+}
+
+void TableDef::SetSourceTableName(const QString& name) {
+    if (!d_) Fail(errObjectInvalid);
+    if (d_->appended) Fail(errCannotUpdate);
+    d_->sourceTable = name;
+}
+
+std::vector<Field> TableDef::Fields() const {
+    if (!d_) Fail(errObjectInvalid);
+    std::vector<Field> out;
+    for (const FieldSpec& f : d_->currentFields()) {
+        auto d = std::make_shared<Field::Impl>();
+        d->spec = f;
+        d->sourceTable = d_->name;
+        d->appended = d_->appended;
+        out.push_back(Field(d));
+    }
+    return out;
+}
+
+Field TableDef::GetField(const QString& name) const {
+    for (const Field& f : Fields())
+        if (f.Name().compare(name, Qt::CaseInsensitive) == 0) return f;
+    Fail(errItemNotFound);
+}
+
+bool TableDef::HasField(const QString& name) const {
+    for (const Field& f : Fields())
+        if (f.Name().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+std::vector<Index> TableDef::Indexes() const {
+    if (!d_) Fail(errObjectInvalid);
+    if (!d_->appended) return d_->indexes;
+    if (d_->link()) return {};
+    std::vector<Index> out;
+    sqlite3* db = d_->db->db;
+    Statement list(db, "SELECT name, \"unique\", origin FROM pragma_index_list(?1, 'main') ORDER BY seq DESC");
+    list.bind(1, d_->name);
+    while (list.step()) {
+        Index ix;
+        const QString stored = list.column(0).toString();
+        ix.Unique = list.column(1).toInt() != 0;
+        ix.Primary = list.column(2).toString() == "pk";
+        ix.Name = ix.Primary ? QString("PrimaryKey") : stored.section(':', 1);
+        if (ix.Name.isEmpty()) ix.Name = stored;
+        Statement cols(db, "SELECT name FROM pragma_index_info(?1, 'main') ORDER BY seqno");
+        cols.bind(1, stored);
+        while (cols.step()) ix.Fields << cols.column(0).toString();
+        out.push_back(ix);
+    }
+    return out;
+}
+
+Field TableDef::CreateField(const QString& name, int type, int size) {
+    if (!d_) Fail(errObjectInvalid);
+    auto d = std::make_shared<Field::Impl>();
+    d->spec.name = name;
+    d->spec.type = type;
+    if (type == dbText && (size < 0 || size > 255)) Fail(3292);
+    d->spec.size = type == dbText && size > 0 ? size : DefaultSize(type);
+    d->spec.attributes = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
+    d->sourceTable = d_->name;
+    return Field(d);
+}
+
+void TableDef::AppendField(const Field& field) {
+    if (!d_ || field.IsNothing()) Fail(errObjectInvalid);
+    FieldSpec spec = field.d_->spec;
+    if (!d_->appended) {
+        for (const FieldSpec& f : d_->fields)
+            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(errObjectExists, spec.name);
+        d_->fields.push_back(spec);
+        return;
+    }
+    if (d_->link()) Fail(errReadOnly);
+    if (HasField(spec.name)) Fail(errObjectExists, spec.name);
+    DatabaseImpl& db = *d_->db;
+    if (db.readOnly) Fail(errReadOnly);
+    QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(spec);
+    if (spec.type == dbBoolean) sql += ";\n" + BooleanTriggerSql(d_->name, spec.name).join(";\n");
+    ExecMany(db.db, sql);
+}
+
+void TableDef::DeleteField(const QString& name) {
+    if (!d_) Fail(errObjectInvalid);
+    if (!d_->appended) {
+        auto& fs = d_->fields;
+        for (auto it = fs.begin(); it != fs.end(); ++it)
+            if (it->name.compare(name, Qt::CaseInsensitive) == 0) { fs.erase(it); return; }
+        Fail(errItemNotFound);
+    }
+    if (d_->link()) Fail(errReadOnly);
+    const Field f = GetField(name);
+    for (const Index& ix : Indexes())
+        for (const QString& c : ix.Fields)
+            if (c.compare(f.Name(), Qt::CaseInsensitive) == 0) Fail(3280);
+    DatabaseImpl& db = *d_->db;
+    if (db.readOnly) Fail(errReadOnly);
+    const QString trig = BooleanTriggerName(d_->name, f.Name());
+    ExecMany(db.db, "DROP TRIGGER IF EXISTS " + QuoteName(trig + "_i") + ";DROP TRIGGER IF EXISTS " + QuoteName(trig + "_u") +
+                        ";ALTER TABLE " + QuoteName(d_->name) + " DROP COLUMN " + QuoteName(f.Name()));
+}
+
+void TableDef::CreateIndex(const QString& name, const QStringList& fields, bool unique) {
+    if (!d_) Fail(errObjectInvalid);
+    if (fields.isEmpty()) Fail(3292);
+    if (!d_->appended) {
+        for (const Index& ix : d_->indexes)
+            if (ix.Name.compare(name, Qt::CaseInsensitive) == 0) Fail(3375, name);
+        Index ix;
+        ix.Name = name;
+        ix.Fields = fields;
+        ix.Unique = unique;
+        d_->indexes.push_back(ix);
+        return;
+    }
+    if (d_->link()) Fail(errReadOnly);
+    for (const Index& ix : Indexes())
+        if (ix.Name.compare(name, Qt::CaseInsensitive) == 0) Fail(3375, name);
+    QStringList cols;
+    for (const QString& f : fields) cols << QuoteName(GetField(f).Name());
+    d_->db->exec(QString("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + QuoteName(d_->name + ":" + name) + " ON " +
+                 QuoteName(d_->name) + " (" + cols.join(", ") + ")");
+}
+
+// ---- Database ----------------------------------------------------------------------------------
+
+bool Database::IsOpen() const { return d_ && d_->db; }
+QString Database::Name() const { return d_ ? d_->path : QString(); }
+bool Database::ReadOnly() const { return d_ && d_->readOnly; }
+
+void Database::Execute(const QString& sql, int options) { Execute(sql, Params(), options); }
+
+void Database::Execute(const QString& sql, const Params& params, int /*options*/) {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    d_->recordsAffected = 0;
+    const Translation t = Translate(sql, d_->resolver());
+    if (t.kind == Translation::Select) Fail(3065);
+    if (d_->readOnly) Fail(errReadOnly);
+    if (t.kind == Translation::Ddl) {
+        // DROP TABLE on a link removes the link; on a missing table it is Jet's 3376.
+        const QString head = t.sql.section(' ', 0, 1).toUpper();
+        if (head == "DROP TABLE") {
+            QString name = t.sql.mid(11).trimmed();
+            name = name.mid(1, name.size() - 2).replace("\"\"", "\"");
+            if (d_->findLink(name)) {
+                DeleteTableDef(name);
+                return;
+            }
+            if (!d_->hasLocalTable(name)) Fail(3376, name);
+        }
+        ExecMany(d_->db, t.sql);
+        return;
+    }
+    Statement st(d_->db, t.sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+    d_->recordsAffected = sqlite3_changes(d_->db);
+}
+
+long Database::RecordsAffected() const { return d_ ? d_->recordsAffected : 0; }
+
+QVariant Database::Lookup(const QString& sql, const Params& params) {
+    Recordset rs = OpenRecordset(sql, params, dbOpenSnapshot);
+    QVariant v;
+    if (!rs.AtEOF() && rs.FieldCount() > 0) v = rs.Fields(0).Value();
+    rs.Close();
+    return v;
+}
+
+std::vector<TableDef> Database::TableDefs() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    std::vector<TableDef> out;
+    Statement st(d_->db, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE");
+    while (st.step()) {
+        const QString name = st.column(0).toString();
+        if (IsHiddenTable(name)) continue;
+        auto t = std::make_shared<TableDef::Impl>();
+        t->db = d_;
+        t->appended = true;
+        t->name = name;
+        out.push_back(TableDef(t));
+    }
+    for (const LinkInfo& l : d_->links) {
+        auto t = std::make_shared<TableDef::Impl>();
+        t->db = d_;
+        t->appended = true;
+        t->name = l.name;
+        t->connect = l.connect;
+        t->sourceTable = l.sourceTable;
+        out.push_back(TableDef(t));
+    }
+    return out;
+}
+
+TableDef Database::GetTableDef(const QString& name) const {
+    for (const TableDef& t : TableDefs())
+        if (t.Name().compare(name, Qt::CaseInsensitive) == 0) return t;
+    Fail(errItemNotFound);
+}
+
+bool Database::HasTable(const QString& name) const {
+    if (!d_) Fail(errObjectInvalid);
+    if (IsHiddenTable(name)) return false;
+    return d_->findLink(name) || d_->hasLocalTable(name);
+}
+
+TableDef Database::CreateTableDef(const QString& name, const QString& connect, const QString& sourceTableName) {
+    if (!d_) Fail(errObjectInvalid);
+    auto t = std::make_shared<TableDef::Impl>();
+    t->name = name;
+    t->connect = connect;
+    t->sourceTable = sourceTableName;
+    return TableDef(t);
+}
+
+void Database::AppendTableDef(TableDef& tableDef) {
+    if (!d_ || tableDef.IsNothing()) Fail(errObjectInvalid);
+    d_->check();
+    TableDef::Impl& t = *tableDef.d_;
+    if (t.appended) Fail(errObjectExists, t.name);
+    if (t.name.trimmed().isEmpty() || IsHiddenTable(t.name)) Fail(3125, t.name);
+    if (HasTable(t.name) || HasQuery(t.name)) Fail(errObjectExists, t.name);
+    if (d_->readOnly) Fail(errReadOnly);
+    if (!t.connect.isEmpty()) {
+        if (PathFromConnect(t.connect).isEmpty()) Fail(3170);
+        d_->ensureCatalogTables();
+        LinkInfo l;
+        l.name = t.name;
+        l.connect = t.connect;
+        l.sourceTable = t.sourceTable.isEmpty() ? t.name : t.sourceTable;
+        d_->exec("INSERT INTO \"MSysTavLinks\" (Name, Connect, SourceTable) VALUES (?1, ?2, ?3)", {l.name, l.connect, l.sourceTable});
+        d_->attachLink(l);
+        d_->links.push_back(l);
+    } else {
+        if (t.fields.empty()) Fail(3264);
+        QStringList defs;
+        QString triggers;
+        for (const FieldSpec& f : t.fields) {
+            defs << ColumnSql(f);
+            if (f.type == dbBoolean) triggers += ";\n" + BooleanTriggerSql(t.name, f.name).join(";\n");
+        }
+        QString sql = "SAVEPOINT jet_append;\nCREATE TABLE " + QuoteName(t.name) + " (" + defs.join(", ") + ")" + triggers;
+        for (const Index& ix : t.indexes) {
+            QStringList cols;
+            for (const QString& c : ix.Fields) cols << QuoteName(c);
+            sql += QString(";\nCREATE ") + (ix.Unique || ix.Primary ? "UNIQUE " : "") + "INDEX " + QuoteName(t.name + ":" + ix.Name) +
+                   " ON " + QuoteName(t.name) + " (" + cols.join(", ") + ")";
+        }
+        sql += ";\nRELEASE jet_append";
+        try {
+            ExecMany(d_->db, sql);
+        } catch (...) {
+            sqlite3_exec(d_->db, "ROLLBACK TO jet_append; RELEASE jet_append", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    t.db = d_;
+    t.appended = true;
+    t.fields.clear();
+    t.indexes.clear();
+}
+
+void Database::DeleteTableDef(const QString& name) {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (d_->readOnly) Fail(errReadOnly);
+    for (auto it = d_->links.begin(); it != d_->links.end(); ++it) {
+        if (it->name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        d_->exec("DELETE FROM \"MSysTavLinks\" WHERE Name = ?1 COLLATE NOCASE", {name});
+        const QString schema = it->schema;
+        d_->links.erase(it);
+        bool used = false;
+        for (const LinkInfo& l : d_->links) used = used || l.schema == schema;
+        if (!schema.isEmpty() && !used &&
+            sqlite3_exec(d_->db, ("DETACH DATABASE " + QuoteName(schema)).toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                SQLITE_OK) {
+            for (auto a = d_->attached.begin(); a != d_->attached.end(); ++a)
+                if (a->second == schema) { d_->attached.erase(a); break; }
+        }
+        return;
+    }
+    const QString stored = d_->localTableName(name);
+    if (stored.isEmpty() || IsHiddenTable(stored)) Fail(errItemNotFound);
+    ExecMany(d_->db, "DROP TABLE " + QuoteName(stored));
+}
+
+void Database::RefreshTableDefs() {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+}
+
+std::vector<QueryDef> Database::QueryDefs() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    std::vector<QueryDef> out;
+    Statement probe(d_->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavQueries'");
+    if (!probe.step()) return out;
+    Statement st(d_->db, "SELECT Name, SQL FROM \"MSysTavQueries\" ORDER BY Name COLLATE NOCASE");
+    while (st.step()) out.push_back(QueryDef{st.column(0).toString(), st.column(1).toString()});
+    return out;
+}
+
+bool Database::HasQuery(const QString& name) const {
+    if (!d_) Fail(errObjectInvalid);
+    return d_->querySql(name).has_value();
+}
+
+QueryDef Database::GetQueryDef(const QString& name) const {
+    for (const QueryDef& q : QueryDefs())
+        if (q.Name.compare(name, Qt::CaseInsensitive) == 0) return q;
+    Fail(errItemNotFound);
+}
+
+void Database::CreateQueryDef(const QString& name, const QString& sql) {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (name.trimmed().isEmpty() || IsHiddenTable(name)) Fail(3125, name);
+    if (HasQuery(name) || HasTable(name)) Fail(errObjectExists, name);
+    if (d_->readOnly) Fail(errReadOnly);
+    // The text must be Jet SQL this layer understands; its tables are checked when it runs.
+    Translate(sql);
+    d_->ensureCatalogTables();
+    d_->exec("INSERT INTO \"MSysTavQueries\" (Name, SQL) VALUES (?1, ?2)", {name, sql});
+}
+
+void Database::DeleteQueryDef(const QString& name) {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (!HasQuery(name)) Fail(errItemNotFound);
+    if (d_->readOnly) Fail(errReadOnly);
+    d_->exec("DELETE FROM \"MSysTavQueries\" WHERE Name = ?1 COLLATE NOCASE", {name});
+}
+
+void Database::Close() {
+    if (d_) d_->close();
+}
+
+// ---- Workspace ---------------------------------------------------------------------------------
+
+Workspace& Workspace::Default() {
+    static Workspace ws;
+    return ws;
+}
+
+Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect) {
+    const QString abs = CheckDatabaseFile(path);
+    // ";READONLY" style options in the connect text are not used by the program.
+    Q_UNUSED(connect);
+    const QString key = CanonicalKey(abs);
+    RegisterOpen(key, abs, exclusive);
+    auto d = std::make_shared<DatabaseImpl>();
+    d->path = path;
+    d->canonicalPath = key;
+    d->exclusive = exclusive;
+    try {
+        d->db = OpenConnection(abs, readOnly);
+        d->readOnly = readOnly || sqlite3_db_readonly(d->db, "main") == 1;
+        if (exclusive) ExecMany(d->db, "PRAGMA locking_mode = EXCLUSIVE");
+        d->loadLinks();
+    } catch (...) {
+        if (d->db) sqlite3_close_v2(d->db);
+        d->db = nullptr;
+        RegisterClose(key, abs);
+        throw;
+    }
+    // A database opened inside a workspace transaction joins it.
+    for (int level = 1; level <= State().depth; ++level) {
+        ExecMany(d->db, "SAVEPOINT jet_trans_" + QString::number(level));
+        d->transactionDepth = level;
+    }
+    State().databases.push_back(d);
+    return Database(d);
+}
+
+Database Workspace::CreateDatabase(const QString& path) {
+    if (path.trimmed().isEmpty()) Fail(errInvalidPath, path);
+    const QFileInfo fi(path);
+    if (!fi.absoluteDir().exists()) Fail(errInvalidPath, path);
+    if (fi.exists()) Fail(3204);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        QFile::remove(fi.absoluteFilePath());
+        Fail(errCannotOpenFile, path);
+    }
+    Harden(db);
+    char* err = nullptr;
+    const int rc2 = sqlite3_exec(db,
+                                 "CREATE TABLE \"MSysTavLinks\" (Name TEXT PRIMARY KEY COLLATE NOCASE, Connect TEXT, SourceTable TEXT);"
+                                 "CREATE TABLE \"MSysTavQueries\" (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT);",
+                                 nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    sqlite3_close(db);
+    if (rc2 != SQLITE_OK) {
+        QFile::remove(fi.absoluteFilePath());
+        Fail(errCannotOpenFile, path);
+    }
+    return OpenDatabase(path);
+}
+
+void Workspace::BeginTrans() {
+    const int level = State().depth + 1;
+    if (level > 5) Fail(3003, QString());
+    auto dbs = OpenImpls();
+    for (auto& d : dbs) {
+        if (d->readOnly) continue;
+        ExecMany(d->db, "SAVEPOINT jet_trans_" + QString::number(level));
+        d->transactionDepth = level;
+    }
+    State().depth = level;
+}
+
+void Workspace::CommitTrans() {
+    const int level = State().depth;
+    if (level == 0) Fail(errNoTransaction);
+    for (auto& d : OpenImpls()) {
+        if (d->transactionDepth < level) continue;
+        ExecMany(d->db, "RELEASE jet_trans_" + QString::number(level));
+        d->transactionDepth = level - 1;
+    }
+    State().depth = level - 1;
+}
+
+void Workspace::Rollback() {
+    const int level = State().depth;
+    if (level == 0) Fail(errNoTransaction);
+    for (auto& d : OpenImpls()) {
+        if (d->transactionDepth < level) continue;
+        const QString sp = "jet_trans_" + QString::number(level);
+        ExecMany(d->db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
+        d->transactionDepth = level - 1;
+        // Links made or removed inside the transaction are undone with it.
+        std::vector<LinkInfo> before = d->links;
+        d->links.clear();
+        Statement probe(d->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
+        if (probe.step()) {
+            Statement st(d->db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
+            while (st.step()) {
+                LinkInfo l;
+                l.name = st.column(0).toString();
+                l.connect = st.column(1).toString();
+                l.sourceTable = st.column(2).toString();
+                l.path = PathFromConnect(l.connect);
+                for (const LinkInfo& b : before)
+                    if (b.name.compare(l.name, Qt::CaseInsensitive) == 0) l = b;
+                if (l.schema.isEmpty()) d->attachLink(l);
+                d->links.push_back(l);
+            }
+        }
+    }
+    State().depth = level - 1;
+}
+
+int Workspace::TransactionDepth() const { return State().depth; }
+
+void Workspace::CompactDatabase(const QString& source, const QString& target) {
+    const QString src = CheckDatabaseFile(source);
+    if (target.trimmed().isEmpty()) Fail(errInvalidPath, target);
+    const QFileInfo tfi(target);
+    if (!tfi.absoluteDir().exists()) Fail(errInvalidPath, target);
+    if (tfi.exists()) Fail(3204);
+    if (CanonicalKey(src) == CanonicalKey(tfi.absoluteFilePath())) Fail(3204);
+    if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
+    const QString dst = tfi.absoluteFilePath();
+    sqlite3* db = OpenConnection(src, true);
+    int rc = SQLITE_OK;
+    QString message;
+    {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray t = dst.toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            else message = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(dst);
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
+            (rc & 0xff) == SQLITE_PERM)
+            Fail(errCannotOpenFile, target);
+        if ((rc & 0xff) == SQLITE_FULL) Fail(3035);
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) Fail(errNotADatabase, source);
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target) + " " + message);
+    }
+    // The compacted file never carries links.
+    sqlite3* out = nullptr;
+    rc = sqlite3_open_v2(dst.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        Harden(out);
+        rc = sqlite3_exec(out,
+                          "CREATE TABLE IF NOT EXISTS \"MSysTavLinks\" (Name TEXT PRIMARY KEY COLLATE NOCASE, Connect TEXT, "
+                          "SourceTable TEXT); DELETE FROM \"MSysTavLinks\"",
+                          nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(out);
+    if (rc != SQLITE_OK) {
+        QFile::remove(dst);
+        Fail(errCannotOpenFile, target);
+    }
+}
+
+std::vector<Database> Workspace::Databases() const {
+    std::vector<Database> out;
+    for (auto& d : OpenImpls()) out.push_back(Database(d));
+    return out;
+}
+
+QString LockFilePath(const QString& databasePath) {
+    const QFileInfo fi(databasePath);
+    return fi.dir().filePath(fi.completeBaseName() + ".ldb");
+}
+
+}  // namespace jet

@@ -1,0 +1,155 @@
+// Internals of the database layer shared by its source files (not for the program's code).
+#pragma once
+
+#include "platform/jet/jet.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jet::detail {
+
+// Throws jet::Error with the number and the engine's text for it (with %1 replaced by arg).
+[[noreturn]] void Fail(int number, const QString& arg = QString());
+QString ErrorText(int number, const QString& arg = QString());
+
+// ---------------------------------------------------------------------------------------------
+// SQL translation
+
+// What the table-name resolver answers for a name met in a FROM clause or as a statement target.
+struct Resolved {
+    enum Kind { Local, Link, Query, Unknown } kind = Unknown;
+    QString sql;  // Link: schema-qualified reference; Query: the translated query text
+};
+
+struct SourceTable {
+    QString name;    // as written (a table, a link or a stored query)
+    QString alias;   // the name the query refers to it by (the name itself when no alias)
+    Resolved::Kind kind = Resolved::Unknown;  // Local: rows can be written through its rowid
+    bool nested = false;  // inside a parenthesised join (SQLite gives no rowid there)
+};
+using Resolver = std::function<Resolved(const QString& name)>;
+
+struct Translation {
+    QString sql;                // the whole statement in SQLite's dialect
+    enum Kind { Select, Insert, Update, Delete, Ddl } kind = Select;
+    // SELECT statements, in parts, so a recordset can add columns and a default order.
+    QString selectHead;         // "SELECT [DISTINCT] list"
+    QString fromAndRest;        // " FROM ... [WHERE ...] [GROUP BY ...] [HAVING ...]"
+    QString orderBy;            // " ORDER BY ..." or ""
+    QString limit;              // " LIMIT n" or ""
+    bool distinct = false;
+    bool grouped = false;       // GROUP BY or aggregates
+    bool compound = false;      // UNION
+    std::vector<SourceTable> tables;
+    int paramCount = 0;
+};
+
+Translation Translate(const QString& jetSql, const Resolver& resolver = {});
+QString QuoteName(const QString& name);
+QString QuoteText(const QString& text);
+
+// ---------------------------------------------------------------------------------------------
+// Field descriptions kept in the declared column types
+
+struct FieldSpec {
+    QString name;
+    int type = dbText;
+    int size = 0;
+    QString defaultSql;          // SQL literal, "" for none
+    bool allowZeroLength = false;
+    bool required = false;
+    bool primary = false;
+    bool unique = false;
+    int attributes = dbVariableField;
+};
+
+QString DeclaredType(const FieldSpec& f);
+void ParseDeclaredType(const QString& declared, FieldSpec& f);
+QString ColumnSql(const FieldSpec& f);
+QString DefaultLiteral(int type, const QVariant& value);
+QVariant DefaultValueFromSql(const QString& sql);
+int DefaultSize(int type);
+// Coerces a value for storage in a field of the type (Booleans -1/0, integers rounded and range
+// checked, Single rounded to 32 bits, text length checked).
+QVariant CoerceForField(const FieldSpec& f, const QVariant& value);
+// Converts a stored value to the field's type for reading.
+QVariant ValueForType(int type, const QVariant& stored);
+// Triggers that keep Booleans at -1 / 0 whatever SQL writes.
+QStringList BooleanTriggerSql(const QString& table, const QString& column);
+QString BooleanTriggerName(const QString& table, const QString& column);
+
+// ---------------------------------------------------------------------------------------------
+// SQLite helpers
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values);
+    bool step();  // true while a row is ready
+    void reset();
+    int columnCount() const;
+    QVariant column(int i) const;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Raises the Jet error for SQLite's last failure on the connection.
+[[noreturn]] void FailFromSqlite(sqlite3* db, int rc, const QString& context = QString());
+
+struct LinkInfo {
+    QString name;
+    QString connect;
+    QString sourceTable;
+    QString path;     // from connect
+    QString schema;   // attached schema name, "" when the file could not be attached
+};
+
+struct LockEntry;
+
+}  // namespace jet::detail
+
+namespace jet {
+
+struct DatabaseImpl {
+    sqlite3* db = nullptr;
+    QString path;
+    QString canonicalPath;
+    bool readOnly = false;
+    bool exclusive = false;
+    long recordsAffected = 0;
+    int transactionDepth = 0;  // savepoints opened by the workspace on this database
+    std::vector<detail::LinkInfo> links;
+    std::map<QString, QString> attached;  // file path -> schema name
+
+    ~DatabaseImpl();
+    void check() const;  // 3420 when closed
+    void close();
+    detail::Resolver resolver() const;
+    const detail::LinkInfo* findLink(const QString& name) const;
+    bool hasLocalTable(const QString& name) const;
+    QString localTableName(const QString& name) const;  // the stored spelling, "" if none
+    std::optional<QString> querySql(const QString& name) const;
+    void ensureCatalogTables();
+    void loadLinks();
+    void attachLink(detail::LinkInfo& link);
+    std::vector<detail::FieldSpec> tableFields(const QString& schema, const QString& table) const;
+    void exec(const QString& sql, const QVariantList& params = {});
+};
+
+}  // namespace jet

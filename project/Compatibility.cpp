@@ -1,0 +1,537 @@
+#include "project/Compatibility.h"
+
+#include "platform/events.h"
+#include "platform/forms.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "shell/Globals.h"
+#include "shell/ShowMenus.h"
+
+#include <QMap>
+#include <array>
+#include <utility>
+#include <vector>
+
+using jet::Database;
+using jet::Recordset;
+using jet::TableDef;
+
+// ---- Failure context ----------------------------------------------------------------------------
+
+namespace {
+QString gJobTable;
+QString gJobField;
+}  // namespace
+
+void DbJobContext::Set(const QString& table, const QString& field) {
+    gJobTable = table;
+    gJobField = field;
+}
+
+DbJobFailure DbJobContext::Failure(const vb::Error& error) {
+    DbJobFailure f;
+    f.table = gJobTable;
+    f.field = gJobField;
+    f.number = error.Number();
+    f.description = error.Description();
+    return f;
+}
+
+QString DbJobFailure::Where() const {
+    QString text = QStringLiteral("table ") + table;
+    if (!field.isEmpty()) text += QStringLiteral(", field ") + field;
+    return text;
+}
+
+QString UpgradeFailureText(const DbJobFailure& failure) {
+    return QStringLiteral("The file could not be updated to Version %1 (%2: %3). Nothing was changed and the file was not opened.")
+        .arg(QString::number(AppVersionNumber(), 'f', 1), failure.Where(), failure.description);
+}
+
+double AppVersionNumber() {
+    bool ok = false;
+    const double v = gAppVersion.toDouble(&ok);
+    if (ok && v > 0) return v;
+#if defined(TAV_VERSION_MAJOR) && defined(TAV_VERSION_MINOR)
+    return TAV_VERSION_MAJOR + TAV_VERSION_MINOR / 10.0;
+#else
+    return 4.0;
+#endif
+}
+
+// ---- Builders -----------------------------------------------------------------------------------
+
+void AddField(TableDef& tableDef, const QString& name, int type, int size, const QVariant& defaultValue,
+              std::optional<bool> allowZeroLength) {
+    DbJobContext::Set(tableDef.Name(), name);
+    jet::Field field = tableDef.CreateField(name, type, size);
+    const bool noDefault = !defaultValue.isValid() ||
+                           (defaultValue.typeId() == QMetaType::QString && defaultValue.toString().isEmpty());
+    if (!noDefault) field.SetDefaultValue(defaultValue);
+    if (allowZeroLength) field.SetAllowZeroLength(*allowZeroLength);
+    tableDef.AppendField(field);
+}
+
+static void TalkToFields(TableDef& td, int type, const QVariant& defaultValue) {
+    for (int n = 1; n <= 8; ++n) AddField(td, QStringLiteral("ID%1").arg(n), type, 0, defaultValue);
+}
+
+QString KPXUnitsQueryText() {
+    return QStringLiteral(
+               "SELECT DISTINCTROW Units.Name, Units.ID, Units.Address, Units.Available, Units.PLL, "
+               "Units.ZoneOverride, Units.Type From Units Where ((Units.Available = ") +
+           QStringLiteral("-1") + QStringLiteral(" ) And ((Units.Type MOD 1000) > 500)) ORDER BY Units.ID;");
+}
+
+void CreateKPXUnitsQuery(Database db) {
+    DbJobContext::Set(QStringLiteral("KPXUnitsInSystem"));
+    if (db.HasQuery(QStringLiteral("KPXUnitsInSystem"))) return;  // made once already
+    db.CreateQueryDef(QStringLiteral("KPXUnitsInSystem"), KPXUnitsQueryText());
+}
+
+void CreateAccessoriesTable(Database db) {
+    DbJobContext::Set(QStringLiteral("Accessories"));
+    TableDef td = db.CreateTableDef(QStringLiteral("Accessories"));
+    AddField(td, QStringLiteral("ID"), jet::dbLong, 0, QString());
+    AddField(td, QStringLiteral("Address"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("Name"), jet::dbText, 32, QString());
+    AddField(td, QStringLiteral("Type"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("Function"), jet::dbInteger, 0, 0);
+    TalkToFields(td, jet::dbBoolean, QString());
+    DbJobContext::Set(QStringLiteral("Accessories"));
+    db.AppendTableDef(td);
+
+    Recordset rs = db.OpenRecordset(QStringLiteral("Accessories"), jet::dbOpenTable);
+    for (int n = 1; n <= 15; ++n) {
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("ID"), n);
+        rs.SetValue(QStringLiteral("Address"), n);
+        rs.SetValue(QStringLiteral("Name"), QStringLiteral("ADDRESS %1").arg(n));
+        rs.SetValue(QStringLiteral("Type"), 0);
+        rs.SetValue(QStringLiteral("Function"), 0);
+        for (int i = 1; i <= 8; ++i) rs.SetValue(QStringLiteral("ID%1").arg(i), vb::False);
+        rs.Update();
+    }
+    rs.Close();
+}
+
+void CreateButtonsTable(Database db) {
+    DbJobContext::Set(QStringLiteral("Buttons"));
+    TableDef td = db.CreateTableDef(QStringLiteral("Buttons"));
+    AddField(td, QStringLiteral("AccessoryID"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("ButtonLabel"), jet::dbText, 16, QString());
+    AddField(td, QStringLiteral("Button"), jet::dbInteger, 0, 0);
+    TalkToFields(td, jet::dbBoolean, 0);
+    DbJobContext::Set(QStringLiteral("Buttons"));
+    db.AppendTableDef(td);
+}
+
+void CreatePanelsTable(Database db) {
+    DbJobContext::Set(QStringLiteral("Panels"));
+    TableDef td = db.CreateTableDef(QStringLiteral("Panels"));
+    AddField(td, QStringLiteral("ID"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("Address"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("CircuitCount"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("PanelName"), jet::dbText, 32, QString());
+    DbJobContext::Set(QStringLiteral("Panels"));
+    db.AppendTableDef(td);
+    td = db.GetTableDef(QStringLiteral("Panels"));
+    td.CreateIndex(QStringLiteral("Index1"), {QStringLiteral("ID")}, false);
+}
+
+void CreateDimmersTable(Database db) {
+    DbJobContext::Set(QStringLiteral("Dimmers"));
+    TableDef td = db.CreateTableDef(QStringLiteral("Dimmers"));
+    AddField(td, QStringLiteral("Panel"), jet::dbInteger, 0, 1);
+    AddField(td, QStringLiteral("Dimmer"), jet::dbInteger, 0, 1);
+    AddField(td, QStringLiteral("LoadType"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("UnitID"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("ZoneID"), jet::dbInteger, 0, 0);
+    AddField(td, QStringLiteral("CircuitNumber"), jet::dbText, 8, QString());
+    AddField(td, QStringLiteral("CircuitName"), jet::dbText, 16, QString());
+    DbJobContext::Set(QStringLiteral("Dimmers"));
+    db.AppendTableDef(td);
+    td = db.GetTableDef(QStringLiteral("Dimmers"));
+    td.CreateIndex(QStringLiteral("Index1"), {QStringLiteral("Panel"), QStringLiteral("Dimmer")}, false);
+}
+
+void ConvertButtonTalkToFields(Database db) {
+    DbJobContext::Set(QStringLiteral("Buttons"));
+    // Talk-to flags per (accessory, button); a later row with the same key wins.
+    QMap<std::pair<int, int>, std::array<int, 8>> kept;
+    Recordset rs = db.OpenRecordset(QStringLiteral("Buttons"), jet::dbOpenTable);
+    while (!rs.AtEOF()) {
+        std::array<int, 8> values{};
+        for (int n = 1; n <= 8; ++n) {
+            DbJobContext::Set(QStringLiteral("Buttons"), QStringLiteral("ID%1").arg(n));
+            values[n - 1] = vb::NzInt(rs.Value(QStringLiteral("ID%1").arg(n)));
+        }
+        kept[{vb::NzInt(rs.Value(QStringLiteral("AccessoryID"))), vb::NzInt(rs.Value(QStringLiteral("Button")))}] = values;
+        rs.MoveNext();
+    }
+    rs.Close();
+
+    TableDef td = db.GetTableDef(QStringLiteral("Buttons"));
+    for (int n = 1; n <= 8; ++n) {
+        const QString name = QStringLiteral("ID%1").arg(n);
+        DbJobContext::Set(QStringLiteral("Buttons"), name);
+        td.DeleteField(name);
+        AddField(td, name, jet::dbByte, 0, 0);
+    }
+
+    rs = db.OpenRecordset(QStringLiteral("Buttons"), jet::dbOpenTable);
+    while (!rs.AtEOF()) {
+        const auto& values =
+            kept.value({vb::NzInt(rs.Value(QStringLiteral("AccessoryID"))), vb::NzInt(rs.Value(QStringLiteral("Button")))});
+        rs.Edit();
+        for (int n = 1; n <= 8; ++n) {
+            DbJobContext::Set(QStringLiteral("Buttons"), QStringLiteral("ID%1").arg(n));
+            const int v = values[n - 1];
+            rs.SetValue(QStringLiteral("ID%1").arg(n), v == vb::True ? 255 : v);
+        }
+        rs.Update();
+        rs.MoveNext();
+    }
+    rs.Close();
+}
+
+void ResizeCircuitTextFields(Database db) {
+    DbJobContext::Set(QStringLiteral("Dimmers"));
+    std::vector<std::pair<QVariant, QVariant>> kept;
+    Recordset rs = db.OpenRecordset(QStringLiteral("Dimmers"), jet::dbOpenTable);
+    while (!rs.AtEOF()) {
+        kept.emplace_back(rs.Value(QStringLiteral("CircuitNumber")), rs.Value(QStringLiteral("CircuitName")));
+        rs.MoveNext();
+    }
+    rs.Close();
+
+    const QString names[2] = {QStringLiteral("CircuitNumber"), QStringLiteral("CircuitName")};
+    TableDef td = db.GetTableDef(QStringLiteral("Dimmers"));
+    for (int j = 1; j <= 2; ++j) {
+        DbJobContext::Set(QStringLiteral("Dimmers"), names[j - 1]);
+        td.DeleteField(names[j - 1]);
+        AddField(td, names[j - 1], jet::dbText, 8 * j, QStringLiteral("0"), true);
+    }
+
+    rs = db.OpenRecordset(QStringLiteral("Dimmers"), jet::dbOpenTable);
+    for (const auto& [number, name] : kept) {
+        if (rs.AtEOF()) break;
+        // One field at a time, so a value too long for its new size is reported by its own name.
+        DbJobContext::Set(QStringLiteral("Dimmers"), names[0]);
+        rs.Edit();
+        rs.SetValue(names[0], number);
+        rs.Update();
+        DbJobContext::Set(QStringLiteral("Dimmers"), names[1]);
+        rs.Edit();
+        rs.SetValue(names[1], name);
+        rs.Update();
+        rs.MoveNext();
+    }
+    rs.Close();
+}
+
+void ConvertCitiesToIDs(Database db) {
+    DbJobContext::Set(QStringLiteral("Cities"), QStringLiteral("Name"));
+    TableDef td = db.GetTableDef(QStringLiteral("Cities"));
+    QString cityName;
+    if (td.HasField(QStringLiteral("Name"))) {
+        Recordset rs = db.OpenRecordset(QStringLiteral("Cities"), jet::dbOpenSnapshot);
+        if (!rs.AtEOF()) cityName = vb::NzStr(rs.Value(QStringLiteral("Name")));
+        rs.Close();
+    }
+    int ids[4] = {0, 0, 0, 0};
+    const int comma = cityName.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        // The cities catalog is only looked in: a catalog that cannot be read leaves the IDs 0.
+        try {
+            Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
+            Recordset found = cities.OpenRecordset(QStringLiteral("SELECT * FROM Cities WHERE Instr(City, ?) >0"),
+                                                   jet::Params{cityName.left(comma)}, jet::dbOpenSnapshot);
+            if (!found.AtEOF()) {
+                const char* fields[4] = {"ID", "StateID", "CountryID", "TimezoneID"};
+                for (int i = 0; i < 4; ++i) ids[i] = vb::NzInt(found.Value(QLatin1String(fields[i])));
+            }
+            found.Close();
+            cities.Close();
+        } catch (const vb::Error&) {
+            for (int& id : ids) id = 0;
+        }
+    }
+
+    for (const QString& old : {QStringLiteral("Name"), QStringLiteral("TimeZone")}) {
+        DbJobContext::Set(QStringLiteral("Cities"), old);
+        if (td.HasField(old)) td.DeleteField(old);
+    }
+    const QString idFields[4] = {QStringLiteral("ID"), QStringLiteral("StateID"), QStringLiteral("CountryID"),
+                                 QStringLiteral("TimezoneID")};
+    for (const QString& f : idFields)
+        if (!td.HasField(f)) AddField(td, f, jet::dbInteger, 0, 0);
+
+    DbJobContext::Set(QStringLiteral("Cities"));
+    Recordset rs = db.OpenRecordset(QStringLiteral("Cities"), jet::dbOpenDynaset);
+    if (!rs.AtEOF()) {
+        rs.Edit();
+        for (int i = 0; i < 4; ++i) rs.SetValue(idFields[i], ids[i]);
+        rs.Update();
+    }
+    rs.Close();
+}
+
+void AddScene17Presets(Database db) {
+    DbJobContext::Set(QStringLiteral("Units"));
+    Recordset units = db.OpenRecordset(QStringLiteral("Units"), jet::dbOpenDynaset);
+    Recordset presets;
+    while (!units.AtEOF()) {
+        if (vb::NzInt(units.Value(QStringLiteral("Type"))) > 0) {
+            const int unitId = vb::NzInt(units.Value(QStringLiteral("ID")));
+            DbJobContext::Set(QStringLiteral("Scenes"), QStringLiteral("Scene"));
+            Recordset scene = db.OpenRecordset(
+                QStringLiteral("SELECT * FROM Scenes WHERE UnitID = %1 AND Scene = 17 Order By Scene").arg(unitId),
+                jet::dbOpenSnapshot);
+            if (scene.AtEOF())
+                throw jet::Error(jet::errNoCurrentRecord,
+                                 QStringLiteral("control unit %1 has a model but no scene 17").arg(unitId));
+            const int sceneId = vb::NzInt(scene.Value(QStringLiteral("ID")));
+            scene.Close();
+
+            DbJobContext::Set(QStringLiteral("Presets"), QStringLiteral("SceneID"));
+            if (vb::IsNull(db.Lookup(QStringLiteral("SELECT SceneID FROM Presets WHERE SceneID = %1").arg(sceneId)))) {
+                Recordset zones = db.OpenRecordset(
+                    QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 Order BY Zone").arg(unitId), jet::dbOpenSnapshot);
+                if (presets.IsNothing()) presets = db.OpenRecordset(QStringLiteral("Presets"), jet::dbOpenDynaset);
+                while (!zones.AtEOF()) {
+                    const int loadType = vb::NzInt(zones.Value(QStringLiteral("Loadtype")));
+                    presets.AddNew();
+                    presets.SetValue(QStringLiteral("SceneID"), sceneId);
+                    presets.SetValue(QStringLiteral("ZoneID"), zones.Value(QStringLiteral("ID")));
+                    presets.SetValue(QStringLiteral("Intensity"), (loadType == 16 || loadType == 17) ? -1 : 0);
+                    presets.Update();
+                    zones.MoveNext();
+                }
+                zones.Close();
+            }
+        }
+        units.MoveNext();
+    }
+    if (!presets.IsNothing()) presets.Close();
+    units.Close();
+}
+
+void EnsureAccessoryRows(Database db) {
+    DbJobContext::Set(QStringLiteral("Accessories"), QStringLiteral("ID"));
+    Recordset rs;
+    for (int n = 16; n <= 24; ++n) {
+        if (!vb::IsNull(db.Lookup(QStringLiteral("SELECT ID FROM Accessories WHERE ID = %1").arg(n)))) continue;
+        if (rs.IsNothing()) rs = db.OpenRecordset(QStringLiteral("Accessories"), jet::dbOpenDynaset);
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("ID"), n);
+        rs.SetValue(QStringLiteral("Address"), n);
+        rs.SetValue(QStringLiteral("Name"), QStringLiteral("Address %1").arg(n == 16 ? 16 : n - 16));
+        rs.SetValue(QStringLiteral("Type"), 0);
+        rs.SetValue(QStringLiteral("Function"), 0);
+        for (int i = 1; i <= 8; ++i) rs.SetValue(QStringLiteral("ID%1").arg(i), vb::False);
+        rs.Update();
+    }
+    if (!rs.IsNothing()) rs.Close();
+}
+
+void AddAfterHoursFields(Database db) {
+    DbJobContext::Set(QStringLiteral("SysData"));
+    TableDef td = db.GetTableDef(QStringLiteral("SysData"));
+    const std::pair<QString, int> fields[3] = {
+        {QStringLiteral("T24ModeScene"), 15}, {QStringLiteral("T24ModeTimer"), 120}, {QStringLiteral("T24ModeEnabled"), 0}};
+    for (const auto& [name, value] : fields)
+        if (!td.HasField(name)) AddField(td, name, jet::dbInteger, 0, value);
+
+    DbJobContext::Set(QStringLiteral("SysData"));
+    Recordset rs = db.OpenRecordset(QStringLiteral("SysData"), jet::dbOpenTable);
+    if (!rs.AtEOF()) {
+        rs.MoveFirst();
+        rs.Edit();
+        for (const auto& [name, value] : fields) {
+            DbJobContext::Set(QStringLiteral("SysData"), name);
+            rs.SetValue(name, value);
+        }
+        rs.Update();
+    }
+    rs.Close();
+}
+
+// ---- The upgrade --------------------------------------------------------------------------------
+
+static void Stamp(Database db, bool revision) {
+    DbJobContext::Set(QStringLiteral("SysData"), revision ? QStringLiteral("RevNumber") : QStringLiteral("LastModified"));
+    if (revision) db.Execute(QStringLiteral("UPDATE SysData SET RevNumber = ?"), jet::Params{AppVersionNumber()});
+    DbJobContext::Set(QStringLiteral("SysData"), QStringLiteral("LastModified"));
+    db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
+}
+
+static void RebuildFirstRevision(Database db) {
+    DbJobContext::Set(QStringLiteral("Accessories"));
+    if (db.HasTable(QStringLiteral("Accessories"))) db.DeleteTableDef(QStringLiteral("Accessories"));
+    CreateAccessoriesTable(db);
+    if (!db.HasTable(QStringLiteral("Buttons"))) CreateButtonsTable(db);
+    if (!db.HasTable(QStringLiteral("Panels"))) CreatePanelsTable(db);
+    if (!db.HasTable(QStringLiteral("Dimmers"))) CreateDimmersTable(db);
+    DbJobContext::Set(QStringLiteral("Scripts"));
+    if (db.HasTable(QStringLiteral("Scripts"))) db.DeleteTableDef(QStringLiteral("Scripts"));
+    ConvertCitiesToIDs(db);
+    CreateKPXUnitsQuery(db);
+    DbJobContext::Set(QStringLiteral("SysData"), QStringLiteral("FileType"));
+    db.Execute(QStringLiteral("UPDATE SysData SET FileType = \"KPX\""));
+    DbJobContext::Set(QStringLiteral("SysData"), QStringLiteral("RevNumber"));
+    db.Execute(QStringLiteral("UPDATE SysData SET RevNumber = 2"));
+    Stamp(db, false);
+}
+
+// Runs the revision steps; true when any ran.
+static bool RunRevisionSteps(Database db) {
+    DbJobContext::Set(QStringLiteral("SysData"), QStringLiteral("RevNumber"));
+    const QVariant stored = db.Lookup(QStringLiteral("SELECT RevNumber FROM SysData"));
+    if (vb::IsNull(stored)) return false;  // no revision to go by: left as it is
+    const float rev = static_cast<float>(vb::CDbl(stored));
+
+    bool changed = false;
+    if (rev == 2.0f || rev == 2.1f) {
+        if (rev == 2.0f) CreateKPXUnitsQuery(db);
+        ConvertButtonTalkToFields(db);
+        ResizeCircuitTextFields(db);
+        Stamp(db, true);
+        changed = true;
+    }
+    if (rev < 2.92f) {
+        AddScene17Presets(db);
+        EnsureAccessoryRows(db);
+        changed = true;
+    }
+    if (rev < 3.2f) {
+        AddAfterHoursFields(db);
+        Stamp(db, true);
+        changed = true;
+    }
+    return changed;
+}
+
+static bool NeedsFirstRevisionRebuild(Database db) {
+    try {
+        return vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))).trimmed().toUpper() == QLatin1String("TAV");
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+// The status text and hourglass while steps run.
+class UpgradeFrame {
+public:
+    UpgradeFrame() {
+        previous_ = ui::GetMousePointer();
+        ui::SetMousePointer(ui::vbHourglass);
+        SetStatusText(ResText(511, QStringLiteral("Updating file to Version ")) +
+                      QString::number(AppVersionNumber(), 'f', 1));
+    }
+    ~UpgradeFrame() {
+        SetStatusText(QString());
+        ui::SetMousePointer(previous_ == ui::vbHourglass ? ui::vbHourglass : ui::vbDefault);
+    }
+
+private:
+    int previous_ = 0;
+};
+
+UpgradeResult UpgradeProjectDatabase(Database db, bool firstRevision) {
+    UpgradeResult result;
+    if (db.IsNothing()) return result;
+    const bool rebuild = firstRevision && NeedsFirstRevisionRebuild(db);
+    UpgradeFrame frame;
+    try {
+        WorkspaceTransaction transaction;
+        if (rebuild) RebuildFirstRevision(db);
+        const bool steps = RunRevisionSteps(db);
+        transaction.Commit();
+        result.changed = rebuild || steps;
+    } catch (const vb::Error& e) {
+        result.ok = false;
+        result.failure = DbJobContext::Failure(e);
+    }
+    return result;
+}
+
+bool UpgradeRev1Project(Database& db) {
+    if (db.IsNothing()) return false;
+    UpgradeFrame frame;
+    try {
+        WorkspaceTransaction transaction;
+        RebuildFirstRevision(db);
+        transaction.Commit();
+    } catch (const vb::Error& e) {
+        ui::MsgBox(UpgradeFailureText(DbJobContext::Failure(e)), ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    }
+    gSaved = vb::False;
+    return true;
+}
+
+bool UpgradeProjectRevision() {
+    const UpgradeResult result = UpgradeProjectDatabase(gProjectDB, false);
+    if (!result.ok) {
+        ui::MsgBox(UpgradeFailureText(result.failure), ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    }
+    if (result.changed) {
+        gSaved = vb::False;
+        gUpgraded = vb::True;
+    }
+    return true;
+}
+
+// ---- Conversion ---------------------------------------------------------------------------------
+
+static void UnloadIfVisible(const QString& name) {
+    if (forms::Form* form = forms::Forms::Find(name)) {
+        if (form->isVisible()) forms::Forms::Unload(form);
+    }
+}
+
+void ConvertProjectType(int toType) {
+    if (toType != 0 && toType != 1) return;
+    if (gProjectPath.isEmpty() || gProjectDB.IsNothing() || !gProjectDB.IsOpen()) {
+        ui::MsgBox(ResText(512, QStringLiteral("To convert the project type, first open a file.")), ui::vbOKOnly);
+        return;
+    }
+    const bool toProgrammable = toType == 0;
+    if (toProgrammable && gProjectType == 1) {
+        ui::MsgBox(gProjectPath + ResText(513, QStringLiteral(" is a Programmable System.")), ui::vbOKOnly);
+        return;
+    }
+    if (!toProgrammable && gProjectType == 2) {
+        ui::MsgBox(gProjectPath + ResText(514, QStringLiteral(" is a Horarium Only system.")), ui::vbOKOnly);
+        return;
+    }
+
+    // The unit editor of the old kind shows models that are about to change.
+    UnloadIfVisible(toProgrammable ? QStringLiteral("frmSystem") : QStringLiteral("frmMains"));
+    events::DoEvents();
+
+    try {
+        WorkspaceTransaction transaction;
+        if (toProgrammable) {
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = Type +400 WHERE Type Mod 1000 BETWEEN 1 and 499"));
+            gProjectDB.Execute(QStringLiteral("UPDATE Sysdata SET FileType = \"KPX\""));
+        } else {
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = Type - 400 WHERE Type Mod 1000 BETWEEN 400 and 599"));
+            gProjectDB.Execute(QStringLiteral("UPDATE Sysdata SET FileType = \"ORB\""));
+        }
+        transaction.Commit();
+    } catch (const vb::Error& e) {
+        ui::MsgBox(QStringLiteral("The project type could not be changed: %1").arg(e.Description()),
+                   ui::vbOKOnly + ui::vbExclamation);
+        return;
+    }
+    gProjectType = toProgrammable ? 1 : 2;
+    gSaved = vb::False;
+    ShowMenus(vb::True, vb::False, vb::False, vb::False);
+}
+
+void fcConvert_Click(int index) { ConvertProjectType(index); }

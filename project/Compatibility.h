@@ -1,0 +1,73 @@
+// Bringing project files of older revisions to the current schema, and converting a project between
+// the two kinds (programmable system, time clock only).
+#pragma once
+
+#include "platform/jet/jet.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Where a multi-step database job stopped: the table and field it was working on and the engine's
+// description. Used by the upgrade and the import for their messages.
+struct DbJobFailure {
+    QString table;
+    QString field;
+    int number = 0;
+    QString description;
+    QString Where() const;  // "table Buttons, field ID3"
+};
+
+// The table and field a job is working on, kept for the failure message.
+class DbJobContext {
+public:
+    static void Set(const QString& table, const QString& field = QString());
+    static DbJobFailure Failure(const vb::Error& error);
+};
+
+struct UpgradeResult {
+    bool ok = true;        // false: rolled back, failure says where
+    bool changed = false;  // a step ran (the project then counts as changed)
+    DbJobFailure failure;
+};
+
+// Brings db to the current schema in one transaction: the first-revision rebuild when its FileType
+// is "TAV" and firstRevision is set, then the steps its RevNumber calls for. A failure rolls back
+// every step. No message and no globals.
+UpgradeResult UpgradeProjectDatabase(jet::Database db, bool firstRevision);
+
+// The message shown when an upgrade failed.
+QString UpgradeFailureText(const DbJobFailure& failure);
+
+// Rebuilds a first-revision file up to revision 2 (in its own transaction); false after a message.
+bool UpgradeRev1Project(jet::Database& db);
+// Runs the steps the open project's RevNumber calls for (in one transaction). When it changed the
+// schema it sets gUpgraded True and gSaved False. False after a failure (rolled back, message shown).
+bool UpgradeProjectRevision();
+
+// The program's version as the number stamped into RevNumber (4.0 for version 4.00).
+double AppVersionNumber();
+
+// Builders and steps; they throw vb::Error on failure and note their table and field.
+void CreateKPXUnitsQuery(jet::Database db);
+void CreateAccessoriesTable(jet::Database db);
+void CreateButtonsTable(jet::Database db);
+void CreatePanelsTable(jet::Database db);
+void CreateDimmersTable(jet::Database db);
+void ConvertButtonTalkToFields(jet::Database db);
+void ResizeCircuitTextFields(jet::Database db);
+void ConvertCitiesToIDs(jet::Database db);
+void AddScene17Presets(jet::Database db);
+void EnsureAccessoryRows(jet::Database db);
+void AddAfterHoursFields(jet::Database db);
+// Creates one field and appends it; a default of "" means no default value.
+void AddField(jet::TableDef& tableDef, const QString& name, int type, int size, const QVariant& defaultValue,
+              std::optional<bool> allowZeroLength = std::nullopt);
+
+// The stored query's text.
+QString KPXUnitsQueryText();
+
+// 0: to a programmable system, 1: to time clock only; any other value does nothing.
+void ConvertProjectType(int toType);
+// The File > Convert Project Type items.
+void fcConvert_Click(int index);

@@ -1,0 +1,33 @@
+// What the editors remember of where the user was (current unit, scene, panel, accessory, schedule)
+// and the recordsets they keep open on the project database. Each editor writes its own; the reopening
+// after a save reads them all and opens the recordsets again on the reopened working copy.
+#pragma once
+
+#include "platform/jet/jet.h"
+
+// Control-unit and power-panel set-up.
+extern int gCurrentPanelAddress;      // Panels.Address of the current row of tdbgridPanels
+extern jet::Recordset gPanelsRS;      // "SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"
+extern jet::Recordset gDimmersRS;     // the table "Dimmers"
+
+// Scene and preset editor.
+extern int gCurrentUnitID;            // Units.ID chosen in frmKRVN
+extern int gCurrentSceneID;           // Scenes.ID chosen in cmbScenes
+extern int gRestoringUnitView;        // True while frmKRVN is put back on its unit after a save
+
+// Accessory controls.
+extern int gCurrentAccessoryAddress;  // Accessories.Address of the current wallstation or interface
+extern jet::Recordset gUnitCatalogRS;
+
+// Time-clock event schedules.
+extern int gScheduleTab;              // 0 timed events, 1 astronomic events
+extern int gCurrentSchedule;          // 1..4
+extern jet::Recordset gEventsRS;
+
+// Calendar, week map, super sequence.
+extern jet::Recordset gWeekMapRS;
+extern jet::Recordset gCalendarsRS;
+extern jet::Recordset gSuperSequenceRS;
+
+// Location.
+extern jet::Recordset gCitiesRS;

@@ -1,0 +1,35 @@
+// File > Import > Korvan Horarium (.KHR): an older time-clock file read into a new, unsaved
+// time-clock-only project.
+#pragma once
+
+#include "platform/jet/jet.h"
+#include "project/Compatibility.h"
+
+#include <QString>
+
+// What a chosen file is, for the import.
+enum class KhrCheck {
+    Khr,          // a time-clock file: no FileType in SysData, and a SuperSequence table
+    ProjectFile,  // "SELECT FileType FROM SysData" answers: refused
+    NotKhr,       // a database, but neither kind
+};
+KhrCheck CheckKhrFile(jet::Database source);
+
+// Copies the time-clock file's tables into target (a fresh copy of the template) in one transaction.
+// A failure rolls back and says where; the target is then unchanged. No message, no globals.
+struct ImportResult {
+    bool ok = true;
+    DbJobFailure failure;
+};
+ImportResult ImportHorariumInto(jet::Database source, jet::Database target);
+
+// The same on gProjectDB, with the globals and the status text of the command (FileType "ORB",
+// gProjectType 2, gSaved False on success).
+bool ImportHorariumFile(jet::Database& sourceDb);
+
+// Location and control units of the older file (part of the import; they throw on failure).
+void ImportHorariumLocation(jet::Database source, jet::Database target);
+void ImportHorariumUnits(jet::Database source, jet::Database target);
+
+// The message shown when an import failed.
+QString ImportFailureText(const DbJobFailure& failure);

@@ -1,0 +1,49 @@
+// File names of the project life cycle: working copies, backups, the default extension, the save-path
+// check, and the few main-window bits the project commands touch (status text, hint balloon).
+#pragma once
+
+#include <QString>
+
+// The string-table text of that number (plus gResOffset), or the given text when the table lacks it.
+QString ResText(int id, const QString& fallback);
+
+// "Korvan TAVINOR" or whatever the shell set.
+QString AppTitleText();
+
+// The program's folder and the working folder as directories (trailing separator not required).
+QString AppFile(const QString& name);   // a file in gAppPath
+QString WorkFile(const QString& name);  // a file in gWorkDir
+
+// Makes sure the working folder exists and only its owner can read it.
+bool EnsureWorkDir();
+
+// Creates a new working copy of source in the working folder ("~tav" n ".tmp", n 1000..9999). The
+// name is reserved by creating the file exclusively, so a copy that another running program uses is
+// never touched; a taken name makes it draw again, a bounded number of times. Returns the path, or ""
+// (nothing left behind) when the copy could not be made.
+QString CreateWorkingCopy(const QString& sourcePath);
+
+// Deletes a working copy and the lock file beside it; failures are ignored.
+void DeleteWorkingCopy(const QString& workCopyPath);
+
+// The backup of a project file: the file name's own extension replaced by "BAK" (no extension: ".BAK"
+// appended), in the same folder. A project file that already has that name (a backup that was opened)
+// gets ".BAK" appended instead, so saving it still leaves a backup.
+QString BackupPathFor(const QString& projectPath);
+
+// A file name typed without any extension gets ".TAV"; a "." in a folder name does not count.
+QString WithProjectExtension(const QString& path);
+
+// The project path an imported file gets: its own extension replaced by "TAV" (appended when none).
+QString ImportedProjectPath(const QString& sourcePath);
+
+// Checks the folder of a path chosen in the save dialog: the path to save under, the chosen one or
+// the same file name in the current folder, after the messages. Never "" for a non-empty path.
+QString CheckSavePath(const QString& path);
+// Creates every missing level of a folder path; appends a trailing separator to its argument.
+void MakePath(QString& folder);
+
+// Main-window bits: the status panel's text, and the toolbar's hint balloon and its timer.
+void SetStatusText(const QString& text);
+QString StatusText();
+void HideHintBalloon();

@@ -1,0 +1,364 @@
+// Opening files, recordsets, edits, finds, bookmarks and the engine's errors.
+#include "fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace jettest;
+using jet::Workspace;
+
+namespace {
+Workspace& Ws() { return Workspace::Default(); }
+}  // namespace
+
+TEST(JetOpen, MissingFileFails3024AndCreatesNothing) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath("none.tav");
+    EXPECT_JET_ERROR(jet::errFileNotFound, Ws().OpenDatabase(p));
+    EXPECT_FALSE(QFileInfo::exists(p));
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+    EXPECT_JET_ERROR(jet::errInvalidPath, Ws().OpenDatabase(dir.filePath("nofolder/x.tav")));
+}
+
+TEST(JetOpen, FileThatIsNotADatabaseFails3049) {
+    QTemporaryDir dir;
+    for (const QByteArray& content : {QByteArray("this is a text file, not a database at all........"), QByteArray()}) {
+        const QString p = dir.filePath("junk.tav");
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        EXPECT_JET_ERROR(jet::errNotADatabase, Ws().OpenDatabase(p));
+        EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+        EXPECT_EQ(content.size(), QFileInfo(p).size());  // untouched
+    }
+}
+
+TEST(JetOpen, LockFileLivesWhileTheLastHandleIsOpen) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
+    EXPECT_EQ(dir.filePath("a.ldb"), jet::LockFilePath(p));
+    jet::Database a = Ws().OpenDatabase(p);
+    jet::Database b = Ws().OpenDatabase(p);
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p)));
+    a.Close();
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p)));
+    b.Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+    EXPECT_JET_ERROR(jet::errObjectInvalid, b.Execute("DELETE * FROM T"));
+}
+
+TEST(JetOpen, ExclusiveOpenKeepsOthersOut) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
+    jet::Database shared = Ws().OpenDatabase(p);
+    EXPECT_JET_ERROR(jet::errFileInUse, Ws().OpenDatabase(p, true));
+    shared.Close();
+    jet::Database mine = Ws().OpenDatabase(p, true);
+    EXPECT_JET_ERROR(jet::errFileInUse, Ws().OpenDatabase(p));
+    mine.Close();
+    Ws().OpenDatabase(p).Close();
+}
+
+TEST(JetOpen, ReadOnlyOpenRefusesWrites) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
+    jet::Database db = Ws().OpenDatabase(p, false, true);
+    EXPECT_TRUE(db.ReadOnly());
+    EXPECT_JET_ERROR(jet::errReadOnly, db.Execute("INSERT INTO T VALUES (1)"));
+    jet::Recordset rs = db.OpenRecordset("T");
+    EXPECT_JET_ERROR(jet::errReadOnly, rs.AddNew());
+    db.Close();
+}
+
+TEST(JetOpen, CreateDatabaseRefusesAnExistingFile) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("a.tav"), {});
+    EXPECT_JET_ERROR(3204, Ws().CreateDatabase(p));
+    EXPECT_JET_ERROR(jet::errInvalidPath, Ws().CreateDatabase(dir.filePath("no/such/b.tav")));
+}
+
+TEST(JetOpen, FilesFromOutsideCannotRunWhatTheirSchemaAsks) {
+    // A file whose schema carries a view calling a function with side effects is opened untrusted:
+    // reading the view fails instead of running it.
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
+    {
+        jet::Database db = Ws().OpenDatabase(p);
+        db.Execute("INSERT INTO T VALUES (1)");
+        db.Close();
+    }
+    jet::Database db = Ws().OpenDatabase(p);
+    EXPECT_ANY_THROW(db.Execute("SELECT load_extension('x')"));
+    EXPECT_JET_ERROR(3085, db.OpenRecordset("SELECT load_extension('x') FROM T"));
+    db.Close();
+}
+
+TEST_F(JetProjectTest, NavigationAndRecordCount) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Zones WHERE UnitID = 1 ORDER BY Zone");
+    EXPECT_FALSE(rs.BOF());
+    EXPECT_EQ(1, rs.RecordCount());  // rows visited so far
+    EXPECT_EQ(0, rs.AbsolutePosition());
+    rs.MoveLast();
+    EXPECT_EQ(8, rs.RecordCount());
+    EXPECT_EQ(8, rs.Value("Zone").toInt());
+    rs.MoveNext();
+    EXPECT_TRUE(rs.AtEOF());
+    EXPECT_JET_ERROR(jet::errNoCurrentRecord, rs.Value("Zone"));
+    EXPECT_JET_ERROR(jet::errNoCurrentRecord, rs.MoveNext());
+    rs.MovePrevious();
+    EXPECT_EQ(8, rs.Value("zone").toInt());
+    rs.MoveFirst();
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.BOF());
+    EXPECT_JET_ERROR(jet::errNoCurrentRecord, rs.MovePrevious());
+    rs.SetAbsolutePosition(3);
+    EXPECT_EQ(4, rs.Value("Zone").toInt());
+    rs.Move(2);
+    EXPECT_EQ(6, rs.Fields("ZONE").Value().toInt());
+    EXPECT_EQ(5, rs.FieldCount());
+    EXPECT_EQ("Name", rs.Fields(3).Name());
+    EXPECT_JET_ERROR(jet::errItemNotFound, rs.Fields("Nope"));
+    EXPECT_JET_ERROR(jet::errItemNotFound, rs.Fields(5));
+
+    jet::Recordset empty = db_.OpenRecordset("SELECT * FROM Zones WHERE UnitID = 2");
+    EXPECT_TRUE(empty.BOF());
+    EXPECT_TRUE(empty.AtEOF());
+    EXPECT_EQ(0, empty.RecordCount());
+    EXPECT_JET_ERROR(jet::errNoCurrentRecord, empty.MoveFirst());
+
+    jet::Recordset table = db_.OpenRecordset("Zones", jet::dbOpenTable);
+    EXPECT_EQ(40, table.RecordCount());  // exact for a table
+    rs.Close();
+    EXPECT_JET_ERROR(jet::errObjectInvalid, rs.MoveFirst());
+}
+
+TEST_F(JetProjectTest, NullsAndTypesComeBackAsJetGivesThem) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM SuperSequence WHERE Event = 4");
+    EXPECT_FALSE(rs.Value("Scene").isValid());
+    jet::Recordset u = db_.OpenRecordset("SELECT * FROM Units WHERE ID = 4");
+    EXPECT_EQ(QMetaType::Bool, u.Value("Available").typeId());
+    EXPECT_FALSE(u.Value("Available").toBool());
+    EXPECT_EQ(QMetaType::Int, u.Value("Type").typeId());
+    EXPECT_EQ(QMetaType::QString, u.Value("Address").typeId());
+    EXPECT_EQ(jet::dbBoolean, u.Fields("ID1").Type());
+    EXPECT_EQ(jet::dbInteger, u.Fields("Type").Type());
+    EXPECT_EQ(20, u.Fields("Address").Size());
+    EXPECT_EQ("Units", u.Fields("Address").SourceTable());
+    jet::Recordset s = db_.OpenRecordset("SysData");
+    EXPECT_EQ(QMetaType::Float, s.Value("RevNumber").typeId());
+}
+
+TEST_F(JetProjectTest, RowsComeInTheSameOrderEachTimeWithoutAnOrder) {
+    db_.Execute("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (0, 1, 9, 'LAST', 1)");
+    db_.Execute("UPDATE Zones SET Name = 'FIRST' WHERE ID = 1");
+    for (int k = 0; k < 2; ++k) {
+        jet::Recordset rs = db_.OpenRecordset("Zones", k == 0 ? jet::dbOpenTable : jet::dbOpenDynaset);
+        EXPECT_EQ("FIRST", rs.Value("Name").toString());
+        rs.MoveLast();
+        EXPECT_EQ("LAST", rs.Value("Name").toString());
+    }
+}
+
+TEST_F(JetProjectTest, AddNewEditDeleteWriteTheTable) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Panels ORDER BY Address");
+    EXPECT_JET_ERROR(jet::errUpdateWithoutEdit, rs.SetValue("PanelName", "X"));
+    EXPECT_JET_ERROR(jet::errUpdateWithoutEdit, rs.Update());
+    rs.AddNew();
+    EXPECT_EQ(0, rs.Value("CircuitCount").toInt());  // the default shows while adding
+    rs.SetValue("ID", 3);
+    rs.SetValue("Address", 3);
+    rs.SetValue("PanelName", "PANEL 3");
+    EXPECT_EQ(2, rs.EditMode());
+    rs.Update();
+    EXPECT_EQ(1, rs.Value("Address").toInt());  // the current row stays
+    rs.SetBookmark(rs.LastModified());
+    EXPECT_EQ("PANEL 3", rs.Value("PanelName").toString());
+    EXPECT_EQ(0, rs.Value("CircuitCount").toInt());
+    rs.Edit();
+    rs.SetValue("CircuitCount", 12);
+    rs.Update();
+    EXPECT_EQ(12, db_.Lookup("SELECT CircuitCount FROM Panels WHERE Address = 3").toInt());
+
+    rs.MoveFirst();
+    rs.Edit();
+    rs.SetValue("PanelName", "CHANGED");
+    rs.CancelUpdate();
+    EXPECT_EQ("PANEL 1", rs.Value("PanelName").toString());
+    EXPECT_EQ("PANEL 1", db_.Lookup("SELECT PanelName FROM Panels WHERE Address = 1").toString());
+
+    rs.Delete();
+    EXPECT_JET_ERROR(3167, rs.Value("PanelName"));
+    rs.MoveNext();
+    EXPECT_EQ(2, rs.Value("Address").toInt());
+    EXPECT_EQ(2, db_.Lookup("SELECT Count(*) FROM Panels").toInt());
+    rs.MoveLast();
+    EXPECT_EQ(2, rs.RecordCount());
+
+    jet::Recordset snap = db_.OpenRecordset("Panels", jet::dbOpenSnapshot);
+    EXPECT_FALSE(snap.Updatable());
+    EXPECT_JET_ERROR(jet::errReadOnly, snap.Edit());
+    jet::Recordset counted = db_.OpenRecordset("SELECT Count(*) AS N FROM Panels");
+    EXPECT_JET_ERROR(jet::errReadOnly, counted.Edit());
+}
+
+TEST_F(JetProjectTest, FieldRulesGiveJetErrors) {
+    jet::Recordset rs = db_.OpenRecordset("Buttons", jet::dbOpenTable);
+    rs.Edit();
+    EXPECT_JET_ERROR(jet::errNumericOverflow, rs.SetValue("ID1", 256));
+    EXPECT_JET_ERROR(jet::errNumericOverflow, rs.SetValue("ID1", -1));
+    rs.SetValue("ID1", 254.6);  // rounds
+    EXPECT_JET_ERROR(jet::errFieldTooSmall, rs.SetValue("ButtonLabel", "seventeen chars!!"));
+    EXPECT_JET_ERROR(jet::errNumericOverflow, rs.SetValue("Button", 40000));
+    rs.Update();
+    EXPECT_EQ(255, rs.Value("ID1").toInt());
+    // The same rules hold for SQL.
+    EXPECT_JET_ERROR(jet::errNumericOverflow, db_.Execute("UPDATE Buttons SET ID2 = 300"));
+    EXPECT_JET_ERROR(jet::errNumericOverflow, db_.Execute("UPDATE Zones SET Zone = 32768"));
+    EXPECT_JET_ERROR(jet::errFieldTooSmall, db_.Execute("UPDATE Accessories SET Name = ?", {QString(33, 'x')}));
+    EXPECT_JET_ERROR(jet::errZeroLength, db_.Execute("UPDATE Accessories SET Name = ''"));
+    db_.Execute("UPDATE Dimmers SET CircuitName = ''");  // allowed there
+    jet::Recordset acc = db_.OpenRecordset("Accessories");
+    acc.Edit();
+    acc.SetValue("Name", "");
+    EXPECT_JET_ERROR(jet::errZeroLength, acc.Update());
+    EXPECT_EQ(0, db_.Lookup("SELECT Count(*) FROM Accessories WHERE Name = ''").toInt());
+}
+
+TEST_F(JetProjectTest, BooleansAreStoredMinusOneAndZero) {
+    db_.Execute("UPDATE Units SET ID2 = 1 WHERE ID = 2");
+    db_.Execute("INSERT INTO Accessories (ID, Name, ID1) VALUES (30, 'X', 5)");
+    EXPECT_EQ(-1, db_.Lookup("SELECT ID2 + 0 FROM Units WHERE ID = 2").toInt());
+    EXPECT_EQ(-1, db_.Lookup("SELECT ID1 + 0 FROM Accessories WHERE ID = 30").toInt());
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Units WHERE ID = 2");
+    rs.Edit();
+    rs.SetValue("ID3", true);
+    rs.SetValue("ID4", 7);
+    rs.Update();
+    EXPECT_EQ(1, db_.Lookup("SELECT Count(*) FROM Units WHERE ID = 2 AND ID3 = True AND ID4 = -1").toInt());
+    EXPECT_EQ(true, rs.Value("ID4"));
+}
+
+TEST_F(JetProjectTest, FindUsesJetCriteria) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Zones ORDER BY ID");
+    rs.FindFirst("UnitID = 3 AND Zone = 2");
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(10, rs.Value("ID").toInt());
+    rs.FindNext("Name = 'zone 2'");  // text without regard to case
+    EXPECT_EQ(34, rs.Value("ID").toInt());
+    rs.FindPrevious("[Zone] = 2");
+    EXPECT_EQ(10, rs.Value("ID").toInt());
+    rs.FindLast("Loadtype = 16");
+    EXPECT_EQ(34, rs.Value("ID").toInt());
+    rs.FindNext("Zone = 99");
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(34, rs.Value("ID").toInt());  // stays where it was
+    rs.FindFirst("Name = \"ZONE 24\"");
+    EXPECT_EQ(32, rs.Value("ID").toInt());
+
+    jet::Recordset both = db_.OpenRecordset("SELECT * FROM SQ_Control,TC_Control");
+    both.FindFirst("SQ_Control.Address = 5 AND TC_Control.[ON] = 1");
+    EXPECT_FALSE(both.NoMatch());
+    EXPECT_EQ(5, both.Value("SQ_Control.Address").toInt());
+    EXPECT_EQ(6, both.Value("TC_Control.Address").toInt());
+    EXPECT_JET_ERROR(jet::errItemNotFound, both.Value("Address"));
+    EXPECT_EQ(1, both.Value("START").toInt());
+
+    jet::Recordset units = db_.OpenRecordset("UnitsInSystem", jet::dbOpenSnapshot);
+    units.FindFirst("Available = True AND Type Mod 1000 > 500 AND ID > 1");
+    EXPECT_EQ(3, units.Value("ID").toInt());
+    EXPECT_JET_ERROR(jet::errSyntax, units.FindFirst("ID = = 3"));
+}
+
+TEST_F(JetProjectTest, BookmarksClonesAndRequery) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Zones WHERE UnitID = 1 ORDER BY Zone");
+    rs.Move(3);
+    const jet::Bookmark mark = rs.GetBookmark();
+    jet::Recordset clone = rs.Clone();
+    clone.SetBookmark(mark);
+    EXPECT_EQ(4, clone.Value("Zone").toInt());
+    clone.MoveNext();
+    EXPECT_EQ(4, rs.Value("Zone").toInt());  // independent positions
+    clone.Edit();
+    clone.SetValue("Name", "STAGE");
+    clone.Update();
+    rs.MoveNext();
+    EXPECT_EQ("STAGE", rs.Value("Name").toString());  // shared rows
+    db_.Execute("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (41, 1, 9, 'NINE', 1)");
+    db_.Execute("UPDATE Zones SET Name = 'PATIO' WHERE ID = 1");
+    rs.MoveFirst();
+    EXPECT_EQ("PATIO", rs.Value("Name").toString());  // a dynaset reads its rows again
+    rs.MoveLast();
+    EXPECT_EQ(8, rs.RecordCount());
+    rs.Requery();
+    rs.MoveLast();
+    EXPECT_EQ(9, rs.RecordCount());
+    EXPECT_JET_ERROR(3159, rs.SetBookmark(mark));  // bookmarks end with a requery
+    db_.Execute("DELETE * FROM Zones WHERE ID = 41");
+    rs.MoveFirst();
+    rs.MoveLast();
+    EXPECT_JET_ERROR(3167, rs.Value("Name"));
+}
+
+TEST_F(JetProjectTest, JoinDynasetWritesEachBaseTable) {
+    jet::Recordset rs = db_.OpenRecordset("UnitsInSystem");
+    ASSERT_TRUE(rs.Updatable());
+    EXPECT_EQ("KP-8", rs.Value("Catalog").toString());
+    rs.Edit();
+    rs.SetValue("Name", "Ballroom");
+    rs.SetValue("ID2", true);
+    EXPECT_JET_ERROR(jet::errReadOnly, rs.SetValue("Catalog", "X"));  // a linked, read-only field
+    rs.Update();
+    EXPECT_EQ("Ballroom", db_.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_EQ(-1, db_.Lookup("SELECT ID2 + 0 FROM Units WHERE ID = 1").toInt());
+
+    jet::Recordset presets = db_.OpenRecordset(
+        "SELECT * FROM Presets, Zones, Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID WHERE SceneID = 1 ORDER BY ZoneID");
+    presets.FindFirst("Zone= 3");
+    ASSERT_FALSE(presets.NoMatch());
+    presets.Edit();
+    presets.SetValue("Intensity", 75);
+    presets.SetValue("Name", "BAR");
+    presets.Update();
+    EXPECT_EQ(75, db_.Lookup("SELECT Intensity FROM Presets WHERE SceneID = 1 AND ZoneID = 3").toInt());
+    EXPECT_EQ("BAR", db_.Lookup("SELECT Name FROM Zones WHERE ID = 3").toString());
+    EXPECT_EQ(1, db_.Lookup("SELECT Count(*) FROM Zones WHERE Name = 'BAR'").toInt());
+
+    jet::Recordset expr = db_.OpenRecordset("SELECT ID, Type Mod 100 AS Z FROM Units");
+    expr.Edit();
+    EXPECT_JET_ERROR(3164, expr.SetValue("Z", 4));
+}
+
+TEST_F(JetProjectTest, ParametersKeepTextOutOfTheStatement) {
+    const QString evil = "x'; DROP TABLE Units; --";
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = ?", {evil, 2});
+    EXPECT_TRUE(db_.HasTable("Units"));
+    EXPECT_EQ(evil, db_.Lookup("SELECT Name FROM Units WHERE ID = ?", {2}).toString());
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Units WHERE Name = ? OR ID = ?", {evil, 5});
+    rs.MoveLast();
+    EXPECT_EQ(2, rs.RecordCount());
+    EXPECT_JET_ERROR(3061, db_.Execute("UPDATE Units SET Name = ? WHERE ID = ?", {QString("a")}));
+    // Only one statement runs.
+    EXPECT_JET_ERROR(jet::errSyntaxInStatement, db_.Execute("DELETE * FROM Zones; DROP TABLE Units"));
+    EXPECT_TRUE(db_.HasTable("Units"));
+}
+
+TEST_F(JetProjectTest, StatementErrorsAreJetErrors) {
+    EXPECT_JET_ERROR(jet::errCannotFindTable, db_.OpenRecordset("NoSuchTable"));
+    EXPECT_JET_ERROR(jet::errCannotFindTable, db_.OpenRecordset("SELECT * FROM NoSuchTable"));
+    EXPECT_JET_ERROR(3061, db_.OpenRecordset("SELECT * FROM Units WHERE NoField = 1"));
+    EXPECT_JET_ERROR(3065, db_.Execute("SELECT * FROM Units"));
+    EXPECT_JET_ERROR(jet::errSyntax, db_.Execute("UPDATE Units SET Name = 'x' WHERE (ID = 1"));
+    EXPECT_JET_ERROR(jet::errSyntaxInStatement, db_.Execute("FROB Units"));
+    EXPECT_JET_ERROR(3085, db_.OpenRecordset("SELECT Frobnicate(ID) FROM Units"));
+    EXPECT_JET_ERROR(jet::errReadOnly, db_.Execute("UPDATE Korvans SET Catalog = 'X'"));
+    db_.Execute("CREATE UNIQUE INDEX ById ON Units (ID)");
+    EXPECT_JET_ERROR(jet::errDuplicateKey, db_.Execute("INSERT INTO Units (ID, Address) VALUES (1, '1')"));
+    jet::Recordset rs = db_.OpenRecordset("Units");
+    rs.AddNew();
+    rs.SetValue("ID", 2);
+    EXPECT_JET_ERROR(jet::errDuplicateKey, rs.Update());
+    rs.CancelUpdate();
+    rs.MoveLast();
+    EXPECT_EQ(8, rs.RecordCount());
+}

@@ -1,0 +1,86 @@
+// Data controls share the file they name; the model edits through the recordset.
+#include "fixture.h"
+
+#include "platform/jet/datacontrol.h"
+
+
+using namespace jettest;
+
+TEST_F(JetProjectTest, DataControlsShareOneOpenDatabase) {
+    jet::DataControl zones("ZonesInUnit");
+    jet::DataControl scenes("ScenesByUnit");
+    zones.SetDatabaseName(projectPath_);
+    zones.SetRecordSource("ZonesByUnit");
+    int refreshed = 0;
+    QObject::connect(&zones, &jet::DataControl::refreshed, [&] { ++refreshed; });
+    zones.Refresh();
+    EXPECT_EQ(1, refreshed);
+    scenes.SetDatabaseName(projectPath_);
+    scenes.SetRecordSource("SELECT * From Scenes WHERE UnitID = 1 ORDER BY Scene");
+    scenes.Refresh();
+    EXPECT_TRUE(zones.Database() == scenes.Database());
+    EXPECT_EQ("SCENE 1", scenes.Recordset().Value("Name").toString());
+
+    zones.SetRecordSource("SELECT * FROM Zones WHERE UnitID = 3 ORDER BY Zone");
+    zones.Refresh();
+    zones.Recordset().MoveLast();
+    EXPECT_EQ(24, zones.Recordset().RecordCount());
+    zones.Recordset().Edit();
+    zones.Recordset().SetValue("Name", "LAST");
+    zones.UpdateRecord();
+    EXPECT_EQ("LAST", db_.Lookup("SELECT Name FROM Zones WHERE ID = 32").toString());
+
+    // "" closes; the other control keeps the file open.
+    zones.SetDatabaseName("");
+    EXPECT_TRUE(zones.Recordset().IsNothing());
+    EXPECT_TRUE(zones.Database().IsNothing());
+    EXPECT_TRUE(scenes.Database().IsOpen());
+    // Refresh reopens the database when it was closed under the control.
+    scenes.Database().Close();
+    scenes.Refresh();
+    EXPECT_TRUE(scenes.Database().IsOpen());
+    EXPECT_EQ(17, [&] { scenes.Recordset().MoveLast(); return scenes.Recordset().RecordCount(); }());
+
+    jet::DataControl missing("dataMissing");
+    missing.SetDatabaseName(path("gone.tav"));
+    EXPECT_JET_ERROR(jet::errFileNotFound, missing.Refresh());
+}
+
+TEST_F(JetProjectTest, RecordsetModelShowsAndEditsRows) {
+    jet::DataControl units("AllUnits");
+    units.SetDatabaseName(projectPath_);
+    units.SetRecordSource("UnitsInSystem");
+    units.Refresh();
+    jet::RecordsetModel model(&units);
+    EXPECT_EQ(8, model.rowCount());
+    model.SetColumns({{"Type", "Model", false}, {"Address", "Address", false}, {"Name", "Name", false},
+                      {"Catalog", "Catalog", true}});
+    EXPECT_EQ(4, model.columnCount());
+    EXPECT_EQ(QVariant("Model"), model.headerData(0, Qt::Horizontal));
+    EXPECT_EQ(QVariant("KP-24"), model.data(model.index(2, 3)));
+    EXPECT_FALSE(model.flags(model.index(2, 3)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(2, 2)) & Qt::ItemIsEditable);
+
+    int changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    EXPECT_TRUE(model.setData(model.index(2, 2), "Hall"));
+    EXPECT_EQ(1, changed);
+    EXPECT_EQ("Hall", db_.Lookup("SELECT Name FROM Units WHERE ID = 3").toString());
+    EXPECT_EQ(QVariant("Hall"), model.data(model.index(2, 2)));
+    EXPECT_FALSE(model.setData(model.index(2, 3), "X"));  // locked column
+
+    int failed = 0;
+    QObject::connect(&model, &jet::RecordsetModel::editFailed, [&](int n, const QString&) { failed += n; });
+    EXPECT_FALSE(model.setData(model.index(0, 0), 40000));
+    EXPECT_EQ(jet::errNumericOverflow, model.LastErrorNumber());
+    EXPECT_EQ(jet::errNumericOverflow, failed);
+    EXPECT_EQ(508, db_.Lookup("SELECT Type FROM Units WHERE ID = 1").toInt());
+    EXPECT_EQ(0, units.Recordset().EditMode());
+
+    model.SetCurrentRow(4);
+    EXPECT_EQ(5, units.Recordset().Value("ID").toInt());
+
+    units.SetRecordSource("SELECT * FROM Units WHERE ID > 6");
+    units.Refresh();  // the model follows the control
+    EXPECT_EQ(2, model.rowCount());
+}

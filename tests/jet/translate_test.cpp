@@ -1,0 +1,101 @@
+// The Jet SQL translator: each rewrite, and the texts it refuses.
+#include "fixture.h"
+
+namespace {
+
+struct Case {
+    const char* jet;
+    const char* sqlite;
+};
+
+const Case kCases[] = {
+    // DISTINCTROW goes; True is -1; Mod is %; every name is quoted.
+    {"SELECT DISTINCTROW Units.Name FROM Units WHERE Available = True AND Type Mod 1000 > 500",
+     R"(SELECT "Units"."Name" FROM "Units" WHERE (("Available" = -1) AND (("Type" % 1000) > 500)))"},
+    {"DELETE * FROM Zones WHERE UnitID = 3", R"(DELETE FROM "Zones" WHERE ("UnitID" = 3))"},
+    // Text in double quotes becomes a single-quoted literal; doubled quotes inside are kept.
+    {R"(SELECT * FROM Units WHERE Name = "A ""b"" it's")", R"(SELECT * FROM "Units" WHERE ("Name" = 'A "b" it''s'))"},
+    {"SELECT * FROM T WHERE a = 'it''s'", R"(SELECT * FROM "T" WHERE ("a" = 'it''s'))"},
+    // AND / OR / NOT between values work bit by bit; between comparisons they stay logical.
+    {"SELECT * FROM Events WHERE DeviceID AND 4", R"(SELECT * FROM "Events" WHERE ("DeviceID" & 4))"},
+    {"SELECT * FROM Events WHERE (DeviceID AND 1) = 1", R"(SELECT * FROM "Events" WHERE ((("DeviceID" & 1)) = 1))"},
+    {"SELECT * FROM Events WHERE NOT DeviceID AND NOT (ID > 3)",
+     R"(SELECT * FROM "Events" WHERE ((~"DeviceID") AND (NOT (("ID" > 3)))))"},
+    {"SELECT * FROM T WHERE a OR b", R"(SELECT * FROM "T" WHERE ("a" | "b"))"},
+    {"SELECT * FROM T WHERE a = 1 OR b", R"(SELECT * FROM "T" WHERE (("a" = 1) OR "b"))"},
+    // IsNull gives -1 / 0; a comparison used as a value gives -1 for True.
+    {"SELECT IsNull(x), x Is Not Null FROM T",
+     R"(SELECT (CASE WHEN "x" IS NULL THEN -1 ELSE 0 END), (-("x" IS NOT NULL)) FROM "T")"},
+    {"SELECT * FROM T WHERE x NOT BETWEEN 1 AND 5 AND y IN (1,2)",
+     R"(SELECT * FROM "T" WHERE (("x" NOT BETWEEN 1 AND 5) AND ("y" IN (1, 2))))"},
+    {"SELECT TOP 5 a & b FROM T ORDER BY a DESC",
+     R"(SELECT (ifnull("a", '') || ifnull("b", '')) FROM "T" ORDER BY "a" DESC LIMIT 5)"},
+    {"SELECT 7 \\ 2, 7 / 2", "SELECT (CAST(round(7) AS INTEGER) / CAST(round(2) AS INTEGER)), (CAST(7 AS REAL) / 2)"},
+    {"SELECT * FROM T WHERE d = #12/25/2026#", R"(SELECT * FROM "T" WHERE ("d" = '2026-12-25'))"},
+    {"SELECT Count(*) FROM [Order Details] AS od", R"(SELECT count(*) FROM "Order Details" AS "od")"},
+    {"SELECT a FROM T WHERE b LIKE '*50%?'", R"(SELECT "a" FROM "T" WHERE ("b" LIKE '%50\%_' ESCAPE '\'))"},
+    // Parameters keep their order, numbered.
+    {"INSERT INTO T (a, [b c]) VALUES (?, \"x\")", R"(INSERT INTO "T" ("a", "b c") VALUES (?1, 'x'))"},
+    {"SELECT IIf(a > 1, 'big', 'small'), Nz(b), Len(c), Left(c, 2), Mid(c, 2, 1), UCase(c) FROM T",
+     R"(SELECT (CASE WHEN ("a" > 1) THEN 'big' ELSE 'small' END), ifnull("b", 0), length("c"), substr("c", 1, 2), substr("c", 2, 1), upper("c") FROM "T")"},
+    // Names that are keywords in SQLite.
+    {"SELECT [Index], Time, Event FROM Schedules WHERE Index > 0 ORDER BY Index ASC",
+     R"(SELECT "Index", "Time", "Event" FROM "Schedules" WHERE ("Index" > 0) ORDER BY "Index" ASC)"},
+    {"UPDATE TC_Control SET [ON] = 3", R"(UPDATE "TC_Control" SET "ON" = 3)"},
+    // A join in UPDATE or DELETE goes through the target's rowid.
+    {"UPDATE DISTINCTROW Dimmers LEFT JOIN Zones ON Dimmers.ZoneID = Zones.ID SET Dimmers.ZoneID = 0 Where ((Zones.ID Is Null))",
+     R"(UPDATE "Dimmers" SET "ZoneID" = 0 WHERE rowid IN (SELECT "Dimmers".rowid FROM "Dimmers" LEFT JOIN "Zones" ON ("Dimmers"."ZoneID" = "Zones"."ID") WHERE ((("Zones"."ID" IS NULL)))))"},
+    {"DELETE Dimmers.* FROM Dimmers INNER JOIN Zones ON Dimmers.ZoneID = Zones.ID WHERE Zones.UnitID = 3",
+     R"(DELETE FROM "Dimmers" WHERE rowid IN (SELECT "Dimmers".rowid FROM "Dimmers" INNER JOIN "Zones" ON ("Dimmers"."ZoneID" = "Zones"."ID") WHERE ("Zones"."UnitID" = 3)))"},
+    // A plain table beside a join that names it again is the join's own.
+    {"SELECT * FROM Presets, Zones, Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID WHERE SceneID = 1",
+     R"(SELECT * FROM "Presets" INNER JOIN "Zones" ON ("Presets"."ZoneID" = "Zones"."ID") WHERE ("SceneID" = 1))"},
+    {"SELECT * FROM SQ_Control,TC_Control", R"(SELECT * FROM "SQ_Control", "TC_Control")"},
+    // Jet DDL: types kept in the declared column types, rules as named checks.
+    {"CREATE TABLE T (A BYTE, B TEXT(4) ALLOWZEROLENGTH DEFAULT \"x\")",
+     R"(CREATE TABLE "T" ("A" BYTE INTEGER CONSTRAINT "jet3349_A" CHECK ("A" BETWEEN 0 AND 255), "B" TEXT ALLOWZEROLENGTH(4) COLLATE NOCASE DEFAULT 'x' CONSTRAINT "jet3163_B" CHECK (length("B") <= 4)))"},
+    {"CREATE INDEX Index1 ON Dimmers (Panel, Dimmer)", R"(CREATE INDEX "Dimmers:Index1" ON "Dimmers" ("Panel", "Dimmer"))"},
+};
+
+const char* kRefused[] = {
+    "UPDATE T SET a = 1 WHERE", "SELECT * FROM", "SELECT * FROM T WHERE (a = 1", "SELECT 'open FROM T",
+    "SELECT * FROM T; DROP TABLE T", "FROB T", "SELECT * FROM T WHERE a = = 1", "SELECT Frob(a) FROM T",
+    "CREATE TABLE T (A WIDGET)", "SELECT a FROM T WHERE b @ 1",
+};
+
+}  // namespace
+
+TEST(JetTranslate, RewritesJetSqlForSqlite) {
+    for (const Case& c : kCases) EXPECT_EQ(QString(c.sqlite), jet::TranslateSql(c.jet)) << c.jet;
+}
+
+TEST(JetTranslate, RefusesWhatItCannotRead) {
+    for (const char* sql : kRefused) {
+        try {
+            jet::TranslateSql(sql);
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const jet::Error& e) {
+            EXPECT_TRUE(e.Number() == jet::errSyntax || e.Number() == jet::errSyntaxInStatement || e.Number() == 3085 ||
+                        e.Number() == 3292)
+                << sql << " gave " << e.Number();
+            EXPECT_FALSE(e.Description().isEmpty());
+        }
+    }
+}
+
+TEST(JetTranslate, BitwiseAndKeepsJetResults) {
+    QTemporaryDir dir;
+    jet::Database db = jet::Workspace::Default().CreateDatabase(dir.filePath("t.mdb"));
+    db.Execute("CREATE TABLE E (DeviceID SHORT, Flag BIT)");
+    for (int d : {0, 1, 4, 5, 6, 255}) db.Execute("INSERT INTO E VALUES (?, ?)", {d, d % 2 == 1});
+    EXPECT_EQ(4, db.Lookup("SELECT Count(*) FROM E WHERE DeviceID AND 4").toInt());
+    EXPECT_EQ(3, db.Lookup("SELECT Count(*) FROM E WHERE (DeviceID AND 1) = 1").toInt());
+    EXPECT_EQ(2, db.Lookup("SELECT Count(*) FROM E WHERE DeviceID AND 4 AND Flag").toInt());
+    EXPECT_EQ(6, db.Lookup("SELECT Count(*) FROM E WHERE NOT DeviceID").toInt());  // bit by bit: Not 1 is -2, true
+    EXPECT_EQ(3, db.Lookup("SELECT Count(*) FROM E WHERE Flag = True").toInt());
+    EXPECT_EQ(5, db.Lookup("SELECT DeviceID AND 7 FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_EQ(-1, db.Lookup("SELECT IsNull(Null) FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_EQ(2, db.Lookup("SELECT 7 \\ 3 FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_DOUBLE_EQ(2.5, db.Lookup("SELECT 5 / 2 FROM E WHERE DeviceID = 5").toDouble());
+    db.Close();
+}
