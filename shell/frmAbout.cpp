@@ -59,9 +59,9 @@ void frmAbout::Form_Load() {
     SetCaption(RS(2, "About Korvan TAVINOR"));
     lbl_[0]->setText(RS(3, "Korvan TAVINOR Lighting Control Programming Software"));
     lbl_[1]->setText(AboutVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR) + QStringLiteral("\n") +
-                     RS(5, "Copyright Korvan Lighting Systems.") + QStringLiteral("\n") + RS(6, "All rights reserved."));
-    lbl_[2]->setText(RS(7, "For technical support contact Korvan Lighting Systems"));
-    lbl_[3]->setText(RS(8, "Technical support: see the Help menu"));
+                     RS(5, "Copyright (C) Velmar Lighting Controls.") + QStringLiteral("\n") + RS(6, "All rights reserved."));
+    lbl_[2]->setText(RS(7, "For technical assistance contact"));
+    lbl_[3]->setText(RS(8, "Velmar Technical Support"));
 }
 
 void frmAbout::Cmd_OK_Click() { Hide(); }

@@ -5,6 +5,7 @@
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
+#include "project/Compatibility.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -293,6 +294,8 @@ void mdiStart::BuildMenus() {
     on("fSave", [] { fSave_Click(); });
     on("fSaveAs", [] { fSaveAs_Click(); });
     on("fiKHR", [] { fImport_Click(); });
+    on("fcConvert_0", [] { fcConvert_Click(0); });
+    on("fcConvert_1", [] { fcConvert_Click(1); });
     on("fExit", [] { fExit_Click(); });
     on("fPrintSetup", [this] { fPrintSetup_Click(); });
     on("fMonitorMode_0", [this] { fMonitorMode_Click(0); });

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "link/SerialComm.h"
+#include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
 #include "shell/Globals.h"
 #include "shell/MainWindowServices.h"
@@ -144,6 +145,31 @@ TEST_F(StartUp, SplashTimerOpensTheStartScreen) {
     FlushDeletes();
     EXPECT_NE(forms::Forms::Find("AppStart"), nullptr);
     EXPECT_EQ(forms::Forms::Find("frmSplash"), nullptr);  // the start screen's activation unloaded it
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, CloseBoxRunsExitWhichMayBeCancelled) {
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    gSaved = 0;  // a changed project
+    {
+        PromptScript script;
+        script.MsgBox("has not been saved", ui::vbCancel);
+        main->close();
+    }
+    EXPECT_EQ(ends_, 0);
+    EXPECT_EQ(mdiStart::Instance(), main);
+    EXPECT_TRUE(main->isVisible());
+    {
+        PromptScript script;
+        script.MsgBox("has not been saved", ui::vbNo);
+        main->close();
+    }
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(IniLine("ButtonSize").isEmpty());  // the Unload saved the settings
 }
 
 }  // namespace
