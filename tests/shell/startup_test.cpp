@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "link/SerialComm.h"
+#include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
 #include "shell/Globals.h"
@@ -154,7 +155,12 @@ namespace {
 TEST_F(StartUp, CloseBoxRunsExitWhichMayBeCancelled) {
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
-    gSaved = 0;  // a changed project
+    // A changed project: a working copy made from the template.
+    const QString work = dirs_.WorkDir() + "/work.tav";
+    ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), work));
+    gProjectDB = jet::Workspace::Default().OpenDatabase(work);
+    gWorkCopyPath = work;
+    gSaved = 0;
     {
         PromptScript script;
         script.MsgBox("has not been saved", ui::vbCancel);
