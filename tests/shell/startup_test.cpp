@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -93,7 +95,9 @@ TEST_F(StartUp, KeysMoveTheHighlightAndChoose) {
     start->HandleKey(Qt::Key_Space);
     EXPECT_EQ(start->Hotspot(1)->BorderStyle(), 1);
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 0);
-    start->HandleKey(Qt::Key_Tab);
+    // A real Tab reaches the form's own handling instead of moving the focus.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(start, &tab);
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 1);
     start->imgHotspot_MouseMove(1);
     EXPECT_EQ(start->Hotspot(1)->BorderStyle(), 1);
