@@ -27,9 +27,9 @@ QString WorkFile(const QString& name) { return QDir(gWorkDir.isEmpty() ? QString
 
 bool EnsureWorkDir() {
     const QString dir = gWorkDir.isEmpty() ? QStringLiteral(".") : gWorkDir;
+    if (QFileInfo(dir).isDir()) return true;  // an existing folder keeps the rights it was given
     if (!QDir().mkpath(dir)) return false;
-    if (!gWorkDir.isEmpty())
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
