@@ -262,6 +262,13 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
 
 DatabaseImpl::~DatabaseImpl() { close(); }
 
+quint64 DatabaseImpl::changeStamp() const {
+    if (!db) return 0;
+    unsigned int version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return (quint64(sqlite3_total_changes64(db)) << 20) ^ (quint64(version) << 40) ^ (rollbacks << 8) ^ quint64(version);
+}
+
 void DatabaseImpl::check() const {
     if (!db) Fail(errObjectInvalid);
 }
@@ -868,6 +875,8 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     try {
         d->db = OpenConnection(abs, readOnly);
         d->readOnly = readOnly || sqlite3_db_readonly(d->db, "main") == 1;
+        DatabaseImpl* raw = d.get();
+        sqlite3_rollback_hook(d->db, [](void* p) { ++static_cast<DatabaseImpl*>(p)->rollbacks; }, raw);
         if (exclusive) ExecMany(d->db, "PRAGMA locking_mode = EXCLUSIVE");
         d->loadLinks();
     } catch (...) {

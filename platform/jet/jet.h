@@ -307,6 +307,30 @@ public:
 QString LockFilePath(const QString& databasePath);
 
 // Translates Jet SQL into SQLite SQL (exposed for tests and for error messages).
+//
+// Jet DDL accepted by Database::Execute (names plain or in brackets, matched without regard to case):
+//   CREATE TABLE t (f type [(n)] [NOT NULL] [DEFAULT literal] [ALLOWZEROLENGTH] [PRIMARY KEY] [UNIQUE], ...
+//                   [, CONSTRAINT c PRIMARY KEY (f, ...)] [, CONSTRAINT c UNIQUE (f, ...)])
+//     Boolean: BIT, YESNO, LOGICAL, BOOLEAN        Byte: BYTE, TINYINT
+//     Integer (16-bit): SHORT, SMALLINT, INTEGER2  Long: LONG, INT, INTEGER, INTEGER4
+//     Single: SINGLE, REAL, FLOAT4                 Double: DOUBLE, FLOAT, FLOAT8, NUMBER
+//     Text(n): TEXT(n), VARCHAR(n), CHAR(n) (TEXT without a size is Text(255))
+//     Memo: MEMO, LONGTEXT    Date: DATETIME, DATE    Currency: CURRENCY    LongBinary: LONGBINARY
+//     ALLOWZEROLENGTH (our own keyword) lets a Text or Memo field hold ""; without it "" fails 3315.
+//     DEFAULT takes a number, a text in either quote, True, False or Null.
+//   CREATE [UNIQUE] INDEX i ON t (f [ASC|DESC], ...)      DROP INDEX i ON t
+//   DROP TABLE t (on a linked table: removes the link)
+//   ALTER TABLE t ADD [COLUMN] f type ...                  ALTER TABLE t DROP [COLUMN] f (data kept)
+//
+// What the file keeps: a field's Jet type is its declared column type ("BOOLEAN INTEGER", "BYTE
+// INTEGER", "SHORT INTEGER", "LONG INTEGER", "SINGLE REAL", "DOUBLE REAL", "CURRENCY REAL", "DATETIME
+// TEXT", "TEXT(n)" or "TEXT ALLOWZEROLENGTH(n)", "MEMO TEXT", "LONGBINARY BLOB"), Required is NOT
+// NULL, the default is the column's DEFAULT; the Byte / Integer / Long ranges, Text sizes and the
+// zero-length rule are CHECK constraints named "jet<error>_<field>", so any statement that breaks one
+// fails with that Jet error; Booleans are kept at -1 / 0 by triggers whatever SQL writes. Text
+// columns compare without regard to case (COLLATE NOCASE). Index i of table t is the SQLite index
+// "t:i". Stored queries (their Jet text) and links (name, connect text, source table) live in the
+// hidden tables MSysTavQueries and MSysTavLinks, which TableDefs does not list.
 QString TranslateSql(const QString& jetSql);
 
 }  // namespace jet

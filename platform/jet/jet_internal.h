@@ -133,6 +133,9 @@ struct DatabaseImpl {
     bool readOnly = false;
     bool exclusive = false;
     long recordsAffected = 0;
+    quint64 rollbacks = 0;  // counted by a rollback hook: rows read before one may be stale
+    // Changes as a recordset sees them: this connection's writes, others' commits, rollbacks.
+    quint64 changeStamp() const;
     int transactionDepth = 0;  // savepoints opened by the workspace on this database
     std::vector<detail::LinkInfo> links;
     std::map<QString, QString> attached;  // file path -> schema name

@@ -36,6 +36,7 @@ struct Row {
     std::vector<QVariant> values;  // as stored (Booleans -1 / 0)
     std::vector<qint64> rowids;    // per base table, 0 when the row has none (outer join)
     bool deleted = false;
+    quint64 stamp = 0;             // the database's change stamp when the row was last read
 };
 
 struct RowSet {
@@ -122,7 +123,10 @@ struct RecordsetImpl {
     // Brings the row's base-table fields up to date; a row gone from its table is deleted here too.
     void reread(long index) {
         Row& row = set->rows[size_t(index)];
-        if (row.deleted) return;
+        if (row.deleted || set->bases.empty()) return;
+        const quint64 now = db->changeStamp();
+        if (row.stamp == now) return;  // nothing written since the row was read
+        row.stamp = now;
         for (size_t b = 0; b < set->bases.size(); ++b) {
             BaseTable& bt = set->bases[b];
             if (b >= row.rowids.size() || row.rowids[b] == 0 || bt.columns.empty()) continue;
@@ -288,6 +292,14 @@ void RecordsetImpl::load() {
             s->bases[size_t(found)].columns.push_back(i);
         }
     }
+    // An unnamed expression is Expr1000, Expr1001, ... as Jet names them.
+    int exprNumber = 1000;
+    for (int i = 0; i < s->visible; ++i) {
+        ColumnInfo& c = s->cols[size_t(i)];
+        if (c.originColumn.isEmpty() && (c.resultName.contains('(') || c.resultName.contains(' ') ||
+                                         c.resultName.contains('"') || c.resultName.contains('\'')))
+            c.resultName = "Expr" + QString::number(exprNumber++);
+    }
     // Names: a field that two tables share is "Table.Field".
     QHash<QString, int> counts;
     for (int i = 0; i < s->visible; ++i) ++counts[s->cols[size_t(i)].resultName.toLower()];
@@ -298,8 +310,10 @@ void RecordsetImpl::load() {
         c.spec.name = c.name;
     }
     bool guessed = false;
+    const quint64 stamp = db->changeStamp();
     while (st.step()) {
         Row r;
+        r.stamp = stamp;
         r.values.reserve(size_t(s->visible));
         for (int i = 0; i < s->visible; ++i) r.values.push_back(st.column(i));
         r.rowids.assign(s->bases.size(), 0);
@@ -733,7 +747,7 @@ private:
 };
 
 void Find(RecordsetImpl& r, const QString& criteria, long start, int step) {
-    if (r.type == dbOpenTable || r.type == dbOpenForwardOnly) Fail(errCannotUpdate);
+    if (r.type == dbOpenForwardOnly) Fail(errCannotUpdate);
     Matcher m(r, criteria);
     for (long k = start; k >= 0 && k < r.size(); k += step) {
         if (m.matches(k)) {

@@ -736,6 +736,7 @@ private:
         const SourceTable target = tables.front();
         expectWord("SET");
         QStringList sets;
+        QStringList values;
         do {
             QStringList parts;
             parts << takeName();
@@ -743,16 +744,33 @@ private:
             // A qualified target names the updated table; SQLite wants the bare column.
             expectOp("=");
             const Expr v = expr();
-            sets << QuoteName(parts.last()) + " = " + valueOf(v);
+            sets << QuoteName(parts.last());
+            values << valueOf(v);
         } while (isOp(",") && (++i_, true));
         QString where;
         if (acceptWord("WHERE")) where = expr().sql;
         const QString tableSql = targetTable(target.name);
         if (plain && target.alias.compare(target.name, Qt::CaseInsensitive) == 0) {
-            return "UPDATE " + tableSql + " SET " + sets.join(", ") + (where.isEmpty() ? QString() : " WHERE " + where);
+            QStringList items;
+            for (int k = 0; k < sets.size(); ++k) items << sets[k] + " = " + values[k];
+            return "UPDATE " + tableSql + " SET " + items.join(", ") + (where.isEmpty() ? QString() : " WHERE " + where);
         }
-        return "UPDATE " + tableSql + " SET " + sets.join(", ") + " WHERE rowid IN (SELECT " +
-               QuoteName(target.alias) + ".rowid FROM " + from + (where.isEmpty() ? QString() : " WHERE " + where) + ")";
+        // Through a join: the rows are the target's rowids the join finds; a value that reads the
+        // joined tables is taken from the join row of the same target row.
+        const QString self = QuoteName(target.alias) + ".rowid";
+        QStringList items;
+        bool correlated = false;
+        for (int k = 0; k < sets.size(); ++k) {
+            if (values[k].contains('"')) {
+                correlated = true;
+                items << sets[k] + " = (SELECT " + values[k] + " FROM " + from + " WHERE " + self +
+                             " = \"__jet_target\".rowid LIMIT 1)";
+            } else {
+                items << sets[k] + " = " + values[k];
+            }
+        }
+        return "UPDATE " + tableSql + (correlated ? " AS \"__jet_target\"" : QString()) + " SET " + items.join(", ") +
+               " WHERE rowid IN (SELECT " + self + " FROM " + from + (where.isEmpty() ? QString() : " WHERE " + where) + ")";
     }
 
     QString deleteStmt() {

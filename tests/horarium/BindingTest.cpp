@@ -33,16 +33,19 @@ TEST(HorariumBinding, ProgramBindingUsesTheProgramFolder)
 {
     HorariumLibrary& program = HorariumLibrary::Program();
     EXPECT_EQ(program.Path(), QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("libhorarium.so"));
-    // The tests run from the program folder, so the program-wide binding works here too.
+    // The test programs live outside the program folder, so the default binding finds nothing here
+    // and says so instead of crashing.
+    EXPECT_EQ(ErrorOf([&] { program.GetSunTimes(1, 0, 0, 0); }).Number(), LibraryError::FileNotFound);
+
+    // Pointed at the program folder it works; pointed elsewhere the next call fails cleanly again.
+    program.SetFolder(horarium_test::ProgramFolder());
     const horarium::SunTimes t = program.GetSunTimes(172, -75, 40, -75);
     EXPECT_EQ(t.sunrise, 272);
     EXPECT_EQ(t.sunset, 1172);
-
-    // Pointed elsewhere, the next call fails cleanly; back on the program folder it works again.
     QTemporaryDir empty;
     program.SetFolder(empty.path());
     EXPECT_EQ(ErrorOf([&] { program.GetSunTimes(1, 0, 0, 0); }).Number(), LibraryError::FileNotFound);
-    program.SetFolder(QString());
+    program.SetFolder(horarium_test::ProgramFolder());
     EXPECT_EQ(program.GetSunTimes(1, -75, 40, -75).sunrise, 443);
 }
 

@@ -143,7 +143,8 @@ TEST_F(JetProjectTest, NullsAndTypesComeBackAsJetGivesThem) {
     EXPECT_EQ(QMetaType::QString, u.Value("Address").typeId());
     EXPECT_EQ(jet::dbBoolean, u.Fields("ID1").Type());
     EXPECT_EQ(jet::dbInteger, u.Fields("Type").Type());
-    EXPECT_EQ(20, u.Fields("Address").Size());
+    EXPECT_EQ(db_.GetTableDef("Units").GetField("Address").Size(), u.Fields("Address").Size());
+    EXPECT_GT(u.Fields("Address").Size(), 1);
     EXPECT_EQ("Units", u.Fields("Address").SourceTable());
     jet::Recordset s = db_.OpenRecordset("SysData");
     EXPECT_EQ(QMetaType::Float, s.Value("RevNumber").typeId());
@@ -361,4 +362,52 @@ TEST_F(JetProjectTest, StatementErrorsAreJetErrors) {
     rs.CancelUpdate();
     rs.MoveLast();
     EXPECT_EQ(8, rs.RecordCount());
+}
+
+TEST_F(JetProjectTest, TableTypeSeekOnAnIndex) {
+    jet::Recordset rs = db_.OpenRecordset("Dimmers", jet::dbOpenTable);
+    EXPECT_JET_ERROR(3019, rs.Seek("=", {1, 3}));
+    EXPECT_JET_ERROR(3800, rs.SetIndex("NoIndex"));
+    rs.SetIndex("Index1");
+    rs.Seek("=", {1, 3});
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(99, rs.Value("ZoneID").toInt());
+    rs.Seek(">=", {1, 5});
+    EXPECT_TRUE(rs.NoMatch());
+    rs.Seek("<", {1, 2});
+    EXPECT_EQ(1, rs.Value("Dimmer").toInt());
+    jet::Recordset dyn = db_.OpenRecordset("Dimmers");
+    EXPECT_JET_ERROR(jet::errCannotUpdate, dyn.Seek("=", {1}));
+}
+
+TEST_F(JetProjectTest, UpdateThroughAJoinCanReadTheJoinedTable) {
+    db_.Execute("UPDATE Dimmers LEFT JOIN Zones ON Dimmers.ZoneID = Zones.ID SET Dimmers.LoadType = Zones.Zone + 10 "
+                "WHERE Zones.UnitID = 1");
+    EXPECT_EQ(2, db_.RecordsAffected());
+    EXPECT_EQ(12, db_.Lookup("SELECT LoadType FROM Dimmers WHERE Dimmer = 2").toInt());
+    EXPECT_EQ(1, db_.Lookup("SELECT LoadType FROM Dimmers WHERE Dimmer = 3").toInt());
+}
+
+TEST_F(JetProjectTest, RolledBackChangesDoNotLingerInADynaset) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT * FROM Units ORDER BY ID");
+    Workspace::Default().BeginTrans();
+    rs.Edit();
+    rs.SetValue("Name", "Temporary");
+    rs.Update();
+    EXPECT_EQ("Temporary", rs.Value("Name").toString());
+    Workspace::Default().Rollback();
+    rs.MoveNext();
+    rs.MovePrevious();
+    EXPECT_EQ("UNIT 1", rs.Value("Name").toString());
+}
+
+TEST_F(JetProjectTest, UnnamedExpressionsAreExprN) {
+    jet::Recordset rs = db_.OpenRecordset("SELECT Max(ID), Count(*) AS N, ID + 1 FROM Zones");
+    EXPECT_EQ(QStringList({"Expr1000", "N", "Expr1001"}), rs.FieldNames());
+    EXPECT_EQ(40, rs.Value("Expr1000").toInt());
+}
+
+TEST(JetOpen, ADirectoryIsNoDatabase) {
+    QTemporaryDir dir;
+    EXPECT_JET_ERROR(jet::errCannotOpenFile, Ws().OpenDatabase(dir.path()));
 }

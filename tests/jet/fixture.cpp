@@ -135,13 +135,13 @@ void FillProject(jet::Database& db) {
     db.Execute("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 2, 600, 0, 3, 6)");
     db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (12, 25, 3)");
     db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (1, 1, 4)");
-    db.Execute("INSERT INTO Weekmap VALUES (2, 1, 1, 1, 1, 1, 2)");
+    db.Execute("INSERT INTO Weekmap (SUNDAY, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, FRIDAY, SATURDAY) VALUES (2, 1, 1, 1, 1, 1, 2)");
     for (int e = 1; e <= 61; ++e)
         db.Execute("INSERT INTO SuperSequence ([Event], Scene, Units, Dwell) VALUES (?, ?, ?, ?)",
                    {e, e <= 3 ? QVariant(e) : e == 61 ? QVariant(255) : QVariant(), e <= 3 ? QVariant(1) : QVariant(),
                     e <= 3 ? QVariant(60) : QVariant()});
-    db.Execute("INSERT INTO SQ_Control VALUES (5, 1, 1, 2, 3)");
-    db.Execute("INSERT INTO TC_Control VALUES (6, 2, 1, 2)");
+    db.Execute("INSERT INTO SQ_Control (Address, Type, START, PAUSE, RESUME) VALUES (5, 1, 1, 2, 3)");
+    db.Execute("INSERT INTO TC_Control (Address, Type, [ON], [OFF]) VALUES (6, 2, 1, 2)");
     db.Execute("INSERT INTO Cities (ID, City, StateID, CountryID, TimezoneID, Latitude, Longitude, Reference) "
                "VALUES (0, 'Home', 0, 0, 0, 450, -750, -75)");
 }
@@ -185,22 +185,37 @@ struct Templates {
             cat.Close();
         }
         project = dir.filePath("project.tav");
-        jet::Database db = jet::Workspace::Default().CreateDatabase(project);
-        jet::Workspace::Default().BeginTrans();
-        for (const QString& s : ProjectDdl()) db.Execute(s);
+        // The shipped template gives the schema and the stored queries; the rows are the tests' own.
+        const QString shipped = QString(TAV_TEST_APP_DIR) + "/mt_kpx.mdb";
+        jet::Database db;
+        if (QFile::exists(shipped)) {
+            QFile::copy(shipped, project);
+            QFile(project).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            db = jet::Workspace::Default().OpenDatabase(project);
+            jet::Workspace::Default().BeginTrans();
+            for (const jet::TableDef& t : db.TableDefs())
+                if (!t.IsLinked()) db.Execute("DELETE * FROM [" + t.Name() + "]");
+        } else {
+            db = jet::Workspace::Default().CreateDatabase(project);
+            jet::Workspace::Default().BeginTrans();
+            for (const QString& s : ProjectDdl()) db.Execute(s);
+        }
         FillProject(db);
-        db.CreateQueryDef("UnitsInSystem",
-                          "SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Units LEFT JOIN Korvans ON Units.Type = "
-                          "Korvans.ID ORDER BY Units.ID;");
-        db.CreateQueryDef("ZonesByUnit", "SELECT * FROM Zones");
-        db.CreateQueryDef("ScenesByUnit", "SELECT * FROM Scenes");
-        db.CreateQueryDef("ActiveUnitsInSystem", "SELECT ID, Address, Name FROM Units WHERE Type > 0 ORDER BY ID");
-        db.CreateQueryDef("KPXUnitsInSystem",
-                          "SELECT DISTINCTROW Units.Name, Units.ID, Units.Address, Units.Available, Units.PLL, "
-                          "Units.ZoneOverride, Units.Type From Units Where ((Units.Available = -1 ) And ((Units.Type MOD "
-                          "1000) > 500)) ORDER BY Units.ID;");
+        const std::vector<std::pair<const char*, const char*>> queries = {
+            {"UnitsInSystem",
+             "SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Units LEFT JOIN Korvans ON Units.Type = Korvans.ID ORDER "
+             "BY Units.ID;"},
+            {"ZonesByUnit", "SELECT * FROM Zones"},
+            {"ScenesByUnit", "SELECT * FROM Scenes"},
+            {"ActiveUnitsInSystem", "SELECT ID, Address, Name FROM Units WHERE Type > 0 ORDER BY ID"},
+            {"KPXUnitsInSystem",
+             "SELECT DISTINCTROW Units.Name, Units.ID, Units.Address, Units.Available, Units.PLL, Units.ZoneOverride, "
+             "Units.Type From Units Where ((Units.Available = -1 ) And ((Units.Type MOD 1000) > 500)) ORDER BY Units.ID;"}};
+        for (const auto& [name, sql] : queries)
+            if (!db.HasQuery(name)) db.CreateQueryDef(name, sql);
         jet::Workspace::Default().CommitTrans();
         for (const QString& t : CatalogTables()) {
+            if (db.HasTable(t)) db.DeleteTableDef(t);
             jet::TableDef td = db.CreateTableDef(t);
             td.SetConnect(";DATABASE=" + catalog);
             td.SetSourceTableName(t);

@@ -1,0 +1,190 @@
+// The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
+// 24 accessories with their buttons, 16 panels of 64 circuits, four schedules of 60 events, a
+// calendar with an exception on every day, a full super sequence. It opens the project, runs the
+// queries the editors run most and saves it by compaction.
+//
+//   bench_jet [google-benchmark options]   (the template and catalog come from the program folder)
+#include "platform/jet/jet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+jet::Workspace& Ws() { return jet::Workspace::Default(); }
+
+struct Project {
+    QTemporaryDir dir;
+    QString file;      // the saved project
+    QString catalog;
+    bool ok = false;
+
+    Project() {
+        const QString app = TAV_APP_DIR;
+        catalog = app + "/korvns.mdb";
+        const QString templ = app + "/mt_kpx.mdb";
+        if (!QFile::exists(templ) || !QFile::exists(catalog)) {
+            std::fprintf(stderr, "bench_jet: %s or korvns.mdb missing; build the program folder first\n", qPrintable(templ));
+            return;
+        }
+        file = dir.filePath("largest.tav");
+        QFile::copy(templ, file);
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        jet::Database db = Ws().OpenDatabase(file);
+        Ws().BeginTrans();
+        for (const char* t : {"Zones", "Presets", "Buttons", "Panels", "Dimmers", "Events", "Calendars"})
+            db.Execute(QString("DELETE * FROM [%1]").arg(t));
+        int zoneId = 0;
+        for (int u = 1; u <= 8; ++u) {
+            db.Execute("UPDATE Units SET Type = 508, Zones = 8, Available = True, Name = ? WHERE ID = ?",
+                       {QString("UNIT %1").arg(u), u});
+            for (int z = 1; z <= 8; ++z)
+                db.Execute("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (?, ?, ?, ?, 1)",
+                           {++zoneId, u, z, QString("ZONE %1").arg(z)});
+        }
+        db.Execute("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER "
+                   "JOIN Zones ON Scenes.UnitID = Zones.UnitID");
+        db.Execute("UPDATE Accessories SET Type = 1, [Function] = 10");
+        for (int a = 1; a <= 24; ++a)
+            for (int b = 1; b <= 10; ++b)
+                db.Execute("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (?, ?, 255, 3)", {a, b});
+        for (int p = 1; p <= 16; ++p) {
+            db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 64, ?)",
+                       {p, p, QString("PANEL %1").arg(p)});
+            for (int c = 1; c <= 64; ++c)
+                db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",
+                           {p, c, (c - 1) % 8 + 1, (c - 1) % 64 + 1});
+        }
+        for (int s = 1; s <= 4; ++s)
+            for (int e = 1; e <= 60; ++e)
+                db.Execute("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, ?, 3, 255)",
+                           {e, s, e * 20, e % 5 == 0 ? 2 : 0});
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d)
+                db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (?, ?, ?)", {m, d, (m + d) % 4 + 1});
+        db.Execute("UPDATE SuperSequence SET Scene = 1, Units = 255, Dwell = 30 WHERE Event <= 60");
+        Ws().CommitTrans();
+        db.Close();
+        ok = true;
+    }
+};
+
+Project& Largest() {
+    static Project p;
+    return p;
+}
+
+// Opens a working copy the way a project is opened: copy, open, link the nine catalog tables.
+jet::Database OpenWorkingCopy(const QString& working) {
+    QFile::remove(working);
+    QFile::copy(Largest().file, working);
+    jet::Database db = Ws().OpenDatabase(working);
+    for (const char* t : {"Korvans", "Remotes", "Functions", "RemoteFunction", "LoadTypes", "CSLoadType", "Interfaces",
+                          "InterfaceFunction", "BtnGroupDisplay"}) {
+        jet::TableDef td = db.CreateTableDef(t, ";DATABASE=" + Largest().catalog, t);
+        db.AppendTableDef(td);
+    }
+    return db;
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const QString working = Largest().dir.filePath("work.tav");
+    for (auto _ : state) {
+        jet::Database db = OpenWorkingCopy(working);
+        benchmark::DoNotOptimize(db.Lookup("SELECT FileType FROM SysData"));
+        db.Close();
+    }
+}
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+// One pass of what the editors run most: unit grid, a unit's zones and scenes, a scene's presets
+// found by zone and edited, the schedule of the day, a panel's circuits, the scene report join.
+void BM_EditorQueries(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    jet::Database db = OpenWorkingCopy(Largest().dir.filePath("edit.tav"));
+    int unit = 0;
+    for (auto _ : state) {
+        unit = unit % 8 + 1;
+        jet::Recordset units = db.OpenRecordset("UnitsInSystem");
+        units.MoveLast();
+        jet::Recordset zones = db.OpenRecordset("SELECT * FROM Zones WHERE UnitID = " + QString::number(unit) + " ORDER BY Zone");
+        jet::Recordset scenes = db.OpenRecordset("SELECT * From Scenes WHERE UnitID = " + QString::number(unit) + " ORDER BY Scene");
+        const int sceneId = scenes.Value("ID").toInt();
+        jet::Recordset presets = db.OpenRecordset("SELECT * FROM Presets, Zones, Presets INNER JOIN Zones ON Presets.ZoneID = "
+                                                  "Zones.ID WHERE SceneID = " + QString::number(sceneId) + " ORDER BY ZoneID");
+        presets.FindFirst("Zone= 3");
+        presets.Edit();
+        presets.SetValue("Intensity", 75);
+        presets.Update();
+        jet::Recordset events = db.OpenRecordset("SELECT * FROM Events WHERE SCHEDULE = 1 AND Type = 0 ORDER BY Type,Time ");
+        events.MoveLast();
+        jet::Recordset dimmers = db.OpenRecordset("SELECT * FROM Dimmers WHERE Panel = " + QString::number(unit) + " ORDER BY Dimmer");
+        dimmers.MoveLast();
+        jet::Recordset report = db.OpenRecordset(
+            "SELECT Scene, Scenes.Name, Fade, Zone, Intensity, LoadType FROM Zones INNER JOIN (Scenes INNER JOIN Presets ON "
+            "Scenes.ID = Presets.SceneID) ON Zones.ID = Presets.ZoneID WHERE Scenes.UnitID = " + QString::number(unit),
+            jet::dbOpenSnapshot);
+        report.MoveLast();
+        db.Execute("UPDATE Scenes SET Fade = 5 WHERE ID = " + QString::number(sceneId));
+        benchmark::DoNotOptimize(report.RecordCount());
+    }
+    db.Close();
+}
+BENCHMARK(BM_EditorQueries)->Unit(benchmark::kMillisecond);
+
+// Walking the whole Dimmers table and finding the last circuit by criteria.
+void BM_DimmerTableScanAndFind(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    jet::Database db = OpenWorkingCopy(Largest().dir.filePath("scan.tav"));
+    for (auto _ : state) {
+        jet::Recordset rs = db.OpenRecordset("Dimmers", jet::dbOpenDynaset);
+        long n = 0;
+        while (!rs.AtEOF()) {
+            n += rs.Value("ZoneID").toInt();
+            rs.MoveNext();
+        }
+        rs.FindFirst("Panel = 16 AND Dimmer = 64");
+        benchmark::DoNotOptimize(n);
+    }
+    db.Close();
+}
+BENCHMARK(BM_DimmerTableScanAndFind)->Unit(benchmark::kMillisecond);
+
+// Saving: unlink, close, compact the working copy onto a new project file.
+void BM_SaveByCompaction(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const QString working = Largest().dir.filePath("save.tav");
+    const QString target = Largest().dir.filePath("saved.tav");
+    QFile::remove(working);
+    QFile::copy(Largest().file, working);
+    for (auto _ : state) {
+        QFile::remove(target);
+        Ws().CompactDatabase(working, target);
+    }
+    state.counters["bytes"] = double(QFile(target).size());
+}
+BENCHMARK(BM_SaveByCompaction)->Unit(benchmark::kMillisecond);
+
+void BM_TranslateSql(benchmark::State& state) {
+    const QString sql =
+        "SELECT DISTINCTROW Zones.Zone, Zones.UnitID, Zones.LoadType, Scenes.Scene, Scenes.Fade, Presets.Intensity FROM "
+        "Zones INNER JOIN (Units INNER JOIN (Scenes INNER JOIN Presets ON Scenes.ID = Presets.SceneID) ON Units.ID = "
+        "Scenes.UnitID) ON (Units.ID = Zones.UnitID) AND (Zones.ID = Presets.ZoneID) WHERE Units.ID = 3";
+    for (auto _ : state) benchmark::DoNotOptimize(jet::TranslateSql(sql));
+}
+BENCHMARK(BM_TranslateSql)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
