@@ -135,3 +135,16 @@ TEST_F(ListMove, SortedTargetTakesItemsAtTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormatTimeSystem, UsesTheRegionalSettingsOfTheSystemProfile) {
+    const TimeStyle style = SystemTimeStyle();
+    EXPECT_FALSE(style.sep.isEmpty());
+    // A typed time comes back in the system's own form, whatever its style.
+    PromptScript none;
+    const QString t = FormatTime("1730", "");
+    EXPECT_EQ(t, style.hour24 ? "17" + style.sep + "30" : "5" + style.sep + "30 " + style.pm);
+}
+
+}  // namespace

@@ -122,6 +122,15 @@ TEST_F(SettingsFile, ReadRules) {
     EXPECT_EQ(TelnetLogin, "admin");
 }
 
+TEST_F(SettingsFile, ColourThatIsNoNumberKeepsTheDefault) {
+    Put("DesktopColor", "grey");
+    LoadPreferences();
+    EXPECT_EQ(DesktopColor, kDefaultDesktopColor);
+    Put("DesktopColor", "&H000000FF");
+    LoadPreferences();
+    EXPECT_EQ(DesktopColor, 255);
+}
+
 TEST_F(SettingsFile, SaveWritesEveryKeyInItsFormAndReadsBackUnchanged) {
     LoadPreferences();
     ButtonSize = 2;

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "link/SerialComm.h"
+#include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
 #include "shell/Globals.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -92,7 +95,9 @@ TEST_F(StartUp, KeysMoveTheHighlightAndChoose) {
     start->HandleKey(Qt::Key_Space);
     EXPECT_EQ(start->Hotspot(1)->BorderStyle(), 1);
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 0);
-    start->HandleKey(Qt::Key_Tab);
+    // A real Tab reaches the form's own handling instead of moving the focus.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(start, &tab);
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 1);
     start->imgHotspot_MouseMove(1);
     EXPECT_EQ(start->Hotspot(1)->BorderStyle(), 1);
@@ -154,7 +159,12 @@ namespace {
 TEST_F(StartUp, CloseBoxRunsExitWhichMayBeCancelled) {
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
-    gSaved = 0;  // a changed project
+    // A changed project: a working copy made from the template.
+    const QString work = dirs_.WorkDir() + "/work.tav";
+    ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), work));
+    gProjectDB = jet::Workspace::Default().OpenDatabase(work);
+    gWorkCopyPath = work;
+    gSaved = 0;
     {
         PromptScript script;
         script.MsgBox("has not been saved", ui::vbCancel);
