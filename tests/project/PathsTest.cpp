@@ -55,6 +55,14 @@ TEST_F(ProjectTest, CheckSavePathKeepsExistingFoldersAndOffersToCreateMissingOne
         p.ExpectDone();
     }
     {
+        // A relative name is the current folder's.
+        QDir().mkpath(here + QStringLiteral("/sub"));
+        Prompts none;
+        EXPECT_EQ(CheckSavePath(QStringLiteral("sub/c.tav")), here + QStringLiteral("/sub/c.tav"));
+        none.ExpectDone();
+        QDir::setCurrent(here);
+    }
+    {
         Prompts p;
         p.Msg(QStringLiteral(" does not exist."), ui::vbNo);
         EXPECT_EQ(CheckSavePath(Docs(QStringLiteral("m/n/b.tav"))), here + QStringLiteral("/b.tav"));
