@@ -384,12 +384,12 @@ void CompactOnlineDatabase() {
 }
 
 void fExit_Click() {
-    if (!IsTrue(gSaved) && !IsTrue(gOnline) && !gProjectDB.IsNothing()) {
+    if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
         const int answer = ui::MsgBox(
             ResText(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
             ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
         if (answer != ui::vbYes && answer != ui::vbNo) return;  // Cancel: keep running
-        if (answer == ui::vbYes) {
+        if (answer == ui::vbYes && !gProjectDB.IsNothing()) {  // with no project open there is nothing to save
             const bool saved = SaveProjectCommand();
             events::DoEvents();
             if (!saved) return;  // nothing is thrown away when the save did not happen
