@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace jet {
 
@@ -1022,7 +1023,13 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
                           nullptr, nullptr, nullptr);
     }
     sqlite3_close(out);
-    if (rc != SQLITE_OK) {
+    // The saved file is on disk before the caller treats the save as done.
+    bool synced = false;
+    if (rc == SQLITE_OK) {
+        QFile f(dst);
+        if (f.open(QIODevice::ReadWrite)) synced = ::fsync(f.handle()) == 0;
+    }
+    if (rc != SQLITE_OK || !synced) {
         QFile::remove(dst);
         Fail(errCannotOpenFile, target);
     }

@@ -219,6 +219,8 @@ TEST_F(JetProjectTest, CompactionCopiesEverythingButLinks) {
     junk.close();
     EXPECT_JET_ERROR(jet::errNotADatabase, Ws().CompactDatabase(path("junk.tav"), path("y.tav")));
     EXPECT_FALSE(QFileInfo::exists(path("y.tav")));
+    // A target that cannot be written.
+    EXPECT_JET_ERROR(jet::errCannotOpenFile, Ws().CompactDatabase(projectPath_, "/proc/saved.tav"));
 }
 
 TEST_F(JetProjectTest, TransactionsSpanDatabasesAndSchema) {
