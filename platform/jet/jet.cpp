@@ -585,12 +585,12 @@ void TableDef::AppendField(const Field& field) {
     FieldSpec spec = field.d_->spec;
     if (!d_->appended) {
         for (const FieldSpec& f : d_->fields)
-            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(errObjectExists, spec.name);
+            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(3191, spec.name);
         d_->fields.push_back(spec);
         return;
     }
     if (d_->link()) Fail(errReadOnly);
-    if (HasField(spec.name)) Fail(errObjectExists, spec.name);
+    if (HasField(spec.name)) Fail(3191, spec.name);
     DatabaseImpl& db = *d_->db;
     if (db.readOnly) Fail(errReadOnly);
     QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(spec);
