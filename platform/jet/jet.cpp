@@ -1005,10 +1005,10 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         QFile::remove(dst);
+        // A target that cannot be made or written (a full disk included) is the engine's 3051.
         if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
-            (rc & 0xff) == SQLITE_PERM)
+            (rc & 0xff) == SQLITE_PERM || (rc & 0xff) == SQLITE_FULL)
             Fail(errCannotOpenFile, target);
-        if ((rc & 0xff) == SQLITE_FULL) Fail(3035);
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) Fail(errNotADatabase, source);
         throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target) + " " + message);
     }
