@@ -239,7 +239,7 @@ void RecordsetImpl::load() {
             c.sourceTable = t;
             c.group = t;
             if (schema != "main") {
-                for (const LinkInfo& l : db->links)
+                for (const LinkInfo& l : db->conn->links)
                     if (l.schema == schema && l.sourceTable.compare(t, Qt::CaseInsensitive) == 0) {
                         c.sourceTable = l.name;
                         c.group = l.name;

@@ -411,3 +411,21 @@ TEST(JetOpen, ADirectoryIsNoDatabase) {
     QTemporaryDir dir;
     EXPECT_JET_ERROR(jet::errCannotOpenFile, Ws().OpenDatabase(dir.path()));
 }
+
+TEST_F(JetProjectTest, HandlesOnOneFileShareItsTransaction) {
+    jet::Database other = Ws().OpenDatabase(projectPath_);
+    jet::Database reader = Ws().OpenDatabase(projectPath_, false, true);
+    Ws().BeginTrans();
+    db_.Execute("UPDATE Units SET Name = 'A' WHERE ID = 1");
+    other.Execute("UPDATE Units SET Name = 'B' WHERE ID = 2");  // no lock between the two
+    EXPECT_EQ("A", other.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_JET_ERROR(jet::errReadOnly, reader.Execute("UPDATE Units SET Name = 'C' WHERE ID = 3"));
+    Ws().CommitTrans();
+    other.Close();
+    EXPECT_EQ("B", db_.Lookup("SELECT Name FROM Units WHERE ID = 2").toString());
+    EXPECT_EQ("A", reader.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    reader.Close();
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
+    db_.Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
+}
