@@ -54,6 +54,7 @@ QString ErrorText(int number, const QString& arg) {
         text = "The database engine cannot find the input table or query '%1'. Make sure it exists and that its "
                "name is spelled correctly.";
         break;
+    case 3070: text = "The database engine does not recognize '%1' as a valid field name or expression."; break;
     case 3085: text = "Undefined function '%1' in expression."; break;
     case errSyntaxInStatement: text = "Syntax error in statement '%1'."; break;
     case errFieldTooSmall:

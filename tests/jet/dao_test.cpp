@@ -269,6 +269,7 @@ TEST_F(JetProjectTest, FindUsesJetCriteria) {
     units.FindFirst("Available = True AND Type Mod 1000 > 500 AND ID > 1");
     EXPECT_EQ(3, units.Value("ID").toInt());
     EXPECT_JET_ERROR(jet::errSyntax, units.FindFirst("ID = = 3"));
+    EXPECT_JET_ERROR(3070, units.FindFirst("NoSuchField = 3"));
 }
 
 TEST_F(JetProjectTest, BookmarksClonesAndRequery) {
