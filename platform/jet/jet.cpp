@@ -664,6 +664,26 @@ void TableDef::CreateIndex(const QString& name, const QStringList& fields, bool 
 
 // ---- Database ----------------------------------------------------------------------------------
 
+namespace {
+// Links are made again at every open and never saved (a compaction drops them), so recording one
+// need not wait for the disk.
+template <typename F>
+void WithoutSync(DatabaseImpl& d, F&& write) {
+    if (!sqlite3_get_autocommit(d.db)) {
+        write();
+        return;
+    }
+    sqlite3_exec(d.db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    try {
+        write();
+    } catch (...) {
+        sqlite3_exec(d.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(d.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+}
+}  // namespace
+
 bool Database::IsOpen() const { return d_ && d_->db; }
 QString Database::Name() const { return d_ ? d_->path : QString(); }
 bool Database::ReadOnly() const { return d_ && d_->readOnly; }
@@ -771,7 +791,10 @@ void Database::AppendTableDef(TableDef& tableDef) {
         l.name = t.name;
         l.connect = t.connect;
         l.sourceTable = t.sourceTable.isEmpty() ? t.name : t.sourceTable;
-        d_->exec("INSERT INTO \"MSysTavLinks\" (Name, Connect, SourceTable) VALUES (?1, ?2, ?3)", {l.name, l.connect, l.sourceTable});
+        WithoutSync(*d_, [&] {
+            d_->exec("INSERT INTO \"MSysTavLinks\" (Name, Connect, SourceTable) VALUES (?1, ?2, ?3)",
+                     {l.name, l.connect, l.sourceTable});
+        });
         d_->attachLink(l);
         d_->conn->links.push_back(l);
     } else {
@@ -809,7 +832,7 @@ void Database::DeleteTableDef(const QString& name) {
     if (d_->readOnly) Fail(errReadOnly);
     for (auto it = d_->conn->links.begin(); it != d_->conn->links.end(); ++it) {
         if (it->name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        d_->exec("DELETE FROM \"MSysTavLinks\" WHERE Name = ?1 COLLATE NOCASE", {name});
+        WithoutSync(*d_, [&] { d_->exec("DELETE FROM \"MSysTavLinks\" WHERE Name = ?1 COLLATE NOCASE", {name}); });
         const QString schema = it->schema;
         d_->conn->links.erase(it);
         bool used = false;
