@@ -13,12 +13,12 @@ namespace {
 // Data controls naming the same file (with the same open options) share one open database; it
 // closes when the last control using it lets it go.
 std::map<QString, std::weak_ptr<DatabaseImpl>>& SharedDatabases() {
-    static std::map<QString, std::weak_ptr<DatabaseImpl>> m;
-    return m;
+    static auto* m = new std::map<QString, std::weak_ptr<DatabaseImpl>>;  // never destroyed: see jet.cpp
+    return *m;
 }
 std::map<const DatabaseImpl*, int>& Users() {
-    static std::map<const DatabaseImpl*, int> m;
-    return m;
+    static auto* m = new std::map<const DatabaseImpl*, int>;
+    return *m;
 }
 
 jet::Database SharedOpen(const QString& path, bool exclusive, bool readOnly) {

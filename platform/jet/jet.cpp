@@ -144,13 +144,15 @@ struct OpenFile {
     bool createdLock = false;
 };
 
+// The registries outlive every handle, including handles kept in globals that are destroyed
+// after these would be: they are never destroyed.
 QMutex& RegistryMutex() {
-    static QMutex m;
-    return m;
+    static QMutex* m = new QMutex;
+    return *m;
 }
 std::map<QString, OpenFile>& Registry() {
-    static std::map<QString, OpenFile> r;
-    return r;
+    static auto* r = new std::map<QString, OpenFile>;
+    return *r;
 }
 
 QString CanonicalKey(const QString& path) {
@@ -194,8 +196,8 @@ bool IsOpenExclusively(const QString& key) {
 }
 
 std::map<QString, std::weak_ptr<Connection>>& Connections() {
-    static std::map<QString, std::weak_ptr<Connection>> m;
-    return m;
+    static auto* m = new std::map<QString, std::weak_ptr<Connection>>;
+    return *m;
 }
 
 struct WorkspaceState {
@@ -203,8 +205,8 @@ struct WorkspaceState {
     int depth = 0;
 };
 WorkspaceState& State() {
-    static WorkspaceState s;
-    return s;
+    static auto* s = new WorkspaceState;
+    return *s;
 }
 
 std::vector<std::shared_ptr<DatabaseImpl>> OpenImpls() {

@@ -430,3 +430,16 @@ TEST_F(JetProjectTest, HandlesOnOneFileShareItsTransaction) {
     db_.Close();
     EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
 }
+
+namespace {
+// A handle kept in a global, the way the program keeps its project database, is closed at exit
+// after the engine's own registries were made: closing it then must be safe.
+jet::Database gKeptOpen;
+}  // namespace
+
+TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
+    static QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("kept.tav"), {"CREATE TABLE T (X LONG)"});
+    gKeptOpen = Ws().OpenDatabase(p);
+    EXPECT_TRUE(gKeptOpen.IsOpen());
+}
