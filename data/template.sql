@@ -142,9 +142,10 @@ CREATE TABLE [Events] (
     [DeviceID] SHORT
 );
 
--- Calendar exceptions; horarium is carried over from imported older time-clock files.
+-- Calendar exceptions; horarium is carried over from imported older time-clock files and read by
+-- nothing, so it is text that takes whatever value the old file held.
 CREATE TABLE [Calendars] (
-    [horarium] LONG,
+    [horarium] TEXT(255) ALLOWZEROLENGTH,
     [Month] SHORT,
     [Day] SHORT,
     [Schedule] SHORT

@@ -384,7 +384,7 @@ void CompactOnlineDatabase() {
 }
 
 void fExit_Click() {
-    if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
+    if (!IsTrue(gSaved) && !IsTrue(gOnline) && !gProjectDB.IsNothing()) {
         const int answer = ui::MsgBox(
             ResText(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
             ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());

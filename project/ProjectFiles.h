@@ -19,6 +19,8 @@ void CloseProjectDatabase(const QString& workCopyPath);
 
 // The Import submenu's one item (Korvan Horarium .KHR); the same command as fImport_Click.
 void fiKHR_Click();
+// The Convert Project Type items: 0 to a programmable system, 1 to time clock only.
+void fcConvert_Click(int index);
 
 // PromptSaveChanges with its outcome: false when the user wanted the project saved and it was not
 // (the save failed or its dialog was cancelled); the command that asked then stops. True after No,

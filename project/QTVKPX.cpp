@@ -216,6 +216,10 @@ void RestoreEditor(const QString& name, bool fallback) {
     }
 }
 
+// The project forms are known to the form collection from the start, so the menu can ask for them
+// by name before anything else of this module ran.
+[[maybe_unused]] const bool kProjectFormsRegistered = (RegisterProjectForms(), true);
+
 bool IsRestorableEditor(const QString& name) {
     static const QStringList editors = {
         QStringLiteral("frmKRVN"),    QStringLiteral("frmProjInfo"), QStringLiteral("frmLoadSchedule"),

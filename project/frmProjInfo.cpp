@@ -228,8 +228,13 @@ void frmProjInfo::WritePendingEdits() {
         if (dataSysData->Recordset().IsNothing() && !dataSysData->DatabaseName().isEmpty()) dataSysData->Refresh();
         jet::Recordset rs = dataSysData->Recordset();
         if (!rs.IsNothing() && !rs.AtEOF()) {
+            // Only the boxes that changed; an emptied box stores Null, as a bound box does.
             rs.Edit();
-            for (const Binding& b : bindings_) rs.SetValue(QLatin1String(b.field), b.box->text());
+            for (const Binding& b : bindings_) {
+                const QString field = QLatin1String(b.field);
+                if (vb::NzStr(rs.Value(field)) == b.box->text()) continue;
+                rs.SetValue(field, b.box->text().isEmpty() ? QVariant() : QVariant(b.box->text()));
+            }
             rs.Update();
             dirty_ = false;
         }

@@ -30,8 +30,8 @@ using events::TwipsToPixels;
 namespace {
 
 // Smoke runs: TAVINOR_AUTOSTART=edit makes the start screen choose "Create or Edit a Project from
-// File" once shown, and TAVINOR_AUTOEXIT=1 then ends the program through the main window's
-// Unload, so the whole start-up and shut-down path runs without a user.
+// File" once shown, and TAVINOR_AUTOEXIT=1 then closes the main window as its close box does, so
+// the whole start-up and shut-down path runs without a user.
 bool AutoStartEdit() { return qEnvironmentVariable("TAVINOR_AUTOSTART") == QLatin1String("edit"); }
 bool AutoExit() { return qEnvironmentVariable("TAVINOR_AUTOEXIT") == QLatin1String("1"); }
 
@@ -305,7 +305,8 @@ void AppStart::imgHotspot_Click(int index) {
         }
     }
     if (self) forms::Forms::Unload(self.data());
-    if (AutoExit() && main) QTimer::singleShot(200, [] { UnloadMainWindow(); });
+    // The smoke run closes the main window as its close box does (through the Exit command).
+    if (AutoExit() && main) QTimer::singleShot(200, main, [main] { main->close(); });
 }
 
 // ---- Notice ------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -13,8 +12,10 @@ TimeStyle SystemTimeStyle() {
     style.sep = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("sTime"), QStringLiteral(":")).left(79);
     style.am = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s1159"), QStringLiteral("AM")).left(79);
     style.pm = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s2359"), QStringLiteral("PM")).left(79);
-    const QString sample = QLocale::system().toString(QTime(23, 0, 0), QLocale::ShortFormat);
-    style.hour24 = sample.startsWith(QLatin1String("23"));
+    // The clock style of the same regional settings: "iTime" 1 is the 24-hour clock (23:00 shows
+    // as "23...").
+    style.hour24 = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("iTime"), QStringLiteral("0")) ==
+                   QLatin1String("1");
     return style;
 }
 

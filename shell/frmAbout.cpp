@@ -22,7 +22,7 @@ QString AboutVersionText(int major, int minor) {
 }
 
 frmAbout::frmAbout() : forms::Form(QStringLiteral("frmAbout"), false) {
-    setFixedSize(TwipsToPixels(5730), TwipsToPixels(3600));
+    setFixedSize(TwipsToPixels(5730), TwipsToPixels(3900));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -32,8 +32,8 @@ frmAbout::frmAbout() : forms::Form(QStringLiteral("frmAbout"), false) {
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(AppIcon().pixmap(32, 32));
     image->setGeometry(TwipsToPixels(240), TwipsToPixels(240), 32, 32);
-    const int tops[4] = {240, 720, 2040, 2400};
-    const int heights[4] = {360, 1080, 330, 330};
+    const int tops[4] = {240, 840, 2100, 2640};
+    const int heights[4] = {540, 1080, 540, 330};
     for (int i = 0; i < 4; ++i) {
         lbl_[i] = new QLabel(this);
         lbl_[i]->setObjectName(QStringLiteral("Lbl_About_%1").arg(i));
@@ -46,11 +46,11 @@ frmAbout::frmAbout() : forms::Form(QStringLiteral("frmAbout"), false) {
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
     line->setFrameShape(QFrame::HLine);
-    line->setGeometry(TwipsToPixels(240), TwipsToPixels(1890), TwipsToPixels(5250), 2);
+    line->setGeometry(TwipsToPixels(240), TwipsToPixels(1980), TwipsToPixels(5250), 2);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("Cmd_OK"));
     ok->setDefault(true);
-    ok->setGeometry(TwipsToPixels(4200), TwipsToPixels(2940), TwipsToPixels(1215), TwipsToPixels(420));
+    ok->setGeometry(TwipsToPixels(4200), TwipsToPixels(3240), TwipsToPixels(1215), TwipsToPixels(420));
     connect(ok, &QPushButton::clicked, this, &frmAbout::Cmd_OK_Click);
 }
 
@@ -59,9 +59,9 @@ void frmAbout::Form_Load() {
     SetCaption(RS(2, "About Korvan TAVINOR"));
     lbl_[0]->setText(RS(3, "Korvan TAVINOR Lighting Control Programming Software"));
     lbl_[1]->setText(AboutVersionText(TAV_VERSION_MAJOR, TAV_VERSION_MINOR) + QStringLiteral("\n") +
-                     RS(5, "Copyright Korvan Lighting Systems.") + QStringLiteral("\n") + RS(6, "All rights reserved."));
-    lbl_[2]->setText(RS(7, "For technical support contact Korvan Lighting Systems"));
-    lbl_[3]->setText(RS(8, "Technical support: see the Help menu"));
+                     RS(5, "Copyright (C) Velmar Lighting Controls.") + QStringLiteral("\n") + RS(6, "All rights reserved."));
+    lbl_[2]->setText(RS(7, "For technical assistance contact"));
+    lbl_[3]->setText(RS(8, "Velmar Technical Support"));
 }
 
 void frmAbout::Cmd_OK_Click() { Hide(); }

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -258,6 +259,16 @@ void frmPreferences::Form_Load() {
     TxtPort_->setText(QString::number(TelnetPort));
     TxtLogin_->setText(TelnetLogin);
     btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
+}
+
+void frmPreferences::showEvent(QShowEvent* event) {
+    forms::Form::showEvent(event);
+    // A fixed-size dialog: its child window offers no maximising.
+    if (QMdiSubWindow* sub = SubWindow()) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->setFixedSize(sub->sizeHint());
+    }
 }
 
 void frmPreferences::optButtons_Click(int index) { ButtonSize = index; }

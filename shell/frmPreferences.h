@@ -26,6 +26,9 @@ public:
     void CancelButton_Click();
     void OKButton_Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Steps 1 to 3 of Done; false when it stopped at its message.
     bool StoreTextBoxes();

@@ -5,6 +5,7 @@
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
+#include "project/Compatibility.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -293,6 +294,8 @@ void mdiStart::BuildMenus() {
     on("fSave", [] { fSave_Click(); });
     on("fSaveAs", [] { fSaveAs_Click(); });
     on("fiKHR", [] { fImport_Click(); });
+    on("fcConvert_0", [] { fcConvert_Click(0); });
+    on("fcConvert_1", [] { fcConvert_Click(1); });
     on("fExit", [] { fExit_Click(); });
     on("fPrintSetup", [this] { fPrintSetup_Click(); });
     on("fMonitorMode_0", [this] { fMonitorMode_Click(0); });
@@ -883,8 +886,13 @@ void mdiStart::OpenFormCommand(const QString& item, const QString& formName, con
     if (form && item == QLatin1String("pOLPreset")) {
         if (auto* t = form->findChild<QTimer*>(QStringLiteral("Timer1"))) t->start();
     }
-    if (form && steps.contains(QLatin1Char('S')))
-        run([&] { form->Show(steps.contains(QLatin1Char('m')) ? forms::vbModal : forms::vbModeless); });
+    if (form && steps.contains(QLatin1Char('S'))) {
+        const bool modal = steps.contains(QLatin1Char('m'));
+        const bool firstShowing = form->IsMdiChild() && !form->SubWindow();
+        run([&] { form->Show(modal ? forms::vbModal : forms::vbModeless); });
+        // A child gets its sub-window only when first shown: place that window as centring asked.
+        if (form && firstShowing && !modal && steps.contains(QLatin1Char('C'))) CenterForm(form);
+    }
     if (steps.contains(QLatin1Char('P'))) ui::SetMousePointer(ui::vbDefault);
     if (steps.contains(QLatin1Char('B'))) BalloonOff();
 }

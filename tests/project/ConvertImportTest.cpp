@@ -1,0 +1,195 @@
+#include "Fixtures.h"
+
+#include "project/Catalogs.h"
+#include "project/Compatibility.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "shell/MainWindowServices.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QVariant Value(const QString& sql) { return gProjectDB.Lookup(sql); }
+int UnitType(int id) { return Value(QStringLiteral("SELECT [Type] FROM Units WHERE ID = %1").arg(id)).toInt(); }
+
+}  // namespace
+
+TEST_F(ProjectTest, ConversionMovesTheModelsBothWaysAndRefusesWhatItCannotDo) {
+    {
+        Prompts p;
+        p.Msg(QStringLiteral("To convert the project type, first open a file."));
+        ConvertProjectType(1);  // nothing open
+        p.ExpectDone();
+    }
+    const QString file = MakeProject(QStringLiteral("House.tav"));
+    OpenQuietly(file);
+    {
+        Prompts p;
+        p.Msg(file + QStringLiteral(" is a Programmable System."));
+        fcConvert_Click(0);
+        p.ExpectDone();
+        EXPECT_EQ(gSaved, vb::True);
+    }
+
+    fcConvert_Click(1);
+    EXPECT_EQ(gProjectType, 2);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("ORB"));
+    EXPECT_EQ(UnitType(1), 6104);  // 6504: the programmable model moves down
+    EXPECT_EQ(UnitType(3), 1104);  // already a time-clock model
+    EXPECT_EQ(UnitType(2), 0);     // an empty address stays empty
+    {
+        Prompts p;
+        p.Msg(file + QStringLiteral(" is a Horarium Only system."));
+        ConvertProjectType(1);
+        p.ExpectDone();
+    }
+
+    ConvertProjectType(0);
+    EXPECT_EQ(gProjectType, 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
+    EXPECT_EQ(UnitType(1), 6504);
+    EXPECT_EQ(UnitType(3), 1504);
+    EXPECT_EQ(UnitType(2), 0);
+
+    // A project never saved cannot be converted either.
+    gProjectPath.clear();
+    Prompts p;
+    p.Msg(QStringLiteral("To convert the project type, first open a file."));
+    ConvertProjectType(1);
+    p.ExpectDone();
+}
+
+TEST_F(ProjectTest, ImportTurnsATimeClockFileIntoAnUnsavedTimeClockProject) {
+    const QString khr = Docs(QStringLiteral("Old.khr"));
+    BuildKhrFile(khr);
+    const QByteArray before = FileBytes(khr);
+    Prompts p;
+    p.Open(khr);
+    fImport_Click();
+    p.ExpectDone();
+
+    EXPECT_EQ(gProjectPath, Docs(QStringLiteral("Old.TAV")));
+    EXPECT_FALSE(QFileInfo::exists(gProjectPath));  // not written until saved
+    EXPECT_EQ(MainCaption(), QStringLiteral("Korvan TAVINOR [") + gProjectPath + QStringLiteral("]"));
+    EXPECT_EQ(gProjectType, 2);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(StatusText(), QString());
+    EXPECT_EQ(FileBytes(khr), before);
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_TRUE(gProjectDB.GetTableDef(QStringLiteral("Korvans")).IsLinked());
+
+    EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("ORB"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT ProjName FROM SysData")).toString(), QStringLiteral("Old Site"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT LastCompilation FROM SysData")).toString(), QStringLiteral("lc"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AddressFor FROM SysData")).toString(), QStringLiteral("2 Side St"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM Calendars")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Schedule FROM Calendars WHERE [Month] = 12 AND [Day] = 25")).toInt(), 3);
+    // Events joined to their scripts; an event without a script still comes over.
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM Events")).toInt(), 3);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Time] FROM Events WHERE [Index] = 1")).toInt(), 480);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CommandID FROM Events WHERE [Index] = 1")).toInt(), 5);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Schedule FROM Events WHERE [Index] = 2")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Type] FROM Events WHERE [Index] = 2")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [RESUME] FROM SQ_Control")).toInt(), 3);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Address FROM SQ_Control")).toInt(), 3);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [OFF] FROM TC_Control")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 2")).toInt(), 6);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Dwell FROM SuperSequence WHERE Event = 1")).toInt(), 10);
+    EXPECT_TRUE(vb::IsNull(Value(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 3"))));
+    EXPECT_EQ(Value(QStringLiteral("SELECT WEDNESDAY FROM Weekmap")).toInt(), 3);
+
+    // Location: the first catalog city containing "Springfield"; coordinates and rule copied.
+    EXPECT_EQ(Value(QStringLiteral("SELECT ID FROM Cities")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT StateID FROM Cities")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Latitude FROM Cities")).toInt(), 421);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DLS_DeltaTime FROM Cities")).toInt(), 60);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Reference FROM Cities")).toInt(), 75);
+
+    // Active units only, in address order: four zones each, numbered on from the table's largest ID.
+    EXPECT_EQ(UnitType(1), 6104);
+    EXPECT_EQ(UnitType(3), 6104);
+    EXPECT_EQ(UnitType(5), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Units WHERE ID = 3")).toString(), QStringLiteral("Lobby"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Zones FROM Units WHERE ID = 1")).toInt(), 4);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Max(ID) FROM Zones WHERE UnitID = 1")).toInt(), 4);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Min(ID) FROM Zones WHERE UnitID = 3")).toInt(), 5);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Zones WHERE ID = 6")).toString(), QStringLiteral("ZONE 2"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM Presets")).toInt(), 2 * 68);
+    const int expected[] = {99, 75, 50, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 0};
+    for (int s = 1; s <= 17; ++s)
+        EXPECT_EQ(Value(QStringLiteral("SELECT Intensity FROM Presets WHERE ZoneID = 5 AND SceneID = %1").arg(34 + s)).toInt(),
+                  expected[s - 1])
+            << "scene " << s;
+}
+
+TEST_F(ProjectTest, ImportMatchesCityNamesAsTextAndKeepsCoordinatesWithoutACatalogCity) {
+    struct Case {
+        const char* name;
+        int id;
+        int stateId;
+    } cases[] = {
+        {"springfield, IL", 1, 1},  // case is ignored
+        {"O'Fallon, IL", 4, 2},     // an apostrophe is only text
+        {"Nowhere Town", 0, 0},     // no comma: not a catalog city
+        {"Atlantis, XX", 0, 0},     // not in the catalog
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString khr = Docs(QStringLiteral("City.khr"));
+        KhrOptions o;
+        o.cityName = QLatin1String(c.name);
+        BuildKhrFile(khr, o);
+        Prompts p;
+        p.Open(khr);
+        fImport_Click();
+        p.ExpectDone();
+        ASSERT_FALSE(gProjectDB.IsNothing());
+        EXPECT_EQ(Value(QStringLiteral("SELECT ID FROM Cities")).toInt(), c.id);
+        EXPECT_EQ(Value(QStringLiteral("SELECT StateID FROM Cities")).toInt(), c.stateId);
+        EXPECT_EQ(Value(QStringLiteral("SELECT Longitude FROM Cities")).toInt(), -726);
+        gSaved = vb::True;
+    }
+}
+
+TEST_F(ProjectTest, ImportRefusingOrFailingLeavesThePreviousProjectOpen) {
+    const QString file = MakeProject(QStringLiteral("House.tav"));
+    OpenQuietly(file);
+    const QString copy = gWorkCopyPath;
+
+    const QString text = Docs(QStringLiteral("junk.khr"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all");
+    }
+    const QString broken = Docs(QStringLiteral("Broken.khr"));
+    KhrOptions o;
+    o.withUnitsActiveFlag = false;
+    BuildKhrFile(broken, o);
+
+    Prompts p;
+    p.Open(file).Msg(QStringLiteral("This is not a Horarium database")).Open(text).Msg(text + QStringLiteral(" is not a valid file."))
+        .Open(broken).Msg(QStringLiteral("table Units, field ActiveFlag"));
+    fImport_Click();
+    p.ExpectDone();
+    EXPECT_EQ(gProjectPath, file);
+    EXPECT_EQ(gWorkCopyPath, copy);
+    EXPECT_EQ(gProjectType, 1);
+    EXPECT_EQ(gSaved, vb::True);
+    EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
+    EXPECT_EQ(WorkingCopies().size(), 1);
+
+    // A file whose steps all lack a scene leaves the template's super sequence.
+    const QString empty = Docs(QStringLiteral("Empty.khr"));
+    KhrOptions n;
+    n.nullScenes = true;
+    BuildKhrFile(empty, n);
+    Prompts q;
+    q.Open(empty);
+    fImport_Click();
+    q.ExpectDone();
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM SuperSequence WHERE IsNull(Scene) = 0")).toInt(), 1);  // row 61
+}

@@ -1,0 +1,255 @@
+// The Preferences dialog and its Advanced dialog of connecting and reply times.
+#include "ShellFixture.h"
+#include "QtPrint.h"
+#include "link/SerialComm.h"
+#include "shell/GenericSupport.h"
+#include "shell/Globals.h"
+#include "shell/MainWindowServices.h"
+#include "shell/frmDlgConnectTime.h"
+#include "shell/frmPreferences.h"
+#include "shell/mdiStart.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class Preferences : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        main_ = StartProgram(0);
+        ASSERT_NE(main_, nullptr);
+    }
+    frmPreferences* Open() {
+        main_->RunCommand("vPreferences");
+        return qobject_cast<frmPreferences*>(forms::Forms::Find("frmPreferences"));
+    }
+    template <typename T>
+    T* Ctl(forms::Form* f, const char* name) {
+        return f->findChild<T*>(QLatin1String(name));
+    }
+    mdiStart* main_ = nullptr;
+};
+
+TEST_F(Preferences, OpensAsAChildWithTheSettings) {
+    COMPort = 7;
+    ButtonSize = 1;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsMdiChild());
+    EXPECT_EQ(p->Caption(), "Preferences");
+    EXPECT_TRUE(Ctl<QRadioButton>(p, "optCOMPort_5")->isChecked());
+    EXPECT_EQ(Ctl<QLineEdit>(p, "TxtCom")->text(), " 7");
+    EXPECT_TRUE(Ctl<QRadioButton>(p, "optButtons_1")->isChecked());
+    EXPECT_TRUE(Ctl<QRadioButton>(p, "OptComType_1")->isChecked());
+    EXPECT_FALSE(Ctl<QWidget>(p, "frmCom")->isHidden());
+    EXPECT_TRUE(Ctl<QWidget>(p, "frmEthernet")->isHidden());
+    EXPECT_EQ(Ctl<QLineEdit>(p, "TxtPort")->text(), "23");
+    EXPECT_FALSE(Ctl<QPushButton>(p, "btnNetvane")->isEnabled());  // no network tool installed
+    EXPECT_TRUE(Ctl<QWidget>(p, "Frame2")->isHidden());
+    Shot(main_, "preferences");
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    FlushDeletes();
+    EXPECT_EQ(COMPort, 7);
+    EXPECT_EQ(IniLine("COMPort"), "COMPort= 7");
+}
+
+TEST_F(Preferences, OptionsChangeTheGlobalsAtOnceAndCancelKeepsThem) {
+    frmPreferences* p = Open();
+    Ctl<QRadioButton>(p, "optCOMPort_3")->click();
+    Ctl<QRadioButton>(p, "optButtons_2")->click();
+    EXPECT_EQ(COMPort, 3);
+    EXPECT_EQ(ButtonSize, 2);
+    Ctl<QPushButton>(p, "CancelButton")->click();
+    EXPECT_TRUE(p->isHidden());
+    EXPECT_NE(forms::Forms::Find("frmPreferences"), nullptr);  // only hidden
+    EXPECT_EQ(IniLine("ButtonSize"), "");                     // nothing written yet
+    EXPECT_TRUE(main_->Control("toolbar_2")->isHidden());      // the toolbars change at Done only
+}
+
+TEST_F(Preferences, OtherPortWithAnEmptyBox) {
+    CommunicationType = 1;
+    frmPreferences* p = Open();
+    Ctl<QRadioButton>(p, "optCOMPort_5")->click();
+    {
+        PromptScript script;
+        script.MsgBox("You must specify a COM port number.");
+        Ctl<QPushButton>(p, "OKButton")->click();
+        EXPECT_EQ(script.Seen()[0].title, "Specify COM port");
+    }
+    EXPECT_NE(forms::Forms::Find("frmPreferences"), nullptr);  // stays open
+    Ctl<QRadioButton>(p, "OptComType_2")->click();
+    EXPECT_FALSE(Ctl<QWidget>(p, "frmEthernet")->isHidden());
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    EXPECT_EQ(COMPort, 1);
+    EXPECT_EQ(CommunicationType, 2);
+    EXPECT_EQ(main_->Item("psTelnet")->text(), "Telnet:" + IPAddress + ": 23");
+}
+
+TEST_F(Preferences, CloseBoxRunsDoneAndClosesEvenAfterItsMessage) {
+    CommunicationType = 1;
+    frmPreferences* p = Open();
+    Ctl<QRadioButton>(p, "optCOMPort_5")->click();
+    Ctl<QLineEdit>(p, "TxtIP")->setText("  10.9.8.7 ");
+    PromptScript script;
+    script.MsgBox("You must specify a COM port number.");
+    EXPECT_TRUE(forms::Forms::Unload(p, forms::vbFormControlMenu));
+    EXPECT_NE(IPAddress, "10.9.8.7");  // nothing stored
+}
+
+TEST_F(Preferences, DoneStoresTextBoxesLaysOutToolbarsAndSaves) {
+    frmPreferences* p = Open();
+    Ctl<QRadioButton>(p, "OptComType_2")->click();
+    Ctl<QLineEdit>(p, "TxtIP")->setText("  10.9.8.7 ");
+    Ctl<QLineEdit>(p, "TxtPort")->setText("2323");
+    Ctl<QLineEdit>(p, "TxtLogin")->setText(" op ");
+    Ctl<QRadioButton>(p, "optButtons_1")->click();
+    Ctl<QPushButton>(p, "OKButton")->click();
+    EXPECT_EQ(IPAddress, "10.9.8.7");
+    EXPECT_EQ(TelnetPort, 2323);
+    EXPECT_EQ(TelnetLogin, "op");
+    EXPECT_FALSE(main_->Control("toolbar_1")->isHidden());
+    EXPECT_FALSE(main_->Control("pnlDesktop")->isHidden());
+    EXPECT_EQ(IniLine("IPAddress"), "IPAddress=10.9.8.7");
+    EXPECT_EQ(IniLine("ButtonSize"), "ButtonSize= 1");
+    EXPECT_EQ(forms::Forms::Find("frmPreferences"), nullptr);
+    // ButtonSize 0 at Done hides every toolbar.
+    p = Open();
+    Ctl<QRadioButton>(p, "optButtons_0")->click();
+    Ctl<QPushButton>(p, "OKButton")->click();
+    for (const char* n : {"toolbar_1", "toolbar_2", "oltoolbar_1", "oltoolbar_2", "pnlDesktop"})
+        EXPECT_TRUE(main_->Control(n)->isHidden()) << n;
+}
+
+TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
+    frmPreferences* p = Open();
+    auto* swatch = Ctl<QFrame>(p, "pnlColor_11");
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(swatch, &release);
+    EXPECT_EQ(main_->BackColor(), 0xFF0000);  // blue as 0x00BBGGRR
+    EXPECT_EQ(swatch->frameShadow(), QFrame::Sunken);
+    Ctl<QPushButton>(p, "CancelButton")->click();
+    UnloadMainWindow();
+    EXPECT_EQ(IniLine("DesktopColor"), "DesktopColor= 16711680");
+}
+
+TEST_F(Preferences, KeyFiltersOfTheBoxes) {
+    frmPreferences* p = Open();
+    auto type = [](QLineEdit* box, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+        }
+    };
+    auto* ip = Ctl<QLineEdit>(p, "TxtIP");
+    ip->clear();
+    type(ip, "10.a0;.1");
+    EXPECT_EQ(ip->text(), "10.0.1");
+    auto* port = Ctl<QLineEdit>(p, "TxtPort");
+    port->clear();
+    type(port, "2.3x");
+    EXPECT_EQ(port->text(), "23");
+    auto* login = Ctl<QLineEdit>(p, "TxtLogin");
+    login->clear();
+    type(login, "a.B-1");
+    EXPECT_EQ(login->text(), "a.B-1");
+}
+
+TEST(NetworkTool, OnlyAnExistingAbsolutePathIsOffered) {
+    TempDir root;
+    QDir(root.Path()).mkpath("prog");
+    QDir(root.Path()).mkpath("Netvane");
+    gAppPath = root.Path() + "/prog/";
+    const QString tool = root.Path() + "/Netvane/Netvane";
+    EXPECT_EQ(GetNetworkToolPath(), QFile::exists(NetworkToolInstallPath()) ? NetworkToolInstallPath() : QString());
+    QFile f(tool);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(GetNetworkToolPath(), tool);
+    EXPECT_FALSE(StartNetworkTool("Netvane/Netvane"));  // never from the current folder
+}
+
+class ConnectTime : public Preferences {
+protected:
+    frmDlgConnectTime* OpenDialog() {
+        frmPreferences* p = Open();
+        Ctl<QPushButton>(p, "CmdAdvComm")->click();
+        return qobject_cast<frmDlgConnectTime*>(forms::Forms::Find("frmDlgConnectTime"));
+    }
+};
+
+TEST_F(ConnectTime, OpensFromTheSettings) {
+    const struct {
+        int need, wait;
+        bool ticked;
+        const char* shown;
+        int after;
+    } cases[] = {{0, 15, false, " 0", 0}, {-1, 20, true, " 20", 20}, {-1, 75, true, " 75", 75}};
+    for (const auto& c : cases) {
+        NeedRedirectPort = c.need;
+        ConnectionWaitTime = c.wait;
+        frmDlgConnectTime* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->IsMdiChild());
+        EXPECT_EQ(d->Caption(), "Connection or Communication Time");
+        EXPECT_EQ(Ctl<QCheckBox>(d, "ChkNeedToWait")->isChecked(), c.ticked) << c.wait;
+        EXPECT_EQ(Ctl<QLineEdit>(d, "TxtTime")->isEnabled(), c.ticked) << c.wait;
+        EXPECT_EQ(Ctl<QLineEdit>(d, "TxtTime")->text(), QLatin1String(c.shown)) << c.wait;
+        EXPECT_EQ(ConnectionWaitTime, c.after) << c.wait;
+        if (c.wait == 20) Shot(d, "connect-time");
+        Ctl<QPushButton>(d, "BtnDone")->click();
+        FlushDeletes();
+    }
+}
+
+TEST_F(ConnectTime, FieldsKeepTheirRangesAndRecomputeTheTimeouts) {
+    NeedRedirectPort = -1;
+    ConnectionWaitTime = 5;
+    CommunicationDelay = 1.5f;
+    frmDlgConnectTime* d = OpenDialog();
+    auto* time = Ctl<QLineEdit>(d, "TxtTime");
+    auto* delay = Ctl<QLineEdit>(d, "DelayTime");
+    EXPECT_EQ(delay->text(), "1.5");  // opening keeps a stored 1.5
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+    time->setText("75");
+    EXPECT_EQ(time->text(), " 60");
+    EXPECT_EQ(ConnectionWaitTime, 60);
+    time->setText("60");
+    EXPECT_EQ(ConnectionWaitTime, 60);
+    delay->setText("2.5");
+    EXPECT_FLOAT_EQ(gPanelLinkTimeout, 5.5f);
+    delay->clear();
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f);
+    const float expected[] = {4.0f, 4.0f, 1.45f, 4.5f, 2.5f};
+    const float got[] = {gPanelLinkTimeout, gPanelReadTimeout, gPanelDimmerTimeout, gAccessoryRetryTimeout,
+                         gProgramUnitTimeout};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(got[i], expected[i]) << i;
+    d->UpDTime_Step(-1);
+    EXPECT_EQ(ConnectionWaitTime, 59);
+    Ctl<QPushButton>(d, "BtnClear")->click();
+    EXPECT_FALSE(Ctl<QCheckBox>(d, "ChkNeedToWait")->isChecked());
+    EXPECT_FALSE(time->isEnabled());
+    EXPECT_EQ(ConnectionWaitTime, 0);
+    EXPECT_EQ(NeedRedirectPort, 0);
+    Ctl<QCheckBox>(d, "chkLog")->click();
+    EXPECT_EQ(gCommLogEnabled, 1);
+    Ctl<QCheckBox>(d, "chkLog")->click();
+    EXPECT_EQ(gCommLogEnabled, 0);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The settings file: defaults and repairs at load, the read rules, the written form, and the reply
+// time-outs derived from the communication delay.
+#include "common/Fixtures.h"
+#include "link/SerialComm.h"
+#include "platform/profile.h"
+#include "shell/GenericSupport.h"
+#include "shell/Globals.h"
+#include "shell/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include "QtPrint.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppPaths();
+        ResetGlobals();
+    }
+    static void ResetGlobals() {
+        ButtonSize = COMPort = PresetEditor = ShowMonitorMessage = 0;
+        NeedRedirectPort = ConnectionWaitTime = CommunicationType = TelnetPort = 0;
+        CommunicationDelay = 0;
+        LastFile1.clear();
+        LastFile2.clear();
+        IPAddress.clear();
+        TelnetLogin.clear();
+        DesktopColor = kDefaultDesktopColor;
+    }
+    void Put(const char* key, const QString& value) {
+        profile::WritePrivateProfileString(QStringLiteral("Preferences"), QLatin1String(key), value, gIniPath);
+    }
+    QString Get(const char* key) {
+        return profile::GetPrivateProfileString(QStringLiteral("Preferences"), QLatin1String(key), QStringLiteral("<none>"),
+                                                gIniPath);
+    }
+    QString RawLine(const QString& key) {
+        QFile f(gIniPath);
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(key.toUtf8() + "=")) return QString::fromUtf8(line).trimmed();
+        return QString();
+    }
+    TempWinDir dirs_;
+};
+
+TEST_F(SettingsFile, NoFileGivesDefaultsAndWritesOnlyTheComPortRepair) {
+    ASSERT_FALSE(QFile::exists(gIniPath));
+    LoadPreferences();
+    EXPECT_EQ(ButtonSize, 0);
+    EXPECT_EQ(COMPort, 1);
+    EXPECT_EQ(LastFile1, "0");
+    EXPECT_EQ(PresetEditor, 0);
+    EXPECT_EQ(ShowMonitorMessage, -1);
+    EXPECT_EQ(DesktopColor, 0x404040);
+    EXPECT_EQ(NeedRedirectPort, 0);
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f);
+    EXPECT_EQ(CommunicationType, 1);
+    EXPECT_EQ(TelnetPort, 23);
+    EXPECT_EQ(TelnetLogin, "qzt");
+    EXPECT_FALSE(IPAddress.isEmpty());
+    EXPECT_EQ(gTemplatePath, gAppPath + "mt_kpx.mdb");
+    EXPECT_EQ(gOnlineDBPath, gWorkDir + "online.mdb");
+    // Only the repaired port reached the file, and the file is the owner's alone.
+    EXPECT_EQ(RawLine("COMPort"), "COMPort=1");
+    EXPECT_EQ(Get("ButtonSize"), "<none>");
+    EXPECT_EQ(QFileInfo(gIniPath).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+struct Repair {
+    const char* key;
+    const char* stored;
+    int expected;
+    const char* inFile;  // the key's text in the file after the load
+};
+
+void PrintTo(const Repair& r, std::ostream* os) { *os << r.key << "=" << r.stored; }
+
+class SettingsRepair : public SettingsFile, public ::testing::WithParamInterface<Repair> {};
+
+TEST_P(SettingsRepair, OutOfRangeValuesAreRepairedInTheFileAtOnce) {
+    const Repair& r = GetParam();
+    Put(r.key, QLatin1String(r.stored));
+    LoadPreferences();
+    const QString key = QLatin1String(r.key);
+    const int value = key == "ButtonSize" ? ButtonSize : key == "COMPort" ? COMPort : PresetEditor;
+    EXPECT_EQ(value, r.expected) << r.key << "=" << r.stored;
+    EXPECT_EQ(RawLine(key), key + "=" + QLatin1String(r.inFile)) << r.key << "=" << r.stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SettingsRepair,
+                         ::testing::Values(Repair{"ButtonSize", "5", 0, "0"}, Repair{"ButtonSize", "-1", 0, "0"},
+                                           Repair{"ButtonSize", "2", 2, "2"}, Repair{"COMPort", "0", 1, "1"},
+                                           Repair{"COMPort", "-3", -3, "-3"}, Repair{"COMPort", "7", 7, "7"},
+                                           Repair{"PresetEditor", "1", 1, "1"}, Repair{"PresetEditor", "3", 0, "0"}));
+
+TEST_F(SettingsFile, ReadRules) {
+    Put("IPAddress", "  10.1.2.3  ");
+    Put("ShowMonitorMessage", "often");
+    Put("LastFile1", QString(100, QLatin1Char('x')));
+    Put("CommunicationDelay", " 1.5");
+    Put("TelnetPort", "2323abc");
+    Put("ConnectionWaitTime", "2.5");  // rounds half to even
+    Put("NeedRedirectPort", " 1");
+    Put("DesktopColor", "255");
+    Put("TelnetLogin", " admin ");
+    LoadPreferences();
+    EXPECT_EQ(IPAddress, "10.1.2.3");
+    EXPECT_EQ(ShowMonitorMessage, 0);  // not a number: keeps its start value
+    EXPECT_EQ(LastFile1.size(), 79);
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+    EXPECT_EQ(TelnetPort, 2323);
+    EXPECT_EQ(ConnectionWaitTime, 2);
+    EXPECT_NE(NeedRedirectPort, 0);
+    EXPECT_EQ(DesktopColor, 255);
+    EXPECT_EQ(TelnetLogin, "admin");
+}
+
+TEST_F(SettingsFile, ColourThatIsNoNumberKeepsTheDefault) {
+    Put("DesktopColor", "grey");
+    LoadPreferences();
+    EXPECT_EQ(DesktopColor, kDefaultDesktopColor);
+    Put("DesktopColor", "&H000000FF");
+    LoadPreferences();
+    EXPECT_EQ(DesktopColor, 255);
+}
+
+TEST_F(SettingsFile, SaveWritesEveryKeyInItsFormAndReadsBackUnchanged) {
+    LoadPreferences();
+    ButtonSize = 2;
+    PresetEditor = 1;
+    CommunicationDelay = 1.5f;
+    IPAddress = "10.0.0.9";
+    TelnetPort = 2323;
+    ShowMonitorMessage = 0;
+    NeedRedirectPort = -1;
+    ConnectionWaitTime = 20;
+    LastFile2 = QString(79, QLatin1Char('y'));
+    SavePreferences();
+    EXPECT_EQ(RawLine("ButtonSize"), "ButtonSize= 2");
+    EXPECT_EQ(Get("PresetEditor"), "0");  // always written as 0
+    EXPECT_EQ(RawLine("CommunicationDelay"), "CommunicationDelay= 1.5");
+    EXPECT_EQ(RawLine("TelnetPort"), "TelnetPort= 2323");
+    EXPECT_EQ(RawLine("ShowMonitorMessage"), "ShowMonitorMessage= 0");
+    EXPECT_EQ(RawLine("NeedRedirectPort"), "NeedRedirectPort= 1");
+    EXPECT_EQ(RawLine("DesktopColor"), "DesktopColor= 4210752");  // decimal after the first save
+
+    const int before[] = {ButtonSize, COMPort, ShowMonitorMessage, ConnectionWaitTime, CommunicationType, TelnetPort};
+    const QString texts[] = {IPAddress, TelnetLogin, LastFile1, LastFile2};
+    ResetGlobals();
+    LoadPreferences();
+    const int after[] = {ButtonSize, COMPort, ShowMonitorMessage, ConnectionWaitTime, CommunicationType, TelnetPort};
+    for (size_t i = 0; i < std::size(before); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    EXPECT_EQ(IPAddress, texts[0]);
+    EXPECT_EQ(TelnetLogin, texts[1]);
+    EXPECT_EQ(LastFile1, texts[2]);
+    EXPECT_EQ(LastFile2, texts[3]);
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+    EXPECT_NE(NeedRedirectPort, 0);
+    EXPECT_EQ(PresetEditor, 0);
+}
+
+TEST(NumberText, BlankBeforeNonNegativeAndNoLeadingZero) {
+    EXPECT_EQ(prefs::NumberText(23), " 23");
+    EXPECT_EQ(prefs::NumberText(-1), "-1");
+    EXPECT_EQ(prefs::NumberText(0), " 0");
+    EXPECT_EQ(prefs::NumberText(1.5f), " 1.5");
+    EXPECT_EQ(prefs::NumberText(0.5f), " .5");
+    EXPECT_EQ(prefs::NumberText(0.45f), " .45");
+}
+
+TEST(LinkTimeouts, DerivedFromTheCommunicationDelay) {
+    const struct {
+        float delay;
+        float expected[5];
+    } cases[] = {{1.0f, {4.0f, 4.0f, 1.45f, 4.5f, 2.5f}}, {0.0f, {3.0f, 3.0f, 0.45f, 3.5f, 1.5f}},
+                 {2.5f, {5.5f, 5.5f, 2.95f, 6.0f, 4.0f}}};
+    for (const auto& c : cases) {
+        CommunicationDelay = c.delay;
+        ComputeLinkTimeouts();
+        const float got[] = {gPanelLinkTimeout, gPanelReadTimeout, gPanelDimmerTimeout, gAccessoryRetryTimeout,
+                             gProgramUnitTimeout};
+        for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.delay << " #" << i;
+    }
+}
+
+TEST_F(SettingsFile, ComPortsMapToDevicesThroughTheSettings) {
+    EXPECT_EQ(ComPortDeviceName(1), "/dev/ttyS0");
+    EXPECT_EQ(ComPortDeviceName(4), "/dev/ttyS3");
+    profile::WritePrivateProfileString("Ports", "COM2", "/dev/ttyUSB0", gIniPath);
+    EXPECT_EQ(ComPortDeviceName(2), "/dev/ttyUSB0");
+}
+
+}  // namespace
