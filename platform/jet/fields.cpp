@@ -55,6 +55,7 @@ QString ErrorText(int number, const QString& arg) {
                "name is spelled correctly.";
         break;
     case 3070: text = "The database engine does not recognize '%1' as a valid field name or expression."; break;
+    case 3079: text = "The specified field '%1' could refer to more than one table listed in the FROM clause of your SQL statement."; break;
     case 3085: text = "Undefined function '%1' in expression."; break;
     case errSyntaxInStatement: text = "Syntax error in statement '%1'."; break;
     case errFieldTooSmall:
@@ -124,6 +125,7 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     if (msg.startsWith("no such table: ")) Fail(errCannotFindTable, msg.mid(15).section('.', -1));
     if (msg.startsWith("no such column: ")) Fail(3061, "1 (" + msg.mid(16) + ")");
     if (msg.startsWith("no such index: ")) Fail(errItemNotFound);
+    if (msg.startsWith("ambiguous column name: ")) Fail(3079, msg.mid(23));
     if (msg.startsWith("duplicate column name: ")) Fail(3191, msg.mid(23));
     if (msg.contains("already exists")) {
         if (msg.startsWith("index")) Fail(3375, msg.section(' ', 1, 1));
