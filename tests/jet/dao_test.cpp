@@ -350,7 +350,7 @@ TEST_F(JetProjectTest, StatementErrorsAreJetErrors) {
     EXPECT_JET_ERROR(jet::errCannotFindTable, db_.OpenRecordset("SELECT * FROM NoSuchTable"));
     EXPECT_JET_ERROR(3061, db_.OpenRecordset("SELECT * FROM Units WHERE NoField = 1"));
     EXPECT_JET_ERROR(3065, db_.Execute("SELECT * FROM Units"));
-    EXPECT_JET_ERROR(3079, db_.OpenRecordset("SELECT * FROM Units, Zones ORDER BY ID"));
+    EXPECT_JET_ERROR(3079, db_.OpenRecordset("SELECT * FROM Units, Zones WHERE ID = 1"));
     EXPECT_JET_ERROR(jet::errSyntax, db_.Execute("UPDATE Units SET Name = 'x' WHERE (ID = 1"));
     EXPECT_JET_ERROR(jet::errSyntaxInStatement, db_.Execute("FROB Units"));
     EXPECT_JET_ERROR(3085, db_.OpenRecordset("SELECT Frobnicate(ID) FROM Units"));
