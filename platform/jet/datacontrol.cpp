@@ -10,10 +10,15 @@ namespace jet {
 
 namespace {
 
-// Data controls naming the same file (with the same open options) share one open database.
+// Data controls naming the same file (with the same open options) share one open database; it
+// closes when the last control using it lets it go.
 std::map<QString, std::weak_ptr<DatabaseImpl>>& SharedDatabases() {
-    static std::map<QString, std::weak_ptr<DatabaseImpl>> m;
-    return m;
+    static auto* m = new std::map<QString, std::weak_ptr<DatabaseImpl>>;  // never destroyed: see jet.cpp
+    return *m;
+}
+std::map<const DatabaseImpl*, int>& Users() {
+    static auto* m = new std::map<const DatabaseImpl*, int>;
+    return *m;
 }
 
 jet::Database SharedOpen(const QString& path, bool exclusive, bool readOnly) {
@@ -30,9 +35,26 @@ jet::Database SharedOpen(const QString& path, bool exclusive, bool readOnly) {
     return db;
 }
 
+void Release(jet::Database& db) {
+    if (db.IsNothing()) return;
+    auto it = Users().find(db.impl().get());
+    if (it != Users().end() && --it->second <= 0) {
+        Users().erase(it);
+        db.Close();
+    }
+    db = jet::Database();
+}
+
 }  // namespace
 
 DataControl::DataControl(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+
+DataControl::~DataControl() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
 
 void DataControl::SetDatabaseName(const QString& path) {
     if (path == databaseName_) {
@@ -51,10 +73,13 @@ void DataControl::Refresh() {
         emit refreshed();
         return;
     }
-    if (!recordset_.IsNothing() && recordset_.impl()) recordset_ = jet::Recordset();
+    // The previous recordset is closed: whoever still holds it gets error 3420.
+    if (!recordset_.IsNothing()) recordset_.Close();
+    recordset_ = jet::Recordset();
     if (database_.IsNothing() || !database_.IsOpen()) {
-        database_ = jet::Database();
+        Release(database_);
         database_ = SharedOpen(databaseName_, exclusive_, readOnly_);
+        ++Users()[database_.impl().get()];
     }
     if (!recordSource_.trimmed().isEmpty())
         recordset_ = database_.OpenRecordset(recordSource_, recordsetType_, readOnly_ ? dbReadOnly : 0);
@@ -68,8 +93,9 @@ void DataControl::UpdateRecord() {
 }
 
 void DataControl::Close() {
+    if (!recordset_.IsNothing()) recordset_.Close();
     recordset_ = jet::Recordset();
-    database_ = jet::Database();
+    Release(database_);
 }
 
 // ---- RecordsetModel ----------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class DataControl : public QObject {
     Q_OBJECT
 public:
     explicit DataControl(const QString& name, QObject* parent = nullptr);
+    ~DataControl() override;  // closes its recordset and lets the shared database go
 
     QString DatabaseName() const { return databaseName_; }
     void SetDatabaseName(const QString& path);  // "" closes the database and the recordset
@@ -28,14 +29,16 @@ public:
     bool Exclusive() const { return exclusive_; }
     void SetExclusive(bool exclusive) { exclusive_ = exclusive; }
 
-    // Reopens the recordset from the current database name and record source.
+    // Reopens the recordset from the current database name and record source (the previous recordset
+    // is closed; the database is opened again if it was closed).
     void Refresh();
     // Writes the current row's pending edits.
     void UpdateRecord();
 
     jet::Recordset Recordset() const { return recordset_; }
     jet::Database Database() const { return database_; }
-    // Closes the recordset and releases the database.
+    // Closes the recordset (a copy held elsewhere then fails with 3420) and releases the database,
+    // which closes when no other control uses it.
     void Close();
 
 signals:

@@ -54,6 +54,8 @@ QString ErrorText(int number, const QString& arg) {
         text = "The database engine cannot find the input table or query '%1'. Make sure it exists and that its "
                "name is spelled correctly.";
         break;
+    case 3070: text = "The database engine does not recognize '%1' as a valid field name or expression."; break;
+    case 3079: text = "The specified field '%1' could refer to more than one table listed in the FROM clause of your SQL statement."; break;
     case 3085: text = "Undefined function '%1' in expression."; break;
     case errSyntaxInStatement: text = "Syntax error in statement '%1'."; break;
     case errFieldTooSmall:
@@ -72,6 +74,7 @@ QString ErrorText(int number, const QString& arg) {
     case errCannotUpdate: text = "Operation is not supported for this type of object."; break;
     case errItemNotFound: text = "Item not found in this collection."; break;
     case 3280: text = "Can't delete a field that is part of an index or is needed by the system."; break;
+    case 3191: text = "Cannot define field '%1' more than once."; break;
     case 3292: text = "Syntax error in field definition."; break;
     case errRequiredNull:
         text = "The field '%1' cannot contain a Null value because the Required property for this field is set to "
@@ -122,6 +125,8 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     if (msg.startsWith("no such table: ")) Fail(errCannotFindTable, msg.mid(15).section('.', -1));
     if (msg.startsWith("no such column: ")) Fail(3061, "1 (" + msg.mid(16) + ")");
     if (msg.startsWith("no such index: ")) Fail(errItemNotFound);
+    if (msg.startsWith("ambiguous column name: ")) Fail(3079, msg.mid(23));
+    if (msg.startsWith("duplicate column name: ")) Fail(3191, msg.mid(23));
     if (msg.contains("already exists")) {
         if (msg.startsWith("index")) Fail(3375, msg.section(' ', 1, 1));
         Fail(3010, msg.section(' ', 1, 1));
@@ -302,6 +307,7 @@ QString DefaultLiteral(int type, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     QString text = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? -1 : 0) : value.toString().trimmed();
     if (text.startsWith('=')) text = text.mid(1).trimmed();
+    if (text.isEmpty()) return QString();  // an empty default means none
     if (text.size() >= 2 && ((text.startsWith('"') && text.endsWith('"')) || (text.startsWith('\'') && text.endsWith('\''))))
         text = text.mid(1, text.size() - 2);
     switch (type) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace jet {
 
@@ -143,13 +144,15 @@ struct OpenFile {
     bool createdLock = false;
 };
 
+// The registries outlive every handle, including handles kept in globals that are destroyed
+// after these would be: they are never destroyed.
 QMutex& RegistryMutex() {
-    static QMutex m;
-    return m;
+    static QMutex* m = new QMutex;
+    return *m;
 }
 std::map<QString, OpenFile>& Registry() {
-    static std::map<QString, OpenFile> r;
-    return r;
+    static auto* r = new std::map<QString, OpenFile>;
+    return *r;
 }
 
 QString CanonicalKey(const QString& path) {
@@ -192,13 +195,18 @@ bool IsOpenExclusively(const QString& key) {
     return it != Registry().end() && it->second.exclusive;
 }
 
+std::map<QString, std::weak_ptr<Connection>>& Connections() {
+    static auto* m = new std::map<QString, std::weak_ptr<Connection>>;
+    return *m;
+}
+
 struct WorkspaceState {
     std::vector<std::weak_ptr<DatabaseImpl>> databases;
     int depth = 0;
 };
 WorkspaceState& State() {
-    static WorkspaceState s;
-    return s;
+    static auto* s = new WorkspaceState;
+    return *s;
 }
 
 std::vector<std::shared_ptr<DatabaseImpl>> OpenImpls() {
@@ -211,6 +219,17 @@ std::vector<std::shared_ptr<DatabaseImpl>> OpenImpls() {
         } else {
             it = list.erase(it);
         }
+    }
+    return out;
+}
+
+// The connections of the workspace's open databases, once each.
+std::vector<std::shared_ptr<Connection>> OpenConnections() {
+    std::vector<std::shared_ptr<Connection>> out;
+    for (auto& d : OpenImpls()) {
+        bool seen = false;
+        for (auto& c : out) seen = seen || c == d->conn;
+        if (!seen && d->conn) out.push_back(d->conn);
     }
     return out;
 }
@@ -262,11 +281,15 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
 
 DatabaseImpl::~DatabaseImpl() { close(); }
 
+Connection::~Connection() {
+    if (db) sqlite3_close_v2(db);
+}
+
 quint64 DatabaseImpl::changeStamp() const {
     if (!db) return 0;
     unsigned int version = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
-    return (quint64(sqlite3_total_changes64(db)) << 20) ^ (quint64(version) << 40) ^ (rollbacks << 8) ^ quint64(version);
+    return (quint64(sqlite3_total_changes64(db)) << 20) ^ (quint64(version) << 40) ^ (conn->rollbacks << 8) ^ quint64(version);
 }
 
 void DatabaseImpl::check() const {
@@ -275,8 +298,8 @@ void DatabaseImpl::check() const {
 
 void DatabaseImpl::close() {
     if (!db) return;
-    sqlite3_close_v2(db);
     db = nullptr;
+    conn.reset();  // the connection closes with its last handle
     RegisterClose(canonicalPath, path);
 }
 
@@ -298,7 +321,7 @@ QString DatabaseImpl::localTableName(const QString& name) const {
 }
 
 const LinkInfo* DatabaseImpl::findLink(const QString& name) const {
-    for (const LinkInfo& l : links)
+    for (const LinkInfo& l : conn->links)
         if (l.name.compare(name, Qt::CaseInsensitive) == 0) return &l;
     return nullptr;
 }
@@ -356,6 +379,7 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
     link.schema.clear();
     if (link.path.isEmpty() || !QFileInfo::exists(link.path) || QFileInfo(link.path).size() == 0) return;
     const QString key = CanonicalKey(link.path);
+    auto& attached = conn->attached;
     auto it = attached.find(key);
     if (it == attached.end()) {
         const QString schema = "link" + QString::number(attached.size() + 1);
@@ -387,6 +411,7 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
 }
 
 void DatabaseImpl::loadLinks() {
+    auto& links = conn->links;
     links.clear();
     Statement probe(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
     if (!probe.step()) return;
@@ -584,12 +609,12 @@ void TableDef::AppendField(const Field& field) {
     FieldSpec spec = field.d_->spec;
     if (!d_->appended) {
         for (const FieldSpec& f : d_->fields)
-            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(errObjectExists, spec.name);
+            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(3191, spec.name);
         d_->fields.push_back(spec);
         return;
     }
     if (d_->link()) Fail(errReadOnly);
-    if (HasField(spec.name)) Fail(errObjectExists, spec.name);
+    if (HasField(spec.name)) Fail(3191, spec.name);
     DatabaseImpl& db = *d_->db;
     if (db.readOnly) Fail(errReadOnly);
     QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(spec);
@@ -640,6 +665,26 @@ void TableDef::CreateIndex(const QString& name, const QStringList& fields, bool 
 }
 
 // ---- Database ----------------------------------------------------------------------------------
+
+namespace {
+// Links are made again at every open and never saved (a compaction drops them), so recording one
+// need not wait for the disk.
+template <typename F>
+void WithoutSync(DatabaseImpl& d, F&& write) {
+    if (!sqlite3_get_autocommit(d.db)) {
+        write();
+        return;
+    }
+    sqlite3_exec(d.db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    try {
+        write();
+    } catch (...) {
+        sqlite3_exec(d.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(d.db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+}
+}  // namespace
 
 bool Database::IsOpen() const { return d_ && d_->db; }
 QString Database::Name() const { return d_ ? d_->path : QString(); }
@@ -700,7 +745,7 @@ std::vector<TableDef> Database::TableDefs() const {
         t->name = name;
         out.push_back(TableDef(t));
     }
-    for (const LinkInfo& l : d_->links) {
+    for (const LinkInfo& l : d_->conn->links) {
         auto t = std::make_shared<TableDef::Impl>();
         t->db = d_;
         t->appended = true;
@@ -748,9 +793,12 @@ void Database::AppendTableDef(TableDef& tableDef) {
         l.name = t.name;
         l.connect = t.connect;
         l.sourceTable = t.sourceTable.isEmpty() ? t.name : t.sourceTable;
-        d_->exec("INSERT INTO \"MSysTavLinks\" (Name, Connect, SourceTable) VALUES (?1, ?2, ?3)", {l.name, l.connect, l.sourceTable});
+        WithoutSync(*d_, [&] {
+            d_->exec("INSERT INTO \"MSysTavLinks\" (Name, Connect, SourceTable) VALUES (?1, ?2, ?3)",
+                     {l.name, l.connect, l.sourceTable});
+        });
         d_->attachLink(l);
-        d_->links.push_back(l);
+        d_->conn->links.push_back(l);
     } else {
         if (t.fields.empty()) Fail(3264);
         QStringList defs;
@@ -784,18 +832,18 @@ void Database::DeleteTableDef(const QString& name) {
     if (!d_) Fail(errObjectInvalid);
     d_->check();
     if (d_->readOnly) Fail(errReadOnly);
-    for (auto it = d_->links.begin(); it != d_->links.end(); ++it) {
+    for (auto it = d_->conn->links.begin(); it != d_->conn->links.end(); ++it) {
         if (it->name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        d_->exec("DELETE FROM \"MSysTavLinks\" WHERE Name = ?1 COLLATE NOCASE", {name});
+        WithoutSync(*d_, [&] { d_->exec("DELETE FROM \"MSysTavLinks\" WHERE Name = ?1 COLLATE NOCASE", {name}); });
         const QString schema = it->schema;
-        d_->links.erase(it);
+        d_->conn->links.erase(it);
         bool used = false;
-        for (const LinkInfo& l : d_->links) used = used || l.schema == schema;
+        for (const LinkInfo& l : d_->conn->links) used = used || l.schema == schema;
         if (!schema.isEmpty() && !used &&
             sqlite3_exec(d_->db, ("DETACH DATABASE " + QuoteName(schema)).toUtf8().constData(), nullptr, nullptr, nullptr) ==
                 SQLITE_OK) {
-            for (auto a = d_->attached.begin(); a != d_->attached.end(); ++a)
-                if (a->second == schema) { d_->attached.erase(a); break; }
+            for (auto a = d_->conn->attached.begin(); a != d_->conn->attached.end(); ++a)
+                if (a->second == schema) { d_->conn->attached.erase(a); break; }
         }
         return;
     }
@@ -873,22 +921,41 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     d->canonicalPath = key;
     d->exclusive = exclusive;
     try {
-        d->db = OpenConnection(abs, readOnly);
-        d->readOnly = readOnly || sqlite3_db_readonly(d->db, "main") == 1;
-        DatabaseImpl* raw = d.get();
-        sqlite3_rollback_hook(d->db, [](void* p) { ++static_cast<DatabaseImpl*>(p)->rollbacks; }, raw);
-        if (exclusive) ExecMany(d->db, "PRAGMA locking_mode = EXCLUSIVE");
-        d->loadLinks();
+        // A handle shares the connection already open on the file (a read-only handle may use a
+        // writable connection; its own flag keeps it from writing).
+        for (const QString& mode : readOnly ? QStringList{"w", "r"} : QStringList{"w"}) {
+            auto it = Connections().find(key + "|" + mode);
+            if (it != Connections().end())
+                if (auto c = it->second.lock(); c && c->db) {
+                    d->conn = c;
+                    break;
+                }
+        }
+        if (!d->conn) {
+            auto c = std::make_shared<Connection>();
+            c->key = key + (readOnly ? "|r" : "|w");
+            c->db = OpenConnection(abs, readOnly);
+            c->readOnly = readOnly || sqlite3_db_readonly(c->db, "main") == 1;
+            sqlite3_rollback_hook(c->db, [](void* p) { ++static_cast<Connection*>(p)->rollbacks; }, c.get());
+            if (exclusive) ExecMany(c->db, "PRAGMA locking_mode = EXCLUSIVE");
+            d->conn = c;
+            d->db = c->db;
+            d->loadLinks();
+            // A database opened inside a workspace transaction joins it.
+            for (int level = 1; level <= State().depth; ++level) {
+                if (c->readOnly) break;
+                ExecMany(c->db, "SAVEPOINT jet_trans_" + QString::number(level));
+                c->transactionDepth = level;
+            }
+            Connections()[c->key] = c;
+        }
+        d->db = d->conn->db;
+        d->readOnly = readOnly || d->conn->readOnly;
     } catch (...) {
-        if (d->db) sqlite3_close_v2(d->db);
         d->db = nullptr;
+        d->conn.reset();
         RegisterClose(key, abs);
         throw;
-    }
-    // A database opened inside a workspace transaction joins it.
-    for (int level = 1; level <= State().depth; ++level) {
-        ExecMany(d->db, "SAVEPOINT jet_trans_" + QString::number(level));
-        d->transactionDepth = level;
     }
     State().databases.push_back(d);
     return Database(d);
@@ -925,11 +992,10 @@ Database Workspace::CreateDatabase(const QString& path) {
 void Workspace::BeginTrans() {
     const int level = State().depth + 1;
     if (level > 5) Fail(3003, QString());
-    auto dbs = OpenImpls();
-    for (auto& d : dbs) {
-        if (d->readOnly) continue;
-        ExecMany(d->db, "SAVEPOINT jet_trans_" + QString::number(level));
-        d->transactionDepth = level;
+    for (auto& c : OpenConnections()) {
+        if (c->readOnly) continue;
+        ExecMany(c->db, "SAVEPOINT jet_trans_" + QString::number(level));
+        c->transactionDepth = level;
     }
     State().depth = level;
 }
@@ -937,10 +1003,10 @@ void Workspace::BeginTrans() {
 void Workspace::CommitTrans() {
     const int level = State().depth;
     if (level == 0) Fail(errNoTransaction);
-    for (auto& d : OpenImpls()) {
-        if (d->transactionDepth < level) continue;
-        ExecMany(d->db, "RELEASE jet_trans_" + QString::number(level));
-        d->transactionDepth = level - 1;
+    for (auto& c : OpenConnections()) {
+        if (c->transactionDepth < level) continue;
+        ExecMany(c->db, "RELEASE jet_trans_" + QString::number(level));
+        c->transactionDepth = level - 1;
     }
     State().depth = level - 1;
 }
@@ -948,17 +1014,21 @@ void Workspace::CommitTrans() {
 void Workspace::Rollback() {
     const int level = State().depth;
     if (level == 0) Fail(errNoTransaction);
-    for (auto& d : OpenImpls()) {
-        if (d->transactionDepth < level) continue;
+    std::vector<std::shared_ptr<DatabaseImpl>> handles = OpenImpls();
+    for (auto& c : OpenConnections()) {
+        if (c->transactionDepth < level) continue;
         const QString sp = "jet_trans_" + QString::number(level);
-        ExecMany(d->db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
-        d->transactionDepth = level - 1;
+        ExecMany(c->db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
+        c->transactionDepth = level - 1;
         // Links made or removed inside the transaction are undone with it.
-        std::vector<LinkInfo> before = d->links;
-        d->links.clear();
-        Statement probe(d->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
+        std::vector<LinkInfo> before = c->links;
+        c->links.clear();
+        DatabaseImpl* any = nullptr;
+        for (auto& h : handles)
+            if (h->conn == c) any = h.get();
+        Statement probe(c->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
         if (probe.step()) {
-            Statement st(d->db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
+            Statement st(c->db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
             while (st.step()) {
                 LinkInfo l;
                 l.name = st.column(0).toString();
@@ -967,8 +1037,8 @@ void Workspace::Rollback() {
                 l.path = PathFromConnect(l.connect);
                 for (const LinkInfo& b : before)
                     if (b.name.compare(l.name, Qt::CaseInsensitive) == 0) l = b;
-                if (l.schema.isEmpty()) d->attachLink(l);
-                d->links.push_back(l);
+                if (l.schema.isEmpty() && any) any->attachLink(l);
+                c->links.push_back(l);
             }
         }
     }
@@ -1004,10 +1074,10 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         QFile::remove(dst);
+        // A target that cannot be made or written (a full disk included) is the engine's 3051.
         if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
-            (rc & 0xff) == SQLITE_PERM)
+            (rc & 0xff) == SQLITE_PERM || (rc & 0xff) == SQLITE_FULL)
             Fail(errCannotOpenFile, target);
-        if ((rc & 0xff) == SQLITE_FULL) Fail(3035);
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) Fail(errNotADatabase, source);
         throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target) + " " + message);
     }
@@ -1022,7 +1092,13 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
                           nullptr, nullptr, nullptr);
     }
     sqlite3_close(out);
-    if (rc != SQLITE_OK) {
+    // The saved file is on disk before the caller treats the save as done.
+    bool synced = false;
+    if (rc == SQLITE_OK) {
+        QFile f(dst);
+        if (f.open(QIODevice::ReadWrite)) synced = ::fsync(f.handle()) == 0;
+    }
+    if (rc != SQLITE_OK || !synced) {
         QFile::remove(dst);
         Fail(errCannotOpenFile, target);
     }

@@ -126,19 +126,30 @@ struct LockEntry;
 
 namespace jet {
 
-struct DatabaseImpl {
+// One SQLite connection to a file, shared by every handle the workspace opened on it (as DAO's
+// databases in one workspace share a session), so a transaction spans them without locking one
+// handle out by another.
+struct Connection {
     sqlite3* db = nullptr;
+    QString key;
+    bool readOnly = false;
+    std::vector<detail::LinkInfo> links;
+    std::map<QString, QString> attached;  // file path -> schema name
+    quint64 rollbacks = 0;                // counted by a rollback hook: rows read before may be stale
+    int transactionDepth = 0;             // savepoints the workspace opened on it
+    ~Connection();
+};
+
+struct DatabaseImpl {
+    sqlite3* db = nullptr;  // the connection's, while this handle is open
+    std::shared_ptr<Connection> conn;
     QString path;
     QString canonicalPath;
     bool readOnly = false;
     bool exclusive = false;
     long recordsAffected = 0;
-    quint64 rollbacks = 0;  // counted by a rollback hook: rows read before one may be stale
     // Changes as a recordset sees them: this connection's writes, others' commits, rollbacks.
     quint64 changeStamp() const;
-    int transactionDepth = 0;  // savepoints opened by the workspace on this database
-    std::vector<detail::LinkInfo> links;
-    std::map<QString, QString> attached;  // file path -> schema name
 
     ~DatabaseImpl();
     void check() const;  // 3420 when closed

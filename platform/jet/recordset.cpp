@@ -239,7 +239,7 @@ void RecordsetImpl::load() {
             c.sourceTable = t;
             c.group = t;
             if (schema != "main") {
-                for (const LinkInfo& l : db->links)
+                for (const LinkInfo& l : db->conn->links)
                     if (l.schema == schema && l.sourceTable.compare(t, Qt::CaseInsensitive) == 0) {
                         c.sourceTable = l.name;
                         c.group = l.name;
@@ -726,8 +726,14 @@ public:
         }
         QStringList from;
         for (const QString& g : order) from << "(SELECT " + groups[g].join(", ") + ") AS " + QuoteName(g);
-        stmt_ = std::make_unique<Statement>(r.db->db, "SELECT 1" + (from.isEmpty() ? QString() : " FROM " + from.join(", ")) +
-                                                          " WHERE " + cond);
+        try {
+            stmt_ = std::make_unique<Statement>(r.db->db, "SELECT 1" + (from.isEmpty() ? QString() : " FROM " + from.join(", ")) +
+                                                              " WHERE " + cond);
+        } catch (const jet::Error& e) {
+            // A name the recordset does not have.
+            if (e.Number() == 3061) Fail(3070, criteria);
+            throw;
+        }
     }
     bool matches(long index) {
         const Row& row = r_.set->rows[size_t(index)];

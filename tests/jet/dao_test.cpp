@@ -269,6 +269,7 @@ TEST_F(JetProjectTest, FindUsesJetCriteria) {
     units.FindFirst("Available = True AND Type Mod 1000 > 500 AND ID > 1");
     EXPECT_EQ(3, units.Value("ID").toInt());
     EXPECT_JET_ERROR(jet::errSyntax, units.FindFirst("ID = = 3"));
+    EXPECT_JET_ERROR(3070, units.FindFirst("NoSuchField = 3"));
 }
 
 TEST_F(JetProjectTest, BookmarksClonesAndRequery) {
@@ -349,6 +350,7 @@ TEST_F(JetProjectTest, StatementErrorsAreJetErrors) {
     EXPECT_JET_ERROR(jet::errCannotFindTable, db_.OpenRecordset("SELECT * FROM NoSuchTable"));
     EXPECT_JET_ERROR(3061, db_.OpenRecordset("SELECT * FROM Units WHERE NoField = 1"));
     EXPECT_JET_ERROR(3065, db_.Execute("SELECT * FROM Units"));
+    EXPECT_JET_ERROR(3079, db_.OpenRecordset("SELECT * FROM Units, Zones WHERE ID = 1"));
     EXPECT_JET_ERROR(jet::errSyntax, db_.Execute("UPDATE Units SET Name = 'x' WHERE (ID = 1"));
     EXPECT_JET_ERROR(jet::errSyntaxInStatement, db_.Execute("FROB Units"));
     EXPECT_JET_ERROR(3085, db_.OpenRecordset("SELECT Frobnicate(ID) FROM Units"));
@@ -410,4 +412,35 @@ TEST_F(JetProjectTest, UnnamedExpressionsAreExprN) {
 TEST(JetOpen, ADirectoryIsNoDatabase) {
     QTemporaryDir dir;
     EXPECT_JET_ERROR(jet::errCannotOpenFile, Ws().OpenDatabase(dir.path()));
+}
+
+TEST_F(JetProjectTest, HandlesOnOneFileShareItsTransaction) {
+    jet::Database other = Ws().OpenDatabase(projectPath_);
+    jet::Database reader = Ws().OpenDatabase(projectPath_, false, true);
+    Ws().BeginTrans();
+    db_.Execute("UPDATE Units SET Name = 'A' WHERE ID = 1");
+    other.Execute("UPDATE Units SET Name = 'B' WHERE ID = 2");  // no lock between the two
+    EXPECT_EQ("A", other.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_JET_ERROR(jet::errReadOnly, reader.Execute("UPDATE Units SET Name = 'C' WHERE ID = 3"));
+    Ws().CommitTrans();
+    other.Close();
+    EXPECT_EQ("B", db_.Lookup("SELECT Name FROM Units WHERE ID = 2").toString());
+    EXPECT_EQ("A", reader.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    reader.Close();
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
+    db_.Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
+}
+
+namespace {
+// A handle kept in a global, the way the program keeps its project database, is closed at exit
+// after the engine's own registries were made: closing it then must be safe.
+jet::Database gKeptOpen;
+}  // namespace
+
+TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
+    static QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("kept.tav"), {"CREATE TABLE T (X LONG)"});
+    gKeptOpen = Ws().OpenDatabase(p);
+    EXPECT_TRUE(gKeptOpen.IsOpen());
 }

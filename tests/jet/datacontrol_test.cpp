@@ -30,8 +30,15 @@ TEST_F(JetProjectTest, DataControlsShareOneOpenDatabase) {
     zones.UpdateRecord();
     EXPECT_EQ("LAST", db_.Lookup("SELECT Name FROM Zones WHERE ID = 32").toString());
 
+    // A copy of a recordset that the control replaced is closed.
+    jet::Recordset old = zones.Recordset();
+    zones.Refresh();
+    EXPECT_JET_ERROR(jet::errObjectInvalid, old.MoveFirst());
+
     // "" closes; the other control keeps the file open.
+    jet::Recordset held = zones.Recordset();
     zones.SetDatabaseName("");
+    EXPECT_JET_ERROR(jet::errObjectInvalid, held.MoveFirst());
     EXPECT_TRUE(zones.Recordset().IsNothing());
     EXPECT_TRUE(zones.Database().IsNothing());
     EXPECT_TRUE(scenes.Database().IsOpen());
@@ -40,6 +47,11 @@ TEST_F(JetProjectTest, DataControlsShareOneOpenDatabase) {
     scenes.Refresh();
     EXPECT_TRUE(scenes.Database().IsOpen());
     EXPECT_EQ(17, [&] { scenes.Recordset().MoveLast(); return scenes.Recordset().RecordCount(); }());
+
+    // The last control to let the file go closes it.
+    const jet::Database shared = scenes.Database();
+    scenes.SetDatabaseName("");
+    EXPECT_FALSE(shared.IsOpen());
 
     jet::DataControl missing("dataMissing");
     missing.SetDatabaseName(path("gone.tav"));

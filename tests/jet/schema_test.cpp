@@ -30,7 +30,7 @@ TEST_F(JetProjectTest, TableDefsCreateTypedFieldsKeptInTheFile) {
     td.AppendField(t);
     td.AppendField(td.CreateField("Notes", jet::dbMemo));
     td.AppendField(td.CreateField("When", jet::dbDate));
-    EXPECT_JET_ERROR(jet::errObjectExists, td.AppendField(td.CreateField("label", jet::dbText)));
+    EXPECT_JET_ERROR(3191, td.AppendField(td.CreateField("label", jet::dbText)));
     td.CreateIndex("ByLevel", {"Level", "Count"});
     db_.AppendTableDef(td);
     EXPECT_JET_ERROR(jet::errObjectExists, db_.AppendTableDef(td));
@@ -94,6 +94,8 @@ TEST_F(JetProjectTest, DeleteFieldKeepsTheDataDeleteTableDropsIt) {
     EXPECT_TRUE(units.HasField("spare"));
     db_.Execute("UPDATE Units SET Spare = 3");
     EXPECT_EQ(8, db_.Lookup("SELECT Count(*) FROM Units WHERE Spare = True").toInt());
+    EXPECT_JET_ERROR(3191, units.AppendField(units.CreateField("SPARE", jet::dbByte)));
+    EXPECT_JET_ERROR(3191, db_.Execute("ALTER TABLE Units ADD COLUMN Spare BYTE"));
     units.DeleteField("Spare");
     EXPECT_FALSE(units.HasField("Spare"));
     EXPECT_EQ("UNIT 3", db_.Lookup("SELECT Name FROM Units WHERE ID = 3").toString());
@@ -219,6 +221,8 @@ TEST_F(JetProjectTest, CompactionCopiesEverythingButLinks) {
     junk.close();
     EXPECT_JET_ERROR(jet::errNotADatabase, Ws().CompactDatabase(path("junk.tav"), path("y.tav")));
     EXPECT_FALSE(QFileInfo::exists(path("y.tav")));
+    // A target that cannot be written.
+    EXPECT_JET_ERROR(jet::errCannotOpenFile, Ws().CompactDatabase(projectPath_, "/proc/saved.tav"));
 }
 
 TEST_F(JetProjectTest, TransactionsSpanDatabasesAndSchema) {
@@ -258,4 +262,34 @@ TEST_F(JetProjectTest, TextComparesWithoutRegardToCase) {
     EXPECT_EQ(4, db_.Lookup("SELECT Instr('abcDEF', 'de')").toInt());
     EXPECT_EQ(0, db_.Lookup("SELECT Instr('abc', 'x')").toInt());
     EXPECT_EQ(5, db_.Lookup("SELECT Instr(3, 'abcabc', 'BC')").toInt());
+}
+
+TEST_F(JetProjectTest, FieldsRedefinedInsideATransaction) {
+    // A Boolean field turned into a Byte one and a text field re-created with another size, the way
+    // an older file's tables are brought up to date: all or nothing.
+    jet::TableDef buttons = db_.GetTableDef("Buttons");
+    db_.Execute("UPDATE Buttons SET ID1 = 7");
+    Ws().BeginTrans();
+    buttons.DeleteField("ID1");
+    jet::Field f = buttons.CreateField("ID1", jet::dbBoolean);
+    f.SetDefaultValue("");  // an empty default means none
+    buttons.AppendField(f);
+    jet::TableDef dimmers = db_.GetTableDef("Dimmers");
+    dimmers.DeleteField("CircuitName");
+    jet::Field name = dimmers.CreateField("CircuitName", jet::dbText, 16);
+    name.SetDefaultValue(0);
+    name.SetAllowZeroLength(true);
+    dimmers.AppendField(name);
+    EXPECT_EQ(jet::dbBoolean, buttons.GetField("ID1").Type());
+    EXPECT_EQ(QVariant("0"), dimmers.GetField("CircuitName").DefaultValue());
+    Ws().Rollback();
+    EXPECT_EQ(jet::dbByte, db_.GetTableDef("Buttons").GetField("ID1").Type());
+    EXPECT_EQ(7, db_.Lookup("SELECT Max(ID1) FROM Buttons").toInt());
+
+    Ws().BeginTrans();
+    buttons.DeleteField("ID1");
+    buttons.AppendField(buttons.CreateField("ID1", jet::dbByte));
+    Ws().CommitTrans();
+    EXPECT_EQ("ID1", buttons.Fields().back().Name());  // appended at the end
+    EXPECT_EQ(0, db_.Lookup("SELECT Count(ID1) FROM Buttons").toInt());
 }
