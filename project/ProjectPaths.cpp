@@ -14,11 +14,6 @@
 #include <QVariant>
 #include <QWidget>
 
-QString ResText(int id, const QString& fallback) {
-    const int n = id + gResOffset;
-    return resources::HasResString(n) ? resources::LoadResString(n) : fallback;
-}
-
 QString AppTitleText() { return gAppTitle.isEmpty() ? QStringLiteral("Korvan TAVINOR") : gAppTitle; }
 
 QString AppFile(const QString& name) { return QDir(gAppPath.isEmpty() ? QStringLiteral(".") : gAppPath).filePath(name); }
