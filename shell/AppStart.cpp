@@ -286,6 +286,9 @@ void AppStart::imgHotspot_Click(int index) {
     Hide();
     mdiStart* main = mdiStart::Instance();
     if (main) {
+        // Fill the screen's work area first: maximising is only a request that a desktop without a
+        // window manager ignores.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) main->setGeometry(screen->availableGeometry());
         main->Show(forms::vbModeless);
         main->setWindowState(main->windowState() | Qt::WindowMaximized);
     }

@@ -99,11 +99,15 @@ MenuState ComputeMenuState(const MenuInputs& in) {
             vis(QStringLiteral("olButtonBar_%1").arg(b.small), b.visible);
             vis(QStringLiteral("olButtonBar_%1").arg(b.big), b.visible);
         }
-        vis(QStringLiteral("pnlTime"), true);
-        vis(QStringLiteral("pnlDate"), true);
-        if (in.forceOnline) vis(QStringLiteral("pnlModel"), true);
+        // The device's clock panels belong to monitor mode: the mode switch back to edit mode
+        // refreshes both halves and must leave the edit layout (time and date hidden) in place.
+        if (in.forceOnline || online) {
+            vis(QStringLiteral("pnlTime"), true);
+            vis(QStringLiteral("pnlDate"), true);
+            if (in.forceOnline) vis(QStringLiteral("pnlModel"), true);
+            st.status = in.forceOnline ? StatusLayout::MonitorForced : StatusLayout::Monitor;
+        }
         vis(QStringLiteral("pnlStatus"), true);
-        st.status = in.forceOnline ? StatusLayout::MonitorForced : StatusLayout::Monitor;
     }
 
     if (in.buttonSize != 0) {

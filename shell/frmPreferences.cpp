@@ -210,13 +210,14 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     auto button = [this](const QString& caption, const char* name, int left, void (frmPreferences::*slot)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        Place(b, left, 3960, 1260, 450);
+        Place(b, left, 3960, 1140, 450);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
+    // Three buttons side by side under the port frame, 120 twips apart.
     button(QStringLiteral("Advanced"), "CmdAdvComm", 2760, &frmPreferences::CmdAdvComm_Click);
-    button(QStringLiteral("&Done"), "OKButton", 4080, &frmPreferences::OKButton_Click)->setDefault(true);
-    button(QStringLiteral("Cancel"), "CancelButton", 5340 - 120, &frmPreferences::CancelButton_Click);
+    button(QStringLiteral("&Done"), "OKButton", 4020, &frmPreferences::OKButton_Click)->setDefault(true);
+    button(QStringLiteral("Cancel"), "CancelButton", 5280, &frmPreferences::CancelButton_Click);
 }
 
 void frmPreferences::Form_Load() {

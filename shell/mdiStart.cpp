@@ -1122,7 +1122,7 @@ void mdiStart::ButtonBar_MouseMove(int index) {
     pnlBalloon_->adjustSize();
     pnlBalloon_->repaint();
     events::DoEvents();
-    if (QWidget* b = Control(QStringLiteral("ButtonBar_%1").arg(index))) pnlBalloon_->move(b->x(), 0);
+    if (QWidget* b = Control(QStringLiteral("ButtonBar_%1").arg(index))) PlaceBalloon(b);
     timerHelp_->start();
 }
 
@@ -1146,8 +1146,14 @@ void mdiStart::olButtonBar_MouseMove(int index) {
     pnlBalloon_->adjustSize();
     pnlBalloon_->repaint();
     events::DoEvents();
-    if (QWidget* b = Control(QStringLiteral("olButtonBar_%1").arg(index))) pnlBalloon_->move(b->x(), 0);
+    if (QWidget* b = Control(QStringLiteral("olButtonBar_%1").arg(index))) PlaceBalloon(b);
     timerHelp_->start();
+}
+
+void mdiStart::PlaceBalloon(QWidget* button) {
+    // Under the button; the Exit button sits at the right edge, so its hint is kept inside the strip.
+    const int room = pnlDesktop_->width() - pnlBalloon_->width();
+    pnlBalloon_->move(std::max(0, std::min(button->x(), room)), 0);
 }
 
 void mdiStart::Toolbar_MouseMove(int index) {
@@ -1163,7 +1169,9 @@ void mdiStart::VScroll1_Change(int index) {
 }
 
 void mdiStart::Background_MouseMove() {
-    if (!timerHelp_->isActive()) return;
+    // A hint is withdrawn when the mouse reaches the background, also once its balloon is up (the
+    // timer has stopped by then, and the mouse may leave the button without another move on it).
+    if (!timerHelp_->isActive() && pnlBalloon_->isHidden()) return;
     pnlBalloon_->hide();
     timerHelp_->stop();
     mLastHintButton = -1;

@@ -104,6 +104,7 @@ private:
     void LayoutBigEditToolbar();
     void RebuildWindowList();
     void BalloonOff();
+    void PlaceBalloon(QWidget* button);
     void EditButtonCommand(int index);
     void OnlineButtonCommand(int index);
 

@@ -127,9 +127,10 @@ TEST_F(MainWindow, ShowMenusAppliesTheStateToTheWidgets) {
     EXPECT_FALSE(main->Item("pOLDetails")->isVisible());
     EXPECT_FALSE(main->Item("pOlLocation")->isVisible());
     EXPECT_FALSE(main->Control("pnlModel")->isHidden());
-    // Back to edit mode: time and date go, the model panel stays.
-    gOnline = 0;
-    ShowMenus(-1, 0, 0, 0);
+    // Back to edit mode through the File menu (both halves refreshed): time and date go, the
+    // model panel stays.
+    main->RunCommand("fMonitorMode_0");
+    EXPECT_EQ(gOnline, 0);
     EXPECT_TRUE(time->isHidden());
     EXPECT_TRUE(date->isHidden());
     EXPECT_FALSE(main->Control("pnlModel")->isHidden());
@@ -196,6 +197,15 @@ TEST_F(MainWindow, SmallButtonHintsShowAfterTheTimer) {
     EXPECT_EQ(balloon->text(), "");
     main->olButtonBar_MouseMove(12);
     EXPECT_EQ(balloon->text(), "Exit TAVINOR");
+    main->timerHelp_Timer();
+    // The Exit button sits at the right edge: its hint stays whole inside the strip.
+    EXPECT_LE(balloon->x() + balloon->width(), main->Control("pnlDesktop")->width());
+    // A balloon already shown (timer stopped) goes when the mouse reaches the background.
+    ASSERT_FALSE(balloon->isHidden());
+    ASSERT_FALSE(main->timerHelp()->isActive());
+    main->Background_MouseMove();
+    EXPECT_TRUE(balloon->isHidden());
+    EXPECT_EQ(main->LastHintButton(), -1);
     // Big buttons never show hints.
     ButtonSize = 2;
     main->Background_MouseMove();
