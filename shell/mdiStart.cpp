@@ -319,7 +319,7 @@ void mdiStart::BuildMenus() {
     on("sProgram", [this] { sProgram_Click(); });
     on("pOLSupSeq", [this] { pOLSupSeq_Click(); });
     on("pTerminal", [this] { pTerminal_Click(); });
-    on("wTile", [this] { mdiArea_->tileSubWindows(); });
+    on("wTile", [this] { TileSideBySide(); });
     on("wCascade", [this] { mdiArea_->cascadeSubWindows(); });
     on("hContents", [this] { hContents_Click(); });
     on("hSearch", [] { ShowHelpSearch(); });
@@ -832,6 +832,23 @@ void mdiStart::RunCommand(const QString& item) {
     if (!CommandAvailable(item)) return;
     auto command = *it;  // the handler may rebuild menus
     command();
+}
+
+void mdiStart::TileSideBySide() {
+    // Vertical tiling: every open child the full height of the area, in columns of equal width.
+    // Minimised children stay where they are.
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) subs << sub;
+    if (subs.isEmpty()) return;
+    const QRect area = mdiArea_->viewport()->rect();
+    const int n = static_cast<int>(subs.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = subs.at(i);
+        if (sub->isMaximized()) sub->showNormal();
+        const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+        sub->setGeometry(left, 0, right - left, area.height());
+    }
 }
 
 void mdiStart::BalloonOff() {

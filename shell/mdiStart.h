@@ -105,6 +105,7 @@ private:
     void RebuildWindowList();
     void BalloonOff();
     void PlaceBalloon(QWidget* button);
+    void TileSideBySide();
     void EditButtonCommand(int index);
     void OnlineButtonCommand(int index);
 

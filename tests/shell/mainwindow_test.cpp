@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -293,15 +295,29 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
 
 TEST_F(MainWindow, WindowMenuArrangesAndListsChildren) {
     mdiStart* main = StartProgram(0);
-    forms::Forms::Get("frmSchSetup")->Show();
-    forms::Forms::Get("frmTestText")->Show();
+    main->RunCommand("wTile");  // no child open: nothing happens
+    QStringList names = {"frmSchSetup", "frmTestText", "frmWeekmap"};
+    for (const QString& n : names) forms::Forms::Get(n)->Show();
+    // Tile puts the children side by side, each the full height of the area.
     main->RunCommand("wTile");
+    const QRect area = main->MdiArea()->viewport()->rect();
+    QList<int> lefts;
+    for (const QString& n : names) {
+        QMdiSubWindow* sub = forms::Forms::Get(n)->SubWindow();
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->y(), 0) << n.toStdString();
+        EXPECT_EQ(sub->height(), area.height()) << n.toStdString();
+        EXPECT_NEAR(sub->width(), area.width() / 3, 1) << n.toStdString();
+        lefts << sub->x();
+    }
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (QList<int>{0, area.width() / 3, area.width() * 2 / 3}));
     main->RunCommand("wCascade");
     QMenu* window = main->Menu("mnuWindow");
     emit window->aboutToShow();
     QStringList titles;
     for (QAction* a : window->actions()) titles << a->text();
-    EXPECT_EQ(titles.size(), 2 + 1 + 2);
+    EXPECT_EQ(titles.size(), 2 + 1 + 3);
 }
 
 }  // namespace
