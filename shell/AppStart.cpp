@@ -126,9 +126,12 @@ void HotSpot::SetBorderStyle(int style) {
 
 void HotSpot::paintEvent(QPaintEvent*) {
     if (borderStyle_ != 1) return;
+    // Follows the rounded corners of the panel in the picture below.
     QPainter p(this);
-    p.setPen(QPen(QColor(255, 255, 255), 2));
-    p.drawRect(rect().adjusted(1, 1, -1, -1));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 215, 120), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
 }
 
 void HotSpot::mouseReleaseEvent(QMouseEvent* event) {
