@@ -32,6 +32,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -73,6 +75,40 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(192, 192, 192, 190));
+    }
+};
+
+// A big toolbar button: its picture at the top and its caption below, on two lines where one line
+// does not fit the button's width (the captions were made for buttons that wrap their text).
+class CaptionButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const int shift = isDown() ? 1 : 0;
+        const QRect r = rect().adjusted(2 + shift, 2 + shift, -2 + shift, -2 + shift);
+        const QSize is = iconSize();
+        icon().paint(&p, QRect(r.center().x() - is.width() / 2, r.top(), is.width(), is.height()), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        const QRect textRect(r.left(), r.top() + is.height() + 1, r.width(), r.height() - is.height() - 1);
+        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, WrappedCaption(textRect.width()));
+    }
+
+private:
+    QString WrappedCaption(int width) const {
+        const QString caption = text();
+        if (fontMetrics().horizontalAdvance(caption) <= width || caption.contains(QLatin1Char(' '))) return caption;
+        // One word too wide ("Time/Date"): break after its slash.
+        const int slash = static_cast<int>(caption.indexOf(QLatin1Char('/')));
+        return slash > 0 ? caption.left(slash + 1) + QLatin1Char('\n') + caption.mid(slash + 1) : caption;
     }
 };
 
@@ -376,7 +412,7 @@ void mdiStart::BuildMenus() {
 
 QToolButton* mdiStart::AddButton(QWidget* parent, bool online, int index, const QString& icon, int left, int top,
                                  int width, int height, const QString& caption, int tag) {
-    auto* b = new QToolButton(parent);
+    auto* b = caption.isEmpty() ? new QToolButton(parent) : new CaptionButton(parent);
     const QString name = QStringLiteral("%1_%2").arg(online ? QStringLiteral("olButtonBar") : QStringLiteral("ButtonBar")).arg(index);
     Register(name, b);
     b->setIcon(ToolIcon(icon));
@@ -387,10 +423,10 @@ QToolButton* mdiStart::AddButton(QWidget* parent, bool online, int index, const 
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     } else {
         b->setText(caption);
-        b->setIconSize(QSize(24, 24));
+        b->setIconSize(QSize(20, 20));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         QFont f = b->font();
-        f.setPointSizeF(7.5);
+        f.setPointSizeF(7);
         b->setFont(f);
     }
     Place(b, left, top, width, height);
