@@ -1,8 +1,11 @@
 #include "shell/ContextIDs.h"
 
+#include "platform/forms.h"
 #include "platform/help.h"
 #include "shell/Globals.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,3 +32,34 @@ void ShowHelpSearch() { help::WinHelp(helpFile, help::HELP_PARTIALKEY, 0, QStrin
 QString HelpFilePath() { return helpFile; }
 
 QWidget* HelpWindow() { return helpWindow; }
+
+bool HelpForWindow(QWidget* window) {
+    auto* form = qobject_cast<forms::Form*>(window);
+    if (!form || form->IsMdiChild() || form->FormName() == QLatin1String("mdiStart")) return false;
+    if (form->HelpContextID() != 0) ShowHelpContext(form->HelpContextID());
+    else ShowHelpContents();
+    return true;
+}
+
+namespace {
+class DialogHelpKey : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat() &&
+                HelpForWindow(QApplication::activeWindow()))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+void InstallDialogHelpKey() {
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new DialogHelpKey;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}

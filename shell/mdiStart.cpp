@@ -656,6 +656,7 @@ void mdiStart::Form_Load() {
     gLinkBusy = 0;
     // 14. Help belongs to the main window from now on.
     InitHelp(this);
+    InstallDialogHelpKey();
     ApplyCommandAvailability();
     LayoutStatusBar();
 }

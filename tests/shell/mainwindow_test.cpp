@@ -4,6 +4,7 @@
 #include "QtPrint.h"
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
+#include "shell/ContextIDs.h"
 #include "shell/Globals.h"
 #include "shell/ShowMenus.h"
 #include "shell/frmAbout.h"
@@ -245,6 +246,20 @@ TEST_F(MainWindow, HelpByContextNumberOfTheActiveChild) {
     EXPECT_EQ(helpCalls_[4].command, help::HELP_PARTIALKEY);
     EXPECT_EQ(helpCalls_[4].key, "");
     EXPECT_EQ(helpCalls_[0].helpFile, app_.File("TAVINOR.HLP"));
+
+    // F1 in a window of its own: the connection-time dialog's topic, the contents for a window
+    // without a number; the main window and its children are left to the Help menu.
+    helpCalls_.clear();
+    auto* connectTime = forms::Forms::Get("frmDlgConnectTime");
+    EXPECT_TRUE(HelpForWindow(connectTime));
+    EXPECT_TRUE(HelpForWindow(forms::Forms::Get("frmAbout")));
+    EXPECT_FALSE(HelpForWindow(main));
+    EXPECT_FALSE(HelpForWindow(schedules));
+    EXPECT_FALSE(HelpForWindow(nullptr));
+    ASSERT_EQ(helpCalls_.size(), 2u);
+    EXPECT_EQ(helpCalls_[0].command, help::HELP_CONTEXT);
+    EXPECT_EQ(helpCalls_[0].number, 990);
+    EXPECT_EQ(helpCalls_[1].command, help::HELP_CONTENTS);
 }
 
 TEST_F(MainWindow, AboutBoxLoadsOnceAndHidesOnOk) {
