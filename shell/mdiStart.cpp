@@ -1025,7 +1025,30 @@ void mdiStart::fMonitorMode_Click(int index) {
     ShowMenus(-1, -1, 0, 0);
 }
 
+QString ReestablishQuestion(int comPort) {
+    return QStringLiteral("Communications are established by telnet to ") + IPAddress + QStringLiteral(":") +
+           prefs::NumberText(TelnetPort) + QStringLiteral(". Do you want to re-establish communications at COM Port ") +
+           QString::number(comPort) + QStringLiteral("?");
+}
+
 void mdiStart::psCOM_Click(int index) {
+    // With the telnet link up the switch means re-establishing the link on the serial port: only on
+    // Yes, or the settings would name a link other than the one that is open.
+    if (CommunicationType != 1 && winsock1_->state() == QAbstractSocket::ConnectedState) {
+        if (ui::MsgBox(ReestablishQuestion(index), ui::vbYesNo | ui::vbQuestion) != ui::vbYes) {
+            SetPsComTelnetCaption();  // the clicked item loses the check it took
+            return;
+        }
+        CloseComm(commRS232_);  // closes the socket while the settings still say telnet
+        gLinkConnected = 0;
+        COMPort = index;
+        CommunicationType = 1;
+        SetPsComTelnetCaption();
+        SavePreferences();
+        ShowMenus(0, -1, -1, 0);  // no link items until the link is up again
+        RunCommand(QStringLiteral("pEstablish"));
+        return;
+    }
     COMPort = index;
     CommunicationType = 1;
     SetPsComTelnetCaption();

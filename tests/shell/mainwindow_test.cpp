@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 
@@ -306,6 +308,36 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
     EXPECT_EQ(main->Item("psTelnet")->text(), "Telnet:10.0.0.5: 23");
     EXPECT_TRUE(main->Item("psTelnet")->isChecked());
     EXPECT_FALSE(main->Item("psCOM_2")->isChecked());
+
+    // With the telnet link up a COM item asks first: No keeps the link and the settings.
+    QTcpServer device;
+    ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
+    main->Winsock1()->connectToHost(QHostAddress::LocalHost, device.serverPort());
+    ASSERT_TRUE(main->Winsock1()->waitForConnected(3000));
+    gLinkConnected = -1;
+    {
+        PromptScript script;
+        script.MsgBox("re-establish communications at COM Port 3?", ui::vbNo);
+        main->RunCommand("psCOM_3");
+    }
+    EXPECT_EQ(CommunicationType, 2);
+    EXPECT_EQ(COMPort, 2);
+    EXPECT_FALSE(main->Item("psCOM_3")->isChecked());
+    EXPECT_TRUE(main->Item("psTelnet")->isChecked());
+    EXPECT_EQ(main->Winsock1()->state(), QAbstractSocket::ConnectedState);
+    // Yes closes the telnet link, then switches to the port and saves.
+    {
+        PromptScript script;
+        script.MsgBox("re-establish communications at COM Port 3?", ui::vbYes);
+        main->RunCommand("psCOM_3");
+    }
+    EXPECT_EQ(main->Winsock1()->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(gLinkConnected, 0);
+    EXPECT_EQ(CommunicationType, 1);
+    EXPECT_EQ(COMPort, 3);
+    EXPECT_TRUE(main->Item("psCOM_3")->isChecked());
+    EXPECT_EQ(IniLine("COMPort"), "COMPort= 3");
+    EXPECT_EQ(IniLine("CommunicationType"), "CommunicationType= 1");
 }
 
 TEST_F(MainWindow, WindowMenuArrangesAndListsChildren) {
