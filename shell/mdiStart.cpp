@@ -646,7 +646,7 @@ void mdiStart::Form_Load() {
     Control(QStringLiteral("imgDisabledolButtons_1"))->setFixedHeight(Control(QStringLiteral("oltoolbar_1"))->height());
     Control(QStringLiteral("imgDisabledolButtons_2"))->setFixedHeight(Control(QStringLiteral("oltoolbar_2"))->height());
     // 9.
-    LayoutBigEditToolbar();
+    LayoutBigEditToolbar(events::ScreenWidthTwips());
     // 10. Caption by mode.
     SetCaption(gOnline != 0 ? gAppTitle + QStringLiteral(" ") + RS(771, "[Monitor Mode]") : gAppTitle);
     // 11, 12: the captions were set from the string table when the controls were made.
@@ -661,14 +661,14 @@ void mdiStart::Form_Load() {
     LayoutStatusBar();
 }
 
-void mdiStart::LayoutBigEditToolbar() {
+void mdiStart::LayoutBigEditToolbar(int screenWidthTwips) {
     QWidget* container = Control(QStringLiteral("picButtonContainer_0"));
     QWidget* ov0 = Control(QStringLiteral("imgDisabledButtons_0"));
     QWidget* ov1 = Control(QStringLiteral("imgDisabledButtons_1"));
     QWidget* picture1 = Control(QStringLiteral("Picture1"));
     const int secondRow[] = {22, 21, 19, 18, 20};
     auto setWidth = [](QWidget* w, int twips) { w->resize(TwipsToPixels(twips), w->height()); };
-    if (events::ScreenWidthTwips() >= 12500) {
+    if (screenWidthTwips >= 12500) {
         for (QWidget* w : {container, ov0, ov1, picture1}) setWidth(w, 10000);
         Control(QStringLiteral("VScroll1_0"))->hide();
         for (int k = 0; k < 5; ++k)

@@ -64,6 +64,10 @@ public:
     long BackColor() const;
     void SetBackColor(long color);
 
+    // The set-up and time-clock block of the big edit toolbar: one row on a screen 12500 twips wide
+    // or more, else two rows behind a scroll bar.
+    void LayoutBigEditToolbar(int screenWidthTwips);
+
     BarHeights Bars() const;
     void SetStatusTexts(const QString& status, const QString& model);
 
@@ -104,7 +108,6 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     void LayoutStatusBar();
-    void LayoutBigEditToolbar();
     void RebuildWindowList();
     void BalloonOff();
     void PlaceBalloon(QWidget* button);

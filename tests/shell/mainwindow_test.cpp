@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "link/SerialComm.h"
+#include "platform/events.h"
 #include "project/ProjectGlobals.h"
 #include "shell/ContextIDs.h"
 #include "shell/Globals.h"
@@ -216,6 +217,36 @@ TEST_F(MainWindow, SmallButtonHintsShowAfterTheTimer) {
     main->Background_MouseMove();
     main->ButtonBar_MouseMove(0);
     EXPECT_EQ(main->LastHintButton(), -1);
+}
+
+TEST_F(MainWindow, BigEditToolbarAndExitButtonsFollowTheScreenWidth) {
+    mdiStart* main = StartProgram(0);
+    using events::TwipsToPixels;
+    const struct {
+        int screen;
+        bool oneRow;
+    } cases[] = {{12500, true}, {19200, true}, {12499, false}, {9600, false}};
+    for (const auto& c : cases) {
+        main->LayoutBigEditToolbar(c.screen);
+        QWidget* schedule = main->Control("ButtonBar_22");
+        QWidget* location = main->Control("ButtonBar_20");
+        if (c.oneRow) {
+            EXPECT_EQ(schedule->y(), 0) << c.screen;
+            EXPECT_EQ(schedule->x(), TwipsToPixels(4100)) << c.screen;
+            EXPECT_EQ(location->x(), TwipsToPixels(8120)) << c.screen;
+        } else {
+            EXPECT_EQ(schedule->y(), TwipsToPixels(750)) << c.screen;
+            EXPECT_EQ(schedule->x(), 0) << c.screen;
+            EXPECT_EQ(location->x(), TwipsToPixels(4020)) << c.screen;
+        }
+        EXPECT_EQ(main->Control("VScroll1_0")->isHidden(), c.oneRow) << c.screen;
+    }
+    // The four Exit buttons end 100 twips before the screen's right edge.
+    const int screen = events::ScreenWidthTwips();
+    for (const char* n : {"ButtonBar_12", "ButtonBar_13", "olButtonBar_12", "olButtonBar_20"}) {
+        QWidget* b = main->Control(n);
+        EXPECT_NEAR(events::PixelsToTwips(b->x() + b->width()), screen - 100, 15) << n;
+    }
 }
 
 TEST_F(MainWindow, ScrollBarsShowTheSecondRow) {
