@@ -337,10 +337,12 @@ std::optional<QString> DatabaseImpl::querySql(const QString& name) const {
 }
 
 namespace {
-Resolver MakeResolver(const DatabaseImpl* self, int depth) {
+Resolver MakeResolver(DatabaseImpl* self, int depth) {
     return [self, depth](const QString& name) -> Resolved {
         Resolved r;
         if (const LinkInfo* l = self->findLink(name)) {
+            // A link made while a transaction was open could not be attached then: try again.
+            if (l->schema.isEmpty() && sqlite3_get_autocommit(self->db)) self->attachLink(const_cast<LinkInfo&>(*l));
             if (l->schema.isEmpty()) {
                 if (!QFileInfo::exists(l->path)) Fail(errFileNotFound, l->path);
                 Fail(errCannotFindTable, name);
@@ -363,7 +365,7 @@ Resolver MakeResolver(const DatabaseImpl* self, int depth) {
 }
 }  // namespace
 
-Resolver DatabaseImpl::resolver() const { return MakeResolver(this, 0); }
+Resolver DatabaseImpl::resolver() { return MakeResolver(this, 0); }
 
 void DatabaseImpl::ensureCatalogTables() {
     check();

@@ -154,7 +154,7 @@ struct DatabaseImpl {
     ~DatabaseImpl();
     void check() const;  // 3420 when closed
     void close();
-    detail::Resolver resolver() const;
+    detail::Resolver resolver();
     const detail::LinkInfo* findLink(const QString& name) const;
     bool hasLocalTable(const QString& name) const;
     QString localTableName(const QString& name) const;  // the stored spelling, "" if none
