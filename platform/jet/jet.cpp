@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet {
@@ -232,6 +233,12 @@ std::vector<std::shared_ptr<Connection>> OpenConnections() {
         if (!seen && d->conn) out.push_back(d->conn);
     }
     return out;
+}
+
+quint64 FileId(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
 }
 
 QString PathFromConnect(const QString& connect) {
@@ -925,10 +932,11 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     try {
         // A handle shares the connection already open on the file (a read-only handle may use a
         // writable connection; its own flag keeps it from writing).
+        const quint64 fileId = FileId(abs);
         for (const QString& mode : readOnly ? QStringList{"w", "r"} : QStringList{"w"}) {
             auto it = Connections().find(key + "|" + mode);
             if (it != Connections().end())
-                if (auto c = it->second.lock(); c && c->db) {
+                if (auto c = it->second.lock(); c && c->db && c->fileId == fileId) {
                     d->conn = c;
                     break;
                 }
@@ -936,6 +944,7 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
         if (!d->conn) {
             auto c = std::make_shared<Connection>();
             c->key = key + (readOnly ? "|r" : "|w");
+            c->fileId = fileId;
             c->db = OpenConnection(abs, readOnly);
             c->readOnly = readOnly || sqlite3_db_readonly(c->db, "main") == 1;
             sqlite3_rollback_hook(c->db, [](void* p) { ++static_cast<Connection*>(p)->rollbacks; }, c.get());

@@ -133,6 +133,7 @@ struct Connection {
     sqlite3* db = nullptr;
     QString key;
     bool readOnly = false;
+    quint64 fileId = 0;  // device and inode: a file replaced under the same name is another file
     std::vector<detail::LinkInfo> links;
     std::map<QString, QString> attached;  // file path -> schema name
     quint64 rollbacks = 0;                // counted by a rollback hook: rows read before may be stale
