@@ -428,7 +428,7 @@ public:
     UpgradeFrame() {
         previous_ = ui::GetMousePointer();
         ui::SetMousePointer(ui::vbHourglass);
-        SetStatusText(ResText(511, QStringLiteral("Updating file to Version ")) +
+        SetStatusText(RS(511, QStringLiteral("Updating file to Version ")) +
                       QString::number(AppVersionNumber(), 'f', 1));
     }
     ~UpgradeFrame() {
@@ -497,16 +497,16 @@ static void UnloadIfVisible(const QString& name) {
 void ConvertProjectType(int toType) {
     if (toType != 0 && toType != 1) return;
     if (gProjectPath.isEmpty() || gProjectDB.IsNothing() || !gProjectDB.IsOpen()) {
-        ui::MsgBox(ResText(512, QStringLiteral("To convert the project type, first open a file.")), ui::vbOKOnly);
+        ui::MsgBox(RS(512, QStringLiteral("To convert the project type, first open a file.")), ui::vbOKOnly);
         return;
     }
     const bool toProgrammable = toType == 0;
     if (toProgrammable && gProjectType == 1) {
-        ui::MsgBox(gProjectPath + ResText(513, QStringLiteral(" is a Programmable System.")), ui::vbOKOnly);
+        ui::MsgBox(gProjectPath + RS(513, QStringLiteral(" is a Programmable System.")), ui::vbOKOnly);
         return;
     }
     if (!toProgrammable && gProjectType == 2) {
-        ui::MsgBox(gProjectPath + ResText(514, QStringLiteral(" is a Horarium Only system.")), ui::vbOKOnly);
+        ui::MsgBox(gProjectPath + RS(514, QStringLiteral(" is a Horarium Only system.")), ui::vbOKOnly);
         return;
     }
 

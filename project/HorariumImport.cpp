@@ -281,7 +281,7 @@ QString ImportFailureText(const DbJobFailure& failure) {
 bool ImportHorariumFile(Database& sourceDb) {
     const int previousPointer = ui::GetMousePointer();
     ui::SetMousePointer(ui::vbHourglass);
-    SetStatusText(ResText(510, QStringLiteral("Importing Korvan Horarium file")));
+    SetStatusText(RS(510, QStringLiteral("Importing Korvan Horarium file")));
     const ImportResult result = ImportHorariumInto(sourceDb, gProjectDB);
     ui::SetMousePointer(previousPointer == ui::vbHourglass ? ui::vbHourglass : ui::vbDefault);
     SetStatusText(QString());

@@ -143,10 +143,10 @@ OpenOutcome OpenInto(const QString& path) {
     events::DoEvents();
     if (copy.isEmpty()) {
         if (!QFileInfo::exists(path)) {
-            ui::MsgBox(ResText(175, QStringLiteral("Error while opening file.")) + QString::number(jet::errFileNotFound),
+            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(jet::errFileNotFound),
                        ui::vbOKOnly);
         } else {
-            ui::MsgBox(ResText(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
+            ui::MsgBox(RS(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
         }
         return OpenOutcome::Failed;
     }
@@ -157,11 +157,11 @@ OpenOutcome OpenInto(const QString& path) {
     } catch (const vb::Error& e) {
         DeleteWorkingCopy(copy);
         if (e.Number() == jet::errNotADatabase) {
-            ui::MsgBox(path + ResText(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
+            ui::MsgBox(path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
                        ui::vbOKOnly);
             return OpenOutcome::Rejected;
         }
-        ui::MsgBox(ResText(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+        ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
         return OpenOutcome::Failed;
     }
 
@@ -176,7 +176,7 @@ OpenOutcome OpenInto(const QString& path) {
     if (fileType != QLatin1String("ORB") && fileType != QLatin1String("KPX") && fileType != QLatin1String("TAV")) {
         db.Close();
         DeleteWorkingCopy(copy);
-        ui::MsgBox(path + ResText(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
+        ui::MsgBox(path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
                    ui::vbOKOnly);
         return OpenOutcome::Rejected;
     }
@@ -332,7 +332,7 @@ void fSaveAs_Click() { SaveProjectAsCommand(); }
 bool AskSaveChanges() {
     if (gProjectDB.IsNothing()) return true;  // nothing open to save
     const int answer = ui::MsgBox(
-        ResText(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
+        RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
         ui::vbYesNo + ui::vbExclamation);
     if (answer != ui::vbYes) return true;
     const bool saved = gProjectPath.isEmpty() ? SaveProjectAsCommand() : WriteProjectFile(gProjectPath, true);
@@ -384,12 +384,12 @@ void CompactOnlineDatabase() {
 }
 
 void fExit_Click() {
-    if (!IsTrue(gSaved) && !IsTrue(gOnline) && !gProjectDB.IsNothing()) {
+    if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
         const int answer = ui::MsgBox(
-            ResText(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
+            RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
             ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
         if (answer != ui::vbYes && answer != ui::vbNo) return;  // Cancel: keep running
-        if (answer == ui::vbYes) {
+        if (answer == ui::vbYes && !gProjectDB.IsNothing()) {  // with no project open there is nothing to save
             const bool saved = SaveProjectCommand();
             events::DoEvents();
             if (!saved) return;  // nothing is thrown away when the save did not happen
@@ -411,20 +411,20 @@ void fImport_Click() {
             source = ProjectWorkspace().OpenDatabase(chosen, false, true);  // only read
         } catch (const vb::Error& e) {
             if (e.Number() == jet::errNotADatabase) {
-                ui::MsgBox(chosen + ResText(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
+                ui::MsgBox(chosen + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
                            ui::vbOKOnly);
                 continue;
             }
-            ui::MsgBox(ResText(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
             return;
         }
         const KhrCheck kind = CheckKhrFile(source);
         if (kind != KhrCheck::Khr) {
             source.Close();
             if (kind == KhrCheck::ProjectFile)
-                ui::MsgBox(ResText(174, QStringLiteral("This is not a Horarium database")), ui::vbOKOnly);
+                ui::MsgBox(RS(174, QStringLiteral("This is not a Horarium database")), ui::vbOKOnly);
             else
-                ui::MsgBox(chosen + ResText(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
+                ui::MsgBox(chosen + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
                            ui::vbOKOnly);
             continue;
         }
@@ -434,7 +434,7 @@ void fImport_Click() {
         events::DoEvents();
         if (copy.isEmpty()) {
             source.Close();
-            ui::MsgBox(ResText(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
+            ui::MsgBox(RS(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
             return;
         }
         jet::Database db;
@@ -443,12 +443,12 @@ void fImport_Click() {
         } catch (const vb::Error& e) {
             source.Close();
             DeleteWorkingCopy(copy);
-            ui::MsgBox(ResText(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
             return;
         }
 
         ui::SetMousePointer(ui::vbHourglass);
-        SetStatusText(ResText(510, QStringLiteral("Importing Korvan Horarium file")));
+        SetStatusText(RS(510, QStringLiteral("Importing Korvan Horarium file")));
         const ImportResult imported = ImportHorariumInto(source, db);
         SetStatusText(QString());
         ui::SetMousePointer(ui::vbDefault);

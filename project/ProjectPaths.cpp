@@ -14,11 +14,6 @@
 #include <QVariant>
 #include <QWidget>
 
-QString ResText(int id, const QString& fallback) {
-    const int n = id + gResOffset;
-    return resources::HasResString(n) ? resources::LoadResString(n) : fallback;
-}
-
 QString AppTitleText() { return gAppTitle.isEmpty() ? QStringLiteral("Korvan TAVINOR") : gAppTitle; }
 
 QString AppFile(const QString& name) { return QDir(gAppPath.isEmpty() ? QStringLiteral(".") : gAppPath).filePath(name); }
@@ -27,9 +22,9 @@ QString WorkFile(const QString& name) { return QDir(gWorkDir.isEmpty() ? QString
 
 bool EnsureWorkDir() {
     const QString dir = gWorkDir.isEmpty() ? QStringLiteral(".") : gWorkDir;
+    if (QFileInfo(dir).isDir()) return true;  // an existing folder keeps the rights it was given
     if (!QDir().mkpath(dir)) return false;
-    if (!gWorkDir.isEmpty())
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -117,24 +112,24 @@ static QString InCurrentFolder(const QString& fileName) {
     return folder + fileName;
 }
 
-QString CheckSavePath(const QString& path) {
-    if (path.isEmpty()) return path;
+QString CheckSavePath(const QString& chosen) {
+    if (chosen.isEmpty()) return chosen;
+    // A relative name is taken from the current folder now, before the check moves that folder.
+    const bool foreignForm = (chosen.size() >= 2 && chosen.at(1) == QLatin1Char(':') && chosen.at(0).isLetter()) ||
+                             chosen.startsWith(QLatin1Char('\\'));
+    const QString path = (foreignForm || QDir::isAbsolutePath(chosen)) ? chosen : QDir::current().absoluteFilePath(chosen);
     const int sep = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const QString folder = path.left(sep + 1);
     const QString fileName = path.mid(sep + 1);
 
     // A Windows drive letter or a network share cannot be reached from here.
-    const bool foreignDrive = (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()) ||
-                              path.startsWith(QLatin1Char('\\'));
-    if (foreignDrive) {
+    if (foreignForm) {
         ui::MsgBox(QStringLiteral("Drive ") + path.left(1).toUpper() +
                        QStringLiteral(" is not accessible on this machine. ") + fileName +
                        QStringLiteral(" will be saved in ") + CurrentFolder(),
                    ui::vbOKOnly);
         return InCurrentFolder(fileName);
     }
-    if (folder.isEmpty()) return InCurrentFolder(fileName);
-
     if (QFileInfo(folder).isDir() && QDir::setCurrent(folder)) return path;
 
     const int answer = ui::MsgBox(QStringLiteral("The path ") + folder +

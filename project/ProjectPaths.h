@@ -2,10 +2,9 @@
 // check, and the few main-window bits the project commands touch (status text, hint balloon).
 #pragma once
 
-#include <QString>
+#include "shell/Strings.h"
 
-// The string-table text of that number (plus gResOffset), or the given text when the table lacks it.
-QString ResText(int id, const QString& fallback);
+#include <QString>
 
 // "Korvan TAVINOR" or whatever the shell set.
 QString AppTitleText();

@@ -189,7 +189,7 @@ frmProjInfo::frmProjInfo() : forms::Form(QStringLiteral("frmProjInfo"), true) {
 }
 
 void frmProjInfo::Form_Load() {
-    SetCaption(ResText(330, QStringLiteral("Project Information")));
+    SetCaption(RS(330, QStringLiteral("Project Information")));
     const struct {
         int label;
         int id;
@@ -197,11 +197,11 @@ void frmProjInfo::Form_Load() {
     } labels[] = {{0, 331, "Project Name:"}, {1, 332, "Location:"}, {2, 333, "Last Modified:"}, {3, 334, "Description:"},
                   {4, 337, "Name:"},         {5, 338, "Company:"},  {6, 339, "Address:"},       {7, 337, "Name:"},
                   {8, 338, "Company:"},      {9, 339, "Address:"}};
-    for (const auto& l : labels) lblProjInfo[l.label]->setText(ResText(l.id, QLatin1String(l.text)));
-    frameDesign[0]->setTitle(ResText(335, QStringLiteral("Design By:")));
-    frameDesign[1]->setTitle(ResText(336, QStringLiteral("Design For:")));
-    CmdLocate->setText(ResText(340, QStringLiteral("Set &Location")));
-    cmdOK->setText(ResText(900, QStringLiteral("&OK")));
+    for (const auto& l : labels) lblProjInfo[l.label]->setText(RS(l.id, QLatin1String(l.text)));
+    frameDesign[0]->setTitle(RS(335, QStringLiteral("Design By:")));
+    frameDesign[1]->setTitle(RS(336, QStringLiteral("Design For:")));
+    CmdLocate->setText(RS(340, QStringLiteral("Set &Location")));
+    cmdOK->setText(RS(900, QStringLiteral("&OK")));
     Timer1->start();
 }
 

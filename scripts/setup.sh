@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need that is missing (Debian 12). Idempotent.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config
+pkgs=(build-essential cmake ninja-build pkg-config ccache
       qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
       libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
       srecord poppler-utils xvfb xauth tzdata)

@@ -7,7 +7,8 @@
 
 #include <QString>
 
-inline QString RS(int id, const char* fallback) {
+inline QString RS(int id, const QString& fallback) {
     const int n = id + gResOffset;
-    return resources::HasResString(n) ? resources::LoadResString(n) : QString::fromUtf8(fallback);
+    return resources::HasResString(n) ? resources::LoadResString(n) : fallback;
 }
+inline QString RS(int id, const char* fallback) { return RS(id, QString::fromUtf8(fallback)); }

@@ -8,8 +8,12 @@
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
 #include "project/frmProjInfo.h"
+#include "shell/Globals.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -140,4 +144,57 @@ TEST_F(ProjectTest, LocationTextFollowsTheCatalog) {
         EXPECT_EQ(ProjectLocationText(gProjectDB, App(QStringLiteral("CITIES.MDB"))), QLatin1String(c.text)) << c.id;
     }
     EXPECT_EQ(ProjectLocationText(gProjectDB, App(QStringLiteral("missing.mdb"))), QString());
+}
+
+// An editor that is not a child window in front falls back to the one activated last; only its
+// recordsets are opened again on the reopened working copy.
+TEST_F(ProjectTest, TheEditorActivatedLastGetsItsRecordsetsBackAfterASave) {
+    const QString file = MakeProject(QStringLiteral("House.tav"));
+    OpenQuietly(file);
+    for (const char* row : {"1, 2, 30, 1, 3, 1", "2, 2, 600, 0, 4, 1", "1, 3, -15, 1, 5, 1", "2, 2, -30, 1, 6, 1"})
+        gProjectDB.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], [Type], CommandID, DeviceID) "
+                                          "VALUES (%1)").arg(QLatin1String(row)));
+    gCurrentSchedule = 2;
+    gScheduleTab = 1;
+    struct Case {
+        const char* form;
+        jet::Recordset* rs;
+        int rows;
+    } cases[] = {
+        {"frmSchSetup", &gEventsRS, 2},
+        {"frmSSQ", &gSuperSequenceRS, 61},
+        {"frmWeekmap", &gWeekMapRS, 1},
+        {"frmLocation", &gCitiesRS, 1},
+        {"frmYearView", &gCalendarsRS, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        *c.rs = jet::Recordset();
+        gActiveForm = QLatin1String(c.form);
+        fSave_Click();
+        ASSERT_FALSE(c.rs->IsNothing());
+        long rows = 0;
+        if (!c.rs->AtEOF()) {
+            c.rs->MoveLast();
+            rows = c.rs->RecordCount();
+        }
+        EXPECT_EQ(rows, c.rows);
+        if (c.rs == &gEventsRS) {
+            gEventsRS.MoveFirst();
+            EXPECT_EQ(gEventsRS.Value(QStringLiteral("Time")).toInt(), -30);  // ordered by type and time
+        }
+    }
+}
+
+TEST_F(ProjectTest, LeavingMonitorModeRebuildsTheOnlineDatabase) {
+    QDir().mkpath(gWorkDir);
+    ASSERT_TRUE(QFile::copy(gTemplatePath, gOnlineDBPath));
+    {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
+        db.Execute(QStringLiteral("UPDATE SysData SET ProjName = 'online'"));
+        db.Close();
+    }
+    CompactOnlineDatabase();
+    EXPECT_EQ(Scalar(gOnlineDBPath, QStringLiteral("SELECT ProjName FROM SysData")).toString(), QStringLiteral("online"));
+    EXPECT_FALSE(QFileInfo::exists(Work(QStringLiteral("ONLINE.NEW"))));
 }

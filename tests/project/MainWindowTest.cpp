@@ -71,6 +71,15 @@ TEST_F(ProjectTest, TheFileMenuWorksThroughTheMainWindowOnTheShippedFiles) {
     EXPECT_EQ(gProjectPath, moved);
     EXPECT_EQ(Scalar(moved, QStringLiteral("SELECT ProjName FROM SysData")).toString(), QStringLiteral("Site A"));
 
+    // File > Convert Project Type, there and back.
+    main->RunCommand(QStringLiteral("fcConvert_1"));
+    EXPECT_EQ(gProjectType, 2);
+    EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("ORB"));
+    main->RunCommand(QStringLiteral("fcConvert_0"));
+    EXPECT_EQ(gProjectType, 1);
+    EXPECT_EQ(gSaved, vb::False);
+    gSaved = vb::True;
+
     // File > Import > Korvan Horarium: a new, unsaved time-clock project beside the old file.
     const QString khr = Docs(QStringLiteral("Clock.khr"));
     BuildKhrFile(khr);

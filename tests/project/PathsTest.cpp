@@ -55,6 +55,14 @@ TEST_F(ProjectTest, CheckSavePathKeepsExistingFoldersAndOffersToCreateMissingOne
         p.ExpectDone();
     }
     {
+        // A relative name is the current folder's.
+        QDir().mkpath(here + QStringLiteral("/sub"));
+        Prompts none;
+        EXPECT_EQ(CheckSavePath(QStringLiteral("sub/c.tav")), here + QStringLiteral("/sub/c.tav"));
+        none.ExpectDone();
+        QDir::setCurrent(here);
+    }
+    {
         Prompts p;
         p.Msg(QStringLiteral(" does not exist."), ui::vbNo);
         EXPECT_EQ(CheckSavePath(Docs(QStringLiteral("m/n/b.tav"))), here + QStringLiteral("/b.tav"));
@@ -82,9 +90,14 @@ TEST_F(ProjectTest, CheckSavePathSendsForeignDrivesToTheCurrentFolder) {
 }
 
 TEST_F(ProjectTest, WorkingCopiesNeverReuseANameInUse) {
-    QDir().mkpath(gWorkDir);
     const QString source = Docs(QStringLiteral("src.tav"));
     BuildProjectFile(source, QStringLiteral("KPX"), 4.0);
+    // The working folder is made on first use, readable by its owner only.
+    const QString first = CreateWorkingCopy(source);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(QFile::permissions(QDir(gWorkDir).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    DeleteWorkingCopy(first);
     // Every name but one is taken by other programs' copies, which must survive untouched.
     for (int n = 1000; n <= 9999; ++n) {
         if (n == 4321) continue;
@@ -99,6 +112,4 @@ TEST_F(ProjectTest, WorkingCopiesNeverReuseANameInUse) {
     EXPECT_EQ(FileBytes(Work(QStringLiteral("~tav1000.tmp"))), QByteArray("other"));
     // With no name left, making a copy fails instead of looping or overwriting.
     EXPECT_EQ(CreateWorkingCopy(source), QString());
-    EXPECT_EQ(QFile::permissions(QDir(gWorkDir).absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions());
 }

@@ -125,6 +125,54 @@ QMap<int, QStringList> NumbersUsedInCode(const QStringList& folders) {
     return used;
 }
 
+// Every RS(number, "text") in the code: the text the code falls back on when the table lacks the
+// number. Only a call whose fallback is one plain literal is compared.
+struct FallbackUse {
+    int id;
+    QString text;
+    QString where;
+};
+
+QString UnescapeCLiteral(const QString& body) {
+    QString out;
+    for (int i = 0; i < body.size(); ++i) {
+        if (body[i] != QLatin1Char('\\') || i + 1 == body.size()) {
+            out += body[i];
+            continue;
+        }
+        const QChar c = body[++i];
+        out += c == QLatin1Char('n') ? QChar('\n') : c == QLatin1Char('t') ? QChar('\t') : c == QLatin1Char('r') ? QChar('\r') : c;
+    }
+    return out;
+}
+
+QList<FallbackUse> FallbacksInCode(const QStringList& folders) {
+    static const QRegularExpression call(QStringLiteral(
+        R"__(\bRS\(\s*(\d+)\s*,\s*(?:QStringLiteral\(|QLatin1String\(|QString::fromUtf8\()?\s*"((?:[^"\\\n]|\\.)*)"\s*(\)?)\s*([,)"]))__"));
+    QList<FallbackUse> uses;
+    for (const QString& folder : folders) {
+        const QString path = kSourceDir + QLatin1Char('/') + folder;
+        if (!QDir(path).exists()) continue;
+        QDirIterator it(path, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QString content = QString::fromUtf8(f.readAll());
+            auto matches = call.globalMatch(content);
+            while (matches.hasNext()) {
+                const auto m = matches.next();
+                if (m.captured(4) == QLatin1String("\"")) continue;  // literal continues: not compared
+                const int line = content.left(m.capturedStart()).count(QLatin1Char('\n')) + 1;
+                uses.append({m.captured(1).toInt(), UnescapeCLiteral(m.captured(2)),
+                             QStringLiteral("%1:%2").arg(QDir(kSourceDir).relativeFilePath(file)).arg(line)});
+            }
+        }
+    }
+    return uses;
+}
+
 const QStringList kCodeFolders = {
     QStringLiteral("shell"),     QStringLiteral("project"),   QStringLiteral("setup"),
     QStringLiteral("scenes"),    QStringLiteral("accessories"), QStringLiteral("schedules"),
@@ -240,4 +288,17 @@ TEST(StringTableContent, CodeScanFindsBothCallForms) {
     const QMap<int, QStringList> used = NumbersUsedInCode({rel});
     EXPECT_EQ(used.keys(), (QList<int>{15, 172, 921}));
     QDir(QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/strings_scan_fixture")).removeRecursively();
+}
+
+// The code's fallback texts are the table's texts: a typo in either shows up here, not on a user's screen.
+TEST(StringTableContent, CodeFallbacksMatchTheTable) {
+    const ParsedTable t = LoadShippedTable();
+    ASSERT_TRUE(t.problems.isEmpty());
+    const QList<FallbackUse> uses = FallbacksInCode(kCodeFolders);
+    EXPECT_GT(uses.size(), 20);
+    for (const FallbackUse& u : uses) {
+        if (u.text.isEmpty()) continue;  // an empty fallback only says "whatever the table has"
+        ASSERT_TRUE(t.texts.contains(u.id)) << u.where.toStdString() << ": number " << u.id << " is not in the table";
+        EXPECT_EQ(t.texts.value(u.id), u.text) << u.where.toStdString() << ": number " << u.id;
+    }
 }
