@@ -46,7 +46,7 @@ void DetachCatalogTables(jet::Database db) {
 std::array<int, 4> CatalogCityIds(const QString& locationName) {
     std::array<int, 4> ids = {0, 0, 0, 0};
     const int comma = locationName.indexOf(QLatin1Char(','));
-    if (comma < 0) return ids;
+    if (comma <= 0) return ids;  // no city name: every catalog city would "contain" an empty one
     try {
         jet::Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
         jet::Recordset found = cities.OpenRecordset(QStringLiteral("SELECT * FROM Cities WHERE Instr(City, ?) >0"),
