@@ -456,7 +456,7 @@ std::vector<FieldSpec> DatabaseImpl::tableFields(const QString& schema, const QS
 // ---- Field -------------------------------------------------------------------------------------
 
 struct Field::Impl {
-    FieldSpec spec;
+    FieldSpec desc;
     QString sourceTable;
     std::shared_ptr<RecordsetImpl> rs;  // a recordset's field
     int column = -1;
@@ -472,18 +472,18 @@ Field MakeRecordsetField(const std::shared_ptr<RecordsetImpl>& rs, int column) {
     auto d = std::make_shared<Field::Impl>();
     d->rs = rs;
     d->column = column;
-    d->spec = RecordsetFieldSpec(rs, column, &d->sourceTable);
+    d->desc = RecordsetFieldSpec(rs, column, &d->sourceTable);
     return Field(d);
 }
 }  // namespace detail
 
-QString Field::Name() const { return d_ ? d_->spec.name : QString(); }
-int Field::Type() const { return d_ ? d_->spec.type : 0; }
-int Field::Size() const { return d_ ? d_->spec.size : 0; }
-QVariant Field::DefaultValue() const { return d_ ? DefaultValueFromSql(d_->spec.defaultSql) : QVariant(); }
-bool Field::AllowZeroLength() const { return d_ && d_->spec.allowZeroLength; }
-bool Field::Required() const { return d_ && d_->spec.required; }
-int Field::Attributes() const { return d_ ? d_->spec.attributes : 0; }
+QString Field::Name() const { return d_ ? d_->desc.name : QString(); }
+int Field::Type() const { return d_ ? d_->desc.type : 0; }
+int Field::Size() const { return d_ ? d_->desc.size : 0; }
+QVariant Field::DefaultValue() const { return d_ ? DefaultValueFromSql(d_->desc.defaultSql) : QVariant(); }
+bool Field::AllowZeroLength() const { return d_ && d_->desc.allowZeroLength; }
+bool Field::Required() const { return d_ && d_->desc.required; }
+int Field::Attributes() const { return d_ ? d_->desc.attributes : 0; }
 QString Field::SourceTable() const { return d_ ? d_->sourceTable : QString(); }
 
 QVariant Field::Value() const {
@@ -501,19 +501,19 @@ void Field::SetValue(const QVariant& value) {
 void Field::SetDefaultValue(const QVariant& value) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.defaultSql = DefaultLiteral(d_->spec.type, value);
+    d_->desc.defaultSql = DefaultLiteral(d_->desc.type, value);
 }
 
 void Field::SetAllowZeroLength(bool allow) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.allowZeroLength = allow;
+    d_->desc.allowZeroLength = allow;
 }
 
 void Field::SetRequired(bool required) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.required = required;
+    d_->desc.required = required;
 }
 
 // ---- TableDef ----------------------------------------------------------------------------------
@@ -558,7 +558,7 @@ std::vector<Field> TableDef::Fields() const {
     std::vector<Field> out;
     for (const FieldSpec& f : d_->currentFields()) {
         auto d = std::make_shared<Field::Impl>();
-        d->spec = f;
+        d->desc = f;
         d->sourceTable = d_->name;
         d->appended = d_->appended;
         out.push_back(Field(d));
@@ -604,30 +604,30 @@ std::vector<Index> TableDef::Indexes() const {
 Field TableDef::CreateField(const QString& name, int type, int size) {
     if (!d_) Fail(errObjectInvalid);
     auto d = std::make_shared<Field::Impl>();
-    d->spec.name = name;
-    d->spec.type = type;
+    d->desc.name = name;
+    d->desc.type = type;
     if (type == dbText && (size < 0 || size > 255)) Fail(3292);
-    d->spec.size = type == dbText && size > 0 ? size : DefaultSize(type);
-    d->spec.attributes = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
+    d->desc.size = type == dbText && size > 0 ? size : DefaultSize(type);
+    d->desc.attributes = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
     d->sourceTable = d_->name;
     return Field(d);
 }
 
 void TableDef::AppendField(const Field& field) {
     if (!d_ || field.IsNothing()) Fail(errObjectInvalid);
-    FieldSpec spec = field.d_->spec;
+    FieldSpec desc = field.d_->desc;
     if (!d_->appended) {
         for (const FieldSpec& f : d_->fields)
-            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(3191, spec.name);
-        d_->fields.push_back(spec);
+            if (f.name.compare(desc.name, Qt::CaseInsensitive) == 0) Fail(3191, desc.name);
+        d_->fields.push_back(desc);
         return;
     }
     if (d_->link()) Fail(errReadOnly);
-    if (HasField(spec.name)) Fail(3191, spec.name);
+    if (HasField(desc.name)) Fail(3191, desc.name);
     DatabaseImpl& db = *d_->db;
     if (db.readOnly) Fail(errReadOnly);
-    QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(spec);
-    if (spec.type == dbBoolean) sql += ";\n" + BooleanTriggerSql(d_->name, spec.name).join(";\n");
+    QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(desc);
+    if (desc.type == dbBoolean) sql += ";\n" + BooleanTriggerSql(d_->name, desc.name).join(";\n");
     ExecMany(db.db, sql);
 }
 
