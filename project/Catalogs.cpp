@@ -2,6 +2,7 @@
 
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "platform/vb.h"
 
 const QStringList& CatalogTableNames() {
     static const QStringList names = {
@@ -40,4 +41,24 @@ void DetachCatalogTables(jet::Database db) {
         } catch (const vb::Error&) {
         }
     }
+}
+
+std::array<int, 4> CatalogCityIds(const QString& locationName) {
+    std::array<int, 4> ids = {0, 0, 0, 0};
+    const int comma = locationName.indexOf(QLatin1Char(','));
+    if (comma <= 0) return ids;  // no city name: every catalog city would "contain" an empty one
+    try {
+        jet::Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
+        jet::Recordset found = cities.OpenRecordset(QStringLiteral("SELECT * FROM Cities WHERE Instr(City, ?) >0"),
+                                                    jet::Params{locationName.left(comma)}, jet::dbOpenSnapshot);
+        if (!found.AtEOF()) {
+            const char* fields[4] = {"ID", "StateID", "CountryID", "TimezoneID"};
+            for (int i = 0; i < 4; ++i) ids[i] = vb::NzInt(found.Value(QLatin1String(fields[i])));
+        }
+        found.Close();
+        cities.Close();
+    } catch (const vb::Error&) {
+        ids = {0, 0, 0, 0};  // a catalog that cannot be read leaves a location by coordinates
+    }
+    return ids;
 }

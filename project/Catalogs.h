@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 // The nine linked tables, in the order both procedures handle them.
 const QStringList& CatalogTableNames();
 
@@ -17,3 +19,9 @@ void DetachCatalogTables();
 // The same on any open database.
 void AttachCatalogTables(jet::Database db);
 void DetachCatalogTables(jet::Database db);
+
+// The cities catalog ("CITIES.MDB" beside the program) for a location written as "City, State": ID,
+// StateID, CountryID and TimezoneID of the first catalog city whose name contains the text before the
+// first comma, compared without regard to case. All four are 0 when the text has no comma or nothing
+// before it (the catalog is then not opened), when no city matches, or when the catalog cannot be read.
+std::array<int, 4> CatalogCityIds(const QString& locationName);

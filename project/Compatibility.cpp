@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "shell/Globals.h"
@@ -241,24 +242,7 @@ void ConvertCitiesToIDs(Database db) {
         if (!rs.AtEOF()) cityName = vb::NzStr(rs.Value(QStringLiteral("Name")));
         rs.Close();
     }
-    int ids[4] = {0, 0, 0, 0};
-    const int comma = cityName.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        // The cities catalog is only looked in: a catalog that cannot be read leaves the IDs 0.
-        try {
-            Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
-            Recordset found = cities.OpenRecordset(QStringLiteral("SELECT * FROM Cities WHERE Instr(City, ?) >0"),
-                                                   jet::Params{cityName.left(comma)}, jet::dbOpenSnapshot);
-            if (!found.AtEOF()) {
-                const char* fields[4] = {"ID", "StateID", "CountryID", "TimezoneID"};
-                for (int i = 0; i < 4; ++i) ids[i] = vb::NzInt(found.Value(QLatin1String(fields[i])));
-            }
-            found.Close();
-            cities.Close();
-        } catch (const vb::Error&) {
-            for (int& id : ids) id = 0;
-        }
-    }
+    const std::array<int, 4> ids = CatalogCityIds(cityName);
 
     for (const QString& old : {QStringLiteral("Name"), QStringLiteral("TimeZone")}) {
         DbJobContext::Set(QStringLiteral("Cities"), old);

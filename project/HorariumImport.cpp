@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
@@ -135,24 +136,7 @@ void ImportHorariumLocation(Database source, Database target) {
 
     DbJobContext::Set(QStringLiteral("Cities"), QStringLiteral("Name"));
     const QString name = vb::NzStr(from.Value(QStringLiteral("Name")));
-    int ids[4] = {0, 0, 0, 0};
-    const int comma = name.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        // A city the catalog lacks, or a catalog that cannot be read, leaves a location by coordinates.
-        try {
-            Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
-            Recordset found = cities.OpenRecordset(QStringLiteral("SELECT * FROM Cities WHERE Instr(City, ?) >0"),
-                                                   jet::Params{name.left(comma)}, jet::dbOpenSnapshot);
-            if (!found.AtEOF()) {
-                const char* fields[4] = {"ID", "StateID", "CountryID", "TimezoneID"};
-                for (int i = 0; i < 4; ++i) ids[i] = vb::NzInt(found.Value(QLatin1String(fields[i])));
-            }
-            found.Close();
-            cities.Close();
-        } catch (const vb::Error&) {
-            for (int& id : ids) id = 0;
-        }
-    }
+    const std::array<int, 4> ids = CatalogCityIds(name);
 
     Recordset to = FirstRowForEdit(target, QStringLiteral("Cities"));
     const char* idFields[4] = {"ID", "StateID", "CountryID", "TimezoneID"};

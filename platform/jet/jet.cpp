@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace jet {
@@ -234,6 +235,12 @@ std::vector<std::shared_ptr<Connection>> OpenConnections() {
     return out;
 }
 
+quint64 FileId(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
 QString PathFromConnect(const QString& connect) {
     for (const QString& part : connect.split(';', Qt::SkipEmptyParts)) {
         const int eq = part.indexOf('=');
@@ -337,10 +344,12 @@ std::optional<QString> DatabaseImpl::querySql(const QString& name) const {
 }
 
 namespace {
-Resolver MakeResolver(const DatabaseImpl* self, int depth) {
+Resolver MakeResolver(DatabaseImpl* self, int depth) {
     return [self, depth](const QString& name) -> Resolved {
         Resolved r;
         if (const LinkInfo* l = self->findLink(name)) {
+            // A link made while a transaction was open could not be attached then: try again.
+            if (l->schema.isEmpty() && sqlite3_get_autocommit(self->db)) self->attachLink(const_cast<LinkInfo&>(*l));
             if (l->schema.isEmpty()) {
                 if (!QFileInfo::exists(l->path)) Fail(errFileNotFound, l->path);
                 Fail(errCannotFindTable, name);
@@ -363,7 +372,7 @@ Resolver MakeResolver(const DatabaseImpl* self, int depth) {
 }
 }  // namespace
 
-Resolver DatabaseImpl::resolver() const { return MakeResolver(this, 0); }
+Resolver DatabaseImpl::resolver() { return MakeResolver(this, 0); }
 
 void DatabaseImpl::ensureCatalogTables() {
     check();
@@ -447,7 +456,7 @@ std::vector<FieldSpec> DatabaseImpl::tableFields(const QString& schema, const QS
 // ---- Field -------------------------------------------------------------------------------------
 
 struct Field::Impl {
-    FieldSpec spec;
+    FieldSpec desc;
     QString sourceTable;
     std::shared_ptr<RecordsetImpl> rs;  // a recordset's field
     int column = -1;
@@ -463,18 +472,18 @@ Field MakeRecordsetField(const std::shared_ptr<RecordsetImpl>& rs, int column) {
     auto d = std::make_shared<Field::Impl>();
     d->rs = rs;
     d->column = column;
-    d->spec = RecordsetFieldSpec(rs, column, &d->sourceTable);
+    d->desc = RecordsetFieldSpec(rs, column, &d->sourceTable);
     return Field(d);
 }
 }  // namespace detail
 
-QString Field::Name() const { return d_ ? d_->spec.name : QString(); }
-int Field::Type() const { return d_ ? d_->spec.type : 0; }
-int Field::Size() const { return d_ ? d_->spec.size : 0; }
-QVariant Field::DefaultValue() const { return d_ ? DefaultValueFromSql(d_->spec.defaultSql) : QVariant(); }
-bool Field::AllowZeroLength() const { return d_ && d_->spec.allowZeroLength; }
-bool Field::Required() const { return d_ && d_->spec.required; }
-int Field::Attributes() const { return d_ ? d_->spec.attributes : 0; }
+QString Field::Name() const { return d_ ? d_->desc.name : QString(); }
+int Field::Type() const { return d_ ? d_->desc.type : 0; }
+int Field::Size() const { return d_ ? d_->desc.size : 0; }
+QVariant Field::DefaultValue() const { return d_ ? DefaultValueFromSql(d_->desc.defaultSql) : QVariant(); }
+bool Field::AllowZeroLength() const { return d_ && d_->desc.allowZeroLength; }
+bool Field::Required() const { return d_ && d_->desc.required; }
+int Field::Attributes() const { return d_ ? d_->desc.attributes : 0; }
 QString Field::SourceTable() const { return d_ ? d_->sourceTable : QString(); }
 
 QVariant Field::Value() const {
@@ -492,19 +501,19 @@ void Field::SetValue(const QVariant& value) {
 void Field::SetDefaultValue(const QVariant& value) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.defaultSql = DefaultLiteral(d_->spec.type, value);
+    d_->desc.defaultSql = DefaultLiteral(d_->desc.type, value);
 }
 
 void Field::SetAllowZeroLength(bool allow) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.allowZeroLength = allow;
+    d_->desc.allowZeroLength = allow;
 }
 
 void Field::SetRequired(bool required) {
     if (!d_) Fail(errObjectInvalid);
     if (d_->rs || d_->appended) Fail(errCannotUpdate);
-    d_->spec.required = required;
+    d_->desc.required = required;
 }
 
 // ---- TableDef ----------------------------------------------------------------------------------
@@ -549,7 +558,7 @@ std::vector<Field> TableDef::Fields() const {
     std::vector<Field> out;
     for (const FieldSpec& f : d_->currentFields()) {
         auto d = std::make_shared<Field::Impl>();
-        d->spec = f;
+        d->desc = f;
         d->sourceTable = d_->name;
         d->appended = d_->appended;
         out.push_back(Field(d));
@@ -595,30 +604,30 @@ std::vector<Index> TableDef::Indexes() const {
 Field TableDef::CreateField(const QString& name, int type, int size) {
     if (!d_) Fail(errObjectInvalid);
     auto d = std::make_shared<Field::Impl>();
-    d->spec.name = name;
-    d->spec.type = type;
+    d->desc.name = name;
+    d->desc.type = type;
     if (type == dbText && (size < 0 || size > 255)) Fail(3292);
-    d->spec.size = type == dbText && size > 0 ? size : DefaultSize(type);
-    d->spec.attributes = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
+    d->desc.size = type == dbText && size > 0 ? size : DefaultSize(type);
+    d->desc.attributes = (type == dbText || type == dbMemo || type == dbLongBinary) ? dbVariableField : dbFixedField;
     d->sourceTable = d_->name;
     return Field(d);
 }
 
 void TableDef::AppendField(const Field& field) {
     if (!d_ || field.IsNothing()) Fail(errObjectInvalid);
-    FieldSpec spec = field.d_->spec;
+    FieldSpec desc = field.d_->desc;
     if (!d_->appended) {
         for (const FieldSpec& f : d_->fields)
-            if (f.name.compare(spec.name, Qt::CaseInsensitive) == 0) Fail(3191, spec.name);
-        d_->fields.push_back(spec);
+            if (f.name.compare(desc.name, Qt::CaseInsensitive) == 0) Fail(3191, desc.name);
+        d_->fields.push_back(desc);
         return;
     }
     if (d_->link()) Fail(errReadOnly);
-    if (HasField(spec.name)) Fail(3191, spec.name);
+    if (HasField(desc.name)) Fail(3191, desc.name);
     DatabaseImpl& db = *d_->db;
     if (db.readOnly) Fail(errReadOnly);
-    QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(spec);
-    if (spec.type == dbBoolean) sql += ";\n" + BooleanTriggerSql(d_->name, spec.name).join(";\n");
+    QString sql = "ALTER TABLE " + QuoteName(d_->name) + " ADD COLUMN " + ColumnSql(desc);
+    if (desc.type == dbBoolean) sql += ";\n" + BooleanTriggerSql(d_->name, desc.name).join(";\n");
     ExecMany(db.db, sql);
 }
 
@@ -923,10 +932,11 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     try {
         // A handle shares the connection already open on the file (a read-only handle may use a
         // writable connection; its own flag keeps it from writing).
+        const quint64 fileId = FileId(abs);
         for (const QString& mode : readOnly ? QStringList{"w", "r"} : QStringList{"w"}) {
             auto it = Connections().find(key + "|" + mode);
             if (it != Connections().end())
-                if (auto c = it->second.lock(); c && c->db) {
+                if (auto c = it->second.lock(); c && c->db && c->fileId == fileId) {
                     d->conn = c;
                     break;
                 }
@@ -934,6 +944,7 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
         if (!d->conn) {
             auto c = std::make_shared<Connection>();
             c->key = key + (readOnly ? "|r" : "|w");
+            c->fileId = fileId;
             c->db = OpenConnection(abs, readOnly);
             c->readOnly = readOnly || sqlite3_db_readonly(c->db, "main") == 1;
             sqlite3_rollback_hook(c->db, [](void* p) { ++static_cast<Connection*>(p)->rollbacks; }, c.get());

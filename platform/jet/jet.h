@@ -135,7 +135,7 @@ public:
 
     // Describing a new table, or changing an appended one.
     Field CreateField(const QString& name, int type, int size = 0);
-    void AppendField(const Field& field);       // on an appended table: ALTER TABLE ADD COLUMN
+    void AppendField(const Field& field);       // on an appended table: ALTER TABLE ADD COLUMN; 3191 if defined twice
     void DeleteField(const QString& name);      // on an appended table: drops the column, data kept
     void CreateIndex(const QString& name, const QStringList& fields, bool unique = false);
 
@@ -248,7 +248,8 @@ public:
     void Delete();
     int EditMode() const;  // 0 none, 1 editing, 2 adding
 
-    // Find* with Jet criteria text ("ID = 3", "Name = 'A'", "[Address] = 5 AND Type > 0").
+    // Find* with Jet criteria text ("ID = 3", "Name = 'A'", "[Address] = 5 AND Type > 0"); a name
+    // the recordset lacks is 3070. When nothing matches, NoMatch is True and the position stays.
     void FindFirst(const QString& criteria);
     void FindLast(const QString& criteria);
     void FindNext(const QString& criteria);
@@ -287,7 +288,8 @@ public:
     // a database fails with 3049; an exclusive open of a file already open fails with 3045.
     Database OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                           const QString& connect = QString());
-    // Creates a new, empty database file (3204 if it exists).
+    // Creates a new, empty database file (3204 if it exists). Handles opened on one file share one
+    // connection, so a workspace transaction spans them without locking one out by another.
     Database CreateDatabase(const QString& path);
 
     void BeginTrans();

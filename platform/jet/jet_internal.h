@@ -133,6 +133,7 @@ struct Connection {
     sqlite3* db = nullptr;
     QString key;
     bool readOnly = false;
+    quint64 fileId = 0;  // device and inode: a file replaced under the same name is another file
     std::vector<detail::LinkInfo> links;
     std::map<QString, QString> attached;  // file path -> schema name
     quint64 rollbacks = 0;                // counted by a rollback hook: rows read before may be stale
@@ -154,7 +155,7 @@ struct DatabaseImpl {
     ~DatabaseImpl();
     void check() const;  // 3420 when closed
     void close();
-    detail::Resolver resolver() const;
+    detail::Resolver resolver();
     const detail::LinkInfo* findLink(const QString& name) const;
     bool hasLocalTable(const QString& name) const;
     QString localTableName(const QString& name) const;  // the stored spelling, "" if none

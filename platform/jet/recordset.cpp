@@ -16,7 +16,7 @@ namespace {
 struct ColumnInfo {
     QString name;          // the field's name in the recordset ("Table.Field" when two tables share it)
     QString resultName;    // the name SQLite gives the column
-    FieldSpec spec;
+    FieldSpec desc;
     QString sourceTable;   // base table (or link) name, "" for an expression
     QString group;         // the name criteria qualify it by (alias of its table), "" for an expression
     QString originColumn;
@@ -231,7 +231,7 @@ void RecordsetImpl::load() {
         const char* table = sqlite3_column_table_name(h, i);
         const char* origin = sqlite3_column_origin_name(h, i);
         const char* decl = sqlite3_column_decltype(h, i);
-        c.spec.name = c.resultName;
+        c.desc.name = c.resultName;
         if (table && origin) {
             const QString schema = QString::fromUtf8(dbName);
             const QString t = QString::fromUtf8(table);
@@ -249,16 +249,16 @@ void RecordsetImpl::load() {
             if (!specCache.count(key)) specCache[key] = db->tableFields(schema, t);
             for (const FieldSpec& f : specCache[key])
                 if (f.name.compare(c.originColumn, Qt::CaseInsensitive) == 0) {
-                    c.spec = f;
+                    c.desc = f;
                     c.typed = true;
                 }
             // SQLite numbers a repeated name inside a parenthesised join ("Name:1").
             static const QRegularExpression numbered("^(.*):\\d+$");
             const auto m = numbered.match(c.resultName);
             if (m.hasMatch() && m.captured(1).compare(c.originColumn, Qt::CaseInsensitive) == 0) c.resultName = m.captured(1);
-            c.spec.name = c.resultName;
+            c.desc.name = c.resultName;
         } else if (decl) {
-            ParseDeclaredType(QString::fromUtf8(decl), c.spec);
+            ParseDeclaredType(QString::fromUtf8(decl), c.desc);
             c.typed = true;
         }
         s->cols.push_back(c);
@@ -307,7 +307,7 @@ void RecordsetImpl::load() {
         ColumnInfo& c = s->cols[size_t(i)];
         c.name = c.resultName;
         if (counts.value(c.resultName.toLower()) > 1 && !c.group.isEmpty()) c.name = c.group + "." + c.originColumn;
-        c.spec.name = c.name;
+        c.desc.name = c.name;
     }
     bool guessed = false;
     const quint64 stamp = db->changeStamp();
@@ -323,9 +323,9 @@ void RecordsetImpl::load() {
             for (int i = 0; i < s->visible; ++i) {
                 ColumnInfo& c = s->cols[size_t(i)];
                 if (!c.typed) {
-                    c.spec.type = GuessType(r.values[size_t(i)]);
-                    c.spec.size = DefaultSize(c.spec.type);
-                    c.spec.allowZeroLength = true;
+                    c.desc.type = GuessType(r.values[size_t(i)]);
+                    c.desc.size = DefaultSize(c.desc.type);
+                    c.desc.allowZeroLength = true;
                 }
             }
             guessed = true;
@@ -334,7 +334,7 @@ void RecordsetImpl::load() {
     }
     if (!guessed)
         for (int i = 0; i < s->visible; ++i)
-            if (!s->cols[size_t(i)].typed) s->cols[size_t(i)].spec.type = dbText;
+            if (!s->cols[size_t(i)].typed) s->cols[size_t(i)].desc.type = dbText;
     s->originalSize = s->rows.size();
     set = s;
     visited = 0;
@@ -359,17 +359,17 @@ Field MakeRecordsetField(const std::shared_ptr<RecordsetImpl>& rs, int column);
 const FieldSpec& RecordsetFieldSpec(const std::shared_ptr<RecordsetImpl>& rs, int column, QString* sourceTable) {
     const ColumnInfo& c = rs->set->cols[size_t(column)];
     if (sourceTable) *sourceTable = c.sourceTable;
-    return c.spec;
+    return c.desc;
 }
 
 QVariant RecordsetFieldValue(const std::shared_ptr<RecordsetImpl>& rs, int column) {
     rs->check();
     const ColumnInfo& c = rs->set->cols[size_t(column)];
     if (rs->editMode != 0 && size_t(column) < rs->dirty.size() && rs->dirty[size_t(column)])
-        return ValueForType(c.spec.type, rs->edit[size_t(column)]);
-    if (rs->editMode == 2) return ValueForType(c.spec.type, DefaultValueFromSql(c.spec.defaultSql));
+        return ValueForType(c.desc.type, rs->edit[size_t(column)]);
+    if (rs->editMode == 2) return ValueForType(c.desc.type, DefaultValueFromSql(c.desc.defaultSql));
     rs->requireCurrent();
-    return ValueForType(c.spec.type, rs->set->rows[size_t(rs->cursor)].values[size_t(column)]);
+    return ValueForType(c.desc.type, rs->set->rows[size_t(rs->cursor)].values[size_t(column)]);
 }
 
 void RecordsetSetFieldValue(const std::shared_ptr<RecordsetImpl>& rs, int column, const QVariant& value) {
@@ -377,9 +377,9 @@ void RecordsetSetFieldValue(const std::shared_ptr<RecordsetImpl>& rs, int column
     if (rs->editMode == 0) Fail(errUpdateWithoutEdit);
     const ColumnInfo& c = rs->set->cols[size_t(column)];
     if (c.base < 0) Fail(c.originColumn.isEmpty() ? 3164 : errReadOnly);
-    FieldSpec spec = c.spec;
-    spec.name = c.originColumn;
-    rs->edit[size_t(column)] = CoerceForField(spec, value);
+    FieldSpec desc = c.desc;
+    desc.name = c.originColumn;
+    rs->edit[size_t(column)] = CoerceForField(desc, value);
     rs->dirty[size_t(column)] = true;
 }
 
@@ -717,10 +717,10 @@ public:
             const QString name = col.originColumn.isEmpty() ? col.resultName : col.originColumn;
             if (!groups.count(g)) order << g;
             QString item = "?" + QString::number(c + 1);
-            if (col.spec.type == dbText || col.spec.type == dbMemo) item += " COLLATE NOCASE";
+            if (col.desc.type == dbText || col.desc.type == dbMemo) item += " COLLATE NOCASE";
             groups[g] << item + " AS " + QuoteName(name);
             if (col.name != name && col.name.indexOf('.') < 0) {
-                groups[g] << "?" + QString::number(c + 1) + (col.spec.type == dbText ? " COLLATE NOCASE" : "") +
+                groups[g] << "?" + QString::number(c + 1) + (col.desc.type == dbText ? " COLLATE NOCASE" : "") +
                                  " AS " + QuoteName(col.name);
             }
         }
@@ -817,7 +817,7 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys) {
     }
     auto compare = [&](const Row& row) {
         for (size_t k = 0; k < cols.size(); ++k) {
-            const QVariant a = ValueForType(r.set->cols[size_t(cols[k])].spec.type, row.values[size_t(cols[k])]);
+            const QVariant a = ValueForType(r.set->cols[size_t(cols[k])].desc.type, row.values[size_t(cols[k])]);
             const QVariant& b = keys[int(k)];
             const QPartialOrdering o = QVariant::compare(a, b);
             int c = 0;

@@ -444,3 +444,22 @@ TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
     gKeptOpen = Ws().OpenDatabase(p);
     EXPECT_TRUE(gKeptOpen.IsOpen());
 }
+
+TEST_F(JetProjectTest, AFileReplacedUnderTheSameNameIsANewDatabase) {
+    // A handle still open on the old file keeps it; opening the name again reads the new file.
+    db_.Execute("UPDATE Units SET Name = 'Old' WHERE ID = 1");
+    const QString copy = path("copy.tav");
+    ASSERT_TRUE(QFile::copy(projectPath_, copy));
+    jet::Database stillOpen = db_;
+    ASSERT_TRUE(QFile::remove(projectPath_));
+    {
+        jet::Database other = Ws().OpenDatabase(copy);
+        other.Execute("UPDATE Units SET Name = 'New' WHERE ID = 1");
+        other.Close();
+    }
+    ASSERT_TRUE(QFile::copy(copy, projectPath_));
+    jet::Database reopened = Ws().OpenDatabase(projectPath_);
+    EXPECT_EQ("New", reopened.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_EQ("Old", stillOpen.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    reopened.Close();
+}

@@ -243,6 +243,14 @@ TEST_F(JetProjectTest, TransactionsSpanDatabasesAndSchema) {
     EXPECT_FALSE(db_.HasQuery("Q"));
     EXPECT_EQ("KP-8", db_.Lookup("SELECT Catalog FROM Korvans WHERE ID = 508").toString());
 
+    // A link to another file made inside a transaction is read once the transaction is over.
+    ASSERT_TRUE(QFile::copy(catalogPath_, path("copy.mdb")));
+    Ws().BeginTrans();
+    jet::TableDef models = db_.CreateTableDef("Models", ";DATABASE=" + path("copy.mdb"), "Korvans");
+    db_.AppendTableDef(models);
+    Ws().CommitTrans();
+    EXPECT_EQ(5, db_.Lookup("SELECT Count(*) FROM Models").toInt());
+
     Ws().BeginTrans();
     Ws().BeginTrans();
     second.Execute("INSERT INTO T VALUES (2)");

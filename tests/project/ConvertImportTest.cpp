@@ -135,6 +135,7 @@ TEST_F(ProjectTest, ImportMatchesCityNamesAsTextAndKeepsCoordinatesWithoutACatal
         {"O'Fallon, IL", 4, 2},     // an apostrophe is only text
         {"Nowhere Town", 0, 0},     // no comma: not a catalog city
         {"Atlantis, XX", 0, 0},     // not in the catalog
+        {", IL", 0, 0},             // no city name before the comma: not the catalog's first city
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
