@@ -13,13 +13,6 @@
 #include <QStandardPaths>
 #include <cmath>
 
-#ifndef TAV_VERSION_MAJOR
-#define TAV_VERSION_MAJOR 4
-#endif
-#ifndef TAV_VERSION_MINOR
-#define TAV_VERSION_MINOR 0
-#endif
-
 namespace {
 
 QString WithSlash(const QString& path) {

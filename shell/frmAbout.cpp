@@ -8,13 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#ifndef TAV_VERSION_MAJOR
-#define TAV_VERSION_MAJOR 4
-#endif
-#ifndef TAV_VERSION_MINOR
-#define TAV_VERSION_MINOR 0
-#endif
-
 using events::TwipsToPixels;
 
 QString AboutVersionText(int major, int minor) {

@@ -97,12 +97,9 @@ ParsedTable LoadShippedTable() {
     return t;
 }
 
-// Every number passed to LoadResString as a literal, alone or plus gResOffset (either order),
-// with the places it is used.
-QMap<int, QStringList> NumbersUsedInCode(const QStringList& folders) {
-    static const QRegularExpression call(QStringLiteral(
-        R"(LoadResString\s*\(\s*(?:(\d+)\s*(?:\+\s*gResOffset\s*)?|gResOffset\s*\+\s*(\d+)\s*)\))"));
-    QMap<int, QStringList> used;
+// Calls visit(relative path, content) for every source file of the given folders.
+template <typename Visit>
+void ForEachSourceFile(const QStringList& folders, Visit visit) {
     for (const QString& folder : folders) {
         const QString path = kSourceDir + QLatin1Char('/') + folder;
         if (!QDir(path).exists()) continue;
@@ -112,16 +109,27 @@ QMap<int, QStringList> NumbersUsedInCode(const QStringList& folders) {
             const QString file = it.next();
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly)) continue;
-            const QString content = QString::fromUtf8(f.readAll());
-            auto matches = call.globalMatch(content);
-            while (matches.hasNext()) {
-                const auto m = matches.next();
-                const QString num = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-                const int line = content.left(m.capturedStart()).count(QLatin1Char('\n')) + 1;
-                used[num.toInt()] << QStringLiteral("%1:%2").arg(QDir(kSourceDir).relativeFilePath(file)).arg(line);
-            }
+            visit(QDir(kSourceDir).relativeFilePath(file), QString::fromUtf8(f.readAll()));
         }
     }
+}
+
+int LineOf(const QString& content, qsizetype offset) { return content.left(offset).count(QLatin1Char('\n')) + 1; }
+
+// Every number passed to LoadResString as a literal, alone or plus gResOffset (either order),
+// with the places it is used.
+QMap<int, QStringList> NumbersUsedInCode(const QStringList& folders) {
+    static const QRegularExpression call(QStringLiteral(
+        R"(LoadResString\s*\(\s*(?:(\d+)\s*(?:\+\s*gResOffset\s*)?|gResOffset\s*\+\s*(\d+)\s*)\))"));
+    QMap<int, QStringList> used;
+    ForEachSourceFile(folders, [&](const QString& file, const QString& content) {
+        auto matches = call.globalMatch(content);
+        while (matches.hasNext()) {
+            const auto m = matches.next();
+            const QString num = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            used[num.toInt()] << QStringLiteral("%1:%2").arg(file).arg(LineOf(content, m.capturedStart()));
+        }
+    });
     return used;
 }
 
@@ -150,26 +158,15 @@ QList<FallbackUse> FallbacksInCode(const QStringList& folders) {
     static const QRegularExpression call(QStringLiteral(
         R"__(\bRS\(\s*(\d+)\s*,\s*(?:QStringLiteral\(|QLatin1String\(|QString::fromUtf8\()?\s*"((?:[^"\\\n]|\\.)*)"\s*(\)?)\s*([,)"]))__"));
     QList<FallbackUse> uses;
-    for (const QString& folder : folders) {
-        const QString path = kSourceDir + QLatin1Char('/') + folder;
-        if (!QDir(path).exists()) continue;
-        QDirIterator it(path, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            const QString content = QString::fromUtf8(f.readAll());
-            auto matches = call.globalMatch(content);
-            while (matches.hasNext()) {
-                const auto m = matches.next();
-                if (m.captured(4) == QLatin1String("\"")) continue;  // literal continues: not compared
-                const int line = content.left(m.capturedStart()).count(QLatin1Char('\n')) + 1;
-                uses.append({m.captured(1).toInt(), UnescapeCLiteral(m.captured(2)),
-                             QStringLiteral("%1:%2").arg(QDir(kSourceDir).relativeFilePath(file)).arg(line)});
-            }
+    ForEachSourceFile(folders, [&](const QString& file, const QString& content) {
+        auto matches = call.globalMatch(content);
+        while (matches.hasNext()) {
+            const auto m = matches.next();
+            if (m.captured(4) == QLatin1String("\"")) continue;  // literal continues: not compared
+            uses.append({m.captured(1).toInt(), UnescapeCLiteral(m.captured(2)),
+                         QStringLiteral("%1:%2").arg(file).arg(LineOf(content, m.capturedStart()))});
         }
-    }
+    });
     return uses;
 }
 
