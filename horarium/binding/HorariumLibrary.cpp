@@ -25,11 +25,6 @@ QString hex(qint64 value)
 
 }  // namespace
 
-LibraryError::LibraryError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description)
-{
-}
-
 HorariumLibrary::HorariumLibrary(const QString& folder) : folder_(folder)
 {
     static_assert(sameType<GetAstroFn, horarium_get_astro_fn>);

@@ -6,19 +6,21 @@
 #include <QList>
 #include <QString>
 
+#include "platform/vb.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 
 class QLibrary;
 
 namespace horarium {
 
 // The library could not be used for a call: not found, not loadable, an export missing, or a
-// call it refused. Number() follows the run-time error numbers the program's handlers know.
-class LibraryError : public std::runtime_error {
+// call it refused. A run-time error like the platform's others, numbered as the program's
+// handlers know them.
+class LibraryError : public vb::Error {
 public:
     enum Code {
         FileNotFound = 53,        // no library in the program's folder
@@ -27,13 +29,7 @@ public:
         CallRefused = 5,          // the library refused the arguments (invalid procedure call)
         SubscriptOutOfRange = 9,  // fewer data elements than the call would read
     };
-    LibraryError(int number, const QString& description);
-    int Number() const { return number_; }
-    const QString& Description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using vb::Error::Error;
 };
 
 // The sunrise and sunset of one day, in minutes after midnight of local standard time.

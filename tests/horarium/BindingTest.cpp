@@ -85,6 +85,8 @@ TEST(HorariumBinding, MissingLibraryIsAnErrorOfTheCall)
     EXPECT_TRUE(e.Description().contains(empty.path())) << e.Description().toStdString();
     qint32 counter = 0;
     EXPECT_EQ(ErrorOf([&] { lib.LoadInt(1, counter); }).Number(), LibraryError::FileNotFound);
+    // The program's handlers see it as any run-time error.
+    EXPECT_THROW(lib.GetSunTimes(1, 0, 0, 0), vb::Error);
     EXPECT_EQ(counter, 0);
 
     // The next call looks again: a library put in place later is found.
