@@ -160,12 +160,7 @@ TEST_F(ProjectTest, ImportRefusingOrFailingLeavesThePreviousProjectOpen) {
     OpenQuietly(file);
     const QString copy = gWorkCopyPath;
 
-    const QString text = Docs(QStringLiteral("junk.khr"));
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a database at all");
-    }
+    const QString text = MakeTextFile(QStringLiteral("junk.khr"), "not a database at all");
     const QString broken = Docs(QStringLiteral("Broken.khr"));
     KhrOptions o;
     o.withUnitsActiveFlag = false;

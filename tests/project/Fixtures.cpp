@@ -366,6 +366,14 @@ QString ProjectTest::App(const QString& name) const { return QDir(app_->path()).
 QString ProjectTest::Work(const QString& name) const { return QDir(gWorkDir).filePath(name); }
 QString ProjectTest::Docs(const QString& name) const { return QDir(docs_->path()).filePath(name); }
 
+QString ProjectTest::MakeTextFile(const QString& name, const QByteArray& content) const {
+    const QString path = Docs(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+    return path;
+}
+
 QString ProjectTest::MakeProject(const QString& name, const QString& fileType, double revision) {
     const QString path = Docs(name);
     BuildProjectFile(path, fileType, revision);

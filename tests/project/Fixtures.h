@@ -65,6 +65,8 @@ protected:
     QString App(const QString& name) const;   // a file in the program folder
     QString Work(const QString& name) const;  // a file in the working folder
     QString Docs(const QString& name) const;  // a file in the user's documents folder
+    // A file in the documents folder holding the given bytes (a text that is no database, say).
+    QString MakeTextFile(const QString& name, const QByteArray& content) const;
 
     // A project file built in the documents folder.
     QString MakeProject(const QString& name, const QString& fileType = QStringLiteral("KPX"), double revision = 4.0);

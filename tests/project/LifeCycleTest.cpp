@@ -71,11 +71,7 @@ TEST_F(ProjectTest, OpenRefusedOrCancelledLeavesTheOpenProjectAsItWas) {
     OpenQuietly(file);
     const QString copy = gWorkCopyPath;
 
-    const QString text = Docs(QStringLiteral("notes.tav"));
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("just some text, not a project\n");
-    f.close();
+    const QString text = MakeTextFile(QStringLiteral("notes.tav"), "just some text, not a project\n");
     const QString other = Docs(QStringLiteral("other.tav"));
     {
         jet::Database db = jet::Workspace::Default().CreateDatabase(other);
