@@ -44,7 +44,7 @@ DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(proc_.get(), &QProcess::readyReadStandardOutput, proc_.get(), [this] { ReadOutput(); });
-    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", "0", "--pty", "--log", LogPath()} + extraArgs);
+    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", "0", "--pty", "--pty-link", PtyLink(), "--log", LogPath()} + extraArgs);
     if (!proc_->waitForStarted(5000)) {
         error_ = QStringLiteral("cannot start %1: %2").arg(Binary(), proc_->errorString());
         return;
@@ -96,8 +96,15 @@ bool DevSim::WaitForLine(const QString& prefix, QString* line, int timeoutMs)
 
 QString DevSim::PtyPath() const
 {
+    // The line of a new pty may still sit in the pipe when no event loop ran since.
+    if (proc_ && proc_->state() == QProcess::Running) proc_->waitForReadyRead(0);
     const_cast<DevSim*>(this)->ReadOutput();
     return pty_;
+}
+
+QString DevSim::PtyLink() const
+{
+    return dir_.filePath("ttyDEVSIM");
 }
 
 QString DevSim::StatePath() const
@@ -157,6 +164,6 @@ void DevSim::PointSerial(int comPort) const
     CommunicationType = 1;
     COMPort = comPort;
     if (!gIniPath.isEmpty())
-        profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comPort), PtyPath(),
+        profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comPort), PtyLink(),
                                            gIniPath);
 }

@@ -19,7 +19,7 @@
 
 class DevSim {
 public:
-    // Writes state to a fresh state file and starts the simulator with --tcp 0 --pty --log;
+    // Writes state to a fresh state file and starts the simulator with --tcp 0 --pty --pty-link --log;
     // extraArgs are added (e.g. "--pace"). Waits for its "tcp", "pty" and "ready" lines.
     explicit DevSim(const QJsonObject& state = DefaultState(), const QStringList& extraArgs = {});
     ~DevSim();
@@ -31,6 +31,8 @@ public:
     quint16 Port() const { return port_; }
     // The pty's slave path; after a "drop" fault hangs the pty up, the new one's.
     QString PtyPath() const;
+    // A symbolic link that always points at the current pty (what PointSerial maps the port to).
+    QString PtyLink() const;
     QString Login() const { return login_; }
     QString StatePath() const;
     QString LogPath() const;
@@ -47,7 +49,7 @@ public:
 
     // Points the program's settings at the simulator: telnet (CommunicationType 2, IPAddress
     // 127.0.0.1, TelnetPort, TelnetLogin) or serial (CommunicationType 1, COMPort comPort and
-    // [Ports] COMn = the pty in the settings file gIniPath, which must be set).
+    // [Ports] COMn = PtyLink() in the settings file gIniPath, which must be set).
     void PointTelnet() const;
     void PointSerial(int comPort = 1) const;
 

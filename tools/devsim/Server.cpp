@@ -149,6 +149,15 @@ bool Server::OpenPty(QString* error)
     tcsetattr(slave_, TCSANOW, &t);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     ptyPath_ = QString::fromLocal8Bit(name);
+    if (!ptyLink_.isEmpty()) {
+        // Replace the link in one step, so a port opened meanwhile never sees it missing.
+        const QByteArray tmp = (ptyLink_ + QStringLiteral(".new")).toLocal8Bit();
+        ::unlink(tmp.constData());
+        if (::symlink(name, tmp.constData()) != 0 || ::rename(tmp.constData(), ptyLink_.toLocal8Bit().constData()) != 0) {
+            *error = QStringLiteral("cannot link %1: %2").arg(ptyLink_, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+    }
     ptyRead_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(ptyRead_, &QSocketNotifier::activated, this, &Server::ReadPty);
     ptyWrite_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);

@@ -28,6 +28,8 @@ public:
     quint16 TcpPort() const;
     bool OpenPty(QString* error);
     QString PtyPath() const { return ptyPath_; }
+    // A symbolic link kept pointing at the current pty ("" = none).
+    void SetPtyLink(const QString& path) { ptyLink_ = path; }
     void SetPace(bool on) { pace_ = on; }
     bool OpenLog(const QString& path, QString* error);
     void Log(const QString& transport, const QString& text);
@@ -79,6 +81,7 @@ private:
     QPointer<QTcpSocket> socket_;
     int master_ = -1, slave_ = -1;
     QString ptyPath_;
+    QString ptyLink_;
     QSocketNotifier* ptyRead_ = nullptr;
     QSocketNotifier* ptyWrite_ = nullptr;
     bool pace_ = false;

@@ -70,7 +70,6 @@ Fault Fault::FromJson(const QJsonObject& o, QString* error)
     f.prefix = o.value("prefix").toString();
     if (f.prefix.isEmpty()) {
         if (f.kind == "refuse_spm") f.prefix = ":spm";
-        else if (f.kind == "controllers_unsupported") f.prefix = ":rru";
     }
     f.count = o.value("count").toInt(-1);
     f.ms = o.value("ms").toInt(f.kind == "split" ? 50 : f.kind == "unfinished" ? -1 : 0);

@@ -2,7 +2,7 @@
 // accessories, power panels and memory) for the program's link tests and for trying the program
 // without hardware.
 //
-//   devsim [--state FILE] [--tcp PORT] [--pty] [--pace] [--log FILE]
+//   devsim [--state FILE] [--tcp PORT] [--pty [--pty-link PATH]] [--pace] [--log FILE]
 //   devsim --check
 //
 // Prints "tcp PORT" and "pty PATH" for the transports it opened, then "ready". Standard input is
@@ -143,10 +143,11 @@ int main(int argc, char** argv)
     const QCommandLineOption stateOpt("state", "State file (JSON).", "FILE");
     const QCommandLineOption tcpOpt("tcp", "Listen on loopback PORT (0: any free port).", "PORT");
     const QCommandLineOption ptyOpt("pty", "Open a pty for the serial line.");
+    const QCommandLineOption ptyLinkOpt("pty-link", "Keep a symbolic link at PATH to the current pty.", "PATH");
     const QCommandLineOption paceOpt("pace", "Send 960 characters a second, as 9600 baud would.");
     const QCommandLineOption logOpt("log", "Log every line received and every reply.", "FILE");
     const QCommandLineOption checkOpt("check", "Check that the simulator starts, then exit.");
-    parser.addOptions({stateOpt, tcpOpt, ptyOpt, paceOpt, logOpt, checkOpt});
+    parser.addOptions({stateOpt, tcpOpt, ptyOpt, ptyLinkOpt, paceOpt, logOpt, checkOpt});
     parser.process(app);
 
     devsim::Device device;
@@ -176,6 +177,7 @@ int main(int argc, char** argv)
         Out(QStringLiteral("tcp %1").arg(server.TcpPort()));
     }
     if (parser.isSet(ptyOpt)) {
+        server.SetPtyLink(parser.value(ptyLinkOpt));
         if (!server.OpenPty(&error)) {
             fprintf(stderr, "devsim: pty: %s\n", qPrintable(error));
             return 2;
