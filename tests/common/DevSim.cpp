@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -65,7 +66,13 @@ DevSim::~DevSim()
     if (!proc_->waitForFinished(3000)) {
         proc_->kill();
         proc_->waitForFinished(3000);
+        ADD_FAILURE() << "devsim did not quit";
+        return;
     }
+    // A sanitizer report of the simulator ends it with a failure code: show it in the test.
+    if (proc_->exitStatus() != QProcess::NormalExit || proc_->exitCode() != 0)
+        ADD_FAILURE() << "devsim ended with code " << proc_->exitCode() << ": "
+                      << proc_->readAllStandardError().toStdString();
 }
 
 void DevSim::ReadOutput()
