@@ -52,6 +52,7 @@ Server::Server(Device* device, QObject* parent) : QObject(parent), device_(devic
 Server::~Server()
 {
     ClosePty();
+    if (!ptyLink_.isEmpty()) ::unlink(ptyLink_.toLocal8Bit().constData());
 }
 
 bool Server::OpenLog(const QString& path, QString* error)
