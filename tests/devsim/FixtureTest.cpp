@@ -22,6 +22,7 @@ TEST(DevSimFixture, PointsTelnetAndSerialSettingsAtTheSimulator)
     EXPECT_EQ(CommunicationType, 2);
     EXPECT_EQ(IPAddress, "127.0.0.1");
     EXPECT_EQ(TelnetPort, sim.Port());
+    EXPECT_LT(sim.Port(), 32768) << "the program's settings keep the port in 16 bits";
     EXPECT_EQ(TelnetLogin, "tavinor");
     TcpWire telnet{quint16(TelnetPort)};
     EXPECT_TRUE(telnet.Login(TelnetLogin));

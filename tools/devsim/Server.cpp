@@ -1,6 +1,7 @@
 #include "tools/devsim/Server.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,7 +76,15 @@ void Server::Log(const QString& transport, const QString& text)
 bool Server::ListenTcp(quint16 port, QString* error)
 {
     tcpServer_ = new QTcpServer(this);
-    if (!tcpServer_->listen(QHostAddress::LocalHost, port)) {
+    if (port == 0) {
+        // The program keeps the telnet port in a 16-bit signed setting, so a free port is looked
+        // for below 32768 first (the system's own choice lies above it).
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const quint16 candidate = quint16(QRandomGenerator::global()->bounded(20000, 32768));
+            if (tcpServer_->listen(QHostAddress::LocalHost, candidate)) break;
+        }
+    }
+    if (!tcpServer_->isListening() && !tcpServer_->listen(QHostAddress::LocalHost, port)) {
         *error = tcpServer_->errorString();
         return false;
     }
