@@ -72,6 +72,11 @@ TEST_F(FaultsTest, SilentThenAnswered)
     EXPECT_EQ(wire_->ReadFor(300), "");
     EXPECT_EQ(wire_->Exchange(":v"), kVersion);
     EXPECT_TRUE(sim_.LogText().contains("tcp (no reply)"));
+    // Only the reply is lost: the command took effect.
+    Fault({{"kind", "silent"}, {"prefix", ":A"}, {"count", 1}});
+    wire_->Write(":A71\r\n");
+    EXPECT_EQ(wire_->ReadFor(200), "");
+    EXPECT_EQ(wire_->Exchange(":G"), Lines(":ss 7M55MMMM |OK"));
 }
 
 TEST_F(FaultsTest, LateReply)
