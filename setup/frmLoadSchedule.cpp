@@ -132,6 +132,9 @@ QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto combo = [&](const std::vector<ValueItem>& items) {
         auto* box = new QComboBox(parent);
         for (const ValueItem& v : items) box->addItem(v.text, v.value);
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible()) box->showPopup();
+        });
         connect(box, &QComboBox::activated, this, [this, box] {
             emit const_cast<PanelCellDelegate*>(this)->commitData(box);
             emit const_cast<PanelCellDelegate*>(this)->closeEditor(box);
@@ -199,7 +202,7 @@ void PanelCellDelegate::CommitOpenEditor() {
 // ---- frmLoadSchedule ------------------------------------------------------------------------------
 
 frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule"), true) {
-    resize(px(9600), px(7000));
+    setFixedSize(px(9600), px(6700));
     dataPanels = new jet::DataControl(QStringLiteral("dataPanels"), this);
     dataDimmers = new jet::DataControl(QStringLiteral("dataDimmers"), this);
     panelsSource_ = new jet::RecordsetModel(dataPanels, this);
@@ -253,7 +256,7 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
     tdbgridDimmers->setGeometry(px(240), px(2830), px(9000), px(3300));
     tdbgridDimmers->horizontalHeader()->setSectionsClickable(true);
-    const int widths[] = {0, 1200, 1100, 1900, 1200, 0, 900, 0, 2300};
+    const int widths[] = {0, 1500, 1100, 1800, 1200, 0, 900, 0, 2300};
     for (int c = 0; c < 9; ++c) {
         if (widths[c] == 0) tdbgridDimmers->setColumnHidden(c, true);
         else tdbgridDimmers->setColumnWidth(c, px(widths[c]));
@@ -266,8 +269,8 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         lblSort[i] = new QLabel(this);
         lblSort[i]->setObjectName(QStringLiteral("lblSort_%1").arg(i));
     }
-    lblSort[0]->setGeometry(px(240), px(6200), px(5400), px(300));
-    lblSort[1]->setGeometry(px(5800), px(6200), px(3400), px(300));
+    lblSort[0]->setGeometry(px(240), px(6170), px(9000), px(240));
+    lblSort[1]->setGeometry(px(240), px(6410), px(9000), px(240));
 
     connect(cmdAddPanel, &QPushButton::clicked, this, &frmLoadSchedule::cmdAddPanel_Click);
     connect(cmdDone, &QPushButton::clicked, this, &frmLoadSchedule::cmdDone_Click);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -121,6 +122,9 @@ QWidget* UnitCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->setObjectName(QStringLiteral("cmbModel"));
         for (const ModelEntry& m : models) combo->addItem(m.catalog, m.id);
         combo->setMaxVisibleItems(12);
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible()) combo->showPopup();
+        });
         // A pick is a commit, as in a drop-down list.
         connect(combo, &QComboBox::activated, this, [this, combo] {
             emit const_cast<UnitCellDelegate*>(this)->commitData(combo);
@@ -252,13 +256,14 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         if (!prog && i > 0) lblHead[i]->hide();
     }
     if (prog) {
-        lblHead[0]->setGeometry(px(555), px(100), px(3045), px(400));
-        lblHead[1]->setGeometry(px(4905), px(100), px(3105), px(400));
-        lblHead[2]->setGeometry(px(90), px(3420), px(5475), px(555));
+        // The texts get the whole width above their split, so they fit in two lines.
+        lblHead[0]->setGeometry(px(90), px(60), px(4350), px(520));
+        lblHead[1]->setGeometry(px(4530), px(60), px(4350), px(520));
+        lblHead[2]->setGeometry(px(90), px(3400), px(5700), px(620));
         lblHead[2]->setText(QStringLiteral("After you have specified all the Control Units in the system, select \"Program Control "
                                            "Units\" from the Set Up menu to program scenes for each Control Unit."));
     } else {
-        lblHead[0]->setGeometry(px(615), px(75), px(3045), px(405));
+        lblHead[0]->setGeometry(px(150), px(40), px(4230), px(520));
     }
     Pnl_Status = new QLabel(this);
     Pnl_Status->setObjectName(QStringLiteral("Pnl_Status"));
@@ -355,7 +360,8 @@ void UnitListForm::Form_Activate() {
     Requery();
     events::DoEvents();
     suppressRowColChange_ = false;
-    if (model_->rowCount() > 0) SetCurrent(0, Programmable() ? ucTalks1 : ucType);
+    // The top row's Model cell: current without toggling anything.
+    if (model_->rowCount() > 0) SetCurrent(0, ucType);
 }
 
 void UnitListForm::LeaveSteps() {
