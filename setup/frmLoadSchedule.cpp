@@ -486,8 +486,8 @@ void frmLoadSchedule::Form_Activate() {
     if (restoreOnly) {
         // Units, zones and load types may have changed in another window: the lists follow.
         BuildValueLists(false);
-        const bool closed = dataPanels->Recordset().IsNothing() || dataPanels->Database().IsNothing();
-        if (closed) OpenPanels(gCurrentPanelAddress);
+        if (dataClosed_ || dataPanels->Recordset().IsNothing()) OpenPanels(gCurrentPanelAddress);
+        dataClosed_ = false;
         try {
             if (!gPanelCursor.IsNothing()) gPanelCursor.FindFirst(QStringLiteral("Address = %1").arg(gCurrentPanelAddress));
         } catch (const vb::Error&) {
@@ -515,6 +515,7 @@ void frmLoadSchedule::Form_Unload(int& cancel) {
     } catch (const vb::Error&) {
     }
     if (gKeepFormsOpen) {
+        dataClosed_ = true;
         cancel = 1;
         return;
     }
@@ -523,6 +524,7 @@ void frmLoadSchedule::Form_Unload(int& cancel) {
 }
 
 void frmLoadSchedule::RestorePanelPosition() {
+    dataClosed_ = false;
     OpenPanels(gCurrentPanelAddress);
 }
 

@@ -131,6 +131,7 @@ private:
     bool busy_ = false;
     bool fillingZones_ = false;
     bool followingSuppressed_ = false;
+    bool dataClosed_ = false;  // a save closed the grids' data; the next activation reopens it
 };
 
 class frmRefControl : public forms::Form {

@@ -271,3 +271,51 @@ TEST_F(SetupFormsTest, PanelWindowAsksForTheFirstPanelAndShowsTheReference) {
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLoadSchedule")));
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRefControl")));
 }
+
+TEST_F(SetupFormsTest, TimeClockListShiftsAndTheCloseBoxRunsTheLeaveSteps) {
+    gProjectType = 2;
+    for (int id : {1, 2, 4, 6, 7, 8}) PutUnit(id, 6104);
+    MakeZones(2, 4);
+    auto* f = Open<frmSystem>(QStringLiteral("frmSystem"));
+    ASSERT_TRUE(f);
+    {
+        PromptScript p;
+        p.MsgBox(QStringLiteral("2 consecutive addresses are needed to add this model to your system."));
+        f->Model()->setData(f->Model()->index(0, ucType), 7116, Qt::EditRole);
+    }
+    EXPECT_EQ(Types(), (std::vector<int>{7116, -1, 6104, 6104, 0, 6104, 6104, 6104}));
+    EXPECT_EQ(Count(QStringLiteral("Zones"), QStringLiteral("UnitID = 3")), 4);  // the shifted unit kept its zones
+    EXPECT_TRUE(gUnitModelChanged[2]);
+    EXPECT_TRUE(f->Model()->RowCovered(1));
+    forms::Forms::Unload(f, forms::vbFormControlMenu);
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSystem")));
+    EXPECT_EQ(Count(QStringLiteral("Zones"), QStringLiteral("UnitID = 1")), 16);
+    EXPECT_EQ(Count(QStringLiteral("Zones"), QStringLiteral("UnitID = 2")), 0);
+}
+
+TEST_F(SetupFormsTest, PanelWindowComesBackOnItsPanelAfterASaveMadeElsewhere) {
+    PutUnit(1, 6504);
+    MakeZones(1, 2);
+    AddPanel(gProjectDB, 1);
+    AddPanel(gProjectDB, 2);
+    auto* f = Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"));
+    ASSERT_TRUE(f);
+    f->tdbgridPanels->selectionModel()->setCurrentIndex(f->tdbgridPanels->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(gCurrentPanelAddress, 2);
+    gActiveForm = QStringLiteral("frmProjInfo");  // another editor was active when the save ran
+    RememberOpenForms();
+    RefreshOpenForms();
+    f->Form_Activate();
+    EXPECT_EQ(gCurrentPanelAddress, 2);
+    EXPECT_EQ(f->tdbgridPanels->selectionModel()->currentIndex().row(), 1);
+    EXPECT_EQ(f->tdbgridDimmers->model()->rowCount(), 3);
+    // Typing in the count cell beeps and changes nothing; the name is capped.
+    f->tdbgridPanels->selectionModel()->setCurrentIndex(f->tdbgridPanels->model()->index(1, 2), QItemSelectionModel::ClearAndSelect);
+    Key(f->tdbgridPanels, Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(PanelCircuitCount(gProjectDB, 2), 3);
+    gSaved = vb::True;
+    f->tdbgridPanels->model()->setData(f->tdbgridPanels->model()->index(1, 1), QString(40, QLatin1Char('p')), Qt::EditRole);
+    EXPECT_EQ(Value(QStringLiteral("SELECT PanelName FROM Panels WHERE Address = 2")).toString().size(), 32);
+    EXPECT_EQ(gSaved, vb::False);
+}
