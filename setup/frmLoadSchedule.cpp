@@ -300,14 +300,11 @@ void frmLoadSchedule::Form_Load() {
     for (int c = 0; c < 3; ++c) panelsSource_->setHeaderData(c, Qt::Horizontal, Res(panelCaptions[c]));
     Cmbzones->setFixedWidth(tdbgridDimmers->columnWidth(dcZone));
     ArrangeHeadPanels();
-    frmLoadSchedule* self = this;
-    RegisterPanelEditor({[self] {
-                             QPointer<frmLoadSchedule> guard(self);
-                             return forms::Forms::Find(QStringLiteral("frmLoadSchedule")) == self ? self->CurrentPanelAddressText()
-                                                                                                  : QString();
-                         },
-                         [self] {
-                             if (forms::Forms::Find(QStringLiteral("frmLoadSchedule")) == self) self->RefreshAfterDelete();
+    // Edit > Delete reaches this window through the shell's router while it is loaded.
+    QPointer<frmLoadSchedule> guard(this);
+    RegisterPanelEditor({[guard] { return guard && !guard->IsUnloaded() ? guard->CurrentPanelAddressText() : QString(); },
+                         [guard] {
+                             if (guard && !guard->IsUnloaded()) guard->RefreshAfterDelete();
                          }});
 }
 
@@ -819,8 +816,12 @@ void RegisterPanelForms() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    forms::Forms::Register(QStringLiteral("frmLoadSchedule"), [] { return new frmLoadSchedule; });
-    forms::Forms::Register(QStringLiteral("frmRefControl"), [] { return new frmRefControl; });
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmLoadSchedule")))
+        forms::Forms::Register(QStringLiteral("frmLoadSchedule"), [] { return new frmLoadSchedule; });
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmRefControl")))
+        forms::Forms::Register(QStringLiteral("frmRefControl"), [] { return new frmRefControl; });
 }
 
 namespace {

@@ -513,8 +513,12 @@ void RegisterSetupForms() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    forms::Forms::Register(QStringLiteral("frmMains"), [] { return new frmMains; });
-    forms::Forms::Register(QStringLiteral("frmSystem"), [] { return new frmSystem; });
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmMains")))
+        forms::Forms::Register(QStringLiteral("frmMains"), [] { return new frmMains; });
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmSystem")))
+        forms::Forms::Register(QStringLiteral("frmSystem"), [] { return new frmSystem; });
 }
 
 namespace {
