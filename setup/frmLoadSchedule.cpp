@@ -256,6 +256,8 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
     tdbgridDimmers->setGeometry(px(240), px(2830), px(9000), px(3300));
     tdbgridDimmers->horizontalHeader()->setSectionsClickable(true);
+    // Headings select one column, or a range with Shift, to sort by.
+    tdbgridDimmers->setSelectionMode(QAbstractItemView::ContiguousSelection);
     const int widths[] = {0, 1500, 1100, 1800, 1200, 0, 900, 0, 2300};
     for (int c = 0; c < 9; ++c) {
         if (widths[c] == 0) tdbgridDimmers->setColumnHidden(c, true);
@@ -274,7 +276,10 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
 
     connect(cmdAddPanel, &QPushButton::clicked, this, &frmLoadSchedule::cmdAddPanel_Click);
     connect(cmdDone, &QPushButton::clicked, this, &frmLoadSchedule::cmdDone_Click);
-    connect(tdbgridPanels->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    connect(tdbgridPanels->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& c) {
+        // On the Address column only the row is highlighted; elsewhere the cell as well.
+        tdbgridPanels->setSelectionBehavior(c.column() == 0 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        if (c.isValid() && c.column() == 0) tdbgridPanels->selectRow(c.row());
         if (!followingSuppressed_) FollowPanel();
     });
     connect(panels_, &PanelGridModel::countPicked, this, &frmLoadSchedule::CountPicked);
@@ -455,6 +460,8 @@ bool frmLoadSchedule::FullInitialisation() {
     if (first == FirstPanelOutcome::Added) OpenGlobalCursors();
     if (first == FirstPanelOutcome::StillNone) return false;
     if (!BuildValueLists(true)) {
+        // The panel grid is filled: showing the window again only restores its position.
+        initialised_ = true;
         QTimer::singleShot(0, this, [this] { Hide(); });
         return false;
     }

@@ -319,3 +319,40 @@ TEST_F(SetupFormsTest, PanelWindowComesBackOnItsPanelAfterASaveMadeElsewhere) {
     EXPECT_EQ(Value(QStringLiteral("SELECT PanelName FROM Panels WHERE Address = 2")).toString().size(), 32);
     EXPECT_EQ(gSaved, vb::False);
 }
+
+TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircuits) {
+    PutUnit(1, 6504);
+    auto* f = Open<frmMains>(QStringLiteral("frmMains"));
+    f->Model()->setData(f->Model()->index(0, ucType), 6503, Qt::EditRole);
+    f->Form_Deactivate();
+    EXPECT_EQ(Count(QStringLiteral("Zones"), QStringLiteral("UnitID = 1")), 3);
+    EXPECT_TRUE(f->isVisible());
+
+    MakeZones(1, 0);
+    AddPanel(gProjectDB, 1);
+    auto* p = Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"));
+    ASSERT_TRUE(p);
+    QAbstractItemModel* d = p->tdbgridDimmers->model();
+    p->tdbgridDimmers->selectionModel()->select(QItemSelection(d->index(0, dcUnit), d->index(0, dcLoadType)),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+    const QString label = p->lblSort[1]->text();
+    emit p->tdbgridDimmers->horizontalHeader()->sectionClicked(dcLoadType);
+    EXPECT_EQ(p->DimmerSortClause, QStringLiteral(" ORDER BY UnitID,UnitID,ZoneID,ZoneID,LoadType"));
+    EXPECT_EQ(p->lblSort[1]->text(), label);
+    EXPECT_EQ(d->rowCount(), 3);
+}
+
+TEST_F(SetupFormsTest, PanelWindowWithoutUnitsSaysSoAndHides) {
+    AddPanel(gProjectDB, 1);
+    frmLoadSchedule* p = nullptr;
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("No Units in System!"));
+        p = Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"));
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmLoadSchedule")));
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRefControl")));
+}
