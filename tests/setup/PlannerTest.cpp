@@ -107,6 +107,20 @@ const Case kCases[] = {
      AddressCase::MoveDownShift, "6504 7516 - 6504 6504 6504 6504 6504", "1|2,3|3|4|5|6|7|8", "3>2", "3 2", 2, "are needed"},
     {"a formerly free unit never frees its new block", P, "6504 6504 . . 6504 6504 6504 6504", 3, 7516,
      AddressCase::GrowInPlace, "6504 6504 7516 - 6504 6504 6504 6504", "1|2|3,4|4|5|6|7|8", "", "3", 3, ""},
+    {"time clock: small models only change the model", T, "6104 . . . . . . .", 1, 6106, AddressCase::SameCount,
+     "6106 . . . . . . .", "1|2|3|4|5|6|7|8", "", "1", 1, ""},
+    {"time clock: 24 zones to 4", T, ". 7124 - - . . . .", 2, 6104, AddressCase::Shrink, ". 6104 . . . . . .",
+     "1|2|3|4|5|6|7|8", "", "2", 2, ""},
+    {"time clock: equal counts", T, ". 7116 - . . . . .", 2, 6116, AddressCase::GrowInPlace, ". 6116 - . . . . .",
+     "1|2,3|3|4|5|6|7|8", "", "2", 2, ""},
+    {"time clock: grows in place", T, ". 6104 . 6104 . . . .", 2, 7116, AddressCase::GrowInPlace, ". 7116 - 6104 . . . .",
+     "1|2,3|3|4|5|6|7|8", "", "2", 2, ""},
+    {"time clock: the last address moves to a block", T, "6104 . . 6104 6104 6104 6104 6104", 8, 7116,
+     AddressCase::MoveToBlock, "6104 7116 - 6104 6104 6104 6104 .", "1|2,3|3|4|5|6|7|8", "8>2", "8 2", 2, "address 2."},
+    {"time clock: scattered free rows, shift", T, "6104 6104 . 6104 . 6104 6104 6104", 1, 7116, AddressCase::Shift,
+     "7116 - 6104 6104 . 6104 6104 6104", "1,2|2|3|4|5|6|7|8", "2>3", "1 3", 1, "2 consecutive addresses are needed"},
+    {"time clock: a formerly free unit", T, "6104 . . 6104 6104 6104 6104 6104", 3, 7116, AddressCase::MoveDownShift,
+     "6104 7116 - 6104 6104 6104 6104 6104", "1|2,3|3|4|5|6|7|8", "3>2", "3 2", 2, "are needed"},
     {"time clock: moved and renumbered as well", T, "6104 6104 6104 6104 . . 6104 6104", 2, 7116,
      AddressCase::MoveToBlock, "6104 . 6104 6104 7116 - 6104 6104", "1|2|3|4|5,6|6|7|8", "2>5", "2 5", 5, "address 5."},
     {"time clock: move down and shift", T, "6104 . 6104 6104 6104 6104 6104 6104", 7, 7116, AddressCase::MoveDownShift,
@@ -153,6 +167,12 @@ TEST(UnitAddressPlanner, TalksToFlagsFollowTheListKind) {
     EXPECT_FALSE(r[0].talks[2]);
     for (int n = 1; n <= 8; ++n) EXPECT_EQ(r[1].talks[size_t(n)], n == 2) << n;
     EXPECT_EQ(r[1].name, QStringLiteral("U2"));  // a released row keeps its name
+
+    // The time-clock list copies every flag and leaves the released row's flags alone.
+    const auto t = ById(PlanUnitModelChange(rows, 2, 7516, UnitListKind::TimeClock).rows);
+    EXPECT_TRUE(t[4].talks[1] && t[4].talks[4]);
+    EXPECT_EQ(t[1].talks[1], rows[1].talks[1]);
+    EXPECT_EQ(t[1].talks[4], rows[1].talks[4]);
 
     // Shrinking keeps a released row's own flag only.
     auto wide = Rows(QStringLiteral(". 7524 - - . . . ."));
