@@ -389,14 +389,20 @@ void UnitListForm::Form_Deactivate() {
 
 void UnitListForm::cmdDone_Click() {
     LeaveSteps();
+    // Hiding deactivates the window: the leave steps just ran.
+    busy_ = true;
     Hide();
+    busy_ = false;
 }
 
 void UnitListForm::cmdHelp_Click() { ShowHelpContext(300); }
 
 void UnitListForm::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
-    if (unloadMode == forms::vbFormControlMenu) LeaveSteps();
+    if (unloadMode == forms::vbFormControlMenu) {
+        LeaveSteps();
+        busy_ = true;  // the window goes: no second pass when it stops being the active one
+    }
 }
 
 void UnitListForm::Form_Unload(int& cancel) {
