@@ -356,3 +356,32 @@ TEST_F(SetupFormsTest, PanelWindowWithoutUnitsSaysSoAndHides) {
     EXPECT_FALSE(p->isVisible());
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRefControl")));
 }
+
+TEST_F(SetupFormsTest, DeletingFromThePanelGridAsksFirst) {
+    PutUnit(1, 6504);
+    MakeZones(1, 1);
+    for (int a : {1, 2, 3}) AddPanel(gProjectDB, a);
+    auto* f = Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"));
+    ASSERT_TRUE(f);
+    f->tdbgridPanels->selectionModel()->setCurrentIndex(f->tdbgridPanels->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    {
+        PromptScript p;
+        p.MsgBox(QStringLiteral("Do you really want to delete this panel and all dimmers from the system?"), ui::vbNo);
+        Key(f->tdbgridPanels, Qt::Key_Delete);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Panels")), 3);
+    gSaved = vb::True;
+    {
+        PromptScript p;
+        p.MsgBox(QStringLiteral("all dimmers from the system?"), ui::vbYes);
+        Key(f->tdbgridPanels, Qt::Key_Delete);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Panels"), QStringLiteral("Address = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Dimmers"), QStringLiteral("Panel = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Dimmers")), 6);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(f->tdbgridPanels->model()->rowCount(), 2);
+    // A new panel after that takes the highest address + 1, never a deleted one in between.
+    f->cmdAddPanel_Click();
+    EXPECT_EQ(gCurrentPanelAddress, 4);
+}
