@@ -48,6 +48,18 @@ QTableView* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* m
     return v;
 }
 
+// The zone picker: black with white text, in the grid's colours while its list is down.
+const QString kPickedStyle = QStringLiteral("QComboBox { background: black; color: white; }");
+
+class ZoneCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        setStyleSheet(QString());
+        QComboBox::showPopup();
+    }
+};
+
 }  // namespace
 
 // ---- models ---------------------------------------------------------------------------------------
@@ -263,10 +275,10 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         if (widths[c] == 0) tdbgridDimmers->setColumnHidden(c, true);
         else tdbgridDimmers->setColumnWidth(c, px(widths[c]));
     }
-    Cmbzones = new QComboBox(tdbgridDimmers->viewport());
+    Cmbzones = new ZoneCombo(tdbgridDimmers->viewport());
     Cmbzones->setObjectName(QStringLiteral("Cmbzones"));
     Cmbzones->hide();
-    Cmbzones->setStyleSheet(QStringLiteral("QComboBox { background: black; color: white; }"));
+    Cmbzones->setStyleSheet(kPickedStyle);
     for (int i = 0; i < 2; ++i) {
         lblSort[i] = new QLabel(this);
         lblSort[i]->setObjectName(QStringLiteral("lblSort_%1").arg(i));
@@ -669,6 +681,7 @@ void frmLoadSchedule::DimmerRowColChange(const QModelIndex& current, const QMode
 
 void frmLoadSchedule::ZonePicked(int index) {
     if (fillingZones_ || index < 0) return;
+    Cmbzones->setStyleSheet(kPickedStyle);
     const QModelIndex c = tdbgridDimmers->selectionModel()->currentIndex();
     if (!c.isValid()) return;
     try {
