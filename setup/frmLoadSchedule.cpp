@@ -157,6 +157,7 @@ QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         std::vector<ValueItem> counts;
         for (const QString& s : CircuitCountChoices()) counts.push_back({s.toInt(), s});
         auto* box = combo(counts);
+        box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));  // a list of five rows that scrolls
         box->setMaxVisibleItems(5);
         e = box;
     } else if (!circuits_ && c == 1) {
