@@ -1,8 +1,13 @@
 #include "project/EditorGlobals.h"
 
 int gCurrentPanelAddress = 0;
-jet::Recordset gPanelsRS;
-jet::Recordset gDimmersRS;
+jet::Recordset gPanelCursor;
+jet::Recordset gDimmerTable;
+bool gUnitModelChanged[9] = {};
+
+void ClearUnitModelChanged() {
+    for (bool& f : gUnitModelChanged) f = false;
+}
 
 int gCurrentUnitID = 0;
 int gCurrentSceneID = 0;

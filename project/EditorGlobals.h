@@ -7,8 +7,12 @@
 
 // Control-unit and power-panel set-up.
 extern int gCurrentPanelAddress;      // Panels.Address of the current row of tdbgridPanels
-extern jet::Recordset gPanelsRS;      // "SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"
-extern jet::Recordset gDimmersRS;     // the table "Dimmers"
+extern jet::Recordset gPanelCursor;   // "SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"
+extern jet::Recordset gDimmerTable;   // the table "Dimmers"
+// Element (unit address - 1) set when a unit list changed that unit's model or moved it; the leave pass
+// of the unit lists reads it. Cleared when a project is opened, created or closed.
+extern bool gUnitModelChanged[9];
+void ClearUnitModelChanged();
 
 // Scene and preset editor.
 extern int gCurrentUnitID;            // Units.ID chosen in frmKRVN

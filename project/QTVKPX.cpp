@@ -120,12 +120,6 @@ void SetChooserText(forms::Form* form, const char* name, const QVariant& text) {
     }
 }
 
-void RefreshGrid(forms::Form* form, const char* name) {
-    auto* view = form ? form->findChild<QAbstractItemView*>(QLatin1String(name)) : nullptr;
-    if (!view) return;
-    if (auto* model = qobject_cast<jet::RecordsetModel*>(view->model())) Try([&] { model->Reload(); });
-}
-
 jet::Recordset Open(const QString& source, int type = jet::dbOpenDynaset) {
     jet::Recordset rs;
     Try([&] { rs = gProjectDB.OpenRecordset(source, type); });
@@ -134,7 +128,7 @@ jet::Recordset Open(const QString& source, int type = jet::dbOpenDynaset) {
 
 // Puts the named editor back on its data; withControls false leaves its controls alone (the editor
 // is no longer loaded, or only its recordsets are restored).
-void RestoreEditor(const QString& name, bool fallback) {
+void RestoreEditor(const QString& name, [[maybe_unused]] bool fallback) {
     forms::Form* form = forms::Forms::Find(name);
     const bool controls = form != nullptr;
 
@@ -155,37 +149,13 @@ void RestoreEditor(const QString& name, bool fallback) {
         Refresh(form, "dataSysData");
         if (auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer1"))) timer->start();
     } else if (name == QLatin1String("frmLoadSchedule")) {
-        Refresh(form, "dataDimmers");
-        Refresh(form, "dataPanels");
-        FindFirst(form, "dataPanels", QStringLiteral("Address = %1").arg(gCurrentPanelAddress));
-        gPanelsRS = Open(QStringLiteral("SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"));
-        gDimmersRS = Open(QStringLiteral("Dimmers"));
+        gPanelCursor = Open(QStringLiteral("SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"));
+        gDimmerTable = Open(QStringLiteral("Dimmers"));
         Try([&] {
-            if (!gPanelsRS.IsNothing()) gPanelsRS.FindFirst(QStringLiteral("Address= %1").arg(gCurrentPanelAddress));
+            if (!gPanelCursor.IsNothing()) gPanelCursor.FindFirst(QStringLiteral("Address= %1").arg(gCurrentPanelAddress));
         });
-        if (fallback || !controls) return;
-        jet::DataControl* panels = Data(form, "dataPanels");
-        jet::DataControl* dimmers = Data(form, "dataDimmers");
-        if (panels) {
-            panels->SetRecordSource(QStringLiteral("SELECT * FROM Panels ORDER BY Address"));
-            Try([&] { panels->Refresh(); });
-            Try([&] {
-                if (!panels->Recordset().IsNothing()) panels->Recordset().MoveFirst();
-            });
-        }
-        RefreshGrid(form, "tdbgridPanels");
-        if (auto* view = form->findChild<QAbstractItemView*>(QStringLiteral("tdbgridPanels"))) {
-            if (view->model() && view->model()->rowCount() > 0) view->setCurrentIndex(view->model()->index(0, 0));
-        }
-        if (dimmers) Try([&] { dimmers->Refresh(); });
-        RefreshGrid(form, "tdbgridDimmers");
-        if (dimmers) {
-            Try([&] {
-                dimmers->SetRecordSource(QStringLiteral("SELECT * FROM Dimmers WHERE Panel = %1 ORDER BY CircuitNumber")
-                                             .arg(vb::NzInt(gPanelsRS.Value(QStringLiteral("address")))));
-            });
-            Try([&] { dimmers->Refresh(); });
-        }
+        // The window puts its grids back on the panel at gCurrentPanelAddress itself.
+        if (controls) QMetaObject::invokeMethod(form, "RestorePanelPosition", Qt::DirectConnection);
     } else if (name == QLatin1String("frmRemotes1")) {
         if (controls) {
             Refresh(form, "AllUnits");
@@ -257,6 +227,8 @@ void SetFormDataSources(const QString& formName) {
 }
 
 void UnloadProjectForms() {
+    // Opening, creating or closing a project starts the unit lists afresh; a save keeps their marks.
+    if (!gKeepFormsOpen) ClearUnitModelChanged();
     for (const QString& name : ProjectFormNames()) {
         Try([&] {
             if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);

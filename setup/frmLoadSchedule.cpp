@@ -1,0 +1,850 @@
+#include "setup/frmLoadSchedule.h"
+
+#include "platform/events.h"
+#include "platform/jet/datacontrol.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "project/QTVKPX.h"
+#include "setup/PanelService.h"
+#include "setup/UnitModels.h"
+#include "shell/EditOptions.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+constexpr int px(int twips) { return events::TwipsToPixels(twips); }
+QString Res(int id) { return LoadResString(id + gResOffset); }
+
+void Report(const vb::Error& e) {
+    ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
+}
+
+QTableView* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(name);
+    v->setModel(model);
+    v->setItemDelegate(delegate);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(19);
+    v->horizontalHeader()->setFixedHeight(34);
+    v->horizontalHeader()->setSectionsMovable(false);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                       QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    return v;
+}
+
+// The zone picker: black with white text, in the grid's colours while its list is down.
+const QString kPickedStyle = QStringLiteral("QComboBox { background: black; color: white; }");
+
+class ZoneCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        setStyleSheet(QString());
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
+// ---- models ---------------------------------------------------------------------------------------
+
+QVariant PanelGridModel::data(const QModelIndex& index, int role) const {
+    if (index.column() == 0 && role == Qt::BackgroundRole) return QApplication::palette().button().color();
+    return QIdentityProxyModel::data(index, role);
+}
+
+bool PanelGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    if (index.column() == 2) {
+        emit countPicked(index.row(), CellNumber(value));
+        return true;
+    }
+    if (index.column() == 1) {
+        if (!QIdentityProxyModel::setData(index, value.toString().left(32), role)) return false;
+        gSaved = vb::False;
+        return true;
+    }
+    return false;
+}
+
+Qt::ItemFlags PanelGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 1 || index.column() == 2) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QString DimmerGridModel::Text(const std::vector<ValueItem>& list, int value) {
+    for (const ValueItem& v : list)
+        if (v.value == value) return v.text;
+    return QString::number(value);
+}
+
+QVariant DimmerGridModel::data(const QModelIndex& index, int role) const {
+    const int col = index.column();
+    if (col == dcDimmer && role == Qt::BackgroundRole) return QApplication::palette().button().color();
+    if (role == Qt::DisplayRole) {
+        const int v = vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole));
+        switch (col) {
+        case dcUnit: return Text(unitByAddress, v);
+        case dcUnitName: return Text(unitByName, v);
+        case dcZone: return Text(zoneByNumber, v);
+        case dcZoneName: return Text(zoneByName, v);
+        case dcLoadType: return Text(loadTypes, v);
+        default: break;
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
+
+bool DimmerGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    switch (index.column()) {
+    case dcCircuitNumber:
+    case dcCircuitName: {
+        const int cap = index.column() == dcCircuitNumber ? 8 : 16;
+        if (!QIdentityProxyModel::setData(index, value.toString().left(cap), role)) return false;
+        gSaved = vb::False;
+        return true;
+    }
+    case dcUnit: emit unitPicked(index.row(), CellNumber(value)); return true;
+    case dcLoadType:
+        if (!QIdentityProxyModel::setData(index, CellNumber(value), role)) return false;
+        gSaved = vb::False;
+        return true;
+    default: return false;
+    }
+}
+
+Qt::ItemFlags DimmerGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int c = index.column();
+    if (c == dcCircuitNumber || c == dcCircuitName || c == dcUnit || c == dcLoadType) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QWidget* e = nullptr;
+    const int c = index.column();
+    auto combo = [&](const std::vector<ValueItem>& items) {
+        auto* box = new QComboBox(parent);
+        for (const ValueItem& v : items) box->addItem(v.text, v.value);
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible()) box->showPopup();
+        });
+        connect(box, &QComboBox::activated, this, [this, box] {
+            emit const_cast<PanelCellDelegate*>(this)->commitData(box);
+            emit const_cast<PanelCellDelegate*>(this)->closeEditor(box);
+        });
+        return box;
+    };
+    if (!circuits_ && c == 2) {
+        std::vector<ValueItem> counts;
+        for (const QString& s : CircuitCountChoices()) counts.push_back({s.toInt(), s});
+        auto* box = combo(counts);
+        box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));  // a list of five rows that scrolls
+        box->setMaxVisibleItems(5);
+        e = box;
+    } else if (!circuits_ && c == 1) {
+        auto* line = new QLineEdit(parent);
+        line->setMaxLength(32);
+        e = line;
+    } else if (circuits_ && (c == dcCircuitNumber || c == dcCircuitName)) {
+        auto* line = new QLineEdit(parent);
+        line->setMaxLength(c == dcCircuitNumber ? 8 : 16);
+        e = line;
+    } else if (circuits_ && c == dcUnit && dimmers) {
+        e = combo(dimmers->unitByAddress);
+    } else if (circuits_ && c == dcLoadType && dimmers) {
+        e = combo(dimmers->loadTypes);
+    } else {
+        e = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    open_ = e;
+    return e;
+}
+
+void PanelCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findData(CellNumber(index.data(Qt::EditRole))));
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(index.data(Qt::EditRole).toString());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void PanelCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        if (box->currentIndex() >= 0 && box->currentData().toInt() != CellNumber(index.data(Qt::EditRole)))
+            model->setData(index, box->currentData(), Qt::EditRole);
+        return;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (line->text() != index.data(Qt::EditRole).toString()) model->setData(index, line->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void PanelCellDelegate::CommitOpenEditor() {
+    if (!open_) return;
+    QWidget* e = open_;
+    open_ = nullptr;
+    emit commitData(e);
+    emit closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+// ---- frmLoadSchedule ------------------------------------------------------------------------------
+
+frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule"), true) {
+    setFixedSize(px(9600), px(6700));
+    dataPanels = new jet::DataControl(QStringLiteral("dataPanels"), this);
+    dataDimmers = new jet::DataControl(QStringLiteral("dataDimmers"), this);
+    panelsSource_ = new jet::RecordsetModel(dataPanels, this);
+    panelsSource_->SetColumns({{QStringLiteral("Address"), QStringLiteral("Address"), true},
+                               {QStringLiteral("PanelName"), QStringLiteral("Name"), false},
+                               {QStringLiteral("CircuitCount"), QStringLiteral("Number of Circuits"), false}});
+    dimmersSource_ = new jet::RecordsetModel(dataDimmers, this);
+    dimmersSource_->SetColumns({{QStringLiteral("Panel"), QStringLiteral("Panel"), true},
+                                {QStringLiteral("Dimmer"), QStringLiteral("Velmar Circuit #"), true},
+                                {QStringLiteral("CircuitNumber"), QStringLiteral("Circuit #"), false},
+                                {QStringLiteral("CircuitName"), QStringLiteral("Circuit Name"), false},
+                                {QStringLiteral("UnitID"), QStringLiteral("Control Unit"), false},
+                                {QStringLiteral("UnitID"), QStringLiteral("Unit"), true},
+                                {QStringLiteral("ZoneID"), QStringLiteral("Zone"), true},
+                                {QStringLiteral("ZoneID"), QStringLiteral("Zone"), true},
+                                {QStringLiteral("LoadType"), QStringLiteral("Load Type"), false}});
+    panels_ = new PanelGridModel(this);
+    panels_->setSourceModel(panelsSource_);
+    dimmers_ = new DimmerGridModel(this);
+    dimmers_->setSourceModel(dimmersSource_);
+    panelDelegate_ = new PanelCellDelegate(false, this);
+    dimmerDelegate_ = new PanelCellDelegate(true, this);
+    dimmerDelegate_->dimmers = dimmers_;
+
+    lblHead[0] = new QLabel(this);
+    lblHead[0]->setObjectName(QStringLiteral("lblHead_0"));
+    lblHead[0]->setGeometry(px(240), px(120), px(6000), px(300));
+    tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panels_, panelDelegate_);
+    tdbgridPanels->setGeometry(px(240), px(450), px(6200), px(1900));
+    tdbgridPanels->setColumnWidth(0, px(900));
+    tdbgridPanels->setColumnWidth(1, px(3000));
+    tdbgridPanels->setColumnWidth(2, px(1900));
+    tdbgridPanels->installEventFilter(this);
+    cmdAddPanel = new QPushButton(this);
+    cmdAddPanel->setObjectName(QStringLiteral("cmdAddPanel"));
+    cmdAddPanel->setGeometry(px(6700), px(450), px(2000), px(450));
+    cmdDone = new QPushButton(this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setGeometry(px(6700), px(1050), px(2000), px(450));
+
+    for (int i = 0; i < 3; ++i) {
+        pnlHead[i] = new QLabel(this);
+        pnlHead[i]->setObjectName(QStringLiteral("pnlHead_%1").arg(i));
+        pnlHead[i]->setAlignment(Qt::AlignCenter);
+        pnlHead[i]->setFrameShape(QFrame::Panel);
+        pnlHead[i]->setFrameShadow(QFrame::Raised);
+    }
+    pnlHead[2]->setGeometry(px(240), px(2500), px(9000), px(330));
+    pnlHead[0]->setParent(pnlHead[2]);
+    pnlHead[1]->setParent(pnlHead[2]);
+    tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
+    tdbgridDimmers->setGeometry(px(240), px(2830), px(9000), px(3300));
+    tdbgridDimmers->horizontalHeader()->setSectionsClickable(true);
+    // Headings select one column, or a range with Shift, to sort by.
+    tdbgridDimmers->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    const int widths[] = {0, 1500, 1100, 1800, 1200, 0, 900, 0, 2300};
+    for (int c = 0; c < 9; ++c) {
+        if (widths[c] == 0) tdbgridDimmers->setColumnHidden(c, true);
+        else tdbgridDimmers->setColumnWidth(c, px(widths[c]));
+    }
+    Cmbzones = new ZoneCombo(tdbgridDimmers->viewport());
+    Cmbzones->setObjectName(QStringLiteral("Cmbzones"));
+    Cmbzones->hide();
+    Cmbzones->setStyleSheet(kPickedStyle);
+    for (int i = 0; i < 2; ++i) {
+        lblSort[i] = new QLabel(this);
+        lblSort[i]->setObjectName(QStringLiteral("lblSort_%1").arg(i));
+    }
+    lblSort[0]->setGeometry(px(240), px(6170), px(9000), px(240));
+    lblSort[1]->setGeometry(px(240), px(6410), px(9000), px(240));
+
+    connect(cmdAddPanel, &QPushButton::clicked, this, &frmLoadSchedule::cmdAddPanel_Click);
+    connect(cmdDone, &QPushButton::clicked, this, &frmLoadSchedule::cmdDone_Click);
+    connect(tdbgridPanels->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& c) {
+        // On the Address column only the row is highlighted; elsewhere the cell as well.
+        tdbgridPanels->setSelectionBehavior(c.column() == 0 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        if (c.isValid() && c.column() == 0) tdbgridPanels->selectRow(c.row());
+        if (!followingSuppressed_) FollowPanel();
+    });
+    connect(panels_, &PanelGridModel::countPicked, this, &frmLoadSchedule::CountPicked);
+    connect(dimmers_, &DimmerGridModel::unitPicked, this, &frmLoadSchedule::UnitPicked);
+    connect(tdbgridDimmers->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmLoadSchedule::DimmerRowColChange);
+    connect(Cmbzones, &QComboBox::activated, this, &frmLoadSchedule::ZonePicked);
+    connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmLoadSchedule::HeadClick);
+    connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ArrangeHeadPanels(); });
+    connect(tdbgridDimmers->verticalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
+    connect(tdbgridDimmers->horizontalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
+    SetHelpContextID(710);
+}
+
+void frmLoadSchedule::Form_Load() {
+    SetCaption(Res(520));
+    lblHead[0]->setText(Res(532));
+    lblSort[0]->setText(Res(533));
+    cmdAddPanel->setText(Res(538));
+    cmdDone->setText(Res(901));
+    pnlHead[0]->setText(Res(524));
+    pnlHead[1]->setText(Res(525));
+    const int panelCaptions[] = {521, 522, 523};
+    for (int c = 0; c < 3; ++c) panelsSource_->setHeaderData(c, Qt::Horizontal, Res(panelCaptions[c]));
+    Cmbzones->setFixedWidth(tdbgridDimmers->columnWidth(dcZone));
+    ArrangeHeadPanels();
+    // Edit > Delete reaches this window through the shell's router while it is loaded.
+    QPointer<frmLoadSchedule> guard(this);
+    RegisterPanelEditor({[guard] { return guard && !guard->IsUnloaded() ? guard->CurrentPanelAddressText() : QString(); },
+                         [guard] {
+                             if (guard && !guard->IsUnloaded()) guard->RefreshAfterDelete();
+                         }});
+}
+
+void frmLoadSchedule::ArrangeHeadPanels() {
+    QHeaderView* h = tdbgridDimmers->horizontalHeader();
+    auto left = [&](int c) { return h->sectionViewportPosition(c) + tdbgridDimmers->viewport()->x(); };
+    pnlHead[0]->setGeometry(left(dcCircuitNumber), 0, h->sectionSize(dcCircuitNumber) + h->sectionSize(dcCircuitName),
+                            pnlHead[2]->height());
+    pnlHead[1]->setGeometry(left(dcUnit), 0, h->sectionSize(dcUnit) + h->sectionSize(dcZone) + h->sectionSize(dcLoadType),
+                            pnlHead[2]->height());
+}
+
+void frmLoadSchedule::OpenGlobalCursors() {
+    try {
+        gPanelCursor = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"));
+        gDimmerTable = gProjectDB.OpenRecordset(QStringLiteral("Dimmers"), jet::dbOpenTable);
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+}
+
+QString frmLoadSchedule::CurrentPanelAddressText() const {
+    const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
+    if (!c.isValid()) return QString();
+    return vb::NzStr(panels_->index(c.row(), 0).data(Qt::EditRole));
+}
+
+void frmLoadSchedule::OpenPanels(int address) {
+    followingSuppressed_ = true;
+    dataPanels->SetRecordSource(QStringLiteral("SELECT * FROM Panels ORDER BY Address"));
+    try {
+        dataPanels->Refresh();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    int row = 0;
+    for (int r = 0; r < panels_->rowCount(); ++r)
+        if (vb::NzInt(panels_->index(r, 0).data(Qt::EditRole)) == address) row = r;
+    followingSuppressed_ = false;
+    if (panels_->rowCount() > 0) {
+        const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
+        const int col = c.isValid() ? c.column() : 0;
+        tdbgridPanels->selectionModel()->setCurrentIndex(panels_->index(row, col), QItemSelectionModel::ClearAndSelect);
+        FollowPanel();
+    } else {
+        gCurrentPanelAddress = 0;
+        OpenDimmers();
+    }
+}
+
+void frmLoadSchedule::FollowPanel() {
+    const QString text = CurrentPanelAddressText();
+    if (text.isEmpty()) return;
+    gCurrentPanelAddress = CellNumber(text);
+    try {
+        if (!gPanelCursor.IsNothing()) gPanelCursor.FindFirst(QStringLiteral("Address= %1").arg(gCurrentPanelAddress));
+    } catch (const vb::Error&) {
+        OpenGlobalCursors();
+    }
+    OpenDimmers();
+}
+
+void frmLoadSchedule::OpenDimmers(int keepRow, int keepCol) {
+    Cmbzones->hide();
+    dataDimmers->SetRecordSource(DimmerQuery(gCurrentPanelAddress, DimmerSortClause));
+    try {
+        dataDimmers->Refresh();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    if (keepRow >= 0 && keepRow < dimmers_->rowCount()) {
+        const QSignalBlocker block(tdbgridDimmers->selectionModel());
+        tdbgridDimmers->selectionModel()->setCurrentIndex(dimmers_->index(keepRow, keepCol), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+bool frmLoadSchedule::BuildValueLists(bool reportMissing) {
+    dimmers_->unitByAddress = {{0, QStringLiteral("---")}};
+    dimmers_->unitByName = {{0, QStringLiteral("Unassigned")}};
+    dimmers_->zoneByNumber = {{0, QStringLiteral("---")}};
+    dimmers_->zoneByName = {{0, QStringLiteral("Unassigned")}};
+    dimmers_->loadTypes.clear();
+    Cmbzones->clear();
+    bool units = false;
+    try {
+        jet::Recordset rs = gProjectDB.OpenRecordset(
+            QStringLiteral("SELECT * FROM Units WHERE Type <> 0 and Available = -1 ORDER BY ID"), jet::dbOpenSnapshot);
+        while (!rs.AtEOF()) {
+            units = true;
+            const int id = vb::NzInt(rs.Value(QStringLiteral("ID")));
+            dimmers_->unitByName.push_back({id, vb::NzStr(rs.Value(QStringLiteral("Name")))});
+            dimmers_->unitByAddress.push_back({id, QStringLiteral("A") + vb::NzStr(rs.Value(QStringLiteral("Address")))});
+            rs.MoveNext();
+        }
+        rs.Close();
+        if (!units && reportMissing) {
+            ui::MsgBox(Res(537), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+            return false;
+        }
+        jet::Recordset zones = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Zones ORDER BY Zone"), jet::dbOpenSnapshot);
+        bool any = false;
+        while (!zones.AtEOF()) {
+            any = true;
+            const int id = vb::NzInt(zones.Value(QStringLiteral("ID")));
+            dimmers_->zoneByName.push_back({id, vb::NzStr(zones.Value(QStringLiteral("Name")))});
+            dimmers_->zoneByNumber.push_back({id, QString::number(vb::NzInt(zones.Value(QStringLiteral("Zone"))))});
+            zones.MoveNext();
+        }
+        zones.Close();
+        if (!any && reportMissing) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        jet::Recordset lt = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM CSLoadType ORDER BY DisplayOrder"), jet::dbOpenSnapshot);
+        while (!lt.AtEOF()) {
+            dimmers_->loadTypes.push_back({vb::NzInt(lt.Value(QStringLiteral("LoadTypeNumber"))),
+                                           QStringLiteral("  ") + vb::NzStr(lt.Value(QStringLiteral("CSDisplay"))) +
+                                               QStringLiteral("      ") + vb::NzStr(lt.Value(QStringLiteral("Abbrev")))});
+            lt.MoveNext();
+        }
+        lt.Close();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    tdbgridDimmers->viewport()->update();
+    return true;
+}
+
+bool frmLoadSchedule::FullInitialisation() {
+    dataPanels->SetRecordSource(QStringLiteral("SELECT * FROM Panels ORDER BY Address"));
+    try {
+        dataPanels->Refresh();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    gActiveForm = QStringLiteral("frmLoadSchedule");
+    FirstPanelOutcome first = FirstPanelOutcome::HadPanels;
+    try {
+        first = EnsureFirstPanel(gProjectDB, [] {
+            return ui::MsgBox(QStringLiteral("There are no power panels in the system.  Do you want to add one now?"), ui::vbYesNo,
+                              gAppTitle) == ui::vbYes;
+        });
+    } catch (const vb::Error& e) {
+        Report(e);
+        return false;
+    }
+    if (first == FirstPanelOutcome::Declined) {
+        QTimer::singleShot(0, this, [this] { forms::Forms::Unload(this); });
+        return false;
+    }
+    if (first == FirstPanelOutcome::Added) OpenGlobalCursors();
+    if (first == FirstPanelOutcome::StillNone) return false;
+    if (!BuildValueLists(true)) {
+        // The panel grid is filled: showing the window again only restores its position.
+        initialised_ = true;
+        QTimer::singleShot(0, this, [this] { Hide(); });
+        return false;
+    }
+    try {
+        if (!gPanelCursor.IsNothing()) gPanelCursor.MoveFirst();
+    } catch (const vb::Error&) {
+    }
+    OpenPanels(0);  // the grid on its first panel, the circuit grid with it
+    initialised_ = true;
+    // The reference window at the top left, this window back in front.
+    SetFormDataSources(QStringLiteral("frmRefControl"));
+    if (forms::Form* ref = forms::Forms::Find(QStringLiteral("frmRefControl"))) {
+        ref->Move(0, 0);
+        ref->Show();
+    }
+    Show();
+    if (SubWindow()) SubWindow()->raise();
+    return true;
+}
+
+void frmLoadSchedule::Form_Activate() {
+    if (busy_) return;
+    busy_ = true;
+    OpenGlobalCursors();
+    const bool restoreOnly = initialised_ && gActiveForm != QLatin1String("frmMains");
+    if (restoreOnly) {
+        // Units, zones and load types may have changed in another window: the lists follow.
+        BuildValueLists(false);
+        if (dataClosed_ || dataPanels->Recordset().IsNothing()) OpenPanels(gCurrentPanelAddress);
+        dataClosed_ = false;
+        try {
+            if (!gPanelCursor.IsNothing()) gPanelCursor.FindFirst(QStringLiteral("Address = %1").arg(gCurrentPanelAddress));
+        } catch (const vb::Error&) {
+        }
+        events::DoEvents();
+        gActiveForm = QStringLiteral("frmLoadSchedule");
+    } else {
+        FullInitialisation();
+    }
+    busy_ = false;
+}
+
+void frmLoadSchedule::Form_Deactivate() {
+    if (busy_) return;
+    dimmerDelegate_->CommitOpenEditor();
+    panelDelegate_->CommitOpenEditor();
+}
+
+void frmLoadSchedule::Form_Unload(int& cancel) {
+    dimmerDelegate_->CommitOpenEditor();
+    panelDelegate_->CommitOpenEditor();
+    try {
+        dataDimmers->Close();
+        dataPanels->Close();
+    } catch (const vb::Error&) {
+    }
+    if (gKeepFormsOpen) {
+        dataClosed_ = true;
+        cancel = 1;
+        return;
+    }
+    forms::Forms::Unload(QStringLiteral("frmRefControl"));
+    cancel = 0;
+}
+
+void frmLoadSchedule::RestorePanelPosition() {
+    dataClosed_ = false;
+    OpenPanels(gCurrentPanelAddress);
+}
+
+void frmLoadSchedule::cmdDone_Click() {
+    dimmerDelegate_->CommitOpenEditor();
+    panelDelegate_->CommitOpenEditor();
+    forms::Forms::Unload(this);
+}
+
+void frmLoadSchedule::cmdAddPanel_Click() {
+    busy_ = true;
+    try {
+        const int n = NextPanelAddress(gProjectDB);
+        WorkspaceTransaction trans;
+        AddPanel(gProjectDB, n);
+        trans.Commit();
+        gSaved = vb::False;
+        OpenGlobalCursors();
+        OpenPanels(n);
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    busy_ = false;
+}
+
+void frmLoadSchedule::CountPicked(int row, int count) {
+    const int address = vb::NzInt(panels_->index(row, 0).data(Qt::EditRole));
+    if (address <= 0 || count <= 0) return;
+    busy_ = true;
+    try {
+        ui::SetMousePointer(ui::vbHourglass);
+        ChangeCircuitCount(gProjectDB, address, count, [] {
+            ui::SetMousePointer(ui::vbDefault);
+            return ui::MsgBox(Res(536), ui::vbYesNo + ui::vbExclamation, gAppTitle) == ui::vbYes;
+        });
+    } catch (const vb::Error& e) {
+        ui::SetMousePointer(ui::vbDefault);
+        Report(e);
+    }
+    ui::SetMousePointer(ui::vbDefault);
+    OpenGlobalCursors();
+    // The grid shows what is stored: the new count, or the old one after "No".
+    QTimer::singleShot(0, this, [this, address] { OpenPanels(address); });
+    busy_ = false;
+}
+
+void frmLoadSchedule::DeleteCurrentPanel() {
+    const QString text = CurrentPanelAddressText();
+    if (text.isEmpty()) return;
+    if (ui::MsgBox(Res(535), ui::vbYesNo, gAppTitle) != ui::vbYes) return;
+    try {
+        DeletePanelAndCircuits(gProjectDB, CellNumber(text));
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    RefreshAfterDelete();
+}
+
+void frmLoadSchedule::RefreshAfterDelete() {
+    OpenGlobalCursors();
+    OpenPanels(0);  // the first panel
+}
+
+int frmLoadSchedule::CurrentCircuit(int row) const { return vb::NzInt(dimmers_->index(row, dcDimmer).data(Qt::EditRole)); }
+
+void frmLoadSchedule::UnitPicked(int row, int unit) {
+    const int dimmer = CurrentCircuit(row);
+    const int col = tdbgridDimmers->selectionModel()->currentIndex().column();
+    bool hasZones = false;
+    try {
+        hasZones = AssignCircuitUnit(gProjectDB, gCurrentPanelAddress, dimmer, unit);
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    if (!hasZones) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+    QTimer::singleShot(0, this, [this, row, col] { OpenDimmers(row, col < 0 ? dcUnit : col); });
+}
+
+bool frmLoadSchedule::FillZoneList(int unit) {
+    Cmbzones->clear();
+    try {
+        jet::Recordset rs = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 ORDER BY Zone").arg(unit),
+                                                     jet::dbOpenSnapshot);
+        while (!rs.AtEOF()) {
+            Cmbzones->addItem(QString::number(vb::NzInt(rs.Value(QStringLiteral("Zone")))), vb::NzInt(rs.Value(QStringLiteral("ID"))));
+            rs.MoveNext();
+        }
+        rs.Close();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    if (Cmbzones->count() == 0) {
+        ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        return false;
+    }
+    return true;
+}
+
+void frmLoadSchedule::PlaceZoneCombo() {
+    const QModelIndex c = tdbgridDimmers->selectionModel()->currentIndex();
+    if (!c.isValid()) return;
+    fillingZones_ = true;
+    const int zone = vb::NzInt(dimmers_->index(c.row(), dcZone).data(Qt::EditRole));
+    const int at = Cmbzones->findData(zone);
+    Cmbzones->setCurrentIndex(at);
+    fillingZones_ = false;
+    const QRect r = tdbgridDimmers->visualRect(dimmers_->index(c.row(), dcZone));
+    Cmbzones->setGeometry(r.x(), r.y(), tdbgridDimmers->columnWidth(dcZone), std::max(r.height(), Cmbzones->sizeHint().height()));
+    Cmbzones->show();
+    Cmbzones->raise();
+}
+
+void frmLoadSchedule::DimmerRowColChange(const QModelIndex& current, const QModelIndex& previous) {
+    if (!current.isValid()) return;
+    const QString unitText = vb::NzStr(dimmers_->index(current.row(), dcUnit).data(Qt::EditRole));
+    if (unitText.isEmpty()) return;
+    const int unit = CellNumber(unitText);
+    const bool rowChanged = !previous.isValid() || CurrentCircuit(previous.row()) != CurrentCircuit(current.row()) ||
+                            previous.row() != current.row();
+    bool placed = false;
+    if (rowChanged) {
+        Cmbzones->hide();
+        if (unit == 0) return;
+        if (current.column() == dcZone) {
+            if (FillZoneList(unit)) PlaceZoneCombo();
+            placed = true;
+        }
+    }
+    if (previous.isValid() && previous.column() == current.column()) return;
+    if (current.column() == dcZone) {
+        if (placed) return;
+        FillZoneList(unit);
+        PlaceZoneCombo();
+    } else {
+        Cmbzones->hide();
+    }
+}
+
+void frmLoadSchedule::ZonePicked(int index) {
+    if (fillingZones_ || index < 0) return;
+    Cmbzones->setStyleSheet(kPickedStyle);
+    const QModelIndex c = tdbgridDimmers->selectionModel()->currentIndex();
+    if (!c.isValid()) return;
+    try {
+        AssignCircuitZone(gProjectDB, gCurrentPanelAddress, CurrentCircuit(c.row()), Cmbzones->itemData(index).toInt());
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    const int row = c.row(), col = c.column();
+    OpenDimmers(row, col);
+    if (col == dcZone) {
+        const int unit = CellNumber(dimmers_->index(row, dcUnit).data(Qt::EditRole));
+        if (unit != 0 && FillZoneList(unit)) PlaceZoneCombo();
+    }
+}
+
+void frmLoadSchedule::HeadClick(int column) {
+    QModelIndexList selected = tdbgridDimmers->selectionModel()->selectedColumns();
+    int first = column, last = column;
+    if (selected.size() > 1) {
+        first = 8, last = 0;
+        for (const QModelIndex& i : selected) {
+            first = std::min(first, i.column());
+            last = std::max(last, i.column());
+        }
+    }
+    DimmerSortClause = ::DimmerSortClause(first, last);
+    if (first == last) {
+        lblSort[1]->setText(Res(534) + dimmersSource_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        lblSort[1]->repaint();
+    }
+    OpenDimmers();
+}
+
+bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tdbgridPanels && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
+        if (c.isValid() && c.column() == 2 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            QApplication::beep();  // the count is chosen from the list only
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && !tdbgridPanels->indexWidget(tdbgridPanels->currentIndex())) {
+            DeleteCurrentPanel();
+            return true;
+        }
+    }
+    return forms::Form::eventFilter(watched, event);
+}
+
+// ---- frmRefControl --------------------------------------------------------------------------------
+
+namespace {
+
+class RefUnitsModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (index.column() == 1 && role == Qt::DisplayRole)
+            return QStringLiteral("A") + vb::NzStr(QIdentityProxyModel::data(index, Qt::EditRole));
+        if (index.column() == 1 && role == Qt::BackgroundRole) return QApplication::palette().button().color();
+        return QIdentityProxyModel::data(index, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+};
+
+class ReadOnlyModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+};
+
+QTableView* ReadOnlyGrid(QWidget* parent, const QString& name, QAbstractItemModel* model) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(name);
+    v->setModel(model);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(19);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return v;
+}
+
+}  // namespace
+
+frmRefControl::frmRefControl() : forms::Form(QStringLiteral("frmRefControl"), true) {
+    setFixedSize(px(6720), px(2010));
+    SetCaption(QStringLiteral("Control Unit Reference"));
+    dataUnits = new jet::DataControl(QStringLiteral("dataUnits"), this);
+    dataUnits->SetRecordSource(QStringLiteral("ActiveUnitsInSystem"));
+    dataUnits->SetReadOnly(true);
+    dataZones = new jet::DataControl(QStringLiteral("dataZones"), this);
+    dataZones->SetReadOnly(true);
+    unitsSource_ = new jet::RecordsetModel(dataUnits, this);
+    unitsSource_->SetColumns({{QStringLiteral("ID"), QString(), true},
+                              {QStringLiteral("Address"), QStringLiteral("Address"), true},
+                              {QStringLiteral("Name"), QStringLiteral("Name"), true}});
+    zonesSource_ = new jet::RecordsetModel(dataZones, this);
+    zonesSource_->SetColumns({{QStringLiteral("Zone"), QStringLiteral("Zone"), true}, {QStringLiteral("Name"), QStringLiteral("Name"), true}});
+    auto* units = new RefUnitsModel(this);
+    units->setSourceModel(unitsSource_);
+    auto* zones = new ReadOnlyModel(this);
+    zones->setSourceModel(zonesSource_);
+    tdbgridUnits = ReadOnlyGrid(this, QStringLiteral("tdbgridUnits"), units);
+    tdbgridUnits->setGeometry(0, 0, px(3570), px(2000));
+    tdbgridUnits->setColumnHidden(0, true);
+    tdbgridUnits->setColumnWidth(1, px(900));
+    tdbgridUnits->setColumnWidth(2, px(2400));
+    tdbgridZones = ReadOnlyGrid(this, QStringLiteral("tdbgridZones"), zones);
+    tdbgridZones->setGeometry(px(3555), 0, px(3165), px(2000));
+    tdbgridZones->setColumnWidth(0, px(700));
+    tdbgridZones->setColumnWidth(1, px(2200));
+    connect(tdbgridUnits->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UnitRowChange(); });
+}
+
+void frmRefControl::Form_Activate() {
+    try {
+        dataUnits->Refresh();
+    } catch (const vb::Error&) {
+    }
+    if (tdbgridUnits->model()->rowCount() > 0)
+        tdbgridUnits->selectionModel()->setCurrentIndex(tdbgridUnits->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
+                                                                                                 QItemSelectionModel::Rows);
+    UnitRowChange();
+    events::DoEvents();
+}
+
+void frmRefControl::UnitRowChange() {
+    const QModelIndex c = tdbgridUnits->selectionModel()->currentIndex();
+    const int unit = c.isValid() ? vb::NzInt(tdbgridUnits->model()->index(c.row(), 0).data(Qt::EditRole)) : 0;
+    dataZones->SetRecordSource(QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 ORDER BY Zone").arg(unit));
+    try {
+        if (!dataZones->DatabaseName().isEmpty()) dataZones->Refresh();
+    } catch (const vb::Error&) {
+    }
+}
+
+void frmRefControl::Form_Unload(int& cancel) {
+    try {
+        dataUnits->Close();
+        dataZones->Close();
+    } catch (const vb::Error&) {
+    }
+    cancel = gKeepFormsOpen ? 1 : 0;
+}
+
+void RegisterPanelForms() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmLoadSchedule")))
+        forms::Forms::Register(QStringLiteral("frmLoadSchedule"), [] { return new frmLoadSchedule; });
+    // A stand-in registered first (by a test of another part) keeps its place.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmRefControl")))
+        forms::Forms::Register(QStringLiteral("frmRefControl"), [] { return new frmRefControl; });
+}
+
+namespace {
+[[maybe_unused]] const bool kPanelFormsRegistered = (RegisterPanelForms(), true);
+}

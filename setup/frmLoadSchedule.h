@@ -1,0 +1,155 @@
+// The Dimmer Panel Assignment window (frmLoadSchedule) and its Control Unit Reference companion
+// (frmRefControl). The panel and circuit rules are the plain functions of PanelService.h; these windows
+// show the grids, ask the questions and keep the zone picker over the Zone cell.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+namespace jet {
+class DataControl;
+class RecordsetModel;
+}
+
+// Circuit grid columns.
+enum DimmerGridColumn { dcPanel = 0, dcDimmer, dcCircuitNumber, dcCircuitName, dcUnit, dcUnitName, dcZone, dcZoneName, dcLoadType };
+
+struct ValueItem {
+    int value;
+    QString text;
+};
+
+// The panel grid (Address, PanelName, CircuitCount) and the circuit grid, shown through their value
+// lists; the edits that need more than a cell write go to the window.
+class PanelGridModel : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+signals:
+    void countPicked(int row, int count);
+};
+
+class DimmerGridModel : public QIdentityProxyModel {
+    Q_OBJECT
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    std::vector<ValueItem> unitByAddress, unitByName, zoneByNumber, zoneByName, loadTypes;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    static QString Text(const std::vector<ValueItem>& list, int value);
+signals:
+    void unitPicked(int row, int unit);
+};
+
+// Drop-downs and capped text boxes of both grids.
+class PanelCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    PanelCellDelegate(bool circuits, QObject* parent) : QStyledItemDelegate(parent), circuits_(circuits) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void CommitOpenEditor();
+    const DimmerGridModel* dimmers = nullptr;
+
+private:
+    bool circuits_;
+    mutable QPointer<QWidget> open_;
+};
+
+class frmLoadSchedule : public forms::Form {
+    Q_OBJECT
+public:
+    frmLoadSchedule();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_Unload(int& cancel) override;
+
+    void cmdAddPanel_Click();
+    void cmdDone_Click();
+    // After a save: the grids and gPanelCursor back on the panel at gCurrentPanelAddress.
+    Q_INVOKABLE void RestorePanelPosition();
+    // Deleting the current panel from the panel grid (after the question).
+    void DeleteCurrentPanel();
+    QString CurrentPanelAddressText() const;
+    void RefreshAfterDelete();
+
+    jet::DataControl* dataPanels;
+    jet::DataControl* dataDimmers;
+    QTableView* tdbgridPanels;
+    QTableView* tdbgridDimmers;
+    QComboBox* Cmbzones;
+    QLabel* pnlHead[3];
+    QLabel* lblHead[1];
+    QLabel* lblSort[2];
+    QPushButton* cmdAddPanel;
+    QPushButton* cmdDone;
+    QString DimmerSortClause;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool FullInitialisation();
+    bool BuildValueLists(bool reportMissing);
+    void OpenGlobalCursors();
+    void OpenPanels(int address);
+    void FollowPanel();
+    void OpenDimmers(int keepRow = -1, int keepCol = -1);
+    void CountPicked(int row, int count);
+    void UnitPicked(int row, int unit);
+    void DimmerRowColChange(const QModelIndex& current, const QModelIndex& previous);
+    bool FillZoneList(int unit);
+    void PlaceZoneCombo();
+    void ZonePicked(int index);
+    void HeadClick(int column);
+    void ArrangeHeadPanels();
+    int CurrentCircuit(int row) const;
+
+    jet::RecordsetModel* panelsSource_;
+    jet::RecordsetModel* dimmersSource_;
+    PanelGridModel* panels_;
+    DimmerGridModel* dimmers_;
+    PanelCellDelegate* panelDelegate_;
+    PanelCellDelegate* dimmerDelegate_;
+    bool initialised_ = false;
+    bool busy_ = false;
+    bool fillingZones_ = false;
+    bool followingSuppressed_ = false;
+    bool dataClosed_ = false;  // a save closed the grids' data; the next activation reopens it
+};
+
+class frmRefControl : public forms::Form {
+    Q_OBJECT
+public:
+    frmRefControl();
+    void Form_Activate() override;
+    void Form_Unload(int& cancel) override;
+
+    jet::DataControl* dataUnits;
+    jet::DataControl* dataZones;
+    QTableView* tdbgridUnits;
+    QTableView* tdbgridZones;
+
+private:
+    void UnitRowChange();
+    jet::RecordsetModel* unitsSource_;
+    jet::RecordsetModel* zonesSource_;
+};
+
+void RegisterPanelForms();
