@@ -3,8 +3,11 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
 
 namespace accessories {
 
@@ -163,6 +166,10 @@ QWidget* ValueListDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* combo = new QComboBox(parent);
     for (const auto& [value, text] : items) combo->addItem(text, value);
     // A pick is a choice made: write it and close the drop-down at once.
+    // The list drops down at once: the cell offers nothing but the choice.
+    QTimer::singleShot(0, combo, [combo] {
+        if (combo->isVisible()) combo->showPopup();
+    });
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo](int) {
         auto* self = const_cast<ValueListDelegate*>(this);
         emit self->commitData(combo);
@@ -181,6 +188,21 @@ void ValueListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     auto* combo = static_cast<QComboBox*>(editor);
     if (combo->currentIndex() < 0) return;
     model->setData(index, combo->currentData().toInt(), Qt::EditRole);
+}
+
+void PictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+    o.features &= ~QStyleOptionViewItem::HasDecoration;
+    o.icon = QIcon();
+    o.text.clear();
+    QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+    if (!picture.isNull()) {
+        const QRect r = option.rect;
+        painter->drawPixmap(r.x() + (r.width() - picture.width()) / 2, r.y() + (r.height() - picture.height()) / 2, picture);
+    }
 }
 
 QWidget* TextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {

@@ -90,6 +90,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
+// A unit cell: its picture in the middle of the cell.
+class PictureDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit PictureDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
 // A text cell of limited length.
 class TextDelegate : public QStyledItemDelegate {
     Q_OBJECT

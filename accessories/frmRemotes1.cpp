@@ -305,6 +305,20 @@ void frmRemotes1::BuildControls() {
     tdbgridRemotes->setItemDelegateForColumn(3, new TextDelegate(32, this));
     tdbgridInterface->setItemDelegateForColumn(3, new TextDelegate(32, this));
     tdbgridIntfButtons->setItemDelegateForColumn(9, controlUnitList_);
+    auto* pictures = new PictureDelegate(this);
+    for (int c = 1; c <= 8; ++c) {
+        tdbGridButtons->setItemDelegateForColumn(c, pictures);
+        tdbgridIntfButtons->setItemDelegateForColumn(c, pictures);
+    }
+    // The button column takes the width of its longest text (group names are long).
+    for (GridView* g : {tdbGridButtons, tdbgridIntfButtons}) {
+        connect(g->model(), &QAbstractItemModel::modelReset, g, [this, g] {
+            const int designed =
+                TwipsToPixels(g == tdbGridButtons ? 1138 : relayModel_ == UnitColumnInterfaceModel ? 650 : 800);
+            g->resizeColumnToContents(0);
+            if (g->columnWidth(0) < designed) g->setColumnWidth(0, designed);
+        });
+    }
     const int widths[4] = {2593, 1376, 3519, 4048};
     for (int c = 0; c < 4; ++c) {
         tdbgridRemotes->setColumnWidth(c, TwipsToPixels(widths[c]));
@@ -389,7 +403,7 @@ void frmRemotes1::BuildControls() {
     };
     connect(AllRemotes, &jet::DataControl::refreshed, this, [=, this] { backOnRow(Kind::Remote); });
     connect(AllInterfaces, &jet::DataControl::refreshed, this, [=, this] { backOnRow(Kind::Interface); });
-    resize(880, 640);
+    resize(1010, 640);
 }
 
 void frmRemotes1::ConnectGrid(GridView* view, void (frmRemotes1::*handler)(int, int)) {
@@ -858,7 +872,8 @@ bool frmRemotes1::SyncButtonsFor(Kind kind, GridModel* grid, int row) {
         }
     }
     if (!found) {
-        ui::MsgBox(QStringLiteral("Can't find Function"), ui::vbOKOnly);
+        // A row that never had a function has nothing to be missing: the user picks one next.
+        if (F != 0) ui::MsgBox(QStringLiteral("Can't find Function"), ui::vbOKOnly);
         return false;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {

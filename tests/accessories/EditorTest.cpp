@@ -96,7 +96,7 @@ protected:
         return out;
     }
     // Gives the wallstation at `address` a model and a function through the grid and its list.
-    void SetUpWallstation(frmRemotes1* f, int address, int model, int function, bool expectMissing = true) {
+    void SetUpWallstation(frmRemotes1* f, int address, int model, int function, bool expectMissing = false) {
         const int row = address - 1;
         f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(row, 3));
         {
@@ -168,7 +168,7 @@ TEST_F(EditorTest, ModelFunctionAndButtonRowsOfAWallstation) {
     frmRemotes1* f = OpenEditor();
     ASSERT_NE(f, nullptr);
     gSaved = vb::True;
-    // WSQTV-5B at address 3: the model offers its two functions; the old function 0 is not one.
+    // WSQTV-5B at address 3: a row without a function takes the model quietly.
     SetUpWallstation(f, 3, 4, 10);
     EXPECT_EQ(Value(QStringLiteral("SELECT Type FROM Accessories WHERE Address = 3")).toInt(), 4);
     EXPECT_EQ(Value(QStringLiteral("SELECT Function FROM Accessories WHERE Address = 3")).toInt(), 10);
