@@ -324,6 +324,10 @@ void frmRemotes1::BuildControls() {
         tdbgridRemotes->setColumnWidth(c, TwipsToPixels(widths[c]));
         tdbgridInterface->setColumnWidth(c, TwipsToPixels(widths[c]));
     }
+    // The accessory grids show their four columns whole.
+    const int gridWidth = TwipsToPixels(widths[0] + widths[1] + widths[2] + widths[3]) + 24;
+    tdbgridRemotes->setMinimumWidth(gridWidth);
+    tdbgridInterface->setMinimumWidth(gridWidth);
     tdbGridButtons->setColumnWidth(0, TwipsToPixels(1138));
     tdbgridIntfButtons->setColumnWidth(0, TwipsToPixels(1138));
     for (int c = 1; c <= 8; ++c) {

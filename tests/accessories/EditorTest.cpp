@@ -9,6 +9,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "shell/EditOptions.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>
@@ -498,4 +499,31 @@ TEST_F(EditorTest, ARefusedWriteSaysSoAndKeepsTheRow) {
     EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 1")).toString(), before);
     EXPECT_EQ(f->remotesModel()->data(f->remotesModel()->index(0, 3)).toString(), before);
     EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(EditorTest, FileCommandsSeeTextStillInACellAndEditDeleteWorksInIt) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    gSaved = vb::True;
+    GridView* grid = f->tdbgridRemotes;
+    const QModelIndex cell = f->remotesModel()->index(4, 3);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("Stairs"));
+    box->setFocus();
+    box->setCursorPosition(0);
+    // Edit > Delete works on the cell being typed in.
+    EditMenu(editDelete, f);
+    EXPECT_EQ(box->text(), QStringLiteral("tairs"));
+    // File > Open first has the cell written, so the question to save comes.
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("has not been saved"), ui::vbNo).FileCancel(ui::PromptKind::FileOpen);
+        fOpen_Click();
+    }
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 5")).toString(), QStringLiteral("tairs"));
+    EXPECT_EQ(gSaved, vb::False);
 }
