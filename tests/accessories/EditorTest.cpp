@@ -513,8 +513,11 @@ TEST_F(EditorTest, FileCommandsSeeTextStillInACellAndEditDeleteWorksInIt) {
     auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
     ASSERT_NE(box, nullptr);
     box->setText(QStringLiteral("Stairs"));
+    mdiStart::Get()->activateWindow();
+    QApplication::processEvents();
     box->setFocus();
     box->setCursorPosition(0);
+    ASSERT_EQ(QApplication::focusWidget(), box);
     // Edit > Delete works on the cell being typed in.
     EditMenu(editDelete, f);
     EXPECT_EQ(box->text(), QStringLiteral("tairs"));
