@@ -140,10 +140,15 @@ void GridView::mousePressEvent(QMouseEvent* event) {
 
 void GridView::keyPressEvent(QKeyEvent* event) {
     if (!HasOpenEditor()) {
-        if (event->key() == Qt::Key_Space) {
+        const int c = currentIndex().column();
+        if (event->key() == Qt::Key_Space && property("unitColumns").toBool() && c >= 1 && c <= 8) {
             emit spacePressed();
             return;
         }
+        // Any other key in a unit cell types nothing.
+        if (property("unitColumns").toBool() && c >= 1 && c <= 8 && !event->text().isEmpty() &&
+            event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter && event->key() != Qt::Key_Tab)
+            return;
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit enterPressed();
     }
     QTableView::keyPressEvent(event);
@@ -340,6 +345,11 @@ void frmRemotes1::BuildControls() {
     cmbFunction->setFixedWidth(TwipsToPixels(3519));
     cmbIntFunction->setFixedWidth(TwipsToPixels(3519));
 
+    tdbGridButtons->setProperty("unitColumns", true);
+    tdbgridIntfButtons->setProperty("unitColumns", true);
+    // The zone list goes away when the user leaves it (not when its own list drops down).
+    Cmbzones->installEventFilter(this);
+
     // Events.
     ConnectGrid(tdbgridRemotes, &frmRemotes1::tdbgridRemotes_RowColChange);
     ConnectGrid(tdbgridInterface, &frmRemotes1::tdbgridInterface_RowColChange);
@@ -408,6 +418,14 @@ void frmRemotes1::BuildControls() {
     connect(AllRemotes, &jet::DataControl::refreshed, this, [=, this] { backOnRow(Kind::Remote); });
     connect(AllInterfaces, &jet::DataControl::refreshed, this, [=, this] { backOnRow(Kind::Interface); });
     resize(1010, 640);
+}
+
+bool frmRemotes1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Cmbzones && event->type() == QEvent::FocusOut) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::PopupFocusReason) Cmbzones->hide();
+    }
+    return forms::Form::eventFilter(watched, event);
 }
 
 void frmRemotes1::ConnectGrid(GridView* view, void (frmRemotes1::*handler)(int, int)) {
@@ -742,8 +760,7 @@ void frmRemotes1::ShowModelPanel(Kind kind, int model) {
     (kind == Kind::Remote ? lblFunction : lblFunction2)->setText(m ? m->summary : QString());
 }
 
-void frmRemotes1::FillFunctionList(QComboBox* combo, Kind kind, int model, bool* filledFor) {
-    (void)filledFor;
+void frmRemotes1::FillFunctionList(QComboBox* combo, Kind kind, int model) {
     const QSignalBlocker quiet(combo);  // filling the list is no choice
     combo->clear();
     const std::vector<FunctionInfo> list = catalog_.Functions(kind, model);
@@ -802,7 +819,7 @@ void frmRemotes1::tdbgridRemotes_RowColChange(int lastRow, int lastCol) {
             PointButtonsAt(ButtonsSql(A));
             gCurrentAccessoryAddress = A;
         }
-        if (remoteListModel_ != M) FillFunctionList(cmbFunction, Kind::Remote, M, nullptr);
+        if (remoteListModel_ != M) FillFunctionList(cmbFunction, Kind::Remote, M);
         if (col == 2) {
             mSettingFunction = vb::True;
             bool guard = false;
@@ -820,7 +837,7 @@ void frmRemotes1::tdbgridRemotes_RowColChange(int lastRow, int lastCol) {
         cmbFunction->hide();
         return;
     }
-    if (remoteListModel_ != M) FillFunctionList(cmbFunction, Kind::Remote, M, nullptr);
+    if (remoteListModel_ != M) FillFunctionList(cmbFunction, Kind::Remote, M);
     mSettingFunction = vb::True;
     bool guard = false;
     SelectFunction(cmbFunction, F, &guard);
@@ -837,7 +854,7 @@ void frmRemotes1::tdbgridRemotes_ComboSelect(int colIndex) {
     if (colIndex != 0 || row < 0) return;
     ShowModelPanel(Kind::Remote, M);
     lblModel->show();
-    FillFunctionList(cmbFunction, Kind::Remote, M, nullptr);
+    FillFunctionList(cmbFunction, Kind::Remote, M);
     if (M == 0) {
         PointButtonsAt(QString());
     } else {
@@ -985,7 +1002,7 @@ void frmRemotes1::tdbgridInterface_RowColChange(int lastRow, int lastCol) {
             PointButtonsAt(ButtonsSql(A));
             gCurrentAccessoryAddress = A;
         }
-        if (interfaceListModel_ != M) FillFunctionList(cmbIntFunction, Kind::Interface, M, nullptr);
+        if (interfaceListModel_ != M) FillFunctionList(cmbIntFunction, Kind::Interface, M);
         if (col == 2) comboStep();
         ShowModelPanel(Kind::Interface, M);
         return;
@@ -995,7 +1012,7 @@ void frmRemotes1::tdbgridInterface_RowColChange(int lastRow, int lastCol) {
         cmbIntFunction->hide();
         return;
     }
-    if (interfaceListModel_ != M) FillFunctionList(cmbIntFunction, Kind::Interface, M, nullptr);
+    if (interfaceListModel_ != M) FillFunctionList(cmbIntFunction, Kind::Interface, M);
     comboStep();
 }
 
@@ -1009,7 +1026,7 @@ void frmRemotes1::tdbgridInterface_ButtonClick(int colIndex, bool modelChanged) 
     RelayLayout(M);
     ShowModelPanel(Kind::Interface, M);
     lblModel2->show();
-    FillFunctionList(cmbIntFunction, Kind::Interface, M, nullptr);
+    FillFunctionList(cmbIntFunction, Kind::Interface, M);
     // The function goes back to the model's first one only when the model changed or no longer
     // offers it, so relays and their ties survive a second look at the same model.
     const bool offered = cmbIntFunction->findData(F) >= 0;

@@ -130,6 +130,9 @@ public:
 
     static constexpr int UnitColumnInterfaceModel = 5;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct ZoneRow {
         int id;
@@ -140,7 +143,7 @@ private:
 
     void BuildControls();
     void ConnectGrid(accessories::GridView* view, void (frmRemotes1::*handler)(int, int));
-    void FillFunctionList(QComboBox* combo, accessories::Kind kind, int model, bool* filledFor);
+    void FillFunctionList(QComboBox* combo, accessories::Kind kind, int model);
     void PlaceCombo(QComboBox* combo, accessories::GridView* grid, int column);
     void SelectFunction(QComboBox* combo, int function, bool* guard);
     void ShowModelPanel(accessories::Kind kind, int model);

@@ -530,3 +530,39 @@ TEST_F(EditorTest, FileCommandsSeeTextStillInACellAndEditDeleteWorksInIt) {
     EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 5")).toString(), QStringLiteral("tairs"));
     EXPECT_EQ(gSaved, vb::False);
 }
+
+TEST_F(EditorTest, ReactivationFollowsUnitChangesAndAStaleRecordsetIsReopenedOnce) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 2, 3, 12);
+    EXPECT_EQ(f->buttonsModel()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("A5"));  // as designed
+    // Another editor puts a 16-zone unit at address 5.
+    SetUnit(5, 6516, QStringLiteral("Annex"), QStringLiteral("5-6"), 16);
+    f->Form_Activate();
+    EXPECT_EQ(f->UnitColumnTwips(false, 5), 1000);
+    EXPECT_EQ(f->UnitColumnTwips(false, 6), 0);
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(1, 3));
+    ASSERT_EQ(f->buttonsModel()->rowCount(), 4);
+    // The button rows' recordset went stale: the toggle reopens it and writes, without a message.
+    f->dataButtons->Recordset().Close();
+    f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(2, 5));
+    EXPECT_EQ(Bytes(2, 3), QStringLiteral("0 0 0 0 255 255 0 0"));
+}
+
+TEST_F(EditorTest, AProjectWithoutZonesSaysSoOncePerOpening) {
+    frmRemotes1* f = nullptr;
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("No Zones!"));
+        f = OpenEditor();
+    }
+    ASSERT_NE(f, nullptr);
+    f->cmdDone->click();
+    f = OpenEditor();  // shown again: no second message
+    ASSERT_NE(f, nullptr);
+    f->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(f->relaysModel()->rowCount(), 0);
+}
