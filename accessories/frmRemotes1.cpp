@@ -684,7 +684,14 @@ QVariant frmRemotes1::FormatCell(Kind kind, int, int column, const QVariant& val
 
 QVariant frmRemotes1::FormatButtonCell(bool relay, int row, int column, const QVariant& value, int role) const {
     if (column >= 1 && column <= 8) {
-        const bool on = N(value) != 0;  // any zone set shows the assignment picture
+        // Any zone set at any of the unit's addresses shows the assignment picture.
+        bool on = N(value) != 0;
+        const UnitSlot& slot = units_[size_t(column)];
+        if (!on && slot.found && slot.type > 0) {
+            GridModel* grid = relay ? relays_ : buttons_;
+            const int k = UnitAddressCount(slot.type);
+            for (int a = column + 1; a < column + k && a <= 8; ++a) on = on || N(grid->Stored(row, a)) != 0;
+        }
         if (role == Qt::DecorationRole) return on ? pictureOn_ : pictureOff_;
         if (role == Qt::BackgroundRole) return QColor(192, 192, 192);
         if (role == Qt::DisplayRole) return QString();

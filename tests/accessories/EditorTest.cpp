@@ -278,6 +278,18 @@ TEST_F(EditorTest, RaiseLowerZonesThroughThePicker) {
     EXPECT_EQ(gSaved, vb::False);
     EXPECT_EQ(gRLUnitID, 2);
 
+    // Zones at the unit's further addresses alone still show the unit as assigned.
+    Exec(QStringLiteral("UPDATE Buttons SET ID2 = 0 WHERE AccessoryID = 4"));
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    const QVariant on = f->buttonsModel()->data(f->buttonsModel()->index(0, 2), Qt::DecorationRole);
+    const QVariant off = f->buttonsModel()->data(f->buttonsModel()->index(0, 1), Qt::DecorationRole);
+    EXPECT_NE(on.value<QPixmap>().toImage(), off.value<QPixmap>().toImage());
+    Exec(QStringLiteral("UPDATE Buttons SET ID2 = 1 WHERE AccessoryID = 4"));
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    g->setCurrentIndex(QModelIndex());
+
     // The picker opens with the stored zones; Cancel keeps them whatever was chosen.
     WhenPickerShows([](frmRLZones* p) {
         std::vector<int> selected;
