@@ -578,3 +578,31 @@ TEST_F(EditorTest, AProjectWithoutZonesSaysSoOncePerOpening) {
     f->SSTab1->setCurrentIndex(1);
     EXPECT_EQ(f->relaysModel()->rowCount(), 0);
 }
+
+TEST_F(EditorTest, RaiseLowerOnASecondButtonAndAModelTheCatalogLacks) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    Exec(QStringLiteral("UPDATE Accessories SET Type = 6, Name = 'Old' WHERE Address = 9"));
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 5, 39, 77);  // WK-2BT, Two Group Raise / Lower: buttons 1 and 2
+    ASSERT_EQ(Buttons(5), (std::vector<int>{1, 2}));
+    WhenPickerShows([](frmRLZones* p) {
+        SelectZones(p, {3, 4});
+        p->cmdDone->click();
+    });
+    f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(1, 1));
+    EXPECT_EQ(Bytes(5, 2), QStringLiteral("12 0 0 0 0 0 0 0"));
+    EXPECT_EQ(Bytes(5, 1), QStringLiteral("0 0 0 0 0 0 0 0"));
+
+    // A model the catalog does not know: no functions, an empty panel, the row as it is.
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("No Functions!"));
+        f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(8, 3));
+    }
+    EXPECT_EQ(f->lblModel->text(), QString());
+    EXPECT_EQ(f->lblDesc->text(), QString());
+    EXPECT_TRUE(f->Image1->pixmap().isNull());
+    EXPECT_EQ(f->remotesModel()->data(f->remotesModel()->index(8, 0)).toString(), QStringLiteral("6"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Type FROM Accessories WHERE Address = 9")).toInt(), 6);
+}
