@@ -782,9 +782,9 @@ void frmRemotes1::FillFunctionList(QComboBox* combo, Kind kind, int model) {
 }
 
 void frmRemotes1::SelectFunction(QComboBox* combo, int function, bool* guard) {
+    // A row whose function is not in the list shows none, so that any function can be picked.
     *guard = true;
-    const int i = combo->findData(function);
-    if (i >= 0) combo->setCurrentIndex(i);
+    combo->setCurrentIndex(combo->findData(function));
     *guard = false;
 }
 
@@ -1087,11 +1087,9 @@ void frmRemotes1::FillZoneCombo(int unit, bool message) {
 void frmRemotes1::ZoneComboStep() {
     const int row = CurrentRow(tdbgridIntfButtons);
     ZoneListFilling = true;
+    // A row whose zone is not in the list shows none, so that any zone can be picked.
     const QVariant zone = RelayCell(row, 10);
-    if (zone.isValid()) {
-        const int i = Cmbzones->findData(zone);
-        if (i >= 0) Cmbzones->setCurrentIndex(i);
-    }
+    Cmbzones->setCurrentIndex(zone.isValid() ? Cmbzones->findData(zone) : -1);
     ZoneListFilling = false;
     PlaceCombo(Cmbzones, tdbgridIntfButtons, 10);
 }
