@@ -345,6 +345,7 @@ void PromptSaveChanges() { AskSaveChanges(); }
 void fOpen_Click() {
     if (ui::GetMousePointer() == ui::vbHourglass) return;  // another long operation is running
     gUpgraded = vb::False;
+    WriteOpenEditors();
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     for (;;) {
         const QString chosen = AskFileName(false, kOpenFilter, 0x1804);
@@ -359,6 +360,7 @@ void fNew_Click() {
                    ui::vbOKOnly + ui::vbInformation);
         return;
     }
+    WriteOpenEditors();
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     HideHintBalloon();
     if (forms::Form* wizard = forms::Forms::Get(QStringLiteral("frmWhiz1"))) wizard->Show(forms::vbModal);
@@ -384,6 +386,7 @@ void CompactOnlineDatabase() {
 }
 
 void fExit_Click() {
+    WriteOpenEditors();
     if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
         const int answer = ui::MsgBox(
             RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
@@ -401,6 +404,7 @@ void fExit_Click() {
 }
 
 void fImport_Click() {
+    WriteOpenEditors();
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     for (;;) {
         const QString chosen = AskFileName(false, kKhrFilter, 0x1804);

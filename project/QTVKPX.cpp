@@ -237,6 +237,13 @@ void UnloadProjectForms() {
     }
 }
 
+void WriteOpenEditors() {
+    for (forms::Form* form : forms::Forms::Loaded()) {
+        if (form->metaObject()->indexOfMethod("WritePendingEdits()") < 0) continue;
+        Try([&] { QMetaObject::invokeMethod(form, "WritePendingEdits", Qt::DirectConnection); });
+    }
+}
+
 void RememberOpenForms() {
     gOpenFormNames.clear();
     for (forms::Form* form : forms::Forms::Loaded()) {

@@ -11,3 +11,7 @@ void UnloadProjectForms();
 void RememberOpenForms();
 // Binds the forms recorded by RememberOpenForms to the reopened working copy.
 void RefreshOpenForms();
+// Has every loaded form that keeps typed text in an open editor write it into the working copy
+// (forms offer this as an invokable WritePendingEdits()); the File commands call it before they look
+// at gSaved, so nothing typed is lost or left out of the question to save.
+void WriteOpenEditors();
