@@ -795,7 +795,7 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
         auto* de = static_cast<QDragMoveEvent*>(event);
         ScheduleDrag drag;
         if (ReadScheduleDragData(de->mimeData(), drag)) {
-            ScrollUpDuringDrag(tabSchedule->mapToGlobal(de->position().toPoint()));
+            if (type == QEvent::DragMove) ScrollUpDuringDrag(tabSchedule->mapToGlobal(de->position().toPoint()));
             de->acceptProposedAction();
             return true;
         }

@@ -96,6 +96,14 @@ TEST_F(DayView, WithADateShowsSunTimesAndEventClockTimes) {
     const int before = sun.sunrise - 30;
     EXPECT_EQ(times[1], QStringLiteral("%1:%2*").arg(before / 60).arg(before % 60, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(times[2], f->SetTimeLbl->text() + QStringLiteral("*"));
+    // A picture to look at when asked for ($TAV_SHOT_DIR).
+    const QString shots = qEnvironmentVariable("TAV_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        f->Show();
+        QApplication::processEvents();
+        f->grab().save(shots + QStringLiteral("/day-view.png"));
+        f->Hide();
+    }
 }
 
 TEST_F(DayView, AMissingLibraryOrLocationNeverStopsIt) {

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QDragMoveEvent>
 
 namespace {
 
@@ -348,6 +350,76 @@ TEST_F(ScheduleEditor, CopyScheduleSavesFirstAndReloadsAfter) {
     EXPECT_TRUE(sawDialog);
     EXPECT_GE(Line(f, 0, 2, 7), 0);  // reloaded
     EXPECT_EQ(Line(f, 0, 2, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+class ScheduleEditorMore : public ScheduleTest {};
+
+TEST_F(ScheduleEditorMore, AFailedSaveKeepsTheEditsAndSaysSo) {
+    auto* f = OpenEditor();
+    ASSERT_TRUE(f);
+    // A command code the field cannot hold makes the insert fail.
+    DropOn(f->outlnEvents[0], 2, DragKind::Command, 1 << 20, QStringLiteral("BROKEN"));
+    AddEvent(1, 1, 30, 0, 2, 0);  // stored before; must survive the failed rewrite
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("could not be saved"));
+        EXPECT_FALSE(f->SaveScheduleEvents());
+    }
+    EXPECT_EQ(gTimedEventsChanged, -1);
+    ASSERT_EQ(Events(1).size(), 1u);
+    EXPECT_EQ(Events(1)[0].time, 30);
+}
+
+TEST_F(ScheduleEditorMore, CollapsingACommandKeepsItsPictureInStep) {
+    AddEvent(1, 1, 420, 0, 3, 1);
+    auto* f = OpenEditor();
+    QTreeWidget* tree = f->outlnEvents[0];
+    int command = -1;
+    for (int i = 0; i < f->Outline(0).Count(); ++i)
+        if (f->Outline(0).at(i).level == 2) command = i;
+    ASSERT_GE(command, 0);
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == command) item = *it;
+    ASSERT_TRUE(item);
+    tree->setCurrentItem(item);
+    item->setExpanded(true);
+    EXPECT_EQ(f->Outline(0).at(command).picture, picClosed);
+    EXPECT_TRUE(f->Outline(0).at(command).expanded);
+    item->setExpanded(false);
+    EXPECT_EQ(f->Outline(0).at(command).picture, picLeaf);
+    EXPECT_EQ(gTimedEventsChanged, 0);  // pictures are no edit
+}
+
+TEST_F(ScheduleEditorMore, ADragHeldAboveTheOutlineScrollsItUp) {
+    auto* f = OpenEditor();
+    f->resize(900, 300);
+    QApplication::processEvents();
+    QTreeWidget* tree = f->outlnEvents[0];
+    tree->scrollToItem(tree->topLevelItem(23), QAbstractItemView::PositionAtBottom);
+    QApplication::processEvents();
+    QTreeWidgetItem* top = tree->itemAt(QPoint(1, 1));
+    ASSERT_TRUE(top);
+    ASSERT_NE(top, tree->topLevelItem(0));
+    tree->setCurrentItem(top);
+    ScheduleDrag drag;
+    drag.kind = DragKind::Command;
+    drag.code = 1;
+    drag.caption = QStringLiteral("SELECT SCENE 1");
+    QMimeData* data = MakeScheduleDragData(drag);
+    QTabBar* tabs = f->tabSchedule;
+    const QPoint over(tabs->width() / 2, tabs->height() / 2);
+    QDragEnterEvent enter(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &enter);
+    QDragMoveEvent move(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &move);
+    delete data;
+    EXPECT_EQ(tree->currentItem(), tree->itemAbove(top));
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 }  // namespace
