@@ -267,7 +267,15 @@ frmSchSetup::frmSchSetup() : forms::Form(QStringLiteral("frmSchSetup"), true) {
     resize(900, 520);
 
     connect(listSchedule, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) listSchedule_Click();
+        if (row < 0) return;
+        rowChangedByPress_ = QApplication::mouseButtons() != Qt::NoButton;
+        listSchedule_Click();
+    });
+    // Clicking the schedule already shown reloads it too (after writing its edits).
+    connect(listSchedule, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+        const bool changed = rowChangedByPress_;
+        rowChangedByPress_ = false;
+        if (!changed && item == listSchedule->currentItem()) listSchedule_Click();
     });
     connect(tabSchedule, &QTabBar::currentChanged, this, [this] { tabSchedule_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });

@@ -126,7 +126,8 @@ private:
     int carryLine_ = -1;
     QFrame* carry_ = nullptr;
     CarryFilter* carryFilter_ = nullptr;      // the rectangle that follows the pointer while a line is carried
-    bool swallowRelease_ = false;  // the release after a double-click that ended a carry
+    bool swallowRelease_ = false;
+    bool rowChangedByPress_ = false;  // the press on listSchedule chose another schedule  // the release after a double-click that ended a carry
 };
 
 // How a test or a caller without a pointer device starts a list drag (default: QDrag::exec).

@@ -423,3 +423,22 @@ TEST_F(ScheduleEditorMore, ADragHeldAboveTheOutlineScrollsItUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScheduleEditorMore, ClickingTheShownScheduleSavesAndReloadsIt) {
+    auto* f = OpenEditor();
+    DropOn(f->outlnEvents[0], 3, DragKind::Command, 2, QStringLiteral("SELECT SCENE 2"));
+    QListWidget* list = f->listSchedule;
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    Click(list->viewport(), at);
+    EXPECT_EQ(Events(1).size(), 1u);
+    EXPECT_EQ(gTimedEventsChanged, 0);
+    EXPECT_EQ(f->Outline(0).CommandCount(), 1);
+    // Another schedule by a click: loaded once.
+    Click(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(gCurrentSchedule, 2);
+    EXPECT_EQ(f->Outline(0).CommandCount(), 0);
+}
+
+}  // namespace
