@@ -1,4 +1,4 @@
-#include "ScheduleFixture.h"
+#include "ScheduleEditorFixture.h"
 
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/profile.h"

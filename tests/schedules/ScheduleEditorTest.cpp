@@ -1,4 +1,4 @@
-#include "ScheduleFixture.h"
+#include "ScheduleEditorFixture.h"
 
 #include "platform/profile.h"
 #include "project/EditorGlobals.h"

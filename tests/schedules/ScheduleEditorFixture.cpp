@@ -1,9 +1,11 @@
-#include "ScheduleFixture.h"
+#include "ScheduleEditorFixture.h"
 
 #include "platform/resources.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/EventOutline.h"
+#include "schedules/frmEvent.h"
+#include "schedules/frmSchCopy.h"
 #include "schedules/frmSchSetup.h"
 #include "shell/Globals.h"
 
@@ -17,6 +19,10 @@
 #include <QTreeWidgetItemIterator>
 
 void ScheduleTest::SetUp() {
+    // Other tests of this program may have put stand-ins under these names.
+    forms::Forms::Register(QStringLiteral("frmSchSetup"), [] { return new frmSchSetup; });
+    forms::Forms::Register(QStringLiteral("frmSchCopy"), [] { return new frmSchCopy; });
+    forms::Forms::Register(QStringLiteral("frmEvent"), [] { return new frmEvent; });
     ASSERT_TRUE(program_.Has(QStringLiteral("mt_kpx.mdb")));
     resources::LoadStringTable(program_.File(QStringLiteral("strings.txt")));
     path_ = dir_.File(QStringLiteral("work.tav"));
