@@ -56,6 +56,7 @@ frmSchCopy::frmSchCopy() : forms::Form(QStringLiteral("frmSchCopy"), false) {
     }
     lblSchedule = new QLabel(this);
     lblSchedule->setObjectName(QStringLiteral("lblSchedule"));
+    lblSchedule->setTextFormat(Qt::PlainText);
     lblSchedule->hide();
     pnlHelp = new QLabel(this);
     pnlHelp->setObjectName(QStringLiteral("pnlHelp"));

@@ -160,7 +160,10 @@ frmSchSetup::frmSchSetup() : forms::Form(QStringLiteral("frmSchSetup"), true) {
     lblUnit->setObjectName(QStringLiteral("lblUnit"));
     lblEvent = new QLabel(this);
     lblEvent->setObjectName(QStringLiteral("lblEvent"));
-    for (QLabel* l : {lblCommand, lblUnit, lblEvent}) l->hide();
+    for (QLabel* l : {lblCommand, lblUnit, lblEvent}) {
+        l->setTextFormat(Qt::PlainText);  // names and typed texts are never markup
+        l->hide();
+    }
 
     tabSchedule = new QTabBar(this);
     tabSchedule->setObjectName(QStringLiteral("tabSchedule"));
