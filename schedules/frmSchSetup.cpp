@@ -389,7 +389,14 @@ void frmSchSetup::Form_Unload(int& cancel) {
 
 void frmSchSetup::listSchedule_Click() {
     QPointer<frmSchSetup> self(this);
-    if (gTimedEventsChanged || gAstroEventsChanged) SaveScheduleEvents();
+    if ((gTimedEventsChanged || gAstroEventsChanged) && !SaveScheduleEvents()) {
+        // The edits could not be written: stay on their schedule rather than drop them.
+        if (!self) return;
+        const QSignalBlocker block(listSchedule);
+        for (int r = 0; r < listSchedule->count(); ++r)
+            if (listSchedule->item(r)->data(Qt::UserRole).toInt() == gCurrentSchedule) listSchedule->setCurrentRow(r);
+        return;
+    }
     DoEvents();
     if (!self) return;
     QListWidgetItem* item = listSchedule->currentItem();

@@ -372,6 +372,15 @@ TEST_F(ScheduleEditorMore, AFailedSaveKeepsTheEditsAndSaysSo) {
     EXPECT_EQ(gTimedEventsChanged, -1);
     ASSERT_EQ(Events(1).size(), 1u);
     EXPECT_EQ(Events(1)[0].time, 30);
+    // Choosing another schedule then keeps the edits on screen instead of loading over them.
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("could not be saved"));
+        f->listSchedule->setCurrentRow(1);
+    }
+    EXPECT_EQ(gCurrentSchedule, 1);
+    EXPECT_EQ(f->listSchedule->currentRow(), 0);
+    EXPECT_EQ(f->Outline(0).CommandCount(), 1);
 }
 
 TEST_F(ScheduleEditorMore, CollapsingACommandKeepsItsPictureInStep) {
