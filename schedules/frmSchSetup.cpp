@@ -497,6 +497,8 @@ void frmSchSetup::mSaveUndoArray2() {
 // ---- Drawing -----------------------------------------------------------------------------------
 
 void frmSchSetup::DrawOutline(int index) {
+    // A carried line is known by its index: once the lines change it is put down.
+    EndLineDrag();
     QTreeWidget* tree = outlnEvents[index];
     const EventOutline& o = outline_[index];
     drawing_ = true;
