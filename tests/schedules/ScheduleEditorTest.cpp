@@ -451,3 +451,40 @@ TEST_F(ScheduleEditorMore, ClickingTheShownScheduleSavesAndReloadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScheduleEditorMore, HelpPanelsShowWhileAnEntryIsDragged) {
+    auto* f = OpenEditor();
+    QListWidget* units = f->listUnits;
+    const QPoint at = units->visualItemRect(units->item(1)).center();
+    QMimeData* dragged = nullptr;
+    SetScheduleDragStarter([&](QWidget*, QMimeData* data) { dragged = data; });
+    Press(units->viewport(), at, Qt::RightButton);  // any button drags
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, 20)), QPointF(units->viewport()->mapToGlobal(at + QPoint(0, 20))),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(units->viewport(), &move);
+    SetScheduleDragStarter(nullptr);
+    ASSERT_TRUE(dragged);
+    ScheduleDrag drag;
+    ASSERT_TRUE(ReadScheduleDragData(dragged, drag));
+    EXPECT_EQ(drag.kind, DragKind::Unit);
+    EXPECT_EQ(drag.code, 3);
+    EXPECT_EQ(f->lblUnit->property("Tag").toString(), QStringLiteral("3"));
+    delete dragged;
+    EXPECT_FALSE(f->pnlHelp[1]->isHidden());
+    EXPECT_TRUE(f->pnlHelp[0]->isHidden());
+    // Released elsewhere the panel stays until the pointer passes over its list again.
+    QMouseEvent over(QEvent::MouseMove, QPointF(at), QPointF(units->viewport()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(units->viewport(), &over);
+    EXPECT_TRUE(f->pnlHelp[1]->isHidden());
+    // A drop on an outline hides both.
+    f->pnlHelp[0]->show();
+    f->pnlHelp[1]->show();
+    DropOn(f->outlnEvents[0], 5, DragKind::Command, 1, QStringLiteral("SELECT SCENE 1"));
+    EXPECT_TRUE(f->pnlHelp[0]->isHidden());
+    EXPECT_TRUE(f->pnlHelp[1]->isHidden());
+}
+
+}  // namespace
