@@ -37,6 +37,13 @@ QString GetUnitsText(int& units, int command) {
     return text;
 }
 
+QString GetUnitsText(qint16& units, int command) {
+    int mask = units;
+    const QString text = GetUnitsText(mask, command);
+    units = static_cast<qint16>(mask);
+    return text;
+}
+
 QString UnitsTextOf(int units, int command) {
     return GetUnitsText(units, command);
 }

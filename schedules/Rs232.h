@@ -60,6 +60,7 @@ QString GetCommandName(int command);
 // mask 0 gives "No Units Selected"; a mask outside 0..255 gives "" and stays. The mask is consumed:
 // every listed unit's bit is taken out of `units` (0 afterwards for 1..255).
 QString GetUnitsText(int& units, int command);
+QString GetUnitsText(qint16& units, int command);  // the same on a 16-bit field value
 // The same text without touching the caller's mask.
 QString UnitsTextOf(int units, int command);
 

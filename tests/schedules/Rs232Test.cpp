@@ -45,6 +45,9 @@ TEST(Rs232, UnitsTextConsumesTheMask) {
         EXPECT_EQ(GetUnitsText(mask, c.command), QString::fromLatin1(c.text)) << c.mask << "/" << c.command;
         EXPECT_EQ(mask, c.left) << c.mask << "/" << c.command;
         EXPECT_EQ(UnitsTextOf(c.mask, c.command), QString::fromLatin1(c.text));
+        qint16 word = static_cast<qint16>(c.mask);
+        EXPECT_EQ(GetUnitsText(word, c.command), QString::fromLatin1(c.text));
+        EXPECT_EQ(word, c.left);
     }
 }
 
