@@ -85,9 +85,9 @@ int LineOfItem(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::Us
 }  // namespace
 
 // Sees every event of the program while a line is carried, and hands the pointer's to the editor.
-class CarryFilter : public QObject {
+class ScheduleLineCarryFilter : public QObject {
 public:
-    explicit CarryFilter(frmSchSetup* editor) : QObject(editor), editor_(editor) {}
+    explicit ScheduleLineCarryFilter(frmSchSetup* editor) : QObject(editor), editor_(editor) {}
     bool eventFilter(QObject*, QEvent* event) override {
         editor_->CarryEvent(event);
         return false;
@@ -223,7 +223,7 @@ frmSchSetup::frmSchSetup() : forms::Form(QStringLiteral("frmSchSetup"), true) {
     carry_->setStyleSheet(QStringLiteral("QFrame { border: 1px dotted black; background: transparent; }"));
     carry_->hide();
     carry_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    carryFilter_ = new CarryFilter(this);
+    carryFilter_ = new ScheduleLineCarryFilter(this);
 
     for (QListWidget* list : {listCommands, listUnits}) {
         list->viewport()->installEventFilter(this);

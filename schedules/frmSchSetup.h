@@ -20,7 +20,7 @@ class QMimeData;
 class QPushButton;
 class QTabBar;
 class QTreeWidgetItem;
-class CarryFilter;
+class ScheduleLineCarryFilter;
 
 // The outlines hold edits not yet written to Events (True = -1).
 extern int gTimedEventsChanged;
@@ -125,7 +125,7 @@ private:
     int carrySource_ = -1;         // outline a line is being carried from
     int carryLine_ = -1;
     QFrame* carry_ = nullptr;
-    CarryFilter* carryFilter_ = nullptr;      // the rectangle that follows the pointer while a line is carried
+    ScheduleLineCarryFilter* carryFilter_ = nullptr;      // the rectangle that follows the pointer while a line is carried
     bool swallowRelease_ = false;
     bool rowChangedByPress_ = false;  // the press on listSchedule chose another schedule  // the release after a double-click that ended a carry
 };
