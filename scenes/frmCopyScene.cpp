@@ -7,6 +7,7 @@
 #include "scenes/SceneStore.h"
 #include "scenes/frmKRVN.h"
 #include "shell/Globals.h"
+#include "shell/MainWindowServices.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@ QString Res(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
 
 frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false) {
+    setMinimumSize(430, 400);
     resize(430, 400);
     frameOptions = new QGroupBox(this);
     frameOptions->setObjectName(QStringLiteral("frameOptions"));
@@ -124,6 +126,10 @@ void frmCopyScene::Form_Load() {
 
 void frmCopyScene::Prepare(int mode) {
     mode_ = mode == 1 ? 1 : 0;
+    if (QWidget* main = MainWindowWidget()) {
+        const QRect r = main->geometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
     Label1[1]->setVisible(mode_ == 0);
     lblCurrentScene->setVisible(mode_ == 0);
     frameCopy[mode_]->raise();

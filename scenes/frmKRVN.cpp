@@ -196,7 +196,8 @@ private:
 
 frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     SetHelpContextID(kHelpContext);
-    resize(Px(10830), Px(9200));
+    setMinimumSize(Px(10830), 560);
+    resize(Px(10830), 560);
 
     ActiveUnits = new jet::DataControl(QStringLiteral("ActiveUnits"), this);
     ActiveUnits->SetRecordSource(QStringLiteral("KPXUnitsInSystem"));
@@ -221,13 +222,13 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     // The mode ribbon: 0..3, 5, 6 in Frame1 (1 and 5, 2 and 6 share their places), 4 alone.
     SSPanel2 = new QWidget(this);
     SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
-    SSPanel2->setGeometry(280, 4, Px(10830) - 400, 54);
-    const int slot[7] = {0, 1, 2, 3, 5, 1, 2};
+    SSPanel2->setGeometry(280, 2, 340, 64);
+    const int slot[7] = {0, 1, 2, 3, 4, 1, 2};  // 3 is never shown
     for (int k = 0; k < 7; ++k) {
         const int x = slot[k] * 64;
         ssribbonMode[k] = MakeButton(SSPanel2, QStringLiteral("ssribbonMode_%1").arg(k), QString(), QRect(x + 16, 2, 30, 26));
         ssribbonMode[k]->setCheckable(true);
-        lblMode[k] = MakeLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 22));
+        lblMode[k] = MakeLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 32));
         lblMode[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         lblMode[k]->setWordWrap(true);
         auto* b = ssribbonMode[k];
@@ -246,7 +247,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
 
     // The front panel.
     Panel_Unit = new KrvnPanelFace(this, this);
-    Panel_Unit->setGeometry(3, 64, Px(9350), 300);
+    Panel_Unit->setGeometry(3, 70, Px(9350), 300);
     pnlZoneInfo = new QWidget(Panel_Unit);
     pnlZoneInfo->setObjectName(QStringLiteral("pnlZoneInfo"));
     pnlZoneInfo->setGeometry(0, 135, Px(7200), 24);
@@ -286,8 +287,8 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     const int right = Px(7200);
     cmdMstrRaise = MakeButton(Panel_Unit, QStringLiteral("cmdMstrRaise"), QStringLiteral("▲"), QRect(right + 56, 150, 34, 24));
     cmdMstrLower = MakeButton(Panel_Unit, QStringLiteral("cmdMstrLower"), QStringLiteral("▼"), QRect(right + 56, 178, 34, 24));
-    FadeUp = MakeButton(Panel_Unit, QStringLiteral("FadeUp"), QStringLiteral("+"), QRect(right + 108, 8, 26, 18));
-    FadeDown = MakeButton(Panel_Unit, QStringLiteral("FadeDown"), QStringLiteral("−"), QRect(right + 108, 28, 26, 18));
+    FadeUp = MakeButton(Panel_Unit, QStringLiteral("FadeUp"), QStringLiteral("+"), QRect(right + 52, 8, 26, 18));
+    FadeDown = MakeButton(Panel_Unit, QStringLiteral("FadeDown"), QStringLiteral("−"), QRect(right + 52, 28, 26, 18));
     connect(cmdMstrRaise, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(true); });
     connect(cmdMstrLower, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(false); });
     connect(FadeUp, &QToolButton::pressed, this, [this] { FadeButton_MouseDown(true); });
@@ -296,11 +297,11 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         connect(b, &QToolButton::released, this, [this] { Button_MouseUp(); });
     FadeInfo = new QLineEdit(QStringLiteral("0"), Panel_Unit);
     FadeInfo->setObjectName(QStringLiteral("FadeInfo"));
-    FadeInfo->setGeometry(right + 138, 16, 30, 22);
+    FadeInfo->setGeometry(right + 84, 16, 30, 22);
     FadeInfo->setMaxLength(2);
     FadeInfo->installEventFilter(this);
-    lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 56, 46, 20, 14));
-    lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 80, 46, 20, 14));
+    lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
+    lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
     for (int i = 0; i < 2; ++i) {
         lbl_Fade[i]->setAlignment(Qt::AlignCenter);
         lbl_Fade[i]->installEventFilter(this);
@@ -335,7 +336,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         cmdCopy[i] = new QPushButton(FrameScenes);
         cmdCopy[i]->setObjectName(QStringLiteral("cmdCopy_%1").arg(i));
         cmdCopy[i]->setGeometry(220, 20 + i * 36, 28, 26);
-        cmdCopy[i]->setText(QStringLiteral("⧉"));
+        cmdCopy[i]->setText(QStringLiteral(">>"));
         connect(cmdCopy[i], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
         lblCopy[i] = MakeLabel(FrameScenes, QStringLiteral("lblCopy_%1").arg(i), QString(), QRect(254, 24 + i * 36, 120, 20));
     }
@@ -343,7 +344,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     // Zone names and the load-type legend below the panel.
     panelZoneName = new QWidget(this);
     panelZoneName->setObjectName(QStringLiteral("panelZoneName"));
-    panelZoneName->setGeometry(3, 368, Px(9350), 26);
+    panelZoneName->setGeometry(3, 374, Px(9350), 26);
     for (int k = 0; k < 8; ++k) {
         txtZoneName[k] = new QLineEdit(panelZoneName);
         txtZoneName[k]->setObjectName(QStringLiteral("txtZoneName_%1").arg(k));
@@ -353,11 +354,11 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         txtZoneName[k]->installEventFilter(this);
         connect(txtZoneName[k], &QLineEdit::textEdited, this, [this] { mZoneNamesChanged = true; });
     }
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 398, Px(9375), Px(300)));
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, Px(9375), Px(300)));
     Label3->setAlignment(Qt::AlignCenter);
     SSScroll1 = new QScrollArea(this);
     SSScroll1->setObjectName(QStringLiteral("SSScroll1"));
-    SSScroll1->setGeometry(3, 398 + Px(300), Px(9375) + 18, Px(1350));
+    SSScroll1->setGeometry(3, 404 + Px(300), Px(9375) + 18, Px(1350));
     SSScroll1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SSScroll1->setWidgetResizable(false);
     legend_ = new KrvnLegend(this, nullptr);

@@ -74,6 +74,8 @@ public:
     void SaveSceneName();
     // Writes everything the panel holds (names, scene or load types) as a save occasion does.
     void SaveEdits();
+    // The File commands (New, Open, Import, Exit) call this by name before they look at gSaved.
+    Q_INVOKABLE void WritePendingEdits() { SaveEdits(); }
 
     // Panel state.
     int mMode = 0;

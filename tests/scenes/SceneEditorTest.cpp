@@ -178,6 +178,30 @@ TEST_F(SceneEditor, HeldButtonsRampAndStopAtTheirEnds) {
     EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Fade FROM Scenes WHERE ID = ?"), {p.SceneId(1, 1)})), 4);
 }
 
+TEST_F(SceneEditor, FileCommandsHaveThePanelWrittenFirst) {
+    frmKRVN* f = Open();
+    Click(f, 5, false);
+    f->txtZoneName[5]->setText(QStringLiteral("Stage"));
+    f->mZoneNamesChanged = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(f, "WritePendingEdits", Qt::DirectConnection));
+    EXPECT_EQ(Stored(1, 1, 6), 49);
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 6)})), "Stage");
+    EXPECT_EQ(gSaved, vb::False);
+}
+
+TEST_F(SceneEditor, ReactivationKeepsTypedZoneNames) {
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    EXPECT_TRUE(f->txtZoneName[0]->isVisibleTo(f));
+    f->txtZoneName[0]->setFocus();
+    f->txtZoneName[0]->selectAll();
+    Type(f->txtZoneName[0], Qt::Key_A, QStringLiteral("A"));
+    EXPECT_TRUE(f->mZoneNamesChanged);
+    f->Form_Activate();
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 1)})), "A");
+    EXPECT_EQ(f->txtZoneName[0]->text(), "A");
+}
+
 TEST_F(SceneEditor, TypedFadeTimes) {
     frmKRVN* f = Open();
     f->FadeInfo->clear();
