@@ -955,7 +955,8 @@ void frmKRVN::Timer1_Timer() {
 
 void frmKRVN::TimerLEDFlash_Timer() {
     if (mMode != kModeLoadTypes) return;
-    flashOn_ = !flashOn_;
+    // The flash colour starts as neither colour, so the first tick paints grey.
+    flashOn_ = flashTicks_ == 0 ? false : !flashOn_;
     ++flashTicks_;
     const int n = static_cast<int>(mLoadTypes.size());
     for (int i = 0; i < std::min(mZoneCount, 8); ++i) {

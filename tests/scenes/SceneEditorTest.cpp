@@ -6,6 +6,7 @@
 #include "scenes/frmCopyScene.h"
 #include "scenes/frmKRVN.h"
 
+#include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "platform/vb.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -233,7 +235,14 @@ TEST_F(SceneEditor, LoadTypesAndTheOffScene) {
     ASSERT_EQ(f->mLoadTypes[f->TagValue(0) - 1].SetValue, 16);
     EXPECT_NE(f->TagValue(0), before);
     f->TimerLEDFlash_Timer();
+    EXPECT_FALSE(f->flashOn_);  // the first tick paints grey
+    EXPECT_FALSE(f->bars_[0][6]);
+    f->TimerLEDFlash_Timer();
     EXPECT_TRUE(f->flashOn_);
+    EXPECT_TRUE(f->bars_[0][6]);  // the shade's top LED flashes
+    // The legend shows whole rows.
+    f->SSScroll1->verticalScrollBar()->setValue(events::TwipsToPixels(2500));
+    EXPECT_EQ(f->SSScroll1->verticalScrollBar()->value(), events::TwipsToPixels(1995));
     f->zoneTag_[1] = QStringLiteral("999");  // no valid entry: that zone is skipped, the rest saved
     f->ZoneButton_MouseDown(2, false);
     f->ssribbonMode_MouseDown(0);
