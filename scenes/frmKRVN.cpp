@@ -10,9 +10,12 @@
 #include "shell/Globals.h"
 
 #include <QApplication>
+
+#include <cmath>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -194,6 +197,38 @@ private:
     frmKRVN* form_;
 };
 
+// A zone's slider: the face with its slot and knob; a left press or drag moves the knob.
+class KrvnSlider : public QWidget {
+public:
+    static constexpr double kUnits = 110.0;  // face height in face units
+    KrvnSlider(frmKRVN* form, int column, QWidget* parent) : QWidget(parent), form_(form), column_(column) {
+        setObjectName(QStringLiteral("picSlider_%1").arg(column + 1));
+    }
+    double UnitsOf(int pixelY) const { return pixelY * kUnits / height(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(60, 60, 60));
+        p.fillRect(QRect(width() / 2 - 2, 2, 4, height() - 4), Qt::black);  // picSlideTrack
+        const double scale = height() / kUnits;
+        const QRect knob(2, static_cast<int>(form_->knobTop_[column_] * scale), width() - 4, static_cast<int>(10.8 * scale) + 1);
+        p.fillRect(knob, form_->knobWhite_[column_] ? Qt::white : Qt::black);  // pnlKnob
+        p.setPen(QColor(160, 160, 160));
+        p.drawRect(knob.adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override { Move(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(e); }
+
+private:
+    void Move(QMouseEvent* e) {
+        if (e->buttons() != Qt::LeftButton || !isEnabled()) return;
+        form_->MoveKnob(column_, UnitsOf(static_cast<int>(e->position().y())));
+    }
+    frmKRVN* form_;
+    int column_;
+};
+
 frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     SetHelpContextID(kHelpContext);
     setMinimumSize(Px(10830), 560);
@@ -283,6 +318,9 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         lbl_zn[k] = MakeLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
                               QRect(ColumnX(k) - 8, 0, 50, 16));
         lbl_zn[k]->setAlignment(Qt::AlignCenter);
+        picSlider[k] = new KrvnSlider(this, k, Panel_Unit);
+        picSlider[k]->setGeometry(ColumnX(k) + 3, 33, 24, 76);
+        picSlider[k]->hide();
     }
     const int right = Px(7200);
     cmdMstrRaise = MakeButton(Panel_Unit, QStringLiteral("cmdMstrRaise"), QStringLiteral("▲"), QRect(right + 56, 150, 34, 24));
@@ -559,6 +597,11 @@ void frmKRVN::ArrangeFor(int unitType) {
         ZoneDown1[k]->setVisible(shown);
         ZoneInfo[k]->setVisible(shown);
         bars_[k] = LedBar{};
+        picSlider[k]->setVisible(shown && !mHasLEDBars);
+        if (!mHasLEDBars) {
+            knobWhite_[k] = false;
+            knobTag_[k] = RoundAway(std::abs(knobTop_[k] - 99));
+        }
     }
     for (int i : {1, 3}) cmdScene[i]->setVisible(mHasLEDBars);
     if (!l.pages) {
@@ -587,16 +630,56 @@ void frmKRVN::MarkPage() {
 }
 
 void frmKRVN::ApplyMasterSlider() {
-    // Sliders are drawn as value boxes only; the master level follows the setting.
     const int s = mPll & 3;
+    const int last = std::min(mZoneCount, 8) - 1;
+    if (s == 3 || last < 0) return;
+    for (int k = 0; k < 8; ++k) knobWhite_[k] = false;
     if (s == 0) {
         mMasterZone = 0;
         mSliderValue = 99;
     } else if (s == 1) {
+        knobWhite_[last] = true;
         mMasterZone = 8;
-    } else if (s == 2) {
+        mSliderValue = knobTag_[last];
+    } else {
+        knobWhite_[0] = true;
         mMasterZone = 1;
+        mSliderValue = knobTag_[0];
     }
+    for (QWidget* w : picSlider) w->update();
+}
+
+void frmKRVN::RescaleFromMaster(int masterColumn) {
+    const int f = (mPll / 4) & 3;
+    for (int j = 0; j < std::min(mZoneCount, 8); ++j) {
+        if (j == masterColumn) continue;
+        const int v = MasterScaled(knobTag_[j], mSliderValue, f);
+        zoneTag_[j] = QString::number(v);
+        ZoneInfo[j]->setText(QString::number(v));
+        SetBack(ZoneInfo[j], kGreyBox);
+    }
+}
+
+void frmKRVN::MoveKnob(int column, double pointerY) {
+    if (column < 0 || column > 7 || column >= mZoneCount) return;
+    const int f = (mPll / 4) & 3;
+    knobTop_[column] = KnobTop(pointerY, f);
+    const double reading = 99 - knobTop_[column];
+    if (IsMasterColumn(column)) {
+        const int r = RoundAway(reading);
+        zoneTag_[column] = QString::number(r);
+        ZoneInfo[column]->setText(QString::number(r));
+        knobTag_[column] = r;
+        mSliderValue = r;
+        RescaleFromMaster(column);
+    } else {
+        const int v = ScaledReading(reading, mSliderValue);
+        zoneTag_[column] = QString::number(v);
+        ZoneInfo[column]->setText(QString::number(v));
+        knobTag_[column] = RoundAway(reading);
+    }
+    SetBack(ZoneInfo[column], kWhite);
+    picSlider[column]->update();
 }
 
 // ---- Pages, Done, closing ----------------------------------------------------------------------
@@ -687,7 +770,8 @@ void frmKRVN::LoadScenePresets(int sceneID) {
         } else {
             zoneTag_[k] = QString::number(it->second);
             ShowZoneValue(k);
-            SetBack(ZoneInfo[k], kWhite);
+            // On a slider panel a white box means the knob shows the stored value.
+            SetBack(ZoneInfo[k], mHasLEDBars || it->second == knobTag_[k] ? kWhite : kGreyBox);
             if (mHasLEDBars) SetLED(k, it->second, 1);
         }
     }
@@ -861,6 +945,7 @@ void frmKRVN::SetMode(int mode) {
             ZoneUp1[i]->setEnabled(true);
             ZoneDown1[i]->setEnabled(true);
             ZoneInfo[i]->show();
+            picSlider[i]->setEnabled(true);
             break;
         case kModeLoadTypes:
             ZoneUp1[i]->setEnabled(true);
@@ -874,6 +959,7 @@ void frmKRVN::SetMode(int mode) {
             ZoneInfo[i]->hide();
             break;
         default:
+            picSlider[i]->setEnabled(false);
             ZoneInfo[i]->hide();
             break;
         }
@@ -886,7 +972,7 @@ void frmKRVN::SetMode(int mode) {
     switch (mode) {
     case kModePresets:
         if (mSceneID > 0 || !scenes_.empty()) LoadScenePresets(mSceneID > 0 ? mSceneID : scenes_.front().id);
-        FrameScenes->move(mHasLEDBars ? Px(200) : Panel_Unit->width() - FrameScenes->width() - Px(50), 184);
+        FrameScenes->move(Px(200), 184);
         FrameScenes->show();
         lbl_Info->hide();
         break;
@@ -1272,8 +1358,14 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
     }
     if (ZoneInfo[column]->text() != text) ZoneInfo[column]->setText(text);
     zoneTag_[column] = text == QLatin1String("UA") ? QStringLiteral("-1") : QString::number(ZoneTagValue(text));
-    if (mHasLEDBars) SetLED(column, TagValue(column), 1);
-    else SetBack(ZoneInfo[column], kGreyBox);
+    if (mHasLEDBars) {
+        SetLED(column, TagValue(column), 1);
+    } else if (IsMasterColumn(column)) {
+        mSliderValue = TagValue(column);
+        RescaleFromMaster(column);
+    } else {
+        SetBack(ZoneInfo[column], kGreyBox);
+    }
 }
 
 bool frmKRVN::FadeInfoKeyPress(const QString& text) {

@@ -58,6 +58,8 @@ public:
     void Timer1_Timer();
     // One wait of the running ramp has passed (the ramp timer's tick).
     void RampTick();
+    // A left press or drag on column's slider at pointerY face units (0..110 from the top).
+    void MoveKnob(int column, double pointerY);
     bool RampRunning() const;
     void StopRamp();
 
@@ -150,6 +152,10 @@ public:
     QLabel* Label1;
     std::array<QPushButton*, 2> cmdCopy{};
     std::array<QLabel*, 2> lblCopy{};
+    std::array<QWidget*, 8> picSlider{};    // sliders of units drawn without LED bars
+    std::array<double, 8> knobTop_{};       // knob tops, face units
+    std::array<int, 8> knobTag_{};          // knobs' reference levels
+    std::array<bool, 8> knobWhite_{};       // the master knob is white
     QWidget* panelZoneName;
     std::array<QLineEdit*, 8> txtZoneName{};
     QLabel* Label3;
@@ -166,6 +172,7 @@ protected:
 private:
     friend class KrvnPanelFace;
     friend class KrvnLegend;
+    friend class KrvnSlider;
     enum class RampKind { None, Zone, Master, Fade };
     enum class RampPhase { First, Repeat };
     struct Ramp {
@@ -185,6 +192,8 @@ private:
     void SetTag(int column, int value);
     void StepUnitSetting(bool raise, bool storeSaved);
     void ApplyMasterSlider();
+    void RescaleFromMaster(int masterColumn);
+    bool IsMasterColumn(int column) const { return column >= 0 && column < 8 && knobWhite_[column]; }
     void MasterColumnStep(int column, bool firstPass);
     void ZoneInfoKeyUp(int column);
     bool ZoneInfoKeyPress(int column, const QString& text);

@@ -342,3 +342,63 @@ TEST_F(SceneEditor, CopyDialogCopiesAndReports) {
 }
 
 }  // namespace
+
+namespace {
+
+class SliderUnit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
+        InitLevelTable();
+        gProjectDB = p.Db();
+        gWorkCopyPath = p.Path();
+        gCurrentUnitID = 0;
+    }
+    void TearDown() override {
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gProjectDB = jet::Database();
+        gWorkCopyPath.clear();
+    }
+    ScratchProject p{{{1, 2504, QStringLiteral("Den")}}};
+};
+
+TEST_F(SliderUnit, SlidersSetZonesAndTheMasterRescales) {
+    SetFormDataSources(QStringLiteral("frmKRVN"));
+    auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+    f->Show();
+    f->Form_Activate();
+    EXPECT_FALSE(f->mHasLEDBars);
+    EXPECT_TRUE(f->picSlider[3]->isVisibleTo(f));
+    EXPECT_FALSE(f->ssribbonMode[1]->isVisibleTo(f));
+    EXPECT_TRUE(f->ssribbonMode[5]->isVisibleTo(f));
+    EXPECT_FALSE(f->cmdScene[1]->isVisibleTo(f));
+    // No master: a slider sets its zone to its reading.
+    f->MoveKnob(0, 2);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "99");
+    f->MoveKnob(0, 200);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "0");
+    f->MoveKnob(1, 25);  // top 20, reading 79
+    f->MoveKnob(2, 54);  // top 49, reading 50
+    // Master at the last column ("-S"): moving it rescales the others, never below the air gap.
+    f->ssribbonMode_MouseDown(5);
+    f->MasterButton_MouseDown(false);  // "--" -> "-S"
+    EXPECT_EQ(f->FadeInfo->text(), "-S");
+    EXPECT_TRUE(f->knobWhite_[3]);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT PLL FROM Units WHERE ID = 1"))), 1);
+    f->ssribbonMode_MouseDown(6);
+    f->MasterButton_MouseDown(true);  // air gap LO: f = 1
+    EXPECT_EQ(f->FadeInfo->text(), "LO");
+    f->ssribbonMode_MouseDown(0);
+    f->MoveKnob(3, 54);  // master reading 50
+    EXPECT_EQ(f->ZoneInfo[3]->text(), "50");
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "40");  // 79 * 50 / 99
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "1");   // knob at 0: the air gap's floor
+    f->MoveKnob(2, 54);  // ordinary knob at 50 under a master of 50
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "25");
+    EXPECT_EQ(f->knobTag_[2], 50);
+    f->cmdDone_Click();
+    EXPECT_EQ(p.Intensity(p.SceneId(1, 1), p.ZoneId(1, 3)), 25);
+}
+
+}  // namespace
