@@ -807,16 +807,18 @@ void frmKRVN::ShowZoneNames() {
     mZoneNamesChanged = false;
 }
 
-void frmKRVN::SaveScene() {
-    if (mSceneID < 1) return;
+bool frmKRVN::SaveScene() {
+    if (mSceneID < 1) return true;
     std::map<int, int> values;
     for (int n = FirstZone(); n < FirstZone() + Count(); ++n) values[n] = TagValue(ColumnOfZone(n - 1));
     try {
         Store().SaveScene(mSceneID, mFade, values);
         for (auto& s : scenes_)
             if (s.id == mSceneID) s.fade = scenes::ClampFade(mFade);
+        return true;
     } catch (const vb::Error& e) {
         Report(e);  // the panel keeps its values for the next occasion
+        return false;
     }
 }
 
@@ -868,7 +870,10 @@ void frmKRVN::cmbScenes_Click() {
     const int index = cmbScenes->currentIndex();
     if (index < 0 || index >= static_cast<int>(scenes_.size())) return;
     SaveSceneName();
-    if (mMode == kModePresets && !mSettingMode && !mSwitchingUnit) SaveScene();
+    if (mMode == kModePresets && !mSettingMode && !mSwitchingUnit && !SaveScene()) {
+        cmbScenes->setCurrentIndex(sceneIndex_);  // the scene shown stays with its unsaved values
+        return;
+    }
     sceneIndex_ = index;
     try {
         ScenesByUnit->Recordset().FindFirst(QStringLiteral("ID = %1").arg(scenes_[index].id));
@@ -887,7 +892,7 @@ void frmKRVN::cmdScene_Click(int index) {
         if (scenes_[i].scene == index + 1) target = static_cast<int>(i);
     if (target < 0) return;  // the unit has no such scene: the scene shown stays
     SaveSceneName();
-    SaveScene();
+    if (!SaveScene()) return;  // the scene shown stays with its unsaved values
     sceneIndex_ = target;
     try {
         ScenesByUnit->Recordset().FindFirst(QStringLiteral("ID = %1").arg(scenes_[target].id));

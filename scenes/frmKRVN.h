@@ -68,7 +68,7 @@ public:
     void SetMode(int mode);
     void LoadScenePresets(int sceneID);
     void ShowZoneNames();
-    void SaveScene();
+    bool SaveScene();  // false when the project refused the write (the panel keeps its values)
     void SaveZoneNames();
     void SaveZones();
     void ShowLoadTypes();

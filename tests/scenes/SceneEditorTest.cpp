@@ -204,6 +204,34 @@ TEST_F(SceneEditor, ReactivationKeepsTypedZoneNames) {
     EXPECT_EQ(f->txtZoneName[0]->text(), "A");
 }
 
+TEST_F(SceneEditor, LoadTypeRepairKeepsTheOffSceneInStep) {
+    // A shade zone on a 16-zone unit of the 7500 family is not allowed: it becomes 1 at once, and
+    // its off preset follows the rule of a zone leaving the shades.
+    p.Db().Execute(QStringLiteral("UPDATE Zones SET Loadtype = 16 WHERE ID = ?"), jet::Params{p.ZoneId(3, 2)});
+    p.Db().Execute(QStringLiteral("UPDATE Presets SET Intensity = -1 WHERE SceneID = ? AND ZoneID = ?"), {p.SceneId(3, 17), p.ZoneId(3, 2)});
+    frmKRVN* f = Open();
+    f->UnitsInSystem->setCurrentIndex(2);
+    f->UnitsInSystem_Click();
+    gSaved = vb::True;
+    f->ssribbonMode_MouseDown(1);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(3, 2)})), 1);
+    EXPECT_EQ(Stored(3, 17, 2), 0);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(f->Label3->text(), "7500 Series Multi-address Control Unit Load Type Legend");
+}
+
+TEST_F(SceneEditor, AFailedSaveSaysWhyAndKeepsThePanel) {
+    frmKRVN* f = Open();
+    Click(f, 0, true);
+    p.Db().Execute(QStringLiteral("DROP TABLE Presets"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Error - "));
+        f->cmdScene_Click(1);
+    }
+    EXPECT_EQ(f->zoneTag_[0], "51");
+}
+
 TEST_F(SceneEditor, TypedFadeTimes) {
     frmKRVN* f = Open();
     f->FadeInfo->clear();
