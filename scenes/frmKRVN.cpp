@@ -258,10 +258,15 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     SSPanel2 = new QWidget(this);
     SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
     SSPanel2->setGeometry(280, 2, 340, 64);
+    // Grey pictures at rest, coloured while hovered or pressed.
+    SSPanel2->setStyleSheet(QStringLiteral("QToolButton { background-color: #b8b8b8; border: 1px solid #707070; border-radius: 3px; }"
+                                           "QToolButton:hover { background-color: #9fd89f; }"
+                                           "QToolButton:checked { background-color: #30c030; }"));
     const int slot[7] = {0, 1, 2, 3, 4, 1, 2};  // 3 is never shown
     for (int k = 0; k < 7; ++k) {
         const int x = slot[k] * 64;
-        ssribbonMode[k] = MakeButton(SSPanel2, QStringLiteral("ssribbonMode_%1").arg(k), QString(), QRect(x + 16, 2, 30, 26));
+        static const char* kGlyphs[7] = {"P", "LS", "T", "", "Z", "MS", "AG"};
+        ssribbonMode[k] = MakeButton(SSPanel2, QStringLiteral("ssribbonMode_%1").arg(k), QLatin1String(kGlyphs[k]), QRect(x + 16, 2, 30, 26));
         ssribbonMode[k]->setCheckable(true);
         lblMode[k] = MakeLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 32));
         lblMode[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
