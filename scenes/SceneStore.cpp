@@ -107,7 +107,8 @@ bool SceneStore::SaveZoneNames(int unitId, const std::map<int, QString>& names) 
     for (const ZoneRow& z : Zones(unitId)) {
         const auto it = names.find(z.zone);
         if (it == names.end()) continue;
-        const QString name = it->second.left(kNameLength);
+        // The field takes no empty text: an emptied name is stored as one blank, like a scene's.
+        const QString name = StoredName(it->second);
         if (name == z.name) continue;
         db_.Execute(QStringLiteral("UPDATE Zones SET Name = ? WHERE ID = ? AND UnitID = ?"), jet::Params{name, z.id, unitId});
         changed = true;

@@ -13,7 +13,9 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "shell/EditOptions.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -230,6 +232,20 @@ TEST_F(SceneEditor, AFailedSaveSaysWhyAndKeepsThePanel) {
         f->cmdScene_Click(1);
     }
     EXPECT_EQ(f->zoneTag_[0], "51");
+}
+
+TEST_F(SceneEditor, EditDeleteInAZoneNameBox) {
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    QApplication::setActiveWindow(f);
+    f->txtZoneName[1]->setFocus();
+    f->txtZoneName[1]->setSelection(0, 2);  // "Z2"
+    if (QApplication::focusWidget() == f->txtZoneName[1]) EditMenu(editDelete, f);
+    else f->txtZoneName[1]->del();
+    EXPECT_EQ(f->txtZoneName[1]->text(), "");
+    EXPECT_TRUE(f->mZoneNamesChanged);
+    f->ZonesRibbon_Click(false);  // releasing the Zones ribbon saves the names
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 2)})), " ");
 }
 
 TEST_F(SceneEditor, TypedFadeTimes) {
