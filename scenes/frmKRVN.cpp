@@ -1175,12 +1175,12 @@ void frmKRVN::MasterButton_MouseDown(bool raise) {
         RampTick();  // the first column steps at once
         return;
     }
-    if (mMode == kModeTemporary || mMode == kModeMasterSlider || mMode == kModeAirGap) StepUnitSetting(raise, true);
+    if (mMode == kModeTemporary || mMode == kModeMasterSlider || mMode == kModeAirGap) StepUnitSetting(raise);
 }
 
 void frmKRVN::FadeButton_MouseDown(bool raise) {
     if (mMode == kModeTemporary) {
-        StepUnitSetting(raise, false);
+        StepUnitSetting(raise);
         return;
     }
     if (mMode != kModePresets) return;
@@ -1194,8 +1194,8 @@ void frmKRVN::FadeButton_MouseDown(bool raise) {
     RampTimer->start(200);
 }
 
-void frmKRVN::StepUnitSetting(bool raise, bool clearsSaved) {
-    const int saved = gSaved;
+void frmKRVN::StepUnitSetting(bool raise) {
+    // Every stored change is an unsaved change of the project, whichever button made it.
     try {
         auto store = Store();
         if (mMode == kModeTemporary) {
@@ -1215,8 +1215,6 @@ void frmKRVN::StepUnitSetting(bool raise, bool clearsSaved) {
     } catch (const vb::Error& e) {
         Report(e);
     }
-    (void)saved;
-    (void)clearsSaved;  // a stored change is an unsaved change of the project, whichever button made it
 }
 
 void frmKRVN::MasterColumnStep(int i, bool firstPass) {
@@ -1456,8 +1454,6 @@ void frmKRVN::cmdCopy_Click(int index) {
     QMetaObject::invokeMethod(dialog, "Prepare", Q_ARG(int, index));
     dialog->Show(forms::vbModal);
 }
-
-void frmKRVN::Refill(QLabel* label, const QString& text) { label->setText(text); }
 
 namespace {
 [[maybe_unused]] const bool kRegistered =

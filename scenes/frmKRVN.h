@@ -190,7 +190,7 @@ private:
     void MarkPage();
     void ShowZoneValue(int column);
     void SetTag(int column, int value);
-    void StepUnitSetting(bool raise, bool storeSaved);
+    void StepUnitSetting(bool raise);
     void ApplyMasterSlider();
     void RescaleFromMaster(int masterColumn);
     bool IsMasterColumn(int column) const { return column >= 0 && column < 8 && knobWhite_[column]; }
@@ -202,6 +202,5 @@ private:
     void FillSceneChooser();
     void SetupLegend();
     void LoadLoadTypes();
-    void Refill(QLabel* label, const QString& text);
     int sceneIndex_ = -1;  // current scene in scenes_
 };

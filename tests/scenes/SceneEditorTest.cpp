@@ -311,8 +311,10 @@ TEST_F(SceneEditor, UnitSettingsAreStoredAtEachPress) {
     EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 4);
     EXPECT_EQ(f->display_.left, Segment7Mask(QLatin1Char('b')));
     EXPECT_EQ(gSaved, vb::False);
+    gSaved = vb::True;
     f->FadeButton_MouseDown(true);
     EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 0);
+    EXPECT_EQ(gSaved, vb::False);  // the fade buttons' write is an unsaved change too
     EXPECT_FALSE(f->ZoneUp1[0]->isEnabled());
 }
 
