@@ -448,3 +448,25 @@ TEST_F(SliderUnit, SlidersSetZonesAndTheMasterRescales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneEditor, CloseBoxSavesThroughDoneAndUnloads) {
+    frmKRVN* f = Open();
+    Click(f, 4, false);
+    EXPECT_TRUE(forms::Forms::Unload(f, forms::vbFormControlMenu));
+    EXPECT_EQ(Stored(1, 1, 5), 49);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmKRVN")));
+}
+
+TEST_F(SceneEditor, NoProgrammableUnitSaysSoAndHides) {
+    p.Db().Execute(QStringLiteral("UPDATE Units SET Type = 0"));
+    SetFormDataSources(QStringLiteral("frmKRVN"));
+    auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+    PromptScript script;
+    script.MsgBox(QStringLiteral("No 6500 or 7500 series Control Units in system!"));
+    f->Form_Activate();
+    EXPECT_TRUE(f->isHidden());
+}
+
+}  // namespace
