@@ -510,8 +510,17 @@ void frmKRVN::UnitsInSystem_Click() {
     StopRamp();
     mSwitchingUnit = true;
     if (mZoneNamesChanged) SaveZoneNames();
-    if (mMode == kModeLoadTypes) SaveZones();
-    else if (mMode == kModePresets && !gRestoringUnitView) SaveScene();
+    if (mMode == kModeLoadTypes) {
+        SaveZones();
+    } else if (mMode == kModePresets && !gRestoringUnitView && !SaveScene()) {
+        // The unit shown stays with its unsaved values.
+        const int back = UnitsInSystem->findData(gCurrentUnitID);
+        if (back >= 0 && back != UnitsInSystem->currentIndex()) {
+            UnitsInSystem->setCurrentIndex(back);
+            mSwitchingUnit = false;
+            return;
+        }
+    }
     const int unitId = CurrentUnitID();
     gCurrentUnitID = unitId;
     try {

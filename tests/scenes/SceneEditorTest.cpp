@@ -232,6 +232,14 @@ TEST_F(SceneEditor, AFailedSaveSaysWhyAndKeepsThePanel) {
         f->cmdScene_Click(1);
     }
     EXPECT_EQ(f->zoneTag_[0], "51");
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Error - "));
+        f->UnitsInSystem->setCurrentIndex(1);
+        f->UnitsInSystem_Click();
+    }
+    EXPECT_EQ(f->UnitsInSystem->currentText(), "Lobby");
+    EXPECT_EQ(f->zoneTag_[0], "51");
 }
 
 TEST_F(SceneEditor, EditDeleteInAZoneNameBox) {
