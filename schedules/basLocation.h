@@ -1,0 +1,63 @@
+// The project's location record (the one row of its `Cities` table) and the daylight-saving rule:
+// coordinate texts, rule times, the ordinal codes, the completeness test of the location window and
+// the rule cache `gDstRule` that the day view reads. Everything here needs no window.
+#pragma once
+
+#include <QString>
+#include <array>
+
+// A working copy of the rule, in the record's units (minutes after midnight, month 1..12, weekday
+// 1 Sunday .. 7 Saturday, DstOrdinal codes).
+struct DstRule {
+    int EndTime = 0;
+    int StartTime = 0;
+    int EditDeltaTime = 0;
+    int DeltaTime = 0;
+    int StartMonth = 0;
+    int EndMonth = 0;
+    int StartWeekDay = 0;
+    int EndWeekDay = 0;
+    int StartOrdinal = 0;
+    int EndOrdinal = 0;
+};
+extern DstRule gDstRule;
+
+// Limits of the coordinates in tenths of a degree.
+constexpr int kLatitudeLimit = 900;
+constexpr int kLongitudeLimit = 1800;
+
+// 455 -> "45.5 N", 0 -> "0.0", -339 -> "33.9 S"; clamped to +-900. Always "." as the separator.
+QString FormatLatitude(int tenths);
+QString FormatLongitude(int tenths);
+// "45.5S", "45.5 S", "-45.5" -> -455; "45." -> 450; a last letter N or E is north/east, any other
+// letter south/west. Not clamped (but never beyond the range of int).
+long ParseCoordinate(const QString& text);
+int ClampCoordinate(long tenths, int limit);
+
+// The ordinal list: its texts in list order and their codes.
+struct DstOrdinalEntry {
+    const char* text;
+    int code;
+};
+const std::array<DstOrdinalEntry, 6>& DstOrdinals();
+// The code of an ordinal entry's text compared in lower case; 0 when unknown.
+int DstOrdinalCode(const QString& text);
+
+// The correction-amount list: "NONE", "30 mins", "1 hour", "90 mins", "2 hours" (position x 30 min).
+const std::array<const char*, 5>& CorrectionAmounts();
+
+// A typed rule time normalised through the shell's time normaliser ("" after its message when the
+// text is no time).
+QString NormalizeRuleTime(const QString& text);
+// Minutes after midnight of a normalised rule time; -1 when it is none.
+int RuleTimeMinutes(const QString& text);
+
+// What SaveLocation checks before writing: a time zone chosen; with a correction amount other than
+// NONE, the six rule lists chosen and both rule times given.
+struct LocationEntries {
+    bool zoneChosen = false;
+    int deltaPosition = 0;  // -1 nothing chosen (counts as NONE)
+    std::array<bool, 6> ruleListsChosen{};
+    QString startTime, endTime;
+};
+bool LocationEntriesComplete(const LocationEntries& e);
