@@ -19,12 +19,6 @@ std::array<int, 13> gMonthChanged{};
 QHash<int, std::array<QString, 42>> gCalendarUndoMarks;
 bool gCalendarUndoTaken = false;
 
-int gSelectedSchedule = 0;
-QString gSelectedScheduleName;
-QVariant gSelectedDate = QString();
-int gSelectedYear = 0;
-int gSelectedMonth = 0;
-int gSelectedDay = 0;
 
 namespace calendar {
 
@@ -99,26 +93,6 @@ namespace {
 frmYearView* YearWindow() { return qobject_cast<frmYearView*>(forms::Forms::Find(QStringLiteral("frmYearView"))); }
 
 }  // namespace
-
-void FillScheduleList(QListWidget* list, bool allSchedules) {
-    if (!list || gProjectDB.IsNothing()) return;
-    jet::Recordset rs = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Schedules ORDER BY Index"), jet::dbOpenSnapshot);
-    QList<QPair<int, QString>> rows;
-    while (!rs.AtEOF()) {
-        rows.append({vb::NzInt(rs.Value(QStringLiteral("Index"))), vb::NzStr(rs.Value(QStringLiteral("Name")))});
-        rs.MoveNext();
-    }
-    rs.Close();
-    auto add = [list](const QPair<int, QString>& row) {
-        auto* item = new QListWidgetItem(row.second, list);
-        item->setData(Qt::UserRole, row.first);
-    };
-    for (const auto& row : rows)
-        if (row.first > 0) add(row);
-    if (allSchedules)
-        for (const auto& row : rows)
-            if (row.first == 0) add(row);
-}
 
 void LoadCalendar(frmYearView* year, const QDate& today) {
     gCalendarsRS = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Calendars ORDER BY Month,Day"));

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "schedules/DayViewSelection.h"
+#include "schedules/ScheduleList.h"
 
 #include <QColor>
 #include <QHash>
@@ -63,19 +65,7 @@ extern std::array<int, 13> gMonthChanged;  // 1..12: the block holds edits not y
 extern QHash<int, std::array<QString, 42>> gCalendarUndoMarks;
 extern bool gCalendarUndoTaken;
 
-// What the day view of a schedule reads (set by the calendar windows).
-extern int gSelectedSchedule;
-extern QString gSelectedScheduleName;
-extern QVariant gSelectedDate;  // a QDate, or "" for none
-extern int gSelectedYear;
-extern int gSelectedMonth;
-extern int gSelectedDay;
-
 // ---- Procedures ---------------------------------------------------------------------------
-
-// Adds the schedules' names (item data: ScheduleIndex): Weekday .. Special 2, and Suspend last when
-// allSchedules is set. The list is not cleared first.
-void FillScheduleList(QListWidget* list, bool allSchedules);
 
 // The year window's procedures: open gCalendarsRS, take today, draw the twelve blocks. `today` is
 // the date to take (QDate::currentDate() in the program; tests pass their own).

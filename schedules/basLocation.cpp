@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-DstRule gDstRule;
-
 namespace {
 
 QString FormatCoordinate(int tenths, int limit, const char* positive, const char* negative) {

@@ -1,26 +1,13 @@
 // The project's location record (the one row of its `Cities` table) and the daylight-saving rule:
-// coordinate texts, rule times, the ordinal codes, the completeness test of the location window and
-// the rule cache `gDstRule` that the day view reads. Everything here needs no window.
+// coordinate texts, rule times, the ordinal list, and the completeness test of the location window.
+// The rule cache gDstRule that the day view reads lives with the day view. Everything here needs no
+// window.
 #pragma once
+
+#include "schedules/DaylightSaving.h"
 
 #include <QString>
 #include <array>
-
-// A working copy of the rule, in the record's units (minutes after midnight, month 1..12, weekday
-// 1 Sunday .. 7 Saturday, DstOrdinal codes).
-struct DstRule {
-    int EndTime = 0;
-    int StartTime = 0;
-    int EditDeltaTime = 0;
-    int DeltaTime = 0;
-    int StartMonth = 0;
-    int EndMonth = 0;
-    int StartWeekDay = 0;
-    int EndWeekDay = 0;
-    int StartOrdinal = 0;
-    int EndOrdinal = 0;
-};
-extern DstRule gDstRule;
 
 // Limits of the coordinates in tenths of a degree.
 constexpr int kLatitudeLimit = 900;

@@ -397,7 +397,7 @@ void frmMonthTemplate::cmdShow_Click() {
     if (!item) return;
     ui::SetMousePointer(ui::vbHourglass);
     gSelectedSchedule = item->data(Qt::UserRole).toInt();
-    gSelectedDate = QString();
+    gSelectedDate = QDate();
     gSelectedScheduleName = item->text();
     QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
     if (!view) {

@@ -384,7 +384,7 @@ void frmYearView::cmdShow_Click() {
     if (!item) return;
     ui::SetMousePointer(ui::vbHourglass);
     gSelectedSchedule = item->data(Qt::UserRole).toInt();
-    gSelectedDate = QString();
+    gSelectedDate = QDate();
     gSelectedScheduleName = item->text();
     QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
     if (!view) {
