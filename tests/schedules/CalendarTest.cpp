@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace calendar;
 
@@ -380,4 +381,55 @@ TEST_F(TemplateProject, TheProgramUnloadingTheCalendarWritesPagesAndBlocks) {
     page->dropSchedule(PageDay(page, 8), 4);
     EXPECT_TRUE(forms::Forms::Unload(year));
     EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 8"), {m6})), 4);
+}
+
+// ---- The day view, through a small form standing in for it -----------------------------------------
+
+namespace {
+
+struct DayViewSeen {
+    int schedule = -1;
+    QString name;
+    QDate date;
+    int shown = 0;
+};
+DayViewSeen gDayViewSeen;
+
+class StandInDayView : public forms::Form {
+public:
+    StandInDayView() : forms::Form(QStringLiteral("frmEvent"), false) { resize(200, 100); }
+    void Form_Activate() override {
+        gDayViewSeen = {gSelectedSchedule, gSelectedScheduleName, gSelectedDate, gDayViewSeen.shown + 1};
+        QTimer::singleShot(0, this, [this] { Hide(); });
+    }
+};
+
+}  // namespace
+
+TEST_F(TemplateProject, ShowEventsAndADoubleClickOpenTheDayView) {
+    forms::Forms::Register(QStringLiteral("frmEvent"), [] { return new StandInDayView; });
+    gDayViewSeen = {};
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    year->cmdShow_Click();  // nothing selected: nothing happens
+    EXPECT_EQ(gDayViewSeen.shown, 0);
+    year->listSchedule->setCurrentRow(1);  // Weekend
+    year->cmdShow_Click();
+    EXPECT_GE(gDayViewSeen.shown, 1);
+    EXPECT_EQ(gDayViewSeen.schedule, 2);
+    EXPECT_EQ(gDayViewSeen.name, QStringLiteral("Weekend"));
+    EXPECT_FALSE(gDayViewSeen.date.isValid());
+
+    // A day without an exception shows its weekday's default schedule for that date.
+    year->ssrbnMonth[12]->setChecked(true);
+    frmMonthTemplate* page = year->Page(12);
+    ASSERT_TRUE(page);
+    const int first = PageDay(page, 1);
+    gDayViewSeen.shown = 0;
+    page->DoubleClick(first);
+    EXPECT_GE(gDayViewSeen.shown, 1);
+    const int month = page->lblMonth->property("Tag").toInt();
+    EXPECT_EQ(gDayViewSeen.date, QDate(YearShown(month, gTodayMonth, gTodayYear), month, 1));
+    EXPECT_EQ(gDayViewSeen.schedule, gDayViewSeen.date.dayOfWeek() >= 6 ? 2 : 1);
+    EXPECT_EQ(gSelectedDay, 1);
 }
