@@ -91,7 +91,7 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     SetHelpContextID(700);
     auto* frameSys = new QGroupBox(this);
     frameSys->setObjectName(QStringLiteral("frameSysLocation"));
-    frameSys->setGeometry(8, 8, 520, 150);
+    frameSys->setGeometry(8, 8, 556, 150);
     for (int i = 0; i < 2; ++i) {
         optLocation[i] = new QRadioButton(frameSys);
         optLocation[i]->setObjectName(QStringLiteral("optLocation_%1").arg(i));
@@ -121,7 +121,7 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
 
     auto* frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame3D2"));
-    frame2->setGeometry(8, 164, 520, 92);
+    frame2->setGeometry(8, 164, 556, 92);
     auto* latLabel = new QLabel(frame2);
     latLabel->setObjectName(QStringLiteral("Label1_7"));
     latLabel->setGeometry(12, 24, 80, 20);
@@ -140,11 +140,11 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     zoneLabel->setObjectName(QStringLiteral("Panel3D2"));
     zoneLabel->setGeometry(200, 24, 300, 20);
     ZoneCombo = list(frame2, "ZoneCombo");
-    ZoneCombo->setGeometry(200, 48, 308, 26);
+    ZoneCombo->setGeometry(200, 48, 344, 26);
 
     auto* frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame3D1"));
-    frame1->setGeometry(8, 262, 520, 190);
+    frame1->setGeometry(8, 262, 556, 190);
     auto* deltaLabel = new QLabel(frame1);
     deltaLabel->setObjectName(QStringLiteral("Panel3D8"));
     deltaLabel->setGeometry(12, 24, 260, 20);
@@ -166,14 +166,15 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
         auto* cap = new QLabel(frame1);
         cap->setObjectName(QStringLiteral("Panel3D1_%1").arg(i));
         const int col = i / 4, row = i % 4;
-        cap->setGeometry(12 + col * 254, 56 + row * 32, 130, 22);
-        inputs[i]->setGeometry(142 + col * 254, 54 + row * 32, 112, 26);
+        cap->setGeometry(12 + col * 272, 56 + row * 32, 150, 22);
+        inputs[i]->setGeometry(162 + col * 272, 54 + row * 32, 110, 26);
         Panel3D1[static_cast<size_t>(i)] = cap;
+        ruleInputs_[static_cast<size_t>(i)] = inputs[i];
     }
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    cmdDone->setGeometry(428, 460, 100, 28);
-    setFixedSize(536, 496);
+    cmdDone->setGeometry(464, 460, 100, 28);
+    setFixedSize(572, 496);
 
     connect(cmbCountry, qOverload<int>(&QComboBox::activated), this, [this] { cmbCountry_Click(); });
     connect(cmbState, qOverload<int>(&QComboBox::activated), this, [this] { cmbState_Click(); });
@@ -182,6 +183,13 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     cmdDone->installEventFilter(this);
     for (QLineEdit* box : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) box->installEventFilter(this);
+}
+
+void frmLocation::ShowRulePanels(bool visible) {
+    for (size_t i = 0; i < Panel3D1.size(); ++i) {
+        Panel3D1[i]->setVisible(visible);
+        ruleInputs_[i]->setVisible(visible);
+    }
 }
 
 void frmLocation::Form_Load() {
@@ -287,7 +295,7 @@ void frmLocation::Form_Activate() {
         Combo1->setCurrentIndex(std::min(position, Combo1->count() - 1));
         mFilling = false;
         Combo1_Click();
-        for (QWidget* p : Panel3D1) p->setVisible(Combo1->currentIndex() > 0);
+        ShowRulePanels(Combo1->currentIndex() > 0);
         mCountryID = mStateID = mCityID = 0;
         if (RowInt("ID") < 0) {
             for (QComboBox* c : {cmbCountry, cmbCity, cmbState, Combo1}) c->setCurrentIndex(-1);
@@ -338,7 +346,7 @@ void frmLocation::ShowDstRule() {
     if (optLocation[0]->isChecked()) {
         for (QLineEdit* b : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) b->setEnabled(true);
     } else {
-        for (QWidget* p : Panel3D1) p->setVisible(mDeltaIndex != 0);
+        ShowRulePanels(mDeltaIndex != 0);
         LatitudeTxt->setEnabled(false);
         LongitudeTxt->setEnabled(false);
         StartTimeTxt->setEnabled(true);
@@ -559,7 +567,7 @@ void frmLocation::Combo1_Click() {
     if (mFilling) return;
     const int position = Combo1->currentIndex();
     if (position < 0 || position == mDeltaIndex) {
-        for (QWidget* p : Panel3D1) p->setVisible(Combo1->currentIndex() > 0);
+        ShowRulePanels(Combo1->currentIndex() > 0);
         return;
     }
     mDeltaIndex = position;
@@ -573,7 +581,7 @@ void frmLocation::Combo1_Click() {
         }
     } catch (const vb::Error&) {
     }
-    for (QWidget* p : Panel3D1) p->setVisible(position != 0);
+    ShowRulePanels(position != 0);
 }
 
 int frmLocation::GetTimezoneReference() {

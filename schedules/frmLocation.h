@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowRulePanels(bool visible);
     void FillDstLists();
     void ShowDstRule();
     void CoordinateLeave(QLineEdit* box);
@@ -69,6 +70,7 @@ private:
     QString StoredCoordinateText(QLineEdit* box) const;
     void OpenLocationRow();
 
+    std::array<QWidget*, 8> ruleInputs_{};
     jet::Database mCitiesDB;
     jet::Recordset mCatalogCitiesRS;
     jet::Recordset mTimezonesRS;

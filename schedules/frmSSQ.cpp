@@ -366,8 +366,8 @@ void frmSSQ::ToggleUnitCell() {
 void frmSSQ::CurrentCellChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (moving_ || loading_ || !current.isValid()) return;
     const int c = current.column();
-    if (c == 0) tdbgridSeq->setSelectionBehavior(QAbstractItemView::SelectRows);
-    else tdbgridSeq->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The step column marks the whole step; elsewhere the cell is edited in place.
+    if (c == 0) tdbgridSeq->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (tdbgridSeq->isColumnHidden(c) || tdbgridSeq->columnWidth(c) < events::TwipsToPixels(100)) {
         const int next = previous.isValid() && previous.column() < c ? c + 1 : c - 1;
         if (next >= 0 && next <= 12) QTimer::singleShot(0, this, [this, r = current.row(), next] { SetCurrentCell(r, next); });

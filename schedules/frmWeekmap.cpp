@@ -25,7 +25,7 @@ namespace {
 
 // Left to right the columns hold the schedules 2 Weekend, 1 Weekday, 3 Special 1, 4 Special 2, 0 None.
 constexpr int kColumnOf[5] = {4, 1, 0, 2, 3};  // by ScheduleIndex
-constexpr int kRowH = 30, kLeft = 120, kColW = 70, kTop = 34;
+constexpr int kRowH = 30, kLeft = 120, kColW = 84, kTop = 34;
 
 bool IsGone(const jet::Recordset& rs) {
     if (rs.IsNothing()) return true;

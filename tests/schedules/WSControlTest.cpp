@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 TEST(WallstationRules, DipSwitchesShowTheAddressLessOne) {
     // Address 6 (0101) from the left (k = 3, 2, 1, 0): up, down, up, down; k = 4 and 5 stay up.
@@ -125,4 +126,14 @@ TEST_F(WSWindow, PictureZeroShortensTheButtonListsAndTypingIsLimited) {
     ws->Combo_Start->lineEdit()->setText(QString());
     type(ws->Combo_Start, QStringLiteral("6"));
     EXPECT_EQ(ws->Combo_Start->lineEdit()->text(), QString());
+}
+
+TEST_F(WSWindow, ClickingAPictureSelectsTheType) {
+    Open();
+    ws->Combo_SQ->setCurrentIndex(6);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws->Picture[0][1], &press);
+    EXPECT_TRUE(ws->OptPanel[0][1]->property("selected").toBool());
+    EXPECT_EQ(ws->mSQType, 1);
+    EXPECT_EQ(ws->Combo_Start->count(), 6);
 }
