@@ -228,10 +228,19 @@ void WSControl::Form_Activate() {
             };
             auto select = [](QComboBox* c, int position) { c->setCurrentIndex(position >= 0 && position < c->count() ? position : 0); };
             const int sq = value("SQ_Control", "Address"), tc = value("TC_Control", "Address");
-            select(Combo_SQ, sq);
-            if (sq >= 1 && Combo_SQ->currentIndex() >= 1) SelectPicture(0, value("SQ_Control", "Type") == 1 ? 1 : 0);
-            select(Combo_TC, tc);
-            if (tc >= 1 && Combo_TC->currentIndex() >= 1) SelectPicture(1, value("TC_Control", "Type") == 1 ? 1 : 0);
+            // An address the list does not offer (16 in a programmable project) is shown as typed.
+            auto address = [this](QComboBox* c, int section, int a, int type) {
+                if (a >= c->count() && a <= 16) {
+                    c->setCurrentIndex(0);
+                    c->setEditText(QString::number(a));
+                    ShowAddressSwitches(section, a);
+                } else {
+                    c->setCurrentIndex(a >= 0 && a < c->count() ? a : 0);
+                }
+                if (a >= 1 && a <= 16) SelectPicture(section, type == 1 ? 1 : 0);
+            };
+            address(Combo_SQ, 0, sq, value("SQ_Control", "Type"));
+            address(Combo_TC, 1, tc, value("TC_Control", "Type"));
             select(Combo_Start, value("SQ_Control", "START"));
             select(Combo_Pause, value("SQ_Control", "PAUSE"));
             select(Combo_Resume, value("SQ_Control", "RESUME"));

@@ -42,7 +42,12 @@ QList<int> SceneValues() {
 
 class SSQDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SSQDelegate(QObject* parent) : QStyledItemDelegate(parent) {
+        // The view takes an editor down itself (Escape, Enter, moving on): it is no longer ours to close.
+        connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+            if (editor == openEditor) openEditor = nullptr;
+        });
+    }
     QPointer<QWidget> openEditor;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -340,11 +345,12 @@ int frmSSQ::CurrentColumn() const { return tdbgridSeq->currentIndex().column(); 
 
 void frmSSQ::CommitEdit() {
     auto* delegate = static_cast<SSQDelegate*>(tdbgridSeq->itemDelegate());
-    if (QWidget* editor = delegate->openEditor.data()) {
+    QWidget* editor = delegate->openEditor.data();
+    if (editor && editor->isVisible()) {
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-        delegate->openEditor = nullptr;
     }
+    delegate->openEditor = nullptr;
 }
 
 void frmSSQ::DeleteInHoldCell() {

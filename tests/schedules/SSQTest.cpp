@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -272,4 +273,24 @@ TEST_F(SSQEditor, DeactivationWritesWithoutValidationAndASaveKeepsTheWindow) {
     gKeepFormsOpen = vb::False;
     EXPECT_EQ(Field(1, "Scene"), 7);
     EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmSSQ")));
+}
+
+TEST_F(SSQEditor, DoneCommitsTheCellBeingEditedAndTheHoldKeysAreFiltered) {
+    editor->SetCurrentCell(0, 11);
+    auto* line = editor->tdbgridSeq->findChild<QLineEdit*>(QStringLiteral("holdEditor"));
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("5"));
+    line->setCursorPosition(0);
+    QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(line, &seven);  // 75 seconds: refused
+    EXPECT_EQ(line->text(), QStringLiteral("5"));
+    line->setCursorPosition(1);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(line, &letter);
+    EXPECT_EQ(line->text(), QStringLiteral("5"));
+    QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QApplication::sendEvent(line, &nine);
+    EXPECT_EQ(line->text(), QStringLiteral("59"));
+    editor->cmdDone_Click();
+    EXPECT_EQ(Field(1, "Dwell"), 59);
 }

@@ -137,3 +137,15 @@ TEST_F(WSWindow, ClickingAPictureSelectsTheType) {
     EXPECT_EQ(ws->mSQType, 1);
     EXPECT_EQ(ws->Combo_Start->count(), 6);
 }
+
+TEST_F(WSWindow, AStoredAddressTheListLacksIsShownAsTyped) {
+    Exec(QStringLiteral("UPDATE TC_Control SET Address = 16, [Type] = 0, [ON] = 1, [OFF] = 2"));
+    Open();  // a programmable project lists addresses 1 to 15
+    EXPECT_EQ(ws->Combo_TC->currentText(), QStringLiteral("16"));
+    EXPECT_FALSE(ws->Panel_Switch[1]->isHidden());
+    EXPECT_EQ(gSaved, vb::True);
+    ws->Combo_OFF->setCurrentIndex(0);
+    ws->cmdDone_Click();
+    EXPECT_EQ(Field("TC_Control", "Address"), 16);
+    EXPECT_EQ(Field("TC_Control", "OFF"), 0);
+}
