@@ -167,6 +167,12 @@ QVariant SSQModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole) {
         if (!gSSQLoaded) return QVariant();
+        if (c == 0) {
+            // Steps behind the first No Step/End are never reached: the note above the grid names the mark.
+            for (int n = 1; n <= index.row(); ++n)
+                if (gSSQSteps[n].Scene == -1) return QStringLiteral("%1 *").arg(index.row() + 1);
+            return index.row() + 1;
+        }
         if (c == 1) return SSQSceneText(v.toInt());
         if (c == 12) return v.toInt() == 1 ? QStringLiteral("m") : QStringLiteral("s");
         return v;

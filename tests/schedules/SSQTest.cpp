@@ -294,3 +294,10 @@ TEST_F(SSQEditor, DoneCommitsTheCellBeingEditedAndTheHoldKeysAreFiltered) {
     editor->cmdDone_Click();
     EXPECT_EQ(Field(1, "Dwell"), 59);
 }
+
+TEST_F(SSQEditor, StepsBehindTheFirstEndAreMarked) {
+    auto step = [this](int row) { return editor->model->data(editor->model->index(row, 0), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(step(1), QStringLiteral("2"));
+    EXPECT_EQ(step(2), QStringLiteral("3"));  // the first No Step/End itself is reached
+    EXPECT_EQ(step(3), QStringLiteral("4 *"));
+}

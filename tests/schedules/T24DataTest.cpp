@@ -5,7 +5,9 @@
 #include "project/ProjectGlobals.h"
 #include "schedules/frmT24Data.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -89,4 +91,16 @@ TEST_F(T24Window, DisablingIsRefusedWhileEventsUseTheMode) {
     EXPECT_EQ(Field("T24ModeEnabled"), 0);
     EXPECT_EQ(Field("T24ModeScene"), 15);
     EXPECT_EQ(Field("T24ModeTimer"), 120);
+}
+
+TEST_F(T24Window, OnlyDigitsGoIntoTheTimeoutBoxes) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 60"));
+    Open();
+    win->TxtMinute->setText(QString());
+    for (const char* key : {"a", "-", "3"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QLatin1String(key));
+        if (!QApplication::sendEvent(win->TxtMinute, &press)) continue;
+    }
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("3"));
+    EXPECT_EQ(win->mT24Timer, 63);
 }
