@@ -2,6 +2,8 @@
 
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+
+#include <QString>
 #include "schedules/frmSSQ.h"
 
 SSQSteps gSSQSteps{};
@@ -11,6 +13,11 @@ SSQSteps gSSQStoredSteps{};
 SSQStep gSSQClipboard{};
 bool gSSQUndoTaken = false;
 bool gSSQLoaded = false;
+
+namespace {
+// The project file the undo copy was taken in: a copy never restores into another project.
+QString gSSQUndoProject;
+}  // namespace
 
 namespace {
 
@@ -25,10 +32,11 @@ SSQStep Empty() { return SSQStep{vb::True, -1, 0, 0}; }
 void SSQSaveUndo() {
     for (int n = 1; n <= 60; ++n) gSSQUndoSteps[n] = gSSQSteps[n];
     gSSQUndoTaken = true;
+    gSSQUndoProject = gProjectPath;
 }
 
 void SSQRestoreUndo() {
-    if (!gSSQUndoTaken) return;
+    if (!gSSQUndoTaken || gSSQUndoProject != gProjectPath) return;
     for (int n = 1; n <= 60; ++n) {
         gSSQSteps[n] = gSSQUndoSteps[n];
         gSSQSteps[n].Changed = gSSQSteps[n] == gSSQStoredSteps[n] ? vb::False : vb::True;

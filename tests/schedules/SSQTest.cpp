@@ -301,3 +301,17 @@ TEST_F(SSQEditor, StepsBehindTheFirstEndAreMarked) {
     EXPECT_EQ(step(2), QStringLiteral("3"));  // the first No Step/End itself is reached
     EXPECT_EQ(step(3), QStringLiteral("4 *"));
 }
+
+TEST_F(SSQStore, AnUndoCopyNeverRestoresIntoAnotherProject) {
+    gProjectPath = QStringLiteral("/tmp/first.tav");
+    Numbered(3);
+    SSQSaveUndo();
+    SSQDeleteSteps(1);
+    gProjectPath = QStringLiteral("/tmp/second.tav");
+    SSQRestoreUndo();
+    EXPECT_EQ(gSSQSteps[1].Units, 2);
+    gProjectPath = QStringLiteral("/tmp/first.tav");
+    SSQRestoreUndo();
+    EXPECT_EQ(gSSQSteps[1].Units, 1);
+    gProjectPath.clear();
+}
