@@ -675,7 +675,7 @@ void frmLocation::Form_Deactivate() {
         gPressedDoneButton.clear();
         return;
     }
-    if (savedByDone_ || gProjectDB.IsNothing()) return;
+    if (savedByDone_ || leaving_ || gProjectDB.IsNothing()) return;
     try {
         ApplySaveRule();
     } catch (const vb::Error&) {
@@ -695,6 +695,7 @@ void frmLocation::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmLocation::Form_Unload(int& cancel) {
+    leaving_ = true;  // the hiding that follows is no deactivation to save on
     if (isVisible() && !savedByDone_ && !gProjectDB.IsNothing()) {
         try {
             ApplySaveRule();
@@ -709,6 +710,7 @@ void frmLocation::Form_Unload(int& cancel) {
     cancel = gKeepFormsOpen ? 1 : 0;
     if (cancel) {
         savedByDone_ = false;
+        leaving_ = false;
         return;
     }
     try {

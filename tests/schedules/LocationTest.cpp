@@ -216,3 +216,11 @@ TEST_F(LocationWindow, WithoutTheCatalogOnlyAUserDefinedLocationIsOffered) {
     EXPECT_TRUE(loc->ApplySaveRule());
     EXPECT_EQ(Field("Latitude"), 455);
 }
+
+TEST_F(LocationWindow, TheProgramClosingItReportsIncompleteEntriesOnce) {
+    Open();
+    loc->ZoneCombo->setCurrentIndex(-1);
+    PromptScript script;
+    script.MsgBox(QStringLiteral("is not complete"));
+    EXPECT_TRUE(forms::Forms::Unload(loc));
+}
