@@ -96,5 +96,5 @@ bool LocationEntriesComplete(const LocationEntries& e) {
     if (e.deltaPosition <= 0) return true;
     for (bool chosen : e.ruleListsChosen)
         if (!chosen) return false;
-    return RuleTimeMinutes(e.startTime) >= 0 && RuleTimeMinutes(e.endTime) >= 0;
+    return (!e.startTimeNeeded || RuleTimeMinutes(e.startTime) >= 0) && (!e.endTimeNeeded || RuleTimeMinutes(e.endTime) >= 0);
 }

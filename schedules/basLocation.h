@@ -40,11 +40,13 @@ QString NormalizeRuleTime(const QString& text);
 int RuleTimeMinutes(const QString& text);
 
 // What SaveLocation checks before writing: a time zone chosen; with a correction amount other than
-// NONE, the six rule lists chosen and both rule times given.
+// NONE, the six rule lists chosen and each rule time that has to be written given (a time the user
+// did not change is kept as stored, even when its box shows nothing).
 struct LocationEntries {
     bool zoneChosen = false;
     int deltaPosition = 0;  // -1 nothing chosen (counts as NONE)
     std::array<bool, 6> ruleListsChosen{};
     QString startTime, endTime;
+    bool startTimeNeeded = true, endTimeNeeded = true;
 };
 bool LocationEntriesComplete(const LocationEntries& e);

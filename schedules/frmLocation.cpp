@@ -601,6 +601,9 @@ bool frmLocation::SaveLocation(int cityId, int stateId, int countryId) {
     for (int i = 0; i < 6; ++i) entries.ruleListsChosen[static_cast<size_t>(i)] = rules[i]->currentIndex() >= 0;
     entries.startTime = StartTimeTxt->text();
     entries.endTime = EndTimeTxt->text();
+    const QVariant storedStart = RowValue("DLS_StartTime"), storedEnd = RowValue("DLS_EndTime");
+    entries.startTimeNeeded = vb::IsNull(storedStart) || gDstRule.StartTime != vb::NzInt(storedStart);
+    entries.endTimeNeeded = vb::IsNull(storedEnd) || gDstRule.EndTime != vb::NzInt(storedEnd);
     if (!LocationEntriesComplete(entries)) {
         ui::MsgBox(QStringLiteral("The Time Zone or the Day Light Saving time information is not complete. Please specify."),
                    ui::vbOKOnly, gAppTitle);
@@ -630,9 +633,14 @@ bool frmLocation::SaveLocation(int cityId, int stateId, int countryId) {
         if (write("DLS_EndMonthDay", endOrdinal)) gDstRule.EndOrdinal = endOrdinal;
         if (write("DLS_StartWeekDay", ItemId(StartWkdayCombo))) gDstRule.StartWeekDay = ItemId(StartWkdayCombo);
         if (write("DLS_EndWeekDay", ItemId(EndWkdayCombo))) gDstRule.EndWeekDay = ItemId(EndWkdayCombo);
-        const int start = RuleTimeMinutes(StartTimeTxt->text()), end = RuleTimeMinutes(EndTimeTxt->text());
-        if (write("DLS_StartTime", start)) gDstRule.StartTime = start;
-        if (write("DLS_EndTime", end)) gDstRule.EndTime = end;
+        if (entries.startTimeNeeded) {
+            const int start = RuleTimeMinutes(StartTimeTxt->text());
+            if (write("DLS_StartTime", start)) gDstRule.StartTime = start;
+        }
+        if (entries.endTimeNeeded) {
+            const int end = RuleTimeMinutes(EndTimeTxt->text());
+            if (write("DLS_EndTime", end)) gDstRule.EndTime = end;
+        }
     }
     // The coordinates always: the sun times and the transfer use them with or without daylight saving.
     write("Longitude", ClampCoordinate(ParseCoordinate(LongitudeTxt->text()), kLongitudeLimit));

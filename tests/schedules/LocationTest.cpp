@@ -57,6 +57,9 @@ TEST(LocationRecord, OrdinalsAndCompleteness) {
     EXPECT_FALSE(LocationEntriesComplete(e));  // an empty rule time
     e.endTime = QStringLiteral("3:00 AM");
     EXPECT_TRUE(LocationEntriesComplete(e));
+    e.endTime.clear();
+    e.endTimeNeeded = false;  // unchanged: the stored time stays
+    EXPECT_TRUE(LocationEntriesComplete(e));
     e.ruleListsChosen[3] = false;
     EXPECT_FALSE(LocationEntriesComplete(e));
 }
@@ -223,4 +226,18 @@ TEST_F(LocationWindow, TheProgramClosingItReportsIncompleteEntriesOnce) {
     PromptScript script;
     script.MsgBox(QStringLiteral("is not complete"));
     EXPECT_TRUE(forms::Forms::Unload(loc));
+}
+
+TEST_F(LocationWindow, AMidnightRuleTimeShownEmptyIsKeptAsStored) {
+    Exec(QStringLiteral("UPDATE Cities SET DLS_DeltaTime = 60, DLS_StartMonth = 9, DLS_EndMonth = 4, DLS_StartMonthDay = 1, "
+                        "DLS_EndMonthDay = 1, DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 0, DLS_EndTime = 0"));
+    Open();
+    EXPECT_TRUE(loc->StartTimeTxt->text().isEmpty());
+    EXPECT_FALSE(loc->Panel3D1[0]->isHidden());
+    EXPECT_TRUE(loc->ApplySaveRule());  // nothing changed: no incomplete message
+    EXPECT_EQ(Field("DLS_StartTime"), 0);
+    loc->EndTimeTxt->setText(QStringLiteral("1:30"));
+    Leave(loc->EndTimeTxt);
+    EXPECT_TRUE(loc->ApplySaveRule());
+    EXPECT_EQ(Field("DLS_EndTime"), 90);
 }
