@@ -24,10 +24,10 @@ void OpenProject(bool everyDay) {
     if (!gProjectDB.IsNothing()) gProjectDB.Close();
     const QString path = gBenchDir->filePath(everyDay ? QStringLiteral("full.tav") : QStringLiteral("plain.tav"));
     QFile::remove(path);
-    QFile::copy(QStringLiteral(TAV_APP_DIR_FOR_BENCH "/mt_kpx.mdb"), path);
+    QFile::copy(QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb"), path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     gProjectDB = jet::Workspace::Default().OpenDatabase(path);
-    gAppPath = QStringLiteral(TAV_APP_DIR_FOR_BENCH "/");
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
     if (!everyDay) return;
     jet::Workspace::Default().BeginTrans();
     for (int m = 1; m <= 12; ++m)
