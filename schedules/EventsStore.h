@@ -16,8 +16,8 @@ namespace EventsStore {
 std::vector<StoredEvent> ReadTimed(jet::Database& db, int schedule);
 // Astronomic events (Type 1..4) by Type, Time and descending Index.
 std::vector<StoredEvent> ReadAstronomic(jet::Database& db, int schedule);
-// Every event of a schedule in the order given by orderBy ("Type, [Time]") and an optional filter on
-// Type: -1 all, 0 timed only, 1 astronomic only.
+// A schedule's events by Type and Time (the day view's order); types: -1 all, 0 timed only (Type 0),
+// 1 astronomic only (Type other than 0).
 std::vector<StoredEvent> ReadSchedule(jet::Database& db, int schedule, int types = -1);
 
 // Replaces the schedule's timed (astronomic == false: Type 0) or astronomic (Type 1..4) rows by
