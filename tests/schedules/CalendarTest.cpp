@@ -1,5 +1,6 @@
 #include "ScheduleFixture.h"
 
+#include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -383,53 +384,59 @@ TEST_F(TemplateProject, TheProgramUnloadingTheCalendarWritesPagesAndBlocks) {
     EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 8"), {m6})), 4);
 }
 
-// ---- The day view, through a small form standing in for it -----------------------------------------
+// ---- The day view -----------------------------------------------------------------------------
 
 namespace {
 
 struct DayViewSeen {
-    int schedule = -1;
-    QString name;
-    QDate date;
+    QString caption;
     int shown = 0;
 };
-DayViewSeen gDayViewSeen;
 
-class StandInDayView : public forms::Form {
-public:
-    StandInDayView() : forms::Form(QStringLiteral("frmEvent"), false) { resize(200, 100); }
-    void Form_Activate() override {
-        gDayViewSeen = {gSelectedSchedule, gSelectedScheduleName, gSelectedDate, gDayViewSeen.shown + 1};
-        QTimer::singleShot(0, this, [this] { Hide(); });
-    }
-};
+// Closes the modal day view as soon as it is up (as its Done does), noting its caption.
+void CloseDayViewWhenShown(DayViewSeen* seen) {
+    QTimer::singleShot(0, [seen] {
+        if (forms::Form* view = forms::Forms::Find(QStringLiteral("frmEvent"))) {
+            seen->caption = view->Caption();
+            ++seen->shown;
+            forms::Forms::Unload(view);
+        }
+    });
+}
 
 }  // namespace
 
 TEST_F(TemplateProject, ShowEventsAndADoubleClickOpenTheDayView) {
-    forms::Forms::Register(QStringLiteral("frmEvent"), [] { return new StandInDayView; });
-    gDayViewSeen = {};
+    ASSERT_TRUE(forms::Forms::IsRegistered(QStringLiteral("frmEvent")));
+    // The day view works the sun times out with the library of the program folder.
+    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
     frmYearView* year = OpenYear();
     ASSERT_TRUE(year);
+    DayViewSeen seen;
     year->cmdShow_Click();  // nothing selected: nothing happens
-    EXPECT_EQ(gDayViewSeen.shown, 0);
+    EXPECT_EQ(seen.shown, 0);
     year->listSchedule->setCurrentRow(1);  // Weekend
+    CloseDayViewWhenShown(&seen);
     year->cmdShow_Click();
-    EXPECT_GE(gDayViewSeen.shown, 1);
-    EXPECT_EQ(gDayViewSeen.schedule, 2);
-    EXPECT_EQ(gDayViewSeen.name, QStringLiteral("Weekend"));
-    EXPECT_FALSE(gDayViewSeen.date.isValid());
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(gSelectedSchedule, 2);
+    EXPECT_EQ(gSelectedScheduleName, QStringLiteral("Weekend"));
+    EXPECT_FALSE(gSelectedDate.isValid());
+    EXPECT_EQ(seen.caption, QStringLiteral("Weekend"));
 
     // A day without an exception shows its weekday's default schedule for that date.
     year->ssrbnMonth[12]->setChecked(true);
     frmMonthTemplate* page = year->Page(12);
     ASSERT_TRUE(page);
     const int first = PageDay(page, 1);
-    gDayViewSeen.shown = 0;
+    CloseDayViewWhenShown(&seen);
     page->DoubleClick(first);
-    EXPECT_GE(gDayViewSeen.shown, 1);
+    EXPECT_EQ(seen.shown, 2);
     const int month = page->lblMonth->property("Tag").toInt();
-    EXPECT_EQ(gDayViewSeen.date, QDate(YearShown(month, gTodayMonth, gTodayYear), month, 1));
-    EXPECT_EQ(gDayViewSeen.schedule, gDayViewSeen.date.dayOfWeek() >= 6 ? 2 : 1);
+    const QDate date(YearShown(month, gTodayMonth, gTodayYear), month, 1);
+    EXPECT_EQ(gSelectedDate, date);
+    EXPECT_EQ(gSelectedSchedule, date.dayOfWeek() >= 6 ? 2 : 1);
     EXPECT_EQ(gSelectedDay, 1);
+    EXPECT_TRUE(seen.caption.endsWith(gSelectedScheduleName));
+    horarium::HorariumLibrary::Program().SetFolder(QString());
 }
