@@ -421,5 +421,7 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = (forms::Forms::Register(QStringLiteral("WSControl"), [] { return new WSControl; }), true);
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("WSControl")) ||
+                                          (forms::Forms::Register(QStringLiteral("WSControl"), [] { return new WSControl; }), true);
 }

@@ -818,6 +818,7 @@ bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
-    (forms::Forms::Register(QStringLiteral("frmLocation"), [] { return new frmLocation; }), true);
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmLocation")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmLocation"), [] { return new frmLocation; }), true);
 }

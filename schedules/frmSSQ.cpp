@@ -478,5 +478,7 @@ bool frmSSQ::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = (forms::Forms::Register(QStringLiteral("frmSSQ"), [] { return new frmSSQ; }), true);
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmSSQ")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmSSQ"), [] { return new frmSSQ; }), true);
 }

@@ -228,6 +228,7 @@ bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
-    (forms::Forms::Register(QStringLiteral("frmT24Data"), [] { return new frmT24Data; }), true);
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmT24Data")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmT24Data"), [] { return new frmT24Data; }), true);
 }

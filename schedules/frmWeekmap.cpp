@@ -166,6 +166,7 @@ bool frmWeekmap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
-    (forms::Forms::Register(QStringLiteral("frmWeekmap"), [] { return new frmWeekmap; }), true);
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmWeekmap")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmWeekmap"), [] { return new frmWeekmap; }), true);
 }

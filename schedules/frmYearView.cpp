@@ -506,7 +506,9 @@ void RegisterCalendarForms() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    forms::Forms::Register(QStringLiteral("frmYearView"), [] { return new frmYearView; });
+    // A form registered under this name before (a stand-in of a test program) is kept.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmYearView")))
+        forms::Forms::Register(QStringLiteral("frmYearView"), [] { return new frmYearView; });
 }
 
 namespace {
