@@ -204,6 +204,9 @@ void frmYearView::Form_Load() {
     if (auto* legend = findChild<QGroupBox*>(QStringLiteral("frameLegend"))) legend->setTitle(RS(482, "Legend"));
     cmdDone->setText(RS(901, "&Done"));
     FillScheduleList(listSchedule, true);
+    // A copy taken before this window was loaded belongs to blocks (or a project) no longer shown.
+    gCalendarUndoMarks.clear();
+    gCalendarUndoTaken = false;
     mLastPosition = -1;
     mLastDayIndex = 0;
     if (!gProjectDB.IsNothing()) LoadCalendar(this, QDate::currentDate());

@@ -440,3 +440,19 @@ TEST_F(TemplateProject, ShowEventsAndADoubleClickOpenTheDayView) {
     EXPECT_TRUE(seen.caption.endsWith(gSelectedScheduleName));
     horarium::HorariumLibrary::Program().SetFolder(QString());
 }
+
+TEST_F(TemplateProject, AnEditMenuCopyDoesNotOutliveTheWindow) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int a = CellOfDay(year, 2, 2);
+    year->dropSchedule(2, a, 1);
+    year->DayMouseDown(2, a, false);
+    CalendarEdit(3);
+    EXPECT_TRUE(forms::Forms::Unload(year));  // the project closes
+    FlushDeletes();
+    year = OpenYear();
+    ASSERT_TRUE(year);
+    CalendarUndo(0);
+    EXPECT_TRUE(year->Cell(2, a)->mark.isEmpty());
+    EXPECT_EQ(gMonthChanged[2], 0);
+}
