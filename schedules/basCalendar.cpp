@@ -76,12 +76,15 @@ CalendarMarks ReadCalendarMarks(jet::Database db) {
 }
 
 void WriteMonthMarks(jet::Database db, int month, int shownDays, const MonthMarks& marks) {
+    // One month is replaced as a whole: a failure half-way leaves the month as it was.
+    WorkspaceTransaction transaction;
     db.Execute(QStringLiteral("DELETE * FROM Calendars WHERE Month = ? AND Day >= 1 AND Day <= ?"), {month, shownDays});
     for (auto it = marks.constBegin(); it != marks.constEnd(); ++it) {
         if (it.key() < 1 || it.key() > shownDays) continue;
         db.Execute(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, ?, ?)"),
                    {month, it.key(), it.value()});
     }
+    transaction.Commit();
 }
 
 }  // namespace calendar
