@@ -1,0 +1,81 @@
+// The month page: one month of the calendar of exceptions at a large scale, opened from a month
+// button of the year window, a new window each time. Schedules are dropped on days, weekday columns
+// and the title; Delete removes the selected days' exceptions and Backspace takes back the latest
+// change. The page writes its month when it is closed or deactivated.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <QLabel>
+#include <array>
+
+class QListWidget;
+class QPushButton;
+
+class frmMonthTemplate : public forms::Form {
+    Q_OBJECT
+public:
+    frmMonthTemplate();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+    // The window tag: "<month>,<position>".
+    QString Tag;
+    int Month() const;
+    int Position() const;
+
+    QLabel* lblMonth = nullptr;
+    std::array<QLabel*, 7> lblWeekday{};
+    std::array<QLabel*, 7> lblDefault{};
+    std::array<QLabel*, 42> pnlDayHolder{};  // text and property "Tag": the day number
+    std::array<QLabel*, 42> lblSchedule{};   // text: schedule name; property "Tag": its index
+    QListWidget* listSchedule = nullptr;
+    QLabel* lblScheduleDrag = nullptr;
+    QPushButton* cmdShow = nullptr;
+    QPushButton* cmdDone = nullptr;
+
+    // Gestures (the controls' events call them; tests too). Targets: day 0..41, heading -1 - c
+    // (c = 0..6), title -100.
+    static constexpr int kTitle = -100;
+    static int Heading(int column) { return -1 - column; }
+    void dropSchedule(int target, int scheduleIndex);
+    void dragOver(int target, bool isSchedule = true);
+    void MouseDown(int target, bool ctrl);
+    void DoubleClick(int day);
+    void KeyDown(int key);
+    void cmdDone_Click();
+    void cmdShow_Click();
+
+    bool IsSelected(int day) const;
+    bool mChanged = false;
+    bool mSelectionShown = false;
+    bool mLastCtrlClick = false;
+    int mLastDayIndex = 0;
+    int mHoverHeading = 0;
+
+    // Colours of a day panel and its schedule label.
+    void DayNormal(int day);
+    void DayHighlight(int day);
+    void HeadingColour(int column, bool highlighted);
+    void TitleColour(bool highlighted);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SavePageUndo();
+    void RestorePageUndo();
+    void SetSchedule(int day, const QString& name, const QString& tag);
+    void StartDrag();
+    // Writes the month when changed, redraws the block and clears its highlights.
+    void StoreChanges();
+    int TargetOf(QObject* watched) const;
+
+    std::array<QString, 42> mPageUndo{};
+    bool undoTaken_ = false;
+    bool done_ = false;
+};

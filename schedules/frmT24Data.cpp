@@ -1,0 +1,234 @@
+#include "schedules/frmT24Data.h"
+
+#include "platform/events.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "shell/Strings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+
+int ClampT24Timeout(int minutes) {
+    if (minutes >= 120) return 120;
+    if (minutes < 3) return 2;
+    return minutes;
+}
+
+bool HasAfterHoursEvents(jet::Database db) {
+    const QVariant n = db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE CommandID = 40 OR CommandID = 41"));
+    return vb::NzInt(n) > 0;
+}
+
+namespace {
+
+const char* const kSql = "Select T24ModeEnabled, T24ModeScene, T24ModeTimer From SysData";
+
+}  // namespace
+
+frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
+    SetHelpContextID(1190);
+    ChkEnableT24 = new QCheckBox(QStringLiteral("Enable After Hours Mode"), this);
+    ChkEnableT24->setObjectName(QStringLiteral("ChkEnableT24"));
+    ChkEnableT24->setGeometry(12, 10, 260, 22);
+
+    auto* frameScene = new QGroupBox(QStringLiteral("After Hours Mode Scene"), this);
+    frameScene->setObjectName(QStringLiteral("FrameScene"));
+    frameScene->setGeometry(12, 40, 260, 60);
+    cmbScene = new QComboBox(frameScene);
+    cmbScene->setObjectName(QStringLiteral("cmbScene"));
+    cmbScene->setGeometry(12, 24, 236, 26);
+
+    auto* frameTime = new QGroupBox(QStringLiteral("After Hour Timeout Time"), this);
+    frameTime->setObjectName(QStringLiteral("FrameTime"));
+    frameTime->setGeometry(12, 108, 260, 64);
+    Txthour = new QLineEdit(QStringLiteral("2"), frameTime);
+    Txthour->setObjectName(QStringLiteral("Txthour"));
+    Txthour->setMaxLength(1);
+    Txthour->setGeometry(12, 26, 30, 24);
+    UpDHour = new QSpinBox(frameTime);
+    UpDHour->setObjectName(QStringLiteral("UpDHour"));
+    UpDHour->setRange(0, 2);
+    UpDHour->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    UpDHour->setGeometry(42, 26, 18, 24);
+    auto* l1 = new QLabel(QStringLiteral("hours"), frameTime);
+    l1->setObjectName(QStringLiteral("Label1"));
+    l1->setGeometry(66, 28, 50, 20);
+    TxtMinute = new QLineEdit(QStringLiteral("0"), frameTime);
+    TxtMinute->setObjectName(QStringLiteral("TxtMinute"));
+    TxtMinute->setMaxLength(2);
+    TxtMinute->setGeometry(124, 26, 34, 24);
+    UpDMinute = new QSpinBox(frameTime);
+    UpDMinute->setObjectName(QStringLiteral("UpDMinute"));
+    UpDMinute->setRange(0, 59);
+    UpDMinute->setGeometry(158, 26, 18, 24);
+    auto* l2 = new QLabel(QStringLiteral("minutes"), frameTime);
+    l2->setObjectName(QStringLiteral("Label2"));
+    l2->setGeometry(182, 28, 60, 20);
+
+    cmdDone = new QPushButton(QStringLiteral("&Done"), this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setGeometry(172, 182, 100, 28);
+    setFixedSize(284, 220);
+
+    connect(ChkEnableT24, &QCheckBox::clicked, this, [this] { ChkEnableT24_Click(); });
+    connect(cmbScene, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (mLoading || index < 0) return;
+        mT24Scene = cmbScene->itemData(index).toInt();
+        mChanged = true;
+        gSaved = vb::False;
+    });
+    connect(Txthour, &QLineEdit::textChanged, this, [this] { TimeChanged(); });
+    connect(TxtMinute, &QLineEdit::textChanged, this, [this] { TimeChanged(); });
+    // The up-down controls step their box's number.
+    connect(UpDHour, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!mLoading && !mSettingTime) Txthour->setText(QString::number(v));
+    });
+    connect(UpDMinute, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
+        if (!mLoading && !mSettingTime) TxtMinute->setText(QString::number(v));
+    });
+    connect(cmdDone, &QPushButton::clicked, this, [this] { forms::Forms::Unload(this); });
+    Txthour->installEventFilter(this);
+    TxtMinute->installEventFilter(this);
+}
+
+void frmT24Data::Form_Load() {
+    SetCaption(QStringLiteral("After Hours Mode"));
+    mChanged = false;
+    if (!gProjectDB.IsNothing()) mT24RS = gProjectDB.OpenRecordset(QLatin1String(kSql), jet::dbOpenDynaset);
+    for (int i = 1; i <= 17; ++i)
+        cmbScene->addItem(QStringLiteral("SCENE ") + (i == 17 ? QStringLiteral("OFF") : QString::number(i)), i == 17 ? 0 : i);
+}
+
+void frmT24Data::EnableT24Controls(bool enabled) {
+    for (QWidget* w : {static_cast<QWidget*>(Txthour), static_cast<QWidget*>(TxtMinute), static_cast<QWidget*>(UpDHour),
+                       static_cast<QWidget*>(UpDMinute), static_cast<QWidget*>(cmbScene)})
+        w->setEnabled(enabled);
+}
+
+void frmT24Data::Form_Activate() {
+    if (mT24RS.IsNothing()) return;
+    mLoading = true;
+    try {
+        mT24RS.Requery();
+        mT24RS.MoveFirst();
+        mT24Enabled = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeEnabled")), 0);
+        mT24Scene = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeScene")), 15);
+        mT24Timer = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeTimer")), 120);
+    } catch (const vb::Error&) {
+    }
+    ChkEnableT24->setChecked(mT24Enabled != 0);
+    const int found = cmbScene->findData(mT24Scene);
+    if (found >= 0) cmbScene->setCurrentIndex(found);
+    Txthour->setText(QString::number(mT24Timer / 60));
+    TxtMinute->setText(QString::number(mT24Timer % 60));
+    UpDHour->setValue(std::clamp(mT24Timer / 60, 0, 2));
+    UpDMinute->setValue(mT24Timer % 60);
+    EnableT24Controls(mT24Enabled != 0);
+    mLoading = false;
+}
+
+void frmT24Data::ChkEnableT24_Click() {
+    if (mLoading) return;
+    if (!ChkEnableT24->isChecked()) {
+        bool found = false;
+        try {
+            found = HasAfterHoursEvents(gProjectDB);
+        } catch (const vb::Error&) {
+        }
+        if (found) {
+            const QSignalBlocker block(ChkEnableT24);
+            ChkEnableT24->setChecked(true);
+            ui::MsgBox(RS(1059, "There are After Hours Mode events in the schedule. Please delete After Hours Mode events "
+                                "before disabling  After Hours Mode."),
+                       ui::vbOKOnly);
+            return;
+        }
+    }
+    mT24Enabled = ChkEnableT24->isChecked() ? 1 : 0;
+    mT24Scene = 15;
+    mT24Timer = 120;
+    SetT24Timeout(120);
+    cmbScene->setCurrentIndex(14);
+    EnableT24Controls(ChkEnableT24->isChecked());
+    mChanged = true;
+    gSaved = vb::False;
+}
+
+void frmT24Data::SetT24Timeout(int minutes) {
+    mSettingTime = true;
+    mT24Timer = ClampT24Timeout(minutes);
+    Txthour->setText(QString::number(mT24Timer / 60));
+    TxtMinute->setText(QString::number(mT24Timer % 60));
+    UpDHour->setValue(mT24Timer / 60);
+    UpDMinute->setValue(mT24Timer % 60);
+    mSettingTime = false;
+}
+
+void frmT24Data::TimeChanged() {
+    if (mLoading || mSettingTime) return;
+    const int total = static_cast<int>(vb::Val(Txthour->text())) * 60 + static_cast<int>(vb::Val(TxtMinute->text()));
+    SetT24Timeout(total);
+    mChanged = true;
+    gSaved = vb::False;
+}
+
+void frmT24Data::SaveT24Data() {
+    if (mT24RS.IsNothing()) return;
+    mT24RS.MoveFirst();
+    mT24RS.Edit();
+    mT24RS.SetValue(QStringLiteral("T24ModeEnabled"), mT24Enabled);
+    mT24RS.SetValue(QStringLiteral("T24ModeScene"), mT24Scene);
+    mT24RS.SetValue(QStringLiteral("T24ModeTimer"), mT24Timer);
+    mT24RS.Update();
+    gSaved = vb::False;
+    mChanged = false;
+}
+
+void frmT24Data::Form_Deactivate() {
+    if (!mChanged || mLoading) return;
+    try {
+        SaveT24Data();
+    } catch (const vb::Error& e) {
+        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
+    }
+}
+
+void frmT24Data::Form_Unload(int& cancel) {
+    cancel = 0;
+    if (!mChanged) return;
+    try {
+        SaveT24Data();
+    } catch (const vb::Error& e) {
+        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
+    }
+}
+
+bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool digit = text.size() == 1 && text[0].isDigit();
+        const bool control = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool navigation = text.isEmpty() && key->key() != Qt::Key_Backspace;  // arrows, Tab and the like
+        if (!digit && !control && !navigation) return true;
+    }
+    if (box && event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    return forms::Form::eventFilter(watched, event);
+}
+
+namespace {
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmT24Data")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmT24Data"), [] { return new frmT24Data; }), true);
+}

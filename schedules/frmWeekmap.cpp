@@ -1,0 +1,172 @@
+#include "schedules/frmWeekmap.h"
+
+#include "platform/vb.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "shell/Strings.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+QString gPressedDoneButton;
+
+const char* WeekmapField(int day) {
+    static const char* fields[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+    return day >= 0 && day <= 6 ? fields[day] : "";
+}
+
+namespace {
+
+// Left to right the columns hold the schedules 2 Weekend, 1 Weekday, 3 Special 1, 4 Special 2, 0 None.
+constexpr int kColumnOf[5] = {4, 1, 0, 2, 3};  // by ScheduleIndex
+constexpr int kRowH = 30, kLeft = 120, kColW = 84, kTop = 34;
+
+bool IsGone(const jet::Recordset& rs) {
+    if (rs.IsNothing()) return true;
+    try {
+        (void)rs.AtEOF();
+        return !rs.Parent().IsOpen();
+    } catch (const vb::Error&) {
+        return true;
+    }
+}
+
+}  // namespace
+
+frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
+    SetHelpContextID(400);
+    // Headings: element 0 Weekday (index 1), 1 No Schedule (0), 2 Weekend (2), 3 Special 1, 4 Special 2.
+    const struct {
+        int element, schedule;
+        const char* text;
+    } headings[] = {{0, 1, "Weekday"}, {1, 0, "No Schedule"}, {2, 2, "Weekend"}, {3, 3, "Special 1"}, {4, 4, "Special 2"}};
+    for (const auto& h : headings) {
+        auto* l = new QLabel(QLatin1String(h.text), this);
+        l->setObjectName(QStringLiteral("lblSchedule_%1").arg(h.element));
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(kLeft + kColumnOf[h.schedule] * kColW, 8, kColW, 22);
+    }
+    for (int d = 0; d < 7; ++d) {
+        auto* row = new QLabel(this);
+        row->setObjectName(QStringLiteral("Day_%1").arg(d));
+        row->setFrameShape(QFrame::Panel);
+        row->setFrameShadow(QFrame::Raised);
+        row->setGeometry(8, kTop + d * kRowH, kLeft - 8 + 5 * kColW, kRowH - 4);
+        row->setIndent(6);
+        Day[static_cast<size_t>(d)] = row;
+        auto* group = new QButtonGroup(this);
+        for (int k = 0; k < 5; ++k) {
+            auto* opt = new QRadioButton(row);
+            opt->setObjectName(QStringLiteral("Day%1_Opt_%2").arg(d).arg(k));
+            opt->move(kLeft - 8 + kColumnOf[k] * kColW + kColW / 2 - 8, (kRowH - 4) / 2 - 8);
+            group->addButton(opt, k);
+            DayOpt[static_cast<size_t>(d)][static_cast<size_t>(k)] = opt;
+            connect(opt, &QRadioButton::clicked, this, [this, d, k] { mSetDaySchedule(d, k); });
+        }
+    }
+    Cmd_Done = new QPushButton(this);
+    Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
+    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    const int bottom = kTop + 7 * kRowH + 8;
+    Cmd_Done->setGeometry(kLeft + 5 * kColW - 210, bottom, 100, 28);
+    Cmd_Cancel->setGeometry(kLeft + 5 * kColW - 100, bottom, 100, 28);
+    Cmd_Done->installEventFilter(this);
+    connect(Cmd_Done, &QPushButton::clicked, this, [this] { Cmd_Done_Click(); });
+    connect(Cmd_Cancel, &QPushButton::clicked, this, [] {});  // every choice is already stored
+    setFixedSize(kLeft + 5 * kColW + 8, bottom + 36);
+}
+
+void frmWeekmap::Form_Load() {
+    SetCaption(RS(451, "Default Schedule for Day"));
+    Cmd_Done->setText(RS(901, "&Done"));
+    const QLocale locale;
+    for (int i = 1; i <= 7; ++i) Day[static_cast<size_t>(i - 1)]->setText(locale.toString(QDate(1997, 6, i), QStringLiteral("dddd")));
+}
+
+void frmWeekmap::LoadOptions() {
+    gWeekMapRS = gProjectDB.OpenRecordset(QStringLiteral("Weekmap"), jet::dbOpenDynaset);
+    mLoading = true;
+    if (!gWeekMapRS.AtEOF()) {
+        for (int d = 0; d < 7; ++d) {
+            const int k = vb::NzInt(gWeekMapRS.Value(QLatin1String(WeekmapField(d))), -1);
+            if (k >= 0 && k <= 4) DayOpt[static_cast<size_t>(d)][static_cast<size_t>(k)]->setChecked(true);
+        }
+    }
+    mLoading = false;
+}
+
+void frmWeekmap::Form_Activate() {
+    gActiveForm = QStringLiteral("frmWeekmap");
+    if (gPressedDoneButton == QLatin1String("cmd_Done")) return;
+    if (gProjectDB.IsNothing()) return;
+    try {
+        LoadOptions();
+    } catch (const vb::Error&) {
+        mLoading = false;
+    }
+}
+
+void frmWeekmap::mSetDaySchedule(int day, int schedule) {
+    if (mLoading) return;
+    gPressedDoneButton.clear();
+    auto store = [&] {
+        gWeekMapRS.MoveFirst();
+        gWeekMapRS.Edit();
+        gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
+        gWeekMapRS.Update();
+    };
+    try {
+        // A recordset closed by a save is opened again (re-reading the options) before the write.
+        if (IsGone(gWeekMapRS)) {
+            LoadOptions();
+            DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+        }
+        store();
+        gSaved = vb::False;
+    } catch (const vb::Error&) {
+        try {
+            LoadOptions();
+            DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+            store();
+            gSaved = vb::False;
+        } catch (const vb::Error&) {
+        }
+    }
+}
+
+void frmWeekmap::Cmd_Done_Click() {
+    gPressedDoneButton.clear();
+    Hide();
+}
+
+void frmWeekmap::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) Cmd_Done_Click();
+}
+
+void frmWeekmap::Form_Unload(int& cancel) {
+    try {
+        if (!gWeekMapRS.IsNothing()) gWeekMapRS.Close();
+    } catch (const vb::Error&) {
+    }
+    gWeekMapRS = jet::Recordset();
+    cancel = gKeepFormsOpen ? 1 : 0;
+}
+
+bool frmWeekmap::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Cmd_Done && event->type() == QEvent::MouseButtonPress) gPressedDoneButton = QStringLiteral("cmd_Done");
+    return forms::Form::eventFilter(watched, event);
+}
+
+namespace {
+// A form registered under this name before (a stand-in of a test program) is kept.
+[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmWeekmap")) ||
+                                          (forms::Forms::Register(QStringLiteral("frmWeekmap"), [] { return new frmWeekmap; }), true);
+}

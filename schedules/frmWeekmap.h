@@ -1,0 +1,43 @@
+// The week map editor: the default day schedule of each weekday, one row of five options per
+// weekday, each choice written to the project's `Weekmap` row at once.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <array>
+
+class QRadioButton;
+class QPushButton;
+class QLabel;
+
+// The Weekmap field of weekday 0 (Sunday) .. 6 (Saturday).
+const char* WeekmapField(int day);
+
+extern QString gPressedDoneButton;
+
+class frmWeekmap : public forms::Form {
+    Q_OBJECT
+public:
+    frmWeekmap();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+    // DayN_Opt(k): weekday N, ScheduleIndex k.
+    std::array<std::array<QRadioButton*, 5>, 7> DayOpt{};
+    std::array<QLabel*, 7> Day{};
+    QPushButton* Cmd_Done = nullptr;
+    QPushButton* Cmd_Cancel = nullptr;
+
+    void mSetDaySchedule(int day, int schedule);
+    void Cmd_Done_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadOptions();
+    bool mLoading = false;
+};

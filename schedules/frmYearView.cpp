@@ -1,0 +1,519 @@
+#include "schedules/frmYearView.h"
+
+#include "platform/events.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "schedules/basCalendar.h"
+#include "schedules/frmMonthTemplate.h"
+#include "shell/EditOptions.h"
+#include "shell/MainWindowServices.h"
+#include "shell/Strings.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDate>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+
+using namespace calendar;
+
+namespace {
+
+// Layout in pixels: blocks of 7 x 6 day cells, three columns by four rows.
+constexpr int kCellW = 22, kCellH = 15, kBlockW = 7 * kCellW + 12, kBlockH = 6 * kCellH + 28, kGap = 6;
+
+void SetColors(QWidget* w, const QColor& background, const QColor& text) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    w->setPalette(pal);
+}
+
+// The schedule a drag event carries, or -1 when it carries something else.
+int DraggedSchedule(const QMimeData* mime) {
+    if (!mime || !mime->hasFormat(QLatin1String(kScheduleMime))) return -1;
+    const QString text = QString::fromUtf8(mime->data(QLatin1String(kScheduleMime)));
+    bool ok = false;
+    const int index = text.section(QLatin1Char('\t'), 0, 0).toInt(&ok);
+    return ok ? index : -1;
+}
+
+}  // namespace
+
+// ---- DayCell ------------------------------------------------------------------------------------
+
+DayCell::DayCell(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+    Paint(Grey192(), Qt::black);
+}
+
+void DayCell::Paint(const QColor& background, const QColor& text) { SetColors(this, background, text); }
+
+void DayCell::Highlight() {
+    highlighted_ = true;
+    Paint(Navy(), Qt::white);
+}
+
+void DayCell::Normal() {
+    highlighted_ = false;
+    Paint(Grey192(), mark.isEmpty() ? QColor(Qt::black) : ScheduleColor(mark.toInt()));
+}
+
+void DayCell::SetMark(const QString& newMark) {
+    mark = newMark;
+    QFont f = font();
+    f.setBold(!mark.isEmpty());
+    setFont(f);
+    if (!highlighted_) Normal();
+}
+
+void DayCell::Blank() {
+    clear();
+    mark.clear();
+    shown = false;
+    QFont f = font();
+    f.setBold(false);
+    setFont(f);
+    hide();
+}
+
+// ---- frmYearView --------------------------------------------------------------------------------
+
+frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
+    SetHelpContextID(100);
+    setProperty("Tag", QStringLiteral("0"));
+    setAutoFillBackground(true);
+    SetColors(this, Grey192(), Qt::black);
+    QFont small = font();
+    small.setPointSizeF(7.5);
+
+    for (int p = 1; p <= 12; ++p) {
+        auto* block = new QFrame(this);
+        block->setObjectName(QStringLiteral("pnlMonthContainer_%1").arg(p));
+        block->setFrameShape(QFrame::Panel);
+        block->setFrameShadow(QFrame::Raised);
+        const int col = (p - 1) % 3, row = (p - 1) / 3;
+        block->setGeometry(kGap + col * (kBlockW + kGap), kGap + row * (kBlockH + kGap), kBlockW, kBlockH);
+        lblMonth[p] = new QLabel(block);
+        lblMonth[p]->setObjectName(QStringLiteral("lblMonth_%1").arg(p));
+        lblMonth[p]->setAlignment(Qt::AlignCenter);
+        lblMonth[p]->setAutoFillBackground(true);
+        lblMonth[p]->setAcceptDrops(true);
+        lblMonth[p]->setGeometry(4, 3, kBlockW - 30, 18);
+        QFont tf = font();
+        tf.setBold(true);
+        tf.setPointSizeF(8);
+        lblMonth[p]->setFont(tf);
+        SetColors(lblMonth[p], Grey192(), Qt::black);
+        lblMonth[p]->installEventFilter(this);
+        ssrbnMonth[p] = new QPushButton(block);
+        ssrbnMonth[p]->setObjectName(QStringLiteral("ssrbnMonth_%1").arg(p));
+        ssrbnMonth[p]->setCheckable(true);
+        ssrbnMonth[p]->setGeometry(kBlockW - 22, 4, 16, 16);
+        ssrbnMonth[p]->setToolTip(QStringLiteral("Month page"));
+        connect(ssrbnMonth[p], &QPushButton::toggled, this, [this, p](bool down) {
+            if (down) MonthButton_Click(p);
+        });
+        for (int i = 0; i < 42; ++i) {
+            auto* cell = new DayCell(block);
+            cell->setObjectName(QStringLiteral("lblM%1DayHolder_%2").arg(p).arg(i));
+            cell->setFont(small);
+            cell->setGeometry(6 + (i % 7) * kCellW, 24 + (i / 7) * kCellH, kCellW - 2, kCellH - 1);
+            cell->installEventFilter(this);
+            cells_[p][i] = cell;
+        }
+    }
+    const int right = kGap + 3 * (kBlockW + kGap);
+    auto* how0 = new QLabel(QStringLiteral("To view a single month, click on the button."), this);
+    how0->setObjectName(QStringLiteral("lblHow_0"));
+    how0->setWordWrap(true);
+    how0->setGeometry(right + 24, kGap, 160, 34);
+    auto* example = new QPushButton(this);
+    example->setObjectName(QStringLiteral("ssrbnExample"));
+    example->setEnabled(false);
+    example->setGeometry(right + 2, kGap + 8, 16, 16);
+    auto* how1 = new QLabel(
+        QStringLiteral("Create schedule exceptions by dragging and dropping a schedule from the list below to any day of the year."), this);
+    how1->setObjectName(QStringLiteral("lblHow_1"));
+    how1->setWordWrap(true);
+    how1->setGeometry(right + 2, kGap + 40, 182, 64);
+
+    auto* pnlSchedule = new QFrame(this);
+    pnlSchedule->setObjectName(QStringLiteral("pnlSchedule"));
+    pnlSchedule->setFrameShape(QFrame::Panel);
+    pnlSchedule->setFrameShadow(QFrame::Raised);
+    pnlSchedule->setGeometry(right + 2, kGap + 108, 182, 140);
+    listSchedule = new QListWidget(pnlSchedule);
+    listSchedule->setObjectName(QStringLiteral("listSchedule"));
+    listSchedule->setGeometry(8, 8, 166, 92);
+    listSchedule->viewport()->installEventFilter(this);
+    cmdShow = new QPushButton(pnlSchedule);
+    cmdShow->setObjectName(QStringLiteral("cmdShow"));
+    cmdShow->setGeometry(8, 106, 166, 26);
+    lblScheduleDrag = new QLabel(this);
+    lblScheduleDrag->setObjectName(QStringLiteral("lblScheduleDrag"));
+    lblScheduleDrag->hide();
+
+    auto* frameLegend = new QGroupBox(this);
+    frameLegend->setObjectName(QStringLiteral("frameLegend"));
+    frameLegend->setGeometry(right + 2, kGap + 254, 182, 118);
+    // Top to bottom: Weekday, Weekend, Special 1, Special 2, Suspend.
+    const int order[] = {1, 2, 3, 4, 0};
+    for (int k = 0; k < 5; ++k) {
+        const int s = order[k];
+        lblLegend[s] = new QLabel(ScheduleName(s), frameLegend);
+        lblLegend[s]->setObjectName(QStringLiteral("lblLegend_%1").arg(s));
+        QFont bf = font();
+        bf.setBold(true);
+        lblLegend[s]->setFont(bf);
+        SetColors(lblLegend[s], Grey192(), ScheduleColor(s));
+        lblLegend[s]->setGeometry(16, 20 + k * 18, 150, 16);
+    }
+    cmdDone = new QPushButton(this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setGeometry(right + 40, kGap + 4 * (kBlockH + kGap) - 36, 110, 28);
+
+    resize(right + 192, kGap + 4 * (kBlockH + kGap));
+    setFixedSize(size());
+
+    connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
+    connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
+    // The window sees the keys whichever of its controls has the focus.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    installEventFilter(this);
+
+    RegisterEditTarget(QStringLiteral("frmYearView"), {[](int code) { CalendarEdit(code); }, [] { CalendarUndo(0); }});
+}
+
+void frmYearView::Form_Load() {
+    SetCaption(RS(480, "Schedule Exceptions"));
+    cmdShow->setText(RS(481, "&Show Events"));
+    if (auto* legend = findChild<QGroupBox*>(QStringLiteral("frameLegend"))) legend->setTitle(RS(482, "Legend"));
+    cmdDone->setText(RS(901, "&Done"));
+    FillScheduleList(listSchedule, true);
+    // A copy taken before this window was loaded belongs to blocks (or a project) no longer shown.
+    gCalendarUndoMarks.clear();
+    gCalendarUndoTaken = false;
+    mLastPosition = -1;
+    mLastDayIndex = 0;
+    if (!gProjectDB.IsNothing()) LoadCalendar(this, QDate::currentDate());
+    SaveYearUndo(0);
+}
+
+void frmYearView::Form_Activate() { gActiveForm = QStringLiteral("frmYearView"); }
+
+void frmYearView::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+}
+
+void frmYearView::Form_Unload(int& cancel) {
+    // Open month pages go first: each writes its own changes and hands its month button back.
+    for (int p = 1; p <= 12; ++p)
+        if (pages_[p]) forms::Forms::Unload(pages_[p].data());
+    // Block edits the user has not yet saved with Done belong in the file too.
+    try {
+        SaveMonth(this, 0);
+    } catch (const vb::Error&) {
+    }
+    cancel = gKeepFormsOpen ? 1 : 0;
+}
+
+void frmYearView::SaveYearUndo(int position) {
+    for (int p = 1; p <= 12; ++p) {
+        if (position != 0 && p != position) continue;
+        for (int i = 0; i < 42; ++i) mYearUndo[p][i] = cells_[p][i]->mark;
+    }
+    events::DoEvents();
+}
+
+void frmYearView::RestoreYearUndo(int position) {
+    for (int p = 1; p <= 12; ++p) {
+        if (position != 0 && p != position) continue;
+        bool changed = false;
+        for (int i = 0; i < 42; ++i) {
+            DayCell* cell = cells_[p][i];
+            if (!cell->shown) continue;
+            if (cell->mark != mYearUndo[p][i]) changed = true;
+            cell->SetMark(mYearUndo[p][i]);
+        }
+        if (changed) {
+            gMonthChanged[static_cast<size_t>(p)] = 1;
+            gSaved = vb::False;
+        }
+    }
+}
+
+void frmYearView::TitleNormal(int position) {
+    if (position >= 1 && position <= 12) SetColors(lblMonth[position], Grey192(), Qt::black);
+}
+
+void frmYearView::dragOver(int position, int cell, bool isSchedule) {
+    if (cell < 0) {  // over a month title
+        if (mLastPosition != -1) {
+            DayCell* last = cells_[mLastPosition][mLastDayIndex];
+            if (last->IsHighlighted()) last->Normal();
+            TitleNormal(mLastPosition);
+        }
+        if (isSchedule) {
+            SetColors(lblMonth[position], Navy(), Qt::white);
+            mLastPosition = position;
+        }
+        return;
+    }
+    if (mLastPosition != -1) TitleNormal(mLastPosition);
+    if (cell == mLastDayIndex || !isSchedule) return;
+    if (mLastPosition != -1) cells_[mLastPosition][mLastDayIndex]->Normal();
+    cells_[position][cell]->Highlight();
+    mLastDayIndex = cell;
+    mLastPosition = position;
+}
+
+void frmYearView::dropSchedule(int position, int cell, int scheduleIndex) {
+    if (position < 1 || position > 12 || scheduleIndex < 0) return;
+    const QString mark = QString::number(scheduleIndex);
+    if (cell < 0) {
+        for (int i = 0; i < 42; ++i)
+            if (cells_[position][i]->shown) cells_[position][i]->SetMark(mark);
+        TitleNormal(position);
+    } else {
+        DayCell* c = cells_[position][cell];
+        if (!c->shown) return;
+        c->SetMark(mark);
+        c->Normal();
+    }
+    gMonthChanged[static_cast<size_t>(position)] = 1;
+    gSaved = vb::False;
+}
+
+void frmYearView::PopupEditMenu() {
+    QWidget* main = MainWindowWidget();
+    if (!main) return;
+    if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuEdit"))) menu->popup(QCursor::pos());
+}
+
+void frmYearView::DayMouseDown(int position, int index, bool ctrl, Qt::MouseButton button) {
+    if (button == Qt::RightButton) {
+        PopupEditMenu();
+        return;
+    }
+    if (!ctrl && mLastPosition != -1) {
+        if (mLastCtrlClick) {
+            SetDayColors(this, 0);
+        } else if (index != mLastDayIndex) {
+            SetDayColors(this, mLastPosition);
+            cells_[mLastPosition][mLastDayIndex]->Normal();
+        }
+    }
+    DayCell* c = cells_[position][index];
+    if (c->IsHighlighted()) c->Normal();
+    else c->Highlight();
+    mLastPosition = position;
+    mLastDayIndex = index;
+    mLastCtrlClick = ctrl;
+}
+
+void frmYearView::TitleMouseDown(int position, bool ctrl, Qt::MouseButton button) {
+    mTitleShift = ctrl;
+    if (button == Qt::RightButton) PopupEditMenu();
+    (void)position;
+}
+
+void frmYearView::TitleClick(int position) {
+    if (mLastPosition != -1 && !mTitleShift) {
+        if (mLastCtrlClick) {
+            SetDayColors(this, 0);
+        } else if (mLastPosition != position) {
+            SetDayColors(this, mLastPosition);
+            DayCell* last = cells_[mLastPosition][mLastDayIndex];
+            if (last->shown) last->Normal();
+        }
+    }
+    for (int i = 0; i < 42; ++i) {
+        DayCell* c = cells_[position][i];
+        if (!c->shown) continue;
+        if (c->IsHighlighted()) c->Normal();
+        else c->Highlight();
+    }
+    mLastPosition = position;
+    mLastCtrlClick = mTitleShift;
+}
+
+void frmYearView::DeleteHighlighted() {
+    for (int p = 1; p <= 12; ++p) {
+        for (int i = 0; i < 42; ++i) {
+            DayCell* c = cells_[p][i];
+            if (!c->IsHighlighted()) continue;
+            c->SetMark(QString());
+            c->Normal();
+            gMonthChanged[static_cast<size_t>(p)] = 1;
+            gSaved = vb::False;
+        }
+    }
+}
+
+void frmYearView::KeyDown(int key) {
+    switch (key) {
+    case Qt::Key_Backspace: RestoreYearUndo(0); break;
+    case Qt::Key_Control: break;
+    case Qt::Key_Delete:
+        SaveYearUndo(0);
+        DeleteHighlighted();
+        break;
+    default: SetDayColors(this, 0); break;
+    }
+}
+
+void frmYearView::cmdDone_Click() {
+    SaveMonth(this, 0);
+    Hide();
+}
+
+void frmYearView::cmdShow_Click() {
+    QListWidgetItem* item = listSchedule->currentItem();
+    if (!item) return;
+    ui::SetMousePointer(ui::vbHourglass);
+    gSelectedSchedule = item->data(Qt::UserRole).toInt();
+    gSelectedDate = QDate();
+    gSelectedScheduleName = item->text();
+    QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
+    if (!view) {
+        ui::SetMousePointer(ui::vbDefault);
+        ui::MsgBox(QStringLiteral("The day view of the schedules is not available in this version of the program."),
+                   ui::vbOKOnly + ui::vbInformation);
+        return;
+    }
+    if (QWidget* main = MainWindowWidget()) {
+        const int mainLeft = events::PixelsToTwips(main->x()), mainWidth = events::PixelsToTwips(main->width());
+        const int mainHeight = events::PixelsToTwips(main->height());
+        view->Move(mainLeft + mainWidth - view->Width(), (mainHeight - view->Height()) / 2);
+    }
+    view->Show(forms::vbModal);
+    ui::SetMousePointer(ui::vbDefault);
+}
+
+void frmYearView::MonthButton_Click(int position) {
+    const int m = lblMonth[position]->property("Tag").toString().toInt();
+    const int year = YearShown(m, gTodayMonth, gTodayYear);
+    ssrbnMonth[position]->setEnabled(false);
+    pages_[position] = ShowMonth(m, position, year);
+    if (!pages_[position]) PageClosed(position);
+}
+
+frmMonthTemplate* frmYearView::Page(int position) const { return pages_[position].data(); }
+
+void frmYearView::PageClosed(int position) {
+    if (position < 1 || position > 12) return;
+    pages_[position] = nullptr;
+    const QSignalBlocker block(ssrbnMonth[position]);
+    ssrbnMonth[position]->setChecked(false);
+    ssrbnMonth[position]->setEnabled(true);
+}
+
+void frmYearView::StartDrag() {
+    QListWidgetItem* item = listSchedule->currentItem();
+    if (!item) return;
+    lblScheduleDrag->setText(item->text());
+    lblScheduleDrag->setProperty("Tag", QString::number(item->data(Qt::UserRole).toInt()));
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kScheduleMime),
+                  (lblScheduleDrag->property("Tag").toString() + QLatin1Char('\t') + item->text()).toUtf8());
+    auto* drag = new QDrag(listSchedule);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        KeyDown(static_cast<QKeyEvent*>(event)->key());
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    }
+    if (watched == listSchedule->viewport() && type == QEvent::MouseButtonPress) {
+        // Let the list select the item under the pointer first, then start the drag from it.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (QListWidgetItem* item = listSchedule->itemAt(me->position().toPoint())) listSchedule->setCurrentItem(item);
+        StartDrag();
+        return true;
+    }
+    // Which day cell or title the event is for.
+    int position = 0, cell = -2;
+    for (int p = 1; p <= 12 && cell == -2; ++p) {
+        if (watched == lblMonth[p]) {
+            position = p;
+            cell = -1;
+            break;
+        }
+    }
+    if (cell == -2) {
+        if (auto* dc = dynamic_cast<DayCell*>(watched)) {
+            const QString name = dc->objectName();  // lblM<p>DayHolder_<i>
+            position = name.mid(4, name.indexOf(QLatin1String("DayHolder")) - 4).toInt();
+            cell = name.section(QLatin1Char('_'), 1).toInt();
+        }
+    }
+    if (cell == -2 || position < 1) return forms::Form::eventFilter(watched, event);
+
+    switch (type) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDragMoveEvent*>(event);
+        const int schedule = DraggedSchedule(de->mimeData());
+        if (type == QEvent::DragEnter) dragOver(position, cell, schedule >= 0);
+        if (schedule >= 0) de->acceptProposedAction();
+        else de->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* de = static_cast<QDropEvent*>(event);
+        const int schedule = DraggedSchedule(de->mimeData());
+        if (schedule >= 0) {
+            dropSchedule(position, cell, schedule);
+            de->acceptProposedAction();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const bool ctrl = (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier;
+        if (cell < 0) TitleMouseDown(position, ctrl, me->button());
+        else DayMouseDown(position, cell, ctrl, me->button());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (cell < 0 && me->button() == Qt::LeftButton && lblMonth[position]->rect().contains(me->position().toPoint()))
+            TitleClick(position);
+        return true;
+    }
+    default: break;
+    }
+    return forms::Form::eventFilter(watched, event);
+}
+
+void RegisterCalendarForms() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // A form registered under this name before (a stand-in of a test program) is kept.
+    if (!forms::Forms::IsRegistered(QStringLiteral("frmYearView")))
+        forms::Forms::Register(QStringLiteral("frmYearView"), [] { return new frmYearView; });
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered = (RegisterCalendarForms(), true);
+}

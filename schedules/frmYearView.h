@@ -1,0 +1,98 @@
+// The year calendar window: twelve month blocks from the current month on, where schedules are
+// dragged onto days and month titles, days are selected and their exceptions deleted, and month
+// pages and the day view of a schedule are opened.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <array>
+
+class QListWidget;
+class QPushButton;
+class QGroupBox;
+class frmMonthTemplate;
+
+// The private MIME type a dragged schedule travels under: "<index>\t<name>".
+inline constexpr const char* kScheduleMime = "application/x-tavinor-schedule";
+
+// One day cell of a month block: the day number, its mark (the ScheduleIndex of its exception as
+// text, "" for none), whether it is shown and whether it is highlighted (selected).
+class DayCell : public QLabel {
+public:
+    explicit DayCell(QWidget* parent);
+    QString mark;
+    bool shown = false;
+    bool IsHighlighted() const { return highlighted_; }
+    // Navy background and white text.
+    void Highlight();
+    // Grey background and the text colour of the mark (black when unmarked).
+    void Normal();
+    // Sets the mark, boldness and text colour without touching the background.
+    void SetMark(const QString& newMark);
+    // Blank cell: no number, no mark, hidden.
+    void Blank();
+
+private:
+    void Paint(const QColor& background, const QColor& text);
+    bool highlighted_ = false;
+};
+
+class frmYearView : public forms::Form {
+    Q_OBJECT
+public:
+    frmYearView();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
+    void Form_Unload(int& cancel) override;
+
+    DayCell* Cell(int position, int index) const { return cells_[position][index]; }
+    QLabel* lblMonth[13] = {};
+    QPushButton* ssrbnMonth[13] = {};
+    QLabel* lblLegend[5] = {};
+    QListWidget* listSchedule = nullptr;
+    QLabel* lblScheduleDrag = nullptr;
+    QPushButton* cmdShow = nullptr;
+    QPushButton* cmdDone = nullptr;
+
+    // Gestures, as the controls' events call them (tests call them too, since a drag cannot run
+    // offscreen). cell -1 stands for the block's month title.
+    void dropSchedule(int position, int cell, int scheduleIndex);
+    void dragOver(int position, int cell, bool isSchedule = true);
+    void DayMouseDown(int position, int index, bool ctrl, Qt::MouseButton button = Qt::LeftButton);
+    void TitleMouseDown(int position, bool ctrl, Qt::MouseButton button = Qt::LeftButton);
+    void TitleClick(int position);
+    void KeyDown(int key);
+    void cmdDone_Click();
+    void cmdShow_Click();
+    void MonthButton_Click(int position);
+
+    // The month page open for a block, or nullptr.
+    frmMonthTemplate* Page(int position) const;
+    void PageClosed(int position);
+
+    int mLastDayIndex = 0;
+    int mLastPosition = -1;
+    bool mLastCtrlClick = false;
+    bool mTitleShift = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SaveYearUndo(int position);
+    void RestoreYearUndo(int position);
+    void DeleteHighlighted();
+    void StartDrag();
+    void PopupEditMenu();
+    void TitleNormal(int position);
+
+    std::array<std::array<DayCell*, 42>, 13> cells_{};
+    std::array<std::array<QString, 42>, 13> mYearUndo{};
+    std::array<QPointer<frmMonthTemplate>, 13> pages_{};
+};
+
+void RegisterCalendarForms();

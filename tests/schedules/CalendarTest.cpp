@@ -1,0 +1,458 @@
+#include "ScheduleFixture.h"
+
+#include "horarium/binding/HorariumLibrary.h"
+#include "platform/forms.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "schedules/basCalendar.h"
+#include "schedules/frmMonthTemplate.h"
+#include "schedules/frmYearView.h"
+#include "shell/EditOptions.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace calendar;
+
+// ---- Layout and storage without windows ---------------------------------------------------------
+
+TEST(CalendarLayout, PositionsFollowTheMonthOfLoading) {
+    struct Case {
+        int position, month, year;
+    } cases[] = {{1, 3, 2025}, {10, 12, 2025}, {11, 1, 2026}, {12, 2, 2026}};
+    for (const Case& c : cases) {
+        const int m = MonthAtPosition(c.position, 3);
+        EXPECT_EQ(m, c.month) << c.position;
+        EXPECT_EQ(YearShown(m, 3, 2025), c.year) << c.position;
+    }
+    EXPECT_EQ(DaysInMonth(2, 2026), 28);
+    EXPECT_EQ(MonthAtPosition(1, 12), 12);
+    EXPECT_EQ(MonthAtPosition(2, 12), 1);
+}
+
+TEST(CalendarLayout, DayCellsStartOnTheWeekdayOfTheFirst) {
+    // June 2025 begins on a Sunday, March 2025 on a Saturday; February 2028 is a leap month.
+    const auto june = MonthCells(6, 2025);
+    EXPECT_EQ(june[0], 1);
+    EXPECT_EQ(june[29], 30);
+    EXPECT_EQ(june[30], 0);
+    const auto march = MonthCells(3, 2025);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(march[static_cast<size_t>(i)], 0);
+    EXPECT_EQ(march[6], 1);
+    EXPECT_EQ(march[36], 31);
+    EXPECT_EQ(march[37], 0);
+    const auto leap = MonthCells(2, 2028);  // 1 February 2028 is a Tuesday
+    EXPECT_EQ(leap[2], 1);
+    EXPECT_EQ(leap[30], 29);
+    const auto common = MonthCells(2, 2027);
+    int days = 0;
+    for (int d : common) days += d > 0;
+    EXPECT_EQ(days, 28);
+}
+
+TEST(CalendarLayout, ScheduleColoursAndNames) {
+    EXPECT_EQ(ScheduleName(0), QStringLiteral("Suspend"));
+    EXPECT_EQ(ScheduleName(4), QStringLiteral("Special 2"));
+    EXPECT_EQ(ScheduleColor(0), QColor(224, 224, 224));
+    EXPECT_EQ(ScheduleColor(2), QColor(0, 0, 255));
+    EXPECT_EQ(ScheduleColor(4), QColor(255, 255, 0));
+    EXPECT_EQ(ScheduleColor(9), QColor(0, 0, 0));
+}
+
+TEST_F(TemplateProject, SavingFebruaryKeepsTheTwentyNinthItCannotShow) {
+    Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (2, 29, 3)"));
+    Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (2, 10, 1)"));
+    Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (3, 10, 1)"));
+    WriteMonthMarks(gProjectDB, 2, 28, {{14, 0}, {15, 2}});
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 2")), 3);
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = 2 AND Day = 29"))), 3);
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = 2 AND Day = 14")), -1), 0);
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 2 AND Day = 10")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 3")), 1);
+    // In a leap year the whole month is the block's: no mark leaves no row.
+    WriteMonthMarks(gProjectDB, 2, 29, {});
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 2")), 0);
+
+    const CalendarMarks marks = ReadCalendarMarks(gProjectDB);
+    EXPECT_EQ(marks.value(3).value(10), 1);
+}
+
+TEST_F(TemplateProject, ScheduleListsWithAndWithoutSuspend) {
+    QListWidget all, some;
+    FillScheduleList(&all, true);
+    FillScheduleList(&some, false);
+    ASSERT_EQ(all.count(), 5);
+    ASSERT_EQ(some.count(), 4);
+    const char* names[] = {"Weekday", "Weekend", "Special 1", "Special 2", "Suspend"};
+    const int data[] = {1, 2, 3, 4, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(all.item(i)->text(), QLatin1String(names[i]));
+        EXPECT_EQ(all.item(i)->data(Qt::UserRole).toInt(), data[i]);
+    }
+}
+
+// ---- The year window --------------------------------------------------------------------------
+
+namespace {
+
+frmYearView* OpenYear() {
+    auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
+    if (year) year->Show();
+    return year;
+}
+
+// A shown day cell of block p holding day d.
+int CellOfDay(frmYearView* year, int p, int d) {
+    for (int i = 0; i < 42; ++i)
+        if (year->Cell(p, i)->shown && year->Cell(p, i)->text().toInt() == d) return i;
+    return -1;
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+}  // namespace
+
+TEST_F(TemplateProject, YearWindowDrawsStoredExceptionsFromToday) {
+    const QDate today = QDate::currentDate();
+    Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, 5, 0)"), {today.month()});
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    EXPECT_EQ(year->lblMonth[1]->property("Tag").toString(), QString::number(today.month()));
+    EXPECT_TRUE(year->lblMonth[1]->text().endsWith(QString::number(today.year())));
+    DayCell* cell = year->Cell(1, CellOfDay(year, 1, 5));
+    EXPECT_EQ(cell->mark, QStringLiteral("0"));
+    EXPECT_TRUE(cell->font().bold());
+    EXPECT_EQ(cell->palette().color(QPalette::WindowText), QColor(224, 224, 224));
+    EXPECT_EQ(year->lblLegend[3]->text(), QStringLiteral("Special 1"));
+    EXPECT_EQ(year->Caption(), QStringLiteral("Schedule Exceptions"));
+}
+
+TEST_F(TemplateProject, DropsMarkDaysAndTitlesAndDoneWritesTheChangedBlocks) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int m1 = year->lblMonth[1]->property("Tag").toInt();
+    const int m2 = year->lblMonth[2]->property("Tag").toInt();
+    const int cell = CellOfDay(year, 1, 3);
+    year->dragOver(1, cell);
+    EXPECT_TRUE(year->Cell(1, cell)->IsHighlighted());
+    year->dropSchedule(1, cell, 3);
+    EXPECT_FALSE(year->Cell(1, cell)->IsHighlighted());
+    EXPECT_EQ(year->Cell(1, cell)->mark, QStringLiteral("3"));
+    EXPECT_EQ(gMonthChanged[1], 1);
+    EXPECT_EQ(gSaved, vb::False);  // the edit counts at once, not when written
+
+    year->dropSchedule(2, -1, 2);  // the title: every day of that month
+    const int days2 = DaysInMonth(m2, YearShown(m2, gTodayMonth, gTodayYear));
+    EXPECT_EQ(year->Cell(2, CellOfDay(year, 2, days2))->mark, QStringLiteral("2"));
+
+    EXPECT_EQ(Count(QStringLiteral("Calendars")), 0);
+    year->cmdDone_Click();
+    EXPECT_TRUE(year->isHidden());
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 3"), {m1})), 3);
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = %1").arg(m2)), days2);
+    EXPECT_EQ(gMonthChanged[1], 0);
+    // Done with nothing changed writes nothing and leaves the flag.
+    gSaved = vb::True;
+    year->cmdDone_Click();
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(TemplateProject, ClicksSelectDaysAndTheDeleteKeysTakeThemBack) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int a = CellOfDay(year, 1, 10), b = CellOfDay(year, 1, 11), c = CellOfDay(year, 2, 12);
+    year->dropSchedule(1, a, 1);
+    year->dropSchedule(1, b, 4);
+    year->cmdDone_Click();
+    year->Show();
+
+    year->DayMouseDown(1, a, false);
+    year->DayMouseDown(1, b, false);  // a plain click moves the highlight within the block
+    EXPECT_FALSE(year->Cell(1, a)->IsHighlighted());
+    EXPECT_TRUE(year->Cell(1, b)->IsHighlighted());
+    year->DayMouseDown(2, c, true);  // Ctrl adds a day of another block
+    EXPECT_TRUE(year->Cell(1, b)->IsHighlighted());
+    EXPECT_TRUE(year->Cell(2, c)->IsHighlighted());
+    year->DayMouseDown(1, a, false);  // the next plain click clears every block first
+    EXPECT_FALSE(year->Cell(1, b)->IsHighlighted());
+    EXPECT_FALSE(year->Cell(2, c)->IsHighlighted());
+    EXPECT_TRUE(year->Cell(1, a)->IsHighlighted());
+    year->DayMouseDown(1, a, false);  // and a second plain click on it deselects it
+    EXPECT_FALSE(year->Cell(1, a)->IsHighlighted());
+
+    year->DayMouseDown(1, a, false);
+    year->DayMouseDown(1, b, true);
+    Key(year->listSchedule, Qt::Key_Control);  // Ctrl alone keeps the selection
+    EXPECT_TRUE(year->Cell(1, a)->IsHighlighted());
+    gSaved = vb::True;
+    Key(year->listSchedule, Qt::Key_Delete);
+    EXPECT_TRUE(year->Cell(1, a)->mark.isEmpty());
+    EXPECT_TRUE(year->Cell(1, b)->mark.isEmpty());
+    EXPECT_FALSE(year->Cell(1, a)->font().bold());
+    EXPECT_EQ(gSaved, vb::False);
+    year->cmdDone_Click();
+    EXPECT_EQ(Count(QStringLiteral("Calendars")), 0);
+
+    // Backspace brings the marks back and marks the block changed again, so Done writes them.
+    year->Show();
+    Key(year->listSchedule, Qt::Key_Backspace);
+    EXPECT_EQ(year->Cell(1, a)->mark, QStringLiteral("1"));
+    EXPECT_EQ(year->Cell(1, b)->mark, QStringLiteral("4"));
+    EXPECT_EQ(gMonthChanged[1], 1);
+    year->cmdDone_Click();
+    EXPECT_EQ(Count(QStringLiteral("Calendars")), 2);
+
+    // Any other key clears the highlights.
+    year->Show();
+    year->TitleMouseDown(3, false);
+    year->TitleClick(3);
+    EXPECT_TRUE(year->Cell(3, CellOfDay(year, 3, 1))->IsHighlighted());
+    Key(year->listSchedule, Qt::Key_A);
+    EXPECT_FALSE(year->Cell(3, CellOfDay(year, 3, 1))->IsHighlighted());
+}
+
+TEST_F(TemplateProject, EditMenuDeleteAndUndoUseTheirOwnCopy) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int a = CellOfDay(year, 4, 20);
+    year->dropSchedule(4, a, 2);
+    year->cmdDone_Click();
+    year->Show();
+    gSaved = vb::True;
+
+    EditMenu(editCut, year);  // Cut, Copy and Paste change nothing
+    EditMenu(editPaste, year);
+    EXPECT_EQ(year->Cell(4, a)->mark, QStringLiteral("2"));
+
+    year->DayMouseDown(4, a, false);
+    EditMenu(editDelete, year);
+    EXPECT_TRUE(year->Cell(4, a)->mark.isEmpty());
+    EXPECT_EQ(gSaved, vb::False);
+    year->cmdDone_Click();
+    EXPECT_EQ(Count(QStringLiteral("Calendars")), 0);
+
+    year->Show();
+    Key(year->listSchedule, Qt::Key_Backspace);  // the key copy was taken at load, before the drop
+    EXPECT_TRUE(year->Cell(4, a)->mark.isEmpty());
+    EditUndo(year);
+    EXPECT_EQ(year->Cell(4, a)->mark, QStringLiteral("2"));
+    EXPECT_EQ(gMonthChanged[4], 1);
+    year->cmdDone_Click();
+    EXPECT_EQ(Count(QStringLiteral("Calendars")), 1);
+}
+
+TEST_F(TemplateProject, DragFeedbackHighlightsTheCellUnderTheScheduleOnly) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int a = CellOfDay(year, 5, 8), b = CellOfDay(year, 5, 9);
+    year->dragOver(5, a, false);  // something other than a schedule
+    EXPECT_FALSE(year->Cell(5, a)->IsHighlighted());
+    year->dragOver(5, a);
+    year->dragOver(5, b);
+    EXPECT_FALSE(year->Cell(5, a)->IsHighlighted());
+    EXPECT_TRUE(year->Cell(5, b)->IsHighlighted());
+    // Over a title: the day goes back, the title takes the highlight.
+    year->dragOver(6, -1);
+    EXPECT_FALSE(year->Cell(5, b)->IsHighlighted());
+    EXPECT_EQ(year->lblMonth[6]->palette().color(QPalette::Window), Navy());
+    year->dropSchedule(6, -1, 1);
+    EXPECT_EQ(year->lblMonth[6]->palette().color(QPalette::Window), Grey192());
+    // A drag that ends outside any day leaves the last day highlighted: Delete removes its mark.
+    year->dropSchedule(5, b, 2);
+    year->dragOver(5, a);
+    Key(year->listSchedule, Qt::Key_Delete);
+    EXPECT_TRUE(year->Cell(5, a)->mark.isEmpty());
+    EXPECT_EQ(year->Cell(5, b)->mark, QStringLiteral("2"));
+}
+
+// ---- Month pages --------------------------------------------------------------------------------
+
+namespace {
+
+int PageDay(frmMonthTemplate* page, int d) {
+    for (int i = 0; i < 42; ++i)
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->property("Tag").toString().toInt() == d) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(TemplateProject, MonthPageShowsTheBlockAndWritesItsMonthOnDone) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int p = 2;
+    const int month = year->lblMonth[p]->property("Tag").toInt();
+    year->dropSchedule(p, CellOfDay(year, p, 1), 3);
+    year->cmdDone_Click();
+    year->Show();
+
+    year->ssrbnMonth[p]->setChecked(true);
+    frmMonthTemplate* page = year->Page(p);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(year->ssrbnMonth[p]->isEnabled());
+    EXPECT_EQ(page->Tag, QStringLiteral("%1,%2").arg(month).arg(p));
+    EXPECT_EQ(page->Caption(), year->lblMonth[p]->text());
+    EXPECT_EQ(page->lblSchedule[static_cast<size_t>(PageDay(page, 1))]->text(), QStringLiteral("Special 1"));
+    // The week map's defaults under the headings: Sunday Weekend, Monday Weekday.
+    EXPECT_EQ(page->lblDefault[0]->property("Tag").toString(), QStringLiteral("2"));
+    EXPECT_EQ(page->lblDefault[1]->text(), QStringLiteral("Weekday"));
+
+    // A column drop fills that weekday's days; the title drop every day.
+    page->dropSchedule(frmMonthTemplate::Heading(1), 4);
+    int mondays = 0;
+    for (int i = 1; i < 42; i += 7)
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) {
+            ++mondays;
+            EXPECT_EQ(page->lblSchedule[static_cast<size_t>(i)]->property("Tag").toString(), QStringLiteral("4"));
+        }
+    EXPECT_TRUE(page->mChanged);
+    page->cmdDone_Click();
+    FlushDeletes();
+    EXPECT_FALSE(year->Page(p));
+    EXPECT_TRUE(year->ssrbnMonth[p]->isEnabled());
+    EXPECT_FALSE(year->ssrbnMonth[p]->isChecked());
+    EXPECT_GE(Count(QStringLiteral("Calendars"), QStringLiteral("Month = %1 AND Schedule = 4").arg(month)), mondays - 1);
+    // The block was redrawn from the table.
+    int marked = 0;
+    for (int i = 0; i < 42; ++i) marked += year->Cell(p, i)->mark == QLatin1String("4");
+    EXPECT_EQ(marked, Count(QStringLiteral("Calendars"), QStringLiteral("Month = %1 AND Schedule = 4").arg(month)));
+}
+
+TEST_F(TemplateProject, MonthPageKeysSelectionAndBackspaceBeforeAnyChange) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    year->dropSchedule(3, CellOfDay(year, 3, 9), 1);
+    year->cmdDone_Click();
+    year->Show();
+    year->ssrbnMonth[3]->setChecked(true);
+    frmMonthTemplate* page = year->Page(3);
+    ASSERT_TRUE(page);
+    page->Show();
+    const int d9 = PageDay(page, 9), d10 = PageDay(page, 10);
+
+    // Backspace before any change keeps the page as it was filled.
+    Key(page->listSchedule, Qt::Key_Backspace);
+    EXPECT_EQ(page->lblSchedule[static_cast<size_t>(d9)]->property("Tag").toString(), QStringLiteral("1"));
+    EXPECT_FALSE(page->mChanged);
+
+    page->MouseDown(d9, false);
+    page->MouseDown(d10, true);
+    EXPECT_TRUE(page->IsSelected(d9));
+    EXPECT_TRUE(page->IsSelected(d10));
+    Key(page->listSchedule, Qt::Key_Delete);
+    EXPECT_TRUE(page->lblSchedule[static_cast<size_t>(d9)]->property("Tag").toString().isEmpty());
+    EXPECT_TRUE(page->mChanged);
+    Key(page->listSchedule, Qt::Key_Backspace);
+    EXPECT_EQ(page->lblSchedule[static_cast<size_t>(d9)]->text(), QStringLiteral("Weekday"));
+
+    // A drop of something else changes nothing.
+    page->dropSchedule(d10, -1);
+    EXPECT_TRUE(page->lblSchedule[static_cast<size_t>(d10)]->property("Tag").toString().isEmpty());
+}
+
+TEST_F(TemplateProject, TheProgramUnloadingTheCalendarWritesPagesAndBlocks) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int m1 = year->lblMonth[1]->property("Tag").toInt();
+    const int m6 = year->lblMonth[6]->property("Tag").toInt();
+    year->dropSchedule(1, CellOfDay(year, 1, 15), 2);  // pending in the year window
+    year->ssrbnMonth[6]->setChecked(true);
+    frmMonthTemplate* page = year->Page(6);
+    ASSERT_TRUE(page);
+    page->dropSchedule(PageDay(page, 7), 3);  // pending on the page
+
+    // A save keeps both windows and writes what they hold.
+    gKeepFormsOpen = vb::True;
+    EXPECT_FALSE(forms::Forms::Unload(year));
+    gKeepFormsOpen = vb::False;
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmYearView")));
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 15"), {m1})), 2);
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 7"), {m6})), 3);
+    ASSERT_TRUE(year->Page(6));
+
+    // Closing the project closes the page too and hands the month button back.
+    page->dropSchedule(PageDay(page, 8), 4);
+    EXPECT_TRUE(forms::Forms::Unload(year));
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = ? AND Day = 8"), {m6})), 4);
+}
+
+// ---- The day view -----------------------------------------------------------------------------
+
+namespace {
+
+struct DayViewSeen {
+    QString caption;
+    int shown = 0;
+};
+
+// Closes the modal day view as soon as it is up (as its Done does), noting its caption.
+void CloseDayViewWhenShown(DayViewSeen* seen) {
+    QTimer::singleShot(0, [seen] {
+        if (forms::Form* view = forms::Forms::Find(QStringLiteral("frmEvent"))) {
+            seen->caption = view->Caption();
+            ++seen->shown;
+            forms::Forms::Unload(view);
+        }
+    });
+}
+
+}  // namespace
+
+TEST_F(TemplateProject, ShowEventsAndADoubleClickOpenTheDayView) {
+    ASSERT_TRUE(forms::Forms::IsRegistered(QStringLiteral("frmEvent")));
+    // The day view works the sun times out with the library of the program folder.
+    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    DayViewSeen seen;
+    year->cmdShow_Click();  // nothing selected: nothing happens
+    EXPECT_EQ(seen.shown, 0);
+    year->listSchedule->setCurrentRow(1);  // Weekend
+    CloseDayViewWhenShown(&seen);
+    year->cmdShow_Click();
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(gSelectedSchedule, 2);
+    EXPECT_EQ(gSelectedScheduleName, QStringLiteral("Weekend"));
+    EXPECT_FALSE(gSelectedDate.isValid());
+    EXPECT_EQ(seen.caption, QStringLiteral("Weekend"));
+
+    // A day without an exception shows its weekday's default schedule for that date.
+    year->ssrbnMonth[12]->setChecked(true);
+    frmMonthTemplate* page = year->Page(12);
+    ASSERT_TRUE(page);
+    const int first = PageDay(page, 1);
+    CloseDayViewWhenShown(&seen);
+    page->DoubleClick(first);
+    EXPECT_EQ(seen.shown, 2);
+    const int month = page->lblMonth->property("Tag").toInt();
+    const QDate date(YearShown(month, gTodayMonth, gTodayYear), month, 1);
+    EXPECT_EQ(gSelectedDate, date);
+    EXPECT_EQ(gSelectedSchedule, date.dayOfWeek() >= 6 ? 2 : 1);
+    EXPECT_EQ(gSelectedDay, 1);
+    EXPECT_TRUE(seen.caption.endsWith(gSelectedScheduleName));
+    horarium::HorariumLibrary::Program().SetFolder(QString());
+}
+
+TEST_F(TemplateProject, AnEditMenuCopyDoesNotOutliveTheWindow) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    const int a = CellOfDay(year, 2, 2);
+    year->dropSchedule(2, a, 1);
+    year->DayMouseDown(2, a, false);
+    CalendarEdit(3);
+    EXPECT_TRUE(forms::Forms::Unload(year));  // the project closes
+    FlushDeletes();
+    year = OpenYear();
+    ASSERT_TRUE(year);
+    CalendarUndo(0);
+    EXPECT_TRUE(year->Cell(2, a)->mark.isEmpty());
+    EXPECT_EQ(gMonthChanged[2], 0);
+}

@@ -1,0 +1,243 @@
+#include "ScheduleFixture.h"
+
+#include "platform/forms.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "schedules/basLocation.h"
+#include "schedules/frmLocation.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+TEST(LocationRecord, CoordinateTexts) {
+    struct Format {
+        int tenths;
+        const char* latitude;
+        const char* longitude;
+    } formats[] = {{455, "45.5 N", "45.5 E"}, {0, "0.0", "0.0"}, {-339, "33.9 S", "33.9 W"},
+                   {1234, "90.0 N", "123.4 E"}, {-1810, "90.0 S", "180.0 W"}, {5, "0.5 N", "0.5 E"}};
+    for (const Format& f : formats) {
+        EXPECT_EQ(FormatLatitude(f.tenths), QLatin1String(f.latitude)) << f.tenths;
+        EXPECT_EQ(FormatLongitude(f.tenths), QLatin1String(f.longitude)) << f.tenths;
+    }
+    struct Parse {
+        const char* text;
+        long tenths;
+    } parses[] = {{"45.5S", -455}, {"45.5 S", -455}, {"-45.5", -455}, {"45.", 450},     {"0", 0},
+                  {"45.5 N", 455}, {"45.5E", 455},   {"45.5 x", -455}, {"45.5n", -455}, {"", 0},
+                  {"123.4", 1234}, {"181 W", -1810}, {"0.25", 2},      {"0.35", 4}};
+    for (const Parse& p : parses) EXPECT_EQ(ParseCoordinate(QLatin1String(p.text)), p.tenths) << p.text;
+    // Far beyond the range the record holds: clamped when stored, never wrapped.
+    EXPECT_EQ(ClampCoordinate(ParseCoordinate(QStringLiteral("4000")), kLatitudeLimit), 900);
+    EXPECT_EQ(ClampCoordinate(ParseCoordinate(QStringLiteral("99999999999 W")), kLongitudeLimit), -1800);
+}
+
+TEST(LocationRecord, OrdinalsAndCompleteness) {
+    EXPECT_EQ(DstOrdinalCode(QStringLiteral("Second to Last")), -2);
+    EXPECT_EQ(DstOrdinalCode(QStringLiteral("LAST")), -1);
+    EXPECT_EQ(DstOrdinalCode(QStringLiteral("fourth")), 4);
+    EXPECT_EQ(DstOrdinalCode(QStringLiteral("fifth")), 0);
+
+    LocationEntries e;
+    EXPECT_FALSE(LocationEntriesComplete(e));  // no zone
+    e.zoneChosen = true;
+    EXPECT_TRUE(LocationEntriesComplete(e));   // NONE: the rule is not looked at
+    e.deltaPosition = -1;
+    EXPECT_TRUE(LocationEntriesComplete(e));   // nothing chosen counts as NONE
+    e.deltaPosition = 2;
+    e.ruleListsChosen.fill(true);
+    e.startTime = QStringLiteral("2:00 AM");
+    e.endTime = QString();
+    EXPECT_FALSE(LocationEntriesComplete(e));  // an empty rule time
+    e.endTime = QStringLiteral("3:00 AM");
+    EXPECT_TRUE(LocationEntriesComplete(e));
+    e.endTime.clear();
+    e.endTimeNeeded = false;  // unchanged: the stored time stays
+    EXPECT_TRUE(LocationEntriesComplete(e));
+    e.ruleListsChosen[3] = false;
+    EXPECT_FALSE(LocationEntriesComplete(e));
+}
+
+namespace {
+
+class LocationWindow : public TemplateProject {
+protected:
+    void Open() {
+        loc = forms::Forms::Get<frmLocation>(QStringLiteral("frmLocation"));
+        ASSERT_TRUE(loc);
+        loc->Show();
+    }
+    int Field(const char* f) { return vb::NzInt(Scalar(QStringLiteral("SELECT %1 FROM Cities").arg(QLatin1String(f))), -9999); }
+    void Leave(QLineEdit* box) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            if (!QApplication::sendEvent(box, &press)) box->insert(QString(c));
+        }
+    }
+    void Choose(QComboBox* box, int data) {
+        const int i = box->findData(data);
+        ASSERT_GE(i, 0) << data;
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    }
+    frmLocation* loc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheClampedCoordinates) {
+    Open();
+    ASSERT_TRUE(loc->CatalogOpen());
+    EXPECT_EQ(loc->Caption(), QStringLiteral("System Location"));
+    EXPECT_TRUE(loc->optLocation[0]->isChecked());
+    EXPECT_FALSE(loc->cmbCountry->isEnabled());
+    EXPECT_TRUE(loc->LatitudeTxt->isEnabled());
+    EXPECT_EQ(loc->cmbCountry->currentData().toInt(), 1);  // CountryID 0 shows the country with ID 1
+    EXPECT_EQ(loc->ZoneCombo->currentData().toInt(), 24);
+    EXPECT_EQ(loc->Combo1->currentIndex(), 0);
+    EXPECT_TRUE(loc->Panel3D1[0]->isHidden());
+    EXPECT_EQ(gSaved, vb::True);
+
+    loc->LatitudeTxt->setText(QStringLiteral("123.4"));
+    Leave(loc->LatitudeTxt);
+    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("90.0 N"));
+    loc->LongitudeTxt->setText(QStringLiteral("12.25"));
+    Type(loc->LongitudeTxt, QStringLiteral("w"));  // the letter normalises the box at once
+    EXPECT_EQ(loc->LongitudeTxt->text(), QStringLiteral("12.2 W"));
+    loc->cmdDone_Click();
+    FlushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("Latitude"), 900);
+    EXPECT_EQ(Field("Longitude"), -122);
+    EXPECT_EQ(Field("ID"), 0);
+    EXPECT_EQ(gSaved, vb::False);
+}
+
+TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {
+    Open();
+    loc->optLocation[1]->click();
+    Choose(loc->cmbCountry, 14);  // Austria
+    EXPECT_EQ(loc->lblHead[1]->text(), QStringLiteral("City"));
+    EXPECT_TRUE(loc->cmbCity->isHidden());
+    EXPECT_GT(loc->cmbState->count(), 1);
+    EXPECT_FALSE(loc->LatitudeTxt->isEnabled());
+    Choose(loc->cmbState, 1064);  // Graz
+    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("47.1 N"));
+    EXPECT_EQ(loc->LongitudeTxt->text(), QStringLiteral("15.4 E"));
+    EXPECT_EQ(loc->Combo1->currentText(), QStringLiteral("1 hour"));
+    EXPECT_EQ(Field("DLS_DeltaTime"), 60);  // the correction amount is written at once
+    EXPECT_FALSE(loc->Panel3D1[3]->isHidden());
+    EXPECT_TRUE(loc->ApplySaveRule());
+    EXPECT_EQ(Field("ID"), 1064);
+    EXPECT_EQ(Field("StateID"), 0);
+    EXPECT_EQ(Field("CountryID"), 14);
+    EXPECT_EQ(Field("Latitude"), 471);
+    EXPECT_EQ(Field("TimezoneID"), 27);
+    EXPECT_GT(Field("DLS_StartMonth"), 0);
+
+    // The next activation shows the stored city again, each list entry once.
+    const int zones = loc->ZoneCombo->count();
+    loc->Form_Activate();
+    EXPECT_EQ(loc->ZoneCombo->count(), zones);
+    EXPECT_EQ(loc->cmbState->currentData().toInt(), 1064);
+    EXPECT_TRUE(loc->optLocation[1]->isChecked());
+}
+
+TEST_F(LocationWindow, StatesThenCitiesAndIncompleteEntriesKeepTheWindowWithOneMessage) {
+    Open();
+    loc->optLocation[1]->click();
+    Choose(loc->cmbCountry, 1);
+    EXPECT_EQ(loc->lblHead[1]->text(), QStringLiteral("State"));
+    EXPECT_FALSE(loc->cmbCity->isHidden());
+    EXPECT_TRUE(loc->cmbCity->isEnabled());
+    Choose(loc->cmbState, 1);  // Alabama
+    ASSERT_GT(loc->cmbCity->count(), 0);
+    Choose(loc->cmbCity, 2);   // Birmingham
+    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("33.5 N"));
+    EXPECT_EQ(loc->StartDayCombo->currentData().toInt(), 2);
+
+    loc->EndWkdayCombo->setCurrentIndex(-1);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The Time Zone or the Day Light Saving time information is not complete"));
+        loc->cmdDone_Click();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmLocation")));
+    EXPECT_EQ(Field("ID"), 0);
+
+    loc->EndWkdayCombo->setCurrentIndex(0);
+    loc->cmdDone_Click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLocation")));
+    EXPECT_EQ(Field("ID"), 2);
+    EXPECT_EQ(Field("StateID"), 1);
+    EXPECT_EQ(Field("Reference"), -90);
+    EXPECT_EQ(Field("DLS_EndWeekDay"), 1);
+    EXPECT_EQ(Field("DLS_StartTime"), 120);
+}
+
+TEST_F(LocationWindow, ASaveKeepsTheWindowAndWritesItsChoice) {
+    Open();
+    loc->LatitudeTxt->setText(QStringLiteral("10.0 S"));
+    gKeepFormsOpen = vb::True;
+    EXPECT_FALSE(forms::Forms::Unload(loc));
+    gKeepFormsOpen = vb::False;
+    EXPECT_EQ(Field("Latitude"), -100);
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmLocation")));
+}
+
+TEST_F(LocationWindow, AnEmptyCitiesTableGetsItsRowOnTheFirstActivation) {
+    Exec(QStringLiteral("DELETE * FROM Cities"));
+    Open();
+    EXPECT_EQ(Count(QStringLiteral("Cities")), 1);
+    EXPECT_EQ(loc->cmbCountry->currentIndex(), -1);
+}
+
+TEST_F(LocationWindow, WithoutTheCatalogOnlyAUserDefinedLocationIsOffered) {
+    TempDir empty;
+    gAppPath = empty.Path() + QLatin1Char('/');
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("cities catalog cannot be read"));
+        Open();
+    }
+    EXPECT_FALSE(loc->CatalogOpen());
+    EXPECT_TRUE(loc->optLocation[0]->isChecked());
+    EXPECT_FALSE(loc->optLocation[1]->isEnabled());
+    loc->LatitudeTxt->setText(QStringLiteral("45.5 N"));
+    EXPECT_TRUE(loc->ApplySaveRule());
+    EXPECT_EQ(Field("Latitude"), 455);
+}
+
+TEST_F(LocationWindow, TheProgramClosingItReportsIncompleteEntriesOnce) {
+    Open();
+    loc->ZoneCombo->setCurrentIndex(-1);
+    PromptScript script;
+    script.MsgBox(QStringLiteral("is not complete"));
+    EXPECT_TRUE(forms::Forms::Unload(loc));
+}
+
+TEST_F(LocationWindow, AMidnightRuleTimeShownEmptyIsKeptAsStored) {
+    Exec(QStringLiteral("UPDATE Cities SET DLS_DeltaTime = 60, DLS_StartMonth = 9, DLS_EndMonth = 4, DLS_StartMonthDay = 1, "
+                        "DLS_EndMonthDay = 1, DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 0, DLS_EndTime = 0"));
+    Open();
+    EXPECT_TRUE(loc->StartTimeTxt->text().isEmpty());
+    EXPECT_FALSE(loc->Panel3D1[0]->isHidden());
+    EXPECT_TRUE(loc->ApplySaveRule());  // nothing changed: no incomplete message
+    EXPECT_EQ(Field("DLS_StartTime"), 0);
+    loc->EndTimeTxt->setText(QStringLiteral("1:30"));
+    Leave(loc->EndTimeTxt);
+    EXPECT_TRUE(loc->ApplySaveRule());
+    EXPECT_EQ(Field("DLS_EndTime"), 90);
+}

@@ -1,0 +1,106 @@
+#include "ScheduleFixture.h"
+
+#include "platform/forms.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "schedules/frmT24Data.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+
+TEST(T24Timeout, ClampsToTwoToOneHundredTwenty) {
+    const int cases[][2] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {75, 75}, {119, 119}, {120, 120}, {180, 120}, {-5, 2}};
+    for (const auto& c : cases) EXPECT_EQ(ClampT24Timeout(c[0]), c[1]) << c[0];
+}
+
+namespace {
+
+class T24Window : public TemplateProject {
+protected:
+    void Open() {
+        win = forms::Forms::Get<frmT24Data>(QStringLiteral("frmT24Data"));
+        ASSERT_TRUE(win);
+        win->Show();
+    }
+    int Field(const char* f) { return vb::NzInt(Scalar(QStringLiteral("SELECT %1 FROM SysData").arg(QLatin1String(f))), -99); }
+    frmT24Data* win = nullptr;
+};
+
+}  // namespace
+
+TEST_F(T24Window, NullFieldsShowTheDefaultsAndStoreNothing) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = Null, T24ModeScene = Null, T24ModeTimer = Null"));
+    Open();
+    EXPECT_FALSE(win->ChkEnableT24->isChecked());
+    EXPECT_EQ(win->cmbScene->currentData().toInt(), 15);
+    EXPECT_EQ(win->Txthour->text(), QStringLiteral("2"));
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("0"));
+    EXPECT_FALSE(win->cmbScene->isEnabled());
+    EXPECT_TRUE(forms::Forms::Unload(win));
+    EXPECT_TRUE(vb::IsNull(Scalar(QStringLiteral("SELECT T24ModeScene FROM SysData"))));
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(T24Window, TimeoutBoxesNormaliseAndDeactivationStores) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 150"));
+    Open();
+    EXPECT_EQ(win->Txthour->text(), QStringLiteral("2"));  // shown unclamped: 2 h 30 min
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("30"));
+    struct Case {
+        const char* hour;
+        const char* minute;
+        int total;
+    } cases[] = {{"0", "1", 2}, {"3", "0", 120}, {"", "0", 2}, {"0", "75", 75}};
+    for (const Case& c : cases) {
+        win->Txthour->setText(QLatin1String(c.hour));
+        win->TxtMinute->setText(QLatin1String(c.minute));
+        EXPECT_EQ(win->mT24Timer, c.total) << c.hour << ":" << c.minute;
+        EXPECT_EQ(win->Txthour->text(), QString::number(c.total / 60));
+        EXPECT_EQ(win->TxtMinute->text(), QString::number(c.total % 60));
+    }
+    win->cmbScene->setCurrentIndex(16);
+    emit win->cmbScene->activated(16);  // OFF is scene 0
+    win->Form_Deactivate();
+    EXPECT_EQ(Field("T24ModeScene"), 0);
+    EXPECT_EQ(Field("T24ModeTimer"), 75);
+    EXPECT_EQ(gSaved, vb::False);
+}
+
+TEST_F(T24Window, DisablingIsRefusedWhileEventsUseTheMode) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeScene = 3, T24ModeTimer = 60"));
+    Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], [Type], CommandID, DeviceID) VALUES (1, 1, 600, 0, 41, 0)"));
+    Open();
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("There are After Hours Mode events in the schedule"));
+        win->ChkEnableT24->click();
+    }
+    EXPECT_TRUE(win->ChkEnableT24->isChecked());
+    EXPECT_EQ(win->cmbScene->currentData().toInt(), 3);
+    EXPECT_FALSE(win->mChanged);
+
+    Exec(QStringLiteral("DELETE * FROM Events"));
+    win->ChkEnableT24->click();  // accepted: scene and timeout go back to 15 and 120
+    EXPECT_FALSE(win->ChkEnableT24->isChecked());
+    EXPECT_EQ(win->mT24Scene, 15);
+    EXPECT_EQ(win->Txthour->text(), QStringLiteral("2"));
+    EXPECT_TRUE(forms::Forms::Unload(win));
+    EXPECT_EQ(Field("T24ModeEnabled"), 0);
+    EXPECT_EQ(Field("T24ModeScene"), 15);
+    EXPECT_EQ(Field("T24ModeTimer"), 120);
+}
+
+TEST_F(T24Window, OnlyDigitsGoIntoTheTimeoutBoxes) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 60"));
+    Open();
+    win->TxtMinute->setText(QString());
+    for (const char* key : {"a", "-", "3"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QLatin1String(key));
+        if (!QApplication::sendEvent(win->TxtMinute, &press)) continue;
+    }
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("3"));
+    EXPECT_EQ(win->mT24Timer, 63);
+}
