@@ -148,10 +148,9 @@ mdiStart::mdiStart() : forms::Form(QStringLiteral("mdiStart"), false) {
     timerTime_->setInterval(60000);
     timerTime_->start();
     connect(timerTime_, &QTimer::timeout, this, &mdiStart::clockTick);
-    commRS232_ = new QSerialPort(this);
-    commRS232_->setObjectName(QStringLiteral("commRS232"));
-    winsock1_ = new QTcpSocket(this);
-    winsock1_->setObjectName(QStringLiteral("Winsock1"));
+    // The device link owns the port and the socket; the main window only names them.
+    commRS232_ = Link::Instance().SerialPort();
+    winsock1_ = Link::Instance().Socket();
 
     Resize(9510, 6585);
     SetBackColor(kDefaultDesktopColor);
