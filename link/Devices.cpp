@@ -155,14 +155,12 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
         return false;
     }
     const bool interfaceDevice = gDeviceKind == kDeviceInterface;
-    bool inProgramming = false;
+    // ":epm" ends every scan, on every kind and every way out once ":spm" was sent.
     auto leaveProgramming = [&] {
-        if (inProgramming) SendCommand(QLatin1String(proto::kEndProgramming), 0, QString(), -1.0f);
-        inProgramming = false;
+        SendCommand(QLatin1String(proto::kEndProgramming), 0, QString(), -1.0f);
     };
     if (interfaceDevice) {
         const QString reply = SendCommand(QLatin1String(proto::kStartProgramming), 0, QString(), -1.0f);
-        inProgramming = true;
         if (!reply.contains(QLatin1String("1 OK"))) {
             leaveProgramming();
             SetCaption(progress, QString());
