@@ -11,10 +11,7 @@
 #include "shell/Preferences.h"
 #include "shell/ShowMenus.h"
 
-#if __has_include("schedules/Rs232.h")
 #include "schedules/Rs232.h"
-#define TAV_HAVE_DEVICE_ERRORS 1
-#endif
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,13 +81,6 @@ QString OneLine(const QString& text) {
     return s;
 }
 
-void ShowDeviceErrorText(int number) {
-#ifdef TAV_HAVE_DEVICE_ERRORS
-    ShowDeviceError(number);
-#else
-    ui::MsgBox(QStringLiteral("ERROR # ") + QString::number(number), ui::vbOKOnly);
-#endif
-}
 
 }  // namespace
 
@@ -251,7 +241,7 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
     received_.clear();
 
     if (showDeviceError != 0 && reply.contains(QLatin1String("ERROR")))
-        ShowDeviceErrorText(proto::DeviceErrorNumber(reply).value_or(0));
+        ShowDeviceError(proto::DeviceErrorNumber(reply).value_or(0));
     UpdateConnectionStatus(!reply.trimmed().isEmpty());
     return reply;
 }

@@ -4,6 +4,7 @@
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/SerialComm.h"
+#include "schedules/Rs232.h"
 #include "shell/Globals.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_P(LinkExchange, DeviceErrorsShownOnRequestAndReturnedUnchanged) {
     fake_.Answer("ERROR # 26\r\n0 OK\r\n");
     {
         PromptScript script;
-        script.MsgBox("", ui::vbOK);
+        script.MsgBox(DeviceErrorText(26), ui::vbOK);
         EXPECT_EQ(SendCommand(":pru 3 2 5", -1, "", -1.0f), "ERROR # 26\r\n0 OK\r\n");
     }
     fake_.Answer("ERROR # 26\r\n0 OK\r\n");
