@@ -38,6 +38,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top) {
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     l->setPalette(pal);
     l->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(2505), TwipsToPixels(255));
+    // The designed 8-point face: the longest caption fits the designed width.
+    QFont f = l->font();
+    f.setPointSizeF(7.5);
+    l->setFont(f);
     return l;
 }
 

@@ -98,8 +98,15 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
         if (MSComm1->isOpen()) ShowData(QString::fromLatin1(MSComm1->readAll()));
     });
     connect(MSComm1, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        // The port reports failures only; the line events of the table cannot come from it.
-        if (e == QSerialPort::NoError || !MSComm1->isOpen()) return;
+        // The port reports failures only; the line events of the table cannot come from it. A port
+        // whose modem lines cannot be read (a pty) just has no line events.
+        if (e == QSerialPort::UnsupportedOperationError) {
+            modemPoll_->stop();
+            MSComm1->clearError();
+            return;
+        }
+        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !MSComm1->isOpen()) return;
+        MSComm1->clearError();
         MSComm1_OnComm(0);
     });
     // Qt reports no modem-line events: the lines are looked at a few times a second instead.
@@ -229,6 +236,7 @@ void frmTerm::PollModemLines() {
         return;
     }
     const int now = static_cast<int>(MSComm1->pinoutSignals());
+    if (!modemPoll_->isActive()) return;  // the lines cannot be read on this port
     if (lastPinout_ >= 0 && now != lastPinout_) {
         const int changed = now ^ lastPinout_;
         if (changed & QSerialPort::ClearToSendSignal) MSComm1_OnComm(3);
