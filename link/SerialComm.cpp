@@ -45,8 +45,15 @@ float SaneCommunicationDelay(float delay) {
 }
 
 void ComputeLinkTimeouts() {
-    // A delay from a damaged settings file would make every wait negative or endless.
-    CommunicationDelay = SaneCommunicationDelay(CommunicationDelay);
+    // A delay from a damaged settings file would make every wait negative or endless: it is read as
+    // the default and the file mended at once.
+    const float sane = SaneCommunicationDelay(CommunicationDelay);
+    if (!(sane == CommunicationDelay)) {
+        CommunicationDelay = sane;
+        if (!gIniPath.isEmpty())
+            profile::WritePrivateProfileString(QStringLiteral("Preferences"), QStringLiteral("CommunicationDelay"),
+                                               prefs::NumberText(sane), gIniPath);
+    }
     gPanelLinkTimeout = CommunicationDelay + 3.0f;
     gPanelReadTimeout = CommunicationDelay + 3.0f;
     gPanelDimmerTimeout = CommunicationDelay + 0.45f;

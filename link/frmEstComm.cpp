@@ -72,6 +72,7 @@ frmEstComm::frmEstComm() : forms::Form(QStringLiteral("frmEstComm"), false) {
     lblStatus[0]->setText(QStringLiteral("Accessing"));
     lblStatus[1]->setText(QStringLiteral("Standing By"));
     lblStatus[2]->setText(QStringLiteral("Standing By"));
+    SetHelpContextID(1150);
 }
 
 void frmEstComm::Form_Load() {

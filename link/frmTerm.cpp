@@ -115,6 +115,7 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
     connect(modemPoll_, &QTimer::timeout, this, &frmTerm::PollModemLines);
     connect(cmdDone, &QPushButton::clicked, this, &frmTerm::cmdDone_Click);
     setFocusProxy(Term);
+    SetHelpContextID(1140);
 }
 
 void frmTerm::Form_Load() {

@@ -4,6 +4,9 @@
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/SerialComm.h"
+#include "platform/profile.h"
+#include "shell/GenericSupport.h"
+#include "shell/Preferences.h"
 #include "schedules/Rs232.h"
 #include "shell/Globals.h"
 
@@ -215,6 +218,25 @@ TEST(LinkTimeouts, DelaysFromTheSettingsAreBoundedAndDerived) {
     }
     CommunicationDelay = 1.0f;
     ComputeLinkTimeouts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkTimeouts, AnUnusableDelayInTheSettingsFileIsMendedThere) {
+    TempWinDir win;
+    TempProgramFolder app;
+    qputenv("TAVINOR_APPDIR", QFile::encodeName(app.Path()));
+    InitAppPaths();
+    for (const char* text : {"1e308", "-2", "inf", "nan"}) {
+        ASSERT_TRUE(profile::WritePrivateProfileString("Preferences", "CommunicationDelay", text, gIniPath));
+        LoadPreferences();
+        ComputeLinkTimeouts();
+        EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f) << text;
+        EXPECT_EQ(profile::GetPrivateProfileString("Preferences", "CommunicationDelay", "", gIniPath).trimmed(), "1") << text;
+    }
+    qunsetenv("TAVINOR_APPDIR");
 }
 
 }  // namespace
