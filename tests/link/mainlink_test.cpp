@@ -5,6 +5,8 @@
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
 #include "link/SerialComm.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
 #include "platform/forms.h"
 #include "shell/GenericSupport.h"
 #include "shell/Globals.h"
@@ -170,6 +172,45 @@ TEST_F(MainLink, PortItemsAskOnlyWhenALiveLinkWouldChange) {
     EXPECT_EQ(item("psOtherCom")->text(), "Other Com Port");
     EXPECT_FALSE(item("psOtherCom")->isChecked());
     EXPECT_TRUE(item("psCOM_1")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLink, ASaveThatDoesNotHappenStopsTheModeSwitch) {
+    gOnline = 0;
+    const QString file = win_.WorkDir() + "/site.tav";
+    ASSERT_TRUE(QFile::copy(app_.Path() + "/mt_kpx.mdb", file));
+    ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    const QString workCopy = gWorkCopyPath;
+    gProjectPath.clear();  // never saved: the save asks for a name
+    gSaved = 0;
+    {
+        PromptScript script;
+        script.MsgBox("The currently opened file has not been saved. Would you like to save now?", ui::vbYes)
+            .FileCancel(ui::PromptKind::FileSave);
+        fMonitorMode_Click(1);
+    }
+    EXPECT_EQ(gOnline, 0);
+    EXPECT_EQ(gWorkCopyPath, workCopy);
+    EXPECT_EQ(gSaved, 0);
+    // Saved: the switch goes on (and asks about the link).
+    {
+        PromptScript script;
+        script.MsgBox("Would you like to save now?", ui::vbYes)
+            .FileSave(win_.WorkDir() + "/saved.tav")
+            .MsgBox("Are you ready to Establish Communications", ui::vbNo);
+        fMonitorMode_Click(1);
+    }
+    EXPECT_EQ(gOnline, -1);
+    EXPECT_TRUE(QFile::exists(win_.WorkDir() + "/saved.tav"));
+    // Back in edit mode the project is reopened from its file on a fresh working copy.
+    fMonitorMode_Click(0);
+    EXPECT_EQ(gOnline, 0);
+    EXPECT_NE(gWorkCopyPath, workCopy);
+    EXPECT_EQ(MainCaption(), gAppTitle + " [" + win_.WorkDir() + "/saved.tav]");
+    CloseProjectForExit();
 }
 
 }  // namespace
