@@ -240,6 +240,13 @@ void fMonitorMode_Click(int index) {
 
 void timerTime_Timer() {
     if (gLinkConnected == 0 || gOnline == 0 || (gDeviceKind != 1 && gDeviceKind != 2)) return;
+    // A tick that comes while the previous one waits (on the device or on its question) is skipped.
+    static bool running = false;
+    if (running) return;
+    struct Running {
+        Running() { running = true; }
+        ~Running() { running = false; }
+    } guard;
     Link& link = Link::Instance();
     if (CommunicationType == 1 && !link.SerialPort()->isOpen()) OpenCommPort(link.SerialPort());
     else if (CommunicationType == 2 && link.Socket()->state() != QAbstractSocket::ConnectedState)
