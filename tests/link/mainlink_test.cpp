@@ -214,3 +214,44 @@ TEST_F(MainLink, ASaveThatDoesNotHappenStopsTheModeSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the online scene editor: its three polling timers by name.
+class PresetsStandIn : public forms::Form {
+public:
+    PresetsStandIn() : forms::Form(QStringLiteral("frmOLPresets"), true) {
+        for (const char* name : {"Timer1", "timerTimedOut", "timerZoneInfo"}) {
+            auto* t = new QTimer(this);
+            t->setObjectName(QLatin1String(name));
+            t->setInterval(200);
+            t->start();
+        }
+    }
+    QTimer* T(const char* name) { return findChild<QTimer*>(QLatin1String(name)); }
+};
+
+TEST_F(MainLink, TheTerminalPausesTheActiveOnlineView) {
+    forms::Forms::Register("frmOLPresets", [] { return new PresetsStandIn(); });
+    auto* view = dynamic_cast<PresetsStandIn*>(forms::Forms::Get("frmOLPresets"));
+    ASSERT_NE(view, nullptr);
+    view->Show();
+    ASSERT_EQ(forms::Forms::ActiveChild(), view);
+    CommunicationType = 2;
+    IPAddress = "127.0.0.1";
+    TelnetPort = 1;  // nothing answers: the terminal opens all the same
+    auto* term = forms::Forms::Get("frmTerm");
+    ASSERT_NE(term, nullptr);
+    term->Show(forms::vbModeless);
+    EXPECT_NE(gTerminalOpen, 0);
+    EXPECT_FALSE(view->T("Timer1")->isActive());
+    EXPECT_FALSE(view->T("timerTimedOut")->isActive());
+    EXPECT_FALSE(view->T("timerZoneInfo")->isActive());
+    forms::Forms::Unload(term);
+    EXPECT_EQ(gTerminalOpen, 0);
+    EXPECT_TRUE(view->T("Timer1")->isActive());
+    EXPECT_FALSE(view->T("timerTimedOut")->isActive());
+    EXPECT_FALSE(view->T("timerZoneInfo")->isActive());
+}
+
+}  // namespace
