@@ -7,7 +7,7 @@
 #include "shell/Globals.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -251,10 +251,19 @@ void frmTerm::PollModemLines() {
 bool frmTerm::CloseSteps() {
     if (CommunicationType == 1 && MSComm1->isOpen()) {
         for (;;) {
-            QElapsedTimer clock;
-            clock.start();
-            while (MSComm1->bytesToWrite() > 0 && clock.elapsed() < 10000) MSComm1->waitForBytesWritten(100);
-            if (MSComm1->bytesToWrite() == 0) break;
+            // Other events keep running while the port sends what is left, for 10 s at most.
+            if (MSComm1->bytesToWrite() > 0) {
+                QEventLoop loop;
+                QTimer limit;
+                limit.setSingleShot(true);
+                connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+                connect(MSComm1, &QSerialPort::bytesWritten, &loop, [this, &loop] {
+                    if (MSComm1->bytesToWrite() == 0) loop.quit();
+                });
+                limit.start(10000);
+                loop.exec();
+            }
+            if (MSComm1->bytesToWrite() == 0 || !MSComm1->isOpen()) break;
             const int answer = ui::MsgBox(QStringLiteral("Data cannot be sent"), ui::vbAbortRetryIgnore | ui::vbQuestion, gAppTitle);
             if (answer == ui::vbAbort) return false;
             if (answer == ui::vbIgnore) break;
