@@ -1,0 +1,169 @@
+#include "common/DevSim.h"
+
+#include "platform/profile.h"
+#include "shell/Globals.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+bool WriteJson(const QString& path, const QJsonObject& o)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(QJsonDocument(o).toJson()) > 0;
+}
+
+}  // namespace
+
+QString DevSim::Binary()
+{
+    const QByteArray env = qgetenv("TAV_DEVSIM");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QStringLiteral(TAV_DEVSIM_PATH);
+}
+
+QJsonObject DevSim::DefaultState()
+{
+    return QJsonObject{
+        {"device", QJsonObject{{"kind", "interface"}, {"firmware", "4.2"}, {"type", 10}, {"login", "tavinor"}}},
+        {"units", QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}},
+                             QJsonObject{{"address", 2}, {"family", 61}, {"zones", 4}}}}};
+}
+
+DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
+{
+    login_ = state.value("device").toObject().value("login").toString("tavinor");
+    if (!dir_.isValid() || !WriteJson(StatePath(), state)) {
+        error_ = QStringLiteral("cannot write the state file");
+        return;
+    }
+    proc_ = std::make_unique<QProcess>();
+    proc_->setProcessChannelMode(QProcess::SeparateChannels);
+    QObject::connect(proc_.get(), &QProcess::readyReadStandardOutput, proc_.get(), [this] { ReadOutput(); });
+    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", "0", "--pty", "--pty-link", PtyLink(), "--log", LogPath()} + extraArgs);
+    if (!proc_->waitForStarted(5000)) {
+        error_ = QStringLiteral("cannot start %1: %2").arg(Binary(), proc_->errorString());
+        return;
+    }
+    QString line;
+    if (!WaitForLine("ready", &line, 10000)) {
+        error_ = QStringLiteral("no ready line; stderr: ") + QString::fromLocal8Bit(proc_->readAllStandardError());
+        return;
+    }
+    started_ = port_ != 0 && !pty_.isEmpty();
+    if (!started_) error_ = QStringLiteral("no tcp or pty line");
+}
+
+DevSim::~DevSim()
+{
+    if (!proc_ || proc_->state() == QProcess::NotRunning) return;
+    proc_->write("quit\n");
+    if (!proc_->waitForFinished(3000)) {
+        proc_->kill();
+        proc_->waitForFinished(3000);
+    }
+}
+
+void DevSim::ReadOutput()
+{
+    while (proc_->canReadLine()) {
+        const QString line = QString::fromUtf8(proc_->readLine()).trimmed();
+        if (line.startsWith("tcp ")) port_ = quint16(line.mid(4).toUInt());
+        else if (line.startsWith("pty ")) pty_ = line.mid(4);
+        else lines_.append(line);
+    }
+}
+
+bool DevSim::WaitForLine(const QString& prefix, QString* line, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        ReadOutput();
+        for (int i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].startsWith(prefix) || (prefix.startsWith("ok") && lines_[i].startsWith("error"))) {
+                *line = lines_.takeAt(i);
+                return line->startsWith(prefix);
+            }
+        }
+        if (deadline.hasExpired() || proc_->state() == QProcess::NotRunning) return false;
+        proc_->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+QString DevSim::PtyPath() const
+{
+    // The line of a new pty may still sit in the pipe when no event loop ran since.
+    if (proc_ && proc_->state() == QProcess::Running) proc_->waitForReadyRead(0);
+    const_cast<DevSim*>(this)->ReadOutput();
+    return pty_;
+}
+
+QString DevSim::PtyLink() const
+{
+    return dir_.filePath("ttyDEVSIM");
+}
+
+QString DevSim::StatePath() const
+{
+    return dir_.filePath("state.json");
+}
+
+QString DevSim::LogPath() const
+{
+    return dir_.filePath("devsim.log");
+}
+
+QString DevSim::LogText() const
+{
+    QFile f(LogPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool DevSim::Control(const QString& line, int timeoutMs)
+{
+    if (!proc_ || proc_->state() != QProcess::Running) return false;
+    proc_->write(line.toUtf8() + '\n');
+    QString reply;
+    return WaitForLine("ok", &reply, timeoutMs);
+}
+
+bool DevSim::AddFault(const QJsonObject& fault)
+{
+    return Control("fault " + QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact)));
+}
+
+bool DevSim::LoadState(const QJsonObject& state)
+{
+    const QString path = dir_.filePath(QStringLiteral("load%1.json").arg(++saves_));
+    return WriteJson(path, state) && Control("load " + path);
+}
+
+QJsonObject DevSim::SavedState()
+{
+    const QString path = dir_.filePath(QStringLiteral("saved%1.json").arg(++saves_));
+    if (!Control("save " + path)) return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void DevSim::PointTelnet() const
+{
+    CommunicationType = 2;
+    IPAddress = QStringLiteral("127.0.0.1");
+    TelnetPort = port_;
+    TelnetLogin = login_;
+}
+
+void DevSim::PointSerial(int comPort) const
+{
+    CommunicationType = 1;
+    COMPort = comPort;
+    if (!gIniPath.isEmpty())
+        profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comPort), PtyLink(),
+                                           gIniPath);
+}

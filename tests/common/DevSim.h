@@ -1,0 +1,75 @@
+// One device simulator (tools/devsim) per test: started through QProcess on a fresh state file
+// with a loopback telnet port and a pty, stopped when the fixture goes out of scope.
+//
+//   DevSim sim;                          // DefaultState(): an interface device with two units
+//   ASSERT_TRUE(sim.Started()) << sim.Error();
+//   sim.PointTelnet();                   // or sim.PointSerial(1)
+//   sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}, {"count", 1}});
+//   QJsonObject now = sim.SavedState();  // what the device holds now
+//
+// Test programs using it get the CTest fixture "devsim" (see README.md).
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class DevSim {
+public:
+    // Writes state to a fresh state file and starts the simulator with --tcp 0 --pty --pty-link --log;
+    // extraArgs are added (e.g. "--pace"). Waits for its "tcp", "pty" and "ready" lines.
+    explicit DevSim(const QJsonObject& state = DefaultState(), const QStringList& extraArgs = {});
+    ~DevSim();
+    DevSim(const DevSim&) = delete;
+    DevSim& operator=(const DevSim&) = delete;
+
+    bool Started() const { return started_; }
+    QString Error() const { return error_; }  // why it did not start
+    quint16 Port() const { return port_; }
+    // The pty's slave path; after a "drop" fault hangs the pty up, the new one's.
+    QString PtyPath() const;
+    // A symbolic link that always points at the current pty (what PointSerial maps the port to).
+    QString PtyLink() const;
+    QString Login() const { return login_; }
+    QString StatePath() const;
+    QString LogPath() const;
+    QString LogText() const;  // the simulator's log so far
+
+    // Sends one control line (fault {...}, faults clear, save FILE, load FILE, quit) and waits for
+    // its acknowledgement; true when it was "ok".
+    bool Control(const QString& line, int timeoutMs = 5000);
+    bool AddFault(const QJsonObject& fault);
+    // Replaces the simulator's state (through a file and "load").
+    bool LoadState(const QJsonObject& state);
+    // The whole state the simulator holds now (through "save"); empty when that failed.
+    QJsonObject SavedState();
+
+    // Points the program's settings at the simulator: telnet (CommunicationType 2, IPAddress
+    // 127.0.0.1, TelnetPort, TelnetLogin) or serial (CommunicationType 1, COMPort comPort and
+    // [Ports] COMn = PtyLink() in the settings file gIniPath, which must be set).
+    void PointTelnet() const;
+    void PointSerial(int comPort = 1) const;
+
+    // An interface device (firmware 4.2, type 10, login "tavinor", clock never set) with unit 1
+    // (family 65, 8 zones) and unit 2 (family 61, 4 zones), nothing else.
+    static QJsonObject DefaultState();
+    // The simulator binary ($TAV_DEVSIM, else the build's).
+    static QString Binary();
+
+private:
+    void ReadOutput();
+    bool WaitForLine(const QString& prefix, QString* line, int timeoutMs);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<QProcess> proc_;
+    QStringList lines_;  // stdout lines not yet taken
+    bool started_ = false;
+    QString error_;
+    quint16 port_ = 0;
+    QString pty_;
+    QString login_;
+    int saves_ = 0;
+};

@@ -1,0 +1,60 @@
+// Test-side ends of the simulator's two transports: a telnet socket and the pty, read with a
+// deadline, so tests see exactly the bytes the device sends.
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+
+class Wire {
+public:
+    virtual ~Wire() = default;
+    virtual bool Write(const QByteArray& bytes) = 0;
+    // Reads what arrives within ms (no earlier end).
+    QByteArray ReadFor(int ms);
+    // Reads until done(text so far) or the time-out; the text read.
+    QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 3000);
+    // Sends cmd + CR LF and reads the reply up to its final "OK" line.
+    QByteArray Exchange(const QByteArray& cmd, int timeoutMs = 3000);
+    virtual bool Open() const = 0;
+
+protected:
+    // Appends what is readable within waitMs to out; false when the line is gone.
+    virtual bool ReadSome(QByteArray* out, int waitMs) = 0;
+};
+
+// A reply ends at its "OK" line (also "1 OK" and "0 OK").
+bool ReplyComplete(const QByteArray& text);
+
+class TcpWire : public Wire {
+public:
+    explicit TcpWire(quint16 port);
+    bool Write(const QByteArray& bytes) override;
+    bool Open() const override;
+    // Reads the prompt and logs in; true when the device answered "connection established".
+    bool Login(const QString& login);
+    QTcpSocket& Socket() { return socket_; }
+
+protected:
+    bool ReadSome(QByteArray* out, int waitMs) override;
+
+private:
+    QTcpSocket socket_;
+};
+
+class PtyWire : public Wire {
+public:
+    explicit PtyWire(const QString& path);
+    ~PtyWire() override;
+    bool Write(const QByteArray& bytes) override;
+    bool Open() const override { return fd_ >= 0; }
+
+protected:
+    bool ReadSome(QByteArray* out, int waitMs) override;
+
+private:
+    int fd_ = -1;
+};

@@ -1,0 +1,338 @@
+#include "tools/devsim/Server.h"
+
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace devsim {
+
+namespace {
+
+constexpr int kMaxLine = 4096;
+constexpr int kCharsPerSecond = 960;
+
+QString Escaped(const QByteArray& bytes)
+{
+    QString s;
+    for (char c : bytes) {
+        const quint8 u = quint8(c);
+        if (c == '\r') s += QStringLiteral("\\r");
+        else if (c == '\n') s += QStringLiteral("\\n");
+        else if (c == '\\') s += QStringLiteral("\\\\");
+        else if (u < 32 || u >= 127) s += QStringLiteral("\\x%1").arg(u, 2, 16, QChar('0'));
+        else s += QChar(c);
+    }
+    return s;
+}
+
+}  // namespace
+
+Server::Server(Device* device, QObject* parent) : QObject(parent), device_(device)
+{
+    clock_.start();
+    tcp_.name = QStringLiteral("tcp");
+    pty_.name = QStringLiteral("pty");
+    for (Endpoint* ep : {&tcp_, &pty_}) {
+        ep->timer.setSingleShot(true);
+        ep->timer.setTimerType(Qt::PreciseTimer);
+        connect(&ep->timer, &QTimer::timeout, this, [this, ep] { Fire(*ep); });
+        ep->paceTimer.setInterval(5);
+        connect(&ep->paceTimer, &QTimer::timeout, this, [this, ep] { Pace(*ep); });
+    }
+}
+
+Server::~Server()
+{
+    ClosePty();
+}
+
+bool Server::OpenLog(const QString& path, QString* error)
+{
+    log_.setFileName(path);
+    if (!log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        *error = log_.errorString();
+        return false;
+    }
+    return true;
+}
+
+void Server::Log(const QString& transport, const QString& text)
+{
+    if (!log_.isOpen()) return;
+    log_.write(QStringLiteral("%1 %2 %3\n").arg(Now(), 8, 10, QChar('0')).arg(transport, text).toUtf8());
+    log_.flush();
+}
+
+bool Server::ListenTcp(quint16 port, QString* error)
+{
+    tcpServer_ = new QTcpServer(this);
+    if (!tcpServer_->listen(QHostAddress::LocalHost, port)) {
+        *error = tcpServer_->errorString();
+        return false;
+    }
+    connect(tcpServer_, &QTcpServer::newConnection, this, &Server::NewConnection);
+    return true;
+}
+
+quint16 Server::TcpPort() const
+{
+    return tcpServer_ ? tcpServer_->serverPort() : 0;
+}
+
+void Server::ResetEndpoint(Endpoint& ep)
+{
+    ep.line.clear();
+    ep.queue.clear();
+    ep.timer.stop();
+    ep.paceTimer.stop();
+    ep.paced.clear();
+    ep.unwritten.clear();
+    ep.lastDue = 0;
+    ep.awaitingLogin = false;
+    ep.wrongLogins = 0;
+}
+
+void Server::NewConnection()
+{
+    while (QTcpSocket* s = tcpServer_->nextPendingConnection()) {
+        // A new connection replaces the old one.
+        if (socket_) {
+            Log(tcp_.name, QStringLiteral("replaced"));
+            socket_->disconnect(this);
+            socket_->abort();
+            socket_->deleteLater();
+        }
+        ResetEndpoint(tcp_);
+        socket_ = s;
+        connect(s, &QTcpSocket::readyRead, this, &Server::ReadTcp);
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            if (socket_ == s) {
+                Log(tcp_.name, QStringLiteral("closed by peer"));
+                ResetEndpoint(tcp_);
+            }
+            s->deleteLater();
+        });
+        Log(tcp_.name, QStringLiteral("connect"));
+        tcp_.awaitingLogin = true;
+        if (device_->TakeConnectionFault(QStringLiteral("no_login_prompt")))
+            Log(tcp_.name, QStringLiteral("(no login prompt)"));
+        else
+            Emit(tcp_, "login: ");
+    }
+}
+
+void Server::ReadTcp()
+{
+    if (socket_) Feed(tcp_, socket_->readAll());
+}
+
+bool Server::OpenPty(QString* error)
+{
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+        *error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    tcsetattr(slave_, TCSANOW, &t);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ptyPath_ = QString::fromLocal8Bit(name);
+    if (!ptyLink_.isEmpty()) {
+        // Replace the link in one step, so a port opened meanwhile never sees it missing.
+        const QByteArray tmp = (ptyLink_ + QStringLiteral(".new")).toLocal8Bit();
+        ::unlink(tmp.constData());
+        if (::symlink(name, tmp.constData()) != 0 || ::rename(tmp.constData(), ptyLink_.toLocal8Bit().constData()) != 0) {
+            *error = QStringLiteral("cannot link %1: %2").arg(ptyLink_, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+    }
+    ptyRead_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+    connect(ptyRead_, &QSocketNotifier::activated, this, &Server::ReadPty);
+    ptyWrite_ = new QSocketNotifier(master_, QSocketNotifier::Write, this);
+    ptyWrite_->setEnabled(false);
+    connect(ptyWrite_, &QSocketNotifier::activated, this, &Server::FlushPty);
+    return true;
+}
+
+void Server::ClosePty()
+{
+    delete ptyRead_;
+    delete ptyWrite_;
+    ptyRead_ = ptyWrite_ = nullptr;
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+}
+
+void Server::ReadPty()
+{
+    char buf[1024];
+    for (;;) {
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            Feed(pty_, QByteArray(buf, int(n)));
+            continue;
+        }
+        break;  // EAGAIN, or EIO while no one holds the slave (we always do)
+    }
+}
+
+void Server::Feed(Endpoint& ep, const QByteArray& bytes)
+{
+    for (char c : bytes) {
+        if (c == '\r') {
+            const QByteArray line = ep.line;
+            ep.line.clear();
+            if (!line.isEmpty()) HandleLine(ep, line);
+        } else if (c == '\n') {
+        } else if (c == '\b') {
+            if (!ep.line.isEmpty()) ep.line.chop(1);
+        } else if (ep.line.size() < kMaxLine) {
+            ep.line.append(c);
+        }
+    }
+}
+
+void Server::HandleLine(Endpoint& ep, const QByteArray& line)
+{
+    if (&ep == &tcp_ && ep.awaitingLogin) {
+        if (line == device_->state.login.toLatin1()) {
+            Log(ep.name, QStringLiteral("< (login)"));
+            ep.awaitingLogin = false;
+            Emit(ep, "connection established\r\n");
+        } else {
+            Log(ep.name, QStringLiteral("< (wrong login)"));
+            if (++ep.wrongLogins >= 3) {
+                Emit(ep, "login incorrect\r\n");
+                Pending p{qMax(Now(), ep.lastDue), {}, true};
+                ep.queue.append(p);
+                Fire(ep);
+            } else {
+                Emit(ep, "login incorrect\r\nlogin: ");
+            }
+        }
+        return;
+    }
+    Log(ep.name, QStringLiteral("< ") + Escaped(line));
+    Schedule(ep, device_->Respond(line));
+}
+
+void Server::Schedule(Endpoint& ep, const Plan& plan)
+{
+    qint64 t = qMax(Now(), ep.lastDue);
+    for (const Plan::Chunk& c : plan.chunks) {
+        t += c.delayMs;
+        ep.queue.append({t, c.data, false});
+    }
+    if (plan.drop) ep.queue.append({t, {}, true});
+    ep.lastDue = t;
+    if (plan.chunks.isEmpty() && !plan.drop) Log(ep.name, QStringLiteral("(no reply)"));
+    Fire(ep);
+}
+
+void Server::Emit(Endpoint& ep, const QByteArray& data)
+{
+    ep.queue.append({qMax(Now(), ep.lastDue), data, false});
+    Fire(ep);
+}
+
+void Server::Fire(Endpoint& ep)
+{
+    while (!ep.queue.isEmpty() && ep.queue.first().due <= Now()) {
+        const Pending p = ep.queue.takeFirst();
+        if (p.drop) {
+            Drop(ep);
+            return;
+        }
+        if (pace_) {
+            if (ep.paced.isEmpty()) {
+                ep.paceStart = Now();
+                ep.pacedSent = 0;
+            }
+            ep.paced += p.data;
+            if (!ep.paceTimer.isActive()) ep.paceTimer.start();
+            Pace(ep);
+        } else {
+            RawWrite(ep, p.data);
+        }
+    }
+    if (!ep.queue.isEmpty()) ep.timer.start(int(qMax<qint64>(0, ep.queue.first().due - Now())));
+}
+
+void Server::Pace(Endpoint& ep)
+{
+    const qint64 allowed = (Now() - ep.paceStart) * kCharsPerSecond / 1000 + 1 - ep.pacedSent;
+    if (allowed > 0 && !ep.paced.isEmpty()) {
+        const QByteArray part = ep.paced.left(int(allowed));
+        ep.paced.remove(0, part.size());
+        ep.pacedSent += part.size();
+        RawWrite(ep, part);
+    }
+    if (ep.paced.isEmpty()) ep.paceTimer.stop();
+}
+
+void Server::RawWrite(Endpoint& ep, const QByteArray& data)
+{
+    if (data.isEmpty()) return;
+    Log(ep.name, QStringLiteral("> ") + Escaped(data));
+    if (&ep == &tcp_) {
+        if (socket_) {
+            socket_->write(data);
+            socket_->flush();
+        }
+        return;
+    }
+    ep.unwritten += data;
+    FlushPty();
+}
+
+void Server::FlushPty()
+{
+    while (master_ >= 0 && !pty_.unwritten.isEmpty()) {
+        const ssize_t n = ::write(master_, pty_.unwritten.constData(), size_t(pty_.unwritten.size()));
+        if (n <= 0) break;
+        pty_.unwritten.remove(0, int(n));
+    }
+    if (ptyWrite_) ptyWrite_->setEnabled(!pty_.unwritten.isEmpty());
+}
+
+void Server::Drop(Endpoint& ep)
+{
+    if (&ep == &tcp_) {
+        Log(ep.name, QStringLiteral("drop"));
+        ResetEndpoint(ep);
+        if (socket_) {
+            QTcpSocket* s = socket_;
+            socket_ = nullptr;
+            s->disconnect(this);
+            s->abort();
+            s->deleteLater();
+        }
+        return;
+    }
+    // Hang up: the old pty goes away, a new one takes its place.
+    Log(ep.name, QStringLiteral("hang up"));
+    ResetEndpoint(ep);
+    ClosePty();
+    QString error;
+    if (OpenPty(&error)) {
+        Log(ep.name, QStringLiteral("reopened ") + ptyPath_);
+        emit PtyReopened(ptyPath_);
+    } else {
+        Log(ep.name, QStringLiteral("cannot reopen: ") + error);
+    }
+}
+
+}  // namespace devsim

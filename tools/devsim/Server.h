@@ -1,0 +1,92 @@
+// The simulator's transports: a loopback telnet port with its login and a pty standing in for the
+// serial line. Both feed the same Device; each frames lines the device's way (CR ends a line, LF is
+// ignored, BS rubs out, empty lines are ignored, nothing is echoed) and plays the replies' timing.
+#pragma once
+
+#include "tools/devsim/Device.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+
+namespace devsim {
+
+class Server : public QObject {
+    Q_OBJECT
+public:
+    explicit Server(Device* device, QObject* parent = nullptr);
+    ~Server() override;
+
+    bool ListenTcp(quint16 port, QString* error);
+    quint16 TcpPort() const;
+    bool OpenPty(QString* error);
+    QString PtyPath() const { return ptyPath_; }
+    // A symbolic link kept pointing at the current pty ("" = none).
+    void SetPtyLink(const QString& path) { ptyLink_ = path; }
+    void SetPace(bool on) { pace_ = on; }
+    bool OpenLog(const QString& path, QString* error);
+    void Log(const QString& transport, const QString& text);
+
+signals:
+    // The pty was hung up and a new one opened in its place.
+    void PtyReopened(const QString& path);
+
+private:
+    struct Pending {
+        qint64 due;
+        QByteArray data;
+        bool drop;
+    };
+    struct Endpoint {
+        QString name;  // "tcp" or "pty"
+        QByteArray line;
+        bool awaitingLogin = false;
+        int wrongLogins = 0;
+        QList<Pending> queue;
+        qint64 lastDue = 0;
+        QByteArray paced;      // bytes waiting for the pace
+        qint64 paceStart = 0;  // when the paced run began
+        qint64 pacedSent = 0;
+        QByteArray unwritten;  // pty bytes the master could not take yet
+        QTimer timer;
+        QTimer paceTimer;
+    };
+
+    void NewConnection();
+    void ReadTcp();
+    void ReadPty();
+    void Feed(Endpoint& ep, const QByteArray& bytes);
+    void HandleLine(Endpoint& ep, const QByteArray& line);
+    void Schedule(Endpoint& ep, const Plan& plan);
+    void Fire(Endpoint& ep);
+    void Emit(Endpoint& ep, const QByteArray& data);
+    void Pace(Endpoint& ep);
+    void RawWrite(Endpoint& ep, const QByteArray& data);
+    void FlushPty();
+    void Drop(Endpoint& ep);
+    void ClosePty();
+    void ResetEndpoint(Endpoint& ep);
+    qint64 Now() const { return clock_.elapsed(); }
+
+    Device* device_;
+    QElapsedTimer clock_;
+    QTcpServer* tcpServer_ = nullptr;
+    QPointer<QTcpSocket> socket_;
+    int master_ = -1, slave_ = -1;
+    QString ptyPath_;
+    QString ptyLink_;
+    QSocketNotifier* ptyRead_ = nullptr;
+    QSocketNotifier* ptyWrite_ = nullptr;
+    bool pace_ = false;
+    QFile log_;
+    Endpoint tcp_, pty_;
+};
+
+}  // namespace devsim
