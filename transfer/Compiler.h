@@ -17,12 +17,15 @@ struct CompileInputs {
     std::function<QString()> revisionReply;  // for the wallstation-control block
     QString fileNameText;                    // the file part of the file-name block, as decided
     SunFunction sun;
+    // Called before each block with its file name; false stops the compile (a cancel).
+    std::function<bool(const QString& file)> beforeBlock;
 };
 
 struct CompileResult {
     QList<BlockImage> images;  // in build order
     bool superSequenceBuilt = false;
     UnitNames names;
+    bool cancelled = false;  // a beforeBlock hook stopped the compile
     // The blocks that failed, by file name.
     QStringList Failed() const;
 };

@@ -463,6 +463,7 @@ BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fi
     bytes.append(char(0xFF));
     bytes.append(char(0xFF));
     if (fileCut) *fileCut = cut;
+    image.fileCut = cut;
     image.blocks.append({kFileNameAddress, bytes});
     image.built = true;
     return image;

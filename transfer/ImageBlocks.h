@@ -36,6 +36,7 @@ struct BlockImage {
     QList<Notice> notices;
     bool built = false;  // the block file is to be written
     QString failure;     // not empty: the block could not be built (the text says why)
+    bool fileCut = false;  // the file-name block had to shorten the file name itself
 };
 
 // The sun function: sunrise and sunset of a day of the year at a place (degrees, east and north

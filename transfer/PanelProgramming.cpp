@@ -55,6 +55,7 @@ public:
         retry_ = 0;
         bool resume = false;
         while (i < rows_.size()) {
+            if (link_.Cancelled()) return;
             if (!resume) retry_ = 0;
             resume = false;
             const PanelRow& row = rows_[i];
@@ -87,7 +88,9 @@ private:
 
     QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
     void Pause() { link_.Pause(kPanelPauseMs); }
-    static void Msg(const QString& text) { ui::MsgBox(text, ui::vbOKOnly); }
+    void Msg(const QString& text) const {
+        if (!link_.Cancelled()) ui::MsgBox(text, ui::vbOKOnly);
+    }
     void NotResponding() {
         Msg(QStringLiteral("Panel %1 is not responding and will not be programmed.").arg(current_));
         retry_ = 0;
@@ -104,7 +107,7 @@ private:
         current_ = panel;
         for (;;) {
             const QString reply = Send(QStringLiteral("pdp %1 0").arg(HexArg(panel)));
-            if (!link_.LastState()) return Outcome::Leave;
+            if (!link_.LastState() || link_.Cancelled()) return Outcome::Leave;
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("There is no panel addressed as %1.").arg(panel));
                 return Outcome::Skip;

@@ -22,6 +22,8 @@ public:
     virtual bool Dropped() const = 0;
     // A pause of `ms` milliseconds that keeps the event loop running (the panel pause).
     virtual void Pause(int ms) = 0;
+    // The user cancelled the run: the link sends nothing more and the steps stop without messages.
+    virtual bool Cancelled() const { return false; }
 };
 
 // A programming reply counts as accepted when it holds "1 OK" anywhere.

@@ -7,4 +7,3 @@ std::array<bool, 9> gProgramUnit{};
 std::array<bool, 25> gProgramAccessory{};
 std::array<bool, 6> gProgramTimeFeatures{};
 bool gProgramPowerPanels = false;
-bool gTransferProceed = false;

@@ -11,7 +11,8 @@ extern std::array<bool, 9> gProgramUnit;         // 1..8: program the unit at th
 extern std::array<bool, 25> gProgramAccessory;   // 1..24: program the accessory at that address
 extern std::array<bool, 6> gProgramTimeFeatures; // 0..5: TimeFeature
 extern bool gProgramPowerPanels;
-extern bool gTransferProceed;                    // the user did not cancel the options dialog
+// gTransferProceed (the user did not cancel the options dialog) belongs to the Transfer Data command
+// in link/MainLink.h.
 
 namespace transfer {
 

@@ -5,6 +5,7 @@
 #include "project/ProjectGlobals.h"
 #include "shell/GenericSupport.h"
 #include "shell/Strings.h"
+#include "link/MainLink.h"
 #include "transfer/TransferFlags.h"
 
 #include <QButtonGroup>
@@ -330,7 +331,7 @@ void frmDownload::cmdOK_Click() {
 }
 
 void frmDownload::cmdCancel_Click() {
-    gTransferProceed = false;
+    gTransferProceed = 0;
     Hide();
 }
 

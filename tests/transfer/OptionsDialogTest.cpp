@@ -3,6 +3,7 @@
 
 #include "common/PromptScript.h"
 #include "project/ProjectGlobals.h"
+#include "link/MainLink.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/frmDownload.h"
 
@@ -41,7 +42,7 @@ protected:
         gProgramUnit.fill(false);
         gProgramAccessory.fill(false);
         gProgramTimeFeatures.fill(false);
-        gTransferProceed = true;
+        gTransferProceed = -1;
     }
     template <typename T>
     T* W(forms::Form* f, const char* name) {
@@ -138,7 +139,7 @@ TEST_F(OptionsTest, PartialChoicesThroughListsAndBoxes) {
 TEST_F(OptionsTest, CancelAndTheWindowFrameStopTheTransfer) {
     ShowThen("frmDownload", [this](forms::Form* f) { W<QPushButton>(f, "cmdCancel")->click(); });
     EXPECT_FALSE(gTransferProceed);
-    gTransferProceed = true;
+    gTransferProceed = -1;
     forms::Form* f = ShowThen("frmDownload", [](forms::Form* f) { f->close(); });
     EXPECT_FALSE(gTransferProceed);
     EXPECT_TRUE(forms::Forms::IsLoaded("frmDownload"));
