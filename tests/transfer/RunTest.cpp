@@ -18,6 +18,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMap>
+#include <QPushButton>
+#include <QTimer>
+#include <QFileInfo>
 
 using namespace transfer;
 
@@ -243,6 +246,55 @@ TEST_F(RunTest, RefusedProgrammingModeFailsTheCompilation) {
     prompts.MsgBox("Compilation Failed", ui::vbOK);
     EXPECT_EQ(RunCompil()->LastOutcome(), "spm refused");
     EXPECT_FALSE(sim.LogText().contains(":ptt"));
+}
+
+TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", ":pps 1 3 "}, {"ms", 400}, {"count", 1}}));
+    DeleteBlockFiles(gWorkDir);
+    auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+    bool sawRunning = false;
+    // While the late reply is awaited: the Transfer Data command shows the window again (no second
+    // run), then the user presses Cancel.
+    QTimer::singleShot(250, form, [form, &sawRunning] {
+        sawRunning = form->Running();
+        form->Show();
+        QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+    });
+    form->Show();
+    EXPECT_TRUE(sawRunning);
+    EXPECT_EQ(form->LastOutcome(), "cancelled");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(LinkIsOpen());
+    const QString log = sim.LogText();
+    EXPECT_EQ(log.count("< :v"), 1);
+    const qsizetype late = log.indexOf("< :pps 1 3 ");
+    ASSERT_GE(late, 0);
+    const QString after = log.mid(late);
+    EXPECT_TRUE(after.contains("< :epm"));
+    EXPECT_FALSE(after.contains("< :pps 1 4 "));
+    EXPECT_FALSE(after.contains("< S1"));
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+}
+
+TEST_F(RunTest, UnknownAccessoriesAreReportedAtTheEnd) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProgramPowerPanels = false;
+    gProgramTimeFeatures.fill(false);
+    gProgramUnitNames = gProgramFileName = false;
+    Exec("UPDATE Accessories SET Address=5, Type=37, [Function]=99 WHERE ID=5");
+    Exec("UPDATE Accessories SET Address=17, Type=2, [Function]=99 WHERE ID=17");
+    PromptScript prompts;
+    prompts
+        .MsgBox("Accessory Control at address  5, Controller at address  1 are  not supported by this version of Tavinor.", ui::vbOK)
+        .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+    EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
 }
 
 }  // namespace
