@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace transfer {
 
@@ -41,18 +40,19 @@ QString ImageFolder() {
 
 namespace {
 bool WriteWhole(const QString& path, const QByteArray& text) {
-    QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text);
-    return file.commit();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (file.write(text) != text.size()) return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 }  // namespace
 
 bool WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
                     const QString& projectPath) {
-    // Any older spelling goes first, so the folder holds one file per block.
-    QFile::remove(FindFileCaseBlind(folder, image.file));
+    // Any other spelling goes first, so the folder holds one file per block.
+    const QString other = FindFileCaseBlind(folder, image.file);
+    if (QFileInfo(other).fileName() != image.file) QFile::remove(other);
     return WriteWhole(QDir(folder).absoluteFilePath(image.file),
                       BlockFileText(library, image, projectPath, QDateTime::currentDateTime()));
 }
@@ -64,19 +64,19 @@ bool WriteTrailerOnly(const QString& folder, const QString& file, const QString&
 }
 
 void DeleteBlockFiles(const QString& folder) {
-    for (const QString& name : BlockFilesInMergeOrder()) {
-        // Remove every spelling of the name.
-        for (int i = 0; i < 4; ++i) {
-            const QString path = FindFileCaseBlind(folder, name);
-            if (!QFile::exists(path) || !QFile::remove(path)) break;
-        }
-    }
+    const QStringList names = BlockFilesInMergeOrder();
+    const QDir dir(folder);
+    // Every spelling of every block file's name.
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : names)
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) QFile::remove(dir.absoluteFilePath(entry));
 }
 
 QString MergeImage(const QString& folder) {
     QByteArray image;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : BlockFilesInMergeOrder()) {
-        QFile block(FindFileCaseBlind(folder, name));
+        QFile block(FindFileCaseBlind(folder, name, entries));
         if (!block.exists() || !block.open(QIODevice::ReadOnly)) continue;
         const QList<QByteArray> lines = block.readAll().split('\n');
         for (QByteArray line : lines) {

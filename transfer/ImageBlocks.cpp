@@ -87,9 +87,9 @@ QByteArray DeviceText(const QString& text) {
 BlockImage BuildCalendarBlock(jet::Database& db) {
     return Guarded(kCalendarFile, [&](BlockImage& image) {
         QByteArray bytes(kCalendarBytes, char(0xFF));
-        Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM Calendars ORDER By month, day"));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Month, Day, Schedule FROM Calendars ORDER By month, day"));
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int m = Int16(rs, "Month"), d = Int16(rs, "Day"), s = Int16(rs, "Schedule");
+            const int m = vb::CInt(rs.Fields(0).Value()), d = vb::CInt(rs.Fields(1).Value()), s = vb::CInt(rs.Fields(2).Value());
             if (m < 1 || m > 12 || d < 1 || d > 31)
                 throw vb::Error(9, QStringLiteral("Calendar date %1/%2 lies outside the calendar").arg(m).arg(d));
             const int k = (m - 1) * 32 + (d - 1);
@@ -253,13 +253,28 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             }
             for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Int16(rs, "Index"), vb::NzStr(rs.Value("Name")));
         }
+        // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
+        // astronomic ones by type and time.
+        struct EventRow {
+            int time, type, command;
+            QVariant device;
+        };
+        QList<EventRow> events[5];
+        {
+            Recordset rs = Snapshot(db, QStringLiteral("SELECT Schedule, [Time], Type, CommandID, DeviceID FROM Events "
+                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time]"));
+            // Fields by position: this is the compile's longest loop.
+            for (; !rs.AtEOF(); rs.MoveNext()) {
+                const int schedule = vb::CInt(rs.Fields(0).Value());
+                events[schedule].append({vb::CInt(rs.Fields(1).Value()), vb::CInt(rs.Fields(2).Value()),
+                                         vb::CInt(rs.Fields(3).Value()), rs.Fields(4).Value()});
+            }
+        }
         bool warned = false;
         for (int schedule = 1; schedule <= 4; ++schedule) {
             QByteArray bytes(kScheduleBytes, char(0));
-            Recordset timed = Snapshot(db, QStringLiteral("SELECT * FROM Events WHERE Schedule = %1 AND Type = 0 ORDER BY Time").arg(schedule));
-            Recordset astro = Snapshot(db, QStringLiteral("SELECT * FROM Events WHERE Schedule = %1 AND Type <> 0 ORDER BY Type,Time").arg(schedule));
-            const int rows = vb::NzInt(db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE Schedule = %1").arg(schedule)));
-            if (rows > 60) {
+            const QList<EventRow>& rows = events[schedule];
+            if (rows.size() > 60) {
                 image.notices.append({QStringLiteral("There are more than 60 events in the ") + names.value(schedule) +
                                           QStringLiteral(" schedule. Only the first 60 events will be downloaded."),
                                       ui::vbOKOnly, QString()});
@@ -281,18 +296,18 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 }
                 return true;
             };
-            auto unitMask = [&](const Recordset& rs, int command) {
-                return (command == 36 || command == 37) ? 0xFF : Int16(rs, "DeviceID");
+            auto unitMask = [&](const EventRow& e) {
+                return (e.command == 36 || e.command == 37) ? 0xFF : vb::CInt(e.device);
             };
-            for (; !timed.AtEOF() && written < 60; timed.MoveNext()) {
-                const int command = Int16(timed, "CommandID");
-                if (skipped(command)) continue;
-                const int time = Int16(timed, "Time");
+            int next = 0;
+            for (; next < rows.size() && rows[next].type == 0 && written < 60; ++next) {
+                const EventRow& e = rows[next];
+                if (skipped(e.command)) continue;
                 const int at = slot * 4;
-                bytes[at] = Byte(time / 256);
-                bytes[at + 1] = Byte(time % 256);
-                bytes[at + 2] = Byte(unitMask(timed, command));
-                bytes[at + 3] = Byte(command);
+                bytes[at] = Byte(e.time / 256);
+                bytes[at + 1] = Byte(e.time % 256);
+                bytes[at + 2] = Byte(unitMask(e));
+                bytes[at + 3] = Byte(e.command);
                 ++slot;
                 ++written;
             }
@@ -302,17 +317,16 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 for (int i = 0; i < 4; ++i) bytes[slot * 4 + i] = char(0xFF);
                 ++slot;
             }
+            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the 60
             int astroWritten = 0;
-            for (; !astro.AtEOF() && written < 60; astro.MoveNext()) {
-                const int command = Int16(astro, "CommandID");
-                if (skipped(command)) continue;
-                const int type = Int16(astro, "Type");
-                const int offset = Int16(astro, "Time");
+            for (; next < rows.size() && written < 60; ++next) {
+                const EventRow& e = rows[next];
+                if (skipped(e.command)) continue;
                 const int at = slot * 4;
-                bytes[at] = Byte(type * 8);
-                bytes[at + 1] = Byte(std::abs(offset));
-                bytes[at + 2] = Byte(unitMask(astro, command));
-                bytes[at + 3] = Byte(command);
+                bytes[at] = Byte(e.type * 8);
+                bytes[at + 1] = Byte(std::abs(e.time));
+                bytes[at + 2] = Byte(unitMask(e));
+                bytes[at + 3] = Byte(e.command);
                 ++slot;
                 ++written;
                 ++astroWritten;
@@ -391,20 +405,26 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
 BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
     return Guarded(kZoneNameFile, [&](BlockImage& image) {
         QByteArray bytes(kZoneNameBytes, char(0xFF));
+        struct ZoneRow {
+            int zone;
+            QString name;
+        };
+        QList<ZoneRow> zones[9];
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Zone,ID FROM Zones WHERE UnitID >= 1 AND "
+                                                   "UnitID <= 8 ORDER BY UnitID,Zone"));
+        for (; !rs.AtEOF(); rs.MoveNext()) zones[Int16(rs, "UnitID")].append({Int16(rs, "Zone"), vb::NzStr(rs.Value("Name"))});
         for (int a = 1; a <= 8; ++a) {
-            Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Zone,ID FROM Zones WHERE UnitID = %1 ORDER BY UnitID,Zone").arg(a));
             int last = 0;
-            for (; !rs.AtEOF(); rs.MoveNext()) {
-                const int z = Int16(rs, "Zone");
+            for (const ZoneRow& row : zones[a]) {
+                const int z = row.zone;
                 if (z < 1) continue;
                 const int offset = 80 * (a - 1) + 10 * (z - 1);
                 if (offset + 10 > kZoneNameBytes) continue;
-                const QString name = vb::NzStr(rs.Value("Name"));
-                PutName(bytes, offset, 10, name);
+                PutName(bytes, offset, 10, row.name);
                 last = std::max(last, z);
                 const int address = a + (z - 1) / 8;
                 if (names && address <= 8) {
-                    names->zone[address][(z - 1) % 8 + 1] = name;
+                    names->zone[address][(z - 1) % 8 + 1] = row.name;
                     names->zoneSet[address][(z - 1) % 8 + 1] = true;
                 }
             }
@@ -419,16 +439,16 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
 BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
     return Guarded(kSceneNameFile, [&](BlockImage& image) {
         QByteArray bytes(kSceneNameBytes, char(0xFF));
-        for (int a = 1; a <= 8; ++a) {
-            Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Scene,ID FROM Scenes WHERE UnitID = %1 ORDER BY UnitID,Scene").arg(a));
-            for (; !rs.AtEOF(); rs.MoveNext()) {
-                const int s = Int16(rs, "Scene");
-                const QString name = vb::NzStr(rs.Value("Name"));
-                if (s >= 1 && s <= 16) PutName(bytes, 160 * (a - 1) + 10 * (s - 1), 10, name);
-                if (names && s >= 0 && s <= 17) {
-                    names->scene[a][s] = name;
-                    names->sceneSet[a][s] = true;
-                }
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Scene,ID FROM Scenes WHERE UnitID >= 1 AND "
+                                                   "UnitID <= 8 ORDER BY UnitID,Scene"));
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            const int a = Int16(rs, "UnitID");
+            const int s = Int16(rs, "Scene");
+            const QString name = vb::NzStr(rs.Value("Name"));
+            if (s >= 1 && s <= 16) PutName(bytes, 160 * (a - 1) + 10 * (s - 1), 10, name);
+            if (names && s >= 0 && s <= 17) {
+                names->scene[a][s] = name;
+                names->sceneSet[a][s] = true;
             }
         }
         image.blocks.append({kSceneNameAddress, bytes});

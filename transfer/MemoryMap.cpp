@@ -45,9 +45,13 @@ const MemoryBlock* BlockAt(int address) {
 }
 
 QString FindFileCaseBlind(const QString& folder, const QString& name) {
+    return FindFileCaseBlind(folder, name, QDir(folder).entryList(QDir::Files | QDir::Hidden));
+}
+
+QString FindFileCaseBlind(const QString& folder, const QString& name, const QStringList& entries) {
     QDir dir(folder);
-    if (dir.exists(name)) return dir.absoluteFilePath(name);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry == name) return dir.absoluteFilePath(entry);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(entry);
     return dir.absoluteFilePath(name);

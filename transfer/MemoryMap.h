@@ -77,5 +77,7 @@ const MemoryBlock* BlockAt(int address);
 // The path of `name` in `folder`, matched without regard to case; the plain path when no such file
 // exists.
 QString FindFileCaseBlind(const QString& folder, const QString& name);
+// The same among the folder's file names listed once.
+QString FindFileCaseBlind(const QString& folder, const QString& name, const QStringList& entries);
 
 }  // namespace transfer
