@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "schedules/Rs232.h"
 #include "shell/Strings.h"
 #include "transfer/MemoryMap.h"
 
@@ -230,7 +231,9 @@ BlockImage BuildT24Block(jet::Database& db, bool afterHoursSupported, bool sched
                  ui::vbExclamation, QString()});
             return;
         }
-        const QVariant found = db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE CommandID = 40 OR CommandID = 41"));
+        const QVariant found = db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE CommandID = %1 OR CommandID = %2")
+                                             .arg(EventCommand::StartAfterHours)
+                                             .arg(EventCommand::CancelAfterHours));
         QByteArray bytes(kT24Bytes, char(0));
         bytes[0] = Byte(Int16Or(rs, "T24ModeScene", 15));
         bytes[1] = vb::NzInt(found) > 0 ? char(0x18) : char(0xFF);
@@ -283,7 +286,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             int slot = 1;
             // Leaves out after-hours events that the interface cannot run, warning once per build.
             auto skipped = [&](int command) {
-                if (afterHoursSupported || (command != 40 && command != 41)) return false;
+                if (afterHoursSupported || !EventCommand::IsAfterHours(command)) return false;
                 if (!warned) {
                     warned = true;
                     image.notices.append(
@@ -297,7 +300,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 return true;
             };
             auto unitMask = [&](const EventRow& e) {
-                return (e.command == 36 || e.command == 37) ? 0xFF : vb::CInt(e.device);
+                return EventCommand::IsSuperSequence(e.command) ? UnitMask::All : vb::CInt(e.device);
             };
             int next = 0;
             for (; next < rows.size() && rows[next].type == 0 && written < 60; ++next) {
@@ -323,7 +326,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 const EventRow& e = rows[next];
                 if (skipped(e.command)) continue;
                 const int at = slot * 4;
-                bytes[at] = Byte(e.type * 8);
+                bytes[at] = Byte(e.type * 8);  // 8 before sunrise ... 32 after sunset
                 bytes[at + 1] = Byte(std::abs(e.time));
                 bytes[at + 2] = Byte(unitMask(e));
                 bytes[at + 3] = Byte(e.command);
