@@ -50,7 +50,7 @@ public:
     void Run() {
         if (rows_.isEmpty()) return;
         Send(QStringLiteral(":spm"));
-        Send(QStringLiteral(":scl"), Timeout::PanelLink);
+        Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
         int i = 0;
         retry_ = 0;
         bool resume = false;
@@ -71,7 +71,7 @@ public:
             if (outcome == Outcome::Skip) {
                 const int next = NextPanelRow();
                 if (next < 0) break;
-                Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                 i = next;
                 resume = true;
                 continue;
@@ -79,7 +79,7 @@ public:
             ++i;
             Pause();
         }
-        Send(QStringLiteral(":rcl"));
+        Send(QLatin1String(proto::kPanelLinkClose));
         Send(QStringLiteral(":epm"));
     }
 
@@ -106,7 +106,7 @@ private:
     Outcome Presence(int panel) {
         current_ = panel;
         for (;;) {
-            const QString reply = Send(QStringLiteral("pdp %1 0").arg(HexArg(panel)));
+            const QString reply = Send(proto::PanelCommand(panel, 0));
             if (!link_.LastState() || link_.Cancelled()) return Outcome::Leave;
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("There is no panel addressed as %1.").arg(panel));
@@ -139,12 +139,10 @@ private:
                 if (o == Outcome::Skip) return o;
                 Pause();
             }
-            const QString reply = Send(QStringLiteral("pdp %1 4 %2 %3 %4")
-                                           .arg(HexArg(row.panel), HexArg(row.dimmer), HexArg(row.zoneNumber / 128),
-                                                HexArg(row.zoneNumber % 128)));
+            const QString reply = Send(proto::PanelCommand(row.panel, 4, {row.dimmer, row.zoneNumber / 128, row.zoneNumber % 128}));
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("Error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                 return Outcome::Go;
             }
             const int status = PanelReplyStatus(reply, row.panel);
@@ -154,13 +152,13 @@ private:
             }
             if (status & 8) {
                 Msg(QStringLiteral("Data error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                 return Outcome::Go;
             }
             if (status & 16) {
                 if (retry_ < 3) {
                     ++retry_;
-                    Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                    Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                     withLoadType = true;
                     clearRetry = false;
                     continue;
@@ -174,11 +172,10 @@ private:
 
     Outcome LoadType(const PanelRow& row) {
         for (;;) {
-            const QString reply =
-                Send(QStringLiteral("pdp %1 3 %2 %3").arg(HexArg(row.panel), HexArg(row.dimmer), HexArg(row.loadType)));
+            const QString reply = Send(proto::PanelCommand(row.panel, 3, {row.dimmer, row.loadType}));
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("Error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                 return Outcome::Go;
             }
             const int status = PanelReplyStatus(reply, row.panel);
@@ -188,7 +185,7 @@ private:
             }
             if (status & 8) {
                 Msg(QStringLiteral("Data error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QStringLiteral(":scl"), Timeout::PanelLink);
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
                 return Outcome::Go;
             }
             if (status & 16) {

@@ -3,6 +3,8 @@
 // and the program with the device link (LinkAdapter.h).
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <QString>
 
 namespace transfer {
@@ -29,7 +31,7 @@ public:
 // A programming reply counts as accepted when it holds "1 OK" anywhere.
 inline bool Accepted(const QString& reply) { return reply.contains(QLatin1String("1 OK")); }
 
-// Numbers in device commands: upper-case hexadecimal without leading zeros.
-inline QString HexArg(int value) { return QString::number(value, 16).toUpper(); }
+// Numbers in device commands: upper-case hexadecimal without leading zeros (the link's own writer).
+inline QString HexArg(int value) { return proto::Hex(value); }
 
 }  // namespace transfer

@@ -88,7 +88,7 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     const int mask = TalkToMask(talks);
     plan.writes.talksTo = mask;
     plan.commands << Cmd(RS(813, "Programming communications for Address A") + a,
-                                 QStringLiteral(":ptt %1 %2").arg(HexArg(id), HexArg(mask)));
+                                 proto::ProgramTalksTo(id, mask));
 
     // Zones of the unit in zone order, with their load types.
     QMap<int, int> zoneLoad;
@@ -103,16 +103,17 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     const QString loadLabel = RS(814, "Programming load types for Address A") + a;
     for (int k = 1; k <= groups; ++k) {
         const int address = id + k - 1;
-        QString text = QStringLiteral(":plt %1 ").arg(HexArg(address));
+        std::vector<int> loadTypes;
         for (auto it = zoneLoad.constBegin(); it != zoneLoad.constEnd(); ++it) {
             if ((it.key() - 1) / 8 != k - 1) continue;
-            text += HexArg(it.value()) + QLatin1Char(' ');
+            loadTypes.push_back(it.value());
             if (address <= 8) plan.writes.loadType[address][(it.key() - 1) % 8 + 1] = it.value();
         }
-        plan.commands << Cmd(loadLabel, text, QStringLiteral(":lt"), Timeout::ProgramUnit);
+        plan.commands << Cmd(loadLabel, proto::ProgramLoadTypes(address, loadTypes), QStringLiteral(":lt"), Timeout::ProgramUnit);
     }
 
-    // Presets by scene and zone.
+    // Presets by scene and zone. The command is built here: the off scene travels as scene 0, and
+    // the fade is followed by its own blank before the first level text.
     QHash<quint32, int> level;
     jet::Recordset presets = db.OpenRecordset(
         QStringLiteral("SELECT Scenes.Scene, Zones.Zone, Presets.Intensity FROM (Presets INNER JOIN Scenes ON "
@@ -162,12 +163,12 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     const int zoneOverride = vb::NzInt(row.Value("ZoneOverride"));
     plan.writes.temporaryMode = zoneOverride;
     plan.commands << Cmd(RS(816, "Programming temporary mode for Address A") + a,
-                                 QStringLiteral(":ptm %1 %2").arg(HexArg(id), HexArg(zoneOverride)), QStringLiteral(":tm"));
+                                 proto::ProgramTemporaryMode(id, zoneOverride), QStringLiteral(":tm"));
     if (NeedsPllCommand(unit, plan.type)) {
         const int pll = vb::NzInt(row.Value("PLL"));
         plan.writes.pllMode = pll;
         plan.commands << Cmd(RS(817, "Programming PLL option for Address A") + a,
-                                     QStringLiteral(":ppl %1 %2").arg(HexArg(id), HexArg(pll)), QStringLiteral(":pl"));
+                                     proto::ProgramPll(id, pll), QStringLiteral(":pl"));
     }
     return plan;
 }
