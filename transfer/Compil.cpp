@@ -120,8 +120,11 @@ void Compil::Cmd_Cancel_Click() {
     // Within an exchange the link refuses a second one: the run sends ":epm" and closes the link
     // when the exchange in hand is over.
     if (gLinkBusy == 0) {
-        SendCommand(QStringLiteral(":epm"));
-        if (LinkIsOpen()) CloseComm(Port());
+        cancelFinished_ = true;
+        if (LinkIsOpen()) {
+            SendCommand(QStringLiteral(":epm"));
+            CloseComm(Port());
+        }
     }
     Label2->clear();
     Timer1->stop();
@@ -153,7 +156,10 @@ void Compil::SetLabel2(const QString& text) {
     Label2->repaint();
 }
 
-void Compil::SetTransferPercent(double percent) { SetFlood(Panel_Transfer, 1, percent); }
+void Compil::SetTransferPercent(double percent) {
+    transferPercent_ = std::max(transferPercent_, percent);
+    SetFlood(Panel_Transfer, 1, percent);
+}
 
 void Compil::End(const QString& outcome) {
     outcome_ = outcome;
@@ -176,10 +182,11 @@ void Compil::Run() {
     UnknownAccessoryList.clear();
     UnknownControllerList.clear();
     outcome_.clear();
+    transferPercent_ = 0;
     timer1Firings_ = 0;
     ui::SetMousePointer(ui::vbHourglass);
     mCancelled = false;
-    bool cancelFinished = false;
+    cancelFinished_ = false;
     link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; });
     SetLabel1(CommunicationType == 1 ? RS(801, "Checking Port Status") : QStringLiteral("Checking connection status"));
     SetLabel2(QString());
@@ -191,11 +198,11 @@ void Compil::Run() {
     auto stopped = [&]() {
         if (!self || IsUnloaded()) return true;
         if (mCancelled) {
-            if (!cancelFinished) {
-                cancelFinished = true;
-                if (gLinkBusy == 0 && gLinkDropped == 0) {
+            if (!cancelFinished_) {
+                cancelFinished_ = true;
+                if (gLinkBusy == 0 && gLinkDropped == 0 && LinkIsOpen()) {
                     SendCommand(QStringLiteral(":epm"));
-                    if (LinkIsOpen()) CloseComm(Port());
+                    CloseComm(Port());
                 }
             }
             End(QStringLiteral("cancelled"));

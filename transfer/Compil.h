@@ -52,6 +52,8 @@ public:
 
     // What the last run ended with (for tests and the status line): "" still running or hidden early.
     QString LastOutcome() const { return outcome_; }
+    // The highest percentage the image transfer showed in the last run.
+    double LastTransferPercent() const { return transferPercent_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +74,8 @@ private:
     bool ranThisShowing_ = false;
     int timer1Firings_ = 0;
     QString outcome_;
+    double transferPercent_ = 0;
+    bool cancelFinished_ = false;  // ":epm" sent and the link closed after a cancel
 };
 
 void RegisterCompilForm();

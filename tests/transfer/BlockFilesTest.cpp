@@ -84,6 +84,22 @@ TEST_F(FilesTest, FullImageMatchesTheMemoryMap) {
     for (const BlockImage& image : result.images) ASSERT_TRUE(WriteBlockFile(dir_->Path(), *library_, image, "/p/Hall.tav"));
     EXPECT_EQ(QDir(dir_->Path()).entryList({"*.MOT"}, QDir::Files).size(), 12);
 
+    // Every block file without its trailer line is a clean S-record file.
+    for (const QString& name : BlockFilesInMergeOrder()) {
+        QFile block(dir_->File(name));
+        ASSERT_TRUE(block.open(QIODevice::ReadOnly)) << name.toStdString();
+        QList<QByteArray> lines = block.readAll().split('\n');
+        block.close();
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+        ASSERT_TRUE(lines.last().startsWith("S9 " + name.toLatin1() + " of /p/Hall.tav; ")) << name.toStdString();
+        lines.removeLast();
+        QFile plain(dir_->File(name + ".s1"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(lines.join('\n') + '\n');
+        plain.close();
+        const transfer_test::ToolRun info = transfer_test::RunSrecTool("srec_info", {plain.fileName()});
+        EXPECT_EQ(info.exitCode, 0) << name.toStdString() << info.output.toStdString();
+    }
     const QString imagePath = MergeImage(dir_->Path());
     ASSERT_FALSE(imagePath.isEmpty());
     EXPECT_EQ(QFileInfo(imagePath).fileName(), "Tavinor.X");

@@ -127,6 +127,7 @@ TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
         Compil* form = RunCompil();
         EXPECT_EQ(form->LastOutcome(), "complete");
         EXPECT_EQ(form->Panel_Transfer->text(), "Transfer Complete");
+        EXPECT_EQ(form->LastTransferPercent(), 100);
         EXPECT_FALSE(form->isVisible());
     }
     EXPECT_FALSE(LinkIsOpen());
@@ -295,6 +296,35 @@ TEST_F(RunTest, UnknownAccessoriesAreReportedAtTheEnd) {
         .MsgBox("Accessory Control at address  5, Controller at address  1 are  not supported by this version of Tavinor.", ui::vbOK)
         .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
     EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+}
+
+TEST_F(RunTest, LongProjectPathSendsTheFileNameOnlyOrCancels) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;
+    gProjectPath = QStringLiteral("/home/designer/projects/2026/lights/stage1/Main.tav");  // 51 characters
+    ASSERT_EQ(gProjectPath.size(), 51);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("The Path and Filename is too long.", ui::vbNo).MsgBox("Compilation Canceled", ui::vbOK);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "cancelled");
+    }
+    EXPECT_FALSE(sim.LogText().contains("< S1"));
+    {
+        PromptScript prompts;
+        prompts.MsgBox("The Path and Filename is too long.", ui::vbYes)
+            .MsgBox("The full Path and Filename is: \n/home/designer/projects/2026/lights/stage1/Main.tav\nThe Filename will be tranferred", ui::vbOK)
+            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    QList<QByteArray> memory;
+    for (const QJsonValue& v : sim.SavedState().value("memory").toArray()) memory << v.toString().toLatin1();
+    const QMap<int, uchar> held = MemoryOf(memory);
+    QByteArray text;
+    for (int a = 0x37B0; held.value(a, 0xFF) != 0xFF; ++a) text += char(held.value(a));
+    EXPECT_EQ(text, "Main.tav\t12/14/2026 11:00:00");
 }
 
 }  // namespace
