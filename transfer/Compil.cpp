@@ -21,6 +21,7 @@
 #include "transfer/TransferFlags.h"
 #include "transfer/UnitProgramming.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,40 @@ namespace {
 constexpr int kHelpTopic = 1200;
 
 QSerialPort* Port() { return Link::Instance().SerialPort(); }
+
+// While a run goes, the user's input reaches only the compile window and the prompts it shows; the
+// rest of the program waits, as behind a modal window, so nothing else starts in between exchanges.
+class RunInputGate : public QObject {
+public:
+    explicit RunInputGate(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~RunInputGate() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || !window_) return false;
+            QWidget* top = widget->window();
+            if (top == window_->window()) return false;
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && top == modal) return false;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 // The status text a block's step shows while it is built.
 QString StepText(const QString& file) {
@@ -187,7 +222,9 @@ void Compil::Run() {
     ui::SetMousePointer(ui::vbHourglass);
     mCancelled = false;
     cancelFinished_ = false;
-    link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; });
+    RunInputGate gate(this);
+    // Pending input (the Cancel button) is let through before each exchange.
+    link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; }, [] { events::DoEvents(); });
     SetLabel1(CommunicationType == 1 ? RS(801, "Checking Port Status") : QStringLiteral("Checking connection status"));
     SetLabel2(QString());
     Panel_Transfer->setText(RS(802, "Transfer Status"));

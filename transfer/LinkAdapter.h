@@ -10,7 +10,10 @@ namespace transfer {
 
 class LinkAdapter : public RunLink {
 public:
-    explicit LinkAdapter(std::function<bool()> cancelled = {}) : cancelled_(std::move(cancelled)) {}
+    // beforeExchange: run before every exchange (the compile window lets pending input through
+    // there, since the link's own waits hold user input back until the exchange is over).
+    explicit LinkAdapter(std::function<bool()> cancelled = {}, std::function<void()> beforeExchange = {})
+        : cancelled_(std::move(cancelled)), beforeExchange_(std::move(beforeExchange)) {}
     QString Send(const QString& command, const QString& marker, Timeout timeout) override;
     bool LastState() const override;
     bool Dropped() const override;
@@ -19,6 +22,7 @@ public:
 
 private:
     std::function<bool()> cancelled_;
+    std::function<void()> beforeExchange_;
 };
 
 }  // namespace transfer
