@@ -348,6 +348,8 @@ void Compil::Run() {
     // 13-18: the time-clock blocks and the image.
     if (!BuildImage()) {
         if (stopped()) return;
+        if (outcome_.isEmpty()) End(QStringLiteral("build failed"));
+        if (isVisible()) Hide();
         return;
     }
     if (stopped()) return;
