@@ -145,9 +145,9 @@ void ReportWriter::EnsurePage() {
 
 void ReportWriter::Print(const QString& text) {
     const QFontMetricsF& m = Metrics();
-    // Text that would reach below the printable area goes to the top of a new sheet (half a pixel
-    // of rounding allowed, so the footer's line at the very bottom stays where it is).
-    if (y_ + m.height() > page_.height() + 0.5 && y_ > 0) {
+    // Text that would reach below the printable area goes to the top of a new sheet (one pixel of
+    // rounding allowed: the footer's line height is a whole number, so its line stays at the bottom).
+    if (y_ + m.height() > page_.height() + 1.0 && y_ > 0) {
         ++page_number_;
         y_ = 0;
     }
