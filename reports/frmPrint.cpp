@@ -44,6 +44,7 @@ std::vector<QPixmap> PrinterPictureCells() {
     for (int i = 0; i < 4; ++i) {
         QPixmap pm(35, 30);
         pm.fill(QColor(192, 192, 192));
+        {
         QPainter p(&pm);
         p.setPen(Qt::black);
         // The sheet coming out of the printer, a little further in every cell.
@@ -57,6 +58,8 @@ std::vector<QPixmap> PrinterPictureCells() {
         for (int l = 0; l < i; ++l) p.drawLine(11, 20 + 3 * l, 22, 20 + 3 * l);
         p.setPen(i % 2 ? Qt::green : Qt::darkGreen);
         p.drawPoint(27, 12);
+        }
+        cells.push_back(pm);
     }
     return cells;
 }
