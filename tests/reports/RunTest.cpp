@@ -8,6 +8,7 @@
 #include "reports/frmPrint.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -348,4 +349,47 @@ TEST(PrintStatusWindow, PrinterPictureCycles) {
     EXPECT_EQ(s->picclipPrinter[0].size(), QSize(35, 30));
     forms::Forms::DestroyAll();
     FlushDeletes();
+}
+
+TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
+    frmPrint* f = Dialog();
+    f->cmdPrint[0]->click();
+    ASSERT_EQ(PdfPages(), 12);
+    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TAV_KEEP_PDF"));
+    // Each section's own pages, in order.
+    const struct {
+        int page;
+        const char* text;
+    } pages[] = {{1, "Project Information"}, {2, "QTV-6508"}, {3, "QTV-6516"}, {4, "No programming information"},
+                 {5, "Entrance"}, {6, "0:30 BR"}, {7, "December 25"}, {8, "Saturday"}, {9, "OFF SCENE"},
+                 {10, "WSQTV-2B-SL"}, {11, "Daylight Savings Correction"}, {12, "Stage left"}};
+    for (const auto& p : pages) {
+        const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p.page),
+                                                                QStringLiteral("-l"), QString::number(p.page), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QString::fromLatin1(p.text))) << p.page << ": " << text.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n\\s+%1\\s*\\n").arg(p.page)).match(text).hasMatch()) << p.page;
+    }
+    // Page 5 at 30 dpi: two dark rule bands across the page near its top, and the model picture.
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-f"),
+                                      QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("5"), pdf, out.File(QStringLiteral("p"))});
+    QImage page(out.File(QStringLiteral("p-05.png")));
+    ASSERT_FALSE(page.isNull());
+    auto darkRow = [&](int y) {
+        int dark = 0;
+        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 100;
+        return dark > page.width() * 2 / 3;
+    };
+    int bands = 0;
+    for (int y = 0; y < page.height() / 3; ++y)
+        if (darkRow(y) && !darkRow(y - 1 < 0 ? 0 : y - 1)) ++bands;
+    if (darkRow(0)) ++bands;
+    EXPECT_EQ(bands, 2);
+    // The picture at x = 800 printer pixels (40 at 30 dpi) is grey-backed: find grey pixels there.
+    int grey = 0;
+    for (int y = 0; y < page.height() / 2; ++y)
+        for (int x = 40; x < 40 + 60 && x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            grey += qGray(c) > 150 && qGray(c) < 230;
+        }
+    EXPECT_GT(grey, 100);
 }
