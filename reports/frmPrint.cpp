@@ -85,11 +85,11 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     auto* infoGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         optProjInfo[i] = Named(new QRadioButton(this), Indexed("optProjInfo", i));
-        optProjInfo[i]->setGeometry(190 + 150 * i, 62, 150, 20);
+        optProjInfo[i]->setGeometry(26 + 220 * i, 84, 215, 20);
         infoGroup->addButton(optProjInfo[i]);
     }
 
-    const QRect frames[] = {{8, 96, 290, 146}, {8, 248, 581, 104}, {302, 96, 287, 146}, {8, 358, 581, 62}};
+    const QRect frames[] = {{8, 108, 290, 146}, {8, 258, 581, 100}, {302, 108, 287, 146}, {8, 362, 581, 58}};
     for (int i = 0; i < 4; ++i) {
         framePartial[i] = Named(new QGroupBox(this), Indexed("framePartial", i));
         framePartial[i]->setGeometry(frames[i]);
@@ -128,7 +128,7 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     }
     for (int i = 0; i < 6; ++i) {
         chkHorarium[i] = Named(new QCheckBox(framePartial[1]), Indexed("chkHorarium", i));
-        chkHorarium[i]->setGeometry(8 + 290 * (i / 3), 42 + 20 * (i % 3), 270, 20);
+        chkHorarium[i]->setGeometry(8 + 290 * (i / 3), 40 + 19 * (i % 3), 270, 20);
     }
     chkPower = Named(new QCheckBox(framePartial[3]), QStringLiteral("chkPower"));
     chkPower->setGeometry(8, 22, 200, 20);

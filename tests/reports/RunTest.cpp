@@ -239,6 +239,7 @@ TEST_F(DialogFixture, ListsAndEnablingRules) {
     EXPECT_FALSE(f->chkSystemOverview->isChecked());
     f->optHorarium[1]->click();
     EXPECT_TRUE(f->chkHorarium[5]->isEnabled());
+    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF")) f->grab().save(qEnvironmentVariable("TAV_KEEP_PDF") + ".dialog.png");
 }
 
 TEST_F(DialogFixture, MoveListsAndActivateRebuild) {
@@ -277,7 +278,10 @@ TEST_F(DialogFixture, SelectedUnitsAndFeaturesPrintToPdf) {
     f->chkHorarium[3]->click();  // super sequence
     f->chkPower->click();        // clear
     QStringList statuses;
-    frmPrintStatus::CheckHook() = [&](frmPrintStatus* s, int) { statuses << s->lblPrintStatus->text(); };
+    frmPrintStatus::CheckHook() = [&](frmPrintStatus* s, int check) {
+        statuses << s->lblPrintStatus->text();
+        if (check == 4 && qEnvironmentVariableIsSet("TAV_KEEP_PDF")) s->grab().save(qEnvironmentVariable("TAV_KEEP_PDF") + ".status.png");
+    };
     f->cmdPrint[0]->click();
     const auto& ps = gPrintSelection();
     EXPECT_FALSE(ps.OverviewSelected);
@@ -355,7 +359,10 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
     frmPrint* f = Dialog();
     f->cmdPrint[0]->click();
     ASSERT_EQ(PdfPages(), 12);
-    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("TAV_KEEP_PDF"));
+    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF")) {  // for looking at the pages by hand
+        QFile::copy(pdf, qEnvironmentVariable("TAV_KEEP_PDF"));
+        QFile::copy(project.Path(), qEnvironmentVariable("TAV_KEEP_PDF") + QStringLiteral(".tav"));
+    }
     // Each section's own pages, in order.
     const struct {
         int page;

@@ -302,3 +302,24 @@ TEST(ReportSections, WeekmapSuperSequenceAndWallstations) {
     r.At("No accessory has been configured to control Horarium Events", 7);
     EXPECT_TRUE(r.rec.Find("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
 }
+
+TEST(ReportSections, OverviewAddressBlocksNeverOverprintTheSummary) {
+    for (const int leftLines : {3, 5}) {
+        SectionRun r;
+        QStringList lines;
+        for (int i = 1; i <= leftLines; ++i) lines << QStringLiteral("Line %1").arg(i);
+        r.project.Exec("UPDATE SysData SET AddressBy = ?", {lines.join(QStringLiteral("\r\n"))});
+        r.ps.ProjectInfoOption = true;
+        r.Do(PrintOverview);
+        const double lh = r.rec.LineHeight(10);
+        const RecordedText* address = r.rec.Find("Address:");
+        const RecordedText* last = r.rec.Find(QStringLiteral("Line %1").arg(leftLines));
+        const RecordedText* summary = r.rec.Find("Control Unit Information");
+        ASSERT_TRUE(address && last && summary);
+        r.At(QStringLiteral("Line %1").arg(leftLines), 27);
+        if (leftLines == 3)
+            EXPECT_NEAR(summary->y, address->y + 3 * lh, 2);  // as laid out: three lines below "Address:"
+        else
+            EXPECT_NEAR(summary->y, last->y + lh, 2);  // directly under the longer block's last line
+    }
+}
