@@ -22,7 +22,9 @@ struct SectionRun {
     void At(const QString& text, int col, int nth = 0) {
         const RecordedText* t = rec.Find(text, nth);
         ASSERT_TRUE(t) << text.toStdString() << " missing in\n" << rec.Dump().toStdString();
-        if (t->column != col) EXPECT_EQ(t->boldColumn, col) << text.toStdString() << "\n" << rec.Dump().toStdString();
+        if (t->column != col) {
+            EXPECT_EQ(t->boldColumn, col) << text.toStdString() << "\n" << rec.Dump().toStdString();
+        }
     }
     // A column heading (bold and underlined) at its column.
     void HeadingAt(const QString& text, int col) {
