@@ -337,6 +337,19 @@ TEST_F(DialogFixture, CloseBoxActsAsCancelAndUnloads) {
     EXPECT_TRUE(again->optPrint[0]->isChecked());  // design states again
 }
 
+TEST_F(DialogFixture, ProgressWindowCloseBoxActsAsCancel) {
+    frmPrint* f = Dialog();
+    bool refused = false;
+    frmPrintStatus::CheckHook() = [&](frmPrintStatus* s, int check) {
+        if (check == 2) refused = !forms::Forms::Unload(s, forms::vbFormControlMenu);
+    };
+    f->cmdPrint[0]->click();
+    EXPECT_TRUE(refused);  // the window stays until the run has ended the document
+    EXPECT_TRUE(gPrintSelection().CancelRequested);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmPrintStatus")));
+    EXPECT_EQ(PdfPages(), 1);
+}
+
 TEST(PrintStatusWindow, PrinterPictureCycles) {
     auto* s = forms::Forms::Get<frmPrintStatus>(QStringLiteral("frmPrintStatus"));
     ASSERT_TRUE(s);

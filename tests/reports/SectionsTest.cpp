@@ -325,3 +325,28 @@ TEST(ReportSections, OverviewAddressBlocksNeverOverprintTheSummary) {
             EXPECT_NEAR(summary->y, last->y + lh, 2);  // directly under the longer block's last line
     }
 }
+
+TEST(ReportSections, TwelveHourClockInLocationAndEvents) {
+    SectionRun r;
+    r.ctx.timeStyle.hour24 = false;
+    r.Do([](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+        PrintLocation(w, ps, ctx);
+        PrintEvents(w, ps, ctx);
+    });
+    r.At("2:00 AM", 70);
+    r.At("1:30 AM", 70);
+    r.At("7:30 AM", 22);
+}
+
+TEST(ReportSections, LocaleWordsComeFromTheInjectedLocale) {
+    SectionRun r;
+    r.ctx.locale = QLocale(QLocale::German, QLocale::Germany);
+    r.Do([](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+        PrintCalendar(w, ps, ctx);
+        PrintWeekmap(w, ps, ctx);
+        PrintLocation(w, ps, ctx);
+    });
+    EXPECT_TRUE(r.rec.Find("Januar 1"));
+    EXPECT_TRUE(r.rec.Find("Sonntag"));
+    EXPECT_TRUE(r.rec.Find("32,6 N"));
+}
