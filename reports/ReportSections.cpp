@@ -475,7 +475,9 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     w.SetX(800);
     if (cell >= 0 && cell < 32 && !ctx.modelStrip.isNull()) {
         const int cw = ctx.modelStrip.width() / 32;
-        w.Picture(ctx.modelStrip.copy(cell * cw, 0, cw, ctx.modelStrip.height()));
+        const QImage picture = ctx.modelStrip.copy(cell * cw, 0, cw, ctx.modelStrip.height());
+        w.Picture(picture);
+        if (ctx.modelPictureShown) ctx.modelPictureShown(picture);
     }
 
     w.SetFontSize(10);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace reports {
 
@@ -44,6 +45,7 @@ struct ReportContext {
     QDate today = QDate::currentDate();
     TimeStyle timeStyle = SystemTimeStyle();  // the 12/24-hour clock of the times printed
     QImage modelStrip;  // one row of 32 cells of 40 by 45 screen pixels
+    std::function<void(const QImage&)> modelPictureShown;  // the dialog keeps the last one printed
 };
 
 // The context of the open project (gProjectDB, gProjectPath, the program folder's catalogs).

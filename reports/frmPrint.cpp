@@ -418,6 +418,10 @@ void frmPrintStatus::Form_Activate() {
     QPointer<frmPrintStatus> self(this);
     auto& ps = gPrintSelection();
     reports::ReportContext ctx = ContextProvider() ? ContextProvider()() : reports::CurrentReportContext();
+    ctx.modelPictureShown = [](const QImage& picture) {
+        if (auto* dialog = qobject_cast<frmPrint*>(forms::Forms::Find(QStringLiteral("frmPrint"))))
+            dialog->Image1->setPixmap(QPixmap::fromImage(picture).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    };
     QPrinter& printer = printing::Printer();
     {
         reports::PrinterCanvas canvas(printer);

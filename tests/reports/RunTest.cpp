@@ -372,6 +372,7 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
     frmPrint* f = Dialog();
     f->cmdPrint[0]->click();
     ASSERT_EQ(PdfPages(), 12);
+    EXPECT_FALSE(f->Image1->pixmap().isNull());  // the last model printed
     if (qEnvironmentVariableIsSet("TAV_KEEP_PDF")) {  // for looking at the pages by hand
         QFile::copy(pdf, qEnvironmentVariable("TAV_KEEP_PDF"));
         QFile::copy(project.Path(), qEnvironmentVariable("TAV_KEEP_PDF") + QStringLiteral(".tav"));
