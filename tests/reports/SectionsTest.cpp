@@ -350,3 +350,20 @@ TEST(ReportSections, LocaleWordsComeFromTheInjectedLocale) {
     EXPECT_TRUE(r.rec.Find("Sonntag"));
     EXPECT_TRUE(r.rec.Find("32,6 N"));
 }
+
+TEST(ReportSections, MissingCatalogRowsAndNullsPrintEmpty) {
+    SectionRun r;
+    r.project.Exec("UPDATE Accessories SET Type = 99, Function = 999, Name = Null WHERE ID = 3");
+    r.project.Exec("UPDATE Units SET Type = 6599 WHERE ID = 1");
+    r.project.Exec("UPDATE Dimmers SET UnitID = Null, ZoneID = Null, LoadType = Null WHERE Dimmer = 1 AND Panel = 1");
+    r.Do([](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+        PrintAccessory(w, ps, ctx, 3);
+        PrintUnit(w, ps, ctx, 1);
+        PrintPanels(w, ps, ctx);
+    });
+    for (const auto& op : r.rec.canvas.ops) EXPECT_NE(op.kind, DrawOp::Picture);  // no model: no picture
+    r.At(" 3 ", 54);
+    r.At("Lobby", 37);  // a model missing from the catalog: the unit line without its catalog text
+    r.At("N/U", 72);    // a null load type reads as 0
+    EXPECT_TRUE(r.rec.Find("---"));
+}
