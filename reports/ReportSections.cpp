@@ -1,0 +1,949 @@
+#include "reports/ReportSections.h"
+
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "scenes/LevelCodes.h"
+#include "schedules/Rs232.h"
+#include "shell/Strings.h"
+
+#include <QHash>
+#include <QImage>
+#include <algorithm>
+#include <map>
+
+namespace reports {
+
+PrintSelection& gPrintSelection() {
+    static PrintSelection selection;
+    return selection;
+}
+
+ReportContext CurrentReportContext() {
+    ReportContext ctx;
+    ctx.db = gProjectDB;
+    ctx.projectPath = gProjectPath;
+    ctx.citiesPath = AppFile(QStringLiteral("CITIES.MDB"));
+    ctx.modelStrip = QImage(AppFile(QStringLiteral("models.png")));
+    return ctx;
+}
+
+namespace {
+
+using jet::Recordset;
+
+int I(const Recordset& rs, const QString& name) { return vb::NzInt(rs.Value(name)); }
+QString S(const Recordset& rs, const QString& name) { return vb::NzStr(rs.Value(name)); }
+QVariant V(const Recordset& rs, const QString& name) { return rs.Value(name); }
+
+Recordset Snap(const ReportContext& ctx, const QString& source) {
+    return ctx.db.OpenRecordset(source, jet::dbOpenSnapshot, jet::dbReadOnly);
+}
+
+// A label: bold, at its column.
+void Label(ReportWriter& w, int col, const QString& text) {
+    w.SetBold(true);
+    w.Column(col);
+    w.Print(text);
+}
+// A value: the column taken with bold set, the value in regular weight.
+void Value(ReportWriter& w, int col, const QString& text) {
+    w.SetBold(true);
+    w.Column(col);
+    w.SetBold(false);
+    w.Print(text);
+}
+void ValueNumber(ReportWriter& w, int col, long long n) {
+    w.SetBold(true);
+    w.Column(col);
+    w.SetBold(false);
+    w.PrintNumber(n);
+}
+void At(ReportWriter& w, int col, const QString& text) {
+    w.Column(col);
+    w.Print(text);
+}
+void HeadingsOn(ReportWriter& w, bool on) {
+    w.SetBold(on);
+    w.SetUnderline(on);
+}
+int16_t MeasureLine(ReportWriter& w) {
+    const long y0 = std::lround(w.Y());
+    w.EndLine();
+    return static_cast<int16_t>(std::lround(w.Y() - y0));
+}
+
+struct UnitRow {
+    bool available = false;
+    QString address;
+};
+// Every Units row by ID, read once per section.
+std::map<int, UnitRow> UnitsById(const ReportContext& ctx) {
+    std::map<int, UnitRow> units;
+    Recordset rs = Snap(ctx, QStringLiteral("Units"));
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const int id = I(rs, QStringLiteral("ID"));
+        if (!units.count(id)) units[id] = {I(rs, QStringLiteral("Available")) != 0, S(rs, QStringLiteral("Address"))};
+    }
+    return units;
+}
+
+// "A1, A3": the available units 1..8 whose flag is set in the row (and that are not `self`).
+QString TalksTo(const Recordset& row, const std::map<int, UnitRow>& units, int self) {
+    QString text;
+    for (int i = 1; i <= 8; ++i) {
+        if (I(row, QStringLiteral("ID%1").arg(i)) == 0 || i == self) continue;
+        const auto it = units.find(i);
+        if (it != units.end() && it->second.available) text += QStringLiteral("A") + it->second.address + QStringLiteral(", ");
+    }
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(','))) text.chop(1);
+    return text;
+}
+
+QString MonthName(const QLocale& locale, int month) {
+    return month >= 1 && month <= 12 ? locale.monthName(month, QLocale::LongFormat) : QString();
+}
+// Weekday code 1 = Sunday .. 7 = Saturday.
+QString WeekdayName(const QLocale& locale, int day) {
+    if (day < 1 || day > 7) return QString();
+    return locale.dayName(day == 1 ? 7 : day - 1, QLocale::LongFormat);
+}
+
+QString ScheduleText(int index) {
+    static const char* const names[] = {"Suspend", "Weekday", "Weekend", "Special 1", "Special 2"};
+    return index >= 0 && index <= 4 ? QString::fromLatin1(names[index]) : QString();
+}
+
+}  // namespace
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+namespace {
+QString FormatCoordinate(int value, int limit, const char* positive, const char* negative, const QLocale& locale) {
+    value = std::clamp(value, -limit, limit);
+    QString suffix;
+    if (value > 0) {
+        suffix = QString::fromLatin1(positive);
+    } else if (value < 0) {
+        value = -value;
+        suffix = QString::fromLatin1(negative);
+    }
+    QString digits = QString::number(value / 10) + locale.decimalPoint() + QString::number(value % 10);
+    return digits + suffix;
+}
+}  // namespace
+
+QString FormatLatitude(int value, const QLocale& locale) { return FormatCoordinate(value, 900, " N", " S", locale); }
+QString FormatLongitude(int value, const QLocale& locale) { return FormatCoordinate(value, 1800, " E", " W", locale); }
+
+QString FadeText(int code) {
+    return code <= 59 ? QString::number(code) + QStringLiteral("s") : QString::number(code - 59) + QStringLiteral("m");
+}
+
+QString AfterHoursTimeoutText(int t) {
+    const int h = t / 60, m = t % 60;
+    QString text = h > 0 ? QString::number(h) + QStringLiteral(" Hour") : QStringLiteral(" ");
+    text += h <= 1 ? QStringLiteral(" ") : QStringLiteral("s ");
+    text += m == 0 ? QStringLiteral(" ") : QString::number(m) + QStringLiteral(" Minute");
+    text += m <= 1 ? QStringLiteral(" ") : QStringLiteral("s ");
+    return text;
+}
+
+QString HoldTimeText(int dwell) {
+    return dwell >= 60 ? QString::number(dwell / 60) + QStringLiteral(" min") : QString::number(dwell) + QStringLiteral(" sec");
+}
+
+QString WeekOrdinalText(int code) {
+    switch (code) {
+    case 1: return QStringLiteral("First");
+    case 2: return QStringLiteral("Second");
+    case 3: return QStringLiteral("Third");
+    case 4: return QStringLiteral("Fourth");
+    case -2: return QStringLiteral("Second to Last");
+    case -1: return QStringLiteral("Last");
+    default: return QString();
+    }
+}
+
+// ---- frame and footer -----------------------------------------------------------------------
+
+void PrintHeader(ReportWriter& w, const ReportContext& ctx, const QString& title, int orientation) {
+    w.SetOrientation(orientation);
+    w.SetLineThickness(10);
+    w.EndLine();
+    w.EndLine();
+    w.SetX(100);
+    w.Rule(w.PageWidth() - 14, 0);
+    w.EndLine();
+    w.SetX(100);
+    w.SetFontSize(14);
+    w.SetBold(true);
+    w.PrintLine(title);
+    w.SetX(100);
+    w.SetFontSize(9);
+    w.SetBold(false);
+    w.PrintLine(ctx.locale.toString(ctx.today, QLocale::LongFormat));
+    w.SetX(100);
+    w.PrintLine(ctx.projectPath);
+    w.SetX(100);
+    w.Rule(w.PageWidth() - 14, 0);
+    w.EndLine();
+    w.EndLine();
+}
+
+void PrintFooter(ReportWriter& w, int16_t& lineHeight, bool measure) {
+    if (measure) lineHeight = MeasureLine(w);
+    w.SetX(static_cast<long>(std::lround(w.PageWidth())) / 2);
+    w.SetY(w.PageHeight() - lineHeight);
+    w.PrintNumber(w.Page());
+    w.EndLine();
+}
+
+// ---- overview -------------------------------------------------------------------------------
+
+void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    if (ps.ProjectInfoOption) {
+        Recordset sys = Snap(ctx, QStringLiteral("SysData"));
+        const bool has = !sys.AtEOF();
+        auto field = [&](const char* name) { return has ? S(sys, QString::fromLatin1(name)) : QString(); };
+        const char* const labels[] = {"Project Information", "Project Name:", "Location:", "Last Modified:", "Description:",
+                                      "Design By", "Design For", "Name:", "Company:", "Address:"};
+        for (int i = 0; i < 10; ++i) h[i] = QString::fromLatin1(labels[i]);
+
+        w.SetFontSize(10);
+        HeadingsOn(w, true);
+        At(w, 7, h[0]);
+        w.EndLine();
+        w.SetUnderline(false);
+        w.EndLine();
+        const struct {
+            int label;
+            const char* field;
+        } lines[] = {{1, "ProjName"}, {2, nullptr}, {3, "LastModified"}, {4, "Description"}};
+        for (const auto& l : lines) {
+            Label(w, 7, h[l.label]);
+            if (l.field) Value(w, 27, field(l.field));
+            w.EndLine();
+        }
+        w.EndLine();
+        w.EndLine();
+        HeadingsOn(w, true);
+        At(w, 7, h[5]);
+        At(w, 60, h[6]);
+        w.EndLine();
+        w.SetUnderline(false);
+        w.EndLine();
+        Label(w, 7, h[7]);
+        Value(w, 27, field("DesignBy"));
+        Label(w, 60, h[7]);
+        Value(w, 80, field("DesignFor"));
+        w.EndLine();
+        Label(w, 7, h[8]);
+        Value(w, 27, field("CompanyBy"));
+        Label(w, 60, h[8]);
+        Value(w, 80, field("CompanyFor"));
+        w.EndLine();
+
+        // The two address blocks side by side; returns the y of the block's last line.
+        auto block = [&](QString text, int col) {
+            if (text.isEmpty()) {
+                w.Print(QString());
+                return w.Y();
+            }
+            int cr;
+            while ((cr = text.indexOf(QLatin1Char('\r'))) >= 0) {
+                Value(w, col, text.left(cr));
+                w.EndLine();
+                text = text.mid(cr + 2);
+            }
+            Value(w, col, text);
+            return w.Y();
+        };
+        const long top = std::lround(w.Y());
+        Label(w, 7, h[9]);
+        const double leftLast = block(field("AddressBy"), 27);
+        w.SetY(top);
+        Label(w, 60, h[9]);
+        block(field("AddressFor"), 80);
+        const double lineH = w.LineHeight();
+        w.EndLine();
+        w.EndLine();
+        w.EndLine();
+        // A longer left block must not be overprinted by what follows.
+        if (w.Y() < leftLast + lineH) w.SetY(leftLast + lineH);
+    }
+
+    Recordset rs = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Korvans INNER JOIN Units ON "
+                                           "Korvans.ID = Units.Type WHERE Units.Available = -1 AND Units.Type <> 0 ORDER BY Units.ID"));
+    const auto units = UnitsById(ctx);
+    const char* const heads[] = {"Control Unit Information", "Model", "Address", "Name", "Talks To"};
+    for (int i = 0; i < 5; ++i) h[10 + i] = QString::fromLatin1(heads[i]);
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[10]);
+    w.EndLine();
+    ps.LineHeight = MeasureLine(w);
+    At(w, 7, h[11]);
+    At(w, 22, h[12]);
+    At(w, 37, h[13]);
+    At(w, 67, h[14]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        Value(w, 7, S(rs, QStringLiteral("Catalog")));
+        Value(w, 22, QStringLiteral("A") + S(rs, QStringLiteral("Address")));
+        Value(w, 37, S(rs, QStringLiteral("Name")));
+        Value(w, 67, QString());
+        const int type = I(rs, QStringLiteral("Type"));
+        if ((type / 100) % 5 == 0) {
+            ps.TalksToText = TalksTo(rs, units, I(rs, QStringLiteral("ID")));
+            w.Print(ps.TalksToText);
+            w.EndLine();
+        }
+    }
+    PrintFooter(w, ps.LineHeight, false);
+}
+
+// ---- control unit ---------------------------------------------------------------------------
+
+void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, int unitId) {
+    auto& h = ps.Headings;
+    h[11] = QStringLiteral("Model");
+    h[12] = QStringLiteral("Address");
+    h[13] = QStringLiteral("Name");
+    h[15] = QStringLiteral("Temporary Mode");
+    h[16] = QStringLiteral("PLL Mode");
+    h[17] = QStringLiteral("Zones");
+    h[18] = QStringLiteral("Scene");
+    h[19] = QStringLiteral("Fade");
+    const QString id = QString::number(unitId);
+    Recordset unit = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Korvans INNER JOIN Units ON "
+                                             "Korvans.ID = Units.Type WHERE Units.ID = ") + id);
+    bool hasCatalog = !unit.AtEOF();
+    if (!hasCatalog) unit = Snap(ctx, QStringLiteral("SELECT * FROM Units WHERE ID = ") + id);  // model not in the catalog
+    const bool has = !unit.AtEOF();
+    const int type = has ? I(unit, QStringLiteral("Type")) : 0;
+
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[11]);
+    At(w, 22, h[12]);
+    At(w, 37, h[13]);
+    At(w, 67, h[15]);
+    At(w, 87, h[16]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    Value(w, 7, hasCatalog ? S(unit, QStringLiteral("Catalog")) : QString());
+    Value(w, 22, QStringLiteral("A") + (has ? S(unit, QStringLiteral("Address")) : QString()));
+    Value(w, 37, has ? S(unit, QStringLiteral("Name")) : QString());
+
+    if ((type / 100) % 5 != 0) {
+        w.EndLine();
+        w.PrintLine(QStringLiteral(" No programming information available."));
+        w.PrintLine(QStringLiteral("Please check the unit locally for programming inforamtion."));
+        ps.LineHeight = MeasureLine(w);
+        PrintFooter(w, ps.LineHeight, false);
+        return;
+    }
+
+    static const char* const modes[] = {"Sd", "Sb", "Sn", "4S", "bd"};
+    const int mode = has ? I(unit, QStringLiteral("ZoneOverride")) : 0;
+    const int pll = has ? I(unit, QStringLiteral("PLL")) : 0;
+    Value(w, 67, mode >= 0 && mode <= 4 ? QString::fromLatin1(modes[mode]) : QString());
+    Value(w, 87, pll == 0 ? QStringLiteral("generator") : pll == 1 ? QStringLiteral("phase lock") : QString());
+    w.EndLine();
+    ps.LineHeight = MeasureLine(w);
+    HeadingsOn(w, true);
+    At(w, 7, h[17]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    const long zoneTop = std::lround(w.Y());
+
+    Recordset zones = Snap(ctx, QStringLiteral("SELECT * FROM Zones WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Zone"));
+    if (zones.AtEOF()) {
+        w.PrintLine(QStringLiteral("No Zone information available"));
+        w.EndLine();
+        PrintFooter(w, ps.LineHeight, false);
+        return;
+    }
+    struct LoadTypeText {
+        QString print, qxn;
+    };
+    QHash<int, LoadTypeText> loadTypes;
+    {
+        Recordset lt = Snap(ctx, QStringLiteral("LoadTypes"));
+        for (; !lt.AtEOF(); lt.MoveNext()) {
+            const int v = I(lt, QStringLiteral("SetValue"));
+            if (!loadTypes.contains(v))
+                loadTypes.insert(v, {S(lt, QStringLiteral("PrintDescription")), S(lt, QStringLiteral("QXNPrintDescription"))});
+        }
+    }
+    const int zoneCount = type % 100;
+    int g = 0;
+    for (; !zones.AtEOF(); zones.MoveNext()) {
+        const int lt = I(zones, QStringLiteral("LoadType"));
+        QString ltText;
+        const auto it = loadTypes.constFind(lt);
+        if (it == loadTypes.cend())
+            ltText = QString::number(lt) + QStringLiteral(": ") + RS(1021, "Unknown load type");
+        else
+            ltText = type / 100 == 85 ? it->qxn : it->print;
+        const int z = I(zones, QStringLiteral("Zone"));
+        w.Column(g + 7);
+        w.PrintNumber(z);
+        At(w, g + 14, S(zones, QStringLiteral("Name")));
+        At(w, g + 32, ltText);
+        w.EndLine();
+        static const int offsets[] = {0, 40, 80, 0};
+        g = z >= 0 && z / 8 <= 3 ? offsets[z / 8] : 0;
+        if (z % 8 == 0 && z != zoneCount) w.SetY(zoneTop);
+    }
+    w.EndLine();
+
+    // The scene rows, remembering where each scene's row stands so the preset cells go on its line.
+    auto sceneRows = [&](std::map<int, double>& rowY) {
+        Recordset scenes = Snap(ctx, QStringLiteral("SELECT * FROM Scenes WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Scene"));
+        rowY.clear();
+        for (; !scenes.AtEOF(); scenes.MoveNext()) {
+            const int scene = I(scenes, QStringLiteral("Scene"));
+            if (!rowY.count(scene)) rowY[scene] = w.Y();
+            ValueNumber(w, 7, scene);
+            Value(w, 16, S(scenes, QStringLiteral("Name")));
+            Value(w, 37, FadeText(I(scenes, QStringLiteral("Fade"))));
+            w.EndLine();
+        }
+    };
+    auto table = [&](int firstZone, int lastZone, const QString& presetSql) {
+        HeadingsOn(w, true);
+        At(w, 7, h[18]);
+        At(w, 16, h[13]);
+        At(w, 37, h[19]);
+        for (int z = firstZone; z <= lastZone; ++z) {
+            w.Column(6 * (z - firstZone + 1) + 37);
+            w.PrintNumber(z);
+        }
+        w.EndLine();
+        HeadingsOn(w, false);
+        std::map<int, double> rowY;
+        sceneRows(rowY);
+        Recordset presets = Snap(ctx, presetSql);
+        for (; !presets.AtEOF(); presets.MoveNext()) {
+            const auto row = rowY.find(I(presets, QStringLiteral("Scene")));
+            if (row == rowY.end()) continue;  // a preset of a scene without a row has no line to stand on
+            w.SetY(row->second);
+            Value(w, 6 * (I(presets, QStringLiteral("Zone")) - firstZone + 1) + 37,
+                  ZoneValueTextForPrint(I(presets, QStringLiteral("LoadType")), I(presets, QStringLiteral("Intensity"))));
+            w.EndLine();
+        }
+    };
+    const QString presetSql = QStringLiteral(
+        "SELECT Scene, Scenes.Name, Fade, Zone, Intensity, LoadType FROM Zones INNER JOIN (Scenes INNER JOIN Presets ON "
+        "Scenes.ID = Presets.SceneID) ON Zones.ID = Presets.ZoneID WHERE Scenes.UnitID = ");
+    table(1, std::min(zoneCount, 12), presetSql + id + QStringLiteral(" AND Zone <=12 ORDER BY Zone,Scene"));
+    w.EndLine();
+    if (zoneCount > 12) table(13, zoneCount, presetSql + id + QStringLiteral(" AND Zone >12 ORDER BY Zone,Scene"));
+    PrintFooter(w, ps.LineHeight, false);
+}
+
+// ---- accessory ------------------------------------------------------------------------------
+
+void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, int address) {
+    auto& h = ps.Headings;
+    const QString addr = QString::number(address);
+    Recordset acc = Snap(ctx, QStringLiteral("SELECT * FROM Accessories  WHERE Address = ") + addr);
+    const bool hasAcc = !acc.AtEOF();
+    const int type = hasAcc ? I(acc, QStringLiteral("Type")) : 0;
+    const int function = hasAcc ? I(acc, QStringLiteral("Function")) : 0;
+    Recordset model = Snap(ctx, (address > 16 ? QStringLiteral("SELECT * FROM Interfaces WHERE ID = ")
+                                              : QStringLiteral("SELECT * FROM Remotes WHERE ID = ")) +
+                                    QString::number(type));
+    const bool hasModel = !model.AtEOF();
+    const QString fn = vb::NzStr(ctx.db.Lookup(QStringLiteral("SELECT Function FROM Functions WHERE ID = ") + QString::number(function)));
+    const auto units = UnitsById(ctx);
+
+    h[57] = QStringLiteral("Model");
+    h[58] = address > 16 ? QStringLiteral("Controller Address") : QStringLiteral("Address");
+    h[59] = QStringLiteral("Function");
+    h[60] = QStringLiteral("Name");
+    h[61] = hasModel ? S(model, QStringLiteral("CaptionDisplay")) : QString();
+    h[62] = QStringLiteral("Talks To");
+
+    // The model's picture at x 800, level with the block's first line; the position stays.
+    const int cell = hasModel ? I(model, QStringLiteral("Picture")) : -1;
+    w.SetX(800);
+    if (cell >= 0 && cell < 32 && !ctx.modelStrip.isNull()) {
+        const int cw = ctx.modelStrip.width() / 32;
+        const QImage picture = ctx.modelStrip.copy(cell * cw, 0, cw, ctx.modelStrip.height());
+        w.Picture(picture);
+        if (ctx.modelPictureShown) ctx.modelPictureShown(picture);
+    }
+
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[60]);
+    At(w, 32, h[57]);
+    At(w, 52, h[58]);
+    At(w, 77, h[59]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    At(w, 7, hasAcc ? S(acc, QStringLiteral("Name")) : QString());
+    At(w, 32, hasModel ? S(model, QStringLiteral("Catalog")) : QString());
+    w.Column(54);
+    w.PrintNumber(address > 16 ? address - 16 : address);
+    At(w, 77, fn);
+    w.EndLine();
+    w.EndLine();
+
+    Recordset buttons = Snap(ctx, QStringLiteral("SELECT * FROM Buttons WHERE AccessoryID = ") + addr + QStringLiteral(" ORDER BY Button"));
+    std::map<int, QString> groups;
+    bool hasGroups = false;
+    {
+        Recordset g = Snap(ctx, QStringLiteral("SELECT * FROM BtnGroupDisplay WHERE FunctionID = ") + QString::number(function) +
+                                    QStringLiteral(" ORDER BY GroupNum"));
+        for (; !g.AtEOF(); g.MoveNext()) {
+            hasGroups = true;
+            const int n = I(g, QStringLiteral("GroupNum"));
+            if (!groups.count(n)) groups[n] = S(g, QStringLiteral("Display"));
+        }
+    }
+    if (!buttons.AtEOF()) {
+        HeadingsOn(w, true);
+        At(w, 52, h[61]);
+        At(w, 77, h[62]);
+        w.EndLine();
+        HeadingsOn(w, false);
+        for (; !buttons.AtEOF(); buttons.MoveNext()) {
+            ps.TalksToText = TalksTo(buttons, units, 0);
+            const int button = I(buttons, QStringLiteral("Button"));
+            w.Column(54);
+            if (!hasGroups) {
+                if (button == -1)
+                    w.Print(QStringLiteral("ALL"));
+                else
+                    w.PrintNumber(button);
+            } else {
+                const auto it = groups.find(button);
+                if (it != groups.end())
+                    w.Print(it->second);
+                else
+                    w.PrintNumber(button);
+                w.EndLine();
+            }
+            At(w, 77, ps.TalksToText);
+            w.EndLine();
+        }
+    }
+    w.EndLine();
+    w.EndLine();
+    w.EndLine();
+}
+
+// ---- power panels ---------------------------------------------------------------------------
+
+void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    h[50] = QStringLiteral("Address");
+    h[52] = QStringLiteral("Control Unit");
+    h[53] = QStringLiteral("Zone");
+    h[54] = QStringLiteral("Load Type");
+    h[55] = QStringLiteral("Panel Assignment");
+    h[64] = QStringLiteral("Circuit #");
+    h[65] = QStringLiteral("Circuit Name");
+    h[67] = QStringLiteral("Name");
+
+    Recordset rs = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Panels.*, Dimmers.* FROM (Panels INNER JOIN Dimmers ON "
+                                           "Panels.Address = Dimmers.Panel)  ORDER BY Panel, Dimmer"));
+    struct UnitZone {
+        QString address;
+        int zone;
+    };
+    std::map<std::pair<int, int>, UnitZone> unitZones;
+    {
+        Recordset uz = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Units.Address, Zones.Zone, Units.ID, Zones.ID FROM Units "
+                                               "left JOIN Zones ON Units.ID = Zones.UnitID"));
+        for (; !uz.AtEOF(); uz.MoveNext()) {
+            const QVariant zoneId = uz.Fields(3).Value();
+            if (vb::IsNull(zoneId)) continue;
+            const auto key = std::make_pair(vb::NzInt(uz.Fields(2).Value()), vb::NzInt(zoneId));
+            if (!unitZones.count(key)) unitZones[key] = {vb::NzStr(uz.Fields(0).Value()), vb::NzInt(uz.Fields(1).Value())};
+        }
+    }
+    QHash<int, QString> abbrevs;
+    {
+        Recordset lt = Snap(ctx, QStringLiteral("CSLoadType"));
+        for (; !lt.AtEOF(); lt.MoveNext()) {
+            const int n = I(lt, QStringLiteral("LoadTypeNumber"));
+            if (!abbrevs.contains(n)) abbrevs.insert(n, S(lt, QStringLiteral("Abbrev")));
+        }
+    }
+
+    w.SetFontSize(10);
+    if (rs.AtEOF()) {
+        At(w, 7, QStringLiteral("No Power Panel Programming"));
+        w.EndLine();
+    }
+    int panel = 0;
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const int p = I(rs, QStringLiteral("Panel"));
+        if (p != panel) {
+            if (panel != 0) {
+                w.EndLine();
+                w.EndLine();
+                w.EndLine();
+            }
+            panel = p;
+            HeadingsOn(w, true);
+            At(w, 7, h[50]);
+            At(w, 19, h[67]);
+            w.EndLine();
+            HeadingsOn(w, false);
+            w.Column(10);
+            w.PrintNumber(p);
+            At(w, 19, S(rs, QStringLiteral("PanelName")));
+            w.EndLine();
+            w.EndLine();
+            HeadingsOn(w, true);
+            At(w, 7, QStringLiteral("VELMAR"));
+            w.EndLine();
+            At(w, 7, h[64]);
+            At(w, 19, h[64]);
+            At(w, 32, h[65]);
+            At(w, 47, h[52]);
+            At(w, 62, h[53]);
+            At(w, 72, h[54]);
+            At(w, 94, h[55]);
+            w.EndLine();
+            HeadingsOn(w, false);
+        }
+        w.Column(10);
+        w.PrintNumber(I(rs, QStringLiteral("Dimmer")));
+        At(w, 19, S(rs, QStringLiteral("CircuitNumber")));
+        At(w, 32, S(rs, QStringLiteral("CircuitName")));
+        const int unitId = I(rs, QStringLiteral("UnitID"));
+        const auto uz = unitZones.find({unitId, I(rs, QStringLiteral("ZoneID"))});
+        const bool found = uz != unitZones.end();
+        At(w, 47, found ? QStringLiteral("A") + uz->second.address : QStringLiteral("---"));
+        w.Column(62);
+        if (found)
+            w.PrintNumber(uz->second.zone);
+        else
+            w.Print(QStringLiteral("---"));
+        const int lt = I(rs, QStringLiteral("LoadType"));
+        const auto ab = abbrevs.constFind(lt);
+        At(w, 72, ab != abbrevs.cend() ? *ab : QString::number(lt) + QStringLiteral(": ") + RS(1021, "Unknown load type"));
+        w.Column(94);
+        if (found) {
+            const int z = uz->second.zone;
+            w.PrintLine(QStringLiteral("A") + QString::number(unitId + (z - 1) / 8) + QStringLiteral(" ") +
+                        QString::number((z - 1) % 8 + 1));
+        }
+        panel = p;
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+// ---- calendar and location ------------------------------------------------------------------
+
+void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    h[20] = QStringLiteral("Schedule");
+    h[24] = QStringLiteral("Date");
+    Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Calendars INNER JOIN Schedules ON Calendars.Schedule = "
+                                           "Schedules.Index ORDER BY Month,Day"));
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[24]);
+    At(w, 32, h[20]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    if (rs.AtEOF()) {
+        At(w, 7, QStringLiteral("No Calendar Exceptions"));
+        w.EndLine();
+    }
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        At(w, 7, MonthName(ctx.locale, I(rs, QStringLiteral("Month"))) + QStringLiteral(" ") + QString::number(I(rs, QStringLiteral("Day"))));
+        At(w, 32, S(rs, QStringLiteral("Name")));
+        w.EndLine();
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    jet::Database cities = ProjectWorkspace().OpenDatabase(ctx.citiesPath, false, true);
+    auto& h = ps.Headings;
+    const char* const heads[] = {"System Location", "Latitude", "Longitude", "Time Zone", "Month", "Day of Month",
+                                 "Day of Week", "Time", "Starting", "Ending", "Daylight Savings Correction"};
+    for (int i = 0; i < 11; ++i) h[39 + i] = QString::fromLatin1(heads[i]);
+    Recordset own = Snap(ctx, QStringLiteral("Cities"));
+    const bool has = !own.AtEOF();
+    auto f = [&](const char* name) { return has ? I(own, QString::fromLatin1(name)) : 0; };
+
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[39]);
+    At(w, 50, h[40]);
+    At(w, 65, h[41]);
+    At(w, 80, h[42]);
+    w.EndLine();
+    HeadingsOn(w, false);
+
+    QString place;
+    const int cityId = f("ID");
+    if (cityId == 0) {
+        place = vb::NzStr(cities.Lookup(QStringLiteral("SELECT City FROM Cities WHERE ID = 0")));
+    } else {
+        Recordset c = cities.OpenRecordset(
+            QStringLiteral("SELECT Country.Name, State.Name, Cities.City, Timezones.Name FROM Country INNER JOIN (State INNER "
+                           "JOIN (TimeZones INNER JOIN Cities ON TimeZones.ID = Cities.TimezoneID) ON State.ID = "
+                           "Cities.StateID) ON Country.ID = Cities.CountryID WHERE Cities.ID = ") +
+                QString::number(cityId),
+            jet::dbOpenSnapshot, jet::dbReadOnly);
+        if (!c.AtEOF()) {
+            const QString country = vb::NzStr(c.Fields(0).Value()), state = vb::NzStr(c.Fields(1).Value()),
+                          city = vb::NzStr(c.Fields(2).Value());
+            place = f("StateID") == 0 ? city + QStringLiteral(", ") + country
+                                      : city + QStringLiteral(", ") + state + QStringLiteral(", ") + country;
+        }
+    }
+    At(w, 7, place);
+    At(w, 50, FormatLatitude(f("Latitude"), ctx.locale));
+    At(w, 65, FormatLongitude(f("Longitude"), ctx.locale));
+    At(w, 80, vb::NzStr(cities.Lookup(QStringLiteral("SELECT Name FROM Timezones WHERE ID = ") + QString::number(f("TimezoneID")))));
+    w.EndLine();
+    w.EndLine();
+    HeadingsOn(w, true);
+    At(w, 7, h[49]);
+    w.EndLine();
+    if (f("DLS_DeltaTime") == 0) {
+        HeadingsOn(w, false);
+        w.PrintLine(QStringLiteral("There is no daylight savings correction programmed for this location."));
+    } else {
+        auto rule = [&](const QString& title, const char* month, const char* week, const char* day, const char* time) {
+            w.EndLine();
+            HeadingsOn(w, true);
+            At(w, 12, title);
+            w.EndLine();
+            At(w, 17, h[43]);
+            At(w, 30, h[44]);
+            At(w, 50, h[45]);
+            At(w, 70, h[46]);
+            w.EndLine();
+            HeadingsOn(w, false);
+            At(w, 17, MonthName(ctx.locale, f(month)));
+            At(w, 30, WeekOrdinalText(f(week)));
+            At(w, 50, WeekdayName(ctx.locale, f(day)));
+            At(w, 70, FormatTimeOfDay(f(time), ctx.timeStyle));
+            w.EndLine();
+        };
+        rule(h[47], "DLS_StartMonth", "DLS_StartMonthDay", "DLS_StartWeekDay", "DLS_StartTime");
+        rule(h[48], "DLS_EndMonth", "DLS_EndMonthDay", "DLS_EndWeekDay", "DLS_EndTime");
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+// ---- time-clock events ----------------------------------------------------------------------
+
+void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    h[20] = QStringLiteral("Schedule");
+    h[21] = QStringLiteral("Time");
+    h[22] = QStringLiteral("Action");
+    h[23] = QStringLiteral("Korvan Units");
+    h[69] = QStringLiteral("After Hour Mode");
+    h[70] = QStringLiteral("After Hour Mode Enabled:");
+    h[71] = QStringLiteral("After Hour Mode Scene:");
+    h[72] = QStringLiteral("After Hour Mode Timeout Time:");
+
+    Recordset t24 = Snap(ctx, QStringLiteral("Select T24ModeEnabled, T24ModeScene, T24ModeTimer From SysData"));
+    if (!t24.AtEOF()) {
+        HeadingsOn(w, true);
+        At(w, 7, h[69]);
+        w.SetUnderline(false);
+        w.EndLine();
+        auto label = [&](const QString& text) {
+            w.SetBold(true);
+            At(w, 7, text);
+            w.Column(47);
+            w.SetBold(false);
+        };
+        const bool enabled = vb::NzInt(V(t24, QStringLiteral("T24ModeEnabled"))) != 0;
+        label(h[70]);
+        w.Print(enabled ? QStringLiteral("Yes") : QStringLiteral("No"));
+        if (enabled) {
+            label(h[71]);
+            const QVariant scene = V(t24, QStringLiteral("T24ModeScene"));
+            if (vb::IsNull(scene)) {
+                w.PrintLine(QStringLiteral("None"));
+            } else {
+                const int s = vb::NzInt(scene);
+                if (s == 0)
+                    w.Print(QStringLiteral("Scene OFF"));
+                else if (s >= 1 && s <= 16)
+                    w.Print(QStringLiteral("Scene ") + QString::number(s));
+                else
+                    w.PrintLine(QStringLiteral("Invalid Scene"));
+            }
+            label(h[72]);
+            const QVariant timer = V(t24, QStringLiteral("T24ModeTimer"));
+            if (vb::IsNull(timer))
+                w.PrintLine(QStringLiteral("None"));
+            else if (vb::NzInt(timer) == 0)
+                w.PrintLine(QStringLiteral("0 Minutes"));
+            else
+                w.Print(AfterHoursTimeoutText(vb::NzInt(timer)));
+        }
+        w.EndLine();
+        w.EndLine();
+        w.EndLine();
+    }
+
+    Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Events INNER JOIN Schedules ON Events.Schedule = Schedules.Index "
+                                           "ORDER BY Schedule,Type,Time"));
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[20]);
+    At(w, 22, h[21]);
+    At(w, 37, h[22]);
+    At(w, 75, h[23]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    if (rs.AtEOF()) {
+        At(w, 7, QStringLiteral("No Horarium Events Scheduled"));
+        w.EndLine();
+    }
+    int previous = 0;
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const int schedule = I(rs, QStringLiteral("Schedule"));
+        const int type = I(rs, QStringLiteral("Type"));
+        const int time = I(rs, QStringLiteral("Time"));
+        const int command = I(rs, QStringLiteral("CommandID"));
+        At(w, 7, schedule != previous ? S(rs, QStringLiteral("Name")) : QString());
+        At(w, 22, type == 0 ? FormatTimeOfDay(time, ctx.timeStyle) : FormatAstroTime(time, type, ctx.timeStyle));
+        At(w, 37, GetCommandName(command));
+        At(w, 75, UnitsTextOf(I(rs, QStringLiteral("DeviceID")), command));
+        w.EndLine();
+        previous = schedule;
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+// ---- week map, super sequence, wallstation control ------------------------------------------
+
+void PrintWeekmap(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    h[20] = QStringLiteral("Schedule");
+    h[25] = QStringLiteral("Day of Week");
+    Recordset rs = Snap(ctx, QStringLiteral("Weekmap"));
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[25]);
+    At(w, 32, h[20]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (int d = 0; d < 7; ++d) {
+        At(w, 7, WeekdayName(ctx.locale, d + 1));
+        At(w, 32, rs.AtEOF() ? QString() : ScheduleText(vb::IsNull(V(rs, QString::fromLatin1(days[d]))) ? -1 : I(rs, QString::fromLatin1(days[d]))));
+        w.EndLine();
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    h[23] = QStringLiteral("Korvan Units");
+    h[26] = QStringLiteral("Step");
+    h[27] = QStringLiteral("Scene To Select");
+    h[28] = QStringLiteral("Hold Time");
+    const int mode = vb::NzInt(ctx.db.Lookup(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")));
+    At(w, 7, mode == 238 ? QStringLiteral("Run Sequence Once and Stop") : QStringLiteral("Run Sequence and Loop"));
+    w.EndLine();
+    w.EndLine();
+    w.SetFontSize(10);
+    HeadingsOn(w, true);
+    At(w, 7, h[26]);
+    At(w, 14, h[27]);
+    At(w, 37, h[23]);
+    At(w, 77, h[28]);
+    w.EndLine();
+    HeadingsOn(w, false);
+    Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM SuperSequence WHERE Scene IS NOT NULL AND Scene < 17 AND Event <> 61 "
+                                           "ORDER BY Event"));
+    if (rs.AtEOF()) {
+        At(w, 7, QStringLiteral("No Super Sequence Programmed"));
+        w.EndLine();
+    }
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        w.Column(7);
+        w.PrintNumber(I(rs, QStringLiteral("Event")));
+        const int scene = I(rs, QStringLiteral("Scene"));
+        At(w, 14, scene <= 0 ? QStringLiteral("OFF SCENE") : QStringLiteral("SCENE ") + QString::number(scene));
+        At(w, 37, UnitsTextOf(I(rs, QStringLiteral("Units")), 0));
+        At(w, 77, HoldTimeText(I(rs, QStringLiteral("Dwell"))));
+        w.EndLine();
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
+    auto& h = ps.Headings;
+    const char* const heads[] = {"Super Sequence", "START", "PAUSE", "RESUME", "Horarium Events",
+                                 "ON", "OFF", "Button", "Function", "Not Assigned"};
+    for (int i = 0; i < 10; ++i) h[29 + i] = QString::fromLatin1(heads[i]);
+    Recordset sq = Snap(ctx, QStringLiteral("SQ_Control"));
+    Recordset tc = Snap(ctx, QStringLiteral("TC_Control"));
+    auto field = [](const Recordset& rs, const char* name) { return rs.AtEOF() ? 0 : I(rs, QString::fromLatin1(name)); };
+    const int sqAddress = field(sq, "Address"), tcAddress = field(tc, "Address");
+
+    w.SetFontSize(10);
+    auto block = [&](const QString& heading, int address, const QString& model,
+                     const std::vector<std::pair<QString, int>>& buttons, const QString& none) {
+        HeadingsOn(w, true);
+        At(w, 7, heading);
+        w.EndLine();
+        HeadingsOn(w, false);
+        if (address != 0) {
+            At(w, 17, QStringLiteral("Address ") + QString::number(address));
+            At(w, 32, model);
+            w.EndLine();
+            w.EndLine();
+            w.SetUnderline(true);
+            At(w, 17, h[37]);
+            At(w, 32, h[36]);
+            w.EndLine();
+            w.SetUnderline(false);
+            for (const auto& [name, number] : buttons) {
+                At(w, 17, name);
+                w.Column(32);
+                if (number == 0)
+                    w.Print(h[38]);
+                else
+                    w.PrintNumber(number);
+                w.EndLine();
+            }
+        } else {
+            At(w, 7, none);
+            w.EndLine();
+        }
+    };
+    block(h[29], sqAddress, field(sq, "Type") == 0 ? QStringLiteral("WSQTV-2B-SL") : QStringLiteral("QTV-MV"),
+          {{h[30], field(sq, "START")}, {h[31], field(sq, "PAUSE")}, {h[32], field(sq, "RESUME")}},
+          QStringLiteral("No accessory has been configured to control Super Sequence"));
+    w.EndLine();
+    block(h[33], tcAddress, field(tc, "Type") == 0 ? QStringLiteral("WSQTV-2B") : QStringLiteral("QTV-MV"),
+          {{h[34], field(tc, "ON")}, {h[35], field(tc, "OFF")}},
+          QStringLiteral("No accessory has been configured to control Horarium Events"));
+    w.EndLine();
+    w.EndLine();
+    if (sqAddress != 0 || tcAddress != 0) {
+        At(w, 7, QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
+        w.EndLine();
+        At(w, 7, QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off."));
+        w.EndLine();
+    }
+    PrintFooter(w, ps.LineHeight);
+}
+
+}  // namespace reports

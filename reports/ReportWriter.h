@@ -1,0 +1,175 @@
+// The report printer: a print position in printer pixels, a font state (size, bold, underline) kept
+// across sections and pages, character columns, numbers with their blanks, rules, pictures, the page
+// advance at the bottom and lazily begun pages. It draws through a ReportCanvas: the real printer
+// (QPainter on a QPrinter) or a recorder that keeps every drawing for tests.
+//
+// Promises: a page on which nothing is drawn is never begun on the canvas, so a job with nothing
+// printed produces no page; page numbers count every page of the job, begun or not; every job uses
+// one fixed resolution and one font face, so columns and page breaks are the same on every machine.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace reports {
+
+constexpr int kReportDpi = 600;      // printer pixels per inch of every job
+constexpr int kScreenDpi = 96;       // pictures are drawn at their screen size
+extern const char* const kReportFontFamily;  // the one face of every report
+
+// Where the writer's drawings go.
+class ReportCanvas {
+public:
+    virtual ~ReportCanvas() = default;
+    // The device the font metrics come from (kReportDpi).
+    virtual QPaintDevice* MetricsDevice() = 0;
+    // The printable area in printer pixels.
+    virtual QSizeF PageSize() = 0;
+    // First drawing of the job: begins the document with its first page. False when it cannot.
+    virtual bool Begin(int orientation, int copies) = 0;
+    virtual bool NewPage() = 0;
+    virtual void Text(const QPointF& baseline, const QString& text, const QFont& font) = 0;
+    virtual void Line(const QLineF& line, double thickness) = 0;
+    virtual void Picture(const QPointF& topLeft, const QImage& image, const QSizeF& size) = 0;
+    virtual bool End() = 0;
+};
+
+// One drawing kept by the recorder.
+struct DrawOp {
+    enum Kind { Text, Rule, Picture };
+    Kind kind = Text;
+    int page = 0;        // the physical page (1 = first page begun)
+    QPointF pos;         // text: top left; rule: start; picture: top left
+    QPointF end;         // rule: end
+    QString text;
+    double size = 0;     // points
+    bool bold = false, underline = false;
+    double thickness = 0;
+    QSizeF picSize;
+};
+
+// Keeps every drawing (for tests); page 8.5 by 11 inches less quarter-inch margins unless given.
+class RecordingCanvas : public ReportCanvas {
+public:
+    explicit RecordingCanvas(QSizeF pageSize = QSizeF(8.0 * kReportDpi, 10.5 * kReportDpi));
+    QPaintDevice* MetricsDevice() override;
+    QSizeF PageSize() override { return size_; }
+    bool Begin(int orientation, int copies) override;
+    bool NewPage() override;
+    void Text(const QPointF& baseline, const QString& text, const QFont& font) override;
+    void Line(const QLineF& line, double thickness) override;
+    void Picture(const QPointF& topLeft, const QImage& image, const QSizeF& size) override;
+    bool End() override;
+
+    std::vector<DrawOp> ops;
+    int pages = 0;       // physical pages begun
+    bool begun = false, ended = false;
+    bool failNewPage = false;  // for tests of a failing printer
+
+private:
+    QSizeF size_;
+    QImage device_;
+};
+
+// QPainter on the program's QPrinter (or any QPrinter).
+class PrinterCanvas : public ReportCanvas {
+public:
+    explicit PrinterCanvas(QPrinter& printer);
+    ~PrinterCanvas() override;
+    QPaintDevice* MetricsDevice() override;
+    QSizeF PageSize() override;
+    bool Begin(int orientation, int copies) override;
+    bool NewPage() override;
+    void Text(const QPointF& baseline, const QString& text, const QFont& font) override;
+    void Line(const QLineF& line, double thickness) override;
+    void Picture(const QPointF& topLeft, const QImage& image, const QSizeF& size) override;
+    bool End() override;
+
+private:
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// Thrown when the canvas fails (printer not ready, file not writable).
+struct PrinterError {
+    QString what;
+};
+
+class ReportWriter {
+public:
+    explicit ReportWriter(ReportCanvas& canvas);
+
+    // Print position.
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    void SetX(double x) { x_ = x; }
+    void SetY(double y) { y_ = y; }
+    double PageWidth() const { return page_.width(); }
+    double PageHeight() const { return page_.height(); }
+
+    // Font state.
+    void SetFontSize(double points) { size_ = points; }
+    void SetBold(bool on) { bold_ = on; }
+    void SetUnderline(bool on) { underline_ = on; }
+    double FontSize() const { return size_; }
+    bool Bold() const { return bold_; }
+    bool Underline() const { return underline_; }
+    QFont CurrentFont() const;
+    double LineHeight() const;       // of the current font
+    double AverageCharWidth() const; // of the current font
+    double TextWidth(const QString& text) const;
+
+    // Printing.
+    void Print(const QString& text);            // line left open
+    void PrintLine(const QString& text = QString()) { Print(text); EndLine(); }
+    void PrintNumber(long long n);              // " 5 ", "-5 "
+    static QString NumberText(long long n);
+    void EndLine();
+    void Column(int n);                          // character column n, counted from 1
+    void Rule(double dx, double dy);             // from the position, in the line thickness
+    void Picture(const QImage& image);           // at the position, screen size scaled; position kept
+
+    // Printer state.
+    void SetLineThickness(double px) { thickness_ = px; }
+    double LineThickness() const { return thickness_; }
+    void SetOrientation(int o) { orientation_ = o; }
+    void SetCopies(int c) { copies_ = c; }
+    int Page() const { return page_number_; }
+    void NewPage();                              // ends the page; position (0, 0)
+    void EndDoc();                               // sends what was drawn; no empty trailing page
+
+    // Pages begun on the canvas so far.
+    int PagesEmitted() const { return emitted_; }
+
+private:
+    void EnsurePage();
+    const QFontMetricsF& Metrics() const;
+
+    ReportCanvas& canvas_;
+    QSizeF page_;
+    double x_ = 0, y_ = 0;
+    double size_ = 10;
+    bool bold_ = false, underline_ = false;
+    double thickness_ = 1;
+    int orientation_ = 1, copies_ = 1;
+    int page_number_ = 1;
+    int drawn_page_ = 0;   // logical page last drawn on (0: none yet)
+    int emitted_ = 0;
+    bool ended_ = false;
+    mutable std::map<std::tuple<int, bool, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
+};
+
+}  // namespace reports

@@ -1,0 +1,49 @@
+// A small report project: the built template with units, zones, scenes and presets, accessories with
+// buttons, panels with circuits, events, calendar exceptions, a super sequence, wallstation control
+// and a location, the catalogs linked. Helpers run a section on the recorder and find its texts.
+#pragma once
+
+#include "common/Fixtures.h"
+#include "reports/ReportSections.h"
+
+#include <QString>
+#include <vector>
+
+class ReportProject {
+public:
+    ReportProject();
+    ~ReportProject();
+    jet::Database& Db() { return db_; }
+    QString Path() const { return path_; }
+    void Exec(const QString& sql, const jet::Params& params = {});
+    // A context on this project: English locale, 24-hour clock, a fixed date.
+    reports::ReportContext Context();
+
+private:
+    TempDir dir_;
+    QString path_;
+    jet::Database db_;
+    QString savedAppPath_;
+};
+
+// The texts one run of the recorder drew, with their character columns in their own font.
+struct RecordedText {
+    QString text;
+    int page;
+    double x, y;
+    int column;      // 1-based, x / average width + 1 (rounded), in the text's own font
+    int boldColumn;  // the same in the bold font (value cells take their column with bold set)
+    double size;
+    bool bold, underline;
+};
+
+struct Recording {
+    reports::RecordingCanvas canvas;
+    std::vector<RecordedText> texts;
+    void Collect();
+    const RecordedText* Find(const QString& text, int nth = 0) const;
+    // Texts on the same line (same page and y) as the given one, left to right.
+    std::vector<RecordedText> LineOf(const RecordedText& t) const;
+    QString Dump() const;
+    double LineHeight(double size, bool bold = false) const;
+};

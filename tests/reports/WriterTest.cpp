@@ -1,0 +1,139 @@
+#include "ReportFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace reports;
+
+TEST(ReportWriter, ColumnRuleNumbersAndLineEnds) {
+    RecordingCanvas canvas;
+    ReportWriter w(canvas);
+    w.SetFontSize(10);
+    const double avg = w.AverageCharWidth(), lh = w.LineHeight();
+    w.Column(7);
+    EXPECT_DOUBLE_EQ(w.X(), 6 * avg);
+    w.Print(QStringLiteral("A rather long text that runs past column twenty"));
+    const double y0 = w.Y();
+    w.Column(20);  // already past it: column 20 of the next line
+    EXPECT_DOUBLE_EQ(w.X(), 19 * avg);
+    EXPECT_DOUBLE_EQ(w.Y(), y0 + lh);
+    w.Column(20);  // exactly at it: stays
+    EXPECT_DOUBLE_EQ(w.Y(), y0 + lh);
+    EXPECT_EQ(ReportWriter::NumberText(5), " 5 ");
+    EXPECT_EQ(ReportWriter::NumberText(0), " 0 ");
+    EXPECT_EQ(ReportWriter::NumberText(-5), "-5 ");
+    w.EndLine();
+    EXPECT_EQ(w.X(), 0);
+    EXPECT_DOUBLE_EQ(w.Y(), y0 + 2 * lh);
+    // Bold and underline stay until changed, across pages.
+    w.SetBold(true);
+    w.NewPage();
+    w.Print(QStringLiteral("x"));
+    w.EndDoc();
+    ASSERT_FALSE(canvas.ops.empty());
+    EXPECT_TRUE(canvas.ops.back().bold);
+    EXPECT_EQ(canvas.ops.back().page, 2);
+}
+
+TEST(ReportWriter, LazyPagesAndPageAdvance) {
+    {
+        RecordingCanvas canvas;
+        ReportWriter w(canvas);
+        w.EndLine();
+        w.NewPage();
+        w.NewPage();
+        w.EndDoc();
+        EXPECT_FALSE(canvas.begun);  // nothing drawn: no page at all
+        EXPECT_EQ(w.Page(), 3);
+    }
+    RecordingCanvas canvas(QSizeF(4000, 1000));
+    ReportWriter w(canvas);
+    w.SetFontSize(10);
+    int lines = 0;
+    while (w.Page() == 1) {
+        w.PrintLine(QStringLiteral("line"));
+        ++lines;
+    }
+    EXPECT_EQ(lines, int(1000 / w.LineHeight()) + 1);
+    EXPECT_EQ(canvas.ops.back().pos.y(), 0);  // the line that did not fit starts the next sheet at the top
+    EXPECT_EQ(canvas.ops.back().page, 2);
+    w.NewPage();  // begun but never drawn on: not emitted
+    w.EndDoc();
+    EXPECT_EQ(canvas.pages, 2);
+    EXPECT_EQ(w.PagesEmitted(), 2);
+}
+
+TEST(ReportWriter, RulesAreClippedAndPicturesKeepThePosition) {
+    RecordingCanvas canvas(QSizeF(4800, 6300));
+    ReportWriter w(canvas);
+    w.SetLineThickness(10);
+    w.SetX(100);
+    w.Rule(w.PageWidth() - 14, 0);
+    ASSERT_EQ(canvas.ops.size(), 1u);
+    EXPECT_EQ(canvas.ops[0].pos.x(), 100);
+    EXPECT_EQ(canvas.ops[0].end.x(), 4800);  // cut at the right edge
+    EXPECT_EQ(canvas.ops[0].thickness, 10);
+    EXPECT_EQ(w.X(), 100 + 4800 - 14);  // the position is the end point
+    w.SetX(800);
+    w.Picture(QImage(40, 45, QImage::Format_RGB32));
+    EXPECT_EQ(w.X(), 800);
+    EXPECT_NEAR(canvas.ops[1].picSize.height(), 45 * 6.25, 1e-9);
+}
+
+TEST(ReportFrame, FrameAndFooterPositions) {
+    for (const bool saved : {true, false}) {
+        RecordingCanvas canvas;
+        ReportWriter w(canvas);
+        ReportContext ctx;
+        ctx.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ctx.today = QDate(2026, 12, 14);
+        ctx.projectPath = saved ? QStringLiteral("/home/ann/Riverside.tav") : QString();
+        const double lh10 = w.LineHeight();  // default font: 10 points
+        PrintHeader(w, ctx, QStringLiteral("System Overview"), 1);
+        std::vector<DrawOp> rules, texts;
+        for (const auto& op : canvas.ops) (op.kind == DrawOp::Rule ? rules : texts).push_back(op);
+        ASSERT_EQ(rules.size(), 2u);
+        EXPECT_DOUBLE_EQ(rules[0].pos.y(), 2 * lh10);
+        EXPECT_EQ(rules[0].pos.x(), 100);
+        ASSERT_EQ(texts.size(), saved ? 3u : 2u);
+        EXPECT_EQ(texts[0].text, "System Overview");
+        EXPECT_TRUE(texts[0].bold);
+        EXPECT_EQ(texts[0].size, 14);
+        EXPECT_EQ(texts[0].pos.x(), 100);
+        EXPECT_EQ(texts[1].text, "Monday, December 14, 2026");
+        EXPECT_EQ(texts[1].size, 9);
+        EXPECT_FALSE(texts[1].bold);
+        // The frame keeps its height without a path.
+        w.SetFontSize(14);
+        const double lh14 = w.LineHeight();
+        w.SetFontSize(9);
+        const double lh9 = w.LineHeight();
+        EXPECT_NEAR(rules[1].pos.y(), rules[0].pos.y() + lh10 + lh14 + 2 * lh9, 1e-6);
+        EXPECT_NEAR(w.Y(), rules[1].pos.y() + 2 * lh9, 1e-6);
+        EXPECT_EQ(w.X(), 0);
+        EXPECT_EQ(w.FontSize(), 9);
+        int16_t lineHeight = 0;
+        PrintFooter(w, lineHeight);
+        EXPECT_NEAR(lineHeight, lh9, 1.0);
+        const DrawOp& number = canvas.ops.back();
+        EXPECT_EQ(number.text, " 1 ");
+        EXPECT_EQ(number.pos.x(), std::lround(w.PageWidth()) / 2);
+        EXPECT_NEAR(number.pos.y(), w.PageHeight() - lineHeight, 1e-9);
+        EXPECT_EQ(number.page, 1);
+    }
+}
+
+TEST(ReportFrame, LaterFramesLeadWithThePreviousSectionsFont) {
+    RecordingCanvas canvas;
+    ReportWriter w(canvas);
+    ReportContext ctx;
+    w.SetFontSize(10);
+    w.SetBold(true);
+    const double lhBold10 = w.LineHeight();
+    w.SetFontSize(14);
+    const double lh14 = w.LineHeight();
+    w.NewPage();
+    PrintHeader(w, ctx, QStringLiteral("T"), 1);
+    ASSERT_EQ(canvas.ops[0].kind, DrawOp::Rule);
+    EXPECT_NEAR(canvas.ops[0].pos.y(), 2 * lh14, 1e-9);
+    EXPECT_NE(lh14, lhBold10);
+}
