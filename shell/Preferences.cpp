@@ -36,6 +36,15 @@ QString Buffered(const QString& value) { return value.left(79); }
 
 bool LeadingInt16(const QString& text, int& out) { return RoundInt16(vb::Val(text), out); }
 
+bool LeadingPort(const QString& text, int& out) {
+    const double value = vb::Val(text);
+    if (!std::isfinite(value)) return false;
+    const double rounded = std::nearbyint(value);
+    if (rounded < 0.0 || rounded > 65535.0) return false;
+    out = static_cast<int>(rounded);
+    return true;
+}
+
 bool WholeTextInt16(const QString& text, int& out) {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$|^\\s*&[Hh][0-9A-Fa-f]+\\s*$"));
@@ -108,7 +117,7 @@ void LoadPreferences() {
     CommunicationDelay = std::isfinite(delay) && !word ? static_cast<float>(delay) : -1.0f;
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
-    if (prefs::LeadingInt16(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
+    if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
     TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QStringLiteral("qzt")));
 
     gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");

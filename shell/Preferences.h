@@ -17,6 +17,9 @@ namespace prefs {
 QString Buffered(const QString& value);
 // Leading number rounded half to even into a 16-bit integer; false when out of range.
 bool LeadingInt16(const QString& text, int& out);
+// A TCP port number (0 to 65535) read as a leading number: a 16-bit integer would lose the upper
+// half of the port range.
+bool LeadingPort(const QString& text, int& out);
 // The whole text (blanks around it allowed) must be a number; rounded into a 16-bit integer.
 bool WholeTextInt16(const QString& text, int& out);
 // Blanks at both ends removed, carriage returns, line feeds and NULs taken out.

@@ -334,7 +334,7 @@ bool frmPreferences::StoreTextBoxes() {
     }
     IPAddress = Stored(TxtIP_->text());
     TelnetLogin = Stored(TxtLogin_->text());
-    TelnetPort = LeadingInt(TxtPort_->text(), TelnetPort);
+    if (int port = TelnetPort; prefs::LeadingPort(TxtPort_->text(), port)) TelnetPort = port;
     return true;
 }
 

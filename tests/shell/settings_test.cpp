@@ -122,6 +122,16 @@ TEST_F(SettingsFile, ReadRules) {
     EXPECT_EQ(TelnetLogin, "admin");
 }
 
+TEST_F(SettingsFile, TelnetPortTakesTheWholePortRange) {
+    struct Case { const char* text; int port; };
+    for (const Case c : {Case{"42211", 42211}, Case{"65535", 65535}, Case{"65536", 23}, Case{"-1", 23}}) {
+        TelnetPort = 23;
+        Put("TelnetPort", c.text);
+        LoadPreferences();
+        EXPECT_EQ(TelnetPort, c.port) << c.text;
+    }
+}
+
 TEST_F(SettingsFile, ColourThatIsNoNumberKeepsTheDefault) {
     Put("DesktopColor", "grey");
     LoadPreferences();
