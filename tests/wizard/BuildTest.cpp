@@ -225,6 +225,18 @@ TEST_F(WizardTest, TheWholeBuildReplacesTheOpenProjectAndOpensTheEditors) {
     EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmMains")));
     EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmProjInfo")));
     EXPECT_EQ(vb::NzStr(Scalar(saved, QStringLiteral("SELECT FileType FROM SysData"))), QStringLiteral("KPX"));
+
+    // The new project saves like any other.
+    const QString target = Docs(QStringLiteral("New.tav"));
+    {
+        PromptScript p;
+        p.FileSave(target);
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+    EXPECT_EQ(gProjectPath, target);
+    EXPECT_EQ(gSaved, vb::True);
+    EXPECT_EQ(vb::NzStr(Scalar(target, QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Stage"));
+    EXPECT_EQ(Count(target, QStringLiteral("Presets")), 4 * 17);
 }
 
 TEST_F(WizardTest, AFailedBuildLeavesThePreviousProjectOpen) {
