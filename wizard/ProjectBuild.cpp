@@ -191,6 +191,7 @@ bool CreateProjectFromWizard() {
     auto fail = [&](const QString& why) {
         ui::SetMousePointer(ui::vbDefault);
         UnloadWizardPages();
+        RestoreProjectTypeBeforeWizard();
         ui::MsgBox(QStringLiteral("The new project could not be created: %1").arg(why), ui::vbOKOnly + ui::vbExclamation,
                    AppTitleText());
         return false;
@@ -221,6 +222,7 @@ bool CreateProjectFromWizard() {
     gWorkCopyPath = copy;
     gProjectPath.clear();
     gProjectType = type;
+    ForgetProjectTypeBeforeWizard();
     try {
         gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
     } catch (const vb::Error&) {
@@ -239,6 +241,7 @@ bool CreateProjectFromWizard() {
 void CancelWizard() {
     ResetWizardPages();
     UnloadWizardPages();
+    RestoreProjectTypeBeforeWizard();
     if (!gProjectDB.IsNothing() || gProjectPath.isEmpty()) return;  // an open project stays as it is
     if (OpenProjectFile(gProjectPath) == OpenOutcome::Opened) return;
     gProjectPath.clear();

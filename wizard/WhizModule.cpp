@@ -11,7 +11,21 @@ QString gWizardCurrentPage;
 namespace {
 std::array<QString, 16> gWizardPages;
 int gWizardPageIndex = 0;
+bool gTypeRemembered = false;
+int gTypeBeforeWizard = 0;
 }  // namespace
+
+void RememberProjectTypeBeforeWizard() {
+    gTypeBeforeWizard = gProjectType;
+    gTypeRemembered = true;
+}
+
+void RestoreProjectTypeBeforeWizard() {
+    if (gTypeRemembered) gProjectType = gTypeBeforeWizard;
+    gTypeRemembered = false;
+}
+
+void ForgetProjectTypeBeforeWizard() { gTypeRemembered = false; }
 
 void WizardAnswers::Reset() { *this = WizardAnswers(); WantsAstronomic = vb::True; CityName = kCityNotAnswered; }
 

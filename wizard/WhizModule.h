@@ -41,6 +41,12 @@ inline const QString kCityUserDefined = QStringLiteral("User Defined");
 
 extern WizardAnswers gWizardAnswers;
 
+// The start page sets the program-wide project type as soon as an option is chosen. A run that ends
+// without a new project (Cancel, a failed build) puts back the type the open project had.
+void RememberProjectTypeBeforeWizard();
+void RestoreProjectTypeBeforeWizard();
+void ForgetProjectTypeBeforeWizard();
+
 // The page stack: form names (a page that was unloaded comes back freshly loaded when shown).
 // Slot 0 is never used; at most 15 pages. A push beyond that is ignored, a pop of an empty stack
 // gives "".

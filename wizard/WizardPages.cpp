@@ -129,6 +129,7 @@ public:
         lblDesc[2]->setText(RS(707, "I don't know. Guide me through the design process."));
         SetButtonCaptions();
         gWizardAnswers.Reset();
+        RememberProjectTypeBeforeWizard();
         CenterForm(this);
         optProjectType[0]->setChecked(true);
         gProjectType = 0;

@@ -324,7 +324,7 @@ TEST_F(WizardTest, CancelAndCloseBoxesLeaveTheOpenProjectAsItWas) {
         EXPECT_EQ(gSaved, vb::False);
         EXPECT_EQ(MainCaption(), caption);
         EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT ProjName FROM SysData"))), QStringLiteral("edited"));
-        gProjectType = 1;
+        EXPECT_EQ(gProjectType, 1);  // the start page's choice is undone
     }
 
     // No project database open while a project file is named: that file is opened again.
@@ -414,4 +414,41 @@ TEST_F(WizardTest, LocationPageRestoresTheChosenCityAndNeedsOne) {
     Press("frmQues4", Back);
     EXPECT_TRUE(Control<QRadioButton>("frmQues3", "optLocation_0")->isChecked());
     EXPECT_EQ(Control<QComboBox>("frmQues3", "cmbCountry")->currentText(), QStringLiteral("United States"));
+}
+
+TEST_F(WizardTest, CancelWithNoProjectOpenLeavesNoneOpen) {
+    const QString caption = MainCaption();
+    StartWizard();
+    Press("frmWhiz1", Next);
+    Press("frmQues1", Next);
+    Press("frmQues2", Cancel);
+    EXPECT_TRUE(gProjectDB.IsNothing());
+    EXPECT_TRUE(WorkingCopies().isEmpty());
+    EXPECT_EQ(MainCaption(), caption);
+    EXPECT_EQ(ShownPage(), QString());
+}
+
+TEST_F(WizardTest, FinishOnEveryPageBuildsWithTheAnswersSoFar) {
+    Editors editors;
+    const char* path[] = {"frmQues1", "frmQues2", "frmQues3", "frmQues4", "frmQues5", "frmQues6",
+                          "frmQues7", "frmQues7a", "frmQues8", "frmQues8a", "frmQues8b"};
+    for (size_t stop = 0; stop < std::size(path); ++stop) {
+        StartWizard();
+        Press("frmWhiz1", Next);
+        for (size_t i = 0; i < stop; ++i) {
+            if (QLatin1String(path[i]) == QLatin1String("frmQues7")) Choose("frmQues7", "cmbAccessories", QStringLiteral("1"));
+            Press(path[i], Next);
+        }
+        ASSERT_EQ(ShownPage(), QLatin1String(path[stop]));
+        Press(path[stop], Finish);
+        EXPECT_EQ(ShownPage(), QString()) << path[stop];
+        EXPECT_EQ(MainCaption(), QStringLiteral("Korvan TAVINOR [New System]")) << path[stop];
+        EXPECT_EQ(gProjectType, 1) << path[stop];
+        const int units = vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Count(*) FROM Units WHERE Zones > 0")));
+        EXPECT_EQ(units, stop >= 5 ? 1 : 0) << path[stop];  // the unit page stores its unit on Finish
+        const int panels = vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Count(*) FROM Panels")));
+        EXPECT_EQ(panels, stop >= 9 ? 1 : 0) << path[stop];
+        for (const QString& e : editors.Open()) forms::Forms::Unload(e);
+    }
+    EXPECT_EQ(WorkingCopies().size(), 1);
 }
