@@ -363,6 +363,11 @@ void fNew_Click() {
     WriteOpenEditors();
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     HideHintBalloon();
+    // A page left from an earlier run goes first, so every run starts on a freshly loaded start page.
+    for (forms::Form* f : forms::Forms::Loaded()) {
+        const QString name = f->FormName();
+        if (name.startsWith(QLatin1String("frmWhiz")) || name.startsWith(QLatin1String("frmQues"))) forms::Forms::Unload(f);
+    }
     if (forms::Form* wizard = forms::Forms::Get(QStringLiteral("frmWhiz1"))) wizard->Show(forms::vbModal);
 }
 

@@ -1,6 +1,10 @@
 #include "Fixtures.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "platform/jet/jet.h"
+#include "platform/forms.h"
 #include "project/Catalogs.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -290,14 +294,22 @@ TEST_F(ProjectTest, ClosingForExitRemovesTheWorkingCopyAndItsLock) {
     EXPECT_TRUE(QFileInfo::exists(file));
 }
 
-TEST_F(ProjectTest, NewWithoutTheWizardSaysSoAndChangesNothing) {
+TEST_F(ProjectTest, NewAsksToSaveThenShowsTheWizardWhoseCloseBoxChangesNothing) {
     const QString file = MakeProject(QStringLiteral("House.tav"));
     OpenQuietly(file);
     gSaved = vb::False;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        forms::Form* start = forms::Forms::Find(QStringLiteral("frmWhiz1"));
+        shown = start && start->isVisible();
+        if (start) start->close();
+    });
     Prompts p;
-    p.Msg(QStringLiteral("wizard is not available"));
+    p.Msg(QStringLiteral("has not been saved"), ui::vbNo);
     fNew_Click();
+    QCoreApplication::processEvents();
     p.ExpectDone();
+    EXPECT_TRUE(shown);
     EXPECT_EQ(gProjectPath, file);
     EXPECT_EQ(gSaved, vb::False);
 }

@@ -1,0 +1,94 @@
+#include "WizardFixture.h"
+
+#include "platform/forms.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "shell/Globals.h"
+#include "shell/mdiStart.h"
+#include "wizard/ProjectBuild.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+void ResetProjectState() {
+    UnloadWizardPages();
+    try {
+        if (!gProjectDB.IsNothing()) gProjectDB.Close();
+    } catch (const vb::Error&) {
+    }
+    gProjectDB = jet::Database();
+    gProjectPath.clear();
+    gWorkCopyPath.clear();
+    gSaved = vb::True;
+    gUpgraded = vb::False;
+    gProjectType = 0;
+    gOnline = 0;
+    for (forms::Form* f : forms::Forms::Loaded())
+        if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
+    FlushDeletes();
+}
+}  // namespace
+
+void WizardTest::SetUp() {
+    app_ = std::make_unique<TempProgramFolder>();
+    if (!app_->Has(QStringLiteral("mt_kpx.mdb")) || !app_->Has(QStringLiteral("korvns.mdb")))
+        GTEST_SKIP() << "the build made no data files";
+    gAppPath = app_->Path() + QLatin1Char('/');
+    gWorkDir = work_.Path() + QStringLiteral("/work/");
+    gTemplatePath = app_->File(QStringLiteral("mt_kpx.mdb"));
+    gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+    gAppTitle = QStringLiteral("Korvan TAVINOR");
+    mdiStart::SetEndProgram([] {});
+    ASSERT_NE(mdiStart::Get(), nullptr);
+    ResetProjectState();
+    gWizardAnswers.Reset();
+    ResetWizardPages();
+}
+
+void WizardTest::TearDown() {
+    ResetProjectState();
+    ui::SetMousePointer(ui::vbDefault);
+}
+
+QString WizardTest::BuildCopy(const WizardAnswers& a, int course) {
+    static int serial = 0;
+    const QString path = docs_.File(QStringLiteral("built%1.tav").arg(++serial));
+    if (!QFile::copy(gTemplatePath, path)) return QString();
+    jet::Database db = ProjectWorkspace().OpenDatabase(path);
+    WorkspaceTransaction t;
+    WriteWizardProject(db, a, course, app_->File(QStringLiteral("CITIES.MDB")));
+    t.Commit();
+    db.Close();
+    return path;
+}
+
+QString WizardTest::SavedProject(const QString& name) {
+    const QString path = docs_.File(name);
+    QFile::copy(gTemplatePath, path);
+    return path;
+}
+
+QStringList WizardTest::WorkingCopies() const {
+    return QDir(gWorkDir).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files);
+}
+
+QVariant Scalar(const QString& path, const QString& sql, const jet::Params& params) {
+    jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
+    const QVariant v = db.Lookup(sql, params);
+    db.Close();
+    return v;
+}
+
+int Count(const QString& path, const QString& table, const QString& where, const jet::Params& params) {
+    QString sql = QStringLiteral("SELECT Count(*) FROM ") + table;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return vb::NzInt(Scalar(path, sql, params));
+}
+
+WizardAnswers GuidedAnswers() {
+    WizardAnswers a;
+    a.Reset();
+    return a;
+}
