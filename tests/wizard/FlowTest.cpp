@@ -82,8 +82,9 @@ class Editors {
 public:
     Editors() {
         for (const char* name : {"frmLoadSchedule", "frmSSQ", "frmSchSetup", "frmRemotes1", "frmMains", "frmLocation"}) {
+            // Plain stand-ins: these flows are about the wizard, not the editors it opens.
             const QString n = QLatin1String(name);
-            if (!forms::Forms::IsRegistered(n)) forms::Forms::Register(n, [n] { return new forms::Form(n, true); });
+            forms::Forms::Register(n, [n] { return new forms::Form(n, true); });
         }
     }
     QStringList Open() const {
