@@ -9,8 +9,8 @@ namespace {
 
 // "6504 . - 7516 -": a model id, "." a free address, "-" a further address. Each unit's address text
 // lists its addresses; a unit talks to itself only.
-std::vector<UnitRow> Rows(const QString& spec) {
-    const QStringList t = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+std::vector<UnitRow> Rows(const QString& layout) {
+    const QStringList t = layout.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     std::vector<UnitRow> rows;
     for (int i = 0; i < t.size(); ++i) {
         UnitRow r;

@@ -76,7 +76,7 @@ struct State {
 
     // Clock: the reading at clockStart, advanced by a monotonic timer.
     bool clockSet = false;
-    QDateTime clockBase;  // local-free date and time (UTC spec, used as a plain calendar value)
+    QDateTime clockBase;  // local-free date and time (kept in UTC, used as a plain calendar value)
     int weekdayBase = 3;  // weekday (Sunday 1) of clockBase's date
     QElapsedTimer clockStart;
 
