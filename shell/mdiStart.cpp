@@ -55,7 +55,8 @@ const int kBigToolbarHeight = 810;
 const int kDesktopStripHeight = 240;
 const int kStatusBarHeight = 360;
 const int kStatusPanelHeight = 300;
-const int kModelWidth = 1800, kTimeWidth = 1100, kDateWidth = 1300;
+// The date panel holds the long date ("Wednesday, 30 September 2026"), wider than its time neighbour.
+const int kModelWidth = 1800, kTimeWidth = 1100, kDateWidth = 3200;
 
 QColor ColorFromVb(long c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
