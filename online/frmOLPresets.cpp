@@ -113,13 +113,15 @@ frmOLPresets::~frmOLPresets() = default;
 
 void frmOLPresets::BuildControls() {
     resize(Px(9465), Px(6225));
+    // The panel is drawn to fixed positions: the child window never shrinks below it.
+    setMinimumSize(Px(9465), Px(6225));
     auto label = [this](const QString& name, const QString& text, int l, int t, int w, int h, QWidget* parent = nullptr) {
         auto* lb = new QLabel(text, parent ? parent : this);
         lb->setObjectName(name);
         lb->setGeometry(Px(l), Px(t), Px(w), Px(h));
         return lb;
     };
-    label("Label5_0", QString(), 240, 45, 2430, 240);
+    label("Label5_0", QString(), 240, 45, 3150, 240);
     UnitsInSystem = new QComboBox(this);
     UnitsInSystem->setObjectName("UnitsInSystem");
     UnitsInSystem->setGeometry(Px(225), Px(315), Px(2430), Px(330));
@@ -131,17 +133,17 @@ void frmOLPresets::BuildControls() {
     cmbSceneToSave->setObjectName("cmbSceneToSave");
     for (int s = 1; s <= 16; ++s) cmbSceneToSave->addItem(QString::number(s), s);
     cmbSceneToSave->addItem(QStringLiteral("OFF"), 0);
-    cmbSceneToSave->setGeometry(Px(2300), Px(180), Px(900), Px(315));
+    cmbSceneToSave->setGeometry(Px(2430), Px(180), Px(800), Px(315));
     optSave[0] = nullptr;
     for (int i = 1; i <= 2; ++i) {
         optSave[i] = new QRadioButton(frame);
         optSave[i]->setObjectName(QStringLiteral("optSave_%1").arg(i));
-        optSave[i]->setGeometry(Px(90), Px(180 + (i - 1) * 300), Px(2200), Px(285));
+        optSave[i]->setGeometry(Px(60), Px(180 + (i - 1) * 300), Px(2350), Px(285));
     }
     optSave[1]->setChecked(true);
     cmdSave = new QPushButton(frame);
     cmdSave->setObjectName("cmdSave");
-    cmdSave->setGeometry(Px(2300), Px(510), Px(900), Px(315));
+    cmdSave->setGeometry(Px(2430), Px(510), Px(800), Px(315));
 
     label("Label5_1", QString(), 6960, 30, 2400, 240);
     cmbScenes = new QComboBox(this);
@@ -206,7 +208,7 @@ void frmOLPresets::BuildControls() {
         ZoneLED[i]->setGeometry(Px(left + 330), Px(600), Px(180), Px(1230));
         ZoneInfo[i] = new QLineEdit(Panel_Unit);
         ZoneInfo[i]->setObjectName(QStringLiteral("ZoneInfo_%1").arg(i));
-        ZoneInfo[i]->setGeometry(Px(left), Px(2010), Px(500), Px(330));
+        ZoneInfo[i]->setGeometry(Px(left - 60), Px(2010), Px(640), Px(330));
         ZoneInfo[i]->setAlignment(Qt::AlignCenter);
         ZoneInfo[i]->installEventFilter(this);
         for (QPushButton* b : {ZoneUp1[i], ZoneDown1[i]}) b->setAutoRepeat(false);
@@ -247,7 +249,7 @@ void frmOLPresets::BuildControls() {
     FadeDown = new QPushButton(QStringLiteral("▼"), right);
     FadeDown->setObjectName("FadeDown");
     FadeDown->setGeometry(Px(1000), Px(700), Px(300), Px(420));
-    auto* masterLbl = label("Label2_11", QStringLiteral("MASTER"), 1500, 0, 700, 240, right);
+    auto* masterLbl = label("Label2_11", QStringLiteral("MASTER"), 1400, 0, 1100, 240, right);
     SetFore(masterLbl, Qt::white);
     cmdMstrRaise = new QPushButton(QStringLiteral("▲"), right);
     cmdMstrRaise->setObjectName("cmdMstrRaise");
