@@ -44,14 +44,16 @@ void OLPresetStore::WriteZoneRows(int unit, const QList<OLZoneInfo>& zones) {
     WorkspaceTransaction tx;
     for (int z = 1; z <= zones.size(); ++z) {
         const OLZoneInfo& info = zones[z - 1];
+        // A zone the unit reports without a name is stored without one (the field takes no "").
+        const QVariant name = info.name.isEmpty() ? QVariant() : QVariant(info.name);
         const int id = ZoneID(unit, z);
         if (id >= 0) {
             db_.Execute(QStringLiteral("UPDATE Zones SET Name = ?, Loadtype = ? WHERE ID = ?"),
-                        {info.name, info.loadType, id});
+                        {name, info.loadType, id});
         } else {
             const int next = IntOr(db_.Lookup(QStringLiteral("SELECT Max(ID) FROM Zones")), 0) + 1;
             db_.Execute(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (?, ?, ?, ?, ?)"),
-                        {next, unit, z, info.name, info.loadType});
+                        {next, unit, z, name, info.loadType});
         }
     }
     tx.Commit();

@@ -123,9 +123,11 @@ TEST_F(OLPresetSessionTest, ZoneRowsAddedThenRewrittenAndMissingRowsWriteNothing
     store.WriteZoneRows(3, {{"a", 1}, {"b", 16}});
     EXPECT_EQ(store.ZoneID(3, 1), 41);
     EXPECT_EQ(store.ZoneID(3, 2), 42);
-    store.WriteZoneRows(3, {{"a2", 4}, {"b2", 17}});
+    store.WriteZoneRows(3, {{"", 4}, {"b2", 17}});  // a zone without a name
     EXPECT_EQ(store.ZoneID(3, 2), 42);
     EXPECT_EQ(db_.Lookup("SELECT Name FROM Zones WHERE ID = 42").toString(), "b2");
+    EXPECT_TRUE(db_.Lookup("SELECT Name FROM Zones WHERE ID = 41").isNull());
+    EXPECT_EQ(db_.Lookup("SELECT Loadtype FROM Zones WHERE ID = 41").toInt(), 4);
     EXPECT_EQ(db_.Lookup("SELECT Count(*) FROM Zones").toInt(), 3);
     // A scene read for a zone without a row writes nothing at all.
     EXPECT_FALSE(store.ReplacePresets(3, 4, 1, {10, 20, 30}));
