@@ -7,6 +7,7 @@
 #include "link/SerialComm.h"
 #include "online/frmOLPresets.h"
 #include "platform/forms.h"
+#include "platform/resources.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
@@ -46,6 +47,7 @@ protected:
         InitAppPaths();
         InitLevelTable();
         InitSegment7();
+        resources::LoadStringTable(app_.File("strings.txt"));
         gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
         QFile::remove(gOnlineDBPath);
         ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), gOnlineDBPath));
@@ -305,6 +307,114 @@ TEST_F(OLPresetsForm, FadeUnitLabelsAndF6) {
     }
     EXPECT_NE(gDebugMode, 0);
     gDebugMode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;   // switched
+    gLocatedUnits[1].Zones[8].LoadType = 17;  // shade with presets
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    QLineEdit* sw = f->ZoneInfo[5];
+    sw->setFocus();
+    sw->selectAll();
+    Key(sw, Qt::Key_7, "7");
+    EXPECT_EQ(sw->text(), "99");  // a switched zone is off or fully on
+    Key(sw, Qt::Key_A, "a");
+    EXPECT_EQ(sw->text(), "99");  // letters never reach a lighting zone's box
+    QLineEdit* shade = f->ZoneInfo[7];
+    shade->setFocus();
+    Key(shade, Qt::Key_C, "c");
+    EXPECT_EQ(f->ZoneValue(7), 2);
+    EXPECT_EQ(shade->text(), "Close");
+    Key(shade, Qt::Key_2, "2");
+    EXPECT_EQ(f->ZoneValue(7), 4);
+    Key(shade, Qt::Key_Return, "\r");
+    EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[7].toString(), "4");  // the shade code, decimal
+}
+
+TEST_F(OLPresetsForm, MasterRaiseMovesDimmedZonesOnlyAndTheWarningShowsOnce) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    const int z4 = f->ZoneValue(3);
+    f->RibbonDown(3, 0);
+    EXPECT_EQ(f->ZoneValue(0), 99);      // at the top: stays
+    EXPECT_EQ(f->ZoneValue(2), 1);       // 0 -> 1
+    EXPECT_EQ(f->ZoneValue(3), z4 + 1);
+    EXPECT_EQ(f->ZoneValue(5), 0);       // switched zones are not ramped by the master
+    f->RibbonUp(3, 0);
+    const QJsonArray live = SimUnit(sim, 1).value("live").toArray();
+    EXPECT_EQ(live[2].toString(), LevelCodeText(1, 1).trimmed());
+    EXPECT_EQ(f->mLiveZone, 1000);
+
+    // Zone 2 is unaffected in scene 2 (red): its first release warns once per opening.
+    f->Panel_Unit->setEnabled(true);
+    f->ZoneInfo[1]->setText("UA");
+    {
+        PromptScript script;
+        script.MsgBox("Unaffected zone intensitities are shown in red.");
+        f->RibbonDown(1, 1);
+        f->RibbonUp(1, 1);
+    }
+    f->RibbonDown(1, 1);
+    f->RibbonUp(1, 1);  // no second warning
+}
+
+TEST_F(OLPresetsForm, TheRangeButtonPagesThroughASixteenZoneUnit) {
+    QJsonObject st = SimState();
+    QJsonArray units = st["units"].toArray();
+    units.append(QJsonObject{{"address", 3}, {"status", "1"}, {"family", 65}, {"zones", 16}, {"pll", 11}, {"rev", 112}});
+    units.append(QJsonObject{{"address", 4}, {"status", "1"}, {"family", 65}, {"zones", 16}, {"pll", 12}, {"rev", 112},
+                             {"live", QJsonArray{"7F", "7F"}}});
+    st["units"] = units;
+    LocatedUnit& u3 = gLocatedUnits[3];
+    u3.Name = "Stage";
+    u3.ModelFamily = 65;
+    u3.ZoneCount = 16;
+    u3.PllMode = 11;
+    gLocatedUnits[4] = u3;
+    gLocatedUnits[4].PllMode = 12;
+    for (int k = 1; k <= 8; ++k) {
+        gLocatedUnits[3].Zones[k] = {QStringLiteral("S%1").arg(k), 1};
+        gLocatedUnits[4].Zones[k] = {QStringLiteral("S%1").arg(k + 8), 1};
+    }
+    DevSim sim(st);
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    ASSERT_EQ(f->UnitsInSystem->count(), 2);
+    f->UnitsInSystem->setCurrentIndex(1);
+    EXPECT_EQ(f->Session().unitAddress, 3);
+    EXPECT_FALSE(f->panel_znselect->isHidden());
+    EXPECT_TRUE(f->panel_zninfo->isHidden());
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 0);
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->Session().zoneRange, 2);
+    EXPECT_TRUE(sim.LogText().contains(":rzi 4"));
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "99");
+    EXPECT_EQ(f->txtZoneName[0]->text(), "S9");
+    EXPECT_EQ(f->lbl_znrange[9]->palette().color(QPalette::Window), QColor(192, 64, 0));
+    EXPECT_EQ(f->lbl_znrange[1]->palette().color(QPalette::Window), QColor(128, 128, 128));
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->Session().zoneRange, 1);
+    // Switching units relights range 1.
+    f->Cmd_znrange_Click();
+    f->UnitsInSystem->setCurrentIndex(0);
+    EXPECT_EQ(f->Session().zoneRange, 1);
+    EXPECT_EQ(f->lbl_znrange[1]->palette().color(QPalette::Window), QColor(192, 64, 0));
 }
 
 }  // namespace
