@@ -694,7 +694,8 @@ void frmOLPresets::Timer1_Timer() {
                     SelectSceneIndex(index);
                     if (session_->currentScene >= 1 && session_->currentScene <= 16)
                         cmbSceneToSave->setCurrentIndex(index);
-                    session_->zoneChanged.fill(false);
+                    // Live edits turn the unit to its temporary scene: they stay marked changed.
+                    if (session_->currentScene != 17) session_->zoneChanged.fill(false);
                 }
                 const bool read = session_->ReadScene();
                 if (self && read) {

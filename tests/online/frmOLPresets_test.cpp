@@ -196,6 +196,13 @@ TEST_F(OLPresetsForm, HoldingARibbonRampsTheUnitAndTheReleaseStoresTheValue) {
     EXPECT_FALSE(f->Panel_Unit->isEnabled());  // held back for a second
     OLPresetStore& store = f->Session().Store();
     EXPECT_EQ(store.Presets(1, 2, 3, 1).value(3), 5);
+    // The unit now plays the live levels as its temporary scene; the poll follows and the edit
+    // stays marked.
+    f->mLiveMode = 0;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 17);
+    EXPECT_TRUE(f->Session().zoneChanged[2]);
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "5");
 }
 
 TEST_F(OLPresetsForm, TypedValuesGoLiveAndSaveProgramsTheScene) {
