@@ -344,7 +344,15 @@ QStringList Device::SceneCommand(const QString& rest)
             if (!state.units[a].present) return Err(12);
             addresses.append(a);
         }
-        for (int a : addresses) state.units[a].status = scene;
+        for (int a : addresses) {
+            Unit& u = state.units[a];
+            u.status = scene;
+            // Recalling a stored scene sets the zones to its levels; unaffected zones keep theirs.
+            const int s = kScenes.indexOf(scene);
+            if (s <= 16)
+                for (int z = 0; z < u.live.size() && z < u.scenes[s].levels.size(); ++z)
+                    if (u.scenes[s].levels[z] != "D0") u.live[z] = u.scenes[s].levels[z];
+        }
     }
     QString st;
     for (int a = 1; a <= 8; ++a) st += state.units[a].present ? state.units[a].status : QChar('M');

@@ -1,0 +1,427 @@
+// Online Scenes against the device simulator: opening, following the unit, scene selection, live
+// ramps, Save, deferred selection, the back-off, leaving and returning, and a dropped link.
+#include "common/DevSim.h"
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "online/frmOLPresets.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
+#include "shell/GenericSupport.h"
+#include "shell/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+QJsonObject SimState() {
+    QJsonArray units{
+        QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 0x70},
+                    {"scenes", QJsonArray{QJsonObject{{"scene", 2}, {"fade", 5},
+                                                      {"levels", QJsonArray{"7F", "D0", "0", "40", "0", "0", "0", "0"}}}}},
+                    {"live", QJsonArray{"7F", "10", "0", "40", "0", "0", "0", "0"}}},
+        QJsonObject{{"address", 2}, {"family", 61}, {"zones", 4}},
+    };
+    return QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"firmware", "4.2"}, {"type", 10}, {"login", "tavinor"}}},
+                       {"units", units}};
+}
+
+class OLPresetsForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
+        InitAppPaths();
+        InitLevelTable();
+        InitSegment7();
+        resources::LoadStringTable(app_.File("strings.txt"));
+        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        QFile::remove(gOnlineDBPath);
+        ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), gOnlineDBPath));
+        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
+        CommunicationDelay = 0.3f;
+        ComputeLinkTimeouts();
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gCommLogEnabled = 0;
+        gDebugMode = 0;
+        for (auto& u : gLocatedUnits) u = LocatedUnit{};
+        LocatedUnit& u1 = gLocatedUnits[1];
+        u1.Name = "Lobby";
+        u1.ModelFamily = 65;
+        u1.ZoneCount = 8;
+        u1.PllMode = 1;
+        u1.CodeRev = 0x70;
+        for (int k = 1; k <= 8; ++k) {
+            u1.Zones[k].LoadType = 1;
+            u1.Zones[k].Name = QStringLiteral("Zone %1").arg(k);
+        }
+        LocatedUnit& u2 = gLocatedUnits[2];
+        u2.Name = "Hall";
+        u2.ModelFamily = 61;
+        u2.ZoneCount = 4;
+    }
+    void TearDown() override {
+        gLinkDropped = -1;
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        CommunicationType = 2;
+        CloseComm(nullptr);
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
+        gOnlineDB = jet::Database();
+        for (auto& u : gLocatedUnits) u = LocatedUnit{};
+        CommunicationDelay = 1.0f;
+        ComputeLinkTimeouts();
+        qunsetenv("TAVINOR_APPDIR");
+    }
+    frmOLPresets* Open(DevSim& sim) {
+        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        EXPECT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
+        auto* f = forms::Forms::Get<frmOLPresets>("frmOLPresets");
+        if (f) f->Show();
+        return f;
+    }
+    QJsonObject SimUnit(DevSim& sim, int address) {
+        for (const auto v : sim.SavedState().value("units").toArray())
+            if (v.toObject().value("address").toInt() == address) return v.toObject();
+        return {};
+    }
+
+    TempWinDir win_;
+    TempProgramFolder app_;
+    QLabel label_;
+};
+
+TEST_F(OLPresetsForm, OpensOnTheUnitsSceneWithItsLevelsAndFade) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Caption(), "Online Scenes");
+    EXPECT_EQ(f->HelpContextID(), 1100);
+    ASSERT_EQ(f->UnitsInSystem->count(), 1);  // family 61 is not programmable
+    EXPECT_EQ(f->UnitsInSystem->itemText(0), "Lobby");
+    EXPECT_EQ(f->cmbScenes->count(), 18);
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 1);
+    EXPECT_EQ(f->cmbSceneToSave->currentIndex(), 1);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "99");
+    EXPECT_EQ(f->ZoneLED[0]->Mask(), 0x7F);
+    EXPECT_EQ(f->ZoneInfo[3]->text(), QString::number(CodeToLevel(0x40)));
+    EXPECT_EQ(f->FadeInfo->text(), "5");
+    EXPECT_EQ(f->Seg[1]->Mask(), Segment7Mask('5'));
+    EXPECT_EQ(f->ZoneInfo[1]->palette().color(QPalette::Text), QColor(255, 0, 0));  // unaffected in scene 2
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_EQ(f->txtZoneName[2]->text(), "Zone 3");
+}
+
+TEST_F(OLPresetsForm, NoProgrammableUnitClosesWithTheMessage) {
+    gLocatedUnits[1].ModelFamily = 61;
+    DevSim sim(SimState());
+    PromptScript script;
+    script.MsgBox("No 6500 or 7500 series Control Units in system!");
+    Open(sim);
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded("frmOLPresets"));
+}
+
+TEST_F(OLPresetsForm, ThePollFollowsTheUnitsSceneAndLevels) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    ASSERT_TRUE(SendCommand(":A31").contains("OK"));  // someone at the unit recalls scene 3
+    f->Timer1_Timer();
+    EXPECT_EQ(f->Session().currentScene, 3);
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 2);
+    EXPECT_EQ(f->LED[2]->Mask(), 1);
+    EXPECT_EQ(f->LED[1]->Mask(), 0);
+    EXPECT_TRUE(sim.LogText().contains(":rps 1 3"));
+    // A status reply the device refuses is no data: the scene stays.
+    ASSERT_TRUE(sim.AddFault({{"kind", "error"}, {"prefix", ":G"}, {"n", 6}, {"count", 1}}));
+    f->Timer1_Timer();
+    EXPECT_EQ(f->Session().currentScene, 3);
+}
+
+TEST_F(OLPresetsForm, SelectingASceneActivatesItAndABusyLinkDefersIt) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->cmbScenes->setCurrentIndex(15);
+    EXPECT_TRUE(sim.LogText().contains(":AG1"));
+    EXPECT_EQ(f->Session().currentScene, 16);
+    EXPECT_EQ(SimUnit(sim, 1).value("status").toString(), "G");
+
+    gLinkBusy = -1;
+    f->cmbScenes->setCurrentIndex(4);
+    EXPECT_EQ(f->mPendingSceneIndex, 4);
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 15);
+    f->Timer1_Timer();  // still busy: nothing sent
+    EXPECT_FALSE(sim.LogText().contains(":A51"));
+    gLinkBusy = 0;
+    f->Timer1_Timer();  // replayed
+    EXPECT_EQ(f->Session().currentScene, 5);
+    EXPECT_EQ(f->mPendingSceneIndex, -1);
+    EXPECT_EQ(SimUnit(sim, 1).value("status").toString(), "5");
+}
+
+TEST_F(OLPresetsForm, HoldingARibbonRampsTheUnitAndTheReleaseStoresTheValue) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->RibbonDown(1, 2);  // zone 3 up from 0
+    EXPECT_EQ(f->ZoneValue(2), 1);
+    EXPECT_EQ(f->mLiveMode, 1);
+    for (int i = 0; i < 10; ++i) f->RampStep();  // 0.3 s before the repeat, then four steps
+    EXPECT_EQ(f->ZoneValue(2), 5);
+    f->RibbonUp(1, 2);
+    const QJsonArray live = SimUnit(sim, 1).value("live").toArray();
+    EXPECT_EQ(live[2].toString(), LevelCodeText(5, 1).trimmed());
+    EXPECT_EQ(live[0].toString(), "7F");  // other zones untouched
+    EXPECT_TRUE(f->Session().zoneChanged[2]);
+    EXPECT_FALSE(f->Panel_Unit->isEnabled());  // held back for a second
+    OLPresetStore& store = f->Session().Store();
+    EXPECT_EQ(store.Presets(1, 2, 3, 1).value(3), 5);
+    // The unit now plays the live levels as its temporary scene; the poll follows and the edit
+    // stays marked.
+    f->mLiveMode = 0;
+    f->Timer1_Timer();
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 17);
+    EXPECT_TRUE(f->Session().zoneChanged[2]);
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "5");
+}
+
+TEST_F(OLPresetsForm, TypedValuesGoLiveAndSaveProgramsTheScene) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->ZoneInfo[4]->setFocus();
+    f->ZoneInfo[4]->selectAll();
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+    QApplication::sendEvent(f->ZoneInfo[4], &five);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(f->ZoneInfo[4], &enter);
+    EXPECT_EQ(f->ZoneValue(4), 5);
+    EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[4].toString(), LevelCodeText(5, 1).trimmed());
+
+    // A typed 150 goes out as 99.
+    f->ZoneInfo[5]->setText("150");
+    QApplication::sendEvent(f->ZoneInfo[5], &enter);
+    EXPECT_EQ(f->ZoneValue(5), 99);
+    EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[5].toString(), "7F");
+
+    // Save to scene 7.
+    f->Session().Store().ReplacePresets(1, 2, 1, {99, 0, 0, 40, 5, 99, 0, 0});
+    f->optSave[2]->setChecked(true);
+    f->cmbSceneToSave->setCurrentIndex(6);
+    f->cmdSave_Click();
+    EXPECT_EQ(f->Session().currentScene, 7);
+    QJsonObject scene7;
+    for (const auto v : SimUnit(sim, 1).value("scenes").toArray())
+        if (v.toObject().value("scene").toInt() == 7) scene7 = v.toObject();
+    const QJsonArray levels = scene7.value("levels").toArray();
+    EXPECT_EQ(levels[0].toString(), "7F");
+    EXPECT_EQ(levels[4].toString(), LevelCodeText(5, 1).trimmed());
+    EXPECT_EQ(scene7.value("fade").toInt(), 5);
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 6);
+}
+
+TEST_F(OLPresetsForm, SaveAsTemporarySceneSendsNothing) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    const QString before = sim.LogText();
+    f->cmdSave_Click();
+    EXPECT_EQ(sim.LogText(), before);
+}
+
+TEST_F(OLPresetsForm, LeavingAndReturningKeepsRowsAndEdits) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->Session().zoneChanged[3] = true;
+    const QMap<int, int> rows = f->Session().Store().Presets(1, 2, 1, 8);
+    const int zoneRows = gOnlineDB.Lookup("SELECT Count(*) FROM Zones WHERE UnitID = 1").toInt();
+    f->Form_Deactivate();
+    EXPECT_FALSE(f->Timer1->isActive());
+    const int gets = sim.LogText().count(":G");
+    f->Form_Activate();
+    EXPECT_EQ(sim.LogText().count(":G"), gets);  // the same unit is not read again
+    EXPECT_EQ(f->Session().Store().Presets(1, 2, 1, 8), rows);
+    EXPECT_EQ(gOnlineDB.Lookup("SELECT Count(*) FROM Zones WHERE UnitID = 1").toInt(), zoneRows);
+    EXPECT_TRUE(f->Session().zoneChanged[3]);
+    EXPECT_TRUE(f->Timer1->isActive());
+}
+
+TEST_F(OLPresetsForm, OverlappingTicksLengthenThePeriod) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->mPolling = true;
+    for (int i = 0; i < 6; ++i) f->Timer1_Timer();
+    EXPECT_EQ(f->Timer1->interval(), 200);
+    f->Timer1_Timer();
+    EXPECT_EQ(f->Timer1->interval(), 300);
+    f->mPolling = false;
+}
+
+TEST_F(OLPresetsForm, ADroppedLinkClosesTheWindowOnActivation) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    gLinkDropped = -1;
+    f->Form_Activate();
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded("frmOLPresets"));
+}
+
+TEST_F(OLPresetsForm, FadeUnitLabelsAndF6) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->FadeInfo->setText("5");
+    f->lbl_Fade_Click(1);
+    EXPECT_EQ(f->Session().fadeCode, 64);
+    f->lbl_Fade_Click(0);
+    EXPECT_EQ(f->Session().fadeCode, 5);
+    f->FadeInfo->setText("0");
+    f->lbl_Fade_Click(1);
+    EXPECT_EQ(f->Session().fadeCode, 0);
+    {
+        PromptScript script;
+        script.MsgBox("Do you want to enable debug mode?", ui::vbYes);
+        QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+        QApplication::sendEvent(f, &f6);
+    }
+    EXPECT_NE(gDebugMode, 0);
+    gDebugMode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+void Key(QWidget* w, int key, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;   // switched
+    gLocatedUnits[1].Zones[8].LoadType = 17;  // shade with presets
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    QLineEdit* sw = f->ZoneInfo[5];
+    sw->setFocus();
+    sw->selectAll();
+    Key(sw, Qt::Key_7, "7");
+    EXPECT_EQ(sw->text(), "99");  // a switched zone is off or fully on
+    Key(sw, Qt::Key_A, "a");
+    EXPECT_EQ(sw->text(), "99");  // letters never reach a lighting zone's box
+    QLineEdit* shade = f->ZoneInfo[7];
+    shade->setFocus();
+    Key(shade, Qt::Key_C, "c");
+    EXPECT_EQ(f->ZoneValue(7), 2);
+    EXPECT_EQ(shade->text(), "Close");
+    Key(shade, Qt::Key_2, "2");
+    EXPECT_EQ(f->ZoneValue(7), 4);
+    Key(shade, Qt::Key_Return, "\r");
+    EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[7].toString(), "4");  // the shade code, decimal
+}
+
+TEST_F(OLPresetsForm, MasterRaiseMovesDimmedZonesOnlyAndTheWarningShowsOnce) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    const int z4 = f->ZoneValue(3);
+    f->RibbonDown(3, 0);
+    EXPECT_EQ(f->ZoneValue(0), 99);      // at the top: stays
+    EXPECT_EQ(f->ZoneValue(2), 1);       // 0 -> 1
+    EXPECT_EQ(f->ZoneValue(3), z4 + 1);
+    EXPECT_EQ(f->ZoneValue(5), 0);       // switched zones are not ramped by the master
+    f->RibbonUp(3, 0);
+    const QJsonArray live = SimUnit(sim, 1).value("live").toArray();
+    EXPECT_EQ(live[2].toString(), LevelCodeText(1, 1).trimmed());
+    EXPECT_EQ(f->mLiveZone, 1000);
+
+    // Zone 2 is unaffected in scene 2 (red): its first release warns once per opening.
+    f->Panel_Unit->setEnabled(true);
+    f->ZoneInfo[1]->setText("UA");
+    {
+        PromptScript script;
+        script.MsgBox("Unaffected zone intensitities are shown in red.");
+        f->RibbonDown(1, 1);
+        f->RibbonUp(1, 1);
+    }
+    f->RibbonDown(1, 1);
+    f->RibbonUp(1, 1);  // no second warning
+}
+
+TEST_F(OLPresetsForm, TheRangeButtonPagesThroughASixteenZoneUnit) {
+    QJsonObject st = SimState();
+    QJsonArray units = st["units"].toArray();
+    units.append(QJsonObject{{"address", 3}, {"status", "1"}, {"family", 65}, {"zones", 16}, {"pll", 11}, {"rev", 112}});
+    units.append(QJsonObject{{"address", 4}, {"status", "1"}, {"family", 65}, {"zones", 16}, {"pll", 12}, {"rev", 112},
+                             {"live", QJsonArray{"7F", "7F"}}});
+    st["units"] = units;
+    LocatedUnit& u3 = gLocatedUnits[3];
+    u3.Name = "Stage";
+    u3.ModelFamily = 65;
+    u3.ZoneCount = 16;
+    u3.PllMode = 11;
+    gLocatedUnits[4] = u3;
+    gLocatedUnits[4].PllMode = 12;
+    for (int k = 1; k <= 8; ++k) {
+        gLocatedUnits[3].Zones[k] = {QStringLiteral("S%1").arg(k), 1};
+        gLocatedUnits[4].Zones[k] = {QStringLiteral("S%1").arg(k + 8), 1};
+    }
+    DevSim sim(st);
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    ASSERT_EQ(f->UnitsInSystem->count(), 2);
+    f->UnitsInSystem->setCurrentIndex(1);
+    EXPECT_EQ(f->Session().unitAddress, 3);
+    EXPECT_FALSE(f->panel_znselect->isHidden());
+    EXPECT_TRUE(f->panel_zninfo->isHidden());
+    EXPECT_EQ(f->cmbScenes->currentIndex(), 0);
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->Session().zoneRange, 2);
+    EXPECT_TRUE(sim.LogText().contains(":rzi 4"));
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "99");
+    EXPECT_EQ(f->txtZoneName[0]->text(), "S9");
+    EXPECT_EQ(f->lbl_znrange[9]->palette().color(QPalette::Window), QColor(192, 64, 0));
+    EXPECT_EQ(f->lbl_znrange[1]->palette().color(QPalette::Window), QColor(128, 128, 128));
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->Session().zoneRange, 1);
+    // Switching units relights range 1.
+    f->Cmd_znrange_Click();
+    f->UnitsInSystem->setCurrentIndex(0);
+    EXPECT_EQ(f->Session().zoneRange, 1);
+    EXPECT_EQ(f->lbl_znrange[1]->palette().color(QPalette::Window), QColor(192, 64, 0));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// One poll tick of Online Scenes against the device simulator over loopback telnet: ":G", ":rzi",
+// the unit's present levels rewritten in the online database and the panel redrawn. The 200 ms
+// period holds while a tick stays well under 20 ms.
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "online/frmOLPresets.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
+#include "shell/Globals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+struct Simulator {
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+
+    bool Start() {
+        const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 112}}};
+        const QJsonObject state{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}};
+        QFile f(dir.filePath("state.json"));
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(QJsonDocument(state).toJson());
+        f.close();
+        process.start(QStringLiteral(TAV_DEVSIM_PATH), {"--state", f.fileName(), "--tcp", "0"});
+        if (!process.waitForStarted(5000)) return false;
+        while (process.waitForReadyRead(5000)) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith("tcp ")) port = line.mid(4).toInt();
+                if (line == "ready") return port > 0;
+            }
+        }
+        return false;
+    }
+    ~Simulator() {
+        process.write("quit\n");
+        if (!process.waitForFinished(3000)) process.kill();
+    }
+};
+
+void BM_PollTick(benchmark::State& state) {
+    Simulator sim;
+    if (!sim.Start()) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    InitLevelTable();
+    InitSegment7();
+    gOnlineDBPath = sim.dir.filePath("online.mdb");
+    if (!QFile::copy(QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb"), gOnlineDBPath)) {
+        state.SkipWithError("no template");
+        return;
+    }
+    QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
+    CommunicationType = 2;
+    IPAddress = QStringLiteral("127.0.0.1");
+    TelnetPort = sim.port;
+    TelnetLogin = QStringLiteral("tavinor");
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+    QLabel label;
+    if (!TelnetConnect(&label)) {
+        state.SkipWithError(label.text().toStdString().c_str());
+        return;
+    }
+    LocatedUnit& u = gLocatedUnits[1];
+    u.Name = QStringLiteral("Unit 1");
+    u.ModelFamily = 65;
+    u.ZoneCount = 8;
+    u.PllMode = 1;
+    for (int k = 1; k <= 8; ++k) u.Zones[k].LoadType = 1;
+    auto* form = forms::Forms::Get<frmOLPresets>(QStringLiteral("frmOLPresets"));
+    form->Show();
+    form->Timer1->stop();
+    for (auto _ : state) {
+        form->Timer1_Timer();
+        form->Timer1->stop();
+        QApplication::processEvents();
+    }
+    state.counters["interval_ms"] = form->Timer1->interval();
+    forms::Forms::DestroyAll();
+    gOnlineDB.Close();
+    gOnlineDB = jet::Database();
+}
+BENCHMARK(BM_PollTick)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
+    // A figure run answers no questions: a prompt is reported and the run goes on.
+    ui::SetPromptHandler([](const ui::Prompt& p) {
+        fprintf(stderr, "prompt: %s\n", qPrintable(p.text));
+        return ui::Answer{};
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
