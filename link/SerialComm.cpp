@@ -1,12 +1,29 @@
 #include "link/SerialComm.h"
 
-#include "platform/events.h"
+#include "link/CommLog.h"
+#include "link/LinkPanels.h"
+#include "link/Protocol.h"
+#include "platform/forms.h"
 #include "platform/profile.h"
+#include "platform/ui.h"
 #include "shell/Globals.h"
-#include "shell/mdiStart.h"
+#include "shell/MainWindowServices.h"
+#include "shell/Preferences.h"
+#include "shell/ShowMenus.h"
 
+#include "schedules/Rs232.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QLabel>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 float gPanelLinkTimeout = 0.0f;
 float gPanelReadTimeout = 0.0f;
@@ -17,18 +34,34 @@ float gProgramUnitTimeout = 0.0f;
 int gLinkConnected = 0;
 int gLinkDropped = 0;
 int gLinkBusy = 0;
+int gLinkLastState = 0;
 int gTerminalOpen = 0;
 int gDeviceKind = 0;
 int gDeviceClockUnset = 0;
 int gCommLogEnabled = 0;
 
+float SaneCommunicationDelay(float delay) {
+    return std::isfinite(delay) && delay >= 0.0f && delay <= 60.0f ? delay : 1.0f;
+}
+
 void ComputeLinkTimeouts() {
+    // A delay from a damaged settings file would make every wait negative or endless: it is read as
+    // the default and the file mended at once.
+    const float sane = SaneCommunicationDelay(CommunicationDelay);
+    if (!(sane == CommunicationDelay)) {
+        CommunicationDelay = sane;
+        if (!gIniPath.isEmpty())
+            profile::WritePrivateProfileString(QStringLiteral("Preferences"), QStringLiteral("CommunicationDelay"),
+                                               prefs::NumberText(sane), gIniPath);
+    }
     gPanelLinkTimeout = CommunicationDelay + 3.0f;
     gPanelReadTimeout = CommunicationDelay + 3.0f;
     gPanelDimmerTimeout = CommunicationDelay + 0.45f;
     gAccessoryRetryTimeout = CommunicationDelay + 3.5f;
     gProgramUnitTimeout = CommunicationDelay + 1.5f;
 }
+
+float DefaultReplyTimeout() { return SaneCommunicationDelay(CommunicationDelay) + 0.5f; }
 
 QString ComPortDeviceName(int comPort) {
     const QString fallback = comPort >= 1 ? QStringLiteral("/dev/ttyS%1").arg(comPort - 1) : QString();
@@ -39,21 +72,462 @@ QString ComPortDeviceName(int comPort) {
     return mapped.isEmpty() ? fallback : mapped;
 }
 
-void CloseComm(QSerialPort* port) {
-    mdiStart* main = mdiStart::Instance();
-    if (CommunicationType == 1) {
-        if (port && port->isOpen()) {
-            if (main) main->SetStatusTexts(QStringLiteral("Closing COM Port"), QString());
-            port->close();
-            events::Wait(ConnectionWaitTime * 1000);
-        }
+void LogCommunication(const QString& text) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd hh:mm:ss"));
+    WriteCommLogAlways(stamp + QStringLiteral(" - ") + text);
+}
+
+namespace {
+
+int ConnectionWaitSeconds() { return std::clamp(ConnectionWaitTime, 0, 60); }
+
+QString OneLine(const QString& text) {
+    QString s = text;
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+
+}  // namespace
+
+// ---- The link object ------------------------------------------------------------------------
+
+Link& Link::Instance() {
+    // Lives until the program ends: the main window and the forms hold its port and socket.
+    static Link* link = new Link();
+    return *link;
+}
+
+Link::Link() {
+    serial_ = new QSerialPort(this);
+    serial_->setObjectName(QStringLiteral("commRS232"));
+    socket_ = new QTcpSocket(this);
+    socket_->setObjectName(QStringLiteral("Winsock1"));
+    connect(serial_, &QSerialPort::readyRead, this, &Link::OnSerialData);
+    connect(serial_, &QSerialPort::bytesWritten, this, &Link::wake);
+    connect(socket_, &QTcpSocket::readyRead, this, &Link::OnSocketData);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &Link::wake);
+    connect(socket_, &QTcpSocket::stateChanged, this, &Link::wake);
+    connect(socket_, &QTcpSocket::disconnected, this, &Link::OnSocketClosed);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) { OnSocketError(e); });
+    connect(socket_, &QTcpSocket::connected, this, [] {
+        if (gCommLogEnabled == 1) LogCommunication(QStringLiteral("Winsock Connect"));
+    });
+}
+
+void Link::SetTransportOverride(QIODevice* device, bool telnet) {
+    if (override_) disconnect(override_, nullptr, this, nullptr);
+    override_ = device;
+    overrideTelnet_ = telnet;
+    if (device) {
+        connect(device, &QIODevice::readyRead, this, [this] {
+            if (!override_) return;
+            const QByteArray chunk = override_->readAll();
+            if (gTerminalOpen != 0 && terminalSink_) {
+                terminalSink_(chunk);
+                return;
+            }
+            received_ += chunk;
+            emit dataArrived();
+            emit wake();
+        });
+        connect(device, &QIODevice::bytesWritten, this, &Link::wake);
+    }
+}
+
+QIODevice* Link::Transport(bool& telnet) const {
+    if (override_) {
+        telnet = overrideTelnet_;
+        return override_;
+    }
+    telnet = CommunicationType != 1;
+    return telnet ? static_cast<QIODevice*>(socket_) : static_cast<QIODevice*>(serial_);
+}
+
+void Link::OnSerialData() {
+    const QByteArray chunk = serial_->readAll();
+    received_ += chunk;
+    emit dataArrived();
+    emit wake();
+}
+
+void Link::OnSocketData() {
+    const QByteArray chunk = socket_->readAll();
+    if (gTerminalOpen != 0 && terminalSink_) {
+        // The terminal owns the link: its data is shown there and never logged.
+        terminalSink_(chunk);
         return;
     }
-    QTcpSocket* socket = main ? main->Winsock1() : nullptr;
-    if (socket && socket->state() != QAbstractSocket::UnconnectedState) {
-        if (main)
-            main->SetStatusTexts(QStringLiteral("Closing Connection"),
-                                 QStringLiteral("IPAddress ") + IPAddress + QStringLiteral(":") + QString::number(TelnetPort));
-        socket->abort();
+    received_ += chunk;
+    // Nothing is logged while the login runs: an echoing device would put the login into the log.
+    if (gCommLogEnabled == 1 && !loginRunning_)
+        LogCommunication(QStringLiteral("Winsock_DataArrived: ") + OneLine(QString::fromLatin1(chunk)));
+    emit dataArrived();
+    emit wake();
+}
+
+void Link::OnSocketClosed() {
+    if (closingSocket_) return;
+    const bool wasEstablished = socketEstablished_;
+    socketEstablished_ = false;
+    LogCommunication(QStringLiteral("Winsock closed by the remote device."));
+    emit wake();
+    // While connecting, TelnetConnect reports the failure itself.
+    if (wasEstablished) ConnectionDropped();
+}
+
+void Link::OnSocketError(int error) {
+    if (closingSocket_ || error == QAbstractSocket::RemoteHostClosedError) return;  // the close reports it
+    emit wake();
+    if (!socketEstablished_) return;  // a failed connect is TelnetConnect's to report
+    socketEstablished_ = false;
+    LogCommunication(QStringLiteral("Winsock error ") + prefs::NumberText(error) + QStringLiteral(" -- ") +
+                     socket_->errorString());
+    ConnectionDropped();
+}
+
+bool Link::WaitFor(int milliseconds, const std::function<bool()>& stop) {
+    if (stop && stop()) return true;
+    if (milliseconds <= 0 || !QCoreApplication::instance()) return false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    bool stopped = false;
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &Link::dropped, &loop, &QEventLoop::quit);
+    connect(this, &Link::wake, &loop, [&] {
+        if (stop && stop()) {
+            stopped = true;
+            loop.quit();
+        }
+    });
+    const int drops = dropCount_;
+    timer.start(milliseconds);
+    // Window events keep running (timers, painting); the user's input waits until the reply is in.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return stopped || (drops == dropCount_ && stop && stop());
+}
+
+QString Link::Exchange(const QString& command, int showDeviceError, QString& marker, float& timeout, bool secret) {
+    (void)secret;
+    bool telnet = false;
+    QIODevice* dev = Transport(telnet);
+    if (timeout == -1.0f) timeout = DefaultReplyTimeout();
+    if (telnet && marker.isEmpty()) marker = QStringLiteral("OK");
+    if (!dev || !dev->isOpen()) throw LinkFailure{QSerialPort::NotOpenError, QStringLiteral("The link is not open")};
+    if (dev == socket_ && socket_->state() != QAbstractSocket::ConnectedState)
+        throw LinkFailure{QAbstractSocket::OperationError, QStringLiteral("The socket is not connected")};
+
+    // Whatever is left of an earlier exchange (a late tail) must not complete this one.
+    dev->readAll();
+    received_.clear();
+    exchanging_ = true;
+    const QByteArray line = command.toLatin1() + "\r\n";
+    if (dev->write(line) != line.size()) {
+        exchanging_ = false;
+        throw LinkFailure{QSerialPort::WriteError, dev->errorString()};
     }
+    const int drops = dropCount_;
+    WaitFor(5000, [dev] { return dev->bytesToWrite() == 0; });
+
+    // Waits are measured on a monotonic clock: midnight or a clock change never ends one.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = static_cast<qint64>(std::max(0.0f, std::min(timeout, 3600.0f)) * 1000.0f);
+    auto complete = [&] { return proto::ReplyComplete(QString::fromLatin1(received_), marker, telnet); };
+    bool done = WaitFor(static_cast<int>(limit), complete);
+    if (!done && drops == dropCount_ && proto::ReplyUnfinished(QString::fromLatin1(received_)) &&
+        clock.elapsed() < 3000) {
+        // A device that answered "~" is still working: read on until 3 s after the send, no longer.
+        done = WaitFor(static_cast<int>(3000 - clock.elapsed()), complete);
+    }
+    exchanging_ = false;
+    const QString reply = drops == dropCount_ ? QString::fromLatin1(received_) : QString();
+    received_.clear();
+
+    if (showDeviceError != 0 && reply.contains(QLatin1String("ERROR")))
+        ShowDeviceError(proto::DeviceErrorNumber(reply).value_or(0));
+    UpdateConnectionStatus(!reply.trimmed().isEmpty());
+    return reply;
+}
+
+// ---- SendCommand ----------------------------------------------------------------------------
+
+QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
+                    float& timeout) {
+    (void)port;
+    if (gLinkBusy != 0 || gLinkDropped != 0 || gTerminalOpen != 0) return QString();
+    gLinkBusy = -1;
+    Link& link = Link::Instance();
+    const int drops = link.DropCount();
+    QString reply;
+    try {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (gCommLogEnabled == 1)
+                LogCommunication(QStringLiteral(" %1 attempt to transmit: ").arg(attempt) + command);
+            reply = link.Exchange(command, showDeviceError, expectedMarker, timeout, false);
+            if (gCommLogEnabled == 1)
+                LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
+            if (!reply.isEmpty() || link.DropCount() != drops) break;
+        }
+    } catch (const LinkFailure& failure) {
+        gLinkBusy = 0;
+        ui::MsgBox(QString::number(failure.number), ui::vbOKOnly);
+        return QString();
+    }
+    gLinkBusy = 0;
+    if (reply.isEmpty() && link.DropCount() == drops) ConnectionDropped();
+    return reply;
+}
+
+QString SendCommand(const QString& command, int showDeviceError, const QString& expectedMarker, float timeout) {
+    QString marker = expectedMarker;
+    float t = timeout;
+    return SendCommand(Link::Instance().SerialPort(), command, showDeviceError, marker, t);
+}
+
+void UpdateConnectionStatus(bool connected) {
+    const QString linkText = CommunicationType == 2
+                                 ? QStringLiteral("Telnet to: ") + IPAddress + QStringLiteral(":") + prefs::NumberText(TelnetPort)
+                                 : QStringLiteral("COM ") + QString::number(COMPort);
+    if (connected && gLinkLastState == 0) {
+        SetPanelText("pnlTime", QString());
+        SetPanelText("pnlDate", QString());
+        RestartClockTimer();
+    }
+    if (!connected) {
+        SetPanelText("pnlTime", linkText);
+        SetPanelText("pnlDate", QStringLiteral("Disconnected"));
+    }
+    gLinkLastState = connected ? -1 : 0;
+}
+
+void ConnectionDropped() {
+    const bool first = gLinkDropped == 0;
+    // The flags go first, so that a timer running while the message is up gets no reply either.
+    gLinkDropped = -1;
+    gLinkConnected = 0;
+    gLinkLastState = 0;
+    Link& link = Link::Instance();
+    ++link.dropCount_;
+    emit link.dropped();
+    if (first)
+        ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
+                                  "settings and re-establish communication."),
+                   ui::vbOKOnly);
+    ui::SetMousePointer(ui::vbDefault);
+    if (MainWindowWidget()) ShowMenus(0, -1, -1, 0);
+    static const char* const windows[] = {"frmOLPresets", "frmOLEvents",  "frmOLSupSeq",  "frmSystemStatus",
+                                          "frmOLLoadSchedule", "frmOLWSDets", "frmLocation", "frmOLDetails",
+                                          "frmOLT24Data", "frmOlLocation", "Compil", "DeCompil",
+                                          "frmTerm", "frmSetTime"};
+    for (const char* name : windows) {
+        if (forms::Form* form = forms::Forms::Find(QLatin1String(name))) forms::Forms::Unload(form);
+    }
+}
+
+// ---- Opening and closing -----------------------------------------------------------------
+
+bool LinkIsOpen() {
+    Link& link = Link::Instance();
+    if (link.TransportOverride()) return link.TransportOverride()->isOpen();
+    if (CommunicationType == 1) return link.SerialPort()->isOpen();
+    return link.Socket()->state() == QAbstractSocket::ConnectedState;
+}
+
+bool EstablishComm(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow) {
+    if (CommunicationType != 1) return TelnetConnect(label);
+    return CheckCommPorts(port, portNumber, label, mainWindow);
+}
+
+namespace {
+
+enum class OpenResult { Opened, Unavailable, InvalidNumber, OtherFailure };
+
+OpenResult TryOpen(QSerialPort* port, int number) {
+    port->setProperty("CommPort", number);
+    if (ComPortDeviceName(number).isEmpty()) return OpenResult::InvalidNumber;
+    OpenCommPort(port);
+    if (port->isOpen()) return OpenResult::Opened;
+    switch (port->error()) {
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError:
+    case QSerialPort::NotOpenError:
+        return OpenResult::Unavailable;
+    default:
+        return OpenResult::OtherFailure;
+    }
+}
+
+}  // namespace
+
+bool CheckCommPorts(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow) {
+    (void)mainWindow;
+    if (!port) port = Link::Instance().SerialPort();
+    CloseComm(port);
+    bool found = false;
+    auto check = [&](int number) -> bool {  // false: stop the check
+        if (label) {
+            label->setText(QStringLiteral("Checking for Port Availability at COM Port ") + QString::number(number));
+            label->repaint();
+        }
+        const OpenResult r = TryOpen(port, number);
+        if (r == OpenResult::Opened) found = true;
+        if (r == OpenResult::InvalidNumber) {
+            ui::MsgBox(QStringLiteral("Invalid port number"), ui::vbOKOnly);
+            found = false;
+            return false;
+        }
+        if (r == OpenResult::OtherFailure)
+            ui::MsgBox(QStringLiteral("Error ") + QString::number(port->error()) + QStringLiteral("- ") + port->errorString(),
+                       ui::vbOKOnly);
+        return true;
+    };
+    if (portNumber != 0) {
+        check(portNumber);
+    } else {
+        for (int n = 1; n <= 4; ++n) {
+            if (!check(n)) break;
+            if (port->isOpen()) CloseComm(port);
+        }
+    }
+    if (label) label->hide();
+    return found;
+}
+
+bool OpenCommPort(QSerialPort* port) {
+    if (!port) port = Link::Instance().SerialPort();
+    if (port->isOpen()) return true;
+    if (gOnline == 0) LayoutLinkPanels();
+    SetPanelText("pnlTime", QStringLiteral("COM ") + QString::number(COMPort));
+    SetPanelText("pnlDate", QStringLiteral("Connecting"));
+    SetPanelText("pnlStatus", QStringLiteral("Port Redirect Time ") + prefs::NumberText(ConnectionWaitTime));
+    ShowPanel("pnlTime");
+    ShowPanel("pnlDate");
+    ShowPanel("pnlStatus");
+    const QVariant number = port->property("CommPort");
+    port->setPortName(ComPortDeviceName(number.isValid() ? number.toInt() : COMPort));
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) return false;
+    Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
+    SetPanelText("pnlDate", QStringLiteral("Open"));
+    SetPanelText("pnlStatus", QStringLiteral(" "));
+    return true;
+}
+
+void CloseComm(QSerialPort* port) {
+    Link& link = Link::Instance();
+    if (CommunicationType != 1) {
+        QTcpSocket* socket = link.Socket();
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            if (socket->state() != QAbstractSocket::UnconnectedState) {
+                link.closingSocket_ = true;
+                socket->abort();
+                link.closingSocket_ = false;
+            }
+            if (gOnline == 0) ClearCommStatus();
+            return;
+        }
+        SetPanelText("pnlTime", QStringLiteral("IPAddress ") + IPAddress + QStringLiteral(":") + prefs::NumberText(TelnetPort));
+        SetPanelText("pnlDate", QStringLiteral("Disconnecting"));
+        link.closingSocket_ = true;
+        link.socketEstablished_ = false;
+        socket->abort();
+        link.closingSocket_ = false;
+        if (gCommLogEnabled == 1) LogCommunication(QStringLiteral("Close winsock"));
+        SetPanelText("pnlDate", QStringLiteral("Close"));
+        SetPanelText("pnlStatus", QStringLiteral(" "));
+    } else {
+        if (!port) port = link.SerialPort();
+        if (!port->isOpen()) {
+            if (gOnline == 0) ClearCommStatus();
+            return;
+        }
+        SetPanelText("pnlTime", QStringLiteral("COM ") + QString::number(COMPort));
+        SetPanelText("pnlDate", QStringLiteral("Disconnecting"));
+        SetPanelText("pnlStatus", QStringLiteral("Port Redirect Time ") + prefs::NumberText(ConnectionWaitTime));
+        port->close();
+        link.WaitFor(ConnectionWaitSeconds() * 1000);
+        SetPanelText("pnlDate", QStringLiteral("Close"));
+        SetPanelText("pnlStatus", QStringLiteral(" "));
+    }
+    if (gOnline == 0) ClearCommStatus();
+}
+
+void ClearCommStatus() {
+    SetPanelFlood("pnlStatus", 0, 0.0);
+    for (const char* name : {"pnlTime", "pnlDate", "pnlStatus", "pnlModel"}) SetPanelText(name, QString());
+}
+
+bool TelnetConnect(QLabel* label) {
+    Link& link = Link::Instance();
+    QTcpSocket* socket = link.Socket();
+    auto say = [label](const QString& text) {
+        if (!label) return;
+        label->setText(text);
+        label->repaint();
+    };
+    if (ConnectionWaitTime == 0) ConnectionWaitTime = 1;
+    const int waitMs = ConnectionWaitSeconds() * 1000;
+    say(QStringLiteral("Connecting to IP Address: ") + IPAddress + QStringLiteral(", Port Number ") +
+        prefs::NumberText(TelnetPort));
+    if (socket->state() != QAbstractSocket::UnconnectedState) {
+        link.closingSocket_ = true;
+        socket->abort();
+        link.closingSocket_ = false;
+        link.WaitFor(waitMs, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; });
+    }
+    link.socketEstablished_ = false;
+    link.ClearReceived();
+    socket->connectToHost(IPAddress, static_cast<quint16>(TelnetPort));
+    link.WaitFor(waitMs, [socket] {
+        return socket->state() == QAbstractSocket::ConnectedState || socket->state() == QAbstractSocket::UnconnectedState;
+    });
+    bool ok = false;
+    auto closeSocket = [&] {
+        link.closingSocket_ = true;
+        socket->abort();
+        link.closingSocket_ = false;
+    };
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        closeSocket();
+        say(QStringLiteral("Cannot connect to IP: ") + IPAddress + QStringLiteral(" Port ") + prefs::NumberText(TelnetPort));
+    } else {
+        say(QStringLiteral("Connected to IP: ") + socket->peerAddress().toString() + QStringLiteral(" Port ") +
+            QString::number(socket->peerPort()));
+        link.loginRunning_ = true;
+        link.socketEstablished_ = true;
+        const bool prompt = link.WaitFor(waitMs, [&link] { return link.received_.contains("login"); });
+        if (!prompt || socket->state() != QAbstractSocket::ConnectedState) {
+            link.socketEstablished_ = false;
+            closeSocket();
+            say(QStringLiteral("Did not get the Login prompt from the target device, please make sure the target devcie "
+                               "is a QTV-NI-KPX and re-establish communication."));
+        } else {
+            QString marker = QLatin1String(proto::kLoginMarker);
+            float timeout = -1.0f;
+            QString reply;
+            try {
+                reply = link.Exchange(TelnetLogin, 0, marker, timeout, true);
+            } catch (const LinkFailure&) {
+                reply.clear();
+            }
+            ok = reply.contains(QLatin1String(proto::kLoginMarker)) && socket->state() == QAbstractSocket::ConnectedState;
+            if (!ok) {
+                link.socketEstablished_ = false;
+                closeSocket();
+                say(QStringLiteral("Cannot login to the KPX, please check your login and re-establish communication."));
+            }
+        }
+        link.loginRunning_ = false;
+    }
+    if (!ok && gLinkConnected != 0) ConnectionDropped();
+    return ok;
 }

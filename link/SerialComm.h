@@ -1,9 +1,20 @@
-// Link state and reply time-outs shared between the device link and the rest of the program.
+// The device link: the one serial port or telnet socket of the program, the send-and-await exchange
+// (SendCommand), the link flags, the reply time-outs, opening and closing the link and the drop
+// state. Windows only show its state; every device exchange of the program goes through here.
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <functional>
 
+class QIODevice;
+class QLabel;
 class QSerialPort;
+class QTcpSocket;
+class QWidget;
 
 // Reply time-outs in seconds, each CommunicationDelay plus a fixed amount (see ComputeLinkTimeouts).
 extern float gPanelLinkTimeout;       // ":scl"
@@ -12,21 +23,142 @@ extern float gPanelDimmerTimeout;     // "pdp" dimmer reads of the online power-
 extern float gAccessoryRetryTimeout;  // repeated ":rru" / ":rrs"
 extern float gProgramUnitTimeout;     // unit programming commands of a transfer
 
-// Recomputes the five reply time-outs from CommunicationDelay, in this order.
+// Recomputes the five reply time-outs from CommunicationDelay, in this order. A delay that is not a
+// finite number from 0 to 60 is taken as the default 1 first (and so written back to the settings).
 void ComputeLinkTimeouts();
+// The delay as the link uses it: CommunicationDelay when it is a finite number from 0 to 60, else 1.
+float SaneCommunicationDelay(float delay);
+// The default reply time-out: CommunicationDelay + 0.5.
+float DefaultReplyTimeout();
 
-// Link flags (16-bit VB flags: -1/0 or 1/0, tested for non-zero).
-extern int gLinkConnected;
-extern int gLinkDropped;
-extern int gLinkBusy;
-extern int gTerminalOpen;
-extern int gDeviceKind;        // 0 none, 1 interface device, 2 time-clock device, 3 other RS-232, -1 unknown
+// Link flags (16-bit VB flags: -1/0, tested for non-zero).
+extern int gLinkConnected;   // communications were established
+extern int gLinkDropped;     // the link was declared lost and the user told so
+extern int gLinkBusy;        // an exchange is in progress
+extern int gLinkLastState;   // the last exchange got a reply
+extern int gTerminalOpen;    // the terminal owns the link
+extern int gDeviceKind;      // 0 none, 1 interface device, 2 time-clock device, 3 other RS-232, -1 broken off
 extern int gDeviceClockUnset;
-extern int gCommLogEnabled;    // the communication log is written only while this is 1
+extern int gCommLogEnabled;  // the communication log is written only while this is 1
 
 // The serial device behind a COM port number. The section [Ports] of the settings file may map
 // "COM<n>" to a device path; without an entry COM n is /dev/ttyS<n-1>.
 QString ComPortDeviceName(int comPort);
 
-// Closes the link of the configured kind (serial port or telnet socket of the main window).
+// ---- The exchange -------------------------------------------------------------------------
+
+// Sends one command line (command + CR LF) and returns the reply as received, line ends kept; ""
+// when nothing usable came back. port: the serial port the caller names (the main window's
+// commRS232; ignored on telnet, may be null). expectedMarker: the text that completes the reply (""
+// means "OK"; on telnet "" is written back as "OK"). timeout: seconds; -1 is written back as
+// CommunicationDelay + 0.5.
+// While another exchange runs, the link is dropped or the terminal owns it, "" comes back at once:
+// nothing is sent, logged or changed. Two empty attempts declare the link dropped (one message, the
+// online windows closed). showDeviceError: an "ERROR" reply shows the device's error text.
+QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
+                    float& timeout);
+// The same with the marker and time-out given by value.
+QString SendCommand(const QString& command, int showDeviceError = 0, const QString& expectedMarker = QString(),
+                    float timeout = -1.0f);
+
+// Called after every exchange: panels and gLinkLastState (the panels change only on a change of state).
+void UpdateConnectionStatus(bool connected);
+// Declares the link lost: one message per drop, flags, menus, and the online, compile, read-back,
+// terminal and set-clock windows unloaded. Exchanges waiting on the link end at once.
+void ConnectionDropped();
+
+// ---- Opening and closing -----------------------------------------------------------------
+
+// Opens the link of the configured kind; true when it is open. label: the status panel (pnlStatus).
+bool EstablishComm(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow);
+// The serial half of EstablishComm: one port (left open) or, for port 0, ports 1 to 4 (none left open).
+bool CheckCommPorts(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow);
+// Connects the telnet socket and logs in; false (with the reason on label) otherwise.
+bool TelnetConnect(QLabel* label);
+// Opens a serial port when it is closed (COMPort's device, 9600 8N1), with the status texts and the
+// port-redirect pause. True when the port is open afterwards.
+bool OpenCommPort(QSerialPort* port);
+// Closes the link of the configured kind with the status texts (port: serial only; may be the
+// terminal's own port).
 void CloseComm(QSerialPort* port);
+// Blanks the link's status panels.
+void ClearCommStatus();
+// Whether the link of the configured kind is open (serial port open, or socket connected).
+bool LinkIsOpen();
+
+// Appends one line ("mm-dd hh:mm:ss - text") to the communication log, whether or not the log is
+// switched on (callers test gCommLogEnabled where the log is optional).
+void LogCommunication(const QString& text);
+
+// ---- The link object ------------------------------------------------------------------------
+
+// Owns the serial port "commRS232" and the socket "Winsock1"; the main window shows their state.
+class Link : public QObject {
+    Q_OBJECT
+public:
+    static Link& Instance();
+
+    QSerialPort* SerialPort() const { return serial_; }
+    QTcpSocket* Socket() const { return socket_; }
+
+    // Tests may put another device (a fake transport) in place of the serial port or the socket;
+    // nullptr restores the real one. telnet: how replies are completed on it.
+    void SetTransportOverride(QIODevice* device, bool telnet);
+    QIODevice* TransportOverride() const { return override_; }
+
+    // The received text not yet taken by an exchange (the login prompt, for instance).
+    QByteArray Received() const { return received_; }
+    void ClearReceived() { received_.clear(); }
+
+    // Waits while window events other than user input keep running; ends early when stop returns true
+    // (checked on every event) or the link drops. Returns whether stop ended it.
+    bool WaitFor(int milliseconds, const std::function<bool()>& stop = {});
+    // Whether the link dropped since the given drop count.
+    int DropCount() const { return dropCount_; }
+
+    // The terminal takes the socket's received data while it is open.
+    void SetTerminalSink(std::function<void(const QByteArray&)> sink) { terminalSink_ = std::move(sink); }
+
+    // Internal: the exchange on the current transport (the telnet half bypasses the guards for the
+    // login). Throws LinkFailure on a port or socket failure.
+    QString Exchange(const QString& command, int showDeviceError, QString& marker, float& timeout, bool secret);
+
+signals:
+    // The link was declared dropped.
+    void dropped();
+    // Data arrived (any transport).
+    void dataArrived();
+    // Something a wait may be waiting for happened (data, a write, a socket state change).
+    void wake();
+
+private:
+    Link();
+    void OnSocketData();
+    void OnSerialData();
+    void OnSocketClosed();
+    void OnSocketError(int error);
+    QIODevice* Transport(bool& telnet) const;
+
+    friend void ConnectionDropped();
+    friend void CloseComm(QSerialPort*);
+    friend bool TelnetConnect(QLabel*);
+    
+
+    QSerialPort* serial_ = nullptr;
+    QTcpSocket* socket_ = nullptr;
+    QPointer<QIODevice> override_;
+    bool overrideTelnet_ = false;
+    QByteArray received_;
+    bool exchanging_ = false;
+    bool loginRunning_ = false;
+    bool closingSocket_ = false;
+    bool socketEstablished_ = false;
+    int dropCount_ = 0;
+    std::function<void(const QByteArray&)> terminalSink_;
+};
+
+// A failure of the port or the socket during an exchange: its number as the component gives it.
+struct LinkFailure {
+    int number = 0;
+    QString description;
+};

@@ -100,8 +100,12 @@ void LoadPreferences() {
     if (prefs::ColorFromText(Read("DesktopColor", QStringLiteral("&H00404040")), color)) DesktopColor = color;
     NeedRedirectPort = vb::Val(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
     if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
-    const double delay = vb::Val(Read("CommunicationDelay", QStringLiteral("1")));
-    if (std::isfinite(delay)) CommunicationDelay = static_cast<float>(delay);
+    const QString delayText = Read("CommunicationDelay", QStringLiteral("1"));
+    const double delay = vb::Val(delayText);
+    // "inf" and "nan" are no delay either; ComputeLinkTimeouts mends every unusable value to 1.
+    const bool word = delayText.contains(QLatin1String("inf"), Qt::CaseInsensitive) ||
+                      delayText.contains(QLatin1String("nan"), Qt::CaseInsensitive);
+    CommunicationDelay = std::isfinite(delay) && !word ? static_cast<float>(delay) : -1.0f;
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
     if (prefs::LeadingInt16(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;

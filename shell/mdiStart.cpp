@@ -1,5 +1,6 @@
 #include "shell/mdiStart.h"
 
+#include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
@@ -148,10 +149,10 @@ mdiStart::mdiStart() : forms::Form(QStringLiteral("mdiStart"), false) {
     timerTime_->setInterval(60000);
     timerTime_->start();
     connect(timerTime_, &QTimer::timeout, this, &mdiStart::clockTick);
-    commRS232_ = new QSerialPort(this);
-    commRS232_->setObjectName(QStringLiteral("commRS232"));
-    winsock1_ = new QTcpSocket(this);
-    winsock1_->setObjectName(QStringLiteral("Winsock1"));
+    connect(this, &mdiStart::clockTick, this, [] { timerTime_Timer(); });
+    // The device link owns the port and the socket; the main window only names them.
+    commRS232_ = Link::Instance().SerialPort();
+    winsock1_ = Link::Instance().Socket();
 
     Resize(9510, 6585);
     SetBackColor(kDefaultDesktopColor);
@@ -344,14 +345,8 @@ void mdiStart::BuildMenus() {
     }
     on("eUndo", [this] { eUndo_Click(); });
     for (int i = 1; i <= 4; ++i) commands_.insert(QStringLiteral("psCOM_%1").arg(i), [this, i] { psCOM_Click(i); });
-    on("psOtherCom", [this] {
-        SetPsComTelnetCaption();
-        RunCommand(QStringLiteral("vPreferences"));
-    });
-    on("psTelnet", [this] {
-        SetPsComTelnetCaption();
-        RunCommand(QStringLiteral("vPreferences"));
-    });
+    on("psOtherCom", [] { ::psOtherCom_Click(); });
+    on("psTelnet", [] { ::psTelnet_Click(); });
     on("sProgram", [this] { sProgram_Click(); });
     on("pOLSupSeq", [this] { pOLSupSeq_Click(); });
     on("pTerminal", [this] { pTerminal_Click(); });
@@ -399,6 +394,10 @@ void mdiStart::BuildMenus() {
         commandForms_.insert(item, {form});
         commands_.insert(item, [this, item, form, steps] { OpenFormCommand(item, form, steps); });
     }
+    // The link commands (the device link carries them; the table above names their forms).
+    on("pEstablish", [] { ::pEstablish_Click(); });
+    on("pTransfer", [] { ::pTransfer_Click(); });
+    on("pDecompile", [] { ::pDecompile_Click(); });
     on("sAddUnits", [this] {
         const QString form = gProjectType == 1 ? QStringLiteral("frmMains") : QStringLiteral("frmSystem");
         OpenFormCommand(QStringLiteral("sAddUnits"), form, QStringLiteral("HDCSPB"));
@@ -781,26 +780,7 @@ void mdiStart::resizeEvent(QResizeEvent* event) {
     if (pnlStatus1_) LayoutStatusBar();
 }
 
-void mdiStart::SetPsComTelnetCaption() {
-    const bool serial = CommunicationType == 1;
-    for (int i = 1; i <= 4; ++i) Item(QStringLiteral("psCOM_%1").arg(i))->setChecked(serial && COMPort == i);
-    QAction* other = Item(QStringLiteral("psOtherCom"));
-    QAction* telnet = Item(QStringLiteral("psTelnet"));
-    if (serial && COMPort > 4) {
-        other->setChecked(true);
-        other->setText(QStringLiteral("COM") + prefs::NumberText(COMPort));
-    } else {
-        other->setChecked(false);
-        other->setText(QStringLiteral("Other COM Port"));
-    }
-    if (serial) {
-        telnet->setChecked(false);
-        telnet->setText(QStringLiteral("Telnet:"));
-    } else {
-        telnet->setChecked(true);
-        telnet->setText(QStringLiteral("Telnet:") + IPAddress + QStringLiteral(":") + prefs::NumberText(TelnetPort));
-    }
-}
+void mdiStart::SetPsComTelnetCaption() { ::SetPsComTelnetCaption(); }
 
 long mdiStart::BackColor() const { return backColor_; }
 
@@ -1019,41 +999,9 @@ void mdiStart::fPrintSetup_Click() {
     }
 }
 
-void mdiStart::fMonitorMode_Click(int index) {
-    gOnline = index == 1 ? -1 : 0;
-    SetCaption(gOnline != 0 ? gAppTitle + QStringLiteral(" ") + RS(771, "[Monitor Mode]") : gAppTitle);
-    ShowMenus(-1, -1, 0, 0);
-}
+void mdiStart::fMonitorMode_Click(int index) { ::fMonitorMode_Click(index); }
 
-QString ReestablishQuestion(int comPort) {
-    return QStringLiteral("Communications are established by telnet to ") + IPAddress + QStringLiteral(":") +
-           prefs::NumberText(TelnetPort) + QStringLiteral(". Do you want to re-establish communications at COM Port ") +
-           QString::number(comPort) + QStringLiteral("?");
-}
-
-void mdiStart::psCOM_Click(int index) {
-    // With the telnet link up the switch means re-establishing the link on the serial port: only on
-    // Yes, or the settings would name a link other than the one that is open.
-    if (CommunicationType != 1 && winsock1_->state() == QAbstractSocket::ConnectedState) {
-        if (ui::MsgBox(ReestablishQuestion(index), ui::vbYesNo | ui::vbQuestion) != ui::vbYes) {
-            SetPsComTelnetCaption();  // the clicked item loses the check it took
-            return;
-        }
-        CloseComm(commRS232_);  // closes the socket while the settings still say telnet
-        gLinkConnected = 0;
-        COMPort = index;
-        CommunicationType = 1;
-        SetPsComTelnetCaption();
-        SavePreferences();
-        ShowMenus(0, -1, -1, 0);  // no link items until the link is up again
-        RunCommand(QStringLiteral("pEstablish"));
-        return;
-    }
-    COMPort = index;
-    CommunicationType = 1;
-    SetPsComTelnetCaption();
-    SavePreferences();
-}
+void mdiStart::psCOM_Click(int index) { ::psCOM_Click(index); }
 
 void mdiStart::hContents_Click() {
     forms::Form* active = forms::Forms::ActiveChild();

@@ -24,9 +24,6 @@ class QTimer;
 class QToolButton;
 namespace ui { class CommonDialog; }
 
-// The question the COM 1 to COM 4 items ask while the telnet link is up.
-QString ReestablishQuestion(int comPort);
-
 class mdiStart : public forms::Form {
     Q_OBJECT
 public:

@@ -97,7 +97,7 @@ TEST_F(Preferences, OtherPortWithAnEmptyBox) {
     }
     EXPECT_EQ(COMPort, 1);
     EXPECT_EQ(CommunicationType, 2);
-    EXPECT_EQ(main_->Item("psTelnet")->text(), "Telnet:" + IPAddress + ": 23");
+    EXPECT_EQ(main_->Item("psTelnet")->text(), "Telnet:" + IPAddress + ":23");
 }
 
 TEST_F(Preferences, CloseBoxRunsDoneAndClosesEvenAfterItsMessage) {

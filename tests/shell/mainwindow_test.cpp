@@ -145,8 +145,13 @@ TEST_F(MainWindow, ShowMenusAppliesTheStateToTheWidgets) {
 TEST_F(MainWindow, ModeSwitchChangesCaptionMenusAndToolbar) {
     mdiStart* main = StartProgram(0);
     ButtonSize = 2;
+    ShowMonitorMessage = 0;
     ShowMenus(-1, 0, 0, 0);
-    main->RunCommand("fMonitorMode_1");
+    {
+        PromptScript script;
+        script.MsgBox("Are you ready to Establish Communications", ui::vbNo);
+        main->RunCommand("fMonitorMode_1");
+    }
     EXPECT_EQ(gOnline, -1);
     EXPECT_EQ(main->Caption(), "Korvan TAVINOR [Monitor Mode]");
     EXPECT_FALSE(main->Control("oltoolbar_2")->isHidden());
@@ -323,24 +328,24 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
     CommunicationType = 1;
     COMPort = 7;
     main->SetPsComTelnetCaption();
-    EXPECT_EQ(main->Item("psOtherCom")->text(), "COM 7");
+    EXPECT_EQ(main->Item("psOtherCom")->text(), "COM7");
     EXPECT_TRUE(main->Item("psOtherCom")->isChecked());
     EXPECT_EQ(main->Item("psTelnet")->text(), "Telnet:");
     main->RunCommand("psCOM_2");
     EXPECT_EQ(COMPort, 2);
     EXPECT_TRUE(main->Item("psCOM_2")->isChecked());
     EXPECT_FALSE(main->Item("psOtherCom")->isChecked());
-    EXPECT_EQ(main->Item("psOtherCom")->text(), "Other COM Port");
+    EXPECT_EQ(main->Item("psOtherCom")->text(), "Other Com Port");
     EXPECT_EQ(IniLine("COMPort"), "COMPort= 2");
     CommunicationType = 2;
     IPAddress = "10.0.0.5";
     TelnetPort = 23;
     main->SetPsComTelnetCaption();
-    EXPECT_EQ(main->Item("psTelnet")->text(), "Telnet:10.0.0.5: 23");
+    EXPECT_EQ(main->Item("psTelnet")->text(), "Telnet:10.0.0.5:23");
     EXPECT_TRUE(main->Item("psTelnet")->isChecked());
     EXPECT_FALSE(main->Item("psCOM_2")->isChecked());
 
-    // With the telnet link up a COM item asks first: No keeps the link and the settings.
+    // With the telnet link up a COM item asks first: Cancel keeps the link and the settings.
     QTcpServer device;
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     main->Winsock1()->connectToHost(QHostAddress::LocalHost, device.serverPort());
@@ -348,7 +353,9 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
     gLinkConnected = -1;
     {
         PromptScript script;
-        script.MsgBox("re-establish communications at COM Port 3?", ui::vbNo);
+        script.MsgBox("You are currently connected to 10.0.0.5:23. If you would like to save your COM Port setting, "
+                      "you must re-establish communications on COM Port 3. Establish Communications now?",
+                      ui::vbCancel);
         main->RunCommand("psCOM_3");
     }
     EXPECT_EQ(CommunicationType, 2);
@@ -356,10 +363,10 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
     EXPECT_FALSE(main->Item("psCOM_3")->isChecked());
     EXPECT_TRUE(main->Item("psTelnet")->isChecked());
     EXPECT_EQ(main->Winsock1()->state(), QAbstractSocket::ConnectedState);
-    // Yes closes the telnet link, then switches to the port and saves.
+    // OK closes the telnet link, switches to the port, saves and establishes communications there.
     {
         PromptScript script;
-        script.MsgBox("re-establish communications at COM Port 3?", ui::vbYes);
+        script.MsgBox("Establish Communications now?", ui::vbOK).MsgBox("Not able to Open COM Port 3", ui::vbOK);
         main->RunCommand("psCOM_3");
     }
     EXPECT_EQ(main->Winsock1()->state(), QAbstractSocket::UnconnectedState);

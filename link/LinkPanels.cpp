@@ -1,0 +1,79 @@
+#include "link/LinkPanels.h"
+
+#include "shell/MainWindowServices.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
+
+QLabel* LinkPanel(const char* name) {
+    QWidget* main = MainWindowWidget();
+    return main ? main->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+}
+
+QTimer* ClockTimer() {
+    QWidget* main = MainWindowWidget();
+    return main ? main->findChild<QTimer*>(QStringLiteral("timerTime")) : nullptr;
+}
+
+void SetPanelText(const char* name, const QString& text) {
+    if (QLabel* l = LinkPanel(name)) {
+        l->setText(text);
+        l->repaint();
+    }
+}
+
+QString PanelText(const char* name) {
+    QLabel* l = LinkPanel(name);
+    return l ? l->text() : QString();
+}
+
+void ShowPanel(const char* name) {
+    if (QLabel* l = LinkPanel(name)) l->show();
+}
+
+void SetFlood(QLabel* panel, int floodType, double percent) {
+    if (!panel) return;
+    percent = std::clamp(percent, 0.0, 100.0);
+    panel->setProperty("FloodType", floodType);
+    panel->setProperty("FloodPercent", percent);
+    if (floodType == 0 || percent <= 0.0) {
+        panel->setStyleSheet(QString());
+    } else {
+        // The flood is a gradient with a hard edge at the percentage.
+        const double edge = std::min(percent / 100.0, 0.9999);
+        panel->setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                            "stop:0 #0000c0, stop:%1 #0000c0, stop:%2 transparent); color: #ffffff; }")
+                                 .arg(edge)
+                                 .arg(edge + 0.0001));
+    }
+    panel->repaint();
+}
+
+double FloodPercent(const QLabel* panel) { return panel ? panel->property("FloodPercent").toDouble() : 0.0; }
+int FloodType(const QLabel* panel) { return panel ? panel->property("FloodType").toInt() : 0; }
+
+void SetPanelFlood(const char* name, int floodType, double percent) { SetFlood(LinkPanel(name), floodType, percent); }
+
+void LayoutLinkPanels() {
+    QWidget* main = MainWindowWidget();
+    if (!main) return;
+    QWidget* bar = main->findChild<QWidget*>(QStringLiteral("pnlStatus1"));
+    QLabel* status = LinkPanel("pnlStatus");
+    QLabel* time = LinkPanel("pnlTime");
+    QLabel* date = LinkPanel("pnlDate");
+    QLabel* model = LinkPanel("pnlModel");
+    if (!bar || !status || !time || !date || !model) return;
+    // 240 twips of gaps are 16 pixels, 60 twips 4.
+    status->resize(std::max(0, bar->width() - time->width() - date->width() - model->width() - 16), status->height());
+    date->move(bar->width() - date->width() - 4, date->y());
+    time->move(date->x() - time->width() - 4, time->y());
+}
+
+void RestartClockTimer() {
+    if (QTimer* t = ClockTimer()) {
+        t->stop();
+        t->setInterval(1000);
+        t->start();
+    }
+}

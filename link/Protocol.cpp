@@ -1,0 +1,356 @@
+#include "link/Protocol.h"
+
+#include <QRegularExpression>
+
+namespace proto {
+
+namespace {
+
+int HexDigit(QChar c) {
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    return -1;
+}
+
+bool IsSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'); }
+
+}  // namespace
+
+QString Hex(int value) { return QString::number(static_cast<unsigned>(value), 16).toUpper(); }
+
+QString ReadMemory(int address, bool withBlank) {
+    const QString addr = QStringLiteral("%1").arg(address & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+    return withBlank ? QStringLiteral(":RM ") + addr : QStringLiteral(":RM") + addr;
+}
+
+QString ReadUnitDetails(int unit) { return QStringLiteral(":rmu ") + QString::number(unit); }
+QString ReadLoadTypes(int unit) { return QStringLiteral(":rlt ") + QString::number(unit); }
+QString ReadAccessory(int address) { return QStringLiteral(":rru ") + Hex(address); }
+QString ReadAccessorySettings(int address) { return QStringLiteral(":rrs ") + Hex(address) + QStringLiteral(" 1"); }
+
+QString SetClock(int hour, int minute, int month, int day, int year, int weekday) {
+    const QString yy = QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral(":ST %1 %2 %3 %4 %5 %6").arg(hour).arg(minute).arg(month).arg(day).arg(yy).arg(weekday);
+}
+
+QChar SceneCode(int scene) {
+    if (scene == 16) return QLatin1Char('G');
+    if (scene == 17) return QLatin1Char('H');
+    return Hex(scene & 0xF).at(0);
+}
+
+QString ActivateScene(int scene, const QString& unit) { return QStringLiteral(":A") + SceneCode(scene) + unit; }
+QString AfterHoursEnable(int mask) { return QStringLiteral(":ate") + Hex(mask); }
+QString ProgramTalksTo(int address, int mask) { return QStringLiteral(":ptt %1 %2").arg(Hex(address), Hex(mask)); }
+QString ProgramTemporaryMode(int address, int mode) { return QStringLiteral(":ptm %1 %2").arg(Hex(address), Hex(mode)); }
+QString ProgramPll(int address, int pll) { return QStringLiteral(":ppl %1 %2").arg(Hex(address), Hex(pll)); }
+
+QString ProgramLoadTypes(int address, const std::vector<int>& loadTypes) {
+    QString s = QStringLiteral(":plt ") + Hex(address) + QLatin1Char(' ');
+    for (int lt : loadTypes) s += Hex(lt) + QLatin1Char(' ');
+    return s;
+}
+
+QString ProgramPreset(int address, int scene, int fade, const QStringList& levelTexts) {
+    return QStringLiteral(":pps %1 %2 %3").arg(Hex(address), Hex(scene), Hex(fade)) + levelTexts.join(QString());
+}
+
+QString SetZoneLevels(int unit, const QStringList& levelTexts) {
+    return QStringLiteral(":szi ") + QString::number(unit) + QStringLiteral(" 1") + levelTexts.join(QString());
+}
+
+QString ReadPreset(int address, int scene) { return QStringLiteral(":rps %1 %2").arg(Hex(address), Hex(scene)); }
+QString ReadZoneInfo(int address) { return QStringLiteral(":rzi ") + Hex(address); }
+
+QString PanelCommand(int panel, int function, const std::vector<int>& args) {
+    QString s = QStringLiteral("pdp %1 %2").arg(Hex(panel), Hex(function));
+    for (int a : args) s += QLatin1Char(' ') + Hex(a);
+    return s;
+}
+
+// ---- Completion ---------------------------------------------------------------------------
+
+bool ReplyComplete(const QString& reply, const QString& marker, bool telnet) {
+    const QString m = marker.isEmpty() ? QStringLiteral("OK") : marker;
+    if (m == QLatin1String("OK")) return reply.contains(QLatin1String("OK"));
+    if (m == QLatin1String(kLoginMarker)) return reply.contains(m);
+    auto okAfter = [&reply](const QString& what) {
+        const qsizetype at = reply.indexOf(what);
+        return at >= 0 && reply.indexOf(QLatin1String("OK"), at + what.size()) >= 0;
+    };
+    if (okAfter(m)) return true;
+    return telnet && okAfter(QStringLiteral("ERROR"));
+}
+
+bool ReplyUnfinished(const QString& reply) {
+    qsizetype end = reply.size();
+    while (end > 0 && IsSeparator(reply.at(end - 1))) --end;
+    return end > 0 && reply.at(end - 1) == QLatin1Char('~');
+}
+
+std::optional<int> DeviceErrorNumber(const QString& reply) {
+    if (!reply.contains(QLatin1String("ERROR"))) return std::nullopt;
+    const qsizetype hash = reply.indexOf(QLatin1Char('#'));
+    const qsizetype from = hash >= 0 ? hash + 1 : 0;
+    qsizetype to = reply.indexOf(QLatin1String("0 OK"), from);
+    if (to < 0) to = reply.size();
+    int n = 0;
+    bool any = false;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = reply.at(i);
+        if (IsSeparator(c)) continue;
+        if (!c.isDigit() || c.unicode() > '9') break;
+        any = true;
+        n = n * 10 + (c.unicode() - '0');
+        if (n > 32767) break;
+    }
+    return any ? n : 0;
+}
+
+// ---- Readers --------------------------------------------------------------------------------
+
+std::optional<QStringList> FieldsAfter(const QString& reply, const QString& tag) {
+    const qsizetype at = reply.indexOf(tag);
+    if (at < 0) return std::nullopt;
+    qsizetype from = at + tag.size();
+    qsizetype end = from;
+    while (end < reply.size() && reply.at(end) != QLatin1Char('\r') && reply.at(end) != QLatin1Char('\n')) ++end;
+    return reply.mid(from, end - from).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+int TwoCharDecimal(const QString& field) {
+    int n = 0;
+    for (qsizetype i = 0; i < field.size() && i < 2; ++i) {
+        const QChar c = field.at(i);
+        if (c == QLatin1Char(' ')) continue;
+        if (c.unicode() < '0' || c.unicode() > '9') break;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+int TwoCharHex(const QString& field) { return HexValue(field.left(2)); }
+
+int HexValue(const QString& field) {
+    int n = 0;
+    for (qsizetype i = 0; i < field.size() && i < 8; ++i) {
+        const int d = HexDigit(field.at(i));
+        if (d < 0) break;
+        n = n * 16 + d;
+    }
+    return n;
+}
+
+Version ParseVersion(const QString& reply) {
+    Version v;
+    const auto fields = FieldsAfter(reply, QLatin1String(kVersionTag));
+    if (!fields) return v;
+    if (fields->size() > 0) v.major = TwoCharDecimal(fields->at(0));
+    if (fields->size() > 1) v.minor = TwoCharDecimal(fields->at(1));
+    if (fields->size() > 2) v.type = TwoCharDecimal(fields->at(2));
+    return v;
+}
+
+int KindFromTypeCode(int type) {
+    switch (type) {
+    case 0: return 3;
+    case 1: return 2;
+    case 10:
+    case 16: return 1;
+    default: return 0;
+    }
+}
+
+int KindFromClockReply(const QString& reply) {
+    if (reply.isEmpty()) return 0;
+    if (reply.contains(QLatin1String("ERROR # 13"))) return 3;
+    return 2;
+}
+
+bool VersionAtLeast(const Version& v, int major, int minor) {
+    if (v.major != major) return v.major > major;
+    return v.minor >= minor;
+}
+
+std::optional<QString> ParseUnitStatus(const QString& reply) {
+    const auto fields = FieldsAfter(reply, QLatin1String(kStatusTag));
+    if (!fields || fields->isEmpty() || fields->at(0).size() < 8) return std::nullopt;
+    return fields->at(0).left(8);
+}
+
+std::optional<QByteArray> ParseMemoryRecord(const QString& reply, int address) {
+    qsizetype at = reply.indexOf(QLatin1String("S1"));
+    while (at >= 0) {
+        const QString rec = reply.mid(at + 2);
+        auto byteAt = [&rec](qsizetype i) -> int {
+            if (i * 2 + 1 >= rec.size()) return -1;
+            const int h = HexDigit(rec.at(i * 2)), l = HexDigit(rec.at(i * 2 + 1));
+            return h < 0 || l < 0 ? -1 : h * 16 + l;
+        };
+        const int count = byteAt(0);
+        if (count == 19) {  // address (2) + 16 data bytes + checksum
+            int sum = 0;
+            bool ok = true;
+            for (int i = 0; i <= count && ok; ++i) {
+                const int b = byteAt(i);
+                if (b < 0) ok = false;
+                else if (i < count) sum += b;
+                else ok = ((~sum) & 0xFF) == b;
+            }
+            if (ok && (byteAt(1) * 256 + byteAt(2)) == (address & 0xFFFF)) {
+                QByteArray data;
+                for (int i = 3; i < 19; ++i) data.append(static_cast<char>(byteAt(i)));
+                return data;
+            }
+        }
+        at = reply.indexOf(QLatin1String("S1"), at + 2);
+    }
+    return std::nullopt;
+}
+
+QString MemoryRecord(int address, const QByteArray& data) {
+    QByteArray bytes;
+    bytes.append(static_cast<char>(data.size() + 3));
+    bytes.append(static_cast<char>((address >> 8) & 0xFF));
+    bytes.append(static_cast<char>(address & 0xFF));
+    bytes.append(data);
+    int sum = 0;
+    for (char c : bytes) sum += static_cast<unsigned char>(c);
+    bytes.append(static_cast<char>((~sum) & 0xFF));
+    return QStringLiteral("S1") + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString DecodedName::Text() const {
+    QString s;
+    for (char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u != 127) s += QChar(u);
+    }
+    return s;
+}
+
+DecodedName DecodeName(const QByteArray& bytes, int maxBytes) {
+    DecodedName n;
+    for (int i = 0; i < bytes.size() && i < maxBytes; ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b == 0xFF || b == 9) break;
+        n.raw.append(static_cast<char>(b));
+        n.lastByteZero = b == 0;
+    }
+    return n;
+}
+
+QString NameOrDefault(const DecodedName& name, bool detailed, const QString& def) {
+    const QString raw = QString::fromLatin1(name.raw);
+    if (raw.trimmed().isEmpty()) return def;
+    if (detailed && name.lastByteZero) return def;
+    const QString text = name.Text();
+    return text.trimmed().isEmpty() ? def : text;
+}
+
+std::optional<std::array<int, 8>> ParseUnitDetails(const QString& reply) {
+    const auto f = FieldsAfter(reply, QStringLiteral(":mu"));
+    if (!f || f->size() < 9) return std::nullopt;
+    std::array<int, 8> v{};
+    const bool hex[8] = {false, true, true, true, false, false, false, false};
+    for (int i = 0; i < 8; ++i) v[i] = hex[i] ? TwoCharHex(f->at(i + 1)) : TwoCharDecimal(f->at(i + 1));
+    return v;
+}
+
+std::optional<std::vector<int>> ParseLoadTypes(const QString& reply, int count) {
+    const auto f = FieldsAfter(reply, QStringLiteral(":lt"));
+    if (!f || f->isEmpty()) return std::nullopt;
+    std::vector<int> v;
+    for (qsizetype i = 1; i < f->size() && static_cast<int>(v.size()) < count; ++i) v.push_back(TwoCharHex(f->at(i)));
+    return v;
+}
+
+std::optional<AccessoryReply> ParseAccessoryReply(const QString& reply) {
+    const auto f = FieldsAfter(reply, QStringLiteral("ru"));
+    if (!f || f->size() < 3) return std::nullopt;
+    AccessoryReply r;
+    r.code = TwoCharHex(f->at(1));
+    r.firstByte = TwoCharHex(f->at(2));
+    for (qsizetype i = 3; i < f->size() && r.data.size() < 32; ++i) r.data.push_back(TwoCharHex(f->at(i)));
+    return r;
+}
+
+std::optional<std::vector<int>> ParseAccessorySettings(const QString& reply) {
+    const auto f = FieldsAfter(reply, QStringLiteral("rs"));
+    if (!f || f->size() < 3) return std::nullopt;
+    std::vector<int> v;
+    for (qsizetype i = 3; i < f->size() && v.size() < 16; ++i) v.push_back(TwoCharHex(f->at(i)));
+    return v;
+}
+
+int DipSettingFor(int value, int code) {
+    if (code == 96) {
+        for (int p : {128, 64, 32, 16, 8})
+            if (value >= p) value -= p;
+        return value;
+    }
+    if (code == 113) {
+        for (int p : {128, 64, 32})
+            if (value >= p) value -= p;
+        const int q = value / 4, r = value % 4;
+        if (q > 4) return 0;
+        if (r < 3) return 4 * q;
+        if (q == 0) return 0;
+        if (q == 1) return 7;
+        return 11;
+    }
+    return value;
+}
+
+std::optional<int> ReportedSetting(int code, const std::array<int, 32>& data) {
+    switch (code) {
+    case 0: case 9: case 12: case 16: case 17: case 32: case 33: case 37: case 96: return data[1];
+    case 1: return data[1] & 2;
+    case 3: return data[5] & 2;
+    case 5: case 7: return data[2];
+    case 34: case 36: return data[5];
+    case 113: return data[17];
+    default: return std::nullopt;
+    }
+}
+
+ClockReading ParseClock(const QString& reply) {
+    ClockReading c;
+    const qsizetype t = reply.indexOf(QLatin1Char('t'), 0, Qt::CaseInsensitive);
+    if (t < 0) return c;
+    QString rest = reply.mid(t + 1);
+    QStringList f;
+    for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[ \\r\\n]+")), Qt::SkipEmptyParts)) {
+        f << part;
+        if (f.size() == 6) break;
+    }
+    if (f.size() < 5) return c;
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < static_cast<int>(f.size()) && i < 6; ++i) {
+        bool ok = false;
+        v[i] = f.at(i).toInt(&ok);
+        if (!ok && i < 5) return c;
+    }
+    c.hour = v[0];
+    c.minute = v[1];
+    c.month = v[2];
+    c.day = v[3];
+    c.year = v[4];
+    c.weekday = v[5];
+    c.valid = true;
+    return c;
+}
+
+bool ClockLooksUnset(int yy) { return yy > 57 && yy < 90; }
+
+int FullYear(int yy) {
+    if (ClockLooksUnset(yy)) return 1900 + yy;
+    if (yy < 90) return 2000 + yy;
+    if (yy < 100) return 1900 + yy;
+    if (yy < 1990) return yy + 100;
+    return yy;
+}
+
+}  // namespace proto

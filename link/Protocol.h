@@ -1,0 +1,158 @@
+// The device command language as plain functions: command builders, completion rules and reply
+// readers. Nothing here touches a port, a window or a global; the link and its callers (transfer,
+// read-back, online views) build their lines and read their replies through these.
+//
+// Readers split a reply on blanks, CR and LF, bound every read and treat a missing tag or a short
+// reply as no data (std::nullopt), never as a read past the end.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace proto {
+
+// ---- Commands and markers -------------------------------------------------------------------
+
+// The revision query and the marker that completes its reply (the reply carries ":V" and ":v").
+inline constexpr const char* kVersion = ":v";
+inline constexpr const char* kVersionMarker = ":V";
+inline constexpr const char* kVersionTag = ":v";
+inline constexpr const char* kReadTimeClock = ":rt";     // identification of older time-clock devices
+inline constexpr const char* kReadTimeClockMarker = ":RT";
+inline constexpr const char* kReadClock = ":RT";         // the device clock
+inline constexpr const char* kStatus = ":G";
+inline constexpr const char* kStatusTag = ":ss";
+inline constexpr const char* kStartProgramming = ":spm";
+inline constexpr const char* kEndProgramming = ":epm";
+inline constexpr const char* kLoginMarker = "connection established";
+inline constexpr const char* kAfterHoursQuery = ":at?";
+inline constexpr const char* kPanelLinkOpen = ":scl";
+inline constexpr const char* kPanelLinkClose = ":rcl";
+
+// Upper-case hexadecimal without leading zeros (10 -> "A").
+QString Hex(int value);
+
+// ":RM 37B0" (withBlank) or ":RM3000"; the address as four hex digits.
+QString ReadMemory(int address, bool withBlank = true);
+QString ReadUnitDetails(int unit);   // ":rmu 3" (decimal)
+QString ReadLoadTypes(int unit);     // ":rlt 3" (decimal)
+QString ReadAccessory(int address);  // ":rru 1A" (hex)
+QString ReadAccessorySettings(int address);  // ":rrs 1A 1"
+// ":ST h m mo d yy wd", all decimal, yy the last two digits of the year, weekday Sunday = 1.
+QString SetClock(int hour, int minute, int month, int day, int year, int weekday);
+// The scene character of ":A" and of the ":G" status: 0-F, "G" for 16, "H" for 17.
+QChar SceneCode(int scene);
+// ":A" + scene character + unit text, no blanks (":AG3").
+QString ActivateScene(int scene, const QString& unit);
+QString AfterHoursEnable(int mask);  // ":ate" + hex mask
+// ":ptt a mask", ":ptm a m", ":ppl a p" (hex).
+QString ProgramTalksTo(int address, int mask);
+QString ProgramTemporaryMode(int address, int mode);
+QString ProgramPll(int address, int pll);
+// ":plt a lt1 lt2 ... " (hex, every load type followed by one blank).
+QString ProgramLoadTypes(int address, const std::vector<int>& loadTypes);
+// ":pps a s fade" + levels, each level text as LevelCodeText gives it (" 1F", " D0", " *").
+QString ProgramPreset(int address, int scene, int fade, const QStringList& levelTexts);
+// ":szi u 1" + levels (unit decimal).
+QString SetZoneLevels(int unit, const QStringList& levelTexts);
+QString ReadPreset(int address, int scene);  // ":rps a s" (hex)
+QString ReadZoneInfo(int address);           // ":rzi a" (hex)
+// "pdp p f" followed by the arguments, all hex.
+QString PanelCommand(int panel, int function, const std::vector<int>& args = {});
+
+// ---- Completion ---------------------------------------------------------------------------
+
+// Whether a reply (as received so far) is complete for the marker ("" means "OK").
+// Marker "OK": at the first "OK". Other marker: an "OK" stands after the first marker; the login
+// marker completes alone. On telnet a reply holding "ERROR" also completes at an "OK" after it; on
+// the serial port an error reply to a tag-marker command completes only at the time-out.
+bool ReplyComplete(const QString& reply, const QString& marker, bool telnet);
+// A reply whose text ends in "~" (trailing blanks and line ends ignored): the device is not done.
+bool ReplyUnfinished(const QString& reply);
+// The decimal number of "ERROR # n ... 0 OK": the digits at the start of the text between the
+// first "#" and the first "0 OK" (the whole reply when it holds no "#"), skipping blanks, tabs and
+// line ends; 0 when there are none. nullopt when the reply holds no "ERROR".
+std::optional<int> DeviceErrorNumber(const QString& reply);
+
+// ---- Readers --------------------------------------------------------------------------------
+
+// The blank-separated fields of the line that follows the first occurrence of tag (up to the line
+// end). nullopt when the tag is missing.
+std::optional<QStringList> FieldsAfter(const QString& reply, const QString& tag);
+// The leading decimal digits of the first two characters of a field ("04", "4 ", "4" -> 4; "" -> 0).
+int TwoCharDecimal(const QString& field);
+// The leading hexadecimal digits of the first two characters of a field.
+int TwoCharHex(const QString& field);
+// The leading hexadecimal digits of a whole field.
+int HexValue(const QString& field);
+
+struct Version {
+    int major = 0;
+    int minor = 0;
+    int type = 0;
+};
+// The ":v" reply: major, minor and type code; missing fields read 0.
+Version ParseVersion(const QString& reply);
+// The kind for a firmware of major 2 or more from its type code: 10/16 -> 1, 1 -> 2, 0 -> 3, else 0.
+int KindFromTypeCode(int type);
+// The kind of an older firmware from its ":rt" reply: "" -> 0, "ERROR # 13" -> 3, else 2.
+int KindFromClockReply(const QString& reply);
+// Firmware major.minor at least the minimum.
+bool VersionAtLeast(const Version& v, int major, int minor);
+
+// The ":G" status: the eight characters after ":ss", one per unit address 1 to 8.
+std::optional<QString> ParseUnitStatus(const QString& reply);
+
+// One ":RM" reply: the 16 data bytes of the S1 record for that address, checked (record type, byte
+// count, address and checksum). nullopt when the record is missing or does not check.
+std::optional<QByteArray> ParseMemoryRecord(const QString& reply, int address);
+// The S1 line for 16 bytes at an address (what the device sends, also used by tests).
+QString MemoryRecord(int address, const QByteArray& data);
+
+// A name read from memory: FF or a tab ends it; lastByteZero tells whether the last byte taken was 0.
+struct DecodedName {
+    QByteArray raw;          // the bytes taken, as stored
+    bool lastByteZero = false;
+    QString Text() const;    // the bytes as text without NUL or control characters
+};
+DecodedName DecodeName(const QByteArray& bytes, int maxBytes);
+// The name to keep: def when the raw name is blank, when detailed and the last byte was 0, or when
+// nothing printable is left.
+QString NameOrDefault(const DecodedName& name, bool detailed, const QString& def);
+
+// ":mu u fam zz rr tt m p a x": the eight values after the unit number, in that order, each from its
+// first two characters (fam, m, p, a, x decimal; zz, rr, tt hex). nullopt on a short reply.
+std::optional<std::array<int, 8>> ParseUnitDetails(const QString& reply);
+// ":lt u lt1 lt2 ...": the load-type codes (hex), up to count of them.
+std::optional<std::vector<int>> ParseLoadTypes(const QString& reply, int count);
+
+// "ru a code fb d0 d1 ...": code, first byte and the data values (hex, at most 32).
+struct AccessoryReply {
+    int code = 0;
+    int firstByte = 0;
+    std::vector<int> data;
+};
+std::optional<AccessoryReply> ParseAccessoryReply(const QString& reply);
+// "rs a 1 code d16 d17 ...": the values after the code (hex), at most 16.
+std::optional<std::vector<int>> ParseAccessorySettings(const QString& reply);
+// The catalog setting value for a reported setting of an accessory code.
+int DipSettingFor(int value, int code);
+// The reported setting of an accessory by its code, from its Data values; nullopt when the code
+// reports none.
+std::optional<int> ReportedSetting(int code, const std::array<int, 32>& data);
+
+// ":RT" reply: hour, minute, month, day, two-digit year and weekday after the first "t" (any case).
+struct ClockReading {
+    int hour = 0, minute = 0, month = 0, day = 0, year = 0, weekday = 0;
+    bool valid = false;  // all six fields present and numeric
+};
+ClockReading ParseClock(const QString& reply);
+// A two-digit year as a calendar year; a year 58 to 89 is what a clock never set counts from.
+bool ClockLooksUnset(int yy);
+int FullYear(int yy);
+
+}  // namespace proto

@@ -1,0 +1,242 @@
+// The command exchange on a fake transport: completion, write-backs, retries and the drop, guards,
+// split and late replies, the "~" extension and its bound.
+#include "FakeDevice.h"
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "link/SerialComm.h"
+#include "platform/profile.h"
+#include "shell/GenericSupport.h"
+#include "shell/Preferences.h"
+#include "schedules/Rs232.h"
+#include "shell/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class LinkExchange : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        gCommLogPath = dir_.File("TavCommunication.Log");
+        gCommLogEnabled = 0;
+        CommunicationDelay = 0.2f;
+        ComputeLinkTimeouts();
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        gLinkLastState = -1;
+        fake_.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+        Link::Instance().SetTransportOverride(&fake_, Telnet());
+    }
+    void TearDown() override {
+        Link::Instance().SetTransportOverride(nullptr, false);
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gCommLogEnabled = 0;
+        CommunicationDelay = 1.0f;
+        ComputeLinkTimeouts();
+    }
+    bool Telnet() const { return GetParam(); }
+    QStringList LogLines() const {
+        QFile f(gCommLogPath);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    TempDir dir_;
+    FakeDevice fake_;
+};
+
+TEST_P(LinkExchange, DefaultsAreWrittenBackAndLineEndsKept) {
+    fake_.Answer("1 OK\r\n");
+    QString marker;
+    float timeout = -1.0f;
+    EXPECT_EQ(SendCommand(nullptr, ":spm", 0, marker, timeout), "1 OK\r\n");
+    EXPECT_FLOAT_EQ(timeout, 0.7f);
+    EXPECT_EQ(marker, Telnet() ? "OK" : "");
+    fake_.Answer("1 OK\r\n");
+    timeout = 2.0f;
+    SendCommand(nullptr, ":epm", 0, marker, timeout);
+    EXPECT_FLOAT_EQ(timeout, 2.0f);
+    EXPECT_EQ(fake_.lines, (QStringList{":spm", ":epm"}));
+}
+
+TEST_P(LinkExchange, ASplitReplyIsJudgedWhole) {
+    fake_.Answer({{":V\r\n:v 04", 0}, {" 02 10 \r\n", 40}, {"OK\r\n", 80}});
+    QElapsedTimer clock;
+    clock.start();
+    const QString reply = SendCommand(":v", 0, ":V", 5.0f);
+    EXPECT_EQ(reply, ":V\r\n:v 04 02 10 \r\nOK\r\n");
+    EXPECT_LT(clock.elapsed(), 1000);  // at the last byte, not at the time-out
+}
+
+TEST_P(LinkExchange, AnErrorToATagCommandEndsEarlyOnlyOnTelnet) {
+    fake_.Answer("ERROR # 13\r\n0 OK\r\n");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendCommand(":rt", 0, ":RT", 0.6f), "ERROR # 13\r\n0 OK\r\n");
+    if (Telnet()) EXPECT_LT(clock.elapsed(), 400);
+    else EXPECT_GE(clock.elapsed(), 550);
+}
+
+TEST_P(LinkExchange, TwoEmptyAttemptsDropTheLinkOnce) {
+    gCommLogEnabled = 1;
+    fake_.Silent();
+    fake_.Silent();
+    {
+        PromptScript script;
+        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        EXPECT_EQ(SendCommand(":v", 0, ":V", 0.2f), "");
+    }
+    EXPECT_NE(gLinkDropped, 0);
+    EXPECT_EQ(gLinkConnected, 0);
+    EXPECT_EQ(gLinkLastState, 0);
+    EXPECT_EQ(gLinkBusy, 0);
+    const QStringList log = LogLines();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_TRUE(log[0].endsWith(" -  1 attempt to transmit: :v")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].endsWith(" -  1 Received: "));
+    EXPECT_TRUE(log[2].endsWith(" -  2 attempt to transmit: :v"));
+    EXPECT_TRUE(log[3].endsWith(" -  2 Received: "));
+    EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - ").match(log[0]).hasMatch());
+    // Dropped: nothing is sent or logged any more, and a second drop says nothing.
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(fake_.lines, (QStringList{":v", ":v"}));
+    EXPECT_EQ(LogLines().size(), 4);
+    ConnectionDropped();
+}
+
+TEST_P(LinkExchange, TheSecondAttemptsReplyIsKept) {
+    fake_.Silent();
+    fake_.Answer(":ss 01MMMMMM \r\nOK\r\n");
+    EXPECT_EQ(SendCommand(":G", 0, "", 0.2f), ":ss 01MMMMMM \r\nOK\r\n");
+    EXPECT_EQ(gLinkDropped, 0);
+    EXPECT_EQ(fake_.lines.size(), 2);
+}
+
+TEST_P(LinkExchange, DeviceErrorsShownOnRequestAndReturnedUnchanged) {
+    fake_.Answer("ERROR # 26\r\n0 OK\r\n");
+    {
+        PromptScript script;
+        script.MsgBox(DeviceErrorText(26), ui::vbOK);
+        EXPECT_EQ(SendCommand(":pru 3 2 5", -1, "", -1.0f), "ERROR # 26\r\n0 OK\r\n");
+    }
+    fake_.Answer("ERROR # 26\r\n0 OK\r\n");
+    PromptScript none;
+    EXPECT_EQ(SendCommand(":pru 3 2 5", 0, "", -1.0f), "ERROR # 26\r\n0 OK\r\n");
+}
+
+TEST_P(LinkExchange, BusyLinkAndTerminalOwnerGetNothingWhileTimersTick) {
+    fake_.Answer("1 OK\r\n", 300);
+    int ticks = 0;
+    QString nested = "unset";
+    QTimer timer;
+    timer.setInterval(40);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 1) nested = SendCommand(":G");
+    });
+    timer.start();
+    EXPECT_EQ(SendCommand(":spm"), "1 OK\r\n");
+    timer.stop();
+    EXPECT_GE(ticks, 3);  // the wait kept the event loop running
+    EXPECT_EQ(nested, "");
+    EXPECT_EQ(fake_.lines, QStringList{":spm"});
+
+    gTerminalOpen = -1;
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(fake_.lines, QStringList{":spm"});
+    EXPECT_EQ(gLinkBusy, 0);
+}
+
+TEST_P(LinkExchange, ALateTailNeverCompletesTheNextExchange) {
+    // The final "OK" of a reply that timed out arrives during the next exchange, before its own reply.
+    fake_.Answer({{":mu 1 65 08 5A 1 0 1 0 0 \r\n", 0}, {"OK\r\n", 400}});
+    EXPECT_TRUE(SendCommand(":rmu 1", 0, ":mu", 0.2f).startsWith(":mu 1"));
+    fake_.Answer({{":lt 1 1 1 2 \r\nOK\r\n", 300}});
+    const QString reply = SendCommand(":rlt 1", 0, ":lt", 1.0f);
+    EXPECT_TRUE(reply.contains(":lt 1 1 1 2")) << reply.toStdString();
+    // Left over from an earlier exchange and waiting before the send: discarded.
+    fake_.Push("0 OK\r\n");
+    fake_.Answer("1 OK\r\n", 50);
+    EXPECT_EQ(SendCommand(":epm"), "1 OK\r\n");
+}
+
+TEST_P(LinkExchange, AnUnfinishedReplyIsReadOnUntilThreeSeconds) {
+    fake_.Answer({{"~", 0}, {"S1133500414243FFFFFFFFFFFFFFFFFFFFFFFF4B\r\n1 OK\r\n", 1200}});
+    const QString reply = SendCommand(":RM 3500", 0, "", 0.5f);
+    EXPECT_TRUE(reply.endsWith("1 OK\r\n")) << reply.toStdString();
+}
+
+TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
+    if (!Telnet()) GTEST_SKIP() << "the same wait on both transports; one bound test is enough";
+    std::vector<FakeDevice::Chunk> chatter;
+    for (int ms = 0; ms <= 6000; ms += 100) chatter.push_back({"~", ms});
+    fake_.Answer(chatter);
+    QElapsedTimer clock;
+    clock.start();
+    const QString reply = SendCommand(":Q?", 0, "~:s?", 0.7f);
+    EXPECT_TRUE(reply.startsWith("~~"));
+    EXPECT_LT(clock.elapsed(), 3700);  // time-out + 3 s at most
+    EXPECT_GE(clock.elapsed(), 2900);
+}
+
+TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
+    fake_.close();
+    {
+        PromptScript script;
+        script.MsgBox(QString::number(QSerialPort::NotOpenError), ui::vbOK);
+        EXPECT_EQ(SendCommand(":v"), "");
+    }
+    EXPECT_EQ(gLinkBusy, 0);
+    EXPECT_EQ(gLinkDropped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkExchange, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Telnet" : "Serial"; });
+
+TEST(LinkTimeouts, DelaysFromTheSettingsAreBoundedAndDerived) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float delay, used;
+    } cases[] = {{1.0f, 1.0f}, {0.0f, 0.0f}, {2.5f, 2.5f}, {60.0f, 60.0f}, {-1.0f, 1.0f},
+                 {inf, 1.0f},  {-inf, 1.0f}, {std::nanf(""), 1.0f}, {61.0f, 1.0f}};
+    for (const Case& c : cases) {
+        CommunicationDelay = c.delay;
+        ComputeLinkTimeouts();
+        EXPECT_FLOAT_EQ(CommunicationDelay, c.used);
+        EXPECT_FLOAT_EQ(gPanelLinkTimeout, c.used + 3.0f);
+        EXPECT_FLOAT_EQ(gPanelReadTimeout, c.used + 3.0f);
+        EXPECT_FLOAT_EQ(gPanelDimmerTimeout, c.used + 0.45f);
+        EXPECT_FLOAT_EQ(gAccessoryRetryTimeout, c.used + 3.5f);
+        EXPECT_FLOAT_EQ(gProgramUnitTimeout, c.used + 1.5f);
+        EXPECT_FLOAT_EQ(DefaultReplyTimeout(), c.used + 0.5f);
+    }
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkTimeouts, AnUnusableDelayInTheSettingsFileIsMendedThere) {
+    TempWinDir win;
+    TempProgramFolder app;
+    qputenv("TAVINOR_APPDIR", QFile::encodeName(app.Path()));
+    InitAppPaths();
+    for (const char* text : {"1e308", "-2", "inf", "nan"}) {
+        ASSERT_TRUE(profile::WritePrivateProfileString("Preferences", "CommunicationDelay", text, gIniPath));
+        LoadPreferences();
+        ComputeLinkTimeouts();
+        EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f) << text;
+        EXPECT_EQ(profile::GetPrivateProfileString("Preferences", "CommunicationDelay", "", gIniPath).trimmed(), "1") << text;
+    }
+    qunsetenv("TAVINOR_APPDIR");
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The command builders and reply readers of the device language, as tables.
+#include "link/Protocol.h"
+#include "link/frmTerm.h"
+
+#include <gtest/gtest.h>
+
+using namespace proto;
+
+TEST(Protocol, CommandsAreBuiltAsTheDeviceReadsThem) {
+    EXPECT_EQ(ReadMemory(0x37B0), ":RM 37B0");
+    EXPECT_EQ(ReadMemory(0x3000, false), ":RM3000");
+    EXPECT_EQ(ReadMemory(0x0500), ":RM 0500");
+    EXPECT_EQ(ActivateScene(16, "3"), ":AG3");
+    EXPECT_EQ(ActivateScene(10, "2"), ":AA2");
+    EXPECT_EQ(ActivateScene(17, "1"), ":AH1");
+    EXPECT_EQ(ProgramLoadTypes(1, {1, 1, 2}), ":plt 1 1 1 2 ");
+    EXPECT_EQ(SetZoneLevels(1, {" 1F", " *"}), ":szi 1 1 1F *");
+    EXPECT_EQ(SetClock(9, 5, 3, 7, 2004, 1), ":ST 9 5 3 7 04 1");
+    EXPECT_EQ(ReadAccessory(26), ":rru 1A");
+    EXPECT_EQ(ReadAccessorySettings(17), ":rrs 11 1");
+    EXPECT_EQ(ReadUnitDetails(3), ":rmu 3");
+    EXPECT_EQ(ProgramTalksTo(10, 255), ":ptt A FF");
+    EXPECT_EQ(PanelCommand(130, 4, {3, 1, 2}), "pdp 82 4 3 1 2");
+    EXPECT_EQ(ProgramPreset(2, 16, 10, {" D0", " *"}), ":pps 2 10 A D0 *");
+}
+
+TEST(Protocol, CompletionPerMarkerAndTransport) {
+    struct Case {
+        const char* reply;
+        const char* marker;
+        bool serial, telnet;
+    } cases[] = {
+        {"1 OK\r\n", "", true, true},
+        {"1 OK\r\n", "OK", true, true},
+        {":V\r\n:v 04 02 10 \r\n", ":V", false, false},
+        {":V\r\n:v 04 02 10 \r\nOK\r\n", ":V", true, true},
+        // An error to a tag-marker command: only telnet completes it early.
+        {"ERROR # 13\r\n0 OK\r\n", ":RT", false, true},
+        {"ERROR # 13\r\n", ":RT", false, false},
+        // A late "0 OK" before the tag does not complete the reply.
+        {"0 OK\r\n:mu 1 65 ", ":mu", false, false},
+        {"connection established\r\n", "connection established", true, true},
+        {"~:s? R 3 \r\nOK\r\n", "~:s?", true, true},
+        {"", "", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReplyComplete(c.reply, c.marker, false), c.serial) << c.reply << " / " << c.marker;
+        EXPECT_EQ(ReplyComplete(c.reply, c.marker, true), c.telnet) << c.reply << " / " << c.marker;
+    }
+}
+
+TEST(Protocol, UnfinishedAndErrorNumbers) {
+    EXPECT_TRUE(ReplyUnfinished("~"));
+    EXPECT_TRUE(ReplyUnfinished("ru 3 ~  \r\n"));
+    EXPECT_FALSE(ReplyUnfinished("~S1130000 \r\n1 OK\r\n"));
+    EXPECT_FALSE(ReplyUnfinished(""));
+    EXPECT_EQ(DeviceErrorNumber("ERROR # 26\r\n0 OK\r\n"), 26);
+    EXPECT_EQ(DeviceErrorNumber("ERROR #\t2\n6 x\r\n0 OK"), 26);  // blanks, tabs and LF skipped
+    EXPECT_EQ(DeviceErrorNumber("ERROR 16\r\n0 OK"), 0);           // no "#": from the start
+    EXPECT_EQ(DeviceErrorNumber("ERROR # x"), 0);
+    EXPECT_EQ(DeviceErrorNumber("1 OK"), std::nullopt);
+}
+
+TEST(Protocol, VersionAndDeviceKinds) {
+    struct Case {
+        const char* reply;
+        int major, minor, type, kind;
+    } cases[] = {
+        {":V\r\n:v 04 02 10 \r\nOK", 4, 2, 10, 1}, {":V\r\n:v 4 2 16 \r\nOK", 4, 2, 16, 1},
+        {":V\r\n:v 04 02 01 \r\nOK", 4, 2, 1, 2},  {":V\r\n:v 04 02 00 \r\nOK", 4, 2, 0, 3},
+        {":V\r\n:v 04 02 05 \r\nOK", 4, 2, 5, 0},  {":V\r\n:v 04 02 20 \r\nOK", 4, 2, 20, 0},
+        {":V\r\n:v 123 7\r\nOK", 12, 7, 0, 3},      // a field cut to two characters; a missing one reads 0
+        {"garbage", 0, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const Version v = ParseVersion(c.reply);
+        EXPECT_EQ(v.major, c.major) << c.reply;
+        EXPECT_EQ(v.minor, c.minor) << c.reply;
+        EXPECT_EQ(v.type, c.type) << c.reply;
+        EXPECT_EQ(KindFromTypeCode(v.type), c.kind) << c.reply;
+    }
+    EXPECT_EQ(KindFromClockReply(""), 0);
+    EXPECT_EQ(KindFromClockReply("ERROR # 13\r\n0 OK"), 3);
+    EXPECT_EQ(KindFromClockReply(":RT 12 00 01 01 80 3 \r\nOK"), 2);
+    EXPECT_TRUE(VersionAtLeast({4, 2, 0}, 4, 2));
+    EXPECT_TRUE(VersionAtLeast({5, 0, 0}, 4, 2));
+    EXPECT_FALSE(VersionAtLeast({4, 1, 0}, 4, 2));
+    EXPECT_FALSE(VersionAtLeast({3, 9, 0}, 4, 2));
+    EXPECT_FALSE(VersionAtLeast({0, 0, 0}, 4, 2));
+}
+
+TEST(Protocol, StatusMemoryAndNames) {
+    EXPECT_EQ(ParseUnitStatus(":ss 01MMMMMM \r\nOK"), QString("01MMMMMM"));
+    EXPECT_EQ(ParseUnitStatus("OK"), std::nullopt);
+    EXPECT_EQ(ParseUnitStatus(":ss 01M\r\nOK"), std::nullopt);
+    EXPECT_EQ(ParseUnitStatus(""), std::nullopt);
+
+    const QByteArray data = QByteArray::fromHex("414243FFFFFFFFFFFFFFFFFFFFFFFFFF");
+    const QString record = MemoryRecord(0x3500, data);
+    EXPECT_EQ(record.left(8), "S1133500");
+    EXPECT_EQ(ParseMemoryRecord("~" + record + " \r\n1 OK\r\n", 0x3500), data);
+    EXPECT_EQ(ParseMemoryRecord(record, 0x3510), std::nullopt);  // another address
+    QString bad = record;
+    bad[bad.size() - 1] = bad.at(bad.size() - 1) == QChar('0') ? QChar('1') : QChar('0');
+    EXPECT_EQ(ParseMemoryRecord(bad, 0x3500), std::nullopt);  // checksum
+    EXPECT_EQ(ParseMemoryRecord(record.left(20), 0x3500), std::nullopt);  // short
+
+    struct NameCase {
+        const char* hex;
+        int max;
+        const char* plain, *detailed;
+    } names[] = {
+        {"41424309", 32, "ABC", "ABC"},
+        {"41424300FF", 32, "ABC", "Control Unit 3"},  // a last byte 0 only matters to the detailed read
+        {"FF414243", 32, "Control Unit 3", "Control Unit 3"},
+        {"2020FF", 32, "Control Unit 3", "Control Unit 3"},
+        {"41074208FF", 32, "AB", "AB"},  // control bytes are not kept
+        {"4142434445464748494A4B4C", 10, "ABCDEFGHIJ", "ABCDEFGHIJ"},
+    };
+    for (const NameCase& n : names) {
+        const DecodedName d = DecodeName(QByteArray::fromHex(n.hex), n.max);
+        EXPECT_EQ(NameOrDefault(d, false, "Control Unit 3"), n.plain) << n.hex;
+        EXPECT_EQ(NameOrDefault(d, true, "Control Unit 3"), n.detailed) << n.hex;
+    }
+}
+
+TEST(Protocol, UnitDetailsAndLoadTypes) {
+    const auto v = ParseUnitDetails(":mu 1 65 10 7A 03 2 11 1 0 \r\nOK");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, (std::array<int, 8>{65, 16, 122, 3, 2, 11, 1, 0}));
+    EXPECT_EQ(ParseUnitDetails(":mu 1 65 08 \r\nOK"), std::nullopt);
+    EXPECT_EQ(ParseUnitDetails("ERROR # 20\r\n0 OK"), std::nullopt);
+    EXPECT_EQ(ParseUnitDetails(":mu 1 65 08 5A 1 0 1 0 0\r\nOK"), (std::array<int, 8>{65, 8, 90, 1, 0, 1, 0, 0}));  // compact line end
+    EXPECT_EQ(ParseLoadTypes(":lt 1 1 2 10 \r\nOK", 8), (std::vector<int>{1, 2, 16}));
+    EXPECT_EQ(ParseLoadTypes(":lt 1 1 2 10 \r\nOK", 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ParseLoadTypes("OK", 8), std::nullopt);
+}
+
+TEST(Protocol, AccessoryRepliesAndSettings) {
+    const auto r = ParseAccessoryReply("ru 3 02 00 05 2D \r\nOK");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->code, 2);
+    EXPECT_EQ(r->firstByte, 0);
+    EXPECT_EQ(r->data, (std::vector<int>{5, 0x2D}));
+    const auto r2 = ParseAccessoryReply("ru 11 71 01 13 \r\nOK");
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(r2->code, 0x71);
+    EXPECT_EQ(ParseAccessoryReply("~"), std::nullopt);
+    EXPECT_EQ(ParseAccessoryReply("ru 3 \r\nOK"), std::nullopt);
+    EXPECT_EQ(ParseAccessorySettings("rs 11 1 71 04 13 \r\nOK"), (std::vector<int>{4, 0x13}));
+    EXPECT_EQ(ParseAccessorySettings("OK"), std::nullopt);
+
+    struct Dip {
+        int value, code, setting;
+    } dips[] = {
+        {0x2D, 96, 5}, {0x13, 113, 11}, {0x14, 113, 0}, {12, 5, 12}, {0, 113, 0},  {4, 113, 4},
+        {7, 113, 7},   {10, 113, 8},    {15, 113, 11},  {16, 113, 16}, {31, 113, 0}, {0xE3, 113, 0},
+    };
+    for (const Dip& d : dips) EXPECT_EQ(DipSettingFor(d.value, d.code), d.setting) << d.value << " " << d.code;
+
+    std::array<int, 32> data{};
+    data[1] = 7;
+    data[2] = 12;
+    data[5] = 0x2F;
+    data[17] = 0x13;
+    EXPECT_EQ(ReportedSetting(1, data), 2);
+    EXPECT_EQ(ReportedSetting(5, data), 12);
+    EXPECT_EQ(ReportedSetting(3, data), 2);
+    EXPECT_EQ(ReportedSetting(34, data), 0x2F);
+    EXPECT_EQ(ReportedSetting(113, data), 0x13);
+    EXPECT_EQ(ReportedSetting(0, data), 7);
+    EXPECT_EQ(ReportedSetting(2, data), std::nullopt);
+    EXPECT_EQ(ReportedSetting(255, data), std::nullopt);
+}
+
+TEST(Protocol, ClockReplies) {
+    const ClockReading c = ParseClock(":rt 14 05 03 07 04 1 \r\nOK");
+    ASSERT_TRUE(c.valid);
+    EXPECT_EQ(c.hour, 14);
+    EXPECT_EQ(c.minute, 5);
+    EXPECT_EQ(c.month, 3);
+    EXPECT_EQ(c.day, 7);
+    EXPECT_EQ(c.year, 4);
+    EXPECT_EQ(ParseClock("XT 1 2 3 4 5 6").hour, 1);  // the first "t" in any case
+    EXPECT_FALSE(ParseClock("").valid);
+    EXPECT_FALSE(ParseClock("ERROR # 13\r\n0 OK").valid);
+    EXPECT_FALSE(ParseClock(":rt 14 05 \r\nOK").valid);
+    struct Year {
+        int yy, year;
+        bool unset;
+    } years[] = {{5, 2005, false}, {57, 2057, false}, {58, 1958, true}, {80, 1980, true},
+                 {89, 1989, true}, {90, 1990, false}, {95, 1995, false}};
+    for (const Year& y : years) {
+        EXPECT_EQ(FullYear(y.yy), y.year) << y.yy;
+        EXPECT_EQ(ClockLooksUnset(y.yy), y.unset) << y.yy;
+    }
+}
+
+TEST(Terminal, ShowDataFiltersLineEndsAndBackspaces) {
+    struct Case {
+        const char* before;
+        const char* data;
+        const char* after;
+    } cases[] = {
+        {"", "AB\r\nC", "AB\r\nC"},
+        {"", "AB\rC", "AB\r\nC"},
+        {"XY", "\bZ", "XZ"},
+        {"XY", "AB\bC", "XYAC"},
+        {"", "\b", ""},
+        {"X", "\n\n", "X"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TerminalShowData(c.before, c.data), c.after) << c.data;
+    const QString full(16384, QChar('a'));
+    const QString cut = TerminalShowData(full, "b");
+    EXPECT_EQ(cut.size(), 16384 - 4096 + 1);
+    EXPECT_TRUE(cut.endsWith("ab"));
+    bool error = false;
+    EXPECT_EQ(PortEventText(3, error), "Change in CTS Detected");
+    EXPECT_FALSE(error);
+    EXPECT_EQ(PortEventText(1008, error), "Receive Buffer Overflow");
+    EXPECT_TRUE(error);
+    EXPECT_EQ(PortEventText(42, error), "Unknown error or event");
+    EXPECT_TRUE(error);
+}
