@@ -10,6 +10,8 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
 #include "shell/Artwork.h"
 #include "shell/ContextIDs.h"
 #include "shell/EditOptions.h"
@@ -625,6 +627,9 @@ void mdiStart::Form_Load() {
     mLastHintButton = -1;
     // 3.
     gWorkspace = &jet::Workspace::Default();
+    // 4. The glyph and level tables every editor reads.
+    InitSegment7();
+    InitLevelTable();
     // 5. The toolbar of the mode in the chosen size.
     for (const char* n : {"toolbar_1", "toolbar_2", "oltoolbar_1", "oltoolbar_2"}) Control(QLatin1String(n))->hide();
     if (ButtonSize == 1 || ButtonSize == 2) {

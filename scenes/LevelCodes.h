@@ -1,0 +1,71 @@
+// Level codes of the control units and the texts of zone values, shared by the editors, the transfer,
+// the read-back, the online editor and the reports. Window-free: nothing here talks to a device, a
+// database or a widget.
+//
+// A zone value (Presets.Intensity) is 0..99 percent for lighting zones (100 shows "MAX"), -1 for
+// unaffected ("UA"); shade zones (load types 16 and 17) use 0 Stop, 1 Open, 2 Close and, for type 17,
+// 3..5 Pr 1..Pr 3. A level code is the unit's hexadecimal byte of a level: 0..7F, D0 for unaffected.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Level to code: index 0 holds "D0", index L + 1 the code of level L (0..99), so index 100 holds
+// "7F"; a level of 100 has no code of its own. Filled by InitLevelTable.
+extern std::array<QString, 101> gLevelCodes;
+// Code to level, indexed by the code's value 0..208: codes above 127 and below 208 read 0, 208 reads -1.
+extern std::array<int16_t, 209> gLevelPercents;
+
+constexpr int kUnaffectedCode = 0xD0;
+constexpr int kShadeLoadType = 16;      // shades: Stop, Open, Close
+constexpr int kShadePresetLoadType = 17; // shades with three preset positions
+
+inline bool IsShadeLoadType(int loadType) { return loadType == 16 || loadType == 17; }
+
+// Fills gLevelCodes and gLevelPercents (once at start-up; calling it again does no harm).
+void InitLevelTable();
+
+// The code of a level 0..99 as its numeric value, -1 -> 208 (D0); -1 is returned for any other level.
+int LevelToCode(int level);
+// The level of a code, read from gLevelPercents; codes outside 0..208 read 0.
+int CodeToLevel(int code);
+// The code text of level 0..99 ("7F" for 99), "D0" for -1, "" for anything else.
+QString LevelCodeOf(int level);
+
+// One level field of a unit command: a blank followed by the code. Always exactly one field, so that a
+// caller appending one per zone never drops a zone: -1 and anything below it travel as D0, 100 and
+// above as 7F (the highest level); shades (16, 17) below 10 travel as the plain digit.
+QString LevelCodeText(int level, int loadType);
+
+// The shade value (0..5, 20, 44 or -1) of the code a unit reports for a shade zone.
+int ShadeCodeToValue(int code);
+
+// Where a zone value box is being edited: the texts and keys differ between the editors.
+enum class ZoneEditor {
+    Other,        // neither editor is the active child window
+    SceneEditor,  // the control-unit scene editor (frmKRVN)
+    OnlineEditor, // the online scene and preset editor (frmOLPresets)
+};
+// The editor context of the active child window's form name.
+ZoneEditor ZoneEditorOf(const QString& activeFormName);
+
+// A zone value box: the shown text, the tag (the stored value as decimal text) and the longest text
+// the user may type.
+struct ZoneCell {
+    QString text;
+    QString tag;
+    int maxLength = 0;
+};
+
+// The number at the start of a tag ("" or non-numeric reads 0).
+int ZoneTagValue(const QString& tag);
+// The shown text of a value for a load type in an editor context.
+QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor);
+// Sets the cell's maximum length (6 for shades, else 2) and its shown text from its tag; the tag
+// stays as it is.
+void ZoneValueText(int loadType, ZoneCell& cell, ZoneEditor editor);
+// The printed text of a value: like the display, but no "MAX" and no Raise/Lower.
+QString ZoneValueTextForPrint(int loadType, int value);
+// Applies one typed character to a shade zone's cell (load type 16 or 17), setting text and tag.
+void ParseZoneCellText(QChar key, int loadType, ZoneCell& cell, ZoneEditor editor);

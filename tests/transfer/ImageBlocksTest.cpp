@@ -1,0 +1,408 @@
+// The time-clock block builders, byte by byte, over the shipped template with a few rows changed.
+#include "TransferFixture.h"
+
+#include "platform/ui.h"
+#include "transfer/ImageBlocks.h"
+#include "transfer/MemoryMap.h"
+
+using namespace transfer;
+using transfer_test::FromHex;
+using transfer_test::HexBytes;
+
+namespace {
+
+class BlockTest : public transfer_test::ProjectDbTest {
+protected:
+    QByteArray Only(const BlockImage& image, int address) {
+        EXPECT_TRUE(image.failure.isEmpty()) << image.failure.toStdString();
+        EXPECT_TRUE(image.built);
+        EXPECT_EQ(image.blocks.size(), 1);
+        if (image.blocks.size() != 1) return {};
+        EXPECT_EQ(image.blocks[0].address, address);
+        return image.blocks[0].bytes;
+    }
+    void Event(int index, int schedule, int time, int type, int command, int device) {
+        Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (%1,%2,%3,%4,%5,%6)")
+                 .arg(index).arg(schedule).arg(time).arg(type).arg(command).arg(device));
+    }
+};
+
+// ---- Calendar ----
+
+TEST_F(BlockTest, CalendarHalfBytesPerDayAndEmptyIsAllFF) {
+    QByteArray bytes = Only(BuildCalendarBlock(db_), 0xB670);
+    ASSERT_EQ(bytes.size(), 192);
+    EXPECT_EQ(bytes, QByteArray(192, char(0xFF)));
+
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (1, 1, 2)");
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (1, 2, 1)");
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (12, 25, 3)");
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (2, 31, 4)");  // 2 Feb's 32nd half: day 31
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (7, 4, 0)");
+    bytes = Only(BuildCalendarBlock(db_), 0xB670);
+    EXPECT_EQ(uchar(bytes[0]), 0x21);
+    EXPECT_EQ(uchar(bytes[188]), 0x3F);         // 25 December, nothing on the 26th
+    EXPECT_EQ(uchar(bytes[16 + 15]), 0x4F);     // day 31 of February: high half of byte 15
+    EXPECT_EQ(uchar(bytes[6 * 16 + 1]), 0xF0);  // 4 July in the low half of byte 1 of July
+}
+
+TEST_F(BlockTest, CalendarFailsLoudlyOnBadRows) {
+    for (const char* row : {"(13, 1, 1)", "(1, 32, 1)", "(1, 0, 1)", "(Null, 5, 1)", "(3, 5, Null)"}) {
+        SCOPED_TRACE(row);
+        Exec("DELETE * FROM Calendars");
+        Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES %1").arg(QLatin1String(row)));
+        const BlockImage image = BuildCalendarBlock(db_);
+        EXPECT_FALSE(image.built);
+        EXPECT_FALSE(image.failure.isEmpty());
+        EXPECT_TRUE(image.blocks.isEmpty());
+    }
+}
+
+// ---- Wallstation control ----
+
+TEST_F(BlockTest, ControlsWithoutWallstationsSendNoQuery) {
+    int queries = 0;
+    const QByteArray bytes = Only(BuildControlsBlock(db_, [&] { ++queries; return QString(); }), 0xB759);
+    EXPECT_EQ(queries, 0);
+    EXPECT_EQ(HexBytes(bytes), "FF FF FF FF FF FF FF");
+}
+
+TEST_F(BlockTest, ControlsButtonCodesByWallstationType) {
+    struct Case { const char* sq; const char* tc; const char* bytes; };
+    const Case cases[] = {
+        {"3, 0, 1, 2, 0", "0, 0, 0, 0", "02 01 00 FF FF FF FF"},
+        {"3, 1, 1, 2, 0", "0, 0, 0, 0", "02 01 02 FF FF FF FF"},
+        {"3, 1, 5, 3, 4", "0, 0, 0, 0", "02 00 03 04 FF FF FF"},
+        {"3, 0, 5, 0, 0", "0, 0, 0, 0", "02 00 FF FF FF FF FF"},
+        {"3, Null, 2, 0, 0", "0, 0, 0, 0", "02 02 FF FF FF FF FF"},  // empty type: five buttons
+        {"0, 0, 1, 2, 0", "12, 0, 1, 2", "FF FF FF FF 0B 01 00"},  // no address: no buttons either
+        {"1, 1, 1, 2, 3", "2, 1, 4, 5", "00 01 02 03 01 04 00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sq);
+        Exec("DELETE * FROM SQ_Control");
+        Exec(QStringLiteral("INSERT INTO SQ_Control (Address, Type, START, PAUSE, RESUME) VALUES (%1)").arg(QLatin1String(c.sq)));
+        Exec("DELETE * FROM TC_Control");
+        Exec(QStringLiteral("INSERT INTO TC_Control (Address, Type, [ON], [OFF]) VALUES (%1)").arg(QLatin1String(c.tc)));
+        int queries = 0;
+        const QByteArray bytes =
+            Only(BuildControlsBlock(db_, [&] { ++queries; return QStringLiteral(":V\r\n:v 04 02 10 \r\nOK\r\n"); }), 0xB759);
+        EXPECT_EQ(HexBytes(bytes), c.bytes);
+        EXPECT_EQ(queries, 1);
+    }
+}
+
+TEST_F(BlockTest, ControlsRefusedOnOldFirmwareAndFailOnNoReply) {
+    Exec("UPDATE SQ_Control SET Address = 3, START = 1");
+    BlockImage image = BuildControlsBlock(db_, [] { return QStringLiteral(":V\r\n:v 01 09 10 \r\nOK"); });
+    EXPECT_FALSE(image.built);
+    EXPECT_TRUE(image.failure.isEmpty());
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_TRUE(image.notices[0].text.startsWith("The RS232 Hardware does not support this feature."));
+    EXPECT_EQ(image.notices[0].style, ui::vbExclamation);
+
+    image = BuildControlsBlock(db_, [] { return QString(); });
+    EXPECT_FALSE(image.built);
+    EXPECT_FALSE(image.failure.isEmpty());
+    EXPECT_TRUE(image.notices.isEmpty());
+}
+
+TEST(RevisionReply, MajorRevisionReadSafely) {
+    struct Case { const char* reply; int major; };
+    const Case cases[] = {
+        {":V\r\n:v 04 02 10 \r\nOK", 4}, {":v 12 01 10 ", 12}, {":v1 ", 1}, {":vx", 0}, {":v", -1}, {":v   ", -1},
+        {"", -1}, {"x", -1}, {"ab 3", 0}, {"a 3 0", 3},  // without ":v" read from the second character on
+    };
+    for (const Case& c : cases) EXPECT_EQ(RevisionMajorFromReply(QString::fromLatin1(c.reply)), c.major) << c.reply;
+}
+
+// ---- Daylight saving, week map, after-hours ----
+
+TEST_F(BlockTest, DaylightSavingBytes) {
+    EXPECT_EQ(HexBytes(Only(BuildDlsBlock(db_), 0xB740)), "FF FF FF FF FF FF FF FF FF FF FF FF FF FF");
+    Exec("UPDATE Cities SET DLS_StartMonth=3, DLS_StartWeekDay=1, DLS_StartMonthDay=-1, DLS_StartTime=120, "
+         "DLS_EndMonth=10, DLS_EndWeekDay=1, DLS_EndMonthDay=-2, DLS_EndTime=180, DLS_DeltaTime=60");
+    EXPECT_EQ(HexBytes(Only(BuildDlsBlock(db_), 0xB740)), "03 01 FF 00 78 0A 01 FE 00 B4 00 01 00 3C");
+    Exec("UPDATE Cities SET DLS_DeltaTime=90, DLS_StartTime=300");
+    EXPECT_EQ(HexBytes(Only(BuildDlsBlock(db_), 0xB740)), "03 01 FF 01 2C 0A 01 FE 00 B4 1E 01 00 5A");
+    Exec("UPDATE Cities SET DLS_EndMonth=Null");
+    EXPECT_FALSE(BuildDlsBlock(db_).failure.isEmpty());
+}
+
+TEST_F(BlockTest, WeekMapLastByteFollowsTheSuperSequenceOfThisRun) {
+    EXPECT_EQ(HexBytes(Only(BuildWeekMapBlock(db_, false), 0xB750)), "02 01 01 01 01 01 02 FF");
+    Exec("UPDATE Weekmap SET Sunday=0, Saturday=4");
+    EXPECT_EQ(HexBytes(Only(BuildWeekMapBlock(db_, true), 0xB750)), "00 01 01 01 01 01 04 00");
+    Exec("UPDATE Weekmap SET Monday=Null");
+    EXPECT_FALSE(BuildWeekMapBlock(db_, true).failure.isEmpty());
+}
+
+TEST_F(BlockTest, AfterHoursBlock) {
+    EXPECT_EQ(HexBytes(Only(BuildT24Block(db_, true, true), 0xB760)), "0F FF 78");
+    Exec("UPDATE SysData SET T24ModeEnabled=-1, T24ModeScene=Null, T24ModeTimer=Null");
+    EXPECT_EQ(HexBytes(Only(BuildT24Block(db_, true, true), 0xB760)), "0F FF 78");
+    Event(1, 3, 600, 0, 41, 1);
+    Exec("UPDATE SysData SET T24ModeScene=0, T24ModeTimer=30");
+    EXPECT_EQ(HexBytes(Only(BuildT24Block(db_, true, true), 0xB760)), "00 18 1E");
+
+    // Old firmware with after-hours mode on: refused with the three-part message.
+    BlockImage image = BuildT24Block(db_, false, true);
+    EXPECT_FALSE(image.built);
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_EQ(image.notices[0].text,
+              "The program contains After Hours Mode data.\r\nThis function requires a QTV-KPX with revision 4.2 or "
+              "higher.\r\n\r\nAfter Hours Mode data will not be transferred. Please update the QTV-KPX, or contact "
+              "Velmar Techincal Support for more information.");
+    // ... but built as usual while the mode is off.
+    Exec("UPDATE SysData SET T24ModeEnabled=0");
+    EXPECT_EQ(HexBytes(Only(BuildT24Block(db_, false, true), 0xB760)), "00 18 1E");
+}
+
+// ---- Schedules ----
+
+TEST_F(BlockTest, ScheduleWorkedExampleAndEmptySchedules) {
+    Event(1, 1, 450, 0, 5, 5);
+    Event(2, 1, 1080, 0, 36, 0);
+    Event(3, 1, -30, 3, 0, 2);
+    Event(4, 0, 100, 0, 1, 1);  // Suspend: never transferred
+    const BlockImage image = BuildScheduleBlocks(db_, true);
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    ASSERT_EQ(image.blocks.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(image.blocks[i].address, 0x3000 + 0x100 * i);
+        EXPECT_EQ(image.blocks[i].bytes.size(), 256);
+    }
+    const QByteArray& b = image.blocks[0].bytes;
+    EXPECT_EQ(HexBytes(b.left(20)), "01 04 00 00 01 C2 05 05 04 38 FF 24 FF FF FF FF 18 1E 02 00");
+    EXPECT_EQ(b.mid(20), QByteArray(236, char(0xFF)));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(image.blocks[i].bytes, QByteArray(4, char(0)) + QByteArray(252, char(0xFF)));
+    EXPECT_TRUE(image.notices.isEmpty());
+}
+
+TEST_F(BlockTest, ScheduleHeadersByKindOfEvents) {
+    Event(1, 2, -30, 1, 3, 1);  // before sunrise
+    Event(2, 2, 30, 2, 3, 1);   // after sunrise
+    Event(3, 3, 60, 0, 1, 1);
+    const BlockImage image = BuildScheduleBlocks(db_, true);
+    ASSERT_TRUE(image.built);
+    EXPECT_EQ(HexBytes(image.blocks[1].bytes.left(16)), "00 01 00 00 08 1E 01 03 10 1E 01 03 FF FF FF FF");
+    EXPECT_EQ(HexBytes(image.blocks[2].bytes.left(12)), "01 00 00 00 00 3C 01 01 FF FF FF FF");
+}
+
+TEST_F(BlockTest, ScheduleLimitOf60KeepsAnnouncingAstronomicEvents) {
+    for (int i = 0; i < 60; ++i) Event(i, 1, i, 0, 1, 1);
+    BlockImage image = BuildScheduleBlocks(db_, true);
+    QByteArray b = image.blocks[0].bytes;
+    EXPECT_EQ(HexBytes(b.left(4)), "01 00 00 00");
+    EXPECT_EQ(HexBytes(b.mid(240, 16)), "00 3B 01 01 FF FF FF FF FF FF FF FF FF FF FF FF");
+
+    // 58 timed and 4 astronomic rows: two astronomic events fit, and byte 1 points at them.
+    Exec("DELETE * FROM Events WHERE [Time] >= 58 AND Type = 0");
+    for (int i = 0; i < 4; ++i) Event(100 + i, 1, 10 + i, 4, 2, 1);
+    image = BuildScheduleBlocks(db_, true);
+    b = image.blocks[0].bytes;
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_EQ(image.notices[0].text,
+              "There are more than 60 events in the Weekday schedule. Only the first 60 events will be downloaded.");
+    EXPECT_EQ(uchar(b[1]), 60);  // 1 + 58 + 1: the slot after the separator
+    EXPECT_EQ(HexBytes(b.mid(59 * 4, 20)), "FF FF FF FF 20 0A 01 02 20 0B 01 02 FF FF FF FF FF FF FF FF");
+}
+
+TEST_F(BlockTest, ScheduleLeavesOutAfterHoursEventsOnOldFirmwareWarningOnce) {
+    Event(1, 1, 100, 0, 40, 1);
+    Event(2, 1, 200, 0, 3, 1);
+    Event(3, 2, 300, 0, 41, 1);
+    Event(4, 2, 10, 4, 40, 1);
+    BlockImage image = BuildScheduleBlocks(db_, false);
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_TRUE(image.notices[0].text.contains("will not be transfered to the QTV-KPX"));
+    EXPECT_TRUE(image.notices[0].text.endsWith("or higer, or contact Velmar Technical Support for more details."));
+    EXPECT_EQ(HexBytes(image.blocks[0].bytes.left(12)), "01 00 00 00 00 C8 01 03 FF FF FF FF");
+    EXPECT_EQ(HexBytes(image.blocks[1].bytes.left(8)), "00 00 00 00 FF FF FF FF");
+    image = BuildScheduleBlocks(db_, true);
+    EXPECT_TRUE(image.notices.isEmpty());
+    EXPECT_EQ(HexBytes(image.blocks[1].bytes.left(16)), "01 03 00 00 01 2C 01 29 FF FF FF FF 20 0A 01 28");
+}
+
+TEST_F(BlockTest, ScheduleNoSchedulesAndBadEvents) {
+    Exec("DELETE * FROM Schedules");
+    BlockImage image = BuildScheduleBlocks(db_, true);
+    EXPECT_FALSE(image.built);
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_EQ(image.notices[0].text, "No Schedules Found");
+    Exec("INSERT INTO Schedules ([Index], Name) VALUES (1, 'Weekday')");
+    Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 5, 0, 3, Null)");
+    EXPECT_FALSE(BuildScheduleBlocks(db_, true).failure.isEmpty());
+}
+
+// ---- Super sequence ----
+
+TEST_F(BlockTest, SuperSequenceSteps) {
+    bool built = true;
+    QByteArray b = Only(BuildSuperSequenceBlock(db_, &built), 0x3400);
+    ASSERT_EQ(b.size(), 255);
+    EXPECT_FALSE(built);
+    const int mode = vb::NzInt(db_.Lookup("SELECT Scene FROM SuperSequence WHERE Event = 61"));
+    EXPECT_EQ(HexBytes(b.left(4)), QStringLiteral("FF %1 00 FF").arg(mode, 2, 16, QLatin1Char('0')).toUpper());
+
+    Exec("UPDATE SuperSequence SET Scene=3, Units=7, Dwell=90 WHERE Event=1");
+    Exec("UPDATE SuperSequence SET Scene=4, Units=1, Dwell=300 WHERE Event=2");
+    Exec("UPDATE SuperSequence SET Scene=9, Units=Null, Dwell=Null WHERE Event=4");  // after the end
+    Exec("UPDATE SuperSequence SET Scene=255 WHERE Event=61");
+    b = Only(BuildSuperSequenceBlock(db_, &built), 0x3400);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(HexBytes(b.left(12)), "07 03 00 5A 01 04 01 2C FF FF 00 FF");
+    EXPECT_EQ(b.mid(12), QByteArray(243, char(0xFF)));
+
+    Exec("UPDATE SuperSequence SET Scene=5, Units=Null, Dwell=Null WHERE Event <= 60");
+    Exec("UPDATE SuperSequence SET Scene=238 WHERE Event=61");
+    b = Only(BuildSuperSequenceBlock(db_, &built), 0x3400);
+    EXPECT_EQ(HexBytes(b.left(4)), "00 05 00 00");
+    EXPECT_EQ(HexBytes(b.mid(236)), "00 05 00 00 FF EE 00 FF FF FF FF FF FF FF FF FF FF FF FF");
+
+    Exec("DELETE * FROM SuperSequence WHERE Event = 61");
+    const BlockImage failed = BuildSuperSequenceBlock(db_, &built);
+    EXPECT_FALSE(failed.failure.isEmpty());
+    EXPECT_FALSE(built);
+}
+
+// ---- Names ----
+
+TEST_F(BlockTest, UnitNamesAtFixedPlaces) {
+    Exec("UPDATE Units SET Type=7508, Name='Lobby' WHERE ID=1");
+    Exec("UPDATE Units SET Type=0, Name='Ghost' WHERE ID=2");
+    Exec("UPDATE Units SET Type=7516, Name='ABCDEFGHIJKLMNOPQRSTUVWXYZ012345' WHERE ID=3");
+    Exec("UPDATE Units SET Type=7516, Available=False, Name='second' WHERE ID=4");
+    Exec("UPDATE Units SET Type=7508, Name=Null WHERE ID=5");
+    Exec(QStringLiteral("UPDATE Units SET Type=6504, Name='Caf%1 %2' WHERE ID=8").arg(QChar(0xE9)).arg(QChar(0x20AC)));
+    UnitNames names;
+    const QByteArray b = Only(BuildUnitNameBlock(db_, &names), 0x3500);
+    ASSERT_EQ(b.size(), 256);
+    EXPECT_EQ(b.left(32), QByteArray("Lobby") + QByteArray(27, char(0xFF)));
+    EXPECT_EQ(b.mid(32, 32), QByteArray(32, char(0xFF)));
+    EXPECT_EQ(b.mid(64, 32), QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"));
+    EXPECT_EQ(b.mid(96, 32), QByteArray(32, char(0xFF)));
+    EXPECT_EQ(b.mid(128, 32), QByteArray(32, char(0xFF)));
+    EXPECT_EQ(HexBytes(b.mid(224, 7)), "43 61 66 E9 20 80 FF");
+    EXPECT_EQ(names.unit[1], "Lobby");
+}
+
+TEST_F(BlockTest, ZoneNamesKeepTheirPlacesAcrossGapsAndWideUnits) {
+    // A 16-zone unit at address 1, a unit at 3 with zones 1, 2 and 5, nothing at 4 to 8.
+    for (int z = 1; z <= 16; ++z)
+        Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %2, 'Zone %2', 1)").arg(z).arg(z));
+    Exec("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (31, 3, 1, 'Exactly10!', 1)");
+    Exec("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (32, 3, 2, 'Eleven char', 1)");
+    Exec("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (35, 3, 5, 'Five', 1)");
+    UnitNames names;
+    const QByteArray b = Only(BuildZoneNameBlock(db_, &names), 0x3800);
+    ASSERT_EQ(b.size(), 640);
+    EXPECT_EQ(b.left(10), QByteArray("Zone 1") + QByteArray(4, char(0xFF)));
+    EXPECT_EQ(b.mid(80, 10), QByteArray("Zone 9") + QByteArray(4, char(0xFF)));   // address 2, zone 1
+    EXPECT_EQ(b.mid(150, 10), QByteArray("Zone 16") + QByteArray(3, char(0xFF)));
+    EXPECT_EQ(b.mid(160, 10), QByteArray("Exactly10!"));
+    EXPECT_EQ(b.mid(170, 10), QByteArray("Eleven cha"));
+    EXPECT_EQ(b.mid(180, 20), QByteArray(20, char(0xFF)));  // zones 3 and 4 missing
+    EXPECT_EQ(b.mid(200, 10), QByteArray("Five") + QByteArray(6, char(0xFF)));
+    EXPECT_EQ(b.mid(210), QByteArray(430, char(0xFF)));
+    EXPECT_EQ(names.zone[2][1], "Zone 9");
+    EXPECT_EQ(names.zone[3][5], "Five");
+}
+
+TEST_F(BlockTest, SceneNamesSkipTheOffSceneAndMissingUnits) {
+    Exec("UPDATE Scenes SET Name = 'U' & UnitID & 'S' & Scene");
+    Exec("DELETE * FROM Scenes WHERE UnitID = 2");
+    UnitNames names;
+    const QByteArray b = Only(BuildSceneNameBlock(db_, &names), 0x3A80);
+    ASSERT_EQ(b.size(), 1280);
+    EXPECT_EQ(b.left(10), QByteArray("U1S1") + QByteArray(6, char(0xFF)));
+    EXPECT_EQ(b.mid(150, 10), QByteArray("U1S16") + QByteArray(5, char(0xFF)));
+    EXPECT_EQ(b.mid(160, 160), QByteArray(160, char(0xFF)));
+    EXPECT_EQ(b.mid(320, 10), QByteArray("U3S1") + QByteArray(6, char(0xFF)));
+    EXPECT_EQ(b.mid(1270, 10), QByteArray("U8S16") + QByteArray(5, char(0xFF)));
+    EXPECT_EQ(names.scene[1][17], "U1S17");
+}
+
+TEST(FileNameBlock, TextTabDateAndTwoEndMarksWithin64Bytes) {
+    bool cut = true;
+    BlockImage image = BuildFileNameBlock("C:\\Jobs\\Lobby.tav", "5/2/2004 3:15:00 PM", &cut);
+    ASSERT_EQ(image.blocks.size(), 1);
+    EXPECT_EQ(image.blocks[0].address, 0x37B0);
+    EXPECT_EQ(image.blocks[0].bytes, QByteArray("C:\\Jobs\\Lobby.tav\t5/2/2004 3:15:00 PM\xFF\xFF"));
+    EXPECT_EQ(image.blocks[0].bytes.size(), 39);
+    EXPECT_FALSE(cut);
+
+    // A 50-character path and a long date: the date is shortened, the path kept.
+    const QString path50 = "/home/designer/projects/" + QString(22, 'p') + ".tav";
+    ASSERT_EQ(path50.size(), 50);
+    image = BuildFileNameBlock(path50, "Monday, 14 December 2026 11:29:00", &cut);
+    EXPECT_EQ(image.blocks[0].bytes.size(), 64);
+    EXPECT_EQ(image.blocks[0].bytes, path50.toLatin1() + "\tMonday, 14 " + "\xFF\xFF");
+    EXPECT_FALSE(cut);
+
+    // A file text that alone does not fit is cut, and that is reported.
+    image = BuildFileNameBlock(QString(70, 'f'), "d", &cut);
+    EXPECT_EQ(image.blocks[0].bytes, QByteArray(61, 'f') + "\t\xFF\xFF");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(FileNameOfPath("C:\\Jobs\\Lobby.tav"), "Lobby.tav");
+    EXPECT_EQ(FileNameOfPath("/a/b/c.tav"), "c.tav");
+}
+
+// ---- Sun-time table and location record ----
+
+TEST_F(BlockTest, RiseSetSamplesAndLocationRecord) {
+    Exec("UPDATE Cities SET ID=512, StateID=14, CountryID=1, TimezoneID=7, Latitude=407, Longitude=-741, "
+         "Reference=-75, DLS_StartMonth=3, DLS_EndMonth=11, DLS_StartMonthDay=2, DLS_EndMonthDay=1, "
+         "DLS_StartWeekDay=1, DLS_EndWeekDay=1, DLS_StartTime=120, DLS_EndTime=120, DLS_DeltaTime=60");
+    QList<double> days;
+    double seenLon = 0, seenLat = 0, seenRef = 0;
+    const SunFunction stub = [&](double day, double lon, double lat, double ref) {
+        days << day;
+        seenLon = lon;
+        seenLat = lat;
+        seenRef = ref;
+        horarium::SunTimes t;
+        t.sunrise = 300 + static_cast<int>(day);
+        t.sunset = -2 - static_cast<int>(day);  // negative values go as two's complement
+        return t;
+    };
+    const BlockImage image = BuildRiseSetBlocks(db_, stub);
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    ASSERT_EQ(image.blocks.size(), 2);
+    EXPECT_EQ(days, (QList<double>{1, 16, 32, 47, 60, 75, 91, 106, 121, 136, 152, 167, 182, 197, 213, 228, 244, 259,
+                                   274, 289, 305, 320, 335, 350, 1}));
+    EXPECT_DOUBLE_EQ(seenLon, -74.1);
+    EXPECT_DOUBLE_EQ(seenLat, 40.7);
+    EXPECT_DOUBLE_EQ(seenRef, -75);
+    const QByteArray& table = image.blocks[0].bytes;
+    EXPECT_EQ(image.blocks[0].address, 0xB600);
+    ASSERT_EQ(table.size(), 100);
+    EXPECT_EQ(HexBytes(table.left(4)), "01 2D 01 3C");        // 301, 316
+    EXPECT_EQ(HexBytes(table.mid(48, 2)), "01 2D");           // day 1 again
+    EXPECT_EQ(HexBytes(table.mid(50, 4)), "FF FD FF EE");     // -3, -18
+    EXPECT_EQ(image.blocks[1].address, 0x3F80);
+    EXPECT_EQ(HexBytes(image.blocks[1].bytes),
+              "02 00 00 0E 00 01 00 07 01 97 FD 1B FF B5 00 03 00 0B 00 02 00 01 00 01 00 01 00 78 00 78 00 3C");
+
+    Exec("UPDATE Cities SET Reference=Null");
+    EXPECT_FALSE(BuildRiseSetBlocks(db_, stub).failure.isEmpty());
+}
+
+TEST_F(BlockTest, RiseSetThroughTheLibrary) {
+    Exec("UPDATE Cities SET Latitude=407, Longitude=-741, Reference=-75");
+    const BlockImage image = BuildRiseSetBlocks(db_, LibrarySun(*library_));
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    const QByteArray& t = image.blocks[0].bytes;
+    auto word = [&](int offset) { return static_cast<qint16>((uchar(t[offset]) << 8) | uchar(t[offset + 1])); };
+    // New York in standard time: sunrise about 7:20 on 1 January, sunset about 19:30 in mid-June.
+    EXPECT_NEAR(word(0), 440, 15);
+    EXPECT_NEAR(word(50 + 2 * 11), 1170, 15);
+    EXPECT_EQ(word(0), word(48));
+}
+
+TEST(DeviceText, Windows1252Bytes) {
+    EXPECT_EQ(DeviceText(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u4e00")), QByteArray("A\xE9\x80\x92\x9F?"));
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// The whole compile-and-transfer run of the compile window against the device simulator, over
+// telnet and over the pty: what the device holds afterwards, and the ways the run stops.
+#include "TransferFixture.h"
+
+#include "common/DevSim.h"
+#include "common/PromptScript.h"
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "shell/Globals.h"
+#include "transfer/BlockFiles.h"
+#include "transfer/Compil.h"
+#include "transfer/MemoryMap.h"
+#include "transfer/TransferFlags.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QTimer>
+#include <QFileInfo>
+
+using namespace transfer;
+
+namespace {
+
+// The bytes a list of S1 lines puts in memory, by address.
+QMap<int, uchar> MemoryOf(const QList<QByteArray>& lines) {
+    QMap<int, uchar> bytes;
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith("S1")) continue;
+        const int count = line.mid(2, 2).toInt(nullptr, 16);
+        const int address = line.mid(4, 4).toInt(nullptr, 16);
+        for (int i = 0; i < count - 3; ++i) bytes[address + i] = static_cast<uchar>(line.mid(8 + 2 * i, 2).toInt(nullptr, 16));
+    }
+    return bytes;
+}
+
+class RunTest : public transfer_test::ProjectDbTest {
+protected:
+    void SetUp() override {
+        ProjectDbTest::SetUp();
+        AttachCatalog();
+        winDir_ = std::make_unique<TempWinDir>();
+        gWorkDir = dir_->Path() + QStringLiteral("/work/");
+        gIniPath = dir_->File(QStringLiteral("tavinor.ini"));
+        horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+        InitLevelTable();
+        gProjectDB = db_;
+        gProjectPath = QStringLiteral("/jobs/Hall.tav");
+        gLinkDropped = 0;
+        gLinkBusy = 0;
+        CommunicationDelay = 1;
+        ComputeLinkTimeouts();
+        gPartialTransfer = false;
+        gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
+        gProgramUnit.fill(true);
+        gProgramAccessory.fill(true);
+        gProgramAccessory[16] = false;
+        gProgramTimeFeatures.fill(true);
+        Exec("UPDATE Units SET Type=6508, Zones=8, Name='Main hall' WHERE ID=1");
+        for (int z = 1; z <= 8; ++z) {
+            Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %1, 'Zone %1', %2)").arg(z).arg(z == 3 ? 2 : 1));
+            Exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, %2 FROM Scenes WHERE UnitID = 1")
+                     .arg(z).arg(z * 10));
+        }
+        Exec("UPDATE Presets SET Intensity = 100 WHERE ZoneID = 8");
+        Exec("UPDATE Presets SET Intensity = 0 WHERE SceneID = 17");  // the off scene: all off
+        Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (12, 25, 3)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 450, 0, 5, 1)");
+        Exec("UPDATE SuperSequence SET Scene=3, Units=1, Dwell=60 WHERE Event=1");
+        Exec("UPDATE Cities SET Latitude=407, Longitude=-741, Reference=-75");
+        Exec("UPDATE SysData SET LastModified='12/14/2026 11:00:00'");
+        Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 1, 1, 1, 3)");
+        Exec("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3");
+        Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)");
+        Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 2, 0, 3)");
+        Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 3, 0, 0)");
+        Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID3) VALUES (3, 4, 1, 1)");
+    }
+    void TearDown() override {
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gProjectDB = jet::Database();
+        gDeviceKind = 0;
+        gLinkDropped = 0;
+        winDir_.reset();
+        ProjectDbTest::TearDown();
+    }
+    Compil* RunCompil() {
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        return form;
+    }
+    QString ImagePath() const { return QDir(gWorkDir).filePath(QString::fromLatin1(kImageFile)); }
+    static QJsonObject Unit(const QJsonObject& state, int address) {
+        for (const QJsonValue& u : state.value("units").toArray())
+            if (u.toObject().value("address").toInt() == address) return u.toObject();
+        return {};
+    }
+    static QJsonObject Panel(const QJsonObject& state, int address) {
+        for (const QJsonValue& u : state.value("panels").toArray())
+            if (u.toObject().value("address").toInt() == address) return u.toObject();
+        return {};
+    }
+    std::unique_ptr<TempWinDir> winDir_;
+};
+
+QJsonObject InterfaceWithPanel() {
+    QJsonObject state = DevSim::DefaultState();
+    state["accessories"] = QJsonArray{QJsonObject{{"address", 3}, {"code", 2}, {"firstByte", 0}, {"rru", QJsonArray{0, 0}}}};
+    state["panels"] = QJsonArray{QJsonObject{{"address", 2}, {"status", 0}, {"dimmers", QJsonArray{QJsonObject{{"dimmer", 1}}}}}};
+    return state;
+}
+
+TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "complete");
+        EXPECT_EQ(form->Panel_Transfer->text(), "Transfer Complete");
+        EXPECT_EQ(form->LastTransferPercent(), 100);
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_FALSE(LinkIsOpen());
+    const QJsonObject state = sim.SavedState();
+    ASSERT_FALSE(state.isEmpty());
+
+    // The memory holds exactly the image.
+    QList<QByteArray> memory;
+    for (const QJsonValue& v : state.value("memory").toArray()) memory << v.toString().toLatin1();
+    const QMap<int, uchar> image = MemoryOf(ImageLines(ImagePath()));
+    const QMap<int, uchar> held = MemoryOf(memory);
+    ASSERT_GT(image.size(), 3000);
+    for (auto it = image.constBegin(); it != image.constEnd(); ++it)
+        ASSERT_EQ(held.value(it.key(), 0xFF), it.value()) << std::hex << it.key();
+    for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+        if (!image.contains(it.key())) {
+            ASSERT_EQ(it.value(), 0xFF) << std::hex << it.key();
+        }
+    }
+
+    // The unit holds its load types and presets; the panel its dimmer.
+    const QJsonObject unit = Unit(state, 1);
+    EXPECT_EQ(unit.value("loadTypes").toArray().at(2).toInt(), 2);
+    QJsonObject scene1;
+    for (const QJsonValue& s : unit.value("scenes").toArray())
+        if (s.toObject().value("scene").toInt() == 1) scene1 = s.toObject();
+    const QJsonArray levels = scene1.value("levels").toArray();
+    ASSERT_EQ(levels.size(), 8);
+    EXPECT_EQ(levels.at(0).toString(), LevelCodeOf(10));
+    EXPECT_EQ(levels.at(7).toString(), "7F");
+    const QJsonArray dimmers = Panel(state, 2).value("dimmers").toArray();
+    ASSERT_FALSE(dimmers.isEmpty());
+    EXPECT_EQ(dimmers.at(0).toObject().value("zone").toInt(), 3);
+    QJsonArray rru;
+    for (const QJsonValue& a : state.value("accessories").toArray())
+        if (a.toObject().value("address").toInt() == 3) rru = a.toObject().value("rru").toArray();
+    EXPECT_EQ(rru, (QJsonArray{1, 2, 0, 5}));
+    EXPECT_TRUE(sim.LogText().contains(":pru 3 2 1 2 0 5"));
+    // The located records follow what was sent.
+    EXPECT_EQ(gLocatedUnits[1].Zones[3].LoadType, 2);
+    EXPECT_EQ(gLocatedUnits[1].Name, "Main hall");
+}
+
+TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointSerial(1);
+    gDeviceKind = kDeviceTimeClock;
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbYes);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    EXPECT_TRUE(LinkIsOpen());  // online: the link stays open
+    EXPECT_NE(gOnline, 0);
+    gOnline = 0;
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains(":ate FF"));
+    EXPECT_FALSE(log.contains(":ptt"));
+    EXPECT_FALSE(log.contains("pdp"));
+    QList<QByteArray> memory;
+    for (const QJsonValue& v : sim.SavedState().value("memory").toArray()) memory << v.toString().toLatin1();
+    const QMap<int, uchar> held = MemoryOf(memory);
+    EXPECT_EQ(held.value(0x37B0), '/');
+}
+
+TEST_F(RunTest, RefusedImageLineStopsWithoutCompleteOrOnlineQuestion) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;  // image only
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "error"}, {"prefix", "S1133010"}, {"n", 10}, {"count", 1}}));
+    {
+        PromptScript prompts;
+        prompts.MsgBox("did not accept line 2 of the image", ui::vbOK);
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "image refused");
+        EXPECT_NE(form->Panel_Transfer->text(), "Transfer Complete");
+    }
+    const QString log = sim.LogText();
+    EXPECT_FALSE(log.contains("S1133020"));  // nothing after the refused line
+    EXPECT_TRUE(log.contains(":epm"));
+}
+
+TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;
+    Exec("UPDATE Weekmap SET Monday = Null");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("WEEK_MAP.MOT", ui::vbNo);
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "blocks failed");
+        EXPECT_NE(form->Label1->text(), "System Compiled Successfully");
+    }
+    EXPECT_FALSE(sim.LogText().contains("S1"));
+    {
+        PromptScript prompts;
+        prompts.MsgBox("WEEK_MAP.MOT", ui::vbYes).MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "complete");
+        EXPECT_TRUE(form->Label1->text().contains("WEEK_MAP.MOT"));
+    }
+    EXPECT_FALSE(sim.LogText().contains("S10BB750"));
+}
+
+TEST_F(RunTest, RefusedProgrammingModeFailsTheCompilation) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "refuse_spm"}, {"prefix", ":spm"}, {"count", 1}}));
+    PromptScript prompts;
+    prompts.MsgBox("Compilation Failed", ui::vbOK);
+    EXPECT_EQ(RunCompil()->LastOutcome(), "spm refused");
+    EXPECT_FALSE(sim.LogText().contains(":ptt"));
+}
+
+TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", ":pps 1 3 "}, {"ms", 400}, {"count", 1}}));
+    DeleteBlockFiles(gWorkDir);
+    auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+    bool sawRunning = false;
+    // While the late reply is awaited: the Transfer Data command shows the window again (no second
+    // run), then the user presses Cancel.
+    QTimer::singleShot(250, form, [form, &sawRunning] {
+        sawRunning = form->Running();
+        form->Show();
+        QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+    });
+    form->Show();
+    EXPECT_TRUE(sawRunning);
+    EXPECT_EQ(form->LastOutcome(), "cancelled");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(LinkIsOpen());
+    const QString log = sim.LogText();
+    EXPECT_EQ(log.count("< :v"), 1);
+    const qsizetype late = log.indexOf("< :pps 1 3 ");
+    ASSERT_GE(late, 0);
+    const QString after = log.mid(late);
+    EXPECT_TRUE(after.contains("< :epm"));
+    EXPECT_FALSE(after.contains("< :pps 1 4 "));
+    EXPECT_FALSE(after.contains("< S1"));
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+}
+
+TEST_F(RunTest, UnknownAccessoriesAreReportedAtTheEnd) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProgramPowerPanels = false;
+    gProgramTimeFeatures.fill(false);
+    gProgramUnitNames = gProgramFileName = false;
+    Exec("UPDATE Accessories SET Address=5, Type=37, [Function]=99 WHERE ID=5");
+    Exec("UPDATE Accessories SET Address=17, Type=2, [Function]=99 WHERE ID=17");
+    PromptScript prompts;
+    prompts
+        .MsgBox("Accessory Control at address  5, Controller at address  1 are  not supported by this version of Tavinor.", ui::vbOK)
+        .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+    EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+}
+
+TEST_F(RunTest, LongProjectPathSendsTheFileNameOnlyOrCancels) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;
+    gProjectPath = QStringLiteral("/home/designer/projects/2026/lights/stage1/Main.tav");  // 51 characters
+    ASSERT_EQ(gProjectPath.size(), 51);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("The Path and Filename is too long.", ui::vbNo).MsgBox("Compilation Canceled", ui::vbOK);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "cancelled");
+    }
+    EXPECT_FALSE(sim.LogText().contains("< S1"));
+    {
+        PromptScript prompts;
+        prompts.MsgBox("The Path and Filename is too long.", ui::vbYes)
+            .MsgBox("The full Path and Filename is: \n/home/designer/projects/2026/lights/stage1/Main.tav\nThe Filename will be tranferred", ui::vbOK)
+            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    QList<QByteArray> memory;
+    for (const QJsonValue& v : sim.SavedState().value("memory").toArray()) memory << v.toString().toLatin1();
+    const QMap<int, uchar> held = MemoryOf(memory);
+    QByteArray text;
+    for (int a = 0x37B0; held.value(a, 0xFF) != 0xFF; ++a) text += char(held.value(a));
+    EXPECT_EQ(text, "Main.tav\t12/14/2026 11:00:00");
+}
+
+}  // namespace

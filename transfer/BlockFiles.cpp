@@ -1,0 +1,103 @@
+#include "transfer/BlockFiles.h"
+
+#include "platform/vb.h"
+#include "project/ProjectPaths.h"
+#include "transfer/MemoryMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace transfer {
+
+QList<QByteArray> S1Lines(horarium::HorariumLibrary& library, const Block& block) {
+    QList<qint16> data;
+    data.reserve(block.bytes.size());
+    for (const char b : block.bytes) data.append(static_cast<qint16>(static_cast<unsigned char>(b)));
+    qint32 address = block.address;
+    return library.MakeS1Lines(data, address);
+}
+
+QByteArray TrailerLine(const QString& file, const QString& projectPath, const QDateTime& when) {
+    return (QStringLiteral("S9 ") + file + QStringLiteral(" of ") + projectPath + QStringLiteral("; ") +
+            vb::DateTimeText(when))
+        .toLocal8Bit();
+}
+
+QByteArray BlockFileText(horarium::HorariumLibrary& library, const BlockImage& image, const QString& projectPath,
+                         const QDateTime& when) {
+    QByteArray text;
+    for (const Block& block : image.blocks)
+        for (const QByteArray& line : S1Lines(library, block)) text += line + "\r\n";
+    text += TrailerLine(image.file, projectPath, when) + "\r\n";
+    return text;
+}
+
+QString ImageFolder() {
+    EnsureWorkDir();
+    return QFileInfo(WorkFile(QStringLiteral("x"))).absolutePath();
+}
+
+namespace {
+bool WriteWhole(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (file.write(text) != text.size()) return false;
+    file.close();
+    return file.error() == QFileDevice::NoError;
+}
+}  // namespace
+
+bool WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
+                    const QString& projectPath) {
+    // Any other spelling goes first, so the folder holds one file per block.
+    const QString other = FindFileCaseBlind(folder, image.file);
+    if (QFileInfo(other).fileName() != image.file) QFile::remove(other);
+    return WriteWhole(QDir(folder).absoluteFilePath(image.file),
+                      BlockFileText(library, image, projectPath, QDateTime::currentDateTime()));
+}
+
+bool WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath) {
+    QFile::remove(FindFileCaseBlind(folder, file));
+    return WriteWhole(QDir(folder).absoluteFilePath(file),
+                      TrailerLine(file, projectPath, QDateTime::currentDateTime()) + "\r\n");
+}
+
+void DeleteBlockFiles(const QString& folder) {
+    const QStringList names = BlockFilesInMergeOrder();
+    const QDir dir(folder);
+    // Every spelling of every block file's name.
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : names)
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) QFile::remove(dir.absoluteFilePath(entry));
+}
+
+QString MergeImage(const QString& folder) {
+    QByteArray image;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : BlockFilesInMergeOrder()) {
+        QFile block(FindFileCaseBlind(folder, name, entries));
+        if (!block.exists() || !block.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = block.readAll().split('\n');
+        for (QByteArray line : lines) {
+            if (line.endsWith('\r')) line.chop(1);
+            if (line.isEmpty() || line.startsWith("S9")) continue;
+            image += line + "\r\n";
+        }
+    }
+    const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(kImageFile));
+    return WriteWhole(path, image) ? path : QString();
+}
+
+QList<QByteArray> ImageLines(const QString& imagePath) {
+    QList<QByteArray> lines;
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) lines << line;
+    }
+    return lines;
+}
+
+}  // namespace transfer

@@ -1,0 +1,541 @@
+#include "transfer/ImageBlocks.h"
+
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "schedules/Rs232.h"
+#include "shell/Strings.h"
+#include "transfer/MemoryMap.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <exception>
+
+namespace transfer {
+
+namespace {
+
+using jet::Recordset;
+
+Recordset Snapshot(jet::Database& db, const QString& sql) { return db.OpenRecordset(sql, jet::dbOpenSnapshot); }
+
+// A 16-bit value of a field; an empty field is an error of the build.
+int Int16(const Recordset& rs, const char* field) { return vb::CInt(rs.Value(QString::fromLatin1(field))); }
+int Int16Or(const Recordset& rs, const char* field, int ifNull) {
+    const QVariant v = rs.Value(QString::fromLatin1(field));
+    return vb::IsNull(v) ? ifNull : vb::CInt(v);
+}
+
+char Byte(int value) { return static_cast<char>(value & 0xFF); }
+
+void PutWord(QByteArray& bytes, int offset, int value) {
+    bytes[offset] = Byte(value >> 8);
+    bytes[offset + 1] = Byte(value);
+}
+
+QString FailureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Runs a builder body and turns an error into the block's failure.
+template <typename Body>
+BlockImage Guarded(const char* file, Body body) {
+    BlockImage image;
+    image.file = QString::fromLatin1(file);
+    try {
+        body(image);
+    } catch (const std::exception& e) {
+        image.built = false;
+        image.blocks.clear();
+        image.failure = FailureText(e);
+        if (image.failure.isEmpty()) image.failure = QStringLiteral("error");
+    }
+    return image;
+}
+
+// Windows-1252's characters 0x80..0x9F (0 = not assigned there).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// A name into its fixed field of `bytes` (0xFF fill stays after it; a longer name is cut).
+void PutName(QByteArray& bytes, int offset, int width, const QString& name) {
+    const QByteArray text = DeviceText(name).left(width);
+    for (int i = 0; i < text.size(); ++i) bytes[offset + i] = text[i];
+}
+
+}  // namespace
+
+QByteArray DeviceText(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] != 0 && kCp1252High[i] == u) b = static_cast<char>(0x80 + i);
+        out.append(b);
+    }
+    return out;
+}
+
+// ---- Calendar --------------------------------------------------------------------------------
+
+BlockImage BuildCalendarBlock(jet::Database& db) {
+    return Guarded(kCalendarFile, [&](BlockImage& image) {
+        QByteArray bytes(kCalendarBytes, char(0xFF));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Month, Day, Schedule FROM Calendars ORDER By month, day"));
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            const int m = vb::CInt(rs.Fields(0).Value()), d = vb::CInt(rs.Fields(1).Value()), s = vb::CInt(rs.Fields(2).Value());
+            if (m < 1 || m > 12 || d < 1 || d > 31)
+                throw vb::Error(9, QStringLiteral("Calendar date %1/%2 lies outside the calendar").arg(m).arg(d));
+            const int k = (m - 1) * 32 + (d - 1);
+            const int i = k / 2;
+            unsigned char b = static_cast<unsigned char>(bytes[i]);
+            if (k % 2 == 0) b = static_cast<unsigned char>((b & 0x0F) | ((s & 0x0F) << 4));
+            else b = static_cast<unsigned char>((b & 0xF0) | (s & 0x0F));
+            bytes[i] = static_cast<char>(b);
+        }
+        image.blocks.append({kCalendarAddress, bytes});
+        image.built = true;
+    });
+}
+
+// ---- Wallstation control ------------------------------------------------------------------------
+
+int RevisionMajorFromReply(const QString& reply) {
+    const int p = reply.indexOf(QStringLiteral(":v")) + 1;  // 1-based; 0 when absent
+    if (reply.size() < p + 1) return -1;
+    QString rest = reply.mid(p + 1);
+    int i = 0;
+    while (i < rest.size() && rest[i] == QLatin1Char(' ')) ++i;
+    rest = rest.mid(i, 2);
+    if (rest.isEmpty()) return -1;  // nothing after the tag: as good as no reply
+    int major = 0;
+    for (const QChar c : rest) {
+        if (!c.isDigit()) break;
+        major = major * 10 + c.digitValue();
+    }
+    return major;
+}
+
+namespace {
+// The device numbers the last button of either kind of wallstation 0, the others by their number.
+int ButtonCode(int button, int type) {
+    if (button == 5) return 0;
+    if (type == 0 && button == 2) return 0;
+    return button;
+}
+}  // namespace
+
+BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>& revisionReply) {
+    return Guarded(kControlsFile, [&](BlockImage& image) {
+        QByteArray bytes(kControlsBytes, char(0xFF));
+        // One row each; read apart, as both tables name their fields alike.
+        Recordset sq = Snapshot(db, QStringLiteral("SELECT * FROM SQ_Control"));
+        Recordset tc = Snapshot(db, QStringLiteral("SELECT * FROM TC_Control"));
+        if (sq.AtEOF() || tc.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No wallstation-control rows"));
+        const int sqAddress = Int16(sq, "Address");
+        const int tcAddress = Int16(tc, "Address");
+        if (sqAddress != 0 || tcAddress != 0) {
+            const QString reply = revisionReply ? revisionReply() : QString();
+            const int major = RevisionMajorFromReply(reply);
+            if (major < 0) throw vb::Error(5, QStringLiteral("No reply to the revision query"));
+            if (major < 2) {
+                image.notices.append({RS(827, "The RS232 Hardware does not support this feature.  Contact the Velmar "
+                                              "Hotline if your application requires Wallstation Control"),
+                                      ui::vbExclamation, QString()});
+                return;
+            }
+        }
+        // A Type other than 0 (also an empty one) is a five-button wallstation.
+        auto buttons = [&](const Recordset& rs, int first, std::initializer_list<const char*> fields) {
+            const int type = Int16Or(rs, "Type", 1);
+            int i = first;
+            for (const char* f : fields) {
+                const int b = Int16(rs, f);
+                bytes[i++] = b != 0 ? Byte(ButtonCode(b, type)) : char(0xFF);
+            }
+        };
+        if (sqAddress != 0) {
+            bytes[0] = Byte(sqAddress - 1);
+            buttons(sq, 1, {"START", "PAUSE", "RESUME"});
+        }
+        if (tcAddress != 0) {
+            bytes[4] = Byte(tcAddress - 1);
+            buttons(tc, 5, {"ON", "OFF"});
+        }
+        image.blocks.append({kControlsAddress, bytes});
+        image.built = true;
+    });
+}
+
+// ---- Daylight saving ------------------------------------------------------------------------------
+
+BlockImage BuildDlsBlock(jet::Database& db) {
+    return Guarded(kDlsFile, [&](BlockImage& image) {
+        QByteArray bytes(kDlsBytes, char(0xFF));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM Cities"));
+        if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No location row"));
+        const int delta = Int16(rs, "DLS_DeltaTime");
+        if (delta != 0) {
+            bytes[0] = Byte(Int16(rs, "DLS_StartMonth"));
+            bytes[1] = Byte(Int16(rs, "DLS_StartWeekDay"));
+            bytes[2] = Byte(Int16(rs, "DLS_StartMonthDay"));
+            PutWord(bytes, 3, Int16(rs, "DLS_StartTime"));
+            bytes[5] = Byte(Int16(rs, "DLS_EndMonth"));
+            bytes[6] = Byte(Int16(rs, "DLS_EndWeekDay"));
+            bytes[7] = Byte(Int16(rs, "DLS_EndMonthDay"));
+            PutWord(bytes, 8, Int16(rs, "DLS_EndTime"));
+            bytes[10] = Byte(delta % 60);
+            bytes[11] = Byte(delta / 60);
+            PutWord(bytes, 12, delta);
+        }
+        image.blocks.append({kDlsAddress, bytes});
+        image.built = true;
+    });
+}
+
+// ---- Week map ------------------------------------------------------------------------------------
+
+BlockImage BuildWeekMapBlock(jet::Database& db, bool superSequenceBuilt) {
+    return Guarded(kWeekMapFile, [&](BlockImage& image) {
+        QByteArray bytes(kWeekMapBytes, char(0));
+        Recordset rs = db.OpenRecordset(QStringLiteral("WeekMap"), jet::dbOpenSnapshot);
+        if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No week-map row"));
+        static const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        for (int i = 0; i < 7; ++i) bytes[i] = Byte(Int16(rs, kDays[i]));
+        bytes[7] = superSequenceBuilt ? char(0x00) : char(0xFF);
+        image.blocks.append({kWeekMapAddress, bytes});
+        image.built = true;
+    });
+}
+
+// ---- After-hours settings ---------------------------------------------------------------------------
+
+BlockImage BuildT24Block(jet::Database& db, bool afterHoursSupported, bool scheduleSelected) {
+    return Guarded(kT24DataFile, [&](BlockImage& image) {
+        Recordset rs = Snapshot(db, QStringLiteral("Select T24ModeEnabled, T24ModeScene, T24ModeTimer from Sysdata"));
+        if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No Sysdata row"));
+        if (!afterHoursSupported && scheduleSelected && Int16Or(rs, "T24ModeEnabled", 0) != 0) {
+            image.notices.append(
+                {RS(1056, "The program contains After Hours Mode data.") + QStringLiteral("\r\n") +
+                     RS(1057, "This function requires a QTV-KPX with revision 4.2 or higher.") +
+                     QStringLiteral("\r\n\r\n") +
+                     RS(1058, "After Hours Mode data will not be transferred. Please update the QTV-KPX, or "
+                              "contact Velmar Techincal Support for more information."),
+                 ui::vbExclamation, QString()});
+            return;
+        }
+        const QVariant found = db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE CommandID = %1 OR CommandID = %2")
+                                             .arg(EventCommand::StartAfterHours)
+                                             .arg(EventCommand::CancelAfterHours));
+        QByteArray bytes(kT24Bytes, char(0));
+        bytes[0] = Byte(Int16Or(rs, "T24ModeScene", 15));
+        bytes[1] = vb::NzInt(found) > 0 ? char(0x18) : char(0xFF);
+        bytes[2] = Byte(Int16Or(rs, "T24ModeTimer", 120));
+        image.blocks.append({kT24Address, bytes});
+        image.built = true;
+    });
+}
+
+// ---- Schedules ---------------------------------------------------------------------------------------
+
+BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
+    return Guarded(kSchDataFile, [&](BlockImage& image) {
+        QHash<int, QString> names;
+        {
+            Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM Schedules ORDER BY [Index]"));
+            if (rs.AtEOF()) {
+                image.notices.append({RS(832, "No Schedules Found"), ui::vbOKOnly, QString()});
+                return;
+            }
+            for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Int16(rs, "Index"), vb::NzStr(rs.Value("Name")));
+        }
+        // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
+        // astronomic ones by type and time.
+        struct EventRow {
+            int time, type, command;
+            QVariant device;
+        };
+        QList<EventRow> events[5];
+        {
+            Recordset rs = Snapshot(db, QStringLiteral("SELECT Schedule, [Time], Type, CommandID, DeviceID FROM Events "
+                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time]"));
+            // Fields by position: this is the compile's longest loop.
+            for (; !rs.AtEOF(); rs.MoveNext()) {
+                const int schedule = vb::CInt(rs.Fields(0).Value());
+                events[schedule].append({vb::CInt(rs.Fields(1).Value()), vb::CInt(rs.Fields(2).Value()),
+                                         vb::CInt(rs.Fields(3).Value()), rs.Fields(4).Value()});
+            }
+        }
+        bool warned = false;
+        for (int schedule = 1; schedule <= 4; ++schedule) {
+            QByteArray bytes(kScheduleBytes, char(0));
+            const QList<EventRow>& rows = events[schedule];
+            if (rows.size() > 60) {
+                image.notices.append({QStringLiteral("There are more than 60 events in the ") + names.value(schedule) +
+                                          QStringLiteral(" schedule. Only the first 60 events will be downloaded."),
+                                      ui::vbOKOnly, QString()});
+            }
+            int written = 0;
+            int slot = 1;
+            // Leaves out after-hours events that the interface cannot run, warning once per build.
+            auto skipped = [&](int command) {
+                if (afterHoursSupported || !EventCommand::IsAfterHours(command)) return false;
+                if (!warned) {
+                    warned = true;
+                    image.notices.append(
+                        {RS(1063, "There are After Hours Mode events in the schedule, the QTV-KPX in the system does not support this feature.") +
+                             QStringLiteral("\r\n\r\n") +
+                             RS(1064, "The \"START AFTER HOURS MODE\" and \"CANCEL AFTER HOURS MODE\" events will not be transfered to the QTV-KPX, other scheduled events will be transferred.") +
+                             QStringLiteral("\r\n\r\n") +
+                             RS(1065, "Please update your QTV-KPX to code revision 4.2 or higer, or contact Velmar Technical Support for more details."),
+                         ui::vbExclamation + ui::vbOKOnly, QString()});
+                }
+                return true;
+            };
+            auto unitMask = [&](const EventRow& e) {
+                return EventCommand::IsSuperSequence(e.command) ? UnitMask::All : vb::CInt(e.device);
+            };
+            int next = 0;
+            for (; next < rows.size() && rows[next].type == 0 && written < 60; ++next) {
+                const EventRow& e = rows[next];
+                if (skipped(e.command)) continue;
+                const int at = slot * 4;
+                bytes[at] = Byte(e.time / 256);
+                bytes[at + 1] = Byte(e.time % 256);
+                bytes[at + 2] = Byte(unitMask(e));
+                bytes[at + 3] = Byte(e.command);
+                ++slot;
+                ++written;
+            }
+            const int timedWritten = written;
+            if (timedWritten > 0) {
+                bytes[0] = 1;
+                for (int i = 0; i < 4; ++i) bytes[slot * 4 + i] = char(0xFF);
+                ++slot;
+            }
+            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the 60
+            int astroWritten = 0;
+            for (; next < rows.size() && written < 60; ++next) {
+                const EventRow& e = rows[next];
+                if (skipped(e.command)) continue;
+                const int at = slot * 4;
+                bytes[at] = Byte(e.type * 8);  // 8 before sunrise ... 32 after sunset
+                bytes[at + 1] = Byte(std::abs(e.time));
+                bytes[at + 2] = Byte(unitMask(e));
+                bytes[at + 3] = Byte(e.command);
+                ++slot;
+                ++written;
+                ++astroWritten;
+            }
+            // The astronomic events are announced whenever one was written, also when the schedule
+            // had more rows than fit.
+            bytes[1] = astroWritten > 0 ? Byte(bytes[0] + timedWritten + 1) : char(0);
+            for (int i = slot * 4; i < kScheduleBytes; ++i) bytes[i] = char(0xFF);
+            image.blocks.append({kScheduleAddress + 0x100 * (schedule - 1), bytes});
+        }
+        image.built = true;
+    });
+}
+
+// ---- Super sequence --------------------------------------------------------------------------------
+
+BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
+    if (stepsBuilt) *stepsBuilt = false;
+    BlockImage image = Guarded(kSuperSequenceFile, [&](BlockImage& image) {
+        QByteArray bytes(kSuperSequenceBytes, char(0xFF));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
+        int steps = 0;
+        int mode = -1;
+        bool ended = false;
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            const int event = Int16(rs, "Event");
+            if (event == 61) {
+                mode = Int16(rs, "Scene");
+                continue;
+            }
+            if (ended || event < 1 || event > 60) continue;
+            if (vb::IsNull(rs.Value("Scene")) || event != steps + 1) {
+                ended = true;
+                continue;
+            }
+            const int b = (event - 1) * 4;
+            bytes[b] = Byte(Int16Or(rs, "Units", 0));
+            bytes[b + 1] = Byte(Int16(rs, "Scene"));
+            PutWord(bytes, b + 2, Int16Or(rs, "Dwell", 0));
+            ++steps;
+        }
+        if (mode < 0) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The super sequence has no run-mode row"));
+        const int b = steps * 4;
+        bytes[b + 1] = Byte(mode);
+        bytes[b + 2] = 0;
+        if (stepsBuilt) *stepsBuilt = steps > 0;
+        image.blocks.append({kSuperSequenceAddress, bytes});
+        image.built = true;
+    });
+    if (!image.failure.isEmpty() && stepsBuilt) *stepsBuilt = false;
+    return image;
+}
+
+// ---- Names ----------------------------------------------------------------------------------------------
+
+BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
+    return Guarded(kUnitNameFile, [&](BlockImage& image) {
+        QByteArray bytes(kUnitNameBytes, char(0xFF));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, Type, Available,ID FROM Units ORDER BY ID"));
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            const int id = Int16(rs, "ID");
+            if (id < 1 || id > 8) continue;
+            const QString name = vb::NzStr(rs.Value("Name"));
+            const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
+            if (present) PutName(bytes, 32 * (id - 1), 32, name);
+            if (names) {
+                names->unit[id] = name;
+                names->unitSet[id] = true;
+            }
+        }
+        image.blocks.append({kUnitNameAddress, bytes});
+        image.built = true;
+    });
+}
+
+BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
+    return Guarded(kZoneNameFile, [&](BlockImage& image) {
+        QByteArray bytes(kZoneNameBytes, char(0xFF));
+        struct ZoneRow {
+            int zone;
+            QString name;
+        };
+        QList<ZoneRow> zones[9];
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Zone,ID FROM Zones WHERE UnitID >= 1 AND "
+                                                   "UnitID <= 8 ORDER BY UnitID,Zone"));
+        for (; !rs.AtEOF(); rs.MoveNext()) zones[Int16(rs, "UnitID")].append({Int16(rs, "Zone"), vb::NzStr(rs.Value("Name"))});
+        for (int a = 1; a <= 8; ++a) {
+            int last = 0;
+            for (const ZoneRow& row : zones[a]) {
+                const int z = row.zone;
+                if (z < 1) continue;
+                const int offset = 80 * (a - 1) + 10 * (z - 1);
+                if (offset + 10 > kZoneNameBytes) continue;
+                PutName(bytes, offset, 10, row.name);
+                last = std::max(last, z);
+                const int address = a + (z - 1) / 8;
+                if (names && address <= 8) {
+                    names->zone[address][(z - 1) % 8 + 1] = row.name;
+                    names->zoneSet[address][(z - 1) % 8 + 1] = true;
+                }
+            }
+            // The addresses that the unit's zones above 8 take are not built on their own.
+            if (last > 8) a += (last - 1) / 8;
+        }
+        image.blocks.append({kZoneNameAddress, bytes});
+        image.built = true;
+    });
+}
+
+BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
+    return Guarded(kSceneNameFile, [&](BlockImage& image) {
+        QByteArray bytes(kSceneNameBytes, char(0xFF));
+        Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Scene,ID FROM Scenes WHERE UnitID >= 1 AND "
+                                                   "UnitID <= 8 ORDER BY UnitID,Scene"));
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            const int a = Int16(rs, "UnitID");
+            const int s = Int16(rs, "Scene");
+            const QString name = vb::NzStr(rs.Value("Name"));
+            if (s >= 1 && s <= 16) PutName(bytes, 160 * (a - 1) + 10 * (s - 1), 10, name);
+            if (names && s >= 0 && s <= 17) {
+                names->scene[a][s] = name;
+                names->sceneSet[a][s] = true;
+            }
+        }
+        image.blocks.append({kSceneNameAddress, bytes});
+        image.built = true;
+    });
+}
+
+QString FileNameOfPath(const QString& path) {
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(cut + 1);
+}
+
+QString ProjectLastModified(jet::Database& db) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("Sysdata"), jet::dbOpenSnapshot);
+    if (rs.AtEOF()) return QString();
+    return vb::NzStr(rs.Value("LastModified"));
+}
+
+BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fileCut) {
+    BlockImage image;
+    image.file = QString::fromLatin1(kFileNameFile);
+    constexpr int room = kFileNameBytes - 2;  // the text before its two end marks
+    QByteArray name = DeviceText(file);
+    QByteArray when = DeviceText(date);
+    bool cut = false;
+    if (name.size() + 1 > room) {
+        name = name.left(room - 1);
+        cut = true;
+    }
+    when = when.left(room - 1 - name.size());
+    QByteArray bytes = name + '\t' + when;
+    bytes.append(char(0xFF));
+    bytes.append(char(0xFF));
+    if (fileCut) *fileCut = cut;
+    image.fileCut = cut;
+    image.blocks.append({kFileNameAddress, bytes});
+    image.built = true;
+    return image;
+}
+
+// ---- Sun-time table and location record -----------------------------------------------------------------
+
+QList<int> SunSampleDays() {
+    static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    QList<int> days;
+    int before = 0;
+    for (int m = 1; m <= 12; ++m) {
+        if (m > 1) before += kMonthDays[m - 2];
+        days << before + 1 << before + 16;
+    }
+    days << 1;
+    return days;
+}
+
+SunFunction LibrarySun(horarium::HorariumLibrary& library) {
+    return [&library](double day, double longitude, double latitude, double reference) {
+        return library.GetSunTimes(day, longitude, latitude, reference);
+    };
+}
+
+BlockImage BuildRiseSetBlocks(jet::Database& db, const SunFunction& sun) {
+    return Guarded(kRiseSetFile, [&](BlockImage& image) {
+        Recordset rs = db.OpenRecordset(QStringLiteral("Cities"), jet::dbOpenSnapshot);
+        if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No location row"));
+        const double latitude = vb::CDbl(rs.Value("Latitude")) / 10.0;
+        const double longitude = vb::CDbl(rs.Value("Longitude")) / 10.0;
+        const double reference = vb::CDbl(rs.Value("Reference"));
+        QByteArray table(kRiseSetBytes, char(0));
+        const QList<int> days = SunSampleDays();
+        for (int n = 0; n < days.size(); ++n) {
+            const horarium::SunTimes t = sun(days[n], longitude, latitude, reference);
+            PutWord(table, 2 * n, t.sunrise);
+            PutWord(table, 50 + 2 * n, t.sunset);
+        }
+        static const char* const kFields[16] = {
+            "ID", "StateID", "CountryID", "TimezoneID", "Latitude", "Longitude", "Reference", "DLS_StartMonth",
+            "DLS_EndMonth", "DLS_StartMonthDay", "DLS_EndMonthDay", "DLS_StartWeekDay", "DLS_EndWeekDay",
+            "DLS_StartTime", "DLS_EndTime", "DLS_DeltaTime"};
+        QByteArray record(kLocationBytes, char(0));
+        for (int i = 0; i < 16; ++i) PutWord(record, 2 * i, Int16(rs, kFields[i]));
+        image.blocks.append({kRiseSetAddress, table});
+        image.blocks.append({kLocationAddress, record});
+        image.built = true;
+    });
+}
+
+}  // namespace transfer

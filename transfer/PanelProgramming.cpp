@@ -1,0 +1,216 @@
+#include "transfer/PanelProgramming.h"
+
+#include "platform/ui.h"
+#include "platform/vb.h"
+
+namespace transfer {
+
+int PanelZoneNumber(const QVariant& unitId, const QVariant& zone) {
+    if (vb::IsNull(unitId) || vb::IsNull(zone)) return 0;
+    return (vb::CInt(unitId) - 1) * 8 + vb::CInt(zone);
+}
+
+QList<PanelRow> ReadPanelRows(jet::Database& db) {
+    QList<PanelRow> rows;
+    jet::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT Dimmers.Panel, Dimmers.Dimmer, Dimmers.LoadType, Zones.UnitID AS ZoneUnit, "
+                       "Zones.Zone AS ZoneNumber FROM Dimmers LEFT JOIN Zones ON Dimmers.ZoneID = Zones.ID "
+                       "ORDER BY Panel,Dimmer"),
+        jet::dbOpenSnapshot);
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        PanelRow row;
+        row.panel = vb::NzInt(rs.Value("Panel"));
+        row.dimmer = vb::NzInt(rs.Value("Dimmer"));
+        row.loadType = vb::NzInt(rs.Value("LoadType"));
+        row.zoneNumber = PanelZoneNumber(rs.Value("ZoneUnit"), rs.Value("ZoneNumber"));
+        rows << row;
+    }
+    return rows;
+}
+
+int PanelReplyStatus(const QString& reply, int panel) {
+    const int dpr = reply.indexOf(QLatin1String("DPR"));
+    if (dpr < 0) return 0;
+    const QString head = QStringLiteral("DPR %1 %2 ").arg(HexArg(panel / 128), HexArg(panel % 128));
+    const int at = dpr + head.size();
+    if (at >= reply.size()) return 0;
+    QString field = reply.mid(at, 2);
+    field.remove(QLatin1Char(' '));
+    bool ok = false;
+    const int status = field.toInt(&ok, 16);
+    return ok ? status : 0;
+}
+
+namespace {
+
+class PanelRun {
+public:
+    PanelRun(RunLink& link, const QList<PanelRow>& rows) : link_(link), rows_(rows) {}
+
+    void Run() {
+        if (rows_.isEmpty()) return;
+        Send(QStringLiteral(":spm"));
+        Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+        int i = 0;
+        retry_ = 0;
+        bool resume = false;
+        while (i < rows_.size()) {
+            if (link_.Cancelled()) return;
+            if (!resume) retry_ = 0;
+            resume = false;
+            const PanelRow& row = rows_[i];
+            Outcome outcome = Outcome::Go;
+            if (row.panel != current_) {
+                outcome = Presence(row.panel);
+                if (outcome == Outcome::Leave) return;
+            }
+            if (outcome == Outcome::Go) {
+                Pause();
+                outcome = Dimmer(row, row.loadType > 0, true);
+            }
+            if (outcome == Outcome::Skip) {
+                const int next = NextPanelRow();
+                if (next < 0) break;
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                i = next;
+                resume = true;
+                continue;
+            }
+            ++i;
+            Pause();
+        }
+        Send(QLatin1String(proto::kPanelLinkClose));
+        Send(QStringLiteral(":epm"));
+    }
+
+private:
+    enum class Outcome { Go, Skip, Leave };
+
+    QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
+    void Pause() { link_.Pause(kPanelPauseMs); }
+    void Msg(const QString& text) const {
+        if (!link_.Cancelled()) ui::MsgBox(text, ui::vbOKOnly);
+    }
+    void NotResponding() {
+        Msg(QStringLiteral("Panel %1 is not responding and will not be programmed.").arg(current_));
+        retry_ = 0;
+    }
+    void LocalMode() { Msg(QStringLiteral("Panel %1 is in local programming mode and will not be programmed.").arg(current_)); }
+
+    int NextPanelRow() const {
+        for (int j = 0; j < rows_.size(); ++j)
+            if (rows_[j].panel > current_) return j;
+        return -1;
+    }
+
+    Outcome Presence(int panel) {
+        current_ = panel;
+        for (;;) {
+            const QString reply = Send(proto::PanelCommand(panel, 0));
+            if (!link_.LastState() || link_.Cancelled()) return Outcome::Leave;
+            if (reply.contains(QLatin1String("ERROR"))) {
+                Msg(QStringLiteral("There is no panel addressed as %1.").arg(panel));
+                return Outcome::Skip;
+            }
+            const int status = PanelReplyStatus(reply, panel);
+            if (status & 4) {
+                LocalMode();
+                return Outcome::Skip;
+            }
+            if (status & (8 | 16)) {
+                if (retry_ < 3) {
+                    ++retry_;
+                    continue;
+                }
+                NotResponding();
+                return Outcome::Skip;
+            }
+            return Outcome::Go;
+        }
+    }
+
+    // Load type (when `withLoadType`), pause, zone; a zone command the panel did not answer
+    // programs the dimmer again from its load type.
+    Outcome Dimmer(const PanelRow& row, bool withLoadType, bool clearRetry) {
+        for (;;) {
+            if (withLoadType) {
+                if (clearRetry) retry_ = 0;
+                const Outcome o = LoadType(row);
+                if (o == Outcome::Skip) return o;
+                Pause();
+            }
+            const QString reply = Send(proto::PanelCommand(row.panel, 4, {row.dimmer, row.zoneNumber / 128, row.zoneNumber % 128}));
+            if (reply.contains(QLatin1String("ERROR"))) {
+                Msg(QStringLiteral("Error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                return Outcome::Go;
+            }
+            const int status = PanelReplyStatus(reply, row.panel);
+            if (status & 4) {
+                LocalMode();
+                return Outcome::Skip;
+            }
+            if (status & 8) {
+                Msg(QStringLiteral("Data error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                return Outcome::Go;
+            }
+            if (status & 16) {
+                if (retry_ < 3) {
+                    ++retry_;
+                    Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                    withLoadType = true;
+                    clearRetry = false;
+                    continue;
+                }
+                NotResponding();
+                return Outcome::Skip;
+            }
+            return Outcome::Go;
+        }
+    }
+
+    Outcome LoadType(const PanelRow& row) {
+        for (;;) {
+            const QString reply = Send(proto::PanelCommand(row.panel, 3, {row.dimmer, row.loadType}));
+            if (reply.contains(QLatin1String("ERROR"))) {
+                Msg(QStringLiteral("Error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                return Outcome::Go;
+            }
+            const int status = PanelReplyStatus(reply, row.panel);
+            if (status & 4) {
+                LocalMode();
+                return Outcome::Skip;
+            }
+            if (status & 8) {
+                Msg(QStringLiteral("Data error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
+                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+                return Outcome::Go;
+            }
+            if (status & 16) {
+                if (retry_ < 3) {
+                    ++retry_;
+                    continue;
+                }
+                NotResponding();
+                return Outcome::Skip;
+            }
+            return Outcome::Go;
+        }
+    }
+
+    RunLink& link_;
+    const QList<PanelRow>& rows_;
+    int current_ = 0;
+    int retry_ = 0;
+};
+
+}  // namespace
+
+void ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status) {
+    if (status) status(QStringLiteral("Programming Power Panels."));
+    PanelRun(link, rows).Run();
+}
+
+}  // namespace transfer

@@ -1,0 +1,241 @@
+#include "transfer/UnitProgramming.h"
+
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "shell/Strings.h"
+
+#include <QHash>
+#include <QMap>
+
+namespace transfer {
+
+namespace {
+UnitCommand Cmd(const QString& label, const QString& text, const QString& marker = QString(),
+                Timeout timeout = Timeout::Default) {
+    UnitCommand c;
+    c.label = label;
+    c.text = text;
+    c.marker = marker;
+    c.timeout = timeout;
+    return c;
+}
+}  // namespace
+
+int TalkToMask(const std::array<bool, 8>& talksTo) {
+    int mask = 0;
+    for (int n = 0; n < 8; ++n)
+        if (talksTo[n]) mask |= 1 << n;
+    return mask;
+}
+
+int AddressCount(int locatedModel) { return std::max(1, ((locatedModel % 100) - 1) / 8 + 1); }
+
+bool CanStoreOffScene(const LocatedUnitView& u) {
+    if (u.modelFamily == 65 && u.codeRev < 112) return false;
+    if (u.modelFamily == 75 && u.codeRev < 112) return false;
+    if (u.modelFamily == 85 && u.codeRev < 32) return false;
+    if (u.modelFamily == 25) return false;
+    return true;
+}
+
+bool NeedsPllCommand(const LocatedUnitView& u, int type) { return u.modelFamily == 65 && u.codeRev < 96 && type / 100 == 65; }
+
+QString CheckUnitLoadTypes(jet::Database& db, int id, const LocatedUnitView& unit) {
+    struct Limits { int minMain; int qxnMin; };
+    QHash<int, Limits> catalog;
+    jet::Recordset types = db.OpenRecordset(QStringLiteral("LoadTypes"), jet::dbOpenSnapshot);
+    for (; !types.AtEOF(); types.MoveNext()) {
+        const int value = vb::NzInt(types.Value("SetValue"), -1);
+        if (!catalog.contains(value))  // the first row of a value counts
+            catalog.insert(value, {vb::NzInt(types.Value("MinMainRev")), vb::NzInt(types.Value("QXNMinRev"))});
+    }
+    jet::Recordset zones = db.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW Zones.Zone, Zones.LoadType, Zones.UnitID, Zones.Name FROM Units INNER JOIN "
+                       "Zones ON Units.ID = Zones.UnitID WHERE UnitID = %1 ORDER BY Zones.UnitID,Zones.Zone").arg(id),
+        jet::dbOpenSnapshot);
+    QString text = QStringLiteral("Unit %1 zones: ").arg(id);
+    bool any = false;
+    for (; !zones.AtEOF(); zones.MoveNext()) {
+        const auto it = catalog.constFind(vb::NzInt(zones.Value("LoadType"), -1));
+        // A load type the catalog does not know is left for the unit to judge.
+        if (it == catalog.constEnd()) continue;
+        const bool refused = (unit.codeRev < it->minMain && unit.modelFamily != 85 && unit.modelFamily != 15) ||
+                             (unit.codeRev < it->qxnMin && unit.modelFamily == 85);
+        if (!refused) continue;
+        if (any) text += QStringLiteral(", ");
+        text += QStringLiteral(" ") + vb::NzStr(zones.Value("Name"));
+        any = true;
+    }
+    if (!any) return QString();
+    return text + QStringLiteral(" ") + RS(1022, "loadtypes are not supported by this Main Unit revision.") +
+           QStringLiteral("\n") + RS(1023, "Programming for ") + QStringLiteral(" Unit %1 ").arg(id) +
+           RS(1024, "will not be downloaded.") + QStringLiteral("\n") +
+           RS(1025, "Please update your main unit. Contact Velmar for more information.");
+}
+
+UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const LevelTextFn& levelText) {
+    UnitPlan plan;
+    plan.id = id;
+    jet::Recordset row = db.OpenRecordset(QStringLiteral("SELECT * FROM Units WHERE ID = %1").arg(id), jet::dbOpenSnapshot);
+    if (row.AtEOF()) return plan;
+    plan.address = vb::NzStr(row.Value("Address"));
+    plan.type = vb::NzInt(row.Value("Type"));
+    const QString a = plan.address;
+    const int groups = AddressCount(unit.modelFamily * 100 + unit.zoneCount);
+
+    std::array<bool, 8> talks{};
+    for (int n = 1; n <= 8; ++n) talks[n - 1] = vb::NzInt(row.Value(QStringLiteral("ID%1").arg(n))) != 0;
+    const int mask = TalkToMask(talks);
+    plan.writes.talksTo = mask;
+    plan.commands << Cmd(RS(813, "Programming communications for Address A") + a,
+                                 proto::ProgramTalksTo(id, mask));
+
+    // Zones of the unit in zone order, with their load types.
+    QMap<int, int> zoneLoad;
+    jet::Recordset zones = db.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW Zones.Zone, Zones.LoadType, Zones.UnitID FROM Units INNER JOIN Zones ON "
+                       "Units.ID = Zones.UnitID WHERE UnitID = %1 ORDER BY Zones.UnitID,Zones.Zone").arg(id),
+        jet::dbOpenSnapshot);
+    for (; !zones.AtEOF(); zones.MoveNext()) {
+        const int z = vb::NzInt(zones.Value("Zone"));
+        if (z >= 1) zoneLoad.insert(z, vb::NzInt(zones.Value("LoadType")));
+    }
+    const QString loadLabel = RS(814, "Programming load types for Address A") + a;
+    for (int k = 1; k <= groups; ++k) {
+        const int address = id + k - 1;
+        std::vector<int> loadTypes;
+        for (auto it = zoneLoad.constBegin(); it != zoneLoad.constEnd(); ++it) {
+            if ((it.key() - 1) / 8 != k - 1) continue;
+            loadTypes.push_back(it.value());
+            if (address <= 8) plan.writes.loadType[address][(it.key() - 1) % 8 + 1] = it.value();
+        }
+        plan.commands << Cmd(loadLabel, proto::ProgramLoadTypes(address, loadTypes), QStringLiteral(":lt"), Timeout::ProgramUnit);
+    }
+
+    // Presets by scene and zone. The command is built here: the off scene travels as scene 0, and
+    // the fade is followed by its own blank before the first level text.
+    QHash<quint32, int> level;
+    jet::Recordset presets = db.OpenRecordset(
+        QStringLiteral("SELECT Scenes.Scene, Zones.Zone, Presets.Intensity FROM (Presets INNER JOIN Scenes ON "
+                       "Presets.SceneID = Scenes.ID) INNER JOIN Zones ON Presets.ZoneID = Zones.ID WHERE "
+                       "Scenes.UnitID = %1 AND Zones.UnitID = %1").arg(id),
+        jet::dbOpenSnapshot);
+    for (; !presets.AtEOF(); presets.MoveNext()) {
+        const QVariant intensity = presets.Value("Intensity");
+        if (vb::IsNull(intensity)) continue;
+        level.insert((quint32(vb::NzInt(presets.Value("Scene"))) << 16) | quint32(vb::NzInt(presets.Value("Zone"))),
+                     vb::CInt(intensity));
+    }
+    const QString presetLabel = RS(815, "Programming presets for Address A") + a;
+    jet::Recordset scenes = db.OpenRecordset(
+        QStringLiteral("SELECT DISTINCTROW Scenes.Scene, Scenes.Fade, Scenes.UnitID FROM Units INNER JOIN Scenes ON "
+                       "(Units.ID = Scenes.UnitID) WHERE UnitID =%1 ORDER BY Scenes.UnitID, Scenes.Scene").arg(id),
+        jet::dbOpenSnapshot);
+    const bool canOff = CanStoreOffScene(unit);
+    int percent = 0;
+    bool first = true;
+    for (; !scenes.AtEOF(); scenes.MoveNext()) {
+        const int scene = vb::NzInt(scenes.Value("Scene"));
+        const int fade = vb::NzInt(scenes.Value("Fade"));
+        const QString sceneField = scene == 17 ? QStringLiteral("0 ") : HexArg(scene) + QLatin1Char(' ');
+        for (int k = 1; k <= groups; ++k) {
+            QString text = QStringLiteral(":pps %1 ").arg(HexArg(id + k - 1)) + sceneField + HexArg(fade) + QLatin1Char(' ');
+            for (auto it = zoneLoad.constBegin(); it != zoneLoad.constEnd(); ++it) {
+                if ((it.key() - 1) / 8 != k - 1) continue;
+                const auto found = level.constFind((quint32(scene) << 16) | quint32(it.key()));
+                if (found == level.constEnd()) {
+                    text += QStringLiteral(" D0");
+                    continue;
+                }
+                text += levelText ? levelText(*found, it.value()) : QString();
+                if (scene == 17 && *found != 0 && !canOff) plan.offSceneNotStorable = true;
+            }
+            UnitCommand command = Cmd(presetLabel, text, QString(), Timeout::ProgramUnit);
+            command.barStart = first;
+            first = false;
+            if (k == groups) command.barAfter = percent = std::min(100, percent + 6);
+            plan.commands << command;
+        }
+    }
+    if (!plan.commands.isEmpty() && plan.commands.last().text.startsWith(QLatin1String(":pps")))
+        plan.commands.last().barEnd = true;
+
+    const int zoneOverride = vb::NzInt(row.Value("ZoneOverride"));
+    plan.writes.temporaryMode = zoneOverride;
+    plan.commands << Cmd(RS(816, "Programming temporary mode for Address A") + a,
+                                 proto::ProgramTemporaryMode(id, zoneOverride), QStringLiteral(":tm"));
+    if (NeedsPllCommand(unit, plan.type)) {
+        const int pll = vb::NzInt(row.Value("PLL"));
+        plan.writes.pllMode = pll;
+        plan.commands << Cmd(RS(817, "Programming PLL option for Address A") + a,
+                                     proto::ProgramPll(id, pll), QStringLiteral(":pl"));
+    }
+    return plan;
+}
+
+bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool, 9>& selected,
+                         const UnitStageHooks& hooks) {
+    QString offSceneList;
+    bool offSceneAny = false;
+    auto stop = [&](const QString& text, int style) {
+        if (link.Cancelled()) return false;
+        ui::MsgBox(text, style, QString());
+        link.Send(QStringLiteral(":epm"));
+        return false;
+    };
+    jet::Recordset units = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM Units WHERE Available = -1 AND (Type mod 1000) > 500 ORDER BY ID"), jet::dbOpenSnapshot);
+    for (; !units.AtEOF(); units.MoveNext()) {
+        if (link.Cancelled()) return false;
+        const int id = vb::NzInt(units.Value("ID"));
+        const int type = vb::NzInt(units.Value("Type"));
+        if (type == 0 || id < 1 || id > 8 || !selected[id]) continue;
+        const QString address = vb::NzStr(units.Value("Address"));
+        const LocatedUnitView unit = hooks.located ? hooks.located(id) : LocatedUnitView{};
+        if (unit.modelFamily == 0) {
+            ui::MsgBox(RS(808, "There is no control in the system addressed as A") + address +
+                           RS(809, ". Programming information for A") + address + RS(810, " will not be downloaded."),
+                       ui::vbExclamation, QString());
+            continue;
+        }
+        if (type != unit.modelFamily * 100 + unit.zoneCount) {
+            const int answer = ui::MsgBox(QStringLiteral("Address A") + address + QStringLiteral(" - ") +
+                                              RS(811, "The Control Unit in the system is not a QTV-") + QString::number(type) +
+                                              RS(812, ". Do you want to continue programming?"),
+                                          ui::vbYesNo + ui::vbExclamation);
+            if (answer != ui::vbYes) return stop(RS(804, "Compilation Failed"), ui::vbOKOnly);
+        }
+        const QString refused = CheckUnitLoadTypes(db, id, unit);
+        if (!refused.isEmpty()) {
+            ui::MsgBox(refused, ui::vbOKOnly);
+            continue;
+        }
+        const UnitPlan plan = PlanUnit(db, id, unit, hooks.levelText);
+        if (hooks.applyWrites) hooks.applyWrites(plan);
+        QString shown;
+        for (const UnitCommand& command : plan.commands) {
+            if (command.label != shown && hooks.status) hooks.status(command.label);
+            shown = command.label;
+            if (command.barStart && hooks.progress) hooks.progress(0, true);
+            const QString reply = link.Send(command.text, command.marker, command.timeout);
+            if (!Accepted(reply)) return stop(RS(807, "Communications Interrupted!"), ui::vbExclamation);
+            if (command.barAfter >= 0 && hooks.progress) hooks.progress(command.barAfter, true);
+            if (command.barEnd && hooks.progress) hooks.progress(command.barAfter, false);
+        }
+        if (plan.offSceneNotStorable) {
+            if (offSceneAny) offSceneList += QLatin1Char(',');
+            offSceneList += QStringLiteral(" Unit %1").arg(id);
+            offSceneAny = true;
+        }
+    }
+    if (offSceneAny) {
+        ui::MsgBox(RS(1026, "Off scene  for ") + offSceneList + QStringLiteral(" ") + RS(1027, "is not programmable. ") +
+                       QStringLiteral("\n") + RS(1028, "Off Scene for these units will always turn zones off. ") +
+                       QStringLiteral("\n") +
+                       RS(1029, "For more information about programmable off scene, please contact Velmar."),
+                   ui::vbOKOnly);
+    }
+    return true;
+}
+
+}  // namespace transfer
