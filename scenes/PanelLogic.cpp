@@ -4,6 +4,9 @@
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 QString Res(int id) { return LoadResString(id + gResOffset); }
@@ -245,6 +248,23 @@ int LegendPage(int family) { return family == 75 ? 1 : family == 85 ? 2 : 0; }
 int SnapToRow(int position, int step) {
     if (step <= 0) return position;
     return ((position + step / 2) / step) * step;
+}
+
+int RoundAway(double value) { return static_cast<int>(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5)); }
+
+double KnobTop(double pointerY, int airGap, int halfKnob) {
+    double pos = pointerY - halfKnob;
+    const int f = airGap < 0 ? 0 : airGap > 3 ? 3 : airGap;
+    if (pos < 0) pos = 0;
+    else if (pos > 99 - f) pos = 99 - f;
+    return pos;
+}
+
+int ScaledReading(double reading, int masterLevel) { return RoundAway(reading * masterLevel / 99.0); }
+
+int MasterScaled(int knobTag, int masterLevel, int airGap) {
+    const int v = RoundAway(std::abs(knobTag) * masterLevel / 99.0);
+    return v > airGap ? v : airGap;
 }
 
 int ZoneCountOfType(int unitType) {

@@ -87,6 +87,15 @@ int LegendPage(int family);
 // A vertical scroll position snapped to whole rows of that step.
 int SnapToRow(int position, int step);
 
+// Sliders of units drawn without LED bars. A knob's top runs 0..99 face units (reading 99 - top);
+// the air-gap setting f keeps the reading at f or above. Halves round away from zero.
+int RoundAway(double value);
+double KnobTop(double pointerY, int airGap, int halfKnob = 5);
+// An ordinary knob at reading r: the zone's value, scaled by the master level.
+int ScaledReading(double reading, int masterLevel);
+// A column set by the master: its knob's reference level scaled by the master level, never below f.
+int MasterScaled(int knobTag, int masterLevel, int airGap);
+
 // The panel's layout for a unit: widths and positions in twips, and which parts show.
 struct PanelLayout {
     int zoneCount = 0;

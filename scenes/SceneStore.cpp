@@ -107,7 +107,8 @@ bool SceneStore::SaveZoneNames(int unitId, const std::map<int, QString>& names) 
     for (const ZoneRow& z : Zones(unitId)) {
         const auto it = names.find(z.zone);
         if (it == names.end()) continue;
-        const QString name = it->second.left(kNameLength);
+        // The field takes no empty text: an emptied name is stored as one blank, like a scene's.
+        const QString name = StoredName(it->second);
         if (name == z.name) continue;
         db_.Execute(QStringLiteral("UPDATE Zones SET Name = ? WHERE ID = ? AND UnitID = ?"), jet::Params{name, z.id, unitId});
         changed = true;
@@ -164,6 +165,7 @@ bool SceneStore::StepOtherPages(int sceneId, int unitId, int zoneCount, int page
     std::map<int, ZoneRow> byNumber;
     for (const ZoneRow& z : Zones(unitId)) byNumber.emplace(z.zone, z);
     const std::map<int, int> presets = Presets(sceneId);
+    WorkspaceTransaction tx;
     for (const auto& [number, value] : presets) {
         if (number >= first && number <= last) continue;
         if (number < 1 || number > zoneCount) continue;
@@ -174,6 +176,7 @@ bool SceneStore::StepOtherPages(int sceneId, int unitId, int zoneCount, int page
         db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"), jet::Params{v, sceneId, z->second.id});
         changed = true;
     }
+    tx.Commit();
     if (changed) Changed();
     return changed;
 }
@@ -190,11 +193,11 @@ void SceneStore::CopyIntensities(int sourceSceneId, int targetSceneId, const std
         const auto target = zoneIdMap.find(Int(src, "ZoneID"));
         if (target == zoneIdMap.end()) continue;  // a zone the target unit lacks
         const int value = ClampIntensity(Int(src, "Intensity"));
-        const QVariant exists = db_.Lookup(QStringLiteral("SELECT COUNT(*) FROM Presets WHERE SceneID = ? AND ZoneID = ?"), jet::Params{targetSceneId, target->second});
-        if (vb::NzInt(exists) > 0)
-            db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"), jet::Params{value, targetSceneId, target->second});
-        else
-            db_.Execute(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) VALUES (?, ?, ?)"), jet::Params{targetSceneId, target->second, value});
+        db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"),
+                    jet::Params{value, targetSceneId, target->second});
+        if (db_.RecordsAffected() == 0)  // the target lacks the row: it gets one
+            db_.Execute(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) VALUES (?, ?, ?)"),
+                        jet::Params{targetSceneId, target->second, value});
     }
 }
 

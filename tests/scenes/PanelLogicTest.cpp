@@ -132,6 +132,20 @@ TEST_F(PanelLogic, LoadTypeMergeAllowanceAndSteps) {
     EXPECT_EQ(LoadTypeStep(types, 5, false, 75, 8), 4);  // Up goes to the last allowed
 }
 
+TEST_F(PanelLogic, SliderReadings) {
+    EXPECT_EQ(KnobTop(2, 0), 0);
+    EXPECT_EQ(KnobTop(200, 0), 99);
+    EXPECT_EQ(KnobTop(200, 1), 98);
+    EXPECT_EQ(KnobTop(54.5, 0), 49.5);
+    EXPECT_EQ(RoundAway(99 - 49.5), 50);
+    EXPECT_EQ(RoundAway(-2.5), -3);
+    EXPECT_EQ(ScaledReading(50, 50), 25);
+    EXPECT_EQ(ScaledReading(50, 99), 50);
+    EXPECT_EQ(MasterScaled(80, 50, 1), 40);
+    EXPECT_EQ(MasterScaled(0, 50, 1), 1);
+    EXPECT_EQ(MasterScaled(-80, 99, 0), 80);
+}
+
 TEST_F(PanelLogic, LegendAndLayout) {
     EXPECT_EQ(LegendTitle(15, 6), "QTV-PX6  Load Type Legend");
     EXPECT_EQ(LegendTitle(75, 16), "7500 Series Multi-address Control Unit Load Type Legend");

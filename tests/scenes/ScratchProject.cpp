@@ -21,6 +21,19 @@ ScratchProject::ScratchProject(const std::vector<ScratchUnit>& units) {
                 db_.Execute(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) VALUES (?, ?, ?)"), jet::Params{SceneId(u.id, scene), ZoneId(u.id, zone), scene == 17 ? 0 : 50});
         }
     }
+    // The catalog's load types, as the working copy links them.
+    db_.Execute(QStringLiteral("CREATE TABLE LoadTypes (ID SHORT, SetValue SHORT, Abbrev TEXT(16), OnLEDBitmap BYTE, "
+                               "FlashLEDBitmap BYTE, AllowedUnitBitmap BYTE, ProgramOrder SHORT)"));
+    jet::Database catalog = ProjectWorkspace().OpenDatabase(QStringLiteral(TAV_TEST_APP_DIR "/korvns.mdb"), false, true);
+    jet::Recordset rs = catalog.OpenRecordset(QStringLiteral("SELECT * FROM LoadTypes"), jet::dbOpenSnapshot);
+    for (; !rs.AtEOF(); rs.MoveNext())
+        db_.Execute(QStringLiteral("INSERT INTO LoadTypes (ID, SetValue, Abbrev, OnLEDBitmap, FlashLEDBitmap, AllowedUnitBitmap, "
+                                   "ProgramOrder) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    jet::Params{rs.Value(QStringLiteral("ID")), rs.Value(QStringLiteral("SetValue")), rs.Value(QStringLiteral("Abbrev")),
+                                rs.Value(QStringLiteral("OnLEDBitmap")), rs.Value(QStringLiteral("FlashLEDBitmap")),
+                                rs.Value(QStringLiteral("AllowedUnitBitmap")), rs.Value(QStringLiteral("ProgramOrder"))});
+    rs.Close();
+    catalog.Close();
     tx.Commit();
 }
 

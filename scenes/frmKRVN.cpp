@@ -1,0 +1,1470 @@
+#include "scenes/frmKRVN.h"
+
+#include "platform/events.h"
+#include "platform/jet/datacontrol.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "shell/Globals.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kHelpContext = 200;
+const QColor kLit(0, 255, 0);
+const QColor kDark(128, 128, 128);
+const QColor kPageMark(192, 64, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kGreyBox(192, 192, 192);
+
+QString Res(int id) { return LoadResString(id + gResOffset); }
+int Px(int twips) { return events::TwipsToPixels(twips); }
+
+// Zone columns, in pixels within the front panel.
+constexpr int kColumnLeft = 14;
+constexpr int kColumnStep = 56;
+constexpr int kLedTop = 36;
+constexpr int kLedStep = 11;
+int ColumnX(int k) { return kColumnLeft + k * kColumnStep; }
+
+void SetBack(QWidget* w, const QColor& c) {
+    w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
+}
+void SetFore(QLabel* l, const QColor& c) {
+    l->setStyleSheet(QStringLiteral("background-color: black; color: %1; font-weight: bold;").arg(c.name()));
+}
+
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setGeometry(r);
+    return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(r);
+    return l;
+}
+
+// The legend's fixed pages: caption, pattern (top LED first: L lit, - dark, F flashing).
+struct LegendEntry {
+    int page, row, column;
+    const char* caption;
+    const char* pattern;
+    int shadeOfPage2 = 0;  // 26 or 27: the two shade entries family 85 may hide
+};
+const LegendEntry kLegend[] = {
+    {0, 0, 0, "Incandescent     Halogen(Tungsten) Magnetic Low Voltage   PQ 2 * 4 * 6 Loads (120V supply only)", "L------"},
+    {0, 0, 1, "Electronic Low Voltage  VELMAR Softrun or Dimo-4 Fluorescent", "LL-----"},
+    {0, 0, 2, "BI-LEAD Compact Fluorescent", "LL----L"},
+    {0, 0, 3, "Neon/Cold Cathode", "LLL----"},
+    {0, 1, 0, "Non-dim                    (last on, first off)", "LLLL---"},
+    {0, 1, 1, "Non-dim                      (first on, first off)", "LLLLL--"},
+    {0, 1, 2, "AC Shade", "F------"},
+    {0, 1, 3, "Drapix Shade", "F-----L"},
+    {1, 0, 0, "Incandescent     Halogen(Tungsten) Magnetic Low Voltage   PQ 2 * 4 * 6 Loads (120V supply only)", "L------"},
+    {1, 0, 1, "Non-dim                    (last on, first off)", "LLLL---"},
+    {1, 0, 2, "Non-dim                      (first on, first off)", "LLLLL--"},
+    {1, 0, 3, "AC Shade", "F------"},
+    {1, 1, 0, "Drapix Shade", "F-----L"},
+    {2, 0, 0, "Unassigned/Non-Dim", "-------"},
+    {2, 0, 1, "Auto Phase                                   ", "L-LL--L"},
+    {2, 0, 2, "Last LED ON:    Trailing Edge            Last LED OFF:   Leading Edge", "L-LL---"},
+    {2, 0, 3, "Electronic Low Voltage  Incandescent                QTV-EXDM", "L-----L"},
+    {2, 1, 0, "Magnetic Low Voltage                                     ", "L------"},
+    {2, 1, 1, "QTV-VLI", "LL-----"},
+    {2, 1, 2, "0-10V ballasts", "LL---L-"},
+    {2, 1, 3, "DSI Compatible ballasts", "LL---LL"},
+    {2, 2, 0, "DALI (intensity broadcast only) ballasts", "LL--L--"},
+    {2, 2, 1, "PWM ballasts", "LL--L-L"},
+    {2, 2, 2, "Neon (magnetic neon transformers)", "LLL----"},
+    {2, 2, 3, "Non Dim              (LOFO)", "LLLL---"},
+    {2, 3, 0, "Non Dim                 (FOFO)", "LLLLL--"},
+    {2, 3, 1, "AC Shade", "F------", 27},
+    {2, 3, 2, "Drapix Shade", "F-----L", 26},
+};
+constexpr int kLegendPageWidth = 9375;
+constexpr int kLegendRow = 1995;
+const int kLegendColumns[4] = {510, 2760, 5060, 7320};
+
+void PaintLed(QPainter& p, const QPoint& centre, bool lit, const QColor& litColour = kLit) {
+    p.setPen(Qt::black);
+    p.setBrush(lit ? litColour : kDark);
+    p.drawEllipse(centre, 4, 4);
+}
+
+void PaintDigit(QPainter& p, const QRect& r, int mask) {
+    p.fillRect(r, Qt::black);
+    const int x0 = r.left() + 4, x1 = r.right() - 4, y0 = r.top() + 4, y1 = r.bottom() - 4, ym = (y0 + y1) / 2;
+    const QLine segs[7] = {{x0, y0, x1, y0}, {x0, y0, x0, ym}, {x1, y0, x1, ym}, {x0, ym, x1, ym},
+                           {x0, ym, x0, y1}, {x1, ym, x1, y1}, {x0, y1, x1, y1}};
+    for (int k = 0; k < 7; ++k) {
+        p.setPen(QPen((mask >> k) & 1 ? kLit : QColor(0, 40, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(segs[k]);
+    }
+}
+
+}  // namespace
+
+// The painted part of the front panel: the face, the LED bars, the scene LEDs and the two digits.
+class KrvnPanelFace : public QWidget {
+public:
+    KrvnPanelFace(frmKRVN* form, QWidget* parent) : QWidget(parent), form_(form) { setObjectName(QStringLiteral("Panel_Unit")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(QColor(210, 205, 195));
+        p.drawRoundedRect(rect().adjusted(1, 1, -2, -2), 8, 8);  // shape_top / shape_base
+        const int scenesLeft = form_->cmdMstrRaise->x() - 56;
+        if (form_->mHasLEDBars) {
+            for (int k = 0; k < std::min(form_->Count(), 8); ++k)
+                for (int led = 0; led < 7; ++led)
+                    PaintLed(p, QPoint(ColumnX(k) + 14, kLedTop + (6 - led) * kLedStep + 4), form_->bars_[k][led]);
+        }
+        // Scene LEDs beside the scene buttons 1 to 4.
+        for (int i = 0; i < 4; ++i)
+            if (form_->cmdScene[i]->isVisible()) PaintLed(p, QPoint(scenesLeft + 42, form_->cmdScene[i]->y() + 10), form_->sceneLeds_[i]);
+        // The two-digit display.
+        PaintDigit(p, QRect(scenesLeft, 8, 22, 36), form_->display_.left);
+        PaintDigit(p, QRect(scenesLeft + 23, 8, 22, 36), form_->display_.right);
+    }
+
+private:
+    frmKRVN* form_;
+};
+
+// The load-type legend's canvas: three pages side by side, rows one viewport high.
+class KrvnLegend : public QWidget {
+public:
+    KrvnLegend(frmKRVN* form, QWidget* parent) : QWidget(parent), form_(form) {
+        setObjectName(QStringLiteral("legendCanvas"));
+        resize(Px(3 * kLegendPageWidth), Px(7320));
+        for (const LegendEntry& e : kLegend) {
+            auto* l = new QLabel(QLatin1String(e.caption), this);
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(true);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            l->setGeometry(Px(e.page * kLegendPageWidth + kLegendColumns[e.column]), Px(e.row * kLegendRow + 60), Px(1695), Px(1335));
+            if (e.shadeOfPage2) l->setObjectName(QStringLiteral("Label4_%1").arg(e.shadeOfPage2));
+            captions_.push_back(l);
+        }
+    }
+    bool shadesShown = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const LegendEntry& e : kLegend) {
+            if (e.shadeOfPage2 && !shadesShown) continue;
+            const int x = Px(e.page * kLegendPageWidth + kLegendColumns[e.column] - 300);
+            for (int i = 0; i < 7; ++i) {  // top LED first
+                const char c = e.pattern[i];
+                const bool lit = c == 'L' || (c == 'F' && form_->flashOn_);
+                PaintLed(p, QPoint(x, Px(e.row * kLegendRow + 120) + i * 9 + 4), lit);
+            }
+        }
+    }
+
+public:
+    std::vector<QLabel*> captions_;
+
+private:
+    frmKRVN* form_;
+};
+
+// A zone's slider: the face with its slot and knob; a left press or drag moves the knob.
+class KrvnSlider : public QWidget {
+public:
+    static constexpr double kUnits = 110.0;  // face height in face units
+    KrvnSlider(frmKRVN* form, int column, QWidget* parent) : QWidget(parent), form_(form), column_(column) {
+        setObjectName(QStringLiteral("picSlider_%1").arg(column + 1));
+    }
+    double UnitsOf(int pixelY) const { return pixelY * kUnits / height(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(60, 60, 60));
+        p.fillRect(QRect(width() / 2 - 2, 2, 4, height() - 4), Qt::black);  // picSlideTrack
+        const double scale = height() / kUnits;
+        const QRect knob(2, static_cast<int>(form_->knobTop_[column_] * scale), width() - 4, static_cast<int>(10.8 * scale) + 1);
+        p.fillRect(knob, form_->knobWhite_[column_] ? Qt::white : Qt::black);  // pnlKnob
+        p.setPen(QColor(160, 160, 160));
+        p.drawRect(knob.adjusted(0, 0, -1, -1));
+    }
+    void mousePressEvent(QMouseEvent* e) override { Move(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Move(e); }
+
+private:
+    void Move(QMouseEvent* e) {
+        if (e->buttons() != Qt::LeftButton || !isEnabled()) return;
+        form_->MoveKnob(column_, UnitsOf(static_cast<int>(e->position().y())));
+    }
+    frmKRVN* form_;
+    int column_;
+};
+
+frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
+    SetHelpContextID(kHelpContext);
+    setMinimumSize(Px(10830), 560);
+    resize(Px(10830), 560);
+
+    ActiveUnits = new jet::DataControl(QStringLiteral("ActiveUnits"), this);
+    ActiveUnits->SetRecordSource(QStringLiteral("KPXUnitsInSystem"));
+    ActiveUnits->SetRecordsetType(jet::dbOpenDynaset);
+    ZonesInUnit = new jet::DataControl(QStringLiteral("ZonesInUnit"), this);
+    ZonesInUnit->SetRecordSource(QStringLiteral("ZonesByUnit"));
+    ScenesByUnit = new jet::DataControl(QStringLiteral("ScenesByUnit"), this);
+    ScenesByUnit->SetRecordSource(QStringLiteral("ScenesByUnit"));
+    PresetsByScene = new jet::DataControl(QStringLiteral("PresetsByScene"), this);
+
+    lblComboHead = MakeLabel(this, QStringLiteral("lblComboHead"), QString(), QRect(10, 6, 250, 16));
+    UnitsInSystem = new QComboBox(this);
+    UnitsInSystem->setObjectName(QStringLiteral("UnitsInSystem"));
+    UnitsInSystem->setGeometry(10, 24, 250, 24);
+    connect(UnitsInSystem, &QComboBox::activated, this, [this] { UnitsInSystem_Click(); });
+
+    cmdDone = new QPushButton(this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setGeometry(Px(10830) - 100, 18, 88, 28);
+    connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
+
+    // The mode ribbon: 0..3, 5, 6 in Frame1 (1 and 5, 2 and 6 share their places), 4 alone.
+    SSPanel2 = new QWidget(this);
+    SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
+    SSPanel2->setGeometry(280, 2, 340, 64);
+    // Grey pictures at rest, coloured while hovered or pressed.
+    SSPanel2->setStyleSheet(QStringLiteral("QToolButton { background-color: #b8b8b8; border: 1px solid #707070; border-radius: 3px; }"
+                                           "QToolButton:hover { background-color: #9fd89f; }"
+                                           "QToolButton:checked { background-color: #30c030; }"));
+    const int slot[7] = {0, 1, 2, 3, 4, 1, 2};  // 3 is never shown
+    for (int k = 0; k < 7; ++k) {
+        const int x = slot[k] * 64;
+        static const char* kGlyphs[7] = {"P", "LS", "T", "", "Z", "MS", "AG"};
+        ssribbonMode[k] = MakeButton(SSPanel2, QStringLiteral("ssribbonMode_%1").arg(k), QLatin1String(kGlyphs[k]), QRect(x + 16, 2, 30, 26));
+        ssribbonMode[k]->setCheckable(true);
+        lblMode[k] = MakeLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 32));
+        lblMode[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        lblMode[k]->setWordWrap(true);
+        auto* b = ssribbonMode[k];
+        if (k == kModeZones) {
+            connect(b, &QToolButton::clicked, this, [this](bool down) { ZonesRibbon_Click(down); });
+        } else {
+            connect(b, &QToolButton::pressed, this, [this, k] { ssribbonMode_MouseDown(k); });
+            connect(b, &QToolButton::clicked, this, [this, k] { ssribbonMode[k]->setChecked(mMode == k); });
+        }
+    }
+    lblMode[5]->setText(QStringLiteral("Master Slider"));
+    lblMode[6]->setText(QStringLiteral("Air Gap"));
+    ssribbonMode[0]->setChecked(true);
+    ssribbonMode[3]->hide();
+    lblMode[3]->hide();
+
+    // The front panel.
+    Panel_Unit = new KrvnPanelFace(this, this);
+    Panel_Unit->setGeometry(3, 70, Px(9350), 300);
+    pnlZoneInfo = new QWidget(Panel_Unit);
+    pnlZoneInfo->setObjectName(QStringLiteral("pnlZoneInfo"));
+    pnlZoneInfo->setGeometry(0, 135, Px(7200), 24);
+    panel_zninfo = new QWidget(Panel_Unit);
+    panel_zninfo->setObjectName(QStringLiteral("panel_zninfo"));
+    panel_zninfo->setGeometry(0, 160, Px(7200), 16);
+    panel_znselect = new QWidget(Panel_Unit);
+    panel_znselect->setObjectName(QStringLiteral("panel_znselect"));
+    panel_znselect->setGeometry(0, 160, Px(7200), 16);
+    Cmd_znrange = new QPushButton(QStringLiteral(">"), panel_znselect);
+    Cmd_znrange->setObjectName(QStringLiteral("Cmd_znrange"));
+    Cmd_znrange->setGeometry(2, 0, 22, 16);
+    connect(Cmd_znrange, &QPushButton::clicked, this, [this] { Cmd_znrange_Click(); });
+    for (int k = 1; k <= 24; ++k) {
+        lbl_znrange[k - 1] = MakeLabel(panel_znselect, QStringLiteral("lbl_znrange_%1").arg(k), QString::number(k),
+                                       QRect(28 + (k - 1) * 18, 0, 17, 16));
+        lbl_znrange[k - 1]->setAlignment(Qt::AlignCenter);
+        SetBack(lbl_znrange[k - 1], k <= 8 ? kPageMark : kDark);
+    }
+    for (int k = 0; k < 8; ++k) {
+        ZoneUp1[k] = MakeButton(Panel_Unit, QStringLiteral("ZoneUp1_%1").arg(k), QStringLiteral("▲"), QRect(ColumnX(k), 8, 30, 22));
+        ZoneDown1[k] = MakeButton(Panel_Unit, QStringLiteral("ZoneDown1_%1").arg(k), QStringLiteral("▼"), QRect(ColumnX(k), 112, 30, 22));
+        for (auto* b : {ZoneUp1[k], ZoneDown1[k]}) {
+            const bool raise = b == ZoneUp1[k];
+            connect(b, &QToolButton::pressed, this, [this, k, raise] { ZoneButton_MouseDown(k, raise); });
+            connect(b, &QToolButton::released, this, [this] { Button_MouseUp(); });
+        }
+        ZoneInfo[k] = new QLineEdit(pnlZoneInfo);
+        ZoneInfo[k]->setObjectName(QStringLiteral("ZoneInfo_%1").arg(k));
+        ZoneInfo[k]->setGeometry(ColumnX(k) - 6, 0, 44, 22);
+        ZoneInfo[k]->setAlignment(Qt::AlignCenter);
+        ZoneInfo[k]->installEventFilter(this);
+        lbl_zn[k] = MakeLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
+                              QRect(ColumnX(k) - 8, 0, 50, 16));
+        lbl_zn[k]->setAlignment(Qt::AlignCenter);
+        picSlider[k] = new KrvnSlider(this, k, Panel_Unit);
+        picSlider[k]->setGeometry(ColumnX(k) + 3, 33, 24, 76);
+        picSlider[k]->hide();
+    }
+    const int right = Px(7200);
+    cmdMstrRaise = MakeButton(Panel_Unit, QStringLiteral("cmdMstrRaise"), QStringLiteral("▲"), QRect(right + 56, 150, 34, 24));
+    cmdMstrLower = MakeButton(Panel_Unit, QStringLiteral("cmdMstrLower"), QStringLiteral("▼"), QRect(right + 56, 178, 34, 24));
+    FadeUp = MakeButton(Panel_Unit, QStringLiteral("FadeUp"), QStringLiteral("+"), QRect(right + 52, 8, 26, 18));
+    FadeDown = MakeButton(Panel_Unit, QStringLiteral("FadeDown"), QStringLiteral("−"), QRect(right + 52, 28, 26, 18));
+    connect(cmdMstrRaise, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(true); });
+    connect(cmdMstrLower, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(false); });
+    connect(FadeUp, &QToolButton::pressed, this, [this] { FadeButton_MouseDown(true); });
+    connect(FadeDown, &QToolButton::pressed, this, [this] { FadeButton_MouseDown(false); });
+    for (auto* b : {cmdMstrRaise, cmdMstrLower, FadeUp, FadeDown})
+        connect(b, &QToolButton::released, this, [this] { Button_MouseUp(); });
+    FadeInfo = new QLineEdit(QStringLiteral("0"), Panel_Unit);
+    FadeInfo->setObjectName(QStringLiteral("FadeInfo"));
+    FadeInfo->setGeometry(right + 84, 16, 30, 22);
+    FadeInfo->setMaxLength(2);
+    FadeInfo->installEventFilter(this);
+    lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
+    lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
+    for (int i = 0; i < 2; ++i) {
+        lbl_Fade[i]->setAlignment(Qt::AlignCenter);
+        lbl_Fade[i]->installEventFilter(this);
+    }
+    SetFore(lbl_Fade[0], kLit);
+    SetFore(lbl_Fade[1], kDark);
+    for (int i : {0, 1, 2, 3, 16}) {
+        cmdScene[i] = MakeButton(Panel_Unit, QStringLiteral("cmdScene_%1").arg(i), i == 16 ? QStringLiteral("Off") : QString::number(i + 1),
+                                 QRect(right + 4, i == 16 ? 178 : 68 + i * 24, 34, 20));
+        connect(cmdScene[i], &QToolButton::clicked, this, [this, i] { cmdScene_Click(i); });
+    }
+    lbl_Info = MakeLabel(Panel_Unit, QStringLiteral("lbl_Info"), QString(), QRect(Px(585), Px(2385) + 20, Px(6300), Px(1545) - 40));
+    lbl_Info->setStyleSheet(QStringLiteral("background-color: white;"));
+    lbl_Info->setAlignment(Qt::AlignCenter);
+    lbl_Info->hide();
+
+    FrameScenes = new QGroupBox(Panel_Unit);
+    FrameScenes->setObjectName(QStringLiteral("FrameScenes"));
+    FrameScenes->setGeometry(Px(200), 184, 440, 100);
+    cmbScenes = new QComboBox(FrameScenes);
+    cmbScenes->setObjectName(QStringLiteral("cmbScenes"));
+    cmbScenes->setGeometry(10, 20, 150, 24);
+    connect(cmbScenes, &QComboBox::activated, this, [this] { cmbScenes_Click(); });
+    Label1 = MakeLabel(FrameScenes, QStringLiteral("Label1"), QString(), QRect(170, 22, 30, 20));
+    txtScene = new QLineEdit(FrameScenes);
+    txtScene->setObjectName(QStringLiteral("txtScene"));
+    txtScene->setGeometry(10, 56, 150, 24);
+    txtScene->setMaxLength(scenes::kNameLength);
+    txtScene->installEventFilter(this);
+    connect(txtScene, &QLineEdit::editingFinished, this, [this] { SaveSceneName(); });
+    for (int i = 0; i < 2; ++i) {
+        cmdCopy[i] = new QPushButton(FrameScenes);
+        cmdCopy[i]->setObjectName(QStringLiteral("cmdCopy_%1").arg(i));
+        cmdCopy[i]->setGeometry(220, 20 + i * 36, 28, 26);
+        cmdCopy[i]->setText(QStringLiteral(">>"));
+        connect(cmdCopy[i], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
+        lblCopy[i] = MakeLabel(FrameScenes, QStringLiteral("lblCopy_%1").arg(i), QString(), QRect(254, 24 + i * 36, 120, 20));
+    }
+
+    // Zone names and the load-type legend below the panel.
+    panelZoneName = new QWidget(this);
+    panelZoneName->setObjectName(QStringLiteral("panelZoneName"));
+    panelZoneName->setGeometry(3, 374, Px(9350), 26);
+    for (int k = 0; k < 8; ++k) {
+        txtZoneName[k] = new QLineEdit(panelZoneName);
+        txtZoneName[k]->setObjectName(QStringLiteral("txtZoneName_%1").arg(k));
+        txtZoneName[k]->setGeometry(ColumnX(k) - 10, 2, 52, 22);
+        txtZoneName[k]->setMaxLength(scenes::kNameLength);
+        txtZoneName[k]->hide();
+        txtZoneName[k]->installEventFilter(this);
+        connect(txtZoneName[k], &QLineEdit::textEdited, this, [this] { mZoneNamesChanged = true; });
+    }
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, Px(9375), Px(300)));
+    Label3->setAlignment(Qt::AlignCenter);
+    SSScroll1 = new QScrollArea(this);
+    SSScroll1->setObjectName(QStringLiteral("SSScroll1"));
+    SSScroll1->setGeometry(3, 404 + Px(300), Px(9375) + 18, Px(1350));
+    SSScroll1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SSScroll1->setWidgetResizable(false);
+    legend_ = new KrvnLegend(this, nullptr);
+    SSScroll1->setWidget(legend_);
+    SSScroll1->verticalScrollBar()->setSingleStep(Px(kLegendRow));
+    SSScroll1->verticalScrollBar()->setPageStep(Px(kLegendRow));
+    connect(SSScroll1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        // The legend always shows whole rows.
+        const int snapped = SnapToRow(v, Px(kLegendRow));
+        if (snapped != v) SSScroll1->verticalScrollBar()->setValue(snapped);
+    });
+    Label3->hide();
+    SSScroll1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    TimerLEDFlash = new QTimer(this);
+    TimerLEDFlash->setObjectName(QStringLiteral("TimerLEDFlash"));
+    TimerLEDFlash->setInterval(500);
+    connect(TimerLEDFlash, &QTimer::timeout, this, [this] { TimerLEDFlash_Timer(); });
+    RampTimer = new QTimer(this);
+    RampTimer->setObjectName(QStringLiteral("RampTimer"));
+    RampTimer->setSingleShot(true);
+    connect(RampTimer, &QTimer::timeout, this, [this] { RampTick(); });
+}
+
+// ---- Load, activation, unit choice -------------------------------------------------------------
+
+void frmKRVN::Form_Load() {
+    SetCaption(Res(120));
+    lblComboHead->setText(Res(121));
+    lblMode[4]->setText(Res(122));
+    lblMode[0]->setText(Res(123));
+    lblMode[1]->setText(Res(124));
+    lblMode[2]->setText(Res(125));
+    lblMode[3]->setText(Res(126));
+    FrameScenes->setTitle(Res(127));
+    lblCopy[0]->setText(Res(128));
+    lblCopy[1]->setText(Res(129));
+    cmdDone->setText(Res(901));
+    mFade = 0;
+    LoadLoadTypes();
+    TimerLEDFlash->start();
+}
+
+void frmKRVN::LoadLoadTypes() {
+    mLoadTypes.clear();
+    try {
+        jet::Recordset rs = gProjectDB.OpenRecordset(
+            QStringLiteral("SELECT Abbrev, SetValue, OnLEDBitmap,AllowedUnitBitmap, FlashLEDBitmap FROM LoadTypes ORDER BY ProgramOrder,ID"),
+            jet::dbOpenSnapshot);
+        std::vector<LoadTypeRow> rows;
+        for (; !rs.AtEOF(); rs.MoveNext())
+            rows.push_back({vb::NzStr(rs.Value(QStringLiteral("Abbrev"))), vb::NzInt(rs.Value(QStringLiteral("SetValue"))),
+                            vb::NzInt(rs.Value(QStringLiteral("OnLEDBitmap"))), vb::NzInt(rs.Value(QStringLiteral("AllowedUnitBitmap"))),
+                            vb::NzInt(rs.Value(QStringLiteral("FlashLEDBitmap")))});
+        rs.Close();
+        mLoadTypes = MergeLoadTypes(rows);
+    } catch (const vb::Error&) {
+        // Without the catalog the load-type mode shows every zone as unknown.
+    }
+}
+
+scenes::SceneStore frmKRVN::Store() const { return scenes::SceneStore(gProjectDB); }
+
+void frmKRVN::Report(const vb::Error& e) {
+    ui::MsgBox(QStringLiteral("Error - %1(%2)").arg(e.Number()).arg(e.Description()));
+}
+
+void frmKRVN::Form_Activate() {
+    gActiveForm = QStringLiteral("frmKRVN");
+    // Names typed before the window lost the focus are kept, as every other occasion keeps them.
+    if (mZoneNamesChanged) SaveZoneNames();
+    std::vector<std::pair<QString, int>> units;
+    try {
+        ActiveUnits->Refresh();
+        jet::Recordset rs = ActiveUnits->Recordset();
+        if (!rs.IsNothing()) {
+            for (rs.MoveFirst(); !rs.AtEOF(); rs.MoveNext())
+                units.emplace_back(vb::NzStr(rs.Value(QStringLiteral("Name"))), vb::NzInt(rs.Value(QStringLiteral("ID"))));
+            rs.MoveFirst();
+        }
+    } catch (const vb::Error&) {
+        units.clear();
+    }
+    if (units.empty()) {
+        ui::MsgBox(Res(144), ui::vbOKOnly);
+        Hide();
+        return;
+    }
+    UnitsInSystem->clear();
+    int chosen = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        UnitsInSystem->addItem(units[i].first, units[i].second);
+        if (units[i].second == gCurrentUnitID) chosen = static_cast<int>(i);
+    }
+    UnitsInSystem->setCurrentIndex(chosen);
+    UnitsInSystem_Click();
+}
+
+int frmKRVN::CurrentUnitID() const { return UnitsInSystem->currentData().toInt(); }
+
+void frmKRVN::UnitsInSystem_Click() {
+    StopRamp();
+    mSwitchingUnit = true;
+    if (mZoneNamesChanged) SaveZoneNames();
+    if (mMode == kModeLoadTypes) {
+        SaveZones();
+    } else if (mMode == kModePresets && !gRestoringUnitView && !SaveScene()) {
+        // The unit shown stays with its unsaved values.
+        const int back = UnitsInSystem->findData(gCurrentUnitID);
+        if (back >= 0 && back != UnitsInSystem->currentIndex()) {
+            UnitsInSystem->setCurrentIndex(back);
+            mSwitchingUnit = false;
+            return;
+        }
+    }
+    const int unitId = CurrentUnitID();
+    gCurrentUnitID = unitId;
+    try {
+        ActiveUnits->Recordset().FindFirst(QStringLiteral("ID = %1").arg(unitId));
+    } catch (const vb::Error&) {
+    }
+    scenes::UnitRow unit;
+    try {
+        auto store = Store();
+        unit = store.Unit(unitId);
+        scenes_ = store.Scenes(unitId);
+        zones_ = store.Zones(unitId);
+        ScenesByUnit->SetRecordSource(QStringLiteral("SELECT * From Scenes WHERE UnitID = %1 ORDER BY Scene").arg(unitId));
+        ScenesByUnit->Refresh();
+        ZonesInUnit->SetRecordSource(QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 ORDER BY Zone").arg(unitId));
+        ZonesInUnit->Refresh();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    sceneIndex_ = scenes_.empty() ? -1 : 0;
+    mSceneID = scenes_.empty() ? 0 : scenes_.front().id;
+    FillSceneChooser();
+    ArrangeFor(unit.type);
+    ShowZoneNames();
+    mZoneOverride = unit.zoneOverride;
+    mPll = unit.pll;
+    if (!mHasLEDBars) ApplyMasterSlider();
+    SetMode(mMode);
+    mSwitchingUnit = false;
+}
+
+void frmKRVN::FillSceneChooser() {
+    cmbScenes->clear();
+    for (const auto& s : scenes_) cmbScenes->addItem(s.name, s.id);
+    if (sceneIndex_ >= 0 && sceneIndex_ < static_cast<int>(scenes_.size())) {
+        cmbScenes->setCurrentIndex(sceneIndex_);
+        txtScene->setText(scenes_[sceneIndex_].name);
+        Label1->setText(QString::number(scenes_[sceneIndex_].scene));
+    } else {
+        txtScene->clear();
+        Label1->clear();
+    }
+}
+
+const scenes::ZoneRow* frmKRVN::ZoneAt(int number) const {
+    for (const auto& z : zones_)
+        if (z.zone == number) return &z;
+    return nullptr;
+}
+
+int frmKRVN::LoadTypeOfColumn(int column) const {
+    const scenes::ZoneRow* z = ZoneAt(FirstZone() + column);
+    return z ? z->loadType : 1;
+}
+
+int frmKRVN::TagValue(int column) const { return ZoneTagValue(zoneTag_[column]); }
+
+void frmKRVN::ArrangeFor(int unitType) {
+    mUnitType = unitType;
+    const PanelLayout l = ArrangePanel(unitType);
+    mZonePage = 1;
+    mMasterZone = 0;
+    mZoneCount = l.zoneCount;
+    if (l.resize && Panel_Unit->width() != Px(l.panelWidth)) {
+        Panel_Unit->resize(Px(l.panelWidth), Panel_Unit->height());
+        const int dx = Px(l.scenesLeft) - (cmdMstrRaise->x() - 56);
+        for (QWidget* w : {static_cast<QWidget*>(cmdMstrRaise), static_cast<QWidget*>(cmdMstrLower), static_cast<QWidget*>(FadeUp),
+                           static_cast<QWidget*>(FadeDown), static_cast<QWidget*>(FadeInfo), static_cast<QWidget*>(lbl_Fade[0]),
+                           static_cast<QWidget*>(lbl_Fade[1])})
+            w->move(w->x() + dx, w->y());
+        for (int i : {0, 1, 2, 3, 16}) cmdScene[i]->move(cmdScene[i]->x() + dx, cmdScene[i]->y());
+        lbl_Info->resize(Px(l.infoWidth), lbl_Info->height());
+        pnlZoneInfo->resize(Px(l.infoWidth) + 40, pnlZoneInfo->height());
+    }
+    mHasLEDBars = l.hasLedBars;
+    ssribbonMode[1]->setVisible(mHasLEDBars);
+    ssribbonMode[2]->setVisible(mHasLEDBars);
+    lblMode[1]->setVisible(mHasLEDBars);
+    lblMode[2]->setVisible(mHasLEDBars);
+    ssribbonMode[5]->setVisible(!mHasLEDBars);
+    ssribbonMode[6]->setVisible(!mHasLEDBars);
+    lblMode[5]->setVisible(!mHasLEDBars);
+    lblMode[6]->setVisible(!mHasLEDBars);
+    pnlZoneInfo->move(pnlZoneInfo->x(), mHasLEDBars ? 135 : 135);
+    for (int k = 0; k < 8; ++k) {
+        const bool shown = k < mZoneCount;
+        ZoneUp1[k]->setVisible(shown);
+        ZoneDown1[k]->setVisible(shown);
+        ZoneInfo[k]->setVisible(shown);
+        bars_[k] = LedBar{};
+        picSlider[k]->setVisible(shown && !mHasLEDBars);
+        if (!mHasLEDBars) {
+            knobWhite_[k] = false;
+            knobTag_[k] = RoundAway(std::abs(knobTop_[k] - 99));
+        }
+    }
+    for (int i : {1, 3}) cmdScene[i]->setVisible(mHasLEDBars);
+    if (!l.pages) {
+        panel_znselect->hide();
+        for (int k = 0; k < 8; ++k) lbl_zn[k]->setVisible(k < mZoneCount && mHasLEDBars);
+        panel_zninfo->show();
+    } else {
+        for (int k = 17; k <= 24; ++k) lbl_znrange[k - 1]->setVisible(k <= mZoneCount);
+        MarkPage();
+        panel_zninfo->hide();
+        panel_znselect->show();
+    }
+    Panel_Unit->show();
+    ssribbonMode[3]->hide();
+    lblMode[3]->hide();
+    if (!lblMode[mMode]->isVisibleTo(this)) {
+        mMode = kModePresets;
+        for (int k = 0; k < 7; ++k)
+            if (k != kModeZones) ssribbonMode[k]->setChecked(k == 0);
+    }
+    Panel_Unit->update();
+}
+
+void frmKRVN::MarkPage() {
+    for (int k = 1; k <= 24; ++k) SetBack(lbl_znrange[k - 1], (k - 1) / 8 == mZonePage - 1 ? kPageMark : kDark);
+}
+
+void frmKRVN::ApplyMasterSlider() {
+    const int s = mPll & 3;
+    const int last = std::min(mZoneCount, 8) - 1;
+    if (s == 3 || last < 0) return;
+    for (int k = 0; k < 8; ++k) knobWhite_[k] = false;
+    if (s == 0) {
+        mMasterZone = 0;
+        mSliderValue = 99;
+    } else if (s == 1) {
+        knobWhite_[last] = true;
+        mMasterZone = 8;
+        mSliderValue = knobTag_[last];
+    } else {
+        knobWhite_[0] = true;
+        mMasterZone = 1;
+        mSliderValue = knobTag_[0];
+    }
+    for (QWidget* w : picSlider) w->update();
+}
+
+void frmKRVN::RescaleFromMaster(int masterColumn) {
+    const int f = (mPll / 4) & 3;
+    for (int j = 0; j < std::min(mZoneCount, 8); ++j) {
+        if (j == masterColumn) continue;
+        const int v = MasterScaled(knobTag_[j], mSliderValue, f);
+        zoneTag_[j] = QString::number(v);
+        ZoneInfo[j]->setText(QString::number(v));
+        SetBack(ZoneInfo[j], kGreyBox);
+    }
+}
+
+void frmKRVN::MoveKnob(int column, double pointerY) {
+    if (column < 0 || column > 7 || column >= mZoneCount) return;
+    const int f = (mPll / 4) & 3;
+    knobTop_[column] = KnobTop(pointerY, f);
+    const double reading = 99 - knobTop_[column];
+    if (IsMasterColumn(column)) {
+        const int r = RoundAway(reading);
+        zoneTag_[column] = QString::number(r);
+        ZoneInfo[column]->setText(QString::number(r));
+        knobTag_[column] = r;
+        mSliderValue = r;
+        RescaleFromMaster(column);
+    } else {
+        const int v = ScaledReading(reading, mSliderValue);
+        zoneTag_[column] = QString::number(v);
+        ZoneInfo[column]->setText(QString::number(v));
+        knobTag_[column] = RoundAway(reading);
+    }
+    SetBack(ZoneInfo[column], kWhite);
+    picSlider[column]->update();
+}
+
+// ---- Pages, Done, closing ----------------------------------------------------------------------
+
+void frmKRVN::Cmd_znrange_Click() {
+    StopRamp();
+    if (mZoneNamesChanged) SaveZoneNames();
+    const int pages = mZoneCount > 16 ? 3 : 2;
+    if (mMode == kModePresets || mMode == kModeLoadTypes) {
+        if (mMode == kModePresets) SaveScene();
+        else SaveZones();
+        mZonePage = mZonePage >= pages ? 1 : mZonePage + 1;
+        MarkPage();
+        if (mMode == kModePresets) LoadScenePresets(mSceneID);
+        else ShowLoadTypes();
+    }
+    ShowZoneNames();
+}
+
+void frmKRVN::SaveEdits() {
+    if (mZoneNamesChanged) SaveZoneNames();
+    SaveSceneName();
+    if (mMode == kModePresets) SaveScene();
+    else if (mMode == kModeLoadTypes) SaveZones();
+}
+
+void frmKRVN::cmdDone_Click() {
+    StopRamp();
+    SaveEdits();
+    mSceneID = 0;
+    Hide();
+}
+
+void frmKRVN::Form_QueryUnload(int& /*cancel*/, int unloadMode) {
+    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+}
+
+void frmKRVN::Form_Unload(int& cancel) {
+    StopRamp();
+    SaveEdits();
+    for (jet::DataControl* dc : {ActiveUnits, PresetsByScene, ScenesByUnit, ZonesInUnit}) {
+        try {
+            dc->Close();
+        } catch (const vb::Error&) {
+        }
+    }
+    if (gKeepFormsOpen) {
+        cancel = 1;  // a project save: stay loaded for the rebind
+    } else {
+        mSceneID = 0;
+        mMode = 0;
+    }
+}
+
+// ---- Scenes and presets ------------------------------------------------------------------------
+
+void frmKRVN::SetTag(int column, int value) {
+    zoneTag_[column] = QString::number(value);
+    ShowZoneValue(column);
+}
+
+void frmKRVN::ShowZoneValue(int column) {
+    ZoneCell cell{ZoneInfo[column]->text(), zoneTag_[column], 0};
+    ZoneValueText(LoadTypeOfColumn(column), cell, ZoneEditor::SceneEditor);
+    ZoneInfo[column]->setMaxLength(cell.maxLength);
+    ZoneInfo[column]->setText(cell.text);
+}
+
+void frmKRVN::LoadScenePresets(int sceneID) {
+    std::map<int, int> presets;
+    try {
+        presets = Store().Presets(sceneID);
+        PresetsByScene->SetRecordSource(QStringLiteral("SELECT Presets.*, Zones.Zone, Zones.Loadtype FROM Presets INNER JOIN Zones ON "
+                                                       "Presets.ZoneID = Zones.ID WHERE SceneID = %1 ORDER BY ZoneID")
+                                            .arg(sceneID));
+        PresetsByScene->Refresh();
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+    for (int n = FirstZone(); n < FirstZone() + Count(); ++n) {
+        const int k = ColumnOfZone(n - 1);
+        const auto it = presets.find(n);
+        if (it == presets.end()) {
+            zoneTag_[k] = QStringLiteral("0");
+            ZoneInfo[k]->setText(QStringLiteral("0"));
+            SetBack(ZoneInfo[k], mHasLEDBars ? kWhite : kGreyBox);
+            if (mHasLEDBars) SetLED(k, 0, 1);
+        } else {
+            zoneTag_[k] = QString::number(it->second);
+            ShowZoneValue(k);
+            // On a slider panel a white box means the knob shows the stored value.
+            SetBack(ZoneInfo[k], mHasLEDBars || it->second == knobTag_[k] ? kWhite : kGreyBox);
+            if (mHasLEDBars) SetLED(k, it->second, 1);
+        }
+    }
+    sceneLeds_ = {};
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].id == sceneID) sceneIndex_ = static_cast<int>(i);
+    const QString nl = QStringLiteral("\n\r");
+    if (sceneIndex_ >= 0 && sceneIndex_ < static_cast<int>(scenes_.size())) {
+        const scenes::SceneRow& s = scenes_[sceneIndex_];
+        if (s.scene >= 1 && s.scene < 5) {
+            sceneLeds_[s.scene - 1] = true;
+            lbl_Info->setText(Res(130) + nl + Res(131));
+        } else {
+            lbl_Info->setText(Res(130) + nl + Res(131) + nl + nl + Res(141) + nl + Res(142));
+        }
+        mFade = scenes::ClampFade(s.fade);
+        cmbScenes->setCurrentIndex(sceneIndex_);
+        txtScene->setText(s.name);
+        Label1->setText(QString::number(s.scene));
+    }
+    ShowDisplay(QString::number(mFade), true);
+    Panel_Unit->update();
+}
+
+void frmKRVN::ShowZoneNames() {
+    const bool shown = ssribbonMode[kModeZones]->isChecked();
+    for (int k = 0; k < 8; ++k) {
+        const scenes::ZoneRow* z = ZoneAt(FirstZone() + k);
+        const bool has = k < Count() && z;
+        txtZoneName[k]->setText(has ? z->name : QString());
+        txtZoneName[k]->setVisible(shown && has);
+    }
+    mZoneNamesChanged = false;
+}
+
+bool frmKRVN::SaveScene() {
+    if (mSceneID < 1) return true;
+    std::map<int, int> values;
+    for (int n = FirstZone(); n < FirstZone() + Count(); ++n) values[n] = TagValue(ColumnOfZone(n - 1));
+    try {
+        Store().SaveScene(mSceneID, mFade, values);
+        for (auto& s : scenes_)
+            if (s.id == mSceneID) s.fade = scenes::ClampFade(mFade);
+        return true;
+    } catch (const vb::Error& e) {
+        Report(e);  // the panel keeps its values for the next occasion
+        return false;
+    }
+}
+
+void frmKRVN::SaveZoneNames() {
+    std::map<int, QString> names;
+    for (int k = 0; k < Count(); ++k) names[FirstZone() + k] = txtZoneName[k]->text();
+    try {
+        Store().SaveZoneNames(CurrentUnitID(), names);
+        zones_ = Store().Zones(CurrentUnitID());
+        mZoneNamesChanged = false;
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+}
+
+void frmKRVN::SaveZones() {
+    std::map<int, int> types;
+    const int n = static_cast<int>(mLoadTypes.size());
+    for (int k = 0; k < Count(); ++k) {
+        const int i = TagValue(k);
+        if (i < 1 || i > n) continue;  // no valid entry: this zone keeps its stored type
+        types[FirstZone() + k] = mLoadTypes[i - 1].SetValue;
+    }
+    try {
+        Store().SaveLoadTypes(CurrentUnitID(), types);
+        zones_ = Store().Zones(CurrentUnitID());
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+}
+
+void frmKRVN::SaveSceneName() {
+    if (sceneIndex_ < 0 || sceneIndex_ >= static_cast<int>(scenes_.size())) return;
+    scenes::SceneRow& s = scenes_[sceneIndex_];
+    if (txtScene->text() == s.name) return;
+    try {
+        Store().RenameScene(s.id, txtScene->text());
+        s.name = scenes::StoredName(txtScene->text());
+        txtScene->setText(s.name);
+        cmbScenes->setItemText(sceneIndex_, s.name);
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+}
+
+void frmKRVN::cmbScenes_Click() {
+    if (mMode == kModeLoadTypes) return;
+    StopRamp();
+    const int index = cmbScenes->currentIndex();
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) return;
+    SaveSceneName();
+    if (mMode == kModePresets && !mSettingMode && !mSwitchingUnit && !SaveScene()) {
+        cmbScenes->setCurrentIndex(sceneIndex_);  // the scene shown stays with its unsaved values
+        return;
+    }
+    sceneIndex_ = index;
+    try {
+        ScenesByUnit->Recordset().FindFirst(QStringLiteral("ID = %1").arg(scenes_[index].id));
+    } catch (const vb::Error&) {
+    }
+    LoadScenePresets(scenes_[index].id);
+    gCurrentSceneID = scenes_[index].id;
+    mSceneID = scenes_[index].id;
+}
+
+void frmKRVN::cmdScene_Click(int index) {
+    if (mMode != kModePresets) return;
+    StopRamp();
+    int target = -1;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].scene == index + 1) target = static_cast<int>(i);
+    if (target < 0) return;  // the unit has no such scene: the scene shown stays
+    SaveSceneName();
+    if (!SaveScene()) return;  // the scene shown stays with its unsaved values
+    sceneIndex_ = target;
+    try {
+        ScenesByUnit->Recordset().FindFirst(QStringLiteral("ID = %1").arg(scenes_[target].id));
+    } catch (const vb::Error&) {
+    }
+    LoadScenePresets(scenes_[target].id);
+    mSceneID = scenes_[target].id;
+    gCurrentSceneID = mSceneID;  // one current scene for chooser, buttons and the rebind
+}
+
+// ---- LEDs, display, modes ----------------------------------------------------------------------
+
+void frmKRVN::SetLED(int column, int value, int redrawWholeBar) {
+    if (column < 0 || column > 7) return;
+    if (mMode == kModeLoadTypes) {
+        bars_[column] = PatternToBar(value);
+    } else if (mMode == kModePresets || mMode == kModeTemporary) {
+        const int type = LoadTypeOfColumn(column);
+        bars_[column] = redrawWholeBar ? ZoneValueBar(value, type) : ZoneValueBarStep(bars_[column], value, type);
+    } else {
+        return;
+    }
+    Panel_Unit->update();
+}
+
+void frmKRVN::ShowDisplay(const QString& value, bool updateText) {
+    const DisplayDigits d = ComputeDisplay(mMode, value);
+    if (d.changed) {
+        display_ = d;
+        if (d.unitsChanged) {
+            minutesLit_ = d.minutes;
+            SetFore(lbl_Fade[1], d.minutes ? kLit : kDark);
+            SetFore(lbl_Fade[0], d.minutes ? kDark : kLit);
+        }
+        if (updateText) FadeInfo->setText(d.number);
+    }
+    Panel_Unit->update();
+}
+
+void frmKRVN::SetMode(int mode) {
+    StopRamp();
+    mSettingMode = true;
+    Label3->hide();
+    SSScroll1->hide();
+    const int n = std::min(mZoneCount, 8) - 1;
+    if (mode == kModePresets) Timer1->stop();
+    else if (!Timer1->isActive()) Timer1->start();
+    if (mode != kModePresets) {
+        SetFore(lbl_Fade[0], kLit);
+        SetFore(lbl_Fade[1], kLit);
+    }
+    for (int i = 0; i <= n; ++i) {
+        switch (mode) {
+        case kModePresets:
+            ZoneUp1[i]->setEnabled(true);
+            ZoneDown1[i]->setEnabled(true);
+            ZoneInfo[i]->show();
+            picSlider[i]->setEnabled(true);
+            break;
+        case kModeLoadTypes:
+            ZoneUp1[i]->setEnabled(true);
+            ZoneDown1[i]->setEnabled(true);
+            ZoneInfo[i]->hide();
+            break;
+        case kModeTemporary:
+            SetLED(i, 0, 1);
+            ZoneUp1[i]->setEnabled(false);
+            ZoneDown1[i]->setEnabled(false);
+            ZoneInfo[i]->hide();
+            break;
+        default:
+            picSlider[i]->setEnabled(false);
+            ZoneInfo[i]->hide();
+            break;
+        }
+    }
+    pnlZoneInfo->setVisible(mode == kModePresets);
+    FadeUp->setEnabled(mode == kModePresets || mode == kModeTemporary);
+    FadeDown->setEnabled(mode == kModePresets || mode == kModeTemporary);
+    FadeInfo->setVisible(mode == kModePresets);
+    const int infoTop = mHasLEDBars ? 2385 : 3185;
+    switch (mode) {
+    case kModePresets:
+        if (mSceneID > 0 || !scenes_.empty()) LoadScenePresets(mSceneID > 0 ? mSceneID : scenes_.front().id);
+        FrameScenes->move(Px(200), 184);
+        FrameScenes->show();
+        lbl_Info->hide();
+        break;
+    case kModeLoadTypes:
+        ShowDisplay(QStringLiteral("LS"), true);
+        ShowLoadTypes();
+        FrameScenes->hide();
+        lbl_Info->hide();
+        Label3->show();
+        SSScroll1->show();
+        break;
+    case kModeTemporary:
+        ShowDisplay(TemporaryModeCode(mZoneOverride), true);
+        FrameScenes->hide();
+        lbl_Info->move(Px(585), Px(infoTop) - 70);
+        lbl_Info->show();
+        break;
+    case kModeMasterSlider:
+        ShowDisplay(MasterSliderCode(mPll), true);
+        ApplyMasterSlider();
+        FrameScenes->hide();
+        lbl_Info->move(Px(585), Px(infoTop) - 70);
+        lbl_Info->show();
+        break;
+    case kModeAirGap:
+        ShowDisplay(AirGapCode(mPll), true);
+        FrameScenes->hide();
+        lbl_Info->move(Px(585), Px(infoTop) - 70);
+        lbl_Info->show();
+        break;
+    default:
+        break;
+    }
+    const QString info = ModeInfoText(mode);
+    if (!info.isEmpty()) lbl_Info->setText(info);
+    if (mode == kModePresets) {
+        // The scene LEDs show the current scene again.
+        Panel_Unit->update();
+    }
+    mSettingMode = false;
+}
+
+void frmKRVN::ssribbonMode_MouseDown(int index) {
+    if (index == kModeZones) return;
+    StopRamp();
+    if (mMode == kModePresets) SaveScene();
+    else if (mMode == kModeLoadTypes) SaveZones();
+    mMode = index;
+    for (int k = 0; k < 7; ++k)
+        if (k != kModeZones) ssribbonMode[k]->setChecked(k == index);
+    SetMode(mMode);
+}
+
+void frmKRVN::ZonesRibbon_Click(bool down) {
+    ssribbonMode[kModeZones]->setChecked(down);
+    if (!down && mZoneNamesChanged) SaveZoneNames();
+    ShowZoneNames();
+}
+
+void frmKRVN::Timer1_Timer() {
+    mChaseStep = (mChaseStep + 1) % 4;
+    sceneLeds_[(mChaseStep + 3) % 4] = false;
+    sceneLeds_[mChaseStep] = true;
+    Panel_Unit->update();
+}
+
+void frmKRVN::TimerLEDFlash_Timer() {
+    if (mMode != kModeLoadTypes) return;
+    // The flash colour starts as neither colour, so the first tick paints grey.
+    flashOn_ = flashTicks_ == 0 ? false : !flashOn_;
+    ++flashTicks_;
+    const int n = static_cast<int>(mLoadTypes.size());
+    for (int i = 0; i < std::min(mZoneCount, 8); ++i) {
+        const int t = TagValue(i);
+        const int flash = (t > n || t < 1) ? 127 : mLoadTypes[t - 1].FlashLEDBitmap;
+        const int on = (t > n || t < 1) ? 0 : mLoadTypes[t - 1].OnLEDBitmap;
+        for (int j = 0; j < 7; ++j)
+            if ((flash >> (6 - j)) & 1) bars_[i][j] = flashOn_;
+            else bars_[i][j] = (on >> (6 - j)) & 1;
+    }
+    Panel_Unit->update();
+    legend_->update();
+}
+
+// ---- Load types ------------------------------------------------------------------------------
+
+void frmKRVN::ShowLoadTypes() {
+    const int family = Family();
+    const int replacement = ReplacementLoadType(family);
+    std::map<int, int> repairs;
+    for (int zone = FirstZone(); zone < FirstZone() + Count(); ++zone) {
+        const scenes::ZoneRow* z = ZoneAt(zone);
+        if (!z) continue;
+        const int j = LoadTypeIndex(mLoadTypes, z->loadType);
+        if (j <= static_cast<int>(mLoadTypes.size()) && replacement >= 0 &&
+            !LoadTypeAllowed(mLoadTypes[j - 1], family, mZoneCount))
+            repairs[zone] = replacement;
+    }
+    if (!repairs.empty()) {
+        try {
+            Store().SaveLoadTypes(CurrentUnitID(), repairs);
+            zones_ = Store().Zones(CurrentUnitID());
+        } catch (const vb::Error& e) {
+            Report(e);
+        }
+    }
+    for (int zone = FirstZone(); zone < FirstZone() + Count(); ++zone) {
+        const int k = ColumnOfZone(zone - 1);
+        const scenes::ZoneRow* z = ZoneAt(zone);
+        const int j = LoadTypeIndex(mLoadTypes, z ? z->loadType : -1000);
+        zoneTag_[k] = QString::number(j);
+        SetLED(k, j > static_cast<int>(mLoadTypes.size()) ? 0 : mLoadTypes[j - 1].OnLEDBitmap, 1);
+    }
+    SetupLegend();
+}
+
+void frmKRVN::SetupLegend() {
+    const int family = Family();
+    const int page = LegendPage(family);
+    Label3->setText(LegendTitle(family, mZoneCount));
+    const bool narrow = family == 75 && mZoneCount > 8;
+    SSScroll1->resize(Px(narrow ? 6800 : 9375) + 18, SSScroll1->height());
+    legend_->resize(Px(3 * kLegendPageWidth), Px(page == 2 ? 7320 : 3330));
+    SSScroll1->horizontalScrollBar()->setValue(Px(page * kLegendPageWidth));
+    SSScroll1->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    SSScroll1->verticalScrollBar()->setValue(0);
+    if (family == 85) {
+        const int j = LoadTypeIndex(mLoadTypes, 16);
+        if (j <= static_cast<int>(mLoadTypes.size())) {
+            auto* legend = static_cast<KrvnLegend*>(legend_);
+            legend->shadesShown = mLoadTypes[j - 1].AllowedUnitBitmap & 4;
+            for (QLabel* l : legend->captions_)
+                if (!l->objectName().isEmpty()) l->setVisible(legend->shadesShown);
+        }
+    }
+    legend_->update();
+}
+
+// ---- Buttons and ramps -------------------------------------------------------------------------
+
+bool frmKRVN::RampRunning() const { return ramp_.kind != RampKind::None; }
+
+void frmKRVN::StopRamp() {
+    RampTimer->stop();
+    ramp_.kind = RampKind::None;
+    mButtonHeld = false;
+}
+
+void frmKRVN::Button_MouseUp() {
+    for (auto* b : {cmdMstrRaise, cmdMstrLower, FadeUp, FadeDown}) b->setDown(false);
+    mButtonHeld = false;
+}
+
+void frmKRVN::ZoneButton_MouseDown(int column, bool raise) {
+    if (column < 0 || column > 7) return;
+    mRedrawWholeBar = 0;
+    if (mMode == kModeLoadTypes) {
+        const int i = LoadTypeStep(mLoadTypes, TagValue(column), !raise, Family(), mZoneCount);
+        if (i == 0) return;
+        zoneTag_[column] = QString::number(i);
+        SetLED(column, mLoadTypes[i - 1].OnLEDBitmap, 1);
+        return;
+    }
+    if (mMode != kModePresets) return;
+    const int type = LoadTypeOfColumn(column);
+    const ZoneStep s = ZoneButtonStep(TagValue(column), type, raise, ZoneInfo[column]->text());
+    if (s.refused) return;
+    StopRamp();
+    mButtonHeld = true;
+    if (s.redrawWhole) mRedrawWholeBar = 1;
+    SetTag(column, s.value);
+    ramp_ = {};
+    ramp_.kind = RampKind::Zone;
+    ramp_.column = column;
+    ramp_.raise = raise;
+    ramp_.value = s.value;
+    RampTimer->start(200);
+}
+
+void frmKRVN::MasterButton_MouseDown(bool raise) {
+    mRedrawWholeBar = 0;
+    if (mMode == kModePresets) {
+        StopRamp();
+        mButtonHeld = true;
+        ramp_ = {};
+        ramp_.kind = RampKind::Master;
+        ramp_.raise = raise;
+        ramp_.phase = RampPhase::First;
+        for (int i = 0; i < Count(); ++i) ramp_.finished[i] = false;
+        RampTick();  // the first column steps at once
+        return;
+    }
+    if (mMode == kModeTemporary || mMode == kModeMasterSlider || mMode == kModeAirGap) StepUnitSetting(raise);
+}
+
+void frmKRVN::FadeButton_MouseDown(bool raise) {
+    if (mMode == kModeTemporary) {
+        StepUnitSetting(raise);
+        return;
+    }
+    if (mMode != kModePresets) return;
+    if (raise ? mFade + 1 >= 120 : mFade - 1 < 0) return;
+    StopRamp();
+    mFade += raise ? 1 : -1;
+    mButtonHeld = true;
+    ramp_ = {};
+    ramp_.kind = RampKind::Fade;
+    ramp_.raise = raise;
+    RampTimer->start(200);
+}
+
+void frmKRVN::StepUnitSetting(bool raise) {
+    // Every stored change is an unsaved change of the project, whichever button made it.
+    try {
+        auto store = Store();
+        if (mMode == kModeTemporary) {
+            mZoneOverride = StepZoneOverride(mZoneOverride, raise);
+            ShowDisplay(TemporaryModeCode(mZoneOverride), true);
+            store.SetZoneOverride(CurrentUnitID(), mZoneOverride);
+        } else if (mMode == kModeMasterSlider) {
+            mPll = StepMasterSlider(mPll, raise);
+            ShowDisplay(MasterSliderCode(mPll), true);
+            ApplyMasterSlider();
+            store.SetPll(CurrentUnitID(), mPll);
+        } else if (mMode == kModeAirGap) {
+            mPll = StepAirGap(mPll);
+            ShowDisplay(AirGapCode(mPll), true);
+            store.SetPll(CurrentUnitID(), mPll);
+        }
+    } catch (const vb::Error& e) {
+        Report(e);
+    }
+}
+
+void frmKRVN::MasterColumnStep(int i, bool firstPass) {
+    int v = TagValue(i);
+    const int type = LoadTypeOfColumn(i);
+    if (!MasterStep(v, type, ramp_.raise)) {
+        ramp_.finished[i] = true;
+        return;
+    }
+    if (IsOnOffLoadType(type)) mRedrawWholeBar = 1;
+    else if (!mHasLEDBars) SetBack(ZoneInfo[i], kGreyBox);
+    SetTag(i, v);
+    SetLED(i, v, mRedrawWholeBar);
+    if (ramp_.raise ? v >= 99 : v <= 0) ramp_.finished[i] = true;
+    (void)firstPass;
+}
+
+void frmKRVN::RampTick() {
+    QPointer<frmKRVN> self(this);
+    switch (ramp_.kind) {
+    case RampKind::None:
+        return;
+    case RampKind::Zone: {
+        const int c = ramp_.column;
+        if (ramp_.phase == RampPhase::First) {
+            SetLED(c, TagValue(c), mRedrawWholeBar);
+            const int type = LoadTypeOfColumn(c);
+            const int v = TagValue(c);
+            if (IsShadeLoadType(type) || !mButtonHeld || v <= -1 || (ramp_.raise && v >= 99)) {
+                ramp_.kind = RampKind::None;
+                return;
+            }
+            ramp_.phase = RampPhase::Repeat;
+            RampTimer->start(100);
+            return;
+        }
+        int v = TagValue(c);
+        if (!ZoneRampNext(v, ramp_.raise)) {
+            ramp_.kind = RampKind::None;
+            return;
+        }
+        if (IsOnOffLoadType(LoadTypeOfColumn(c)) && v >= 0 && v < 99 && ramp_.raise) v = 99;
+        SetTag(c, v);
+        SetLED(c, v, mRedrawWholeBar);
+        if (mButtonHeld && (ramp_.raise ? v < 99 : v > 0)) RampTimer->start(50);
+        else ramp_.kind = RampKind::None;
+        return;
+    }
+    case RampKind::Master: {
+        // One column per 0.05 s, in order; after each pass the other pages step once in the project.
+        const int count = Count();
+        while (ramp_.next < count && ramp_.finished[ramp_.next]) ++ramp_.next;
+        if (ramp_.next < count) {
+            MasterColumnStep(ramp_.next, ramp_.phase == RampPhase::First);
+            ++ramp_.next;
+            RampTimer->start(50);
+            return;
+        }
+        if (mZoneCount >= 16) {
+            try {
+                Store().StepOtherPages(mSceneID, CurrentUnitID(), mZoneCount, mZonePage, ramp_.raise);
+            } catch (const vb::Error& e) {
+                if (!self) return;
+                Report(e);
+            }
+        }
+        if (!mButtonHeld) {
+            ramp_.kind = RampKind::None;
+            return;
+        }
+        ramp_.phase = RampPhase::Repeat;
+        ramp_.next = 0;
+        RampTimer->start(50);
+        return;
+    }
+    case RampKind::Fade: {
+        if (ramp_.phase == RampPhase::First) {
+            ShowDisplay(QString::number(mFade), true);
+            if (!mButtonHeld) {
+                ramp_.kind = RampKind::None;
+                return;
+            }
+            ramp_.phase = RampPhase::Repeat;
+            RampTimer->start(100);
+            return;
+        }
+        if (ramp_.raise ? mFade >= 119 : mFade <= 0) {
+            ramp_.kind = RampKind::None;
+            return;
+        }
+        mFade += ramp_.raise ? 1 : -1;
+        ShowDisplay(QString::number(mFade), true);
+        if (mButtonHeld && (ramp_.raise ? mFade < 119 : mFade >= 1)) RampTimer->start(100);
+        else ramp_.kind = RampKind::None;
+        return;
+    }
+    }
+}
+
+void frmKRVN::lbl_Fade_Click(int index) {
+    if (mMode != kModePresets || index < 0 || index > 1) return;
+    SetFore(lbl_Fade[index], kLit);
+    SetFore(lbl_Fade[1 - index], kDark);
+    minutesLit_ = index == 1;
+    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + index * 59);
+}
+
+// ---- Typed values ------------------------------------------------------------------------------
+
+bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
+    if (text.isEmpty()) return false;
+    mLastKey = text.left(1);
+    const QChar k = mLastKey[0];
+    const bool pass = k == QChar(13) || k == QChar(8) || k == u'U' || k == u'u' || (k >= u'0' && k <= u'9');
+    if (IsShadeLoadType(LoadTypeOfColumn(column))) return true;  // the shade rules apply on key up
+    if (!pass) return true;
+    if (k.isDigit() && ZoneInfo[column]->text() == QLatin1String("UA")) ZoneInfo[column]->clear();
+    return false;
+}
+
+void frmKRVN::ZoneInfoKeyUp(int column) {
+    if (mLastKey.isEmpty()) return;
+    const int type = LoadTypeOfColumn(column);
+    const QChar k = mLastKey[0];
+    const bool enterOrBack = k == QChar(13) || k == QChar(8);
+    if (IsShadeLoadType(type)) {
+        if (!enterOrBack) {
+            ZoneCell cell{ZoneInfo[column]->text(), zoneTag_[column], ZoneInfo[column]->maxLength()};
+            ParseZoneCellText(k, type, cell, ZoneEditor::SceneEditor);
+            zoneTag_[column] = cell.tag;
+            ZoneInfo[column]->setText(cell.text);
+        }
+        SetLED(column, TagValue(column), 1);
+        return;
+    }
+    QString text = ZoneInfo[column]->text();
+    if (!enterOrBack && !k.isDigit()) {
+        if (k == u'U' || k == u'u') {
+            text = QStringLiteral("UA");
+        } else {
+            QApplication::beep();
+            return;
+        }
+    } else {
+        if (IsOnOffLoadType(type) && text != QLatin1String("UA"))
+            text = (ZoneTagValue(text) == 0 || k == u'0') ? QStringLiteral("0") : QStringLiteral("99");
+        const int shown = ZoneTagValue(text);
+        if (enterOrBack && shown != -2 && (shown < 1 || shown > 99)) text = QStringLiteral("UA");
+    }
+    if (ZoneInfo[column]->text() != text) ZoneInfo[column]->setText(text);
+    zoneTag_[column] = text == QLatin1String("UA") ? QStringLiteral("-1") : QString::number(ZoneTagValue(text));
+    if (mHasLEDBars) {
+        SetLED(column, TagValue(column), 1);
+    } else if (IsMasterColumn(column)) {
+        mSliderValue = TagValue(column);
+        RescaleFromMaster(column);
+    } else {
+        SetBack(ZoneInfo[column], kGreyBox);
+    }
+}
+
+bool frmKRVN::FadeInfoKeyPress(const QString& text) {
+    if (text.isEmpty()) return false;
+    const QChar k = text[0];
+    if (k == u'm' || k == u'M') {
+        lbl_Fade_Click(1);
+        return true;
+    }
+    if (k == u's' || k == u'S') {
+        lbl_Fade_Click(0);
+        return true;
+    }
+    if (!k.isDigit() || k.unicode() > 127) {
+        if (k == QChar(13) || k == QChar(8)) return false;
+        QApplication::beep();
+        return true;
+    }
+    const QString t = FadeInfo->text();
+    const int pos = FadeInfo->cursorPosition();
+    QString would;
+    if (!FadeInfo->hasSelectedText()) {
+        if (pos == 0) would = k + t;
+        else if (pos == 1) would = t + k;
+    } else if (FadeInfo->selectedText().size() == 1 && FadeInfo->selectionStart() == 0) {
+        would = k + t.mid(1);
+    }
+    if (!would.isEmpty() && ZoneTagValue(would) > 60) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+void frmKRVN::FadeInfoKeyUp() {
+    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + (minutesLit_ ? 59 : 0));
+    ShowDisplay(QString::number(mFade), false);
+}
+
+bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QString text = key->text();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = QString(QChar(13));
+        if (key->key() == Qt::Key_Backspace) text = QString(QChar(8));
+        for (int k = 0; k < 8; ++k) {
+            if (watched == ZoneInfo[k]) {
+                if (type == QEvent::KeyPress) return ZoneInfoKeyPress(k, text);
+                ZoneInfoKeyUp(k);
+                return false;
+            }
+            if (watched == txtZoneName[k] && type == QEvent::KeyPress && !text.isEmpty()) mZoneNamesChanged = true;
+        }
+        if (watched == FadeInfo) {
+            if (type == QEvent::KeyPress) return FadeInfoKeyPress(text);
+            FadeInfoKeyUp();
+            return false;
+        }
+    } else if (type == QEvent::FocusIn) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    } else if (type == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 2; ++i)
+            if (watched == lbl_Fade[i]) lbl_Fade_Click(i);
+    }
+    return forms::Form::eventFilter(watched, event);
+}
+
+void frmKRVN::cmdCopy_Click(int index) {
+    StopRamp();
+    SaveSceneName();
+    SaveScene();
+    if (mZoneNamesChanged) SaveZoneNames();
+    events::DoEvents();
+    forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmCopyScene"));
+    if (!dialog) return;
+    dialog->setProperty("Tag", QString::number(index));
+    QMetaObject::invokeMethod(dialog, "Prepare", Q_ARG(int, index));
+    dialog->Show(forms::vbModal);
+}
+
+namespace {
+[[maybe_unused]] const bool kRegistered =
+    (forms::Forms::Register(QStringLiteral("frmKRVN"), [] { return new frmKRVN; }), true);
+}

@@ -1,0 +1,480 @@
+// The scene editor window driven through its controls on a scratch project.
+#include "ScratchProject.h"
+#include "common/PromptScript.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
+#include "scenes/frmCopyScene.h"
+#include "scenes/frmKRVN.h"
+
+#include "platform/events.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "platform/vb.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectGlobals.h"
+#include "project/QTVKPX.h"
+#include "shell/EditOptions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SceneEditor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
+        InitLevelTable();
+        InitSegment7();
+    }
+    void SetUp() override {
+        gProjectDB = p.Db();
+        gWorkCopyPath = p.Path();
+        gSaved = vb::True;
+        gCurrentUnitID = 0;
+        gCurrentSceneID = 0;
+    }
+    void TearDown() override {
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gProjectDB = jet::Database();
+        gWorkCopyPath.clear();
+    }
+    frmKRVN* Open() {
+        SetFormDataSources(QStringLiteral("frmKRVN"));
+        auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+        f->Show();
+        f->Form_Activate();  // offscreen windows do not always get the activation
+        return f;
+    }
+    void Type(QWidget* w, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &release);
+    }
+    void Click(frmKRVN* f, int column, bool raise) {
+        f->ZoneButton_MouseDown(column, raise);
+        f->Button_MouseUp();
+        while (f->RampRunning()) f->RampTick();
+    }
+    // Runs fn once the named form is shown (a modal dialog's own loop is running then).
+    static void WhenShown(const QString& name, std::function<void()> fn) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
+            forms::Form* form = forms::Forms::Find(name);
+            if (!form || !form->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            fn();
+        });
+        timer->start();
+    }
+    int Stored(int unit, int scene, int zone) { return p.Intensity(p.SceneId(unit, scene), p.ZoneId(unit, zone)); }
+    ScratchProject p{{{1, 7508, QStringLiteral("Lobby")}, {2, 7504, QStringLiteral("Hall")}, {3, 7516, QStringLiteral("Big")}}};
+};
+
+TEST_F(SceneEditor, OpensOnTheFirstUnitAndScene) {
+    frmKRVN* f = Open();
+    EXPECT_EQ(f->Caption(), "Program Control Units");
+    EXPECT_EQ(f->HelpContextID(), 200);
+    EXPECT_EQ(f->UnitsInSystem->currentText(), "Lobby");
+    EXPECT_EQ(gCurrentUnitID, 1);
+    EXPECT_EQ(f->cmbScenes->currentText(), "SCENE 1");
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "50");
+    EXPECT_EQ(f->FadeInfo->text(), "3");
+    EXPECT_TRUE(f->sceneLeds_[0]);
+    EXPECT_EQ(f->bars_[0], ZoneValueBar(50, 1));
+    EXPECT_FALSE(f->ssribbonMode[3]->isVisibleTo(f));
+    EXPECT_TRUE(f->ssribbonMode[1]->isVisibleTo(f));
+}
+
+TEST_F(SceneEditor, EditsReachTheSceneOnEveryOccasion) {
+    frmKRVN* f = Open();
+    Click(f, 0, true);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "51");
+    Type(f->ZoneInfo[1], Qt::Key_U, QStringLiteral("u"));
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "UA");
+    // Another scene in the chooser saves the old one first.
+    f->cmbScenes->setCurrentIndex(4);
+    f->cmbScenes_Click();
+    EXPECT_EQ(Stored(1, 1, 1), 51);
+    EXPECT_EQ(Stored(1, 1, 2), -1);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(gCurrentSceneID, p.SceneId(1, 5));
+    EXPECT_FALSE(f->sceneLeds_[0]);
+    EXPECT_TRUE(f->lbl_Info->text().contains(QStringLiteral("Remember")));
+    // A scene button saves and becomes the current scene for chooser and rebind alike.
+    Click(f, 2, false);
+    f->cmdScene_Click(1);
+    EXPECT_EQ(Stored(1, 5, 3), 49);
+    EXPECT_EQ(gCurrentSceneID, p.SceneId(1, 2));
+    EXPECT_EQ(f->cmbScenes->currentText(), "SCENE 2");
+    EXPECT_EQ(f->Label1->text(), "2");
+    // Done saves, and a rename clears gSaved.
+    f->txtScene->setText(QStringLiteral("Dinner's"));
+    Click(f, 3, true);
+    gSaved = vb::True;
+    f->cmdDone_Click();
+    EXPECT_EQ(Stored(1, 2, 4), 51);
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), {p.SceneId(1, 2)})), "Dinner's");
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_TRUE(f->isHidden());
+}
+
+TEST_F(SceneEditor, HeldButtonsRampAndStopAtTheirEnds) {
+    frmKRVN* f = Open();
+    f->ZoneButton_MouseDown(0, false);  // held
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "49");
+    for (int i = 0; i < 10; ++i) f->RampTick();
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "40");
+    f->Button_MouseUp();
+    f->RampTick();  // the step under way when the button came up is the last one
+    EXPECT_FALSE(f->RampRunning());
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "39");
+    // Raising from UA starts at 0; 99 refuses.
+    Type(f->ZoneInfo[1], Qt::Key_U, QStringLiteral("U"));
+    Click(f, 1, true);
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "0");
+    f->ZoneInfo[2]->selectAll();
+    Type(f->ZoneInfo[2], Qt::Key_9, QStringLiteral("9"));
+    Type(f->ZoneInfo[2], Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(f->zoneTag_[2], "9");
+    f->ZoneInfo[2]->selectAll();
+    Type(f->ZoneInfo[2], Qt::Key_9, QStringLiteral("9"));
+    Type(f->ZoneInfo[2], Qt::Key_9, QStringLiteral("9"));
+    EXPECT_EQ(f->zoneTag_[2], "99");
+    Click(f, 2, true);
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "99");
+    // The master raise moves every zone of the page one step per column while held.
+    f->MasterButton_MouseDown(true);
+    f->Button_MouseUp();
+    while (f->RampRunning()) f->RampTick();
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "40");
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "1");
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "99");
+    EXPECT_EQ(f->ZoneInfo[7]->text(), "51");
+    // The fade ramp: 3 up to 4, shown at the first tick.
+    f->FadeButton_MouseDown(true);
+    f->Button_MouseUp();
+    while (f->RampRunning()) f->RampTick();
+    EXPECT_EQ(f->mFade, 4);
+    EXPECT_EQ(f->FadeInfo->text(), "4");
+    // A ramp ends when the unit changes.
+    f->ZoneButton_MouseDown(0, true);
+    f->UnitsInSystem->setCurrentIndex(1);
+    f->UnitsInSystem_Click();
+    EXPECT_FALSE(f->RampRunning());
+    EXPECT_EQ(Stored(1, 1, 1), 41);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Fade FROM Scenes WHERE ID = ?"), {p.SceneId(1, 1)})), 4);
+}
+
+TEST_F(SceneEditor, FileCommandsHaveThePanelWrittenFirst) {
+    frmKRVN* f = Open();
+    Click(f, 5, false);
+    f->txtZoneName[5]->setText(QStringLiteral("Stage"));
+    f->mZoneNamesChanged = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(f, "WritePendingEdits", Qt::DirectConnection));
+    EXPECT_EQ(Stored(1, 1, 6), 49);
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 6)})), "Stage");
+    EXPECT_EQ(gSaved, vb::False);
+}
+
+TEST_F(SceneEditor, ReactivationKeepsTypedZoneNames) {
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    EXPECT_TRUE(f->txtZoneName[0]->isVisibleTo(f));
+    f->txtZoneName[0]->setFocus();
+    f->txtZoneName[0]->selectAll();
+    Type(f->txtZoneName[0], Qt::Key_A, QStringLiteral("A"));
+    EXPECT_TRUE(f->mZoneNamesChanged);
+    f->Form_Activate();
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 1)})), "A");
+    EXPECT_EQ(f->txtZoneName[0]->text(), "A");
+}
+
+TEST_F(SceneEditor, LoadTypeRepairKeepsTheOffSceneInStep) {
+    // A shade zone on a 16-zone unit of the 7500 family is not allowed: it becomes 1 at once, and
+    // its off preset follows the rule of a zone leaving the shades.
+    p.Db().Execute(QStringLiteral("UPDATE Zones SET Loadtype = 16 WHERE ID = ?"), jet::Params{p.ZoneId(3, 2)});
+    p.Db().Execute(QStringLiteral("UPDATE Presets SET Intensity = -1 WHERE SceneID = ? AND ZoneID = ?"), {p.SceneId(3, 17), p.ZoneId(3, 2)});
+    frmKRVN* f = Open();
+    f->UnitsInSystem->setCurrentIndex(2);
+    f->UnitsInSystem_Click();
+    gSaved = vb::True;
+    f->ssribbonMode_MouseDown(1);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(3, 2)})), 1);
+    EXPECT_EQ(Stored(3, 17, 2), 0);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(f->Label3->text(), "7500 Series Multi-address Control Unit Load Type Legend");
+}
+
+TEST_F(SceneEditor, AFailedSaveSaysWhyAndKeepsThePanel) {
+    frmKRVN* f = Open();
+    Click(f, 0, true);
+    p.Db().Execute(QStringLiteral("DROP TABLE Presets"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Error - "));
+        f->cmdScene_Click(1);
+    }
+    EXPECT_EQ(f->zoneTag_[0], "51");
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Error - "));
+        f->UnitsInSystem->setCurrentIndex(1);
+        f->UnitsInSystem_Click();
+    }
+    EXPECT_EQ(f->UnitsInSystem->currentText(), "Lobby");
+    EXPECT_EQ(f->zoneTag_[0], "51");
+}
+
+TEST_F(SceneEditor, EditDeleteInAZoneNameBox) {
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    QApplication::setActiveWindow(f);
+    f->txtZoneName[1]->setFocus();
+    f->txtZoneName[1]->setSelection(0, 2);  // "Z2"
+    if (QApplication::focusWidget() == f->txtZoneName[1]) EditMenu(editDelete, f);
+    else f->txtZoneName[1]->del();
+    EXPECT_EQ(f->txtZoneName[1]->text(), "");
+    EXPECT_TRUE(f->mZoneNamesChanged);
+    f->ZonesRibbon_Click(false);  // releasing the Zones ribbon saves the names
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(1, 2)})), " ");
+}
+
+TEST_F(SceneEditor, TypedFadeTimes) {
+    frmKRVN* f = Open();
+    f->FadeInfo->clear();
+    f->FadeInfo->setFocus();
+    Type(f->FadeInfo, Qt::Key_5, QStringLiteral("5"));
+    Type(f->FadeInfo, Qt::Key_M, QStringLiteral("m"));
+    EXPECT_EQ(f->mFade, 64);
+    EXPECT_TRUE(f->minutesLit_);
+    f->lbl_Fade_Click(0);
+    f->FadeInfo->clear();
+    Type(f->FadeInfo, Qt::Key_6, QStringLiteral("6"));
+    Type(f->FadeInfo, Qt::Key_1, QStringLiteral("1"));  // 61 is refused
+    EXPECT_EQ(f->FadeInfo->text(), "6");
+    Type(f->FadeInfo, Qt::Key_0, QStringLiteral("0"));
+    EXPECT_EQ(f->mFade, 60);
+    EXPECT_TRUE(f->display_.minutes);
+}
+
+TEST_F(SceneEditor, LoadTypesAndTheOffScene) {
+    frmKRVN* f = Open();
+    f->ssribbonMode_MouseDown(1);
+    EXPECT_EQ(f->mMode, 1);
+    EXPECT_TRUE(f->SSScroll1->isVisibleTo(f));
+    EXPECT_EQ(f->Label3->text(), "7500 Series Control Unit Load Type Legend");
+    const int before = f->TagValue(0);
+    // Step the first zone down the list until it reaches the AC shade entry.
+    int guard = 0;
+    while (f->mLoadTypes[f->TagValue(0) - 1].SetValue != 16 && guard++ < 20) f->ZoneButton_MouseDown(0, false);
+    ASSERT_EQ(f->mLoadTypes[f->TagValue(0) - 1].SetValue, 16);
+    EXPECT_NE(f->TagValue(0), before);
+    f->TimerLEDFlash_Timer();
+    EXPECT_FALSE(f->flashOn_);  // the first tick paints grey
+    EXPECT_FALSE(f->bars_[0][6]);
+    f->TimerLEDFlash_Timer();
+    EXPECT_TRUE(f->flashOn_);
+    EXPECT_TRUE(f->bars_[0][6]);  // the shade's top LED flashes
+    // The legend shows whole rows.
+    f->SSScroll1->verticalScrollBar()->setValue(events::TwipsToPixels(2500));
+    EXPECT_EQ(f->SSScroll1->verticalScrollBar()->value(), events::TwipsToPixels(1995));
+    f->zoneTag_[1] = QStringLiteral("999");  // no valid entry: that zone is skipped, the rest saved
+    f->ZoneButton_MouseDown(2, false);
+    f->ssribbonMode_MouseDown(0);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(1, 1)})), 16);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(1, 2)})), 1);
+    EXPECT_NE(vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(1, 3)})), 1);
+    EXPECT_EQ(Stored(1, 17, 1), -1);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "UA");  // 50 is no shade position
+    // Shade keys in the scene editor.
+    Type(f->ZoneInfo[0], Qt::Key_O, QStringLiteral("o"));
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "Open");
+    EXPECT_EQ(f->zoneTag_[0], "1");
+}
+
+TEST_F(SceneEditor, UnitSettingsAreStoredAtEachPress) {
+    frmKRVN* f = Open();
+    f->ssribbonMode_MouseDown(2);
+    EXPECT_EQ(f->FadeInfo->text(), "Sd");
+    EXPECT_TRUE(f->lbl_Info->text().contains(QStringLiteral("Sb - by button")));
+    gSaved = vb::True;
+    f->MasterButton_MouseDown(false);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 4);
+    EXPECT_EQ(f->display_.left, Segment7Mask(QLatin1Char('b')));
+    EXPECT_EQ(gSaved, vb::False);
+    gSaved = vb::True;
+    f->FadeButton_MouseDown(true);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 0);
+    EXPECT_EQ(gSaved, vb::False);  // the fade buttons' write is an unsaved change too
+    EXPECT_FALSE(f->ZoneUp1[0]->isEnabled());
+}
+
+TEST_F(SceneEditor, SixteenZonesPageThroughAndSaveTheOldPage) {
+    frmKRVN* f = Open();
+    f->UnitsInSystem->setCurrentIndex(2);
+    f->UnitsInSystem_Click();
+    EXPECT_EQ(f->mZoneCount, 16);
+    EXPECT_TRUE(f->panel_znselect->isVisibleTo(f));
+    EXPECT_FALSE(f->lbl_znrange[16]->isVisibleTo(f));
+    Click(f, 7, true);
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->mZonePage, 2);
+    EXPECT_EQ(Stored(3, 1, 8), 51);
+    Click(f, 0, false);
+    f->Cmd_znrange_Click();
+    EXPECT_EQ(f->mZonePage, 1);
+    EXPECT_EQ(Stored(3, 1, 9), 49);
+    // The master on page 1 steps the other page in the project.
+    f->MasterButton_MouseDown(false);
+    f->Button_MouseUp();
+    while (f->RampRunning()) f->RampTick();
+    EXPECT_EQ(Stored(3, 1, 10), 49);
+}
+
+TEST_F(SceneEditor, ProjectSaveKeepsTheWindowAndItsScene) {
+    frmKRVN* f = Open();
+    f->cmdScene_Click(2);
+    Click(f, 0, true);
+    RememberOpenForms();
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmKRVN")));
+    EXPECT_EQ(Stored(1, 3, 1), 51);
+    RefreshOpenForms();
+    EXPECT_EQ(f->cmbScenes->currentText(), "SCENE 3");
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "51");
+    Click(f, 0, true);
+    f->cmdDone_Click();
+    EXPECT_EQ(Stored(1, 3, 1), 52);
+}
+
+TEST_F(SceneEditor, CopyDialogCopiesAndReports) {
+    frmKRVN* f = Open();
+    Click(f, 0, true);
+    WhenShown(QStringLiteral("frmCopyScene"), [] {
+        auto* d = forms::Forms::Get<frmCopyScene>(QStringLiteral("frmCopyScene"));
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->lblCurrentScene->isVisibleTo(d));
+        EXPECT_EQ(d->listScenes->count(), 16);
+        d->listScenes->item(1)->setSelected(true);
+        d->listScenes->item(2)->setSelected(true);
+        d->cmdDone->click();
+    });
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Scene Copy Complete"));
+        f->cmdCopy_Click(0);
+    }
+    EXPECT_EQ(Stored(1, 3, 1), 51);
+    EXPECT_EQ(Stored(1, 4, 1), 51);
+    EXPECT_EQ(Stored(1, 5, 1), 50);
+    // Copy Unit: the unit list never holds the current unit.
+    WhenShown(QStringLiteral("frmCopyScene"), [] {
+        auto* d = forms::Forms::Get<frmCopyScene>(QStringLiteral("frmCopyScene"));
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->lblCurrentScene->isVisibleTo(d));
+        EXPECT_EQ(d->listUnits->count(), 2);
+        d->cmdDone->click();  // nothing selected: closes without copying
+    });
+    f->cmdCopy_Click(1);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmCopyScene")));
+}
+
+}  // namespace
+
+namespace {
+
+class SliderUnit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
+        InitLevelTable();
+        gProjectDB = p.Db();
+        gWorkCopyPath = p.Path();
+        gCurrentUnitID = 0;
+    }
+    void TearDown() override {
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gProjectDB = jet::Database();
+        gWorkCopyPath.clear();
+    }
+    ScratchProject p{{{1, 2504, QStringLiteral("Den")}}};
+};
+
+TEST_F(SliderUnit, SlidersSetZonesAndTheMasterRescales) {
+    SetFormDataSources(QStringLiteral("frmKRVN"));
+    auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+    f->Show();
+    f->Form_Activate();
+    EXPECT_FALSE(f->mHasLEDBars);
+    EXPECT_TRUE(f->picSlider[3]->isVisibleTo(f));
+    EXPECT_FALSE(f->ssribbonMode[1]->isVisibleTo(f));
+    EXPECT_TRUE(f->ssribbonMode[5]->isVisibleTo(f));
+    EXPECT_FALSE(f->cmdScene[1]->isVisibleTo(f));
+    // No master: a slider sets its zone to its reading.
+    f->MoveKnob(0, 2);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "99");
+    f->MoveKnob(0, 200);
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "0");
+    f->MoveKnob(1, 25);  // top 20, reading 79
+    f->MoveKnob(2, 54);  // top 49, reading 50
+    // Master at the last column ("-S"): moving it rescales the others, never below the air gap.
+    f->ssribbonMode_MouseDown(5);
+    f->MasterButton_MouseDown(false);  // "--" -> "-S"
+    EXPECT_EQ(f->FadeInfo->text(), "-S");
+    EXPECT_TRUE(f->knobWhite_[3]);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT PLL FROM Units WHERE ID = 1"))), 1);
+    f->ssribbonMode_MouseDown(6);
+    f->MasterButton_MouseDown(true);  // air gap LO: f = 1
+    EXPECT_EQ(f->FadeInfo->text(), "LO");
+    f->ssribbonMode_MouseDown(0);
+    f->MoveKnob(3, 54);  // master reading 50
+    EXPECT_EQ(f->ZoneInfo[3]->text(), "50");
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "40");  // 79 * 50 / 99
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "1");   // knob at 0: the air gap's floor
+    f->MoveKnob(2, 54);  // ordinary knob at 50 under a master of 50
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "25");
+    EXPECT_EQ(f->knobTag_[2], 50);
+    f->cmdDone_Click();
+    EXPECT_EQ(p.Intensity(p.SceneId(1, 1), p.ZoneId(1, 3)), 25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneEditor, CloseBoxSavesThroughDoneAndUnloads) {
+    frmKRVN* f = Open();
+    Click(f, 4, false);
+    EXPECT_TRUE(forms::Forms::Unload(f, forms::vbFormControlMenu));
+    EXPECT_EQ(Stored(1, 1, 5), 49);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmKRVN")));
+}
+
+TEST_F(SceneEditor, NoProgrammableUnitSaysSoAndHides) {
+    p.Db().Execute(QStringLiteral("UPDATE Units SET Type = 0"));
+    SetFormDataSources(QStringLiteral("frmKRVN"));
+    auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+    PromptScript script;
+    script.MsgBox(QStringLiteral("No 6500 or 7500 series Control Units in system!"));
+    f->Form_Activate();
+    EXPECT_TRUE(f->isHidden());
+}
+
+}  // namespace
