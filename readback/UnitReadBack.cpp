@@ -111,6 +111,7 @@ void ReadScenes(jet::Database& db, const UnitReadBack& in, int u) {
     if (in.sceneProgress) in.sceneProgress(0);
     int percent = 0;
     for (int s = 0; s <= 16; ++s) {
+        if (in.stop && in.stop()) break;
         const QVariant sceneId = db.Lookup(QStringLiteral("SELECT ID FROM Scenes WHERE UnitID = ? AND Scene = ?"),
                                            Params{u, s == 0 ? 17 : s});
         if (!sceneId.isValid() || sceneId.isNull()) continue;
@@ -162,6 +163,7 @@ void ReadControlUnits(jet::Database& db, const UnitReadBack& in) {
     for (int a = 1; a <= 8; ++a) {
         const LocatedUnit& unit = units[static_cast<size_t>(a)];
         if (unit.ModelFamily % 10 == 0) continue;
+        if (in.stop && in.stop()) return;
         if (in.beforeUnit && !in.beforeUnit(QStringLiteral("Retrieving Presets For A%1").arg(a))) return;
         const QString name = unit.Name.isEmpty() ? QStringLiteral("Control Unit %1").arg(a) : unit.Name;
         int type = unit.ModelFamily * 100 + unit.ZoneCount;

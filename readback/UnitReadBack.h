@@ -42,6 +42,7 @@ struct UnitReadBack {
     std::function<void(int delta)> progress;
     std::function<void(int percent)> sceneProgress;  // the scenes of the current unit, 0..100
     std::function<void(const QString& line)> log;     // remarks (codes that could not be read)
+    std::function<bool()> stop;                       // a cancel or a dropped link: read no further
 };
 
 // Writes the located units into `db` (a copy of the project template).
