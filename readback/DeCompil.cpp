@@ -9,6 +9,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "readback/AccessoryReadBack.h"
 #include "readback/MemoryReadBack.h"
 #include "readback/UnitReadBack.h"
 #include "shell/Globals.h"
@@ -155,6 +156,21 @@ void DeCompil::RemovePartialFile() {
         ui::MsgBox(QStringLiteral("The partly read project could not be removed: ") + mFileName, ui::vbOKOnly);
 }
 
+void DeCompil::CheckProgramMode() {
+    ui::HourglassScope hourglass;
+    if (!LinkIsOpen()) {
+        if (CommunicationType == 1) OpenCommPort(Port());
+        else TelnetConnect(LinkPanel("pnlStatus"));
+    }
+    SendCommand(QStringLiteral(":spm"));
+    struct LeaveProgramming {
+        ~LeaveProgramming() {
+            if (gLinkDropped == 0) SendCommand(QStringLiteral(":epm"));
+        }
+    } leave;
+    LocateAccessories(Port(), LinkPanel("pnlStatus"), 0);
+}
+
 void DeCompil::BecomeOpenProject() {
     // Leave monitor mode first, so the project opens into edit mode with the link closed.
     gOnline = 0;
@@ -267,6 +283,25 @@ void DeCompil::Run() {
         ReadControlUnits(mNewProjectDB, units);
         if (!self) return;
         if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+
+        // Accessories behind an interface device: a fresh locate (also for the online views), then
+        // the rows.
+        if (gDeviceKind == kDeviceInterface) {
+            SetLabel1(QStringLiteral("Retrieving Accessory Details"));
+            CheckProgramMode();
+            if (!self) return;
+            if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+            AccessoryReadBack accessories;
+            accessories.located = &gLocatedAccessories;
+            accessories.buttonsOf = CatalogButtons(AccessoryCatalogPath());
+            accessories.beforeAccessory = units.beforeUnit;
+            accessories.saved = [this, self] {
+                if (self) SetPercent(percent_ + 1);
+            };
+            ReadAccessories(mNewProjectDB, accessories);
+            if (!self) return;
+            if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+        }
 
         // The time-clock blocks, when the system holds a project's file name.
         if (!mNoFileName) {

@@ -21,6 +21,8 @@ public:
     void Form_Activate() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Cmd_Cancel_Click();
+    // Locates every accessory inside programming mode (left on every way out).
+    void CheckProgramMode();
 
     // The run (Form_Activate starts it once per showing).
     void Run();
