@@ -23,7 +23,7 @@ QString Units(const ButtonRow& row) {
     return QString::number(row.button) + QLatin1Char(':') + out.join(QLatin1Char(' '));
 }
 
-TEST(AccessoryDecode, ByCodeAndAddress) {
+TEST(AccessoryButtonsReadBack, ByCodeAndAddress) {
     const struct {
         int address, code, buttons;
         std::array<int16_t, 32> data;
@@ -47,9 +47,9 @@ TEST(AccessoryDecode, ByCodeAndAddress) {
     EXPECT_EQ(AccessoryName(7), "Address 7");
 }
 
-class AccessoryTest : public readback_test::ReadBackTest {};
+class AccessoryRowsReadBack : public readback_test::ReadBackTest {};
 
-TEST_F(AccessoryTest, RowsWrittenForFoundAccessoriesOnly) {
+TEST_F(AccessoryRowsReadBack, RowsWrittenForFoundAccessoriesOnly) {
     std::array<LocatedAccessory, 25> located{};
     located[5] = {2, 3, 12, 0, Data({5, 2, 0})};
     located[16] = {2, 3, 12, 0, Data({1})};   // the interface device itself

@@ -12,7 +12,7 @@ using readback_test::FromHex;
 
 namespace {
 
-class ReaderTest : public readback_test::ReadBackTest {
+class MemoryReadBack : public readback_test::ReadBackTest {
 protected:
     QString Row(const QString& sql) {
         jet::Recordset rs = db_.OpenRecordset(sql, jet::dbOpenSnapshot);
@@ -28,12 +28,12 @@ protected:
     }
 };
 
-TEST(Decoders, DecimalPairReadsFromTheFirstDigit) {
+TEST(MemoryDecoders, DecimalPairReadsFromTheFirstDigit) {
     const struct { int byte, value; } cases[] = {{0x04, 4}, {0x0A, 0}, {0xFF, 0}, {0x12, 12}, {0x3B, 3}, {0xA1, 0}};
     for (const auto& c : cases) EXPECT_EQ(DecimalPair(static_cast<unsigned char>(c.byte)), c.value) << c.byte;
 }
 
-TEST(Decoders, FileNameBlock) {
+TEST(MemoryDecoders, FileNameBlock) {
     const struct {
         QByteArray bytes;
         bool noName;
@@ -61,7 +61,7 @@ TEST(Decoders, FileNameBlock) {
     }
 }
 
-TEST_F(ReaderTest, FailedReadsAreNoDataAndAreLogged) {
+TEST_F(MemoryReadBack, FailedReadsAreNoDataAndAreLogged) {
     memory_.Write(0xB750, FromHex("00 01 01 01 01 01 02 00"));
     const struct { const char* reply; } faults[] = {
         {""}, {"ERROR # 12\r\n0 OK\r\n"}, {"~S113B750000101\r\n1 OK"}, {"~S113B750ZZ010101010102000000000000000000000000\r\n1 OK"},
@@ -88,7 +88,7 @@ TEST_F(ReaderTest, FailedReadsAreNoDataAndAreLogged) {
     EXPECT_EQ(lines[5], proto::MemoryRecord(0xB750, memory_.bytes.mid(0xB750, 16)));
 }
 
-TEST_F(ReaderTest, WeekMapAndTheSuperSequenceFlag) {
+TEST_F(MemoryReadBack, WeekMapAndTheSuperSequenceFlag) {
     MemoryReader reader = Reader();
     memory_.Write(0xB750, FromHex("00 01 01 01 01 01 02 00"));
     EXPECT_TRUE(ReadWeekMap(reader, db_));
@@ -105,7 +105,7 @@ TEST_F(ReaderTest, WeekMapAndTheSuperSequenceFlag) {
     EXPECT_EQ(Row("SELECT Sunday, Saturday FROM Weekmap"), "3 3");
 }
 
-TEST_F(ReaderTest, WallstationControlTypeIsInferred) {
+TEST_F(MemoryReadBack, WallstationControlTypeIsInferred) {
     const struct {
         const char* bytes;
         const char* sq;
@@ -125,7 +125,7 @@ TEST_F(ReaderTest, WallstationControlTypeIsInferred) {
     }
 }
 
-TEST_F(ReaderTest, CalendarDaysByHalfBytes) {
+TEST_F(MemoryReadBack, CalendarDaysByHalfBytes) {
     Exec("DELETE * FROM Calendars");
     memory_.Write(0xB670, FromHex("21 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
     memory_.Write(0xB670 + 16 * 11, FromHex("FF FF FF FF FF FF FF FF FF FF FF FF 3F FF FF F4"));
@@ -135,7 +135,7 @@ TEST_F(ReaderTest, CalendarDaysByHalfBytes) {
     EXPECT_EQ(reader.Reads(), 12);
 }
 
-TEST_F(ReaderTest, AfterHoursRangeChecked) {
+TEST_F(MemoryReadBack, AfterHoursRangeChecked) {
     const struct {
         const char* bytes;
         const char* row;
@@ -154,7 +154,7 @@ TEST_F(ReaderTest, AfterHoursRangeChecked) {
     EXPECT_EQ(Row("SELECT T24ModeScene, T24ModeEnabled, T24ModeTimer FROM SysData"), "15 0 120");
 }
 
-TEST_F(ReaderTest, ScheduleWorkedExampleEmptyAndBadSlots) {
+TEST_F(MemoryReadBack, ScheduleWorkedExampleEmptyAndBadSlots) {
     Exec("DELETE * FROM Events");
     memory_.Write(0x3000, FromHex("01 04 00 00 01 C2 05 05 04 38 FF 24 FF FF FF FF 18 1E 02 00"));
     memory_.Write(0x3100, FromHex("00 00 00 00"));
@@ -181,7 +181,7 @@ TEST_F(ReaderTest, ScheduleWorkedExampleEmptyAndBadSlots) {
     EXPECT_EQ(reader.Notices(), QStringList{"Can't get schedule 1"});
 }
 
-TEST_F(ReaderTest, ScheduleLoopEndsWhenTheLinkIsGone) {
+TEST_F(MemoryReadBack, ScheduleLoopEndsWhenTheLinkIsGone) {
     memory_.Write(0x3000, FromHex("01 00 00 00") + QByteArray(252, char(0x01)));
     bool dropped = false;
     MemoryReader reader([&](const QString& c) {
@@ -192,7 +192,7 @@ TEST_F(ReaderTest, ScheduleLoopEndsWhenTheLinkIsGone) {
     EXPECT_LE(reader.Reads(), 6);
 }
 
-TEST_F(ReaderTest, SuperSequenceStepsAndMode) {
+TEST_F(MemoryReadBack, SuperSequenceStepsAndMode) {
     memory_.Write(0x3400, FromHex("07 03 00 5A 01 04 01 2C FF FF 00 FF"));
     MemoryReader reader = Reader();
     ReadSuperSequence(reader, db_);
@@ -211,7 +211,7 @@ TEST_F(ReaderTest, SuperSequenceStepsAndMode) {
     EXPECT_EQ(Get("SELECT Scene FROM SuperSequence WHERE Event = 61").toInt(), 238);
 }
 
-TEST_F(ReaderTest, LocationWordsAndAbsentRecords) {
+TEST_F(MemoryReadBack, LocationWordsAndAbsentRecords) {
     const QByteArray record =
         FromHex("02 00 00 0E 00 01 00 07 01 97 FD 1B FF B5 00 03 00 0B 00 02 00 01 00 01 00 01 00 78 00 78 00 3C");
     memory_.Write(0x3F80, record);
@@ -236,7 +236,7 @@ TEST_F(ReaderTest, LocationWordsAndAbsentRecords) {
 
 // ---- Fixpoint: what the builders write, the readers give back ----
 
-TEST_F(ReaderTest, BuildersReadersBuildersGiveTheSameBytes) {
+TEST_F(MemoryReadBack, BuildersReadersBuildersGiveTheSameBytes) {
     using namespace transfer;
     jet::Database src = OpenTemplateCopy(QStringLiteral("source.tav"));
     auto exec = [&](const char* sql) { src.Execute(QString::fromLatin1(sql)); };
@@ -315,7 +315,7 @@ TEST_F(ReaderTest, BuildersReadersBuildersGiveTheSameBytes) {
     src.Close();
 }
 
-TEST_F(ReaderTest, CancelStopsTheTimeClockSteps) {
+TEST_F(MemoryReadBack, CancelStopsTheTimeClockSteps) {
     MemoryReader reader = Reader();
     int calls = 0;
     ReadTimeClock(reader, db_, {[&](const QString&, int) { return ++calls < 4; }, true});

@@ -19,12 +19,13 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace transfer;
 
 namespace {
 
-class RunTest : public readback_test::ReadBackTest {
+class DecompileRunTest : public readback_test::ReadBackTest {
 protected:
     void SetUp() override {
         ReadBackTest::SetUp();
@@ -123,7 +124,7 @@ protected:
     std::unique_ptr<TempWinDir> winDir_;
 };
 
-TEST_F(RunTest, TransferThenReadBackGivesBackWhatWasSent) {
+TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
@@ -174,7 +175,7 @@ TEST_F(RunTest, TransferThenReadBackGivesBackWhatWasSent) {
     EXPECT_TRUE(text.contains("----Location------"));
 }
 
-TEST_F(RunTest, SaveDialogCancelledCreatesNothing) {
+TEST_F(DecompileRunTest, SaveDialogCancelledCreatesNothing) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
@@ -187,11 +188,43 @@ TEST_F(RunTest, SaveDialogCancelledCreatesNothing) {
     EXPECT_EQ(gProjectDB.Lookup("SELECT Name FROM Units WHERE ID = 1").toString(), "Main hall");
 }
 
-TEST_F(RunTest, EditModeOpensTheNewProject) {
+TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("part.tav"));
+    auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
+    // The user presses Cancel while the presets of the first unit are being read.
+    const auto connection = QObject::connect(&Link::Instance(), &Link::dataArrived, form, [form] {
+        if (form->Label1->text().startsWith("Retrieving Presets") && !form->mCancelled) form->Cmd_Cancel->click();
+    });
+    {
+        PromptScript prompts;
+        prompts.FileSave(target).MsgBox("Decompile Cancelled");
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "cancelled");
+    }
+    QObject::disconnect(connection);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // Programming mode, entered for the unit, was left; no further unit or time-clock read followed.
+    const QString log = sim.LogText();
+    const qsizetype lastSpm = log.lastIndexOf(":spm");
+    ASSERT_GE(lastSpm, 0);
+    const qsizetype epm = log.indexOf(":epm", lastSpm);
+    EXPECT_GE(epm, 0);
+    EXPECT_LE(log.count(":rps"), 1);
+    EXPECT_LT(log.indexOf(":RM B750", lastSpm), 0);
+    EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
+}
+
+TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
     QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
     DevSim sim(state);
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
+    sim.PointSerial(1);  // over the pty
     gDeviceKind = kDeviceTimeClock;
     gOnline = vb::True;
     const QString target = dir_->File(QStringLiteral("clock.tav"));

@@ -11,7 +11,7 @@ using namespace readback;
 
 namespace {
 
-TEST(PresetReply, SplitAtBlanksAndLineEnds) {
+TEST(PresetReplyReadBack, SplitAtBlanksAndLineEnds) {
     const struct {
         const char* reply;
         int count;
@@ -36,7 +36,7 @@ TEST(PresetReply, SplitAtBlanksAndLineEnds) {
     }
 }
 
-TEST(PresetReply, CodesToStoredValues) {
+TEST(PresetReplyReadBack, CodesToStoredValues) {
     InitLevelTable();
     EXPECT_EQ(PresetValueOfCode(0xD0, 1), -1);
     EXPECT_EQ(PresetValueOfCode(0xD0, 16), -1);
@@ -49,7 +49,7 @@ TEST(PresetReply, CodesToStoredValues) {
     for (int level = 0; level <= 99; ++level) EXPECT_EQ(PresetValueOfCode(LevelToCode(level), 1), level);
 }
 
-class UnitTest : public readback_test::ReadBackTest {
+class UnitsReadBack : public readback_test::ReadBackTest {
 protected:
     void SetUp() override {
         ReadBackTest::SetUp();
@@ -85,7 +85,7 @@ protected:
     int progress_ = 0;
 };
 
-TEST_F(UnitTest, SixteenZoneProgrammableUnitReadOverTwoAddresses) {
+TEST_F(UnitsReadBack, SixteenZoneProgrammableUnitReadOverTwoAddresses) {
     units_[3].ModelFamily = 65;
     units_[3].ZoneCount = 16;
     units_[3].PllMode = 11;
@@ -126,7 +126,7 @@ TEST_F(UnitTest, SixteenZoneProgrammableUnitReadOverTwoAddresses) {
               "SCENE 1 4 | OFF SCENE 4");
 }
 
-TEST_F(UnitTest, DefaultsWithoutReadingAndProgrammingModeLeftOnFailure) {
+TEST_F(UnitsReadBack, DefaultsWithoutReadingAndProgrammingModeLeftOnFailure) {
     units_[1].ModelFamily = 61;  // not programmable
     units_[1].ZoneCount = 2;
     units_[1].Zones[1] = {"A", 1};
