@@ -175,6 +175,29 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     EXPECT_TRUE(text.contains("----Location------"));
 }
 
+TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
+    DevSim sim;  // erased memory: no file name stored
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const QString target = dir_->File(QStringLiteral("units.tav"));
+    {
+        PromptScript prompts;
+        prompts.FileSave(target).MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+        ASSERT_EQ(prompts.Seen().size(), 2u);
+        EXPECT_EQ(prompts.Seen()[0].fileName, "");
+    }
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains(":RM 37E0"));
+    EXPECT_FALSE(log.contains(":RM B750"));
+    EXPECT_FALSE(log.contains(":RM 3F80"));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "2 1 2");  // the template's
+    EXPECT_GT(back.Lookup("SELECT COUNT(*) FROM Zones").toInt(), 0);
+    back.Close();
+}
+
 TEST_F(DecompileRunTest, SaveDialogCancelledCreatesNothing) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
