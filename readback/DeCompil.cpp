@@ -260,8 +260,14 @@ void DeCompil::Run() {
         gProjectType = gDeviceKind;
         SetFlood(Panel_Transfer, 1, 0);
 
-        // Control units.
+        // Control units, located afresh behind an interface device: the records of an earlier
+        // locate may be missing or out of date.
         SetLabel1(QStringLiteral("Retrieving Control Unit Details"));
+        if (gDeviceKind == kDeviceInterface) {
+            LocateControlUnits(Port(), LinkPanel("pnlStatus"));
+            if (!self) return;
+            if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+        }
         UnitReadBack units;
         units.units = &gLocatedUnits;
         units.interfaceDevice = gDeviceKind == kDeviceInterface;

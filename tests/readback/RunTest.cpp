@@ -180,6 +180,7 @@ TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
+    gLocatedUnits = {};  // nothing located before the read-back
     const QString target = dir_->File(QStringLiteral("units.tav"));
     {
         PromptScript prompts;
@@ -194,7 +195,7 @@ TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
     EXPECT_FALSE(log.contains(":RM 3F80"));
     jet::Database back = jet::Workspace::Default().OpenDatabase(target);
     EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "2 1 2");  // the template's
-    EXPECT_GT(back.Lookup("SELECT COUNT(*) FROM Zones").toInt(), 0);
+    EXPECT_GT(back.Lookup("SELECT COUNT(*) FROM Zones").toInt(), 0);  // located by the read-back itself
     back.Close();
 }
 
