@@ -11,6 +11,7 @@
 #include "project/ProjectPaths.h"
 #include "readback/AccessoryReadBack.h"
 #include "readback/MemoryReadBack.h"
+#include "readback/PanelReadBack.h"
 #include "readback/UnitReadBack.h"
 #include "shell/Globals.h"
 #include "shell/MainWindowServices.h"
@@ -307,6 +308,36 @@ void DeCompil::Run() {
             ReadAccessories(mNewProjectDB, accessories);
             if (!self) return;
             if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+
+            if (ui::MsgBox(QStringLiteral("Do you wish to decompile power panel data?"), ui::vbYesNo | ui::vbQuestion) ==
+                ui::vbYes) {
+                if (!self) return;
+                if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+                if (forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmPnlPower"))) dialog->Show(forms::vbModal);
+                if (!self) return;
+                if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+                PanelReadBack panels;
+                panels.highest = gHighestPanelAddress;
+                panels.send = [](const QString& c, PanelTimeout t) {
+                    const float timeout = t == PanelTimeout::PanelLink ? gPanelLinkTimeout
+                                          : t == PanelTimeout::PanelRead ? gPanelReadTimeout
+                                                                         : -1.0f;
+                    return SendCommand(c, 0, QStringLiteral("OK"), timeout);
+                };
+                panels.pause = [] { Link::Instance().WaitFor(100); };
+                panels.dropped = [] { return gLinkDropped != 0; };
+                panels.status = [this, self](const QString& text) {
+                    if (self) SetLabel1(text);
+                };
+                panels.panelDone = [this, self] {
+                    if (self) SetPercent(percent_ + 1);
+                };
+                if (!ReadPowerPanels(mNewProjectDB, panels))
+                    ui::MsgBox(QStringLiteral("The power panel link could not be opened; no power panel was read."),
+                               ui::vbOKOnly | ui::vbExclamation);
+                if (!self) return;
+                if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+            }
         }
 
         // The time-clock blocks, when the system holds a project's file name.

@@ -136,7 +136,9 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     DeCompil* form = nullptr;
     {
         PromptScript prompts;
-        prompts.FileSave(target, "Hall.tav").MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        prompts.FileSave(target, "Hall.tav")
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
         form = ReadBack();
         EXPECT_EQ(form->LastOutcome(), "complete");
         EXPECT_FALSE(form->isVisible());
@@ -184,9 +186,11 @@ TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
     const QString target = dir_->File(QStringLiteral("units.tav"));
     {
         PromptScript prompts;
-        prompts.FileSave(target).MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
         EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
-        ASSERT_EQ(prompts.Seen().size(), 2u);
+        ASSERT_EQ(prompts.Seen().size(), 3u);
         EXPECT_EQ(prompts.Seen()[0].fileName, "");
     }
     const QString log = sim.LogText();
