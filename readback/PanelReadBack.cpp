@@ -40,6 +40,11 @@ std::optional<DimmerReply> ParseDimmerReply(const QString& reply) {
     return r;
 }
 
+QString PanelReadCommand(int panel) {
+    // The function number stands as the word "32", not as a hex value like the addresses.
+    return QStringLiteral("pdp %1 32").arg(proto::Hex(panel));
+}
+
 int PanelStatusOf(const QString& reply) {
     const auto fields = DprFields(reply);
     if (!fields) return 0;
@@ -84,7 +89,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
         if (in.status) in.status(QStringLiteral("Saving Settings For %1").arg(p));
         QString reply;
         for (int tries = 1;; ++tries) {
-            reply = in.send(proto::PanelCommand(p, 32), PanelTimeout::PanelRead);
+            reply = in.send(PanelReadCommand(p), PanelTimeout::PanelRead);
             if (dropped()) return true;
             if (reply.contains(QLatin1String("ERROR"))) break;
             const int status = PanelStatusOf(reply);
@@ -96,7 +101,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
         int written = 0;
         int emptyRun = 0;
         for (int d = 1; d <= 48; ++d) {
-            const QString dimmerReply = in.send(proto::PanelCommand(p, 1, {d}), PanelTimeout::PanelRead);
+            const QString dimmerReply = in.send(proto::PanelCommand(p, 1, {d}), PanelTimeout::PanelRead);  // function 1 is 1 in hex too
             if (dropped()) return true;
             int loadType = 0, unitId = 0, zoneId = 0;
             if (!dimmerReply.contains(QLatin1String("ERROR"))) {

@@ -25,6 +25,8 @@ struct DimmerReply {
     int zoneNumber = 0;
 };
 std::optional<DimmerReply> ParseDimmerReply(const QString& reply);
+// "pdp p 32": the panel read (p in hex).
+QString PanelReadCommand(int panel);
 // The status of a panel read's "DPR" record (0 when there is none).
 int PanelStatusOf(const QString& reply);
 

@@ -20,6 +20,7 @@ TEST(PanelRepliesReadBack, DprFieldsWithinBounds) {
     EXPECT_FALSE(ParseDimmerReply(QString()));
     EXPECT_EQ(PanelStatusOf(QStringLiteral("DPR 0 2 10 \r\nOK")), 16);
     EXPECT_EQ(PanelStatusOf(QStringLiteral("DPR 0")), 0);
+    EXPECT_EQ(PanelReadCommand(26), "pdp 1A 32");
 }
 
 class PanelsReadBack : public readback_test::ReadBackTest {
@@ -47,7 +48,7 @@ TEST_F(PanelsReadBack, CircuitsUntilFourEmptyAndRefusedPanels) {
         const QStringList p = c.split(' ');
         if (p[0] != "pdp") return QStringLiteral("1 OK\r\n");
         if (p[1] == "1") return QStringLiteral("ERROR # 6\r\n0 OK\r\n");  // no panel 1
-        if (p[2] == "20") return QStringLiteral("DPR 0 2 0 \r\nOK\r\n");
+        if (p[2] == "32") return QStringLiteral("DPR 0 2 0 \r\nOK\r\n");
         const int d = p[3].toInt(nullptr, 16);
         if (d == 2) return QStringLiteral("ERROR # 12\r\n0 OK\r\n");       // a refused dimmer
         const int load = d <= 12 ? 1 : 0;
@@ -74,7 +75,7 @@ TEST_F(PanelsReadBack, PanelLinkRefusedForeverIsBounded) {
 TEST_F(PanelsReadBack, LinkDroppedStopsWithoutThePanelInHand) {
     answer_ = [this](const QString& c) -> QString {
         if (c == "pdp 1 1 3") dropped_ = true;
-        if (c.startsWith("pdp 1 32")) return QStringLiteral("DPR 0 1 0 \r\nOK\r\n");
+        if (c == "pdp 1 32") return QStringLiteral("DPR 0 1 0 \r\nOK\r\n");
         return QStringLiteral("DPR 0 1 0 1 1 0 0 \r\nOK\r\n");
     };
     EXPECT_TRUE(ReadPowerPanels(db_, Inputs(4)));

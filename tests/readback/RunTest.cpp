@@ -11,6 +11,8 @@
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "readback/DeCompil.h"
+#include "readback/PanelReadBack.h"
+#include "readback/frmPnlPower.h"
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
 #include "transfer/Compil.h"
@@ -19,7 +21,10 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QComboBox>
+#include <QJsonArray>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace transfer;
 
@@ -201,6 +206,48 @@ TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
     EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "2 1 2");  // the template's
     EXPECT_GT(back.Lookup("SELECT COUNT(*) FROM Zones").toInt(), 0);  // located by the read-back itself
     back.Close();
+}
+
+TEST_F(DecompileRunTest, PowerPanelsComeBackWithTheirZones) {
+    QJsonObject state = DevSim::DefaultState();
+    state["panels"] = QJsonArray{QJsonObject{{"address", 2}, {"status", 0}, {"dimmers", QJsonArray{QJsonObject{{"dimmer", 1}}}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 1, 1, 1, 3)");
+    Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 2, 2, 1, 5)");
+    Exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (2, 2, 2, 'Stage')");
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("panels.tav"));
+    // The user picks 2 as the highest panel address.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&pick] {
+        if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")))) {
+            if (!dialog->isVisible()) return;
+            pick.stop();
+            dialog->cmbAddress->setCurrentIndex(1);
+            dialog->cmdOK->click();
+        }
+    });
+    pick.start(20);
+    {
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbYes)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+    }
+    EXPECT_EQ(gHighestPanelAddress, 2);
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT d.Dimmer, d.Loadtype, z.Zone FROM Dimmers AS d INNER JOIN Zones AS z ON d.ZoneID = z.ID "
+                         "WHERE d.Panel = 2 ORDER BY d.Dimmer"),
+              "1 1 3 | 2 2 5");
+    EXPECT_EQ(Rows(back, "SELECT ID, PanelName FROM Panels"), "2 PANEL 2");
+    back.Close();
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains("pdp 1 32")) << log.mid(log.indexOf(":rru"), 2500).toStdString();
+    EXPECT_GT(log.lastIndexOf(":rcl"), log.lastIndexOf("pdp 2 1"));
 }
 
 TEST_F(DecompileRunTest, SaveDialogCancelledCreatesNothing) {
