@@ -1,0 +1,360 @@
+#include "readback/MemoryReadBack.h"
+
+#include "link/Protocol.h"
+#include "transfer/BlockFiles.h"
+#include "transfer/MemoryMap.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace readback {
+
+using jet::Params;
+
+// ---- Log ----------------------------------------------------------------------------------------
+
+QString DefaultLogPath() { return QDir(transfer::ImageFolder()).filePath(QStringLiteral("TavDecomp.X")); }
+
+ReadBackLog::ReadBackLog(QString path) : path_(path.isEmpty() ? DefaultLogPath() : std::move(path)) {}
+
+void ReadBackLog::Remove() const { QFile::remove(path_); }
+
+namespace {
+bool AppendLine(const QString& path, const QString& line) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const QByteArray bytes = line.toLatin1() + "\r\n";
+    return file.write(bytes) == bytes.size();
+}
+}  // namespace
+
+bool ReadBackLog::Section(const QString& title) const {
+    return AppendLine(path_, QStringLiteral("----") + title + QStringLiteral("------"));
+}
+
+bool ReadBackLog::Record(const QString& reply) const {
+    const qsizetype tilde = reply.indexOf(QLatin1Char('~'));
+    const qsizetype ok = reply.indexOf(QLatin1String("1 OK"));
+    if (tilde < 0 || ok < tilde) {
+        // An empty or error reply: said as such rather than cut at a negative length.
+        const QString text = reply.simplified();
+        return AppendLine(path_, text.isEmpty() ? QStringLiteral("(no reply)") : QStringLiteral("(no data) ") + text);
+    }
+    return AppendLine(path_, reply.mid(tilde + 1, ok - tilde - 1).trimmed());
+}
+
+bool ReadBackLog::Line(const QString& text) const { return AppendLine(path_, text); }
+
+// ---- Memory reader ------------------------------------------------------------------------------
+
+MemoryReader::MemoryReader(Send send, const ReadBackLog* log, std::function<bool()> stop)
+    : send_(std::move(send)), log_(log), stop_(std::move(stop)) {}
+
+std::optional<QByteArray> MemoryReader::Read(int address) {
+    if (Stopped()) return std::nullopt;
+    ++reads_;
+    const QString reply = send_ ? send_(proto::ReadMemory(address)) : QString();
+    if (log_) log_->Record(reply);
+    return proto::ParseMemoryRecord(reply, address);
+}
+
+std::optional<QByteArray> MemoryReader::ReadRetrying(int address, int tries) {
+    for (int i = 0; i < tries && !Stopped(); ++i) {
+        if (auto data = Read(address)) return data;
+    }
+    return std::nullopt;
+}
+
+void MemoryReader::Notice(const QString& text) {
+    if (!notices_.contains(text)) notices_.append(text);
+}
+
+void MemoryReader::Section(const QString& title) const {
+    if (log_) log_->Section(title);
+}
+
+void MemoryReader::Remark(const QString& text) const {
+    if (log_) log_->Line(text);
+}
+
+// ---- Decoders -----------------------------------------------------------------------------------
+
+int DecimalPair(unsigned char byte) {
+    const int hi = byte >> 4, lo = byte & 0x0F;
+    if (hi > 9) return 0;
+    if (lo > 9) return hi;
+    return hi * 10 + lo;
+}
+
+namespace {
+uchar At(const QByteArray& bytes, int i) { return i < bytes.size() ? static_cast<uchar>(bytes[i]) : 0xFF; }
+int Word(const QByteArray& bytes, int i) { return static_cast<qint16>((At(bytes, i) << 8) | At(bytes, i + 1)); }
+bool AllFF(const QByteArray& bytes) { return bytes.count(char(0xFF)) == bytes.size(); }
+}  // namespace
+
+StoredFileName DecodeFileName(const QByteArray& bytes) {
+    StoredFileName name;
+    const QByteArray head = bytes.left(6).toHex().toUpper();
+    if (head.contains("0000FFFF") || bytes.isEmpty() || At(bytes, 0) == 0xFF) return name;
+    name.noName = false;
+    for (int i = 0; i < bytes.size() && i < transfer::kFileNameBytes; ++i) {
+        const uchar b = At(bytes, i);
+        if (b == 0xFF || b == 9) break;
+        name.stored.append(QChar(QLatin1Char(static_cast<char>(b))));
+    }
+    QString base = transfer::FileNameOfPath(name.stored);
+    QString clean;
+    for (const QChar c : base)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F) clean.append(c);
+    name.baseName = clean.trimmed();
+    return name;
+}
+
+std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader) {
+    reader.Section(QStringLiteral("File Name"));
+    QByteArray bytes;
+    for (int k = 0; k < transfer::kFileNameBytes / 16; ++k) {
+        auto data = reader.Read(transfer::kFileNameAddress + 16 * k);
+        if (!data) return std::nullopt;
+        bytes += *data;
+    }
+    return bytes;
+}
+
+// ---- Week map, controls, calendar, after hours ----------------------------------------------------
+
+namespace {
+constexpr int kRetries = 3;
+constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+}  // namespace
+
+bool ReadWeekMap(MemoryReader& reader, jet::Database& db) {
+    reader.Section(QStringLiteral("Week Map"));
+    const auto data = reader.ReadRetrying(transfer::kWeekMapAddress, kRetries);
+    if (!data) return true;  // unknown: the super sequence is still tried
+    QStringList sets;
+    Params values;
+    for (int d = 0; d < 7; ++d) {
+        sets << QStringLiteral("[%1] = ?").arg(QLatin1String(kWeekdays[d]));
+        values << DecimalPair(At(*data, d));
+    }
+    db.Execute(QStringLiteral("UPDATE Weekmap SET ") + sets.join(QStringLiteral(", ")), values);
+    return At(*data, 7) != 0xFF;
+}
+
+namespace {
+// One wallstation of the control block: address byte then its button bytes.
+void StoreWallstation(jet::Database& db, const QString& table, const QByteArray& data, int first,
+                      const QStringList& buttons) {
+    const uchar address = At(data, first);
+    if (address == 0xFF) {
+        db.Execute(QStringLiteral("UPDATE [%1] SET Address = 0").arg(table));
+        return;
+    }
+    QList<int> codes;
+    bool fiveButton = false;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const uchar b = At(data, first + 1 + i);
+        const int c = b == 0xFF ? -1 : DecimalPair(b);
+        codes << c;
+        if (c > 1) fiveButton = true;
+    }
+    const int type = fiveButton ? 1 : 0;
+    QStringList sets{QStringLiteral("Address = ?"), QStringLiteral("Type = ?")};
+    Params values{int(address) + 1, type};
+    for (int i = 0; i < buttons.size(); ++i) {
+        sets << QStringLiteral("[%1] = ?").arg(buttons[i]);
+        values << (codes[i] == -1 ? 0 : codes[i] == 0 ? (type == 1 ? 5 : 2) : codes[i]);
+    }
+    db.Execute(QStringLiteral("UPDATE [%1] SET ").arg(table) + sets.join(QStringLiteral(", ")), values);
+}
+}  // namespace
+
+void ReadControls(MemoryReader& reader, jet::Database& db) {
+    reader.Section(QStringLiteral("Time Clock Wall Station"));
+    const auto data = reader.Read(transfer::kControlsAddress);
+    if (!data) return;
+    StoreWallstation(db, QStringLiteral("SQ_Control"), *data, 0,
+                     {QStringLiteral("START"), QStringLiteral("PAUSE"), QStringLiteral("RESUME")});
+    StoreWallstation(db, QStringLiteral("TC_Control"), *data, 4, {QStringLiteral("ON"), QStringLiteral("OFF")});
+}
+
+void ReadCalendar(MemoryReader& reader, jet::Database& db) {
+    reader.Section(QStringLiteral("Calender Exception"));
+    for (int month = 1; month <= 12 && !reader.Stopped(); ++month) {
+        const auto data = reader.Read(transfer::kCalendarAddress + 16 * (month - 1));
+        if (!data) continue;
+        const QByteArray digits = data->toHex().toUpper();
+        for (int j = 1; j <= digits.size(); ++j) {
+            const char c = digits[j - 1];
+            if (c == 'F') continue;
+            const int schedule = c >= '0' && c <= '9' ? c - '0' : 0;
+            db.Execute(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, ?, ?)"),
+                       Params{month, j, schedule});
+        }
+    }
+}
+
+void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
+    reader.Section(QStringLiteral("After Hours Mode Data"));
+    if (!supported) {
+        db.Execute(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 0, T24ModeScene = 15, T24ModeTimer = 120"));
+        return;
+    }
+    const auto data = reader.ReadRetrying(transfer::kT24Address, kRetries);
+    if (!data) return;  // the template's values stay
+    // Values the device cannot mean are replaced by the defaults rather than stored.
+    int scene = At(*data, 0);
+    if (scene > 16) scene = 15;
+    int timer = At(*data, 2);
+    if (timer < 2 || timer > 120) timer = 120;
+    db.Execute(QStringLiteral("UPDATE SysData SET T24ModeScene = ?, T24ModeEnabled = ?, T24ModeTimer = ?"),
+               Params{scene, At(*data, 1) == 0x18 ? 1 : 0, timer});
+}
+
+// ---- Schedules and super sequence -------------------------------------------------------------------
+
+namespace {
+constexpr int kSlotsPerSchedule = transfer::kScheduleBytes / 4 - 1;  // 63 slots after the header
+constexpr int kEventsPerList = 60;
+
+void AddEvent(jet::Database& db, int schedule, int index, int time, int type, const QByteArray& slot) {
+    const int command = At(slot, 3);
+    const int device = (command == 36 || command == 37) ? 0 : At(slot, 2);
+    db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               Params{index, schedule, time, type, command, device});
+}
+}  // namespace
+
+void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
+    reader.Section(QStringLiteral("Scheduled Events"));
+    const int address = transfer::kScheduleAddress + 0x100 * (schedule - 1);
+    const auto header = reader.Read(address);
+    if (!header) {
+        reader.Notice(QStringLiteral("Can't get schedule %1").arg(schedule));
+        return;
+    }
+    const int timed = At(*header, 0), astronomic = At(*header, 1);
+    if (timed >= 1 && timed <= kEventsPerList) {
+        int index = 0;
+        for (int k = 1; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(address + 4 * k);
+            if (!slot) continue;
+            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
+            ++index;
+            AddEvent(db, schedule, index, At(*slot, 0) * 256 + At(*slot, 1), 0, *slot);
+        }
+    }
+    if (astronomic >= 1 && astronomic <= kEventsPerList) {
+        int index = 0;
+        for (int k = astronomic; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(address + 4 * k);
+            if (!slot) continue;
+            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
+            int type = 0;
+            switch (At(*slot, 0)) {
+            case 8: type = 1; break;
+            case 16: type = 2; break;
+            case 24: type = 3; break;
+            case 32: type = 4; break;
+            default: break;
+            }
+            if (type == 0) {  // no sun event the editors know: not stored
+                reader.Remark(QStringLiteral("schedule %1: slot %2 skipped, type byte %3")
+                                  .arg(schedule).arg(k).arg(At(*slot, 0)));
+                continue;
+            }
+            ++index;
+            const int minutes = At(*slot, 1);
+            AddEvent(db, schedule, index, (type == 1 || type == 3) ? -minutes : minutes, type, *slot);
+        }
+    }
+}
+
+void ReadSuperSequence(MemoryReader& reader, jet::Database& db) {
+    reader.Section(QStringLiteral("Super Sequence"));
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
+    int mode = -1;
+    const int steps = transfer::kSuperSequenceBytes / 4 + 1;
+    for (int k = 0; k < steps && !rs.AtEOF() && !reader.Stopped(); ++k) {
+        const auto step = reader.Read(transfer::kSuperSequenceAddress + 4 * k);
+        if (step) {
+            const QByteArray s = step->left(4).toHex().toUpper();
+            if (s == "FFEE00FF" || s == "FFFF00FF") {
+                mode = At(*step, 1);
+                break;
+            }
+            if (s == "FFFFFFFF") break;  // erased memory: no end mark written
+            if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= 61) break;
+            rs.Edit();
+            rs.SetValue(QStringLiteral("Units"), int(At(*step, 0)));
+            rs.SetValue(QStringLiteral("Scene"), int(At(*step, 1)));
+            rs.SetValue(QStringLiteral("Dwell"), At(*step, 2) * 256 + At(*step, 3));
+            rs.Update();
+        }
+        rs.MoveNext();
+    }
+    rs.Close();
+    if (mode >= 0) db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = 61"), Params{mode});
+}
+
+// ---- Location -------------------------------------------------------------------------------------
+
+void ReadLocation(MemoryReader& reader, jet::Database& db) {
+    reader.Section(QStringLiteral("Location"));
+    const auto first = reader.Read(transfer::kLocationAddress);
+    if (!first || AllFF(*first) || first->toHex().toUpper().contains("0000FFFF")) return;
+    const auto second = reader.Read(transfer::kLocationAddress + 16);
+    static const char* const kFields[16] = {
+        "ID", "StateID", "CountryID", "TimezoneID", "Latitude", "Longitude", "Reference", "DLS_StartMonth",
+        "DLS_EndMonth", "DLS_StartMonthDay", "DLS_EndMonthDay", "DLS_StartWeekDay", "DLS_EndWeekDay",
+        "DLS_StartTime", "DLS_EndTime", "DLS_DeltaTime"};
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Cities"));
+    if (rs.AtEOF()) {
+        rs.Close();
+        return;
+    }
+    rs.Edit();
+    for (int w = 0; w < 8; ++w) rs.SetValue(QLatin1String(kFields[w]), Word(*first, 2 * w));
+    // A second half that could not be read leaves those fields as they were.
+    if (second && !AllFF(*second))
+        for (int w = 0; w < 8; ++w) rs.SetValue(QLatin1String(kFields[8 + w]), Word(*second, 2 * w));
+    rs.Update();
+    rs.Close();
+}
+
+// ---- The time-clock steps of a run ----------------------------------------------------------------
+
+void ReadTimeClock(MemoryReader& reader, jet::Database& db, const TimeClockSteps& steps) {
+    auto step = [&](const QString& status, int progress) {
+        if (reader.Stopped()) return false;
+        return !steps.step || steps.step(status, progress);
+    };
+    if (!step(QStringLiteral("Retrieving Weekmap"), -1)) return;
+    const bool hasSuperSequence = ReadWeekMap(reader, db);
+    if (!step(QString(), 40)) return;
+    if (!step(QStringLiteral("Retrieving Super Sequence"), -1)) return;
+    if (hasSuperSequence) ReadSuperSequence(reader, db);
+    if (!step(QString(), 50)) return;
+    if (!step(QStringLiteral("Retrieving Controls"), -1)) return;
+    ReadControls(reader, db);
+    if (!step(QString(), 60)) return;
+    if (!step(QStringLiteral("Retrieving Exceptions"), -1)) return;
+    ReadCalendar(reader, db);
+    if (!step(QString(), 80)) return;
+    if (!step(QStringLiteral("Retrieving Schedules"), -1)) return;
+    ReadSchedule(reader, db, 1);
+    ReadAfterHours(reader, db, steps.afterHoursSupported);
+    if (!step(QString(), 85)) return;
+    ReadSchedule(reader, db, 2);
+    if (!step(QString(), 90)) return;
+    ReadSchedule(reader, db, 3);
+    if (!step(QString(), 95)) return;
+    ReadSchedule(reader, db, 4);
+    if (!step(QStringLiteral("Retrieving Location"), -1)) return;
+    ReadLocation(reader, db);
+    step(QString(), 98);
+}
+
+}  // namespace readback

@@ -1,0 +1,318 @@
+// The read-back window against the device simulator: a project transferred by the compile window and
+// read back on the same simulator gives back what was sent; the save dialog cancelled; edit mode.
+#include "ReadBackFixture.h"
+
+#include "common/DevSim.h"
+#include "common/PromptScript.h"
+#include "horarium/binding/HorariumLibrary.h"
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "platform/forms.h"
+#include "project/Catalogs.h"
+#include "project/ProjectGlobals.h"
+#include "readback/DeCompil.h"
+#include "readback/PanelReadBack.h"
+#include "readback/frmPnlPower.h"
+#include "scenes/LevelCodes.h"
+#include "shell/Globals.h"
+#include "transfer/Compil.h"
+#include "transfer/ImageBlocks.h"
+#include "transfer/TransferFlags.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace transfer;
+
+namespace {
+
+class DecompileRunTest : public readback_test::ReadBackTest {
+protected:
+    void SetUp() override {
+        ReadBackTest::SetUp();
+        winDir_ = std::make_unique<TempWinDir>();
+        gAppPath = QStringLiteral(TAV_TEST_APP_DIR "/");
+        AttachCatalogTables(db_);
+        gWorkDir = dir_->Path() + QStringLiteral("/work/");
+        gIniPath = dir_->File(QStringLiteral("tavinor.ini"));
+        horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+        InitLevelTable();
+        gProjectDB = db_;
+        gProjectPath = QStringLiteral("/jobs/Hall.tav");
+        gLinkDropped = 0;
+        gLinkBusy = 0;
+        CommunicationDelay = 1;
+        ComputeLinkTimeouts();
+        gPartialTransfer = false;
+        gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
+        gProgramUnit.fill(true);
+        gProgramAccessory.fill(false);
+        gProgramTimeFeatures.fill(true);
+        // Unit 1: eight zones, presets 0..99, unaffected and 100 (sent as 99).
+        Exec("UPDATE Units SET Type=6508, Zones=8, Name='Main hall' WHERE ID=1");
+        for (int z = 1; z <= 8; ++z) {
+            Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %1, 'Zone %1', %2)")
+                     .arg(z).arg(z == 3 ? 2 : 1));
+            Exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, (ID * 7 + %1 * 3) MOD 100 "
+                                "FROM Scenes WHERE UnitID = 1").arg(z));
+        }
+        Exec("UPDATE Presets SET Intensity = -1 WHERE ZoneID = 8");
+        Exec("UPDATE Presets SET Intensity = 0 WHERE SceneID = 17");  // the off scene: all off
+        // Every time-clock feature.
+        Exec("DELETE * FROM Calendars");
+        Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (12, 25, 3)");
+        Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (2, 29, 4)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 450, 0, 5, 1)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (2, 1, -20, 1, 3, 1)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (3, 2, 30, 4, 40, 1)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (4, 3, 1200, 0, 41, 1)");
+        Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (5, 4, 60, 0, 36, 0)");
+        Exec("UPDATE SuperSequence SET Scene=3, Units=1, Dwell=60 WHERE Event=1");
+        Exec("UPDATE SuperSequence SET Scene=5, Units=1, Dwell=400 WHERE Event=2");
+        Exec("UPDATE SuperSequence SET Scene=238 WHERE Event=61");
+        Exec("UPDATE Weekmap SET Sunday=3, Monday=1, Tuesday=1, Wednesday=1, Thursday=1, Friday=2, Saturday=4");
+        Exec("UPDATE SQ_Control SET Address=2, Type=1, START=1, PAUSE=3, RESUME=5");
+        Exec("UPDATE TC_Control SET Address=6, Type=0, [ON]=2, [OFF]=1");
+        Exec("UPDATE SysData SET T24ModeEnabled=1, T24ModeScene=12, T24ModeTimer=30, LastModified='12/14/2026 11:00:00'");
+        Exec("UPDATE Cities SET ID=512, StateID=14, CountryID=1, TimezoneID=7, Latitude=407, Longitude=-741, "
+             "Reference=-75, DLS_StartMonth=3, DLS_EndMonth=11, DLS_StartMonthDay=2, DLS_EndMonthDay=1, "
+             "DLS_StartWeekDay=1, DLS_EndWeekDay=1, DLS_StartTime=120, DLS_EndTime=120, DLS_DeltaTime=60");
+    }
+    void TearDown() override {
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gProjectDB = jet::Database();
+        gDeviceKind = 0;
+        gLinkDropped = 0;
+        gOnline = 0;
+        winDir_.reset();
+        ReadBackTest::TearDown();
+    }
+    void Transfer() {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "complete");
+    }
+    DeCompil* ReadBack() {
+        auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
+        form->Show();
+        return form;
+    }
+    QList<BlockImage> Build(jet::Database& db) {
+        const SunFunction sun = LibrarySun(horarium::HorariumLibrary::Program());
+        bool superBuilt = false;
+        const QString revision = QStringLiteral(":V\r\n:v 04 02 10 \r\nOK\r\n");
+        QList<BlockImage> images{BuildScheduleBlocks(db, true), BuildSuperSequenceBlock(db, &superBuilt)};
+        images << BuildWeekMapBlock(db, superBuilt) << BuildControlsBlock(db, [&] { return revision; })
+               << BuildCalendarBlock(db) << BuildT24Block(db, true, true) << BuildRiseSetBlocks(db, sun) << BuildDlsBlock(db);
+        return images;
+    }
+    static QString Rows(jet::Database& db, const QString& sql) {
+        jet::Recordset rs = db.OpenRecordset(sql, jet::dbOpenSnapshot);
+        QStringList rows;
+        while (!rs.AtEOF()) {
+            QStringList f;
+            for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Value().toString();
+            rows << f.join(QLatin1Char(' '));
+            rs.MoveNext();
+        }
+        rs.Close();
+        return rows.join(QStringLiteral(" | "));
+    }
+    std::unique_ptr<TempWinDir> winDir_;
+};
+
+TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    ASSERT_FALSE(LinkIsOpen());
+
+    const QString target = dir_->File(QStringLiteral("back"));  // no dot: ".TAV" is added
+    DeCompil* form = nullptr;
+    {
+        PromptScript prompts;
+        prompts.FileSave(target, "Hall.tav")
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        form = ReadBack();
+        EXPECT_EQ(form->LastOutcome(), "complete");
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_TRUE(LinkIsOpen());  // No: the link stays open
+    const QString path = target + QStringLiteral(".TAV");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(path);
+
+    // The time-clock blocks come out byte-identical.
+    const QList<BlockImage> sent = Build(db_);
+    const QList<BlockImage> again = Build(back);
+    ASSERT_EQ(sent.size(), again.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        ASSERT_TRUE(sent[i].failure.isEmpty() && again[i].failure.isEmpty()) << sent[i].file.toStdString();
+        ASSERT_EQ(sent[i].blocks.size(), again[i].blocks.size()) << sent[i].file.toStdString();
+        for (int b = 0; b < sent[i].blocks.size(); ++b)
+            EXPECT_EQ(again[i].blocks[b].bytes.toHex(' ').toStdString(), sent[i].blocks[b].bytes.toHex(' ').toStdString())
+                << sent[i].file.toStdString();
+    }
+    // Units, zones and presets come back; FileType marks the kind.
+    EXPECT_EQ(Rows(back, "SELECT Name, Type, Address, Zones FROM Units WHERE ID = 1"), "Main hall 6508 1 8");
+    EXPECT_EQ(Rows(back, "SELECT Zone, Name, Loadtype FROM Zones WHERE UnitID = 1 AND Zone IN (3, 8) ORDER BY Zone"),
+              "3 Zone 3 2 | 8 Zone 8 1");
+    const QString presets = "SELECT s.Scene, z.Zone, p.Intensity FROM (Presets AS p INNER JOIN Scenes AS s ON p.SceneID = s.ID) "
+                            "INNER JOIN Zones AS z ON p.ZoneID = z.ID WHERE s.UnitID = 1 ORDER BY s.Scene, z.Zone";
+    EXPECT_EQ(Rows(back, presets), Rows(db_, presets));
+    EXPECT_EQ(Rows(back, "SELECT FileType FROM SysData"), "KPX");
+    back.Close();
+
+    // The log: a section per reader, a line per read.
+    QFile log(readback::ReadBackLog().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(text.startsWith("----File Name------\r\nS11337B0"));
+    EXPECT_TRUE(text.contains("----Location------"));
+}
+
+TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
+    DevSim sim;  // erased memory: no file name stored
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gLocatedUnits = {};  // nothing located before the read-back
+    const QString target = dir_->File(QStringLiteral("units.tav"));
+    {
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+        ASSERT_EQ(prompts.Seen().size(), 3u);
+        EXPECT_EQ(prompts.Seen()[0].fileName, "");
+    }
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains(":RM 37E0"));
+    EXPECT_FALSE(log.contains(":RM B750"));
+    EXPECT_FALSE(log.contains(":RM 3F80"));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "2 1 2");  // the template's
+    EXPECT_GT(back.Lookup("SELECT COUNT(*) FROM Zones").toInt(), 0);  // located by the read-back itself
+    back.Close();
+}
+
+TEST_F(DecompileRunTest, PowerPanelsComeBackWithTheirZones) {
+    QJsonObject state = DevSim::DefaultState();
+    state["panels"] = QJsonArray{QJsonObject{{"address", 2}, {"status", 0}, {"dimmers", QJsonArray{QJsonObject{{"dimmer", 1}}}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 1, 1, 1, 3)");
+    Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 2, 2, 1, 5)");
+    Exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (2, 2, 2, 'Stage')");
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("panels.tav"));
+    // The user picks 2 as the highest panel address.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&pick] {
+        if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")))) {
+            if (!dialog->isVisible()) return;
+            pick.stop();
+            dialog->cmbAddress->setCurrentIndex(1);
+            dialog->cmdOK->click();
+        }
+    });
+    pick.start(20);
+    {
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbYes)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+    }
+    EXPECT_EQ(gHighestPanelAddress, 2);
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT d.Dimmer, d.Loadtype, z.Zone FROM Dimmers AS d INNER JOIN Zones AS z ON d.ZoneID = z.ID "
+                         "WHERE d.Panel = 2 ORDER BY d.Dimmer"),
+              "1 1 3 | 2 2 5");
+    EXPECT_EQ(Rows(back, "SELECT ID, PanelName FROM Panels"), "2 PANEL 2");
+    back.Close();
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains("pdp 1 32")) << log.mid(log.indexOf(":rru"), 2500).toStdString();
+    EXPECT_GT(log.lastIndexOf(":rcl"), log.lastIndexOf("pdp 2 1"));
+}
+
+TEST_F(DecompileRunTest, SaveDialogCancelledCreatesNothing) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    PromptScript prompts;
+    prompts.FileCancel(ui::PromptKind::FileSave).MsgBox("Decompile Cancelled");
+    DeCompil* form = ReadBack();
+    EXPECT_EQ(form->LastOutcome(), "cancelled");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(gProjectDB.Lookup("SELECT Name FROM Units WHERE ID = 1").toString(), "Main hall");
+}
+
+TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("part.tav"));
+    auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
+    // The user presses Cancel while the presets of the first unit are being read.
+    const auto connection = QObject::connect(&Link::Instance(), &Link::dataArrived, form, [form] {
+        if (form->Label1->text().startsWith("Retrieving Presets") && !form->mCancelled) form->Cmd_Cancel->click();
+    });
+    {
+        PromptScript prompts;
+        prompts.FileSave(target).MsgBox("Decompile Cancelled");
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "cancelled");
+    }
+    QObject::disconnect(connection);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    // Programming mode, entered for the unit, was left; no further unit or time-clock read followed.
+    const QString log = sim.LogText();
+    const qsizetype lastSpm = log.lastIndexOf(":spm");
+    ASSERT_GE(lastSpm, 0);
+    const qsizetype epm = log.indexOf(":epm", lastSpm);
+    EXPECT_GE(epm, 0);
+    EXPECT_LE(log.count(":rps"), 1);
+    EXPECT_LT(log.indexOf(":RM B750", lastSpm), 0);
+    EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
+}
+
+TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointSerial(1);  // over the pty
+    gDeviceKind = kDeviceTimeClock;
+    gOnline = vb::True;
+    const QString target = dir_->File(QStringLiteral("clock.tav"));
+    {
+        PromptScript prompts;
+        prompts.FileSave(target).MsgBox("Do you want to go to Edit Mode?", ui::vbYes);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "edit mode");
+    }
+    EXPECT_EQ(gOnline, 0);
+    EXPECT_FALSE(LinkIsOpen());
+    EXPECT_EQ(gProjectPath, target);
+    EXPECT_EQ(gProjectDB.Lookup("SELECT FileType FROM SysData").toString(), "ORB");
+    EXPECT_EQ(gProjectType, kDeviceTimeClock);
+}
+
+}  // namespace
