@@ -254,18 +254,25 @@ TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
-    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", ":pps 1 3 "}, {"ms", 400}, {"count", 1}}));
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", ":pps 1 3 "}, {"ms", 1500}, {"count", 1}}));
     DeleteBlockFiles(gWorkDir);
     auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
     bool sawRunning = false;
-    // While the late reply is awaited: the Transfer Data command shows the window again (no second
-    // run), then the user presses Cancel.
-    QTimer::singleShot(250, form, [form, &sawRunning] {
+    // Once the device has the late command, and while its reply is awaited: the Transfer Data
+    // command shows the window again (no second run), then the user presses Cancel. Watching the
+    // device's log instead of a fixed delay keeps this right on a slow machine.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, form, [&] {
+        if (!sim.LogText().contains("< :pps 1 3 ")) return;
+        watch.stop();
         sawRunning = form->Running();
         form->Show();
         QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
     });
+    watch.start();
     form->Show();
+    watch.stop();
     EXPECT_TRUE(sawRunning);
     EXPECT_EQ(form->LastOutcome(), "cancelled");
     EXPECT_FALSE(form->isVisible());
