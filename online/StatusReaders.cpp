@@ -14,7 +14,7 @@ std::vector<StatusRow> StatusRows() {
     std::vector<StatusRow> rows;
     for (int a = 1; a <= 8; ++a) {
         const LocatedUnit& u = gLocatedUnits[a];
-        if (u.ModelFamily == 0 || u.PllMode == 12 || u.PllMode == 13) continue;
+        if (u.ModelFamily == 0 || u.PllMode >= 12) continue;  // further addresses join their head unit
         StatusRow row{a, QString::number(a)};
         if (u.PllMode == 11)
             for (int n = a + 1; n <= 8 && gLocatedUnits[n].PllMode > 11; ++n) row.addressText += QLatin1Char(',') + QString::number(n);

@@ -18,8 +18,8 @@ struct StatusRow {
     int address = 0;
     QString addressText;
 };
-// The rows: addresses 1 to 8 with a unit (ModelFamily not 0) that are no further address of a
-// multi-address unit (PllMode 12 or 13).
+// The rows: addresses 1 to 8 with a head unit (ModelFamily not 0, PllMode below 12); the further
+// addresses of a multi-address unit (PllMode 12 and up) get no row of their own.
 std::vector<StatusRow> StatusRows();
 
 // The text shown for a scene status code: "Scene 1".."Scene 16", "OFF Scene", "Temporary", or the
