@@ -146,3 +146,27 @@ bool ClockSetAccepted(const QString& reply) {
 }
 
 }  // namespace online
+
+namespace online {
+
+AfterHours DecodeAfterHours(const QByteArray& bytes) {
+    AfterHours a;
+    if (bytes.size() < transfer::kT24Bytes) return a;
+    a.scene = static_cast<unsigned char>(bytes.at(0));
+    a.enabled = static_cast<unsigned char>(bytes.at(1)) == 0x18 ? 1 : 0;
+    a.timeout = static_cast<unsigned char>(bytes.at(2));
+    return a;
+}
+
+std::optional<AfterHours> ReadAfterHours() {
+    const QString reply = SendCommand(proto::ReadMemory(transfer::kT24Address, true));
+    const std::optional<QByteArray> data = proto::ParseMemoryRecord(reply, transfer::kT24Address);
+    if (!data) return std::nullopt;
+    return DecodeAfterHours(*data);
+}
+
+QString AfterHoursSceneText(int scene) {
+    return QStringLiteral("Scene ") + (scene == 0 ? QStringLiteral("Off") : QStringLiteral(" ") + QString::number(scene));
+}
+
+}  // namespace online

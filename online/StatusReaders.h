@@ -77,3 +77,20 @@ QString StripWeekdayName(const QString& text);
 bool ClockSetAccepted(const QString& reply);
 
 }  // namespace online
+
+namespace online {
+
+// The after-hours block as the device holds it: scene (0 off), enabled (mark 0x18), time-out minutes.
+struct AfterHours {
+    int scene = 0;
+    int enabled = 0;
+    int timeout = 0;
+};
+// From the 16 bytes read at the block's address.
+AfterHours DecodeAfterHours(const QByteArray& bytes);
+// Reads the block; nullopt when the reply held no record.
+std::optional<AfterHours> ReadAfterHours();
+// "Scene  5" (a blank before the number as the device's own display puts it) or "Scene Off".
+QString AfterHoursSceneText(int scene);
+
+}  // namespace online
