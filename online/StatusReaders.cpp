@@ -170,3 +170,68 @@ QString AfterHoursSceneText(int scene) {
 }
 
 }  // namespace online
+
+namespace online {
+
+std::optional<LocationWords> DecodeLocation(const QByteArray& bytes) {
+    if (bytes.size() < transfer::kLocationBytes) return std::nullopt;
+    LocationWords w{};
+    bool allErased = true;
+    for (int i = 0; i < 16; ++i) {
+        const int v = (static_cast<unsigned char>(bytes.at(2 * i)) << 8) | static_cast<unsigned char>(bytes.at(2 * i + 1));
+        if (v != 0xFFFF) allErased = false;
+        w[static_cast<size_t>(i)] = static_cast<int16_t>(v);
+    }
+    if (allErased) return std::nullopt;
+    return w;
+}
+
+std::optional<LocationWords> ReadStoredLocation() {
+    QByteArray bytes;
+    for (int at = transfer::kLocationAddress; at < transfer::kLocationAddress + transfer::kLocationBytes; at += 16) {
+        const QString reply = SendCommand(proto::ReadMemory(at, true));
+        const std::optional<QByteArray> data = proto::ParseMemoryRecord(reply, at);
+        if (!data) return std::nullopt;
+        bytes += *data;
+    }
+    return DecodeLocation(bytes);
+}
+
+QString CorrectionText(int minutes) {
+    switch (minutes) {
+    case 0: return QStringLiteral("NONE");
+    case 30: return QStringLiteral("30 mins");
+    case 60: return QStringLiteral("1 hour");
+    case 90: return QStringLiteral("90 mins");
+    case 120: return QStringLiteral("2 hours");
+    default: return QString::number(minutes) + QStringLiteral("mins");
+    }
+}
+
+QString OrdinalText(int code) {
+    switch (code) {
+    case 1: return QStringLiteral("First");
+    case 2: return QStringLiteral("Second");
+    case 3: return QStringLiteral("Third");
+    case 4: return QStringLiteral("Fourth");
+    case -1: return QStringLiteral("Last");
+    case -2: return QStringLiteral("Second to Last");
+    default: return QString();
+    }
+}
+
+QString MonthText(int month) { return month >= 1 && month <= 12 ? QLocale().standaloneMonthName(month, QLocale::LongFormat) : QString(); }
+
+QString WeekdayText(int weekday) {
+    // 1 is Sunday here; the locale counts Monday 1 .. Sunday 7.
+    return weekday >= 1 && weekday <= 7 ? QLocale().standaloneDayName(weekday == 1 ? 7 : weekday - 1, QLocale::LongFormat)
+                                        : QString();
+}
+
+QString RuleTimeText(int minutes) {
+    if (minutes < 1 || minutes > 1440) return QString();
+    const QTime t = QTime(0, 0).addSecs((minutes % 1440) * 60);
+    return QLocale(QLocale::C).toString(t, QStringLiteral("h:mm ap"));
+}
+
+}  // namespace online

@@ -5,8 +5,10 @@
 // data (std::nullopt), never a value read at a fixed offset.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -92,5 +94,27 @@ AfterHours DecodeAfterHours(const QByteArray& bytes);
 std::optional<AfterHours> ReadAfterHours();
 // "Scene  5" (a blank before the number as the device's own display puts it) or "Scene Off".
 QString AfterHoursSceneText(int scene);
+
+}  // namespace online
+
+namespace online {
+
+// The location record the last transfer stored: sixteen signed 16-bit words (ID, StateID, CountryID,
+// TimezoneID, Latitude, Longitude, Reference, DLS_StartMonth, DLS_EndMonth, DLS_StartMonthDay,
+// DLS_EndMonthDay, DLS_StartWeekDay, DLS_EndWeekDay, DLS_StartTime, DLS_EndTime, DLS_DeltaTime).
+using LocationWords = std::array<int, 16>;
+// From the 32 bytes (high byte first); nullopt when every word is FFFF (nothing stored).
+std::optional<LocationWords> DecodeLocation(const QByteArray& bytes);
+// Reads the record with two memory reads; nullopt when a read gave no record or nothing is stored.
+std::optional<LocationWords> ReadStoredLocation();
+// Texts of the rule: "NONE", "30 mins", "1 hour", "90 mins", "2 hours", else n + "mins".
+QString CorrectionText(int minutes);
+// "First".."Fourth", "Last", "Second to Last"; "" otherwise.
+QString OrdinalText(int code);
+// The month's or the weekday's (1 Sunday) full name in the locale; "" outside the range.
+QString MonthText(int month);
+QString WeekdayText(int weekday);
+// 1..1440 minutes after midnight as "h:mm am"; "" otherwise.
+QString RuleTimeText(int minutes);
 
 }  // namespace online
