@@ -48,6 +48,7 @@ void UnitDetailsModel::Rebind() {
 
 frmOLDetails::frmOLDetails() : forms::Form(QStringLiteral("frmOLDetails"), true) {
     resize(TwipsToPixels(10200), TwipsToPixels(4200));
+    setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     tdbgridOLDetails = new QTableView(this);
     tdbgridOLDetails->setObjectName(QStringLiteral("tdbgridOLDetails"));
     tdbgridOLDetails->setGeometry(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(9960), TwipsToPixels(3240));

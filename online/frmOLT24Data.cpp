@@ -23,6 +23,7 @@ int gOnlineT24Timer = 0;
 
 frmOLT24Data::frmOLT24Data() : forms::Form(QStringLiteral("frmOLT24Data"), true) {
     resize(TwipsToPixels(4800), TwipsToPixels(3300));
+    setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     SetCaption(QStringLiteral("After Hours Mode"));
     ChkEnableT24 = new QCheckBox(QStringLiteral("After Hours Mode Enabled"), this);
     ChkEnableT24->setObjectName(QStringLiteral("ChkEnableT24"));

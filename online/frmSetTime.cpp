@@ -41,6 +41,7 @@ QDate ReadTypedDate(const QString& text) {
 
 frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
     resize(TwipsToPixels(5400), TwipsToPixels(3000));
+    setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     SetHelpContextID(1060);
     auto label = [this](const QString& name, int l, int t, int w, int h) {
         auto* lbl = new QLabel(this);
@@ -50,8 +51,8 @@ frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
         return lbl;
     };
     Label1 = label(QStringLiteral("Label1"), 120, 120, 5160, 500);
-    Lbl_Time = label(QStringLiteral("Lbl_Time"), 120, 720, 2800, 300);
-    Lbl_Date = label(QStringLiteral("Lbl_Date"), 120, 1200, 2800, 300);
+    Lbl_Time = label(QStringLiteral("Lbl_Time"), 120, 660, 2800, 450);
+    Lbl_Date = label(QStringLiteral("Lbl_Date"), 120, 1140, 2800, 450);
     txtTime = new QLineEdit(this);
     txtTime->setObjectName(QStringLiteral("txtTime"));
     txtTime->setGeometry(TwipsToPixels(3000), TwipsToPixels(690), TwipsToPixels(2280), TwipsToPixels(330));

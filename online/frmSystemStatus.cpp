@@ -84,6 +84,7 @@ void StatusModel::Reset() {
 
 frmSystemStatus::frmSystemStatus() : forms::Form(QStringLiteral("frmSystemStatus"), true) {
     resize(TwipsToPixels(7800), TwipsToPixels(5400));
+    setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     SetHelpContextID(1070);
     auto label = [this](const QString& name, int l, int t, int w, int h) {
         auto* lbl = new QLabel(this);
