@@ -304,6 +304,31 @@ TEST_F(OnlineViews, BusyLinkSendsNothingAndKeepsTheUsersCommand) {
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":A31")));
 }
 
+TEST_F(OnlineViews, TheOpenTerminalPausesThePoll) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    f->Timer1_Timer();
+    const QString before = sim.LogText();
+    gTerminalOpen = -1;  // the terminal owns the link: the tick sends nothing and does not rearm
+    f->Timer1_Timer();
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(sim.LogText(), before);
+    gTerminalOpen = 0;
+    f->Timer1->start();  // what the terminal does by name when it closes
+    f->Timer1_Timer();
+    EXPECT_TRUE(f->Timer1->isActive());
+    // Done hides the view with what it read; its timers stop.
+    f->cmdDone_Click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_FALSE(f->timerTime->isActive());
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmSystemStatus")));
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 5"));
+}
+
 TEST_F(OnlineViews, ErrorRepliesKeepWhatWasShown) {
     DevSim sim(SystemState());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
