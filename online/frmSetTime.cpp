@@ -1,0 +1,294 @@
+#include "online/frmSetTime.h"
+
+#include "link/LinkPanels.h"
+#include "link/Protocol.h"
+#include "link/SerialComm.h"
+#include "online/StatusReaders.h"
+#include "online/frmSystemStatus.h"
+#include "platform/events.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "shell/FormatTime.h"
+#include "shell/Globals.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+using events::TwipsToPixels;
+
+namespace {
+QString Res(int id) { return LoadResString(id + gResOffset); }
+}  // namespace
+
+QDate ReadTypedDate(const QString& text) {
+    const QLocale locale;
+    const QString t = text.trimmed();
+    QDate d = locale.toDate(t, QLocale::ShortFormat);
+    if (!d.isValid()) d = locale.toDate(t, QLocale::LongFormat);
+    if (!d.isValid()) d = locale.toDate(t, locale.dateFormat(QLocale::LongFormat).remove(QStringLiteral("dddd, ")));
+    if (!d.isValid()) return {};
+    int year = d.year();
+    if (year < 50) year += 2000;
+    else if (year < 100) year += 1900;
+    else if (year < 1950) year += 100;
+    return QDate(year, d.month(), d.day());
+}
+
+frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
+    resize(TwipsToPixels(5400), TwipsToPixels(3000));
+    setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
+    SetHelpContextID(1060);
+    auto label = [this](const QString& name, int l, int t, int w, int h) {
+        auto* lbl = new QLabel(this);
+        lbl->setObjectName(name);
+        lbl->setWordWrap(true);
+        lbl->setGeometry(TwipsToPixels(l), TwipsToPixels(t), TwipsToPixels(w), TwipsToPixels(h));
+        return lbl;
+    };
+    Label1 = label(QStringLiteral("Label1"), 120, 120, 5160, 500);
+    Lbl_Time = label(QStringLiteral("Lbl_Time"), 120, 660, 2800, 450);
+    Lbl_Date = label(QStringLiteral("Lbl_Date"), 120, 1140, 2800, 450);
+    txtTime = new QLineEdit(this);
+    txtTime->setObjectName(QStringLiteral("txtTime"));
+    txtTime->setGeometry(TwipsToPixels(3000), TwipsToPixels(690), TwipsToPixels(2280), TwipsToPixels(330));
+    txtDate = new QLineEdit(this);
+    txtDate->setObjectName(QStringLiteral("txtDate"));
+    txtDate->setGeometry(TwipsToPixels(3000), TwipsToPixels(1170), TwipsToPixels(2280), TwipsToPixels(330));
+    txtTime->installEventFilter(this);
+    txtDate->installEventFilter(this);
+    Cmd_Sync = new QPushButton(this);
+    Cmd_Sync->setObjectName(QStringLiteral("Cmd_Sync"));
+    Cmd_Sync->setGeometry(TwipsToPixels(1200), TwipsToPixels(2100), TwipsToPixels(1500), TwipsToPixels(450));
+    Cmd_Done = new QPushButton(this);
+    Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
+    Cmd_Done->setGeometry(TwipsToPixels(2900), TwipsToPixels(2100), TwipsToPixels(1500), TwipsToPixels(450));
+    Cmd_Sync->setAutoDefault(false);
+    Cmd_Done->setAutoDefault(false);
+    connect(Cmd_Sync, &QPushButton::clicked, this, &frmSetTime::Cmd_Sync_Click);
+    connect(Cmd_Done, &QPushButton::clicked, this, &frmSetTime::Cmd_Done_Click);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(60000);
+    connect(Timer1, &QTimer::timeout, this, &frmSetTime::Timer1_Timer);
+}
+
+void frmSetTime::Form_Load() {
+    SetCaption(Res(400));
+    Lbl_Time->setText(Res(401));
+    Lbl_Date->setText(Res(402));
+    Label1->setText(Res(403));
+    Cmd_Sync->setText(Res(404));
+    Cmd_Done->setText(Res(901));
+}
+
+void frmSetTime::SetActiveViewPoll(bool on) {
+    forms::Form* active = forms::Forms::ActiveChild();
+    if (!active) return;
+    const QString name = active->FormName();
+    if (name != QLatin1String("frmSystemStatus") && name != QLatin1String("frmOLSupSeq") &&
+        name != QLatin1String("frmOLPresets"))
+        return;
+    if (auto* t = active->findChild<QTimer*>(QStringLiteral("Timer1"))) {
+        if (on) t->start();
+        else t->stop();
+    }
+}
+
+void frmSetTime::Form_Activate() {
+    if (refreshing_) return;
+    QPointer<frmSetTime> self(this);
+    txtTime->clear();
+    txtDate->clear();
+    ui::SetMousePointer(ui::vbHourglass);
+    SetActiveViewPoll(false);
+    MakeLinkReady();
+    // A poll of the view below may still be talking: the clock is read once the link is free.
+    if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
+    const QString reply = SendCommand(QLatin1String(proto::kReadClock));
+    if (!self) return;
+    LoadDeviceClock(reply);
+    if (QTimer* clock = ClockTimer()) clock->stop();
+    txtTime->setEnabled(true);
+    txtDate->setEnabled(true);
+    Cmd_Sync->setEnabled(true);
+    Timer1->start();
+    ClockSynchronized = true;
+    ClockEdited = false;
+    ui::SetMousePointer(ui::vbDefault);
+}
+
+void frmSetTime::LoadDeviceClock(const QString& reply) {
+    const std::optional<online::DeviceClock> clock = online::ParseDeviceClock(reply, gDeviceClockUnset != 0);
+    if (!clock) return;
+    ClockDate = clock->date;
+    txtTime->setText(online::ClockTimeText(clock->hour, clock->minute));
+    txtDate->setText(online::ClockDateText(clock->date));
+    LastTimeText = txtTime->text();
+    LastDateText = txtDate->text();
+    SetPanelText("pnlTime", txtTime->text());
+    SetPanelText("pnlDate", txtDate->text());
+}
+
+void frmSetTime::Timer1_Timer() {
+    Timer1->stop();
+    if (gLinkDropped != 0) return;
+    if (gLinkBusy == 0) {
+        refreshing_ = true;
+        txtTime->setEnabled(false);
+        txtDate->setEnabled(false);
+        Cmd_Sync->setEnabled(false);
+        QPointer<frmSetTime> self(this);
+        const QString reply = SendCommand(QLatin1String(proto::kReadClock));
+        if (!self) return;
+        refreshing_ = false;
+        LoadDeviceClock(reply);
+        txtTime->setEnabled(true);
+        txtDate->setEnabled(true);
+        Cmd_Sync->setEnabled(true);
+    }
+    if (isVisible()) Timer1->start();
+}
+
+void frmSetTime::AcceptTime() {
+    int minutes = 0;
+    const QString typed = txtTime->text().trimmed();
+    // A text that is no time goes back to the device's time without a message.
+    if (typed.isEmpty() || !ReadTimeOfDay(typed, SystemTimeStyle(), minutes)) {
+        txtTime->setText(LastTimeText);
+        return;
+    }
+    const QString formatted = FormatTime(typed, QString());
+    txtTime->setText(formatted.isEmpty() ? LastTimeText : formatted);
+}
+
+void frmSetTime::AcceptDate() {
+    const QDate d = ReadTypedDate(txtDate->text());
+    if (!d.isValid()) {
+        ui::MsgBox(Res(409), ui::vbOKOnly);
+        if (txtDate->text().trimmed().isEmpty()) {
+            txtDate->setText(LastDateText);
+            const QDate last = ReadTypedDate(LastDateText);
+            if (last.isValid()) ClockDate = last;
+        }
+        return;
+    }
+    ClockDate = d;
+    txtDate->setText(online::ClockDateText(d));
+    ClockEdited = false;
+}
+
+bool frmSetTime::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != txtTime && watched != txtDate) return forms::Form::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        ClockEdited = true;
+        ClockSynchronized = false;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == txtTime) AcceptTime();
+            else AcceptDate();
+            ClockEdited = false;
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            static_cast<QLineEdit*>(watched)->clear();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && ClockEdited) {
+        if (watched == txtTime) AcceptTime();
+        else AcceptDate();
+        ClockEdited = false;
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == txtDate) {
+        txtDate->setText(online::StripWeekdayName(txtDate->text()));
+    }
+    return forms::Form::eventFilter(watched, event);
+}
+
+void frmSetTime::Cmd_Sync_Click() {
+    if (txtTime->text().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
+        txtTime->setText(LastTimeText);
+        txtTime->setFocus();
+        return;
+    }
+    if (txtDate->text().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please enter a valid date."), ui::vbOKOnly, gAppTitle);
+        txtDate->setText(LastDateText);
+        txtDate->setFocus();
+        return;
+    }
+    int minutes = 0;
+    if (!ReadTimeOfDay(txtTime->text().trimmed(), SystemTimeStyle(), minutes) || !ClockDate.isValid()) {
+        ui::MsgBox(QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
+        txtTime->setText(LastTimeText);
+        txtTime->setFocus();
+        return;
+    }
+    QPointer<frmSetTime> self(this);
+    // A poll still talking finishes first; the clock is then sent, never dropped.
+    if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
+    const int weekday = ClockDate.dayOfWeek() % 7 + 1;  // Sunday 1 .. Saturday 7
+    const QString reply = SendCommand(
+        proto::SetClock(minutes / 60, minutes % 60, ClockDate.month(), ClockDate.day(), ClockDate.year() % 100, weekday));
+    if (!self) return;
+    // Only a reply that says so counts as set: a busy, silent or refusing device changes nothing.
+    if (!online::ClockSetAccepted(reply)) return;
+    ui::MsgBox(Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
+    if (!self) return;
+    SetPanelText("pnlTime", txtTime->text());
+    SetPanelText("pnlDate", txtDate->text());
+    ClockSynchronized = true;
+}
+
+void frmSetTime::FinishSteps() {
+    if (QTimer* clock = ClockTimer()) clock->start();
+    Timer1->stop();
+    Hide();
+}
+
+void frmSetTime::Cmd_Done_Click() {
+    QPointer<frmSetTime> self(this);
+    // A box left by the click still accepts what was typed.
+    if (ClockEdited) {
+        if (txtTime->hasFocus()) AcceptTime();
+        else if (txtDate->hasFocus()) AcceptDate();
+        ClockEdited = false;
+    }
+    if (!self) return;
+    if (ClockSynchronized) {
+        FinishSteps();
+    } else {
+        const int answer = ui::MsgBox(Res(406), ui::vbYesNoCancel | ui::vbExclamation, gAppTitle);
+        if (!self) return;
+        if (answer == ui::vbYes) {
+            Cmd_Sync_Click();
+            if (!self) return;
+            events::DoEvents();
+            if (!self) return;
+            if (ClockSynchronized) FinishSteps();
+        } else if (answer == ui::vbNo) {
+            FinishSteps();
+        }
+    }
+    Timer1->stop();
+    SetActiveViewPoll(true);
+}
+
+void frmSetTime::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != forms::vbFormControlMenu) return;
+    Cmd_Done_Click();
+    if (isVisible()) cancel = 1;  // Done kept the window open (Cancel, or a failed synchronization)
+}
+
+void RegisterSetTimeForm() {
+    if (forms::Forms::IsRegistered(QStringLiteral("frmSetTime"))) return;
+    forms::Forms::Register(QStringLiteral("frmSetTime"), [] { return new frmSetTime(); });
+}
+
+namespace {
+[[maybe_unused]] const bool kSetTimeRegistered = (RegisterSetTimeForm(), true);
+}  // namespace

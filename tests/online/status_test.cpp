@@ -1,0 +1,430 @@
+// The system status and set-clock windows: their readers on their own, then the windows against the
+// device simulator through their controls.
+#include "common/DevSim.h"
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "link/Devices.h"
+#include "link/LinkPanels.h"
+#include "link/Protocol.h"
+#include "link/SerialComm.h"
+#include "online/StatusReaders.h"
+#include "online/frmSetTime.h"
+#include "online/frmSystemStatus.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "shell/Globals.h"
+#include "shell/GenericSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+using online::StatusRow;
+
+void SetUnit(int a, int family, int pll, const QString& name = QString()) {
+    gLocatedUnits[a] = LocatedUnit{};
+    gLocatedUnits[a].ModelFamily = static_cast<uint8_t>(family);
+    gLocatedUnits[a].PllMode = static_cast<uint8_t>(pll);
+    gLocatedUnits[a].Name = name;
+}
+void ClearUnits() {
+    for (auto& u : gLocatedUnits) u = LocatedUnit{};
+}
+
+TEST(StatusReaders, SceneCodesShowAndPreselect) {
+    struct Case {
+        const char* code;
+        const char* shown;
+        int item;
+    } cases[] = {{"1", "Scene 1", 0},   {"9", "Scene 9", 8},     {"A", "Scene 10", 9}, {"G", "Scene 16", 15},
+                 {"0", "OFF Scene", 16}, {"H", "Temporary", -1}, {"M", "M", -1},        {"", "", -1},
+                 {"10", "10", -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(online::SceneStatusText(QString::fromLatin1(c.code)), QString::fromLatin1(c.shown)) << c.code;
+        EXPECT_EQ(online::SceneListIndex(QString::fromLatin1(c.code)), c.item) << c.code;
+    }
+    EXPECT_EQ(online::SceneOfListIndex(15), 16);
+    EXPECT_EQ(online::SceneOfListIndex(16), 0);
+    // Scene 16 goes out as its one character, never as "10" (which reads as scene 1 on unit 07).
+    EXPECT_EQ(proto::ActivateScene(online::SceneOfListIndex(15), QStringLiteral("7")), QStringLiteral(":AG7"));
+}
+
+TEST(StatusReaders, EnableMaskRepliesWithoutDataAreNoData) {
+    struct Case {
+        const char* reply;
+        int mask;  // -1: no data
+    } cases[] = {{":at 5 \r\nOK\r\n", 5},  {":at FF\r\nOK", 255}, {":at 0 ", 0},          {"", -1},
+                 {"ERROR # 6\r\n0 OK\r\n", -1}, {"5 \r\nOK", -1},  {":at ZZ \r\nOK", -1}, {":at 1FF \r\nOK", -1},
+                 {":at", -1}};
+    for (const Case& c : cases) {
+        const auto m = online::ParseEnableMask(QString::fromLatin1(c.reply));
+        EXPECT_EQ(m ? *m : -1, c.mask) << c.reply;
+    }
+    EXPECT_EQ(online::MaskWithUnit(0x05, 3, false), 0x01);
+    EXPECT_EQ(online::MaskWithUnit(0x05, 8, true), 0x85);
+    EXPECT_EQ(online::MaskWithUnit(0x05, 9, true), 0x05);
+}
+
+TEST(StatusReaders, RowsJoinTheAddressesOfOneUnit) {
+    ClearUnits();
+    EXPECT_TRUE(online::StatusRows().empty());
+    SetUnit(1, 85, 11);
+    SetUnit(2, 85, 12);
+    SetUnit(3, 85, 13);
+    SetUnit(5, 65, 0);
+    SetUnit(6, 81, 11);
+    SetUnit(7, 81, 12);
+    SetUnit(8, 81, 11);  // a first address at the end never runs past 8
+    const auto rows = online::StatusRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].addressText, QStringLiteral("1,2,3"));
+    EXPECT_EQ(rows[1].addressText, QStringLiteral("5"));
+    EXPECT_EQ(rows[2].addressText, QStringLiteral("6,7"));
+    EXPECT_EQ(rows[3].addressText, QStringLiteral("8"));
+    EXPECT_EQ(rows[2].address, 6);
+    ClearUnits();
+}
+
+TEST(StatusReaders, FileNameBlock) {
+    EXPECT_EQ(online::DecodeFileNameBlock(QByteArray(64, char(0xFF))), QString());
+    QByteArray b("a.tav\t3/4/2024");
+    b.append(QByteArray(64 - b.size(), char(0xFF)));
+    EXPECT_EQ(online::DecodeFileNameBlock(b), QStringLiteral("a.tav     3/4/2024"));
+    EXPECT_EQ(online::DecodeFileNameBlock(QByteArray(64, 'x')).size(), 64);
+    EXPECT_EQ(online::DecodeFileNameBlock(QByteArray("<b>\x01x", 5)), QStringLiteral("<b>x"));
+}
+
+TEST(StatusReaders, DeviceClock) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto c = online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK\r\n"), false);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->date, QDate(2085, 3, 7));
+    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK"), true)->date, QDate(1985, 3, 7));
+    EXPECT_EQ(online::ClockTimeText(c->hour, c->minute), QStringLiteral("2:05 PM"));
+    EXPECT_FALSE(online::ParseDeviceClock(QString(), false));
+    EXPECT_FALSE(online::ParseDeviceClock(QStringLiteral("ERROR # 13\r\n0 OK"), false));
+    EXPECT_FALSE(online::ParseDeviceClock(QStringLiteral(":rt 14 5 13 40 24 1 \r\nOK"), false));
+    EXPECT_EQ(online::StripWeekdayName(QStringLiteral("Monday, March 4, 2024")), QStringLiteral("March 4, 2024"));
+    EXPECT_EQ(online::StripWeekdayName(QStringLiteral("March 4, 2024")), QStringLiteral("March 4, 2024"));
+    EXPECT_EQ(ReadTypedDate(QStringLiteral("1/1/45")), QDate(2045, 1, 1));
+    EXPECT_EQ(ReadTypedDate(QStringLiteral("March 1, 2024")), QDate(2024, 3, 1));
+    EXPECT_FALSE(ReadTypedDate(QStringLiteral("soon")).isValid());
+    EXPECT_TRUE(online::ClockSetAccepted(QStringLiteral("1 OK\r\n")));
+    EXPECT_FALSE(online::ClockSetAccepted(QStringLiteral("ERROR\r\n0 OK\r\n")));
+    EXPECT_FALSE(online::ClockSetAccepted(QString()));
+    QLocale::setDefault(QLocale::system());
+}
+
+// ---- Against the simulator ---------------------------------------------------------------------
+
+QJsonObject SystemState() {
+    QByteArray name("show.tav\t1/2/2024");
+    name.append(QByteArray(64 - name.size(), char(0xFF)));
+    QJsonArray memory;
+    for (int i = 0; i < 4; ++i) memory.append(proto::MemoryRecord(0x37B0 + 16 * i, name.mid(16 * i, 16)));
+    return QJsonObject{
+        {"device", QJsonObject{{"kind", "interface"}, {"firmware", "4.2"}, {"type", 10}, {"login", "tavinor"},
+                               {"afterHoursMask", 4},
+                               {"clock", QJsonObject{{"set", true}, {"date", "2024-03-04"}, {"time", "09:05:00"}, {"weekday", 2}}}}},
+        {"units", QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}, {"status", "5"}},
+                             QJsonObject{{"address", 3}, {"family", 85}, {"zones", 16}, {"pll", 11}, {"status", "0"}},
+                             QJsonObject{{"address", 4}, {"family", 85}, {"zones", 16}, {"pll", 12}, {"status", "0"}}}},
+        {"memory", memory}};
+}
+
+class OnlineViews : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
+        InitAppPaths();
+        resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
+        CommunicationDelay = 0.3f;
+        ComputeLinkTimeouts();
+        ConnectionWaitTime = 1;
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gDeviceClockUnset = 0;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ClearUnits();
+        SetUnit(1, 65, 0, QStringLiteral("Lobby"));
+        SetUnit(3, 85, 11, QStringLiteral("Hall"));
+        SetUnit(4, 85, 12);
+    }
+    void TearDown() override {
+        gLinkDropped = -1;  // the simulator goes away: its closed socket is no drop to report
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        CommunicationType = 2;
+        ConnectionWaitTime = 0;
+        CloseComm(nullptr);
+        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gDeviceClockUnset = 0;
+        gDeviceKind = 0;
+        ClearUnits();
+        QLocale::setDefault(QLocale::system());
+        qunsetenv("TAVINOR_APPDIR");
+    }
+    bool Connect(DevSim& sim) {
+        sim.PointTelnet();
+        QLabel label;
+        if (!TelnetConnect(&label)) return false;
+        gLinkConnected = -1;
+        gDeviceKind = 1;
+        return true;
+    }
+    frmSystemStatus* OpenStatus() {
+        auto* f = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));
+        if (!f) return nullptr;
+        f->Show();
+        f->Form_Activate();  // no main window here: activation is run as the view gets it
+        return f;
+    }
+    static QString Cell(frmSystemStatus* f, int row, int col) {
+        return f->model->data(f->model->index(row, col), Qt::DisplayRole).toString();
+    }
+    TempWinDir win_;
+    TempProgramFolder app_;
+};
+
+TEST_F(OnlineViews, StatusShowsUnitsFileNameAndLiveChanges) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), QStringLiteral("System Status"));
+    EXPECT_EQ(f->lblFilename[0]->text(), QStringLiteral("show.tav     1/2/2024"));
+    EXPECT_EQ(f->lblTime->text(), QStringLiteral("9:05 AM"));
+    EXPECT_TRUE(f->lblDate->text().contains(QStringLiteral("March 4, 2024")));
+    ASSERT_EQ(f->model->rowCount(), 2);
+    EXPECT_EQ(Cell(f, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(f, 0, 1), QStringLiteral("Lobby"));
+    EXPECT_EQ(Cell(f, 1, 0), QStringLiteral("3,4"));
+    EXPECT_EQ(Cell(f, 1, 3), QString());  // nothing polled yet
+    f->Timer1_Timer();
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 5"));
+    EXPECT_EQ(Cell(f, 1, 3), QStringLiteral("OFF Scene"));
+    EXPECT_EQ(Cell(f, 0, 2), QStringLiteral("Disabled"));
+    EXPECT_EQ(Cell(f, 1, 2), QStringLiteral("Enabled"));  // mask 4: address 3
+    EXPECT_TRUE(f->Timer1->isActive());
+
+    // A change made at the device shows at the next tick.
+    QJsonObject state = sim.SavedState();
+    QJsonArray units = state.value("units").toArray();
+    QJsonObject u1 = units.at(0).toObject();
+    u1["status"] = "G";
+    units[0] = u1;
+    state["units"] = units;
+    QJsonObject dev = state.value("device").toObject();
+    dev["afterHoursMask"] = 1;
+    state["device"] = dev;
+    ASSERT_TRUE(sim.LoadState(state));
+    f->Timer1_Timer();
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 16"));
+    EXPECT_EQ(Cell(f, 0, 2), QStringLiteral("Enabled"));
+    EXPECT_EQ(Cell(f, 1, 2), QStringLiteral("Disabled"));
+
+    // A unit no longer located loses its row on the next activation.
+    SetUnit(3, 0, 0);
+    SetUnit(4, 0, 0);
+    f->Form_Activate();
+    EXPECT_EQ(f->model->rowCount(), 1);
+}
+
+TEST_F(OnlineViews, EditorsSendSceneAndOneUnitsBit) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    f->Timer1_Timer();
+    // The scene editor over the multi-address unit's cell: Scene 16.
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(1, 3));
+    EXPECT_TRUE(f->cmbScene->isVisible());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_TRUE(f->timerTimedOut->isActive());
+    EXPECT_EQ(f->cmbScene->currentIndex(), 16);  // "0" preselects "OFF Scene!"
+    f->cmbScene_Click(15);
+    EXPECT_FALSE(f->cmbScene->isVisible());
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":AG3,4")));
+    EXPECT_EQ(Cell(f, 1, 3), QStringLiteral("Scene 16"));
+
+    // Enabling unit 1 while the device's mask changed meanwhile: only unit 1's bit moves.
+    QJsonObject state = sim.SavedState();
+    QJsonObject dev = state.value("device").toObject();
+    dev["afterHoursMask"] = 0x84;
+    state["device"] = dev;
+    ASSERT_TRUE(sim.LoadState(state));
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 2));
+    EXPECT_TRUE(f->pnlHorarium->isVisible());
+    EXPECT_TRUE(f->optHorarium[0]->isChecked());
+    f->optHorarium_Click(1);
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":ate85")));
+    EXPECT_EQ(sim.SavedState().value("device").toObject().value("afterHoursMask").toInt(), 0x85);
+
+    // Moving to the name column hides the editor and leaves the poll as it was.
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 3));
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 1));
+    EXPECT_FALSE(f->cmbScene->isVisible());
+    f->timerTimedOut_Timer();
+    EXPECT_TRUE(f->Timer1->isActive());
+}
+
+TEST_F(OnlineViews, BusyLinkSendsNothingAndKeepsTheUsersCommand) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    f->Timer1_Timer();
+    const QString before = sim.LogText();
+    gLinkBusy = -1;  // another exchange is running
+    f->Timer1_Timer();
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 5"));  // nothing changed, nothing shown as disabled
+    EXPECT_EQ(Cell(f, 1, 2), QStringLiteral("Enabled"));
+    EXPECT_TRUE(f->Timer1->isActive());
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 3));
+    f->cmbScene_Click(2);
+    EXPECT_EQ(f->PendingCommands(), 1);
+    EXPECT_EQ(sim.LogText(), before);
+    gLinkBusy = 0;
+    QTimer::singleShot(0, [] {});
+    for (int i = 0; i < 50 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_EQ(f->PendingCommands(), 0);
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":A31")));
+}
+
+TEST_F(OnlineViews, TheOpenTerminalPausesThePoll) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    f->Timer1_Timer();
+    const QString before = sim.LogText();
+    gTerminalOpen = -1;  // the terminal owns the link: the tick sends nothing and does not rearm
+    f->Timer1_Timer();
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(sim.LogText(), before);
+    gTerminalOpen = 0;
+    f->Timer1->start();  // what the terminal does by name when it closes
+    f->Timer1_Timer();
+    EXPECT_TRUE(f->Timer1->isActive());
+    // Done hides the view with what it read; its timers stop.
+    f->cmdDone_Click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_FALSE(f->timerTime->isActive());
+    EXPECT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmSystemStatus")));
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 5"));
+}
+
+TEST_F(OnlineViews, ErrorRepliesKeepWhatWasShown) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* f = OpenStatus();
+    ASSERT_NE(f, nullptr);
+    f->Timer1_Timer();
+    sim.AddFault({{"kind", "error"}, {"prefix", ":G"}, {"n", 6}, {"count", 1}});
+    sim.AddFault({{"kind", "error"}, {"prefix", ":at?"}, {"n", 6}, {"count", 2}});
+    f->Timer1_Timer();
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 5"));
+    EXPECT_EQ(Cell(f, 1, 2), QStringLiteral("Enabled"));
+    // An option chosen while the mask cannot be read sends no ":ate".
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 2));
+    f->optHorarium_Click(1);
+    EXPECT_FALSE(sim.LogText().contains(QStringLiteral(":ate")));
+}
+
+TEST_F(OnlineViews, DroppedLinkUnloadsTheViews) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    ASSERT_NE(OpenStatus(), nullptr);
+    PromptScript script;
+    script.MsgBox("connection has been dropped", ui::vbOK);
+    ConnectionDropped();
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSystemStatus")));
+}
+
+TEST_F(OnlineViews, SetClockReadsAndSynchronizes) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), QStringLiteral("Set Time and Date"));
+    f->Form_Activate();
+    EXPECT_EQ(f->txtTime->text(), QStringLiteral("9:05 AM"));
+    EXPECT_EQ(f->txtDate->text(), QStringLiteral("March 4, 2024"));
+    EXPECT_TRUE(f->ClockSynchronized);
+    EXPECT_TRUE(f->Timer1->isActive());
+
+    f->txtTime->setText(QStringLiteral("2:30 PM"));
+    f->txtDate->setText(QStringLiteral("3/1/24"));
+    f->AcceptDate();
+    EXPECT_EQ(f->txtDate->text(), QStringLiteral("March 1, 2024"));
+    {
+        PromptScript script;
+        script.MsgBox("The horarium has now been set to 2:30 PM  March 1, 2024", ui::vbOK);
+        f->Cmd_Sync_Click();
+    }
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":ST 14 30 3 1 24 6")));
+    EXPECT_TRUE(f->ClockSynchronized);
+
+    // A refused clock: no success message, nothing marked synchronized.
+    f->Show();
+    f->ClockSynchronized = false;
+    sim.AddFault({{"kind", "error"}, {"prefix", ":ST"}, {"n", 12}, {"count", 1}});
+    f->Cmd_Sync_Click();
+    EXPECT_FALSE(f->ClockSynchronized);
+
+    // Done unsynchronized asks; Cancel keeps the window.
+    {
+        PromptScript script;
+        script.MsgBox("has not been synchronized", ui::vbCancel);
+        f->Cmd_Done_Click();
+    }
+    EXPECT_TRUE(f->isVisible());
+    {
+        PromptScript script;
+        script.MsgBox("has not been synchronized", ui::vbNo);
+        f->Cmd_Done_Click();
+    }
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    QMdiArea area;
+    forms::Forms::SetMdiArea(&area);
+    frmSystemStatus* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    status->Timer1->start();
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    f->Form_Activate();
+    EXPECT_FALSE(status->Timer1->isActive());
+    f->Cmd_Done_Click();
+    EXPECT_TRUE(status->Timer1->isActive());
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    forms::Forms::SetMdiArea(nullptr);
+}
+
+}  // namespace
