@@ -298,7 +298,9 @@ TEST_F(DialogFixture, SelectedUnitsAndFeaturesPrintToPdf) {
     EXPECT_TRUE(text.contains("Lobby"));
     EXPECT_FALSE(text.contains("Ballroom"));
     EXPECT_TRUE(text.contains("Run Sequence Once and Stop"));
-    EXPECT_TRUE(text.contains(project.Path()));
+    // The temporary folder's random name may hold "fi" or "ff", which the PDF sets as ligatures.
+    const auto plain = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC); };
+    EXPECT_TRUE(plain(text).contains(plain(project.Path()))) << text.toStdString();
 }
 
 TEST_F(DialogFixture, PrintAllIgnoresWhatTheDisabledControlsWereLeftAt) {
