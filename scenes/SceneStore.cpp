@@ -216,9 +216,7 @@ bool SceneStore::CopyScene(int sourceSceneId, const std::vector<int>& targets, c
         for (int target : targets) {
             const QVariant unit = db_.Lookup(QStringLiteral("SELECT UnitID FROM Scenes WHERE ID = ?"), jet::Params{target});
             if (unit.isValid() && !unit.isNull() && target != sourceSceneId) {
-                if (options.names) db_.Execute(QStringLiteral("UPDATE Scenes SET Name = ? WHERE ID = ?"), jet::Params{name, target});
-                if (options.fade) db_.Execute(QStringLiteral("UPDATE Scenes SET Fade = ? WHERE ID = ?"), jet::Params{fade, target});
-                if (options.intensities && sceneNumber != kOffScene) CopyIntensities(sourceSceneId, target, sameZones);
+                CopyInto(sourceSceneId, sceneNumber, name, fade, target, options, sameZones);
             }
             percent = std::min(100, percent + step);
             if (progress) progress(percent);
@@ -231,6 +229,13 @@ bool SceneStore::CopyScene(int sourceSceneId, const std::vector<int>& targets, c
         if (error) *error = e.Description();
         return false;
     }
+}
+
+void SceneStore::CopyInto(int sourceSceneId, int sceneNumber, const QString& name, int fade, int targetSceneId,
+                          const CopyOptions& options, const std::map<int, int>& zoneIdMap) {
+    if (options.names) db_.Execute(QStringLiteral("UPDATE Scenes SET Name = ? WHERE ID = ?"), jet::Params{name, targetSceneId});
+    if (options.fade) db_.Execute(QStringLiteral("UPDATE Scenes SET Fade = ? WHERE ID = ?"), jet::Params{fade, targetSceneId});
+    if (options.intensities && sceneNumber != kOffScene) CopyIntensities(sourceSceneId, targetSceneId, zoneIdMap);
 }
 
 bool SceneStore::CopyUnit(int sourceUnitId, const std::vector<int>& targets, const CopyOptions& options,
@@ -255,9 +260,7 @@ bool SceneStore::CopyUnit(int sourceUnitId, const std::vector<int>& targets, con
             for (const SceneRow& s : sourceScenes) {
                 const auto t = targetSceneByNumber.find(s.scene);
                 if (t == targetSceneByNumber.end()) continue;
-                if (options.names) db_.Execute(QStringLiteral("UPDATE Scenes SET Name = ? WHERE ID = ?"), jet::Params{s.name, t->second});
-                if (options.fade) db_.Execute(QStringLiteral("UPDATE Scenes SET Fade = ? WHERE ID = ?"), jet::Params{s.fade, t->second});
-                if (options.intensities && s.scene != kOffScene) CopyIntensities(s.id, t->second, zoneIdMap);
+                CopyInto(s.id, s.scene, s.name, s.fade, t->second, options, zoneIdMap);
             }
             percent = std::min(100, percent + step);
             if (progress) progress(percent);

@@ -86,6 +86,10 @@ public:
 
 private:
     void CopyIntensities(int sourceSceneId, int targetSceneId, const std::map<int, int>& zoneIdMap);
+    // Writes what `options` asks for of one source scene (its number, name and fade given) into the
+    // target scene; intensities go by zoneIdMap and never into the off scene.
+    void CopyInto(int sourceSceneId, int sceneNumber, const QString& name, int fade, int targetSceneId,
+                  const CopyOptions& options, const std::map<int, int>& zoneIdMap);
     jet::Database db_;
 };
 

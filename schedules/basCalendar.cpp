@@ -1,6 +1,8 @@
 #include "schedules/basCalendar.h"
 
 #include "platform/events.h"
+#include "platform/forms.h"
+#include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
@@ -8,8 +10,11 @@
 #include "schedules/frmYearView.h"
 
 #include <QDate>
+#include <QDrag>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMimeData>
 #include <QPushButton>
 #include <algorithm>
 
@@ -247,6 +252,28 @@ void CalendarEdit(int command) {
             gSaved = vb::False;
         }
     }
+}
+
+void StartScheduleDrag(QListWidget* list, QLabel* dragLabel) {
+    QListWidgetItem* item = list->currentItem();
+    if (!item) return;
+    dragLabel->setText(item->text());
+    dragLabel->setProperty("Tag", QString::number(item->data(Qt::UserRole).toInt()));
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kScheduleMime), (dragLabel->property("Tag").toString() + QLatin1Char('\t') + item->text()).toUtf8());
+    auto* drag = new QDrag(list);
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction);
+}
+
+forms::Form* DayViewOrExplain() {
+    forms::Form* view = forms::Forms::Get(QStringLiteral("frmEvent"));
+    if (!view) {
+        ui::SetMousePointer(ui::vbDefault);
+        ui::MsgBox(QStringLiteral("The day view of the schedules is not available in this version of the program."),
+                   ui::vbOKOnly + ui::vbInformation);
+    }
+    return view;
 }
 
 void SaveMonth(forms::Form* form, int position) {

@@ -22,6 +22,7 @@ class QListWidget;
 class frmYearView;
 class frmMonthTemplate;
 namespace forms { class Form; }
+class QLabel;
 
 namespace calendar {
 
@@ -80,5 +81,11 @@ frmMonthTemplate* ShowMonth(int month, int position, int year);
 void SaveCalendarUndo(int position);
 void CalendarUndo(int position);
 void CalendarEdit(int command);
+// Starts dragging the schedule current in `list`; `dragLabel` shows its name and keeps its index in
+// Tag while the drag lasts.
+void StartScheduleDrag(QListWidget* list, QLabel* dragLabel);
+// The day view of the schedules, loaded; where this program has none, nullptr after the pointer
+// is back to the arrow and the user was told so.
+forms::Form* DayViewOrExplain();
 // Writes day marks: a month page's month, or block p (0: every changed block) of the year window.
 void SaveMonth(forms::Form* form, int position);

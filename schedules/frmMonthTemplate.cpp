@@ -9,7 +9,6 @@
 #include "shell/Strings.h"
 
 #include <QDate>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -380,13 +379,8 @@ void frmMonthTemplate::DoubleClick(int day) {
     gSelectedDay = d;
     gSelectedYear = year;
     gSelectedDate = QDate(year, month, d);
-    QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
-    if (!view) {
-        ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("The day view of the schedules is not available in this version of the program."),
-                   ui::vbOKOnly + ui::vbInformation);
-        return;
-    }
+    QPointer<forms::Form> view = DayViewOrExplain();
+    if (!view) return;
     view->Move((Width() - view->Width()) / 2, Top());
     view->Show(forms::vbModal);
     ui::SetMousePointer(ui::vbDefault);
@@ -399,13 +393,8 @@ void frmMonthTemplate::cmdShow_Click() {
     gSelectedSchedule = item->data(Qt::UserRole).toInt();
     gSelectedDate = QDate();
     gSelectedScheduleName = item->text();
-    QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
-    if (!view) {
-        ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("The day view of the schedules is not available in this version of the program."),
-                   ui::vbOKOnly + ui::vbInformation);
-        return;
-    }
+    QPointer<forms::Form> view = DayViewOrExplain();
+    if (!view) return;
     int screenWidth = 0;
     if (QScreen* screen = this->screen()) screenWidth = events::PixelsToTwips(screen->geometry().width());
     view->Move((screenWidth - view->Width()) / 2, Top() + Height() - view->Height());
@@ -418,16 +407,7 @@ void frmMonthTemplate::StartDrag() {
         SetDayColors(this, Month());
         mSelectionShown = false;
     }
-    QListWidgetItem* item = listSchedule->currentItem();
-    if (!item) return;
-    lblScheduleDrag->setText(item->text());
-    lblScheduleDrag->setProperty("Tag", QString::number(item->data(Qt::UserRole).toInt()));
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(kScheduleMime),
-                  (lblScheduleDrag->property("Tag").toString() + QLatin1Char('\t') + item->text()).toUtf8());
-    auto* drag = new QDrag(listSchedule);
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
+    StartScheduleDrag(listSchedule, lblScheduleDrag);
 }
 
 int frmMonthTemplate::TargetOf(QObject* watched) const {

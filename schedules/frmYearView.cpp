@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDate>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -389,13 +388,8 @@ void frmYearView::cmdShow_Click() {
     gSelectedSchedule = item->data(Qt::UserRole).toInt();
     gSelectedDate = QDate();
     gSelectedScheduleName = item->text();
-    QPointer<forms::Form> view = forms::Forms::Get(QStringLiteral("frmEvent"));
-    if (!view) {
-        ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("The day view of the schedules is not available in this version of the program."),
-                   ui::vbOKOnly + ui::vbInformation);
-        return;
-    }
+    QPointer<forms::Form> view = DayViewOrExplain();
+    if (!view) return;
     if (QWidget* main = MainWindowWidget()) {
         const int mainLeft = events::PixelsToTwips(main->x()), mainWidth = events::PixelsToTwips(main->width());
         const int mainHeight = events::PixelsToTwips(main->height());
@@ -424,16 +418,7 @@ void frmYearView::PageClosed(int position) {
 }
 
 void frmYearView::StartDrag() {
-    QListWidgetItem* item = listSchedule->currentItem();
-    if (!item) return;
-    lblScheduleDrag->setText(item->text());
-    lblScheduleDrag->setProperty("Tag", QString::number(item->data(Qt::UserRole).toInt()));
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(kScheduleMime),
-                  (lblScheduleDrag->property("Tag").toString() + QLatin1Char('\t') + item->text()).toUtf8());
-    auto* drag = new QDrag(listSchedule);
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
+    StartScheduleDrag(listSchedule, lblScheduleDrag);
 }
 
 bool frmYearView::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,8 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 
+#include <optional>
+
 namespace transfer {
 
 int PanelZoneNumber(const QVariant& unitId, const QVariant& zone) {
@@ -140,64 +142,54 @@ private:
                 Pause();
             }
             const QString reply = Send(proto::PanelCommand(row.panel, 4, {row.dimmer, row.zoneNumber / 128, row.zoneNumber % 128}));
-            if (reply.contains(QLatin1String("ERROR"))) {
-                Msg(QStringLiteral("Error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
+            if (const std::optional<Outcome> o = DimmerReply(reply, row, "zone assignment")) return *o;
+            // The panel did not answer: program the dimmer again, load type first.
+            if (retry_ < 3) {
+                ++retry_;
                 Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
-                return Outcome::Go;
+                withLoadType = true;
+                clearRetry = false;
+                continue;
             }
-            const int status = PanelReplyStatus(reply, row.panel);
-            if (status & 4) {
-                LocalMode();
-                return Outcome::Skip;
-            }
-            if (status & 8) {
-                Msg(QStringLiteral("Data error programming zone assignment in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
-                return Outcome::Go;
-            }
-            if (status & 16) {
-                if (retry_ < 3) {
-                    ++retry_;
-                    Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
-                    withLoadType = true;
-                    clearRetry = false;
-                    continue;
-                }
-                NotResponding();
-                return Outcome::Skip;
-            }
-            return Outcome::Go;
+            NotResponding();
+            return Outcome::Skip;
         }
     }
 
     Outcome LoadType(const PanelRow& row) {
         for (;;) {
             const QString reply = Send(proto::PanelCommand(row.panel, 3, {row.dimmer, row.loadType}));
-            if (reply.contains(QLatin1String("ERROR"))) {
-                Msg(QStringLiteral("Error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
-                return Outcome::Go;
+            if (const std::optional<Outcome> o = DimmerReply(reply, row, "load type")) return *o;
+            if (retry_ < 3) {
+                ++retry_;
+                continue;
             }
-            const int status = PanelReplyStatus(reply, row.panel);
-            if (status & 4) {
-                LocalMode();
-                return Outcome::Skip;
-            }
-            if (status & 8) {
-                Msg(QStringLiteral("Data error programming load type in panel %1 Dimmer %2").arg(row.panel).arg(row.dimmer));
-                Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
-                return Outcome::Go;
-            }
-            if (status & 16) {
-                if (retry_ < 3) {
-                    ++retry_;
-                    continue;
-                }
-                NotResponding();
-                return Outcome::Skip;
-            }
+            NotResponding();
+            return Outcome::Skip;
+        }
+    }
+
+    // What a panel's reply to a dimmer command means: Go (done, or an error reported and the panel
+    // link opened again), Skip (the panel is in local mode), or nothing when the panel did not
+    // answer and the caller decides whether to try again.
+    std::optional<Outcome> DimmerReply(const QString& reply, const PanelRow& row, const char* what) {
+        if (reply.contains(QLatin1String("ERROR"))) {
+            Msg(QStringLiteral("Error programming %1 in panel %2 Dimmer %3").arg(QLatin1String(what)).arg(row.panel).arg(row.dimmer));
+            Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
             return Outcome::Go;
         }
+        const int status = PanelReplyStatus(reply, row.panel);
+        if (status & 4) {
+            LocalMode();
+            return Outcome::Skip;
+        }
+        if (status & 8) {
+            Msg(QStringLiteral("Data error programming %1 in panel %2 Dimmer %3").arg(QLatin1String(what)).arg(row.panel).arg(row.dimmer));
+            Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
+            return Outcome::Go;
+        }
+        if (status & 16) return std::nullopt;
+        return Outcome::Go;
     }
 
     RunLink& link_;

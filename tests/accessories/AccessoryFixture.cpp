@@ -41,20 +41,7 @@ void AccessoryTest::SetUp() {
 }
 
 void AccessoryTest::TearDown() {
-    for (forms::Form* f : forms::Forms::Loaded())
-        if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
-    FlushDeletes();
-    try {
-        if (!gProjectDB.IsNothing()) gProjectDB.Close();
-    } catch (const vb::Error&) {
-    }
-    gProjectDB = jet::Database();
-    gProjectPath.clear();
-    gWorkCopyPath.clear();
-    gSaved = vb::True;
-    gActiveForm.clear();
-    gOpenFormNames.clear();
-    gKeepFormsOpen = 0;
+    ResetProjectState();
     gCurrentAccessoryAddress = 0;
     gUnitCatalogRS = jet::Recordset();
 }

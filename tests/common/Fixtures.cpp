@@ -1,5 +1,11 @@
 #include "Fixtures.h"
 
+#include "platform/forms.h"
+#include "platform/jet/jet.h"
+#include "platform/vb.h"
+#include "project/ProjectGlobals.h"
+#include "shell/Globals.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -40,4 +46,26 @@ void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ResetProjectState() {
+    // Unloading runs the forms' own clean-up, which may still want the database: unload first.
+    gKeepFormsOpen = 0;
+    for (forms::Form* f : forms::Forms::Loaded())
+        if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
+    FlushDeletes();
+    try {
+        if (!gProjectDB.IsNothing()) gProjectDB.Close();
+    } catch (const vb::Error&) {
+    }
+    gProjectDB = jet::Database();
+    gProjectPath.clear();
+    gWorkCopyPath.clear();
+    gSaved = vb::True;
+    gUpgraded = vb::False;
+    gProjectType = 0;
+    gOnline = 0;
+    gActiveForm.clear();
+    gOpenFormNames.clear();
+    gKeepFormsOpen = 0;
 }

@@ -45,3 +45,9 @@ private:
 // Deletes the objects whose deleteLater ran (unloaded forms and their sub-windows): a test has no
 // event loop that would do it.
 void FlushDeletes();
+
+// Puts the program back as if no project were open: unloads every form but the main window, closes
+// the project database and clears the project's globals (paths, saved and upgraded flags, project
+// type, online mode, the forms remembered across a save). Fixtures that open projects call it in
+// their set-up and tear-down, so no test sees what the one before it left behind.
+void ResetProjectState();

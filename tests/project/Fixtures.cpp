@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/Fixtures.h"
 
 #include "platform/forms.h"
 #include "project/Catalogs.h"
@@ -315,25 +316,6 @@ QByteArray FileBytes(const QString& path) {
 }
 
 // ---- The program and working folders ----------------------------------------------------------
-
-static void ResetProjectState() {
-    try {
-        if (!gProjectDB.IsNothing()) gProjectDB.Close();
-    } catch (const vb::Error&) {
-    }
-    gProjectDB = jet::Database();
-    gProjectPath.clear();
-    gWorkCopyPath.clear();
-    gSaved = vb::True;
-    gUpgraded = vb::False;
-    gProjectType = 0;
-    gOnline = 0;
-    gActiveForm.clear();
-    gOpenFormNames.clear();
-    gKeepFormsOpen = 0;
-    for (forms::Form* f : forms::Forms::Loaded())
-        if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
-}
 
 void ProjectTest::SetUp() {
     cwd_ = QDir::currentPath();

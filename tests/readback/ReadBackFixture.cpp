@@ -62,4 +62,17 @@ readback::MemoryReader ReadBackTest::Reader() {
     return readback::MemoryReader([this](const QString& c) { return memory_.Answer(c); }, log_.get());
 }
 
+QString ReadBackTest::Rows(jet::Database& db, const QString& sql) {
+    jet::Recordset rs = db.OpenRecordset(sql, jet::dbOpenSnapshot);
+    QStringList rows;
+    while (!rs.AtEOF()) {
+        QStringList f;
+        for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Value().toString();
+        rows << f.join(QLatin1Char(' '));
+        rs.MoveNext();
+    }
+    rs.Close();
+    return rows.join(QStringLiteral(" | "));
+}
+
 }  // namespace readback_test

@@ -41,6 +41,8 @@ protected:
     jet::Database OpenTemplateCopy(const QString& name);
     readback::MemoryReader Reader();
     QVariant Get(const QString& sql) { return db_.Lookup(sql); }
+    // The rows a query gives: fields joined by " ", rows by " | ".
+    static QString Rows(jet::Database& db, const QString& sql);
 
     std::unique_ptr<TempDir> dir_;
     jet::Database db_;

@@ -114,18 +114,6 @@ protected:
                << BuildCalendarBlock(db) << BuildT24Block(db, true, true) << BuildRiseSetBlocks(db, sun) << BuildDlsBlock(db);
         return images;
     }
-    static QString Rows(jet::Database& db, const QString& sql) {
-        jet::Recordset rs = db.OpenRecordset(sql, jet::dbOpenSnapshot);
-        QStringList rows;
-        while (!rs.AtEOF()) {
-            QStringList f;
-            for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Value().toString();
-            rows << f.join(QLatin1Char(' '));
-            rs.MoveNext();
-        }
-        rs.Close();
-        return rows.join(QStringLiteral(" | "));
-    }
     std::unique_ptr<TempWinDir> winDir_;
 };
 

@@ -67,18 +67,7 @@ protected:
         in.progress = [this](int d) { progress_ += d; };
         return in;
     }
-    QString Rows(const QString& sql) {
-        jet::Recordset rs = db_.OpenRecordset(sql, jet::dbOpenSnapshot);
-        QStringList rows;
-        while (!rs.AtEOF()) {
-            QStringList f;
-            for (int i = 0; i < rs.FieldCount(); ++i) f << rs.Fields(i).Value().toString();
-            rows << f.join(QLatin1Char(' '));
-            rs.MoveNext();
-        }
-        rs.Close();
-        return rows.join(QStringLiteral(" | "));
-    }
+    QString Rows(const QString& sql) { return ReadBackTest::Rows(db_, sql); }
     std::array<LocatedUnit, 9> units_{};
     QStringList sent_;
     std::function<QString(const QString&)> answer_;

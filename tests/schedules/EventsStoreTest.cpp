@@ -1,5 +1,6 @@
 #include "common/Fixtures.h"
 #include "platform/jet/jet.h"
+#include "ScheduleEditorFixture.h"
 #include "schedules/EventsStore.h"
 
 #include <QFile>
@@ -19,27 +20,9 @@ protected:
     void TearDown() override { db.Close(); }
 
     void Add(int schedule, int index, int time, int type, int command, int device) {
-        db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   jet::Params{index, schedule, time, type, command, device});
+        InsertEvent(db, schedule, index, time, type, command, device);
     }
-    std::vector<StoredEvent> All(int schedule) {
-        std::vector<StoredEvent> rows;
-        jet::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT * FROM Events WHERE Schedule = ? ORDER BY Type, [Index]"), jet::Params{schedule},
-            jet::dbOpenSnapshot);
-        for (; !rs.AtEOF(); rs.MoveNext()) {
-            StoredEvent e;
-            e.index = rs.Value(QStringLiteral("Index")).toInt();
-            e.schedule = schedule;
-            e.time = rs.Value(QStringLiteral("Time")).toInt();
-            e.type = rs.Value(QStringLiteral("Type")).toInt();
-            e.command = rs.Value(QStringLiteral("CommandID")).toInt();
-            e.device = rs.Value(QStringLiteral("DeviceID")).toInt();
-            rows.push_back(e);
-        }
-        return rows;
-    }
+    std::vector<StoredEvent> All(int schedule) { return ReadEvents(db, schedule); }
 
     TempProgramFolder program;
     TempDir dir;

@@ -59,17 +59,7 @@ protected:
         ASSERT_EQ(OpenProjectFile(file_), OpenOutcome::Opened);
     }
     void TearDown() override {
-        gKeepFormsOpen = vb::False;
-        for (forms::Form* f : forms::Forms::Loaded())
-            if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
-        try {
-            if (!gProjectDB.IsNothing()) gProjectDB.Close();
-        } catch (const vb::Error&) {
-        }
-        gProjectDB = jet::Database();
-        gWorkCopyPath.clear();
-        gProjectPath.clear();
-        gSaved = vb::True;
+        ResetProjectState();
         forms::Forms::DestroyAll();
         FlushDeletes();
     }

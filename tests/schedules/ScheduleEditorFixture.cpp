@@ -53,17 +53,16 @@ void ScheduleTest::TearDown() {
     gAstroEventsChanged = 0;
 }
 
-void ScheduleTest::AddEvent(int schedule, int index, int time, int type, int command, int device) {
-    gProjectDB.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       jet::Params{index, schedule, time, type, command, device});
+void InsertEvent(jet::Database& db, int schedule, int index, int time, int type, int command, int device) {
+    db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               jet::Params{index, schedule, time, type, command, device});
 }
 
-std::vector<StoredEvent> ScheduleTest::Events(int schedule) {
+std::vector<StoredEvent> ReadEvents(jet::Database& db, int schedule) {
     std::vector<StoredEvent> rows;
-    jet::Recordset rs = gProjectDB.OpenRecordset(
-        QStringLiteral("SELECT * FROM Events WHERE Schedule = ? ORDER BY Type, [Index]"), jet::Params{schedule},
-        jet::dbOpenSnapshot);
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM Events WHERE Schedule = ? ORDER BY Type, [Index]"),
+                                         jet::Params{schedule}, jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext()) {
         StoredEvent e;
         e.index = rs.Value(QStringLiteral("Index")).toInt();
@@ -76,6 +75,12 @@ std::vector<StoredEvent> ScheduleTest::Events(int schedule) {
     }
     return rows;
 }
+
+void ScheduleTest::AddEvent(int schedule, int index, int time, int type, int command, int device) {
+    InsertEvent(gProjectDB, schedule, index, time, type, command, device);
+}
+
+std::vector<StoredEvent> ScheduleTest::Events(int schedule) { return ReadEvents(gProjectDB, schedule); }
 
 frmSchSetup* ScheduleTest::OpenEditor() {
     auto* f = forms::Forms::Get<frmSchSetup>(QStringLiteral("frmSchSetup"));

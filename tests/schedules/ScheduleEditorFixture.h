@@ -17,6 +17,11 @@ class QTreeWidget;
 class QWidget;
 class frmSchSetup;
 
+// A row written into the Events table of `db`, and the table's rows of one schedule in the order the
+// store keeps them (by type, then index).
+void InsertEvent(jet::Database& db, int schedule, int index, int time, int type, int command, int device);
+std::vector<StoredEvent> ReadEvents(jet::Database& db, int schedule);
+
 class ScheduleTest : public ::testing::Test {
 protected:
     void SetUp() override;

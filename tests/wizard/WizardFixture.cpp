@@ -12,22 +12,10 @@
 #include <QFile>
 
 namespace {
-void ResetProjectState() {
+// The wizard's pages are no forms of the registry: they go first.
+void ResetWizardAndProject() {
     UnloadWizardPages();
-    try {
-        if (!gProjectDB.IsNothing()) gProjectDB.Close();
-    } catch (const vb::Error&) {
-    }
-    gProjectDB = jet::Database();
-    gProjectPath.clear();
-    gWorkCopyPath.clear();
-    gSaved = vb::True;
-    gUpgraded = vb::False;
-    gProjectType = 0;
-    gOnline = 0;
-    for (forms::Form* f : forms::Forms::Loaded())
-        if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
-    FlushDeletes();
+    ResetProjectState();
 }
 }  // namespace
 
@@ -42,13 +30,13 @@ void WizardTest::SetUp() {
     gAppTitle = QStringLiteral("Korvan TAVINOR");
     mdiStart::SetEndProgram([] {});
     ASSERT_NE(mdiStart::Get(), nullptr);
-    ResetProjectState();
+    ResetWizardAndProject();
     gWizardAnswers.Reset();
     ResetWizardPages();
 }
 
 void WizardTest::TearDown() {
-    ResetProjectState();
+    ResetWizardAndProject();
     ui::SetMousePointer(ui::vbDefault);
 }
 
