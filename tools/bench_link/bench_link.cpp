@@ -4,6 +4,8 @@
 #include "link/SerialComm.h"
 #include "shell/Globals.h"
 
+#include "tools/benchsupport/SimulatorProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,33 +18,12 @@
 
 namespace {
 
-struct Simulator {
-    QTemporaryDir dir;
-    QProcess process;
-    int port = 0;
-
+// The simulator with this benchmark's system.
+struct Simulator : SimulatorProcess {
     bool Start() {
         QJsonArray units;
         for (int a = 1; a <= 8; ++a) units.append(QJsonObject{{"address", a}, {"family", 65}, {"zones", 8}, {"rev", 90}});
-        const QJsonObject state{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}};
-        QFile f(dir.filePath("state.json"));
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(QJsonDocument(state).toJson());
-        f.close();
-        process.start(QStringLiteral(TAV_DEVSIM_PATH), {"--state", f.fileName(), "--tcp", "0"});
-        if (!process.waitForStarted(5000)) return false;
-        while (process.waitForReadyRead(5000)) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith("tcp ")) port = line.mid(4).toInt();
-                if (line == "ready") return port > 0;
-            }
-        }
-        return false;
-    }
-    ~Simulator() {
-        process.write("quit\n");
-        if (!process.waitForFinished(3000)) process.kill();
+        return SimulatorProcess::Start(QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}});
     }
 };
 

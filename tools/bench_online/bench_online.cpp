@@ -12,6 +12,8 @@
 #include "scenes/Segment7.h"
 #include "shell/Globals.h"
 
+#include "tools/benchsupport/SimulatorProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,32 +30,11 @@
 
 namespace {
 
-struct Simulator {
-    QTemporaryDir dir;
-    QProcess process;
-    int port = 0;
-
+// The simulator with this benchmark's system.
+struct Simulator : SimulatorProcess {
     bool Start() {
         const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 112}}};
-        const QJsonObject state{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}};
-        QFile f(dir.filePath("state.json"));
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(QJsonDocument(state).toJson());
-        f.close();
-        process.start(QStringLiteral(TAV_DEVSIM_PATH), {"--state", f.fileName(), "--tcp", "0"});
-        if (!process.waitForStarted(5000)) return false;
-        while (process.waitForReadyRead(5000)) {
-            while (process.canReadLine()) {
-                const QString line = QString::fromUtf8(process.readLine()).trimmed();
-                if (line.startsWith("tcp ")) port = line.mid(4).toInt();
-                if (line == "ready") return port > 0;
-            }
-        }
-        return false;
-    }
-    ~Simulator() {
-        process.write("quit\n");
-        if (!process.waitForFinished(3000)) process.kill();
+        return SimulatorProcess::Start(QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}});
     }
 };
 

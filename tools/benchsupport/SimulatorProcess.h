@@ -1,0 +1,38 @@
+// The device simulator as a child process for the benchmarks: written a state, started on a free
+// loopback telnet port, told to quit when it goes. Header only; the benchmark's CMake file defines
+// TAV_DEVSIM_PATH.
+#pragma once
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+struct SimulatorProcess {
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+
+    // Starts the simulator on `state` and waits for its "tcp PORT" and "ready" lines.
+    bool Start(const QJsonObject& state) {
+        QFile f(dir.filePath("state.json"));
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write(QJsonDocument(state).toJson());
+        f.close();
+        process.start(QStringLiteral(TAV_DEVSIM_PATH), {"--state", f.fileName(), "--tcp", "0"});
+        if (!process.waitForStarted(5000)) return false;
+        while (process.waitForReadyRead(5000)) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith("tcp ")) port = line.mid(4).toInt();
+                if (line == "ready") return port > 0;
+            }
+        }
+        return false;
+    }
+    ~SimulatorProcess() {
+        process.write("quit\n");
+        if (!process.waitForFinished(3000)) process.kill();
+    }
+};
