@@ -12,6 +12,7 @@
 #include "scenes/Segment7.h"
 #include "shell/Globals.h"
 
+#include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -53,12 +54,7 @@ void BM_PollTick(benchmark::State& state) {
     }
     QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-    CommunicationType = 2;
-    IPAddress = QStringLiteral("127.0.0.1");
-    TelnetPort = sim.port;
-    TelnetLogin = QStringLiteral("tavinor");
-    CommunicationDelay = 1.0f;
-    ComputeLinkTimeouts();
+    PointLinkAtSimulator(sim.port);
     QLabel label;
     if (!TelnetConnect(&label)) {
         state.SkipWithError(label.text().toStdString().c_str());

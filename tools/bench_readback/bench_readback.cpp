@@ -16,6 +16,8 @@
 #include "readback/UnitReadBack.h"
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
+#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/TimeClockRows.h"
 #include "transfer/Compil.h"
 #include "transfer/TransferFlags.h"
 
@@ -70,20 +72,7 @@ struct System {
         db.Execute("UPDATE Scenes SET Name = 'SCENE ' & Scene");
         db.Execute("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER "
                    "JOIN Zones ON Scenes.UnitID = Zones.UnitID");
-        for (int s = 1; s <= 4; ++s)
-            for (int e = 1; e <= 60; ++e)
-                db.Execute("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, ?, 3, 255)",
-                           {e, s, e % 5 == 0 ? 30 : e * 20, e % 5 == 0 ? 2 : 0});
-        for (int m = 1; m <= 12; ++m)
-            for (int d = 1; d <= 31; ++d)
-                db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (?, ?, ?)", {m, d, (m + d) % 4 + 1});
-        db.Execute("UPDATE SuperSequence SET Scene = 1, Units = 255, Dwell = 30 WHERE Event <= 60");
-        db.Execute("UPDATE SQ_Control SET Address = 3, Type = 1, START = 1, PAUSE = 2, RESUME = 3");
-        db.Execute("UPDATE TC_Control SET Address = 4, Type = 0, [ON] = 1, [OFF] = 2");
-        db.Execute("UPDATE Cities SET Latitude = 407, Longitude = -741, Reference = -75, DLS_StartMonth = 3, "
-                   "DLS_EndMonth = 11, DLS_StartMonthDay = 2, DLS_EndMonthDay = 1, DLS_StartWeekDay = 1, "
-                   "DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120, DLS_DeltaTime = 60");
-        db.Execute("UPDATE SysData SET LastModified = '12/14/2026 11:00:00'");
+        FillTimeClockRows(db);
         Ws().CommitTrans();
         // The transfer compiles the open project.
         AttachCatalogTables(db);
@@ -113,12 +102,7 @@ struct System {
             error = QStringLiteral("devsim did not start");
             return false;
         }
-        CommunicationType = 2;
-        IPAddress = QStringLiteral("127.0.0.1");
-        TelnetPort = port;
-        TelnetLogin = QStringLiteral("tavinor");
-        CommunicationDelay = 1;
-        ComputeLinkTimeouts();
+        PointLinkAtSimulator(port);
         gDeviceKind = kDeviceInterface;
         gLinkDropped = 0;
         return true;

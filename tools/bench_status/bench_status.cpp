@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "shell/Globals.h"
 
+#include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -35,13 +36,8 @@ void BM_StatusTick(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    CommunicationType = 2;
-    IPAddress = QStringLiteral("127.0.0.1");
-    TelnetPort = sim.port;
-    TelnetLogin = QStringLiteral("tavinor");
+    PointLinkAtSimulator(sim.port);
     ConnectionWaitTime = 2;
-    CommunicationDelay = 1.0f;
-    ComputeLinkTimeouts();
     QLabel label;
     if (!TelnetConnect(&label)) {
         state.SkipWithError(label.text().toStdString().c_str());

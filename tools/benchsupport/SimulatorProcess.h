@@ -36,3 +36,4 @@ struct SimulatorProcess {
         if (!process.waitForFinished(3000)) process.kill();
     }
 };
+
