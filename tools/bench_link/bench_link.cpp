@@ -49,6 +49,27 @@ void BM_LocateEightUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateEightUnits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// One memory read: the exchange the read-back and the online views repeat most.
+void BM_MemoryRead(benchmark::State& state) {
+    Simulator sim;
+    if (!sim.Start()) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    PointLinkAtSimulator(sim.port);
+    ConnectionWaitTime = 2;
+    QLabel label;
+    if (!TelnetConnect(&label)) {
+        state.SkipWithError(label.text().toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!SendCommand(QStringLiteral(":RM3000"), 0, QString(), -1).contains(QLatin1String("S1")))
+            state.SkipWithError("no record");
+    }
+}
+BENCHMARK(BM_MemoryRead)->Unit(benchmark::kMillisecond)->Iterations(100);
+
 }  // namespace
 
 int main(int argc, char** argv) {
