@@ -83,7 +83,9 @@ QVariant AccessoryDetailsModel::data(const QModelIndex& index, int role) const {
     const QVariant v = form_->GetDetailCellValue(tab_, MakeBookmark(index.row()), index.column());
     switch (role) {
     case kCellValueRole: return v;
-    case Qt::DisplayRole: return index.column() == 1 ? QVariant() : QVariant(form_->DetailText(tab_, index.column(), v));
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:  // the whole name where the column is too narrow for it
+        return index.column() == 1 ? QVariant() : QVariant(form_->DetailText(tab_, index.column(), v));
     case Qt::DecorationRole:
         if (index.column() == 1 && !v.isNull()) return form_->DetailPicture(tab_, v);
         return {};
@@ -131,6 +133,7 @@ QVariant AccessoryButtonsModel::data(const QModelIndex& index, int role) const {
     const int c = index.column();
     if (role == Qt::BackgroundRole) return c >= 1 && c <= 8 ? QVariant(kUnitColumnColour) : QVariant();
     if (role == Qt::TextAlignmentRole) return c >= 1 && c <= 8 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole) role = (c >= 1 && c <= 8) ? -1 : Qt::DisplayRole;
     if (role != kCellValueRole && role != Qt::DisplayRole && role != Qt::DecorationRole) return {};
     const QVariant v = tab_ == 1 ? form_->GetIntfButtonCellValue(MakeBookmark(index.row()), c)
                                  : form_->GetButtonCellValue(MakeBookmark(index.row()), c);
@@ -502,8 +505,16 @@ void frmOLWSDets::ApplyUnitColumns(int tab) {
     if (tab == 1) {
         grid->setColumnHidden(9, groupColumnsShown_);
         grid->setColumnHidden(10, groupColumnsShown_);
-        grid->setColumnWidth(0, TwipsToPixels(groupColumnsShown_ ? 650 : 800));
     }
+    FitButtonColumn(tab);
+}
+
+void frmOLWSDets::FitButtonColumn(int tab) {
+    // The designed width at least; wider where the catalog's button texts need it.
+    QTableView* grid = tab == 1 ? tdbgridIntfButtons : tdbGridButtons;
+    const int designed = TwipsToPixels(tab == 0 ? 1800 : groupColumnsShown_ ? 650 : 800);
+    grid->resizeColumnToContents(0);
+    if (grid->columnWidth(0) < designed) grid->setColumnWidth(0, designed);
 }
 
 void frmOLWSDets::SSTab1_Click(int previousTab) {
@@ -536,6 +547,7 @@ void frmOLWSDets::SelectAccessory(int tab, const QModelIndex& current, const QMo
     if (online::PreviousBookmarkCounts(previousBookmark) && DetailAddress(tab, previous.row()) == a) return;
 
     const int modelId = rec->ModelID;
+    bool missingFunction = false;
     if (modelId == 0) {
         rowCount = 0;
         buttons->Rebind();
@@ -544,9 +556,10 @@ void frmOLWSDets::SelectAccessory(int tab, const QModelIndex& current, const QMo
         model->show();
         const online::CatalogFunction* f = catalog_.FindFunction(rec->FunctionID);
         if (!f) {
-            // The rows stay as they were; their Button cells stay empty. Told once per selection.
+            // The rows stay as they were; their Button cells stay empty. Told once per selection,
+            // after the panel shows the accessory.
+            missingFunction = true;
             buttons->Rebind();
-            ui::MsgBox(QStringLiteral("Can't find Function"), ui::vbOKOnly, gAppTitle);
         } else {
             rowCount = online::ButtonRowCountFor(*f);
             if (tab == 1) {
@@ -554,6 +567,7 @@ void frmOLWSDets::SelectAccessory(int tab, const QModelIndex& current, const QMo
                 ApplyUnitColumns(1);
             }
             buttons->Rebind();
+            FitButtonColumn(tab);
             if (rowCount > 0) buttonGrid->setCurrentIndex(buttons->index(0, 0));
         }
     }
@@ -562,6 +576,7 @@ void frmOLWSDets::SelectAccessory(int tab, const QModelIndex& current, const QMo
     image->setPixmap(shown ? ModelPicture(shown->picture) : QPixmap());
     model->setText(shown ? shown->catalog : QString::number(modelId));
     desc->setText(shown ? shown->description : QString());
+    if (missingFunction) ui::MsgBox(QStringLiteral("Can't find Function"), ui::vbOKOnly, gAppTitle);
 }
 
 // ---- Reading ------------------------------------------------------------------------------------

@@ -137,6 +137,7 @@ private:
     void FillValueLists();
     void LayoutUnitColumns();
     void ApplyUnitColumns(int tab);
+    void FitButtonColumn(int tab);
     void SelectAccessory(int tab, const QModelIndex& current, const QModelIndex& previous);
     void UpdateDetails(int tab);
     void SetReading(bool reading);

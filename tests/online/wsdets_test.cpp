@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -556,6 +557,45 @@ TEST_F(AccessoryDetailsView, ADroppedLinkClosesTheWindowWithoutLeavingProgrammin
     EXPECT_TRUE(guard.isNull());
     EXPECT_FALSE(sim.LogText().mid(before).contains(QStringLiteral("< :epm")));
     EXPECT_EQ(ui::GetMousePointer(), ui::vbDefault);
+}
+
+TEST_F(AccessoryDetailsView, ButtonsStayDisabledWhileReading) {
+    DevSim sim(State());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    frmOLWSDets* f = Open(sim);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(sim.AddFault({{"kind", "late"}, {"prefix", ":rru 3"}, {"ms", 150}, {"count", 1}}));
+    bool probed = false, anyEnabled = true;
+    QTimer::singleShot(60, f, [&] {
+        probed = true;
+        anyEnabled = f->cmdUpdate->isEnabled() || f->cmdDone->isEnabled() || f->cmdUpdate2->isEnabled() ||
+                     f->cmdDone2->isEnabled();
+        f->cmdDone->click();  // refused while reading
+    });
+    f->cmdUpdate->click();
+    EXPECT_TRUE(probed);
+    EXPECT_FALSE(anyEnabled);
+    EXPECT_TRUE(f->cmdDone->isEnabled());
+    EXPECT_TRUE(f->cmdUpdate->isEnabled());
+    EXPECT_EQ(ui::GetMousePointer(), ui::vbDefault);
+}
+
+TEST_F(AccessoryDetailsView, ALinkLostWhileLoadingLeavesTheWindowUnloaded) {
+    DevSim sim(State());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    QLabel label;
+    ASSERT_TRUE(TelnetConnect(&label));
+    gLinkConnected = -1;
+    ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":rru"}}));
+    {
+        PromptScript script;
+        script.MsgBox("The connection has been dropped", ui::vbOK);
+        EXPECT_EQ(forms::Forms::Get(QStringLiteral("frmOLWSDets")), nullptr);
+    }
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmOLWSDets")));
+    EXPECT_FALSE(sim.LogText().contains(QStringLiteral("< :epm")));
 }
 
 TEST_F(AccessoryDetailsView, AFailedReadStillLeavesProgrammingMode) {
