@@ -122,7 +122,7 @@ void OLDimmersModel::SetLoadTypes(std::vector<online::LoadTypeItem> list) {
 // ---- The window ---------------------------------------------------------------------------------
 
 frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSchedule"), true) {
-    resize(TwipsToPixels(12300), TwipsToPixels(7500));
+    resize(TwipsToPixels(12900), TwipsToPixels(7500));
     setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     SetCaption(QStringLiteral("Online Power Panels"));
     SetHelpContextID(1130);
@@ -134,8 +134,8 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
 
     panelsModel = new OLPanelsModel(this);
     tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panelsModel);
-    tdbgridPanels->setGeometry(TwipsToPixels(120), TwipsToPixels(480), TwipsToPixels(7800), TwipsToPixels(2040));
-    const int panelWidths[] = {80, 260, 150, 150};
+    tdbgridPanels->setGeometry(TwipsToPixels(120), TwipsToPixels(480), TwipsToPixels(8700), TwipsToPixels(2040));
+    const int panelWidths[] = {70, 220, 130, 110};
     for (int c = 0; c < kPanelColumns; ++c) tdbgridPanels->setColumnWidth(c, panelWidths[c]);
 
     pnlHead_0 = MakeBand(this, QStringLiteral("pnlHead_0"), QStringLiteral("Customer"));
@@ -144,8 +144,8 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
 
     dimmersModel = new OLDimmersModel(this);
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmersModel);
-    tdbgridDimmers->setGeometry(TwipsToPixels(120), TwipsToPixels(2940), TwipsToPixels(12060), TwipsToPixels(3720));
-    const int dimmerWidths[] = {50, 110, 70, 130, 95, 50, 50, 50, 185, 0};
+    tdbgridDimmers->setGeometry(TwipsToPixels(120), TwipsToPixels(2940), TwipsToPixels(12660), TwipsToPixels(3720));
+    const int dimmerWidths[] = {45, 105, 65, 110, 90, 45, 45, 45, 215, 0};
     for (int c = 0; c < kDimmerColumns; ++c) tdbgridDimmers->setColumnWidth(c, dimmerWidths[c]);
     tdbgridDimmers->setColumnHidden(9, true);
     connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceHeadings(); });
@@ -159,7 +159,7 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
     cmdMorePanels->setGeometry(TwipsToPixels(2040), TwipsToPixels(6840), TwipsToPixels(1800), TwipsToPixels(480));
     cmdDone = new QPushButton(QStringLiteral("&Done"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    cmdDone->setGeometry(TwipsToPixels(10740), TwipsToPixels(6840), TwipsToPixels(1440), TwipsToPixels(480));
+    cmdDone->setGeometry(TwipsToPixels(11340), TwipsToPixels(6840), TwipsToPixels(1440), TwipsToPixels(480));
     connect(cmdUpdate, &QPushButton::clicked, this, &frmOLLoadSchedule::cmdUpdate_Click);
     connect(cmdMorePanels, &QPushButton::clicked, this, &frmOLLoadSchedule::cmdMorePanels_Click);
     connect(cmdDone, &QPushButton::clicked, this, &frmOLLoadSchedule::cmdDone_Click);
