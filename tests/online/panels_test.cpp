@@ -364,6 +364,44 @@ TEST_F(OnlinePanelsView, LoadReadsTheFirstFourPanels) {
     EXPECT_EQ(gOnlinePanels[2].CircuitCount, 48);
 }
 
+TEST_F(OnlinePanelsView, ReaderPausesOnceAfterEachReadWithData) {
+    DevSim sim(PanelState());
+    ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString();
+    online::DimOnlinePanels(4, false);
+    int pauses = 0;
+    online::PanelReader::Hooks hooks;
+    hooks.pause = [&pauses] { ++pauses; };
+    hooks.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    online::PanelReader reader(hooks);
+    // A full panel: its panel read and 48 circuit reads.
+    EXPECT_EQ(reader.Read(2, 2), online::PanelReader::Outcome::Finished);
+    EXPECT_EQ(pauses, 49);
+    EXPECT_EQ(gOnlinePanels[2].CircuitCount, 48);
+    EXPECT_EQ(gOnlinePanels[2].Circuits[0].Zone, 17);
+    EXPECT_EQ(gOnlinePanels[2].Circuits[0].UnitID, 3);
+    EXPECT_EQ(gOnlinePanels[2].Circuits[0].ZoneID, 1);
+    // Panel 1 ends after four circuits without load; an absent panel costs no pause.
+    pauses = 0;
+    EXPECT_EQ(reader.Read(1, 1), online::PanelReader::Outcome::Finished);
+    EXPECT_EQ(pauses, 13);
+    pauses = 0;
+    EXPECT_EQ(reader.Read(4, 4), online::PanelReader::Outcome::Finished);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(gOnlinePanels[4].CodeRev, QStringLiteral("None"));
+    EXPECT_EQ(gLinkBusy, 0);
+}
+
+TEST_F(OnlinePanelsView, ALinkAlreadyDroppedLeavesTheViewUnloaded) {
+    DevSim sim(PanelState());
+    ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString();
+    gLinkDropped = -1;
+    const qsizetype before = sim.LogText().size();
+    EXPECT_EQ(forms::Forms::Get(QStringLiteral("frmOLLoadSchedule")), nullptr);
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmOLLoadSchedule")));
+    EXPECT_TRUE(CommandsSince(sim.LogText().mid(before), QString()).isEmpty());
+}
+
 TEST_F(OnlinePanelsView, MorePanelsUpToThirtyTwo) {
     DevSim sim(PanelState());
     ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString();
