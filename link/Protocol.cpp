@@ -65,7 +65,8 @@ QString ReadPreset(int address, int scene) { return QStringLiteral(":rps %1 %2")
 QString ReadZoneInfo(int address) { return QStringLiteral(":rzi ") + Hex(address); }
 
 QString PanelCommand(int panel, int function, const std::vector<int>& args) {
-    QString s = QStringLiteral("pdp %1 %2").arg(Hex(panel), Hex(function));
+    // The function is a fixed word of the command ("0", "1", "3", "4", "32"), not a hex value.
+    QString s = QStringLiteral("pdp %1 %2").arg(Hex(panel)).arg(function);
     for (int a : args) s += QLatin1Char(' ') + Hex(a);
     return s;
 }

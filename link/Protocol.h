@@ -61,7 +61,8 @@ QString ProgramPreset(int address, int scene, int fade, const QStringList& level
 QString SetZoneLevels(int unit, const QStringList& levelTexts);
 QString ReadPreset(int address, int scene);  // ":rps a s" (hex)
 QString ReadZoneInfo(int address);           // ":rzi a" (hex)
-// "pdp p f" followed by the arguments, all hex.
+// "pdp p f" followed by the arguments: the panel and the arguments in hex, the function as its
+// decimal word (0, 1, 3, 4, 32).
 QString PanelCommand(int panel, int function, const std::vector<int>& args = {});
 
 // ---- Completion ---------------------------------------------------------------------------

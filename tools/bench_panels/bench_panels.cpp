@@ -1,0 +1,95 @@
+// Update Details of the online power-panel view on one panel whose 48 circuits all carry a load
+// type, against the device simulator over loopback telnet: 49 reads, each followed by its 100 ms
+// pause. The budget is those pauses plus 10 %; "within_budget" is 1 when the slowest read kept it.
+#include "link/SerialComm.h"
+#include "online/OnlinePanels.h"
+#include "online/frmOLLoadSchedule.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "platform/ui.h"
+#include "shell/Globals.h"
+
+#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The simulator with this benchmark's system: panel 1 with 48 loaded circuits, no other panel.
+struct Simulator : SimulatorProcess {
+    bool Start() {
+        QJsonArray dimmers;
+        for (int d = 1; d <= 48; ++d) dimmers.append(QJsonObject{{"dimmer", d}, {"loadType", 1}, {"zone", (d - 1) % 64 + 1}});
+        const QJsonArray panels{QJsonObject{{"address", 1}, {"rev", "REV 1.00"}, {"dimmers", dimmers}}};
+        return SimulatorProcess::Start(
+            QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"panels", panels}});
+    }
+};
+
+void BM_ReadFullPanel(benchmark::State& state) {
+    Simulator sim;
+    if (!sim.Start()) {
+        state.SkipWithError("the simulator did not start");
+        return;
+    }
+    PointLinkAtSimulator(sim.port);
+    ConnectionWaitTime = 2;
+    QLabel label;
+    if (!TelnetConnect(&label)) {
+        state.SkipWithError(label.text().toStdString().c_str());
+        return;
+    }
+    gLinkConnected = -1;
+    gDeviceKind = 1;
+    online::gPanelPauseMs = 100;
+    auto* view = forms::Forms::Get<frmOLLoadSchedule>(QStringLiteral("frmOLLoadSchedule"));
+    if (!view || gOnlinePanels.size() < 2 || gOnlinePanels[1].CircuitCount != 48) {
+        state.SkipWithError("the first reading did not find the 48 circuits");
+        return;
+    }
+    view->Show();
+    const double budgetMs = 49 * online::gPanelPauseMs * 1.1;
+    double slowestMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        view->cmdUpdate->click();
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        slowestMs = std::max(slowestMs, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["circuits"] = gOnlinePanels[1].CircuitCount;
+    state.counters["budget_ms"] = budgetMs;
+    state.counters["slowest_ms"] = slowestMs;
+    state.counters["within_budget"] = slowestMs <= budgetMs ? 1 : 0;
+    forms::Forms::DestroyAll();
+}
+BENCHMARK(BM_ReadFullPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
+    // A figure run answers no questions: a prompt is reported and the run goes on.
+    ui::SetPromptHandler([](const ui::Prompt& p) {
+        fprintf(stderr, "prompt: %s\n", qPrintable(p.text));
+        return ui::Answer{};
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
