@@ -350,26 +350,6 @@ QVariant GetDimmerCellValue(const QVariant& panelCell, int selectedPanel, int ro
     }
 }
 
-QString MakeBookmark(int row) { return (row >= 0 ? QStringLiteral(" ") : QString()) + QString::number(row); }
-
-int RowFromBookmark(int rowCount, const QString& bookmark, int offset) {
-    int index;
-    if (bookmark.trimmed().isEmpty()) {
-        index = offset < 0 ? rowCount + offset : offset - 1;
-    } else {
-        bool ok = false;
-        const int start = bookmark.trimmed().toInt(&ok);
-        if (!ok) return -9999;
-        index = start + offset;
-    }
-    return index >= 0 && index < rowCount ? index : -9999;
-}
-
-QString GetRelativeBookmark(int rowCount, const QString& bookmark, int offset) {
-    const int row = RowFromBookmark(rowCount, bookmark, offset);
-    return row == -9999 ? QString() : MakeBookmark(row);
-}
-
 std::vector<LoadTypeItem> ReadLoadTypeList(const QString& catalogPath) {
     std::vector<LoadTypeItem> list;
     try {

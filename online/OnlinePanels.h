@@ -8,6 +8,8 @@
 // value read at a fixed offset.
 #pragma once
 
+#include "online/Bookmarks.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -132,14 +134,6 @@ QVariant GetPanelCellValue(int rowCount, int row, int column);
 // within its unit ("---"; a zone above 64 shows its own number), 7 the zone within its address, 8 the
 // load type number, 9 "". Null outside the rows or above column 9.
 QVariant GetDimmerCellValue(const QVariant& panelCell, int selectedPanel, int rowCount, int row, int column);
-
-// Bookmarks: a row's bookmark is its index as text with a leading blank (" 0", " 1").
-QString MakeBookmark(int row);
-// The row a bookmark (plus offset) stands for; a null (empty) bookmark counts from the end for a
-// negative offset and gives offset - 1 otherwise. -9999 when that row does not exist.
-int RowFromBookmark(int rowCount, const QString& bookmark, int offset);
-// The bookmark of that row, or a null string when there is none.
-QString GetRelativeBookmark(int rowCount, const QString& bookmark, int offset);
 
 // The load-type value list: each entry's number and its text ("  " name "      " abbreviation).
 struct LoadTypeItem {

@@ -292,7 +292,7 @@ void frmOLLoadSchedule::tdbgridPanels_RowColChange(const QString& lastBookmark) 
     if (address.isNull() || address.toString().isEmpty()) return;
     SelectedPanel = address.toInt();
     const int lastRow = online::RowFromBookmark(PanelRowCount, lastBookmark, 0);
-    const bool refresh = lastBookmark.trimmed().isEmpty() || lastRow == -9999 ||
+    const bool refresh = !online::PreviousBookmarkCounts(lastBookmark) || lastRow == online::kNoRow ||
                          online::GetPanelCellValue(PanelRowCount, lastRow, 0).toInt() != SelectedPanel;
     if (refresh) RefreshDimmers();
 }

@@ -185,14 +185,14 @@ TEST(OnlinePanelBookmarks, RelativeRows) {
         int row;
     } cases[] = {
         {4, "", -1, 3}, {4, "", -4, 0}, {4, "", -5, -9999}, {4, "", 1, 0}, {4, "", 4, 3}, {4, "", 5, -9999},
-        {4, " 2", 1, 3}, {4, " 3", 1, -9999}, {4, " 0", -1, -9999}, {4, "2", 0, 2}, {4, "x", 0, -9999},
+        {4, " 2", 1, 3}, {4, " 3", 1, -9999}, {4, " 0", -1, -9999}, {4, "2", 0, 2}, {4, "x", 0, 0},
         {0, "", 1, -9999},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(online::RowFromBookmark(c.rows, QString::fromLatin1(c.bookmark), c.offset), c.row) << c.bookmark << c.offset;
-        const QString rel = online::GetRelativeBookmark(c.rows, QString::fromLatin1(c.bookmark), c.offset);
+        const QVariant rel = online::GetRelativeBookmark(c.rows, QString::fromLatin1(c.bookmark), c.offset);
         if (c.row == -9999) EXPECT_TRUE(rel.isNull()) << c.bookmark << c.offset;
-        else EXPECT_EQ(rel, online::MakeBookmark(c.row));
+        else EXPECT_EQ(rel.toString(), online::MakeBookmark(c.row));
     }
 }
 
