@@ -111,6 +111,7 @@ frmOLEvents::frmOLEvents() : forms::Form(QStringLiteral("frmOLEvents"), true) {
     tdbgridEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
     tdbgridEvents->setSelectionMode(QAbstractItemView::SingleSelection);
     tdbgridEvents->verticalHeader()->setVisible(false);
+    tdbgridEvents->verticalHeader()->setDefaultSectionSize(tdbgridEvents->fontMetrics().height() + 8);
     model = new EventsGridModel(dataEvents, [this] { return sun_; }, this);
     tdbgridEvents->setModel(model);
     for (int c : {0, 2, 3, 4, 5}) tdbgridEvents->setColumnHidden(c, true);
@@ -275,7 +276,8 @@ void frmOLEvents::Timer1_Timer() {
 void frmOLEvents::ShowDeviceClock(const QString& reply) {
     const std::optional<online::DeviceClock> clock = online::ParseDeviceClock(reply, false);
     if (!clock) return;
-    lblTime->setText(online::ClockTimeText(clock->hour, clock->minute));
+    // The same clock style as the event times and the sun times beside it.
+    lblTime->setText(FormatTimeOfDay(clock->hour * 60 + clock->minute));
     lblDate->setText(QLocale().toString(clock->date, QLocale::LongFormat));
 }
 

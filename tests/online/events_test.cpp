@@ -7,6 +7,7 @@
 #include "link/SerialComm.h"
 #include "online/EventsReaders.h"
 #include "online/frmOLEvents.h"
+#include "online/frmSetTime.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
@@ -23,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
+#include <QMdiArea>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -386,6 +388,27 @@ TEST_F(EventsView, ClockTimerWaitsForTheLinkAndTheTerminal) {
     EXPECT_EQ(f->lblDate->text(), QLocale().toString(QDate(2005, 3, 7), QLocale::LongFormat));
     f->Form_Deactivate();
     EXPECT_FALSE(f->Timer1->isActive());
+}
+
+TEST_F(EventsView, SetClockPausesAndResumesTheClockTimer) {
+    DevSim sim(State(Memory(3, ScheduleBlock(kTimed, kAstro), 3)));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    QMdiArea area;
+    forms::Forms::SetMdiArea(&area);
+    frmOLEvents* f = Open();
+    ASSERT_NE(f, nullptr);
+    if (forms::Forms::ActiveChild() != f) GTEST_SKIP() << "no active child on this platform";
+    EXPECT_TRUE(f->Timer1->isActive());
+    auto* clock = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(clock, nullptr);
+    clock->Form_Activate();
+    EXPECT_FALSE(f->Timer1->isActive());
+    clock->Cmd_Done_Click();
+    EXPECT_TRUE(f->Timer1->isActive());
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    forms::Forms::SetMdiArea(nullptr);
 }
 
 TEST_F(EventsView, SaveKeepsTheViewAndShowsTheRowsAgain) {
