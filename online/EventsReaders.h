@@ -71,8 +71,8 @@ std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule);
 // Every value goes in as a bound parameter. Throws (after rolling back) when a statement fails.
 void WriteScheduleRows(jet::Database& db, int schedule, const std::vector<OnlineEvent>& events);
 
-// The grid's record source for a schedule and a tab (0 timed, 1 astronomic, 2 both); the schedule
-// is a number the program checked (0..4), so the text is built from it.
+// The grid's record source for a schedule and a tab (0 timed, 1 astronomic, 2 both). The schedule
+// is an integer already read from the reply (never reply text), so the text is built from it.
 QString EventsRecordSource(int schedule, int tab);
 
 // ---- Grid texts ---------------------------------------------------------------------------------

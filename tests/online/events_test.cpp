@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -390,7 +391,7 @@ TEST_F(EventsView, ClockTimerWaitsForTheLinkAndTheTerminal) {
     EXPECT_FALSE(f->Timer1->isActive());
 }
 
-TEST_F(EventsView, SetClockPausesAndResumesTheClockTimer) {
+TEST_F(EventsView, SetClockAndTerminalPauseAndResumeTheClockTimer) {
     DevSim sim(State(Memory(3, ScheduleBlock(kTimed, kAstro), 3)));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     ASSERT_TRUE(Connect(sim));
@@ -405,6 +406,15 @@ TEST_F(EventsView, SetClockPausesAndResumesTheClockTimer) {
     clock->Form_Activate();
     EXPECT_FALSE(f->Timer1->isActive());
     clock->Cmd_Done_Click();
+    EXPECT_TRUE(f->Timer1->isActive());
+    // The terminal stops the timer by its name while it owns the link and starts it when done.
+    forms::Form* term = forms::Forms::Get(QStringLiteral("frmTerm"));
+    ASSERT_NE(term, nullptr);
+    term->Form_Activate();
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_NE(gTerminalOpen, 0);
+    QMetaObject::invokeMethod(term->findChild<QPushButton*>(QStringLiteral("cmdDone")), "click");
+    EXPECT_EQ(gTerminalOpen, 0);
     EXPECT_TRUE(f->Timer1->isActive());
     forms::Forms::DestroyAll();
     FlushDeletes();
