@@ -156,7 +156,7 @@ void frmTerm::PauseOnlineView() {
     if (!active) return;
     QStringList timers;
     const QString name = active->FormName();
-    if (name == QLatin1String("frmOLSupSeq")) timers = {QStringLiteral("Timer1")};
+    if (name == QLatin1String("frmOLSupSeq") || name == QLatin1String("frmOLEvents")) timers = {QStringLiteral("Timer1")};
     else if (name == QLatin1String("frmOLPresets"))
         timers = {QStringLiteral("Timer1"), QStringLiteral("timerTimedOut"), QStringLiteral("timerZoneInfo")};
     else if (name == QLatin1String("frmSystemStatus"))
@@ -277,7 +277,7 @@ bool frmTerm::CloseSteps() {
     if (forms::Form* active = forms::Forms::ActiveChild()) {
         const QString name = active->FormName();
         if (name == QLatin1String("frmSystemStatus") || name == QLatin1String("frmOLSupSeq") ||
-            name == QLatin1String("frmOLPresets"))
+            name == QLatin1String("frmOLPresets") || name == QLatin1String("frmOLEvents"))
             if (auto* timer = active->findChild<QTimer*>(QStringLiteral("Timer1"))) timer->start();
     }
     return true;

@@ -91,7 +91,7 @@ void frmSetTime::SetActiveViewPoll(bool on) {
     if (!active) return;
     const QString name = active->FormName();
     if (name != QLatin1String("frmSystemStatus") && name != QLatin1String("frmOLSupSeq") &&
-        name != QLatin1String("frmOLPresets"))
+        name != QLatin1String("frmOLPresets") && name != QLatin1String("frmOLEvents"))
         return;
     if (auto* t = active->findChild<QTimer*>(QStringLiteral("Timer1"))) {
         if (on) t->start();
