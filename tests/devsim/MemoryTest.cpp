@@ -200,7 +200,7 @@ TEST(DevSimMemory, SuperSequenceAdvancesByItsHoldTimes)
 {
     {
         // Steps: units 1 scene 2 for 1 s, units 1 scene 7 for 1 s, units 1 scene 16 for 1 s, run once.
-        DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), 60));
+        DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), 150));
         ASSERT_TRUE(sim.Started());
         PtyWire w(sim.PtyPath());
         ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));

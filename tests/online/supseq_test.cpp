@@ -374,8 +374,8 @@ TEST_F(SuperSequenceView, NoSequenceLeavesTheViewUnloadedAndUnshown) {
 }
 
 TEST_F(SuperSequenceView, ButtonsSendTheirCommandsAndAFinishedSequenceShowsStopped) {
-    // Three steps of 1 s each, a second lasting 80 ms.
-    DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), true, 80));
+    // Three steps of 1 s each, a second lasting 150 ms.
+    DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), true, 150));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
@@ -453,6 +453,33 @@ TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
     f->Timer1_Timer();
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_GT(sim.LogText().size(), held.size());
+}
+
+TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
+    QByteArray block = QByteArray::fromHex(kThreeSteps);
+    block += QByteArray::fromHex("FFEE00FF");
+    DevSim sim(SequenceState(block));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmOLSupSeq* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->cmdSeq[0]->click();
+    ASSERT_TRUE(sim.LogText().contains(QStringLiteral("< :QS")));
+    // The next poll's reply comes late; the user clicks Pause while it is awaited. The reply still
+    // says running, which must not undo the pause given after it was asked for.
+    sim.AddFault({{"kind", "late"}, {"prefix", ":Q?"}, {"ms", 300}, {"count", 1}});
+    QTimer::singleShot(100, f, [f] { f->cmdSeq[1]->click(); });
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Running"));
+    EXPECT_TRUE(f->Paused());
+    for (int i = 0; i < 50 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_EQ(f->PendingCommands(), 0);
+    const QString log = sim.LogText();
+    EXPECT_GT(log.lastIndexOf(QStringLiteral("< :QP")), log.lastIndexOf(QStringLiteral("< :Q?")));
+    f->Timer1_Timer();
+    EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Paused"));
+    f->cmdSeq[0]->click();
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral("< :QC")));
 }
 
 TEST_F(SuperSequenceView, SetClockPausesAndResumesThePoll) {
