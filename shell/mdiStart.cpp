@@ -970,17 +970,19 @@ void mdiStart::pOLSupSeq_Click() {
     ui::SetMousePointer(ui::vbHourglass);
     try {
         OpenOnlineDatabase(QStringLiteral("pOLSupSeq"));
+        // A first opening loads the view, and its load reads the sequence from the device; a view
+        // already loaded (hidden by Done) is shown again as it stands.
         SetFormDataSources(QStringLiteral("frmOLSupSeq"));
-        const bool read = gOLSupSeqRead == -1;
-        if (!read) forms::Forms::Unload(QStringLiteral("frmOLSupSeq"));
-        // Loading the view reads the sequence from the device; a sequence already read is shown
-        // again as it stands.
-        forms::Form* form = forms::Forms::Get(QStringLiteral("frmOLSupSeq"));
-        if (form) {
-            if (!read)
-                if (auto* t = form->findChild<QTimer*>(QStringLiteral("Timer1"))) t->start();
+        if (gOLSupSeqRead != -1) {
+            // The device holds no sequence: the view goes away unshown.
+            forms::Forms::Unload(QStringLiteral("frmOLSupSeq"));
+        } else if (QPointer<forms::Form> form = forms::Forms::Find(QStringLiteral("frmOLSupSeq"))) {
+            if (auto* t = form->findChild<QTimer*>(QStringLiteral("Timer1"))) t->start();
+            const bool firstShowing = form->IsMdiChild() && !form->SubWindow();
             CenterForm(form);
             form->Show(forms::vbModeless);
+            // A child gets its sub-window only when first shown: place that window as centring asked.
+            if (form && firstShowing) CenterForm(form);
         }
     } catch (const vb::Error& e) {
         ui::MsgBox(QStringLiteral("pOLSupSeq_Click - ") + QString::number(e.Number()), ui::vbOKOnly);

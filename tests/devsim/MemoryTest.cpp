@@ -4,10 +4,12 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,3 +160,86 @@ TEST(DevSimMemory, RunningScheduleFromCalendarAndWeekMap)
 }
 
 }  // namespace
+
+namespace {
+
+// Polls ":Q?" until the run state reads stopped (or 5 s pass); the steps seen on the way, in order.
+QList<QByteArray> StepsUntilStopped(PtyWire& w, QByteArray* last)
+{
+    QList<QByteArray> steps;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        const QByteArray r = w.Exchange(":Q?");
+        *last = r;
+        const QByteArray step = r.mid(7, r.indexOf(' ', 7) - 7);
+        if (steps.isEmpty() || steps.last() != step) steps.append(step);
+        if (r.startsWith("~:s? S")) break;
+        QThread::msleep(20);
+    }
+    return steps;
+}
+
+QJsonObject SequenceState(const QByteArray& block, int secondMs)
+{
+    QJsonObject state = RichState();
+    QJsonObject dev = state["device"].toObject();
+    dev["superSequence"] = QJsonObject{{"running", false}, {"step", 1}, {"secondMs", secondMs}};
+    state["device"] = dev;
+    QByteArray week = QByteArray::fromHex("0102020202020300");
+    week.append(QByteArray(8, char(0xFF)));
+    state["memory"] = QJsonArray{QString::fromLatin1(S1(0x3400, block)), QString::fromLatin1(S1(0xB750, week))};
+    return state;
+}
+
+}  // namespace
+
+// The sequence steps on by the hold times in its block: run once ends stopped on its last step and
+// its scenes reach the units; a loop goes back to step 1; a pause keeps the step.
+TEST(DevSimMemory, SuperSequenceAdvancesByItsHoldTimes)
+{
+    {
+        // Steps: units 1 scene 2 for 1 s, units 1 scene 7 for 1 s, units 1 scene 16 for 1 s, run once.
+        DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), 150));
+        ASSERT_TRUE(sim.Started());
+        PtyWire w(sim.PtyPath());
+        ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
+        QByteArray last;
+        const QList<QByteArray> steps = StepsUntilStopped(w, &last);
+        EXPECT_EQ(last, Lines("~:s? S 3 |OK"));
+        EXPECT_EQ(steps.first(), "1");
+        EXPECT_EQ(steps.last(), "3");
+        EXPECT_TRUE(w.Exchange(":G").startsWith(":ss G"));  // the last step's scene 16 at unit 1
+    }
+    {
+        DevSim sim(SequenceState(QByteArray::fromHex("0102000101070001FFFF00FF"), 60));
+        ASSERT_TRUE(sim.Started());
+        PtyWire w(sim.PtyPath());
+        ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
+        QList<QByteArray> seen;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000 && !(seen.size() >= 3 && seen.last() == "1")) {
+            const QByteArray r = w.Exchange(":Q?");
+            ASSERT_TRUE(r.startsWith("~:s? R ")) << r.data();  // a loop never stops
+            const QByteArray step = r.mid(7, 1);
+            if (seen.isEmpty() || seen.last() != step) seen.append(step);
+            QThread::msleep(15);
+        }
+        ASSERT_GE(seen.size(), 3);
+        EXPECT_EQ(seen.mid(0, 3), (QList<QByteArray>{"1", "2", "1"}));
+    }
+    {
+        DevSim sim(SequenceState(QByteArray::fromHex("0102000A0107000AFFEE00FF"), 1000));
+        ASSERT_TRUE(sim.Started());
+        PtyWire w(sim.PtyPath());
+        const struct {
+            const char* command;
+            const char* reply;
+        } cases[] = {{":QS", "1 OK"}, {":QP", "1 OK"}, {":Q?", "~:s? S 1 |OK"}, {":QC", "1 OK"}, {":Q?", "~:s? R 1 |OK"}};
+        for (const auto& c : cases) EXPECT_EQ(w.Exchange(c.command), Lines(c.reply)) << c.command;
+        const QJsonObject saved = sim.SavedState()["device"].toObject()["superSequence"].toObject();
+        EXPECT_TRUE(saved["running"].toBool());
+        EXPECT_EQ(saved["secondMs"].toInt(), 1000);
+    }
+}

@@ -178,6 +178,7 @@ QStringList Device::Dispatch(const QString& line)
     }
     const QStringList tokens = line.split(' ', Qt::SkipEmptyParts);
     if (tokens.isEmpty()) return {};
+    state.AdvanceSuperSequence();
     const QString word = tokens[0];
     const QStringList args = tokens.mid(1);
 
@@ -223,12 +224,9 @@ QStringList Device::Dispatch(const QString& line)
     }
     if (word == ":QS" || word == ":QC" || word == ":QP") {
         if (!args.isEmpty()) return Err(12);
-        if (word == ":QS") {
-            state.superRunning = true;
-            state.superStep = 1;
-        } else {
-            state.superRunning = word == ":QC";
-        }
+        if (word == ":QS") state.StartSuperSequence();
+        else if (word == ":QC") state.ContinueSuperSequence();
+        else state.PauseSuperSequence();
         return {"1 OK"};
     }
     if (word == ":spm") {
@@ -344,15 +342,7 @@ QStringList Device::SceneCommand(const QString& rest)
             if (!state.units[a].present) return Err(12);
             addresses.append(a);
         }
-        for (int a : addresses) {
-            Unit& u = state.units[a];
-            u.status = scene;
-            // Recalling a stored scene sets the zones to its levels; unaffected zones keep theirs.
-            const int s = kScenes.indexOf(scene);
-            if (s <= 16)
-                for (int z = 0; z < u.live.size() && z < u.scenes[s].levels.size(); ++z)
-                    if (u.scenes[s].levels[z] != "D0") u.live[z] = u.scenes[s].levels[z];
-        }
+        for (int a : addresses) state.RecallScene(a, scene);
     }
     QString st;
     for (int a = 1; a <= 8; ++a) st += state.units[a].present ? state.units[a].status : QChar('M');

@@ -148,6 +148,9 @@ bool State::Load(const QJsonObject& o, const QString& baseDir, QString* error)
     const QJsonObject ss = dev.value("superSequence").toObject();
     s.superRunning = ss.value("running").toBool(false);
     s.superStep = ss.value("step").toInt(1);
+    s.superSecondMs = qMax(0, ss.value("secondMs").toInt(1000));
+    s.superHeldMs = 0;
+    s.superSince.restart();
 
     for (const QJsonValue& v : o.value("units").toArray()) {
         const QJsonObject u = v.toObject();
@@ -254,6 +257,7 @@ bool State::Load(const QJsonObject& o, const QString& baseDir, QString* error)
     weekdayBase = wd;
     clockSet = set;
     clockStart.restart();
+    superSince.restart();
     return true;
 }
 
@@ -267,7 +271,7 @@ QJsonObject State::Save() const
                     {"sun", QJsonArray{sun[0], sun[1], sun[2], sun[3]}},
                     {"controllersUnsupported", controllersUnsupported},
                     {"refuseSpm", refuseSpm},
-                    {"superSequence", QJsonObject{{"running", superRunning}, {"step", superStep}}}};
+                    {"superSequence", QJsonObject{{"running", superRunning}, {"step", superStep}, {"secondMs", superSecondMs}}}};
     QJsonObject clock{{"set", clockSet}};
     if (clockSet) {
         const QDateTime now = ClockNow();
@@ -315,6 +319,93 @@ QJsonObject State::Save() const
     for (const Fault& f : faults) fs.append(f.ToJson());
     return QJsonObject{{"device", dev}, {"units", us}, {"accessories", as}, {"panels", ps},
                        {"memory", mem}, {"faults", fs}};
+}
+
+namespace {
+
+const QString kSceneCodes = QStringLiteral("0123456789ABCDEFGH");
+
+}  // namespace
+
+void State::RecallScene(int address, QChar scene)
+{
+    if (address < 1 || address > 8 || !units[address].present) return;
+    Unit& u = units[address];
+    u.status = scene;
+    // Recalling a stored scene sets the zones to its levels; unaffected zones keep theirs.
+    const int s = int(kSceneCodes.indexOf(scene));
+    if (s >= 0 && s <= 16)
+        for (int z = 0; z < u.live.size() && z < u.scenes[s].levels.size(); ++z)
+            if (u.scenes[s].levels[z] != "D0") u.live[z] = u.scenes[s].levels[z];
+}
+
+void State::AdvanceSuperSequence()
+{
+    if (!superRunning) return;
+    if (!superSince.isValid()) superSince.start();
+    ElapseSuperSequence(superSince.restart());
+}
+
+void State::ElapseSuperSequence(qint64 ms)
+{
+    if (!superRunning) return;
+    auto byte = [this](int at) { return quint8(memory[at]); };
+    auto isEnd = [&](int at) {
+        return byte(at) == 0xFF && (byte(at + 1) == 0xEE || byte(at + 1) == 0xFF) && byte(at + 2) == 0 && byte(at + 3) == 0xFF;
+    };
+    superHeldMs += ms;
+    // Holds of 0 s step on at once; the guard keeps a loop of such steps from spinning.
+    for (int guard = 0; guard < 1000; ++guard) {
+        const int at = 0x3400 + 4 * (superStep - 1);
+        if (superStep < 1 || superStep > 60 || isEnd(at) ||
+            (byte(at) == 0xFF && byte(at + 1) == 0xFF && byte(at + 2) == 0xFF && byte(at + 3) == 0xFF)) {
+            superHeldMs = 0;  // no step here: nothing advances (the run state stays as commanded)
+            return;
+        }
+        const qint64 hold = qint64(byte(at + 2) * 256 + byte(at + 3)) * superSecondMs;
+        if (superHeldMs < hold) return;
+        superHeldMs -= hold;
+        const int next = at + 4;
+        if (isEnd(next) && byte(next + 1) == 0xEE) {
+            superRunning = false;  // run once: it ends on its last step
+            superHeldMs = 0;
+            return;
+        }
+        superStep = isEnd(next) || superStep == 60 ? 1 : superStep + 1;
+        const int stepAt = 0x3400 + 4 * (superStep - 1);
+        const int scene = byte(stepAt + 1);
+        if (scene <= 16)
+            for (int a = 1; a <= 8; ++a)
+                if (byte(stepAt) & (1 << (a - 1))) RecallScene(a, kSceneCodes[scene]);
+    }
+}
+
+void State::StartSuperSequence()
+{
+    superStep = 1;
+    superHeldMs = 0;
+    superRunning = true;
+    superSince.restart();
+    const int scene = quint8(memory[0x3401]);
+    const int mask = quint8(memory[0x3400]);
+    if (scene <= 16 && !(mask == 0xFF && (scene == 0xEE || scene == 0xFF)))
+        for (int a = 1; a <= 8; ++a)
+            if (mask & (1 << (a - 1))) RecallScene(a, kSceneCodes[scene]);
+    ElapseSuperSequence(0);
+}
+
+void State::ContinueSuperSequence()
+{
+    if (superRunning) return;
+    superRunning = true;
+    superSince.restart();
+    ElapseSuperSequence(0);
+}
+
+void State::PauseSuperSequence()
+{
+    AdvanceSuperSequence();
+    superRunning = false;
 }
 
 }  // namespace devsim

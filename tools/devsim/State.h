@@ -80,8 +80,13 @@ struct State {
     int weekdayBase = 3;  // weekday (Sunday 1) of clockBase's date
     QElapsedTimer clockStart;
 
+    // The super sequence: running, or stopped (a pause keeps the step and the time held in it);
+    // the step reported by :Q? (1 on); how long one second of hold time lasts (ms, tests shorten it).
     bool superRunning = false;
     int superStep = 1;
+    int superSecondMs = 1000;
+    qint64 superHeldMs = 0;    // time spent in the current step up to the last advance
+    QElapsedTimer superSince;  // restarted at every advance while the sequence runs
 
     std::array<Unit, 9> units;            // 1 to 8
     std::array<Accessory, 25> accessories;  // 1 to 24
@@ -93,6 +98,17 @@ struct State {
     // Replaces this state with the JSON's; false with a message when the JSON is not usable.
     bool Load(const QJsonObject& o, const QString& baseDir, QString* error);
     QJsonObject Save() const;
+
+    // Brings the sequence's step and run state up to now (every command and every save call it).
+    void AdvanceSuperSequence();
+    // The same for a given time spent running: steps advance by their hold times read from the
+    // block at 3400; after the last step a run-once sequence stops on it, a loop goes back to step 1.
+    void ElapseSuperSequence(qint64 ms);
+    void StartSuperSequence();     // :QS, from step 1
+    void ContinueSuperSequence();  // :QC, from where it paused
+    void PauseSuperSequence();     // :QP
+    // A scene recalled at a unit address (as :A does): status and live zone levels.
+    void RecallScene(int address, QChar scene);
 
     QDateTime ClockNow() const;
     int WeekdayNow() const;

@@ -47,13 +47,14 @@ bool LoadStateFile(devsim::Device& device, const QString& path, QString* error)
     return device.state.Load(doc.object(), QFileInfo(path).absolutePath(), error);
 }
 
-bool SaveStateFile(const devsim::Device& device, const QString& path, QString* error)
+bool SaveStateFile(devsim::Device& device, const QString& path, QString* error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = f.errorString();
         return false;
     }
+    device.state.AdvanceSuperSequence();  // the saved step is the one the device is on now
     f.write(QJsonDocument(device.state.Save()).toJson(QJsonDocument::Indented));
     if (!f.commit()) {
         *error = f.errorString();
