@@ -9,6 +9,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "shell/FormatTime.h"
 #include "shell/GenericSupport.h"
 #include "shell/Globals.h"
 #include "shell/MainWindowServices.h"
@@ -272,10 +273,9 @@ bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText
     const QTime time(c.hour, c.minute);
     const QDate date(proto::FullYear(c.year), c.month, c.day);
     if (!time.isValid() || !date.isValid()) return false;
-    const QLocale locale;
-    const bool h24 = locale.toString(QTime(23, 0), QLocale::LongFormat).startsWith(QLatin1String("23"));
-    timeText = h24 ? locale.toString(time, QStringLiteral("H:mm")) : locale.toString(time, QStringLiteral("h:mm AP"));
-    dateText = locale.toString(date, QLocale::LongFormat);
+    // The same regional clock style as every other time the program shows.
+    timeText = TimeOfDayText(c.hour * 60 + c.minute, SystemTimeStyle());
+    dateText = QLocale().toString(date, QLocale::LongFormat);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "link/Devices.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
+#include "shell/FormatTime.h"
 #include "transfer/MemoryMap.h"
 
 #include <QLocale>
@@ -120,12 +121,7 @@ std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s) 
     return clock;
 }
 
-QString ClockTimeText(int hour, int minute) {
-    const QLocale locale;
-    const QTime time(hour, minute);
-    const bool h24 = locale.toString(QTime(23, 0), QLocale::ShortFormat).startsWith(QLatin1String("23"));
-    return h24 ? locale.toString(time, QStringLiteral("H:mm")) : locale.toString(time, QStringLiteral("h:mm AP"));
-}
+QString ClockTimeText(int hour, int minute) { return TimeOfDayText(hour * 60 + minute, SystemTimeStyle()); }
 
 QString StripWeekdayName(const QString& text) {
     static const char* const days[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};

@@ -68,7 +68,7 @@ struct DeviceClock {
 // A ":RT" reply as time and date; in1900s: every two-digit year is one of the 1900s (a clock that
 // was never set). nullopt when the reply carries no readable clock.
 std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s);
-// The time as the locale shows it: "h:mm" on a 24-hour locale, else "h:mm AM".
+// The time in the system's regional clock style: "h:mm" on a 24-hour clock, else "h:mm AM".
 QString ClockTimeText(int hour, int minute);
 // The long date without a leading weekday name (when the locale puts one first).
 QString ClockDateText(const QDate& date);

@@ -71,19 +71,7 @@ QString FormatTimeOfDay(int minutes) {
     return FormatTimeOfDay(minutes, SystemTimeStyle());
 }
 
-QString FormatTimeOfDay(int minutes, const TimeStyle& style) {
-    int m = minutes % 1440;
-    if (m < 0) m += 1440;  // a negative count reads as the time of day of the day before
-    int h = m / 60;
-    const QString mm = QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
-    if (style.hour24) return QString::number(h) + style.sep + mm;
-    const QString& designator = h < 12 ? style.am : style.pm;
-    h %= 12;
-    if (h == 0) h = 12;
-    QString text = QString::number(h) + style.sep + mm;
-    if (!designator.isEmpty()) text += QStringLiteral(" ") + designator;
-    return text;
-}
+QString FormatTimeOfDay(int minutes, const TimeStyle& style) { return TimeOfDayText(minutes, style); }
 
 QString DeviceErrorText(int number) {
     switch (number) {

@@ -14,6 +14,10 @@ struct TimeStyle {
 // The system's current settings (read at every call, so a change applies at once).
 TimeStyle SystemTimeStyle();
 
+// A clock time `minutes` after midnight in the style: "h:mm" on a 24-hour clock, else "h:mm AM" /
+// "h:mm PM" with the style's separator and designators. Minutes wrap to the time of day.
+QString TimeOfDayText(int minutes, const TimeStyle& style);
+
 // referenceMinutes: the time being replaced, as minutes after midnight, or "". Returns the time
 // text, or "" after the message "Invalid Time: ..." when the text is no time.
 QString FormatTime(const QString& timeText, const QString& referenceMinutes);
