@@ -34,13 +34,8 @@ void BM_LocateEightUnits(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    PointLinkAtSimulator(sim.port);
-    ConnectionWaitTime = 2;
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     gDeviceKind = 1;
     for (auto _ : state) {
         if (!LocateControlUnits(nullptr, &label)) state.SkipWithError("the locate failed");
@@ -56,13 +51,8 @@ void BM_MemoryRead(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    PointLinkAtSimulator(sim.port);
-    ConnectionWaitTime = 2;
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     for (auto _ : state) {
         if (!SendCommand(QStringLiteral(":RM3000"), 0, QString(), -1).contains(QLatin1String("S1")))
             state.SkipWithError("no record");

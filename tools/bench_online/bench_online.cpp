@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 
 #include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -58,12 +59,8 @@ void BM_PollTick(benchmark::State& state) {
     }
     QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-    PointLinkAtSimulator(sim.port);
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     LocatedUnit& u = gLocatedUnits[1];
     u.Name = QStringLiteral("Unit 1");
     u.ModelFamily = 65;
@@ -118,12 +115,8 @@ void BM_SuperSequenceTick(benchmark::State& state) {
     }
     QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-    PointLinkAtSimulator(sim.port);
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     auto* form = forms::Forms::Get<frmOLSupSeq>(QStringLiteral("frmOLSupSeq"));
     if (!form || gOLSupSeqRead != -1) {
         state.SkipWithError("the sequence was not read");
@@ -150,17 +143,4 @@ BENCHMARK(BM_SuperSequenceTick)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    // A figure run answers no questions: a prompt is reported and the run goes on.
-    ui::SetPromptHandler([](const ui::Prompt& p) {
-        fprintf(stderr, "prompt: %s\n", qPrintable(p.text));
-        return ui::Answer{};
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv, QStringLiteral(TAV_APP_DIR "/strings.txt")); }

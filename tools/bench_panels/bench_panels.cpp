@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 
 #include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -43,13 +44,8 @@ void BM_ReadFullPanel(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    PointLinkAtSimulator(sim.port);
-    ConnectionWaitTime = 2;
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     gLinkConnected = -1;
     gDeviceKind = 1;
     online::gPanelPauseMs = 100;
@@ -79,17 +75,4 @@ BENCHMARK(BM_ReadFullPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    // A figure run answers no questions: a prompt is reported and the run goes on.
-    ui::SetPromptHandler([](const ui::Prompt& p) {
-        fprintf(stderr, "prompt: %s\n", qPrintable(p.text));
-        return ui::Answer{};
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv, QStringLiteral(TAV_APP_DIR "/strings.txt")); }

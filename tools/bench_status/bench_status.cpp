@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 
 #include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -46,13 +47,8 @@ void BM_StatusTick(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    PointLinkAtSimulator(sim.port);
-    ConnectionWaitTime = 2;
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     gDeviceKind = 1;
     gLinkConnected = -1;
     if (!LocateControlUnits(nullptr, &label)) {
@@ -104,13 +100,8 @@ void BM_TodaysEvents(benchmark::State& state) {
     }
     QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-    PointLinkAtSimulator(sim.port);
-    ConnectionWaitTime = 2;
     QLabel label;
-    if (!TelnetConnect(&label)) {
-        state.SkipWithError(label.text().toStdString().c_str());
-        return;
-    }
+    if (!ConnectToSimulator(state, sim.port, label)) return;
     gDeviceKind = 1;
     gLinkConnected = -1;
     auto* view = forms::Forms::Get<frmOLEvents>(QStringLiteral("frmOLEvents"));
@@ -128,17 +119,4 @@ BENCHMARK(BM_TodaysEvents)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    // A figure run answers no questions: a prompt is reported and the run goes on.
-    ui::SetPromptHandler([](const ui::Prompt& p) {
-        fprintf(stderr, "prompt: %s\n", qPrintable(p.text));
-        return ui::Answer{};
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv, QStringLiteral(TAV_APP_DIR "/strings.txt")); }
