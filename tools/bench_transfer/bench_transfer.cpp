@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/TimeClockRows.h"
+#include "tools/benchsupport/TransferPrompts.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/Compil.h"
 #include "transfer/Compiler.h"
@@ -229,14 +230,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterCompilForm();
-    // Every prompt of the run is answered: OK, and No to going online.
-    ui::SetPromptHandler([](const ui::Prompt& p) {
-        ui::Answer a;
-        a.button = p.text.contains(QLatin1String("Online Mode")) ? ui::vbNo : ui::vbOK;
-        if (!p.text.contains(QLatin1String("Online Mode")))
-            std::fprintf(stderr, "bench_transfer: prompt: %s\n", qPrintable(p.text));
-        return a;
-    });
+    AnswerTransferPrompts("bench_transfer");
     if (Largest().ok) {
         QTemporaryDir work;
         gWorkDir = work.path() + QStringLiteral("/");
