@@ -1,4 +1,5 @@
 // The after-hours view against the device simulator.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 
 namespace {
 
@@ -35,23 +35,15 @@ TEST(AfterHoursBlock, Decodes) {
     EXPECT_EQ(online::DecodeAfterHours(QByteArray("\x01", 1)).scene, 0);  // short: nothing read
 }
 
-class AfterHoursView : public ::testing::Test {
+class AfterHoursView : public OnlineViewTest {
 protected:
     void SetUp() override {
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        ResetLink(0.3f);
         gOnlineT24Scene = gOnlineT24Enabled = gOnlineT24Timer = 0;
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        DestroyViews();
+        CloseLink();
     }
     static QJsonObject State(const char* firmware) {
         QByteArray block("\x0F\x18\x78", 3);
@@ -65,9 +57,7 @@ protected:
 TEST_F(AfterHoursView, ShowsTheStoredSettingsAndKeepsTheBox) {
     DevSim sim(State("4.2"));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label));
+    ASSERT_TRUE(TelnetTo(sim));
     auto* f = forms::Forms::Get<frmOLT24Data>(QStringLiteral("frmOLT24Data"));
     ASSERT_NE(f, nullptr);
     f->Form_Activate();
@@ -86,9 +76,7 @@ TEST_F(AfterHoursView, ShowsTheStoredSettingsAndKeepsTheBox) {
 TEST_F(AfterHoursView, OlderFirmwareIsToldAndTheViewCloses) {
     DevSim sim(State("4.1"));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label));
+    ASSERT_TRUE(TelnetTo(sim));
     auto* f = forms::Forms::Get<frmOLT24Data>(QStringLiteral("frmOLT24Data"));
     ASSERT_NE(f, nullptr);
     {

@@ -1,4 +1,5 @@
 // The unit-details window: its cells on their own, then against the device simulator.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -39,27 +39,18 @@ TEST(UnitDetails, Cells) {
     EXPECT_EQ(online::PllModeText(11), QStringLiteral("N/A"));
 }
 
-class UnitDetailsView : public ::testing::Test {
+class UnitDetailsView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        ResetLink(0.3f);
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        gDeviceKind = 0;
+        DestroyViews();
+        CloseLink();
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         qunsetenv("TAVINOR_APPDIR");
     }
@@ -79,12 +70,8 @@ QJsonObject TwoUnits() {
 TEST_F(UnitDetailsView, ShowsLocatedUnitsAndUpdates) {
     DevSim sim(TwoUnits());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label)) << label.text().toStdString();
-    gLinkConnected = -1;
-    gDeviceKind = 1;
-    ASSERT_TRUE(LocateControlUnits(Link::Instance().SerialPort(), &label));
+    ASSERT_TRUE(Connect(sim)) << linkLabel_.text().toStdString();
+    ASSERT_TRUE(LocateControlUnits(Link::Instance().SerialPort(), &linkLabel_));
     auto* f = forms::Forms::Get<frmOLDetails>(QStringLiteral("frmOLDetails"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Caption(), QStringLiteral("System Details"));

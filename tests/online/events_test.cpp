@@ -1,5 +1,6 @@
 // The today's-events view: its readers and cell texts on their own, then the window against the
 // device simulator through its controls.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -22,7 +23,6 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QPushButton>
@@ -167,44 +167,24 @@ QJsonObject State(const QJsonArray& memory) {
         {"memory", memory}};
 }
 
-class EventsView : public ::testing::Test {
+class EventsView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
-        QFile::remove(gOnlineDBPath);
-        ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), gOnlineDBPath));
-        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gKeepFormsOpen = 0;
+        ASSERT_TRUE(OpenOnlineDB(app_.File("mt_kpx.mdb")));
+        ResetLink(0.3f);
+        gKeepFormsOpen = 0;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void TearDown() override {
-        gLinkDropped = -1;  // the simulator goes away: its closed socket is no drop to report
         gKeepFormsOpen = 0;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
-        gOnlineDB = jet::Database();
+        DestroyViews();
+        CloseLink();
+        CloseOnlineDB();
         QLocale::setDefault(QLocale::system());
         qunsetenv("TAVINOR_APPDIR");
-    }
-    bool Connect(DevSim& sim) {
-        sim.PointTelnet();
-        QLabel label;
-        if (!TelnetConnect(&label)) return false;
-        gLinkConnected = -1;
-        gDeviceKind = 1;
-        return true;
     }
     // What the menu command does, then the activation the view gets as the active child.
     frmOLEvents* Open() {

@@ -1,5 +1,6 @@
 // Online Scenes against the device simulator: opening, following the unit, scene selection, live
 // ramps, Save, deferred selection, the back-off, leaving and returning, and a dropped link.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QFile>
 #include <QJsonArray>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -40,7 +40,7 @@ QJsonObject SimState() {
                        {"units", units}};
 }
 
-class OLPresetsForm : public ::testing::Test {
+class OLPresetsForm : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
@@ -48,14 +48,9 @@ protected:
         InitLevelTable();
         InitSegment7();
         resources::LoadStringTable(app_.File("strings.txt"));
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
-        QFile::remove(gOnlineDBPath);
-        ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), gOnlineDBPath));
-        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gCommLogEnabled = 0;
+        ASSERT_TRUE(OpenOnlineDB(app_.File("mt_kpx.mdb")));
+        ResetLink(0.3f);
+        gCommLogEnabled = 0;
         gDebugMode = 0;
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         LocatedUnit& u1 = gLocatedUnits[1];
@@ -74,23 +69,16 @@ protected:
         u2.ZoneCount = 4;
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
-        gOnlineDB = jet::Database();
+        DestroyViews();
+        CloseLink();
+        CloseOnlineDB();
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         CommunicationDelay = 1.0f;
         ComputeLinkTimeouts();
         qunsetenv("TAVINOR_APPDIR");
     }
     frmOLPresets* Open(DevSim& sim) {
-        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
-        sim.PointTelnet();
-        EXPECT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
+        EXPECT_TRUE(TelnetTo(sim));
         auto* f = forms::Forms::Get<frmOLPresets>("frmOLPresets");
         if (f) f->Show();
         return f;
@@ -103,7 +91,6 @@ protected:
 
     TempWinDir win_;
     TempProgramFolder app_;
-    QLabel label_;
 };
 
 TEST_F(OLPresetsForm, OpensOnTheUnitsSceneWithItsLevelsAndFade) {

@@ -1,4 +1,5 @@
 // The stored-location view: the rule texts on their own, then the view against the simulator.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "link/Protocol.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
@@ -60,25 +60,17 @@ TEST(StoredLocation, RecordAndRuleTexts) {
     QLocale::setDefault(QLocale::system());
 }
 
-class StoredLocationView : public ::testing::Test {
+class StoredLocationView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        ResetLink(0.3f);
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        DestroyViews();
+        CloseLink();
         qunsetenv("TAVINOR_APPDIR");
     }
     TempWinDir win_;
@@ -99,9 +91,7 @@ TEST_F(StoredLocationView, ShowsTheStoredCityAndRule) {
                           {"memory", QJsonArray{proto::MemoryRecord(0x3F80, rec.left(16)), proto::MemoryRecord(0x3F90, rec.mid(16))}}};
     DevSim sim(stateJson);
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label));
+    ASSERT_TRUE(TelnetTo(sim));
     auto* f = forms::Forms::Get<frmOlLocation>(QStringLiteral("frmOlLocation"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Caption(), QStringLiteral("System Location"));
@@ -119,9 +109,7 @@ TEST_F(StoredLocationView, ShowsTheStoredCityAndRule) {
 TEST_F(StoredLocationView, NothingStoredShowsTheEmptyRecord) {
     DevSim sim;  // erased memory
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label));
+    ASSERT_TRUE(TelnetTo(sim));
     auto* f = forms::Forms::Get<frmOlLocation>(QStringLiteral("frmOlLocation"));
     ASSERT_NE(f, nullptr);
     f->Form_Activate();

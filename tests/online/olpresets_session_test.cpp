@@ -1,4 +1,5 @@
 // The online scene editor's exchanges and online-database rows against the device simulator.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QLabel>
 
 namespace {
 
@@ -54,15 +54,14 @@ void Locate(int a, int family, int zones, int pll, int rev, std::initializer_lis
     }
 }
 
-class OLPresetSessionTest : public ::testing::Test {
+class OLPresetSessionTest : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         InitLevelTable();
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gCommLogEnabled = 0;
+        ResetLink(0.3f);
+        gCommLogEnabled = 0;
         path_ = dir_.File("online.mdb");
         ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), path_));
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -74,20 +73,12 @@ protected:
         Locate(4, 65, 16, 12, 0x50, {1, 1, 1, 1, 1, 1, 1, 1});
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        CommunicationType = 2;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        CloseLink();
         db_.Close();
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         CommunicationDelay = 1.0f;
         ComputeLinkTimeouts();
         qunsetenv("TAVINOR_APPDIR");
-    }
-    void Connect(DevSim& sim) {
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-        sim.PointTelnet();
-        ASSERT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
     }
     QJsonObject SimUnit(DevSim& sim, int address) {
         for (const auto v : sim.SavedState().value("units").toArray())
@@ -100,7 +91,6 @@ protected:
     TempDir dir_;
     QString path_;
     jet::Database db_;
-    QLabel label_;
 };
 
 TEST_F(OLPresetSessionTest, SceneRowsAreCompletedOnceAndTheTemplateRowsKept) {
@@ -150,7 +140,7 @@ TEST_F(OLPresetSessionTest, ProgrammableUnitsAreFirstAddressesOfFamiliesEndingIn
 
 TEST_F(OLPresetSessionTest, SwitchReadsStatusSceneAndLevels) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -179,7 +169,7 @@ TEST_F(OLPresetSessionTest, SwitchReadsStatusSceneAndLevels) {
 
 TEST_F(OLPresetSessionTest, NoDataKeepsSceneAndRows) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -199,7 +189,7 @@ TEST_F(OLPresetSessionTest, NoDataKeepsSceneAndRows) {
 
 TEST_F(OLPresetSessionTest, SelectingScenesActivatesThemAndTheTemporarySceneGoesLive) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -228,7 +218,7 @@ TEST_F(OLPresetSessionTest, SelectingScenesActivatesThemAndTheTemporarySceneGoes
 
 TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -248,7 +238,7 @@ TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
 
 TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -280,7 +270,7 @@ TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
 
 TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
     DevSim sim(SimState());
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(1);
@@ -297,7 +287,7 @@ TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
 TEST_F(OLPresetSessionTest, OffSceneOfAnOlderUnitIsRefusedPerBlock) {
     QJsonObject st = SimState();
     DevSim sim(st);
-    Connect(sim);
+    ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
     s.SwitchUnit(3);

@@ -1,5 +1,6 @@
 // The online power-panel view: its reply readers, status verdicts, cells and bookmarks on their own,
 // then the window against the device simulator through its buttons.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -220,21 +220,15 @@ QJsonObject PanelState() {
                        {"panels", panels}};
 }
 
-class OnlinePanelsView : public ::testing::Test {
+class OnlinePanelsView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
-        QFile::remove(gOnlineDBPath);
-        ASSERT_TRUE(QFile::copy(app_.File("mt_kpx.mdb"), gOnlineDBPath));
-        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
+        ASSERT_TRUE(CopyOnlineDB(app_.File("mt_kpx.mdb")));  // the view opens it
+        ResetLink(0.3f);
         online::gPanelPauseMs = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         gLocatedUnits[1].ModelFamily = 65;
         gLocatedUnits[1].ZoneCount = 8;
@@ -242,30 +236,15 @@ protected:
         gLocatedUnits[3] = LocatedUnit{QStringLiteral("Hall"), 85, 16, 0, 0, 0, 12};
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        gDeviceKind = 0;
-        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
-        gOnlineDB = jet::Database();
+        DestroyViews();
+        CloseLink();
+        CloseOnlineDB();
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         gOnlinePanels.clear();
         online::gPanelPauseMs = 100;
         CommunicationDelay = 1.0f;
         ComputeLinkTimeouts();
         qunsetenv("TAVINOR_APPDIR");
-    }
-    bool Connect(DevSim& sim) {
-        if (!sim.Started()) return false;
-        sim.PointTelnet();
-        if (!TelnetConnect(&label_)) return false;
-        gLinkConnected = -1;
-        gDeviceKind = 1;
-        return true;
     }
     // Opens the view (its load reads panels 1 to 4; panel 3 does not respond).
     frmOLLoadSchedule* Open() {
@@ -294,12 +273,11 @@ protected:
 
     TempWinDir win_;
     TempProgramFolder app_;
-    QLabel label_;
 };
 
 TEST_F(OnlinePanelsView, LoadReadsTheFirstFourPanels) {
     DevSim sim(PanelState());
-    ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString() << label_.text().toStdString();
+    ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString() << linkLabel_.text().toStdString();
     frmOLLoadSchedule* f = Open();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Caption(), QStringLiteral("Online Power Panels"));

@@ -1,5 +1,6 @@
 // The system status and set-clock windows: their readers on their own, then the windows against the
 // device simulator through their controls.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -144,16 +144,14 @@ QJsonObject SystemState() {
         {"memory", memory}};
 }
 
-class OnlineViews : public ::testing::Test {
+class OnlineViews : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gDeviceClockUnset = 0;
+        ResetLink(0.3f);
+        gDeviceClockUnset = 0;
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ClearUnits();
         SetUnit(1, 65, 0, QStringLiteral("Lobby"));
@@ -161,25 +159,12 @@ protected:
         SetUnit(4, 85, 12);
     }
     void TearDown() override {
-        gLinkDropped = -1;  // the simulator goes away: its closed socket is no drop to report
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = gDeviceClockUnset = 0;
-        gDeviceKind = 0;
+        DestroyViews();
+        CloseLink();
+        gDeviceClockUnset = 0;
         ClearUnits();
         QLocale::setDefault(QLocale::system());
         qunsetenv("TAVINOR_APPDIR");
-    }
-    bool Connect(DevSim& sim) {
-        sim.PointTelnet();
-        QLabel label;
-        if (!TelnetConnect(&label)) return false;
-        gLinkConnected = -1;
-        gDeviceKind = 1;
-        return true;
     }
     frmSystemStatus* OpenStatus() {
         auto* f = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));

@@ -1,5 +1,6 @@
 // The online super-sequence view: its readers, cell texts and button rules on their own, then the
 // window against the device simulator through its controls and the Programmer-menu command.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTableView>
@@ -151,48 +151,31 @@ QJsonObject SequenceState(const QByteArray& block, bool loaded = true, int secon
 
 // Three steps: units 1 and 3 scene 7 for 90 s; unit 1 the off scene for 59 s; unit 2 scene 16 for 40000 s.
 const char* const kThreeSteps = "0507005A0100003B02109C40";
+// The end groups: the sequence runs once and ends, or loops.
+const char* const kEndOnce = "FFEE00FF";
+const char* const kEndLoop = "FFFF00FF";
 
-class SuperSequenceView : public ::testing::Test {
+QByteArray ThreeStepsThen(const char* endGroup) { return QByteArray::fromHex(kThreeSteps) + QByteArray::fromHex(endGroup); }
+
+class SuperSequenceView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
         QDir().mkpath(gWorkDir);
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
         gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
-        QFile::remove(gOnlineDBPath);
-        ASSERT_TRUE(QFile::copy(gTemplatePath, gOnlineDBPath));
-        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-        CommunicationDelay = 0.3f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        ASSERT_TRUE(OpenOnlineDB(gTemplatePath));
+        ResetLink(0.3f);
         gOLSupSeqRead = 0;
     }
     void TearDown() override {
-        gLinkDropped = -1;  // the simulator goes away: its closed socket is no drop to report
-        forms::Forms::DestroyAll();
-        FlushDeletes();
+        DestroyViews();
         forms::Forms::SetMdiArea(nullptr);
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        gDeviceKind = 0;
+        CloseLink();
         gOLSupSeqRead = 0;
-        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
-        gOnlineDB = jet::Database();
+        CloseOnlineDB();
         qunsetenv("TAVINOR_APPDIR");
-    }
-    bool Connect(DevSim& sim) {
-        sim.PointTelnet();
-        QLabel label;
-        if (!TelnetConnect(&label)) return false;
-        gLinkConnected = -1;
-        gDeviceKind = 1;
-        return true;
     }
     // Loads the view as the menu command does (its load reads the device) and activates it.
     frmOLSupSeq* Open() {
@@ -213,6 +196,13 @@ protected:
         return v;
     }
     static int Count(const QString& log, const QString& what) { return static_cast<int>(log.count(what)); }
+    // Between readings inside one test: the view goes and the link closes while the simulator is
+    // still up, so no drop is expected.
+    static void CloseViewAndLink() {
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        CloseComm(nullptr);
+    }
     TempWinDir win_;
     TempProgramFolder app_;
 };
@@ -220,10 +210,7 @@ protected:
 TEST_F(SuperSequenceView, ShowsTheStepsOfARunOnceSequence) {
     // An earlier, longer reading left a step 5 behind: it must not show now.
     gOnlineDB.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = 4, Units = 1, Dwell = 10 WHERE Event = 5"));
-    QByteArray block = QByteArray::fromHex(kThreeSteps);
-    block += QByteArray::fromHex("FFEE00FF");
-    DevSim sim(SequenceState(block));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
@@ -257,9 +244,8 @@ TEST_F(SuperSequenceView, ShowsTheStepsOfARunOnceSequence) {
 TEST_F(SuperSequenceView, LoopsAreToldAndDamagedOrEndlessBlocksAreBounded) {
     {
         QByteArray block = QByteArray::fromHex("01020001FF2000FF");  // a step, then a damaged group (scene 32)
-        block += QByteArray::fromHex("FFFF00FF");
+        block += QByteArray::fromHex(kEndLoop);
         DevSim sim(SequenceState(block));
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
         ASSERT_TRUE(Connect(sim));
         frmOLSupSeq* f = Open();
         ASSERT_NE(f, nullptr);
@@ -268,16 +254,13 @@ TEST_F(SuperSequenceView, LoopsAreToldAndDamagedOrEndlessBlocksAreBounded) {
         ASSERT_EQ(f->model->rowCount(), 2);
         EXPECT_EQ(Cell(f, 1, 1), QStringLiteral("SCENE 32 NOT VALID"));
         EXPECT_EQ(Cell(f, 1, 2), QStringLiteral("A1, A2, A3, A4, A5, A6, A7, A8"));
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CloseComm(nullptr);
+        CloseViewAndLink();
     }
     {
         // 64 steps and no end group where it must be: the read stops after 61 groups.
         QByteArray block;
         for (int i = 0; i < 64; ++i) block += QByteArray::fromHex("01030002");
         DevSim sim(SequenceState(block));
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
         ASSERT_TRUE(Connect(sim));
         gOLSupSeqRead = 0;
         frmOLSupSeq* f = Open();
@@ -286,16 +269,11 @@ TEST_F(SuperSequenceView, LoopsAreToldAndDamagedOrEndlessBlocksAreBounded) {
         EXPECT_EQ(f->lblLoopMode->text(), QString());
         EXPECT_EQ(Row(61, "Scene").toInt(), 255);  // the run mode is not known: row 61 keeps its value
         EXPECT_EQ(Count(sim.LogText(), QStringLiteral("< :RM 34")), 61);
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        CloseComm(nullptr);
+        CloseViewAndLink();
     }
     {
         // A reply without its record ends the reading with the steps read so far.
-        QByteArray block = QByteArray::fromHex(kThreeSteps);
-        block += QByteArray::fromHex("FFEE00FF");
-        DevSim sim(SequenceState(block));
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
         ASSERT_TRUE(Connect(sim));
         sim.AddFault({{"kind", "error"}, {"prefix", ":RM 3404"}, {"n", 12}, {"count", 1}});
         gOLSupSeqRead = 0;
@@ -314,12 +292,8 @@ TEST_F(SuperSequenceView, NoSequenceLeavesTheViewUnloadedAndUnshown) {
     QAction* item = main->findChild<QAction*>(QStringLiteral("pOLSupSeq"));
     ASSERT_NE(item, nullptr);
     item->setEnabled(true);
-    {
-        QByteArray block = QByteArray::fromHex(kThreeSteps);
-        block += QByteArray::fromHex("FFEE00FF");
-        DevSim sim(SequenceState(block, false));  // week-map byte 7 FF
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-        ASSERT_TRUE(Connect(sim));
+    // The command on a device without a sequence: told so, and the view is not left loaded.
+    auto toldNoSequence = [item] {
         {
             PromptScript script;
             script.MsgBox("No Super Sequence Loaded!", ui::vbOK);
@@ -327,30 +301,25 @@ TEST_F(SuperSequenceView, NoSequenceLeavesTheViewUnloadedAndUnshown) {
         }
         FlushDeletes();
         EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmOLSupSeq")));
+    };
+    {
+        DevSim sim(SequenceState(ThreeStepsThen(kEndOnce), false));  // week-map byte 7 FF
+        ASSERT_TRUE(Connect(sim));
+        toldNoSequence();
         EXPECT_EQ(gOLSupSeqRead, 0);
         EXPECT_FALSE(sim.LogText().contains(QStringLiteral("< :RM 34")));
         CloseComm(nullptr);
     }
     {
         DevSim sim(SequenceState(QByteArray::fromHex("FFFFFFFF")));  // the block is empty
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
         ASSERT_TRUE(Connect(sim));
-        {
-            PromptScript script;
-            script.MsgBox("No Super Sequence Loaded!", ui::vbOK);
-            item->trigger();
-        }
-        FlushDeletes();
-        EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmOLSupSeq")));
+        toldNoSequence();
         CloseComm(nullptr);
     }
     {
         // With a sequence the view shows; Done hides it with what it read, and the menu shows it
         // again without reading the steps anew.
-        QByteArray block = QByteArray::fromHex(kThreeSteps);
-        block += QByteArray::fromHex("FFFF00FF");
-        DevSim sim(SequenceState(block));
-        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        DevSim sim(SequenceState(ThreeStepsThen(kEndLoop)));
         ASSERT_TRUE(Connect(sim));
         item->trigger();
         auto* f = dynamic_cast<frmOLSupSeq*>(forms::Forms::Find(QStringLiteral("frmOLSupSeq")));
@@ -376,7 +345,6 @@ TEST_F(SuperSequenceView, NoSequenceLeavesTheViewUnloadedAndUnshown) {
 TEST_F(SuperSequenceView, ButtonsSendTheirCommandsAndAFinishedSequenceShowsStopped) {
     // Three steps of 1 s each, a second lasting 150 ms.
     DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), true, 150));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
@@ -420,10 +388,7 @@ TEST_F(SuperSequenceView, ButtonsSendTheirCommandsAndAFinishedSequenceShowsStopp
 }
 
 TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
-    QByteArray block = QByteArray::fromHex(kThreeSteps);
-    block += QByteArray::fromHex("FFEE00FF");
-    DevSim sim(SequenceState(block));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
@@ -456,10 +421,7 @@ TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
 }
 
 TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
-    QByteArray block = QByteArray::fromHex(kThreeSteps);
-    block += QByteArray::fromHex("FFEE00FF");
-    DevSim sim(SequenceState(block));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
@@ -483,10 +445,7 @@ TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
 }
 
 TEST_F(SuperSequenceView, SetClockPausesAndResumesThePoll) {
-    QByteArray block = QByteArray::fromHex(kThreeSteps);
-    block += QByteArray::fromHex("FFEE00FF");
-    DevSim sim(SequenceState(block));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
     ASSERT_TRUE(Connect(sim));
     QMdiArea area;
     forms::Forms::SetMdiArea(&area);
@@ -505,10 +464,7 @@ TEST_F(SuperSequenceView, SetClockPausesAndResumesThePoll) {
 }
 
 TEST_F(SuperSequenceView, NoSequenceAtActivationIsToldAndADroppedLinkClosesTheView) {
-    QByteArray block = QByteArray::fromHex(kThreeSteps);
-    block += QByteArray::fromHex("FFEE00FF");
-    DevSim sim(SequenceState(block));
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    DevSim sim(SequenceState(ThreeStepsThen(kEndOnce)));
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);

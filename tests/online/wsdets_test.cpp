@@ -1,5 +1,6 @@
 // The accessory-details window: its bookmarks and cell rules on their own, then the window against
 // the device simulator.
+#include "OnlineViewTest.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -238,22 +238,16 @@ TEST(AccessoryCatalogRows, ButtonTextsFromTheCatalog) {
 
 // ---- The window against the simulator ----------------------------------------------------------
 
-class AccessoryDetailsView : public ::testing::Test {
+class AccessoryDetailsView : public OnlineViewTest {
 protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
         resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
         // The online database the menu command would have made from the template.
-        gOnlineDBPath = win_.WorkDir() + QStringLiteral("/online.mdb");
-        QFile::remove(gOnlineDBPath);
-        QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), gOnlineDBPath);
+        ASSERT_TRUE(CopyOnlineDB(app_.File(QStringLiteral("mt_kpx.mdb"))));
         QFile::copy(QStringLiteral(TAV_TEST_APP_DIR "/models.png"), app_.File(QStringLiteral("models.png")));
-        QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        CommunicationDelay = 0.2f;
-        ComputeLinkTimeouts();
-        ConnectionWaitTime = 1;
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
+        ResetLink(0.2f);
         gLocatedAccessories = {};
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         gLocatedUnits[1].Name = QStringLiteral("Stage");
@@ -271,16 +265,9 @@ protected:
         gLocatedUnits[4].PllMode = 12;
     }
     void TearDown() override {
-        gLinkDropped = -1;
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        if (!gOnlineDB.IsNothing()) gOnlineDB.Close();
-        gOnlineDB = jet::Database();
-        CommunicationType = 2;
-        ConnectionWaitTime = 0;
-        CloseComm(nullptr);
-        gLinkBusy = gLinkDropped = gLinkConnected = gTerminalOpen = 0;
-        gDeviceKind = 0;
+        DestroyViews();
+        CloseOnlineDB();
+        CloseLink();
         gLocatedAccessories = {};
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         qunsetenv("TAVINOR_APPDIR");
@@ -304,11 +291,7 @@ protected:
     }
 
     frmOLWSDets* Open(DevSim& sim) {
-        sim.PointTelnet();
-        QLabel label;
-        EXPECT_TRUE(TelnetConnect(&label)) << label.text().toStdString();
-        gLinkConnected = -1;
-        gDeviceKind = 1;
+        EXPECT_TRUE(Connect(sim));
         auto* f = forms::Forms::Get<frmOLWSDets>(QStringLiteral("frmOLWSDets"));
         if (f) f->Form_Activate();
         return f;
@@ -583,9 +566,7 @@ TEST_F(AccessoryDetailsView, ButtonsStayDisabledWhileReading) {
 TEST_F(AccessoryDetailsView, ALinkLostWhileLoadingLeavesTheWindowUnloaded) {
     DevSim sim(State());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    sim.PointTelnet();
-    QLabel label;
-    ASSERT_TRUE(TelnetConnect(&label));
+    ASSERT_TRUE(TelnetTo(sim));
     gLinkConnected = -1;
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":rru"}}));
     {
