@@ -256,6 +256,9 @@ void DeCompil::Run() {
         if (!QFile::copy(TemplatePath(), mFileName)) throw vb::Error(kPathFileAccess, mFileName);
         QFile::setPermissions(mFileName, QFile::ReadOwner | QFile::WriteOwner);
         mNewProjectDB = ProjectWorkspace().OpenDatabase(mFileName);
+        // The new project is scratch until the run ends (a failed or cancelled run removes it):
+        // its thousands of single-row writes need not each wait for the disk.
+        mNewProjectDB.SetWriteBehind(true);
         mNewProjectDB.Execute(QStringLiteral("UPDATE Sysdata SET FileType = ?"),
                               jet::Params{gDeviceKind == kDeviceInterface ? QStringLiteral("KPX") : QStringLiteral("ORB")});
         gProjectType = gDeviceKind;
@@ -365,6 +368,8 @@ void DeCompil::Run() {
     }
 
     SetPercent(100);
+    // The last write waits for the disk, and with it everything written before.
+    mNewProjectDB.SetWriteBehind(false);
     mNewProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
     mNewProjectDB.Close();
     mNewProjectDB = jet::Database();

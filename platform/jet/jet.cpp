@@ -680,7 +680,7 @@ namespace {
 // need not wait for the disk.
 template <typename F>
 void WithoutSync(DatabaseImpl& d, F&& write) {
-    if (!sqlite3_get_autocommit(d.db)) {
+    if (!sqlite3_get_autocommit(d.db) || (d.conn && d.conn->writeBehind)) {
         write();
         return;
     }
@@ -696,6 +696,14 @@ void WithoutSync(DatabaseImpl& d, F&& write) {
 }  // namespace
 
 bool Database::IsOpen() const { return d_ && d_->db; }
+
+void Database::SetWriteBehind(bool on) {
+    if (!d_) return;
+    d_->check();
+    if (d_->readOnly || !d_->conn) return;
+    sqlite3_exec(d_->db, on ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    d_->conn->writeBehind = on;
+}
 QString Database::Name() const { return d_ ? d_->path : QString(); }
 bool Database::ReadOnly() const { return d_ && d_->readOnly; }
 

@@ -194,6 +194,12 @@ public:
     void CreateQueryDef(const QString& name, const QString& sql);  // 3012 when it exists
     void DeleteQueryDef(const QString& name);
 
+    // While on, a write does not wait for the disk: a crash of the computer may lose or damage
+    // what was written since. Switching it off makes the next write wait for everything written
+    // before it. For a file being built from scratch, which is thrown away when the build fails.
+    // Applies to every handle on the file; nothing on a read-only database.
+    void SetWriteBehind(bool on);
+
     void Close();
 
     // Two handles are the same open database.

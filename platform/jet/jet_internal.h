@@ -138,6 +138,7 @@ struct Connection {
     std::map<QString, QString> attached;  // file path -> schema name
     quint64 rollbacks = 0;                // counted by a rollback hook: rows read before may be stale
     int transactionDepth = 0;             // savepoints the workspace opened on it
+    bool writeBehind = false;             // SetWriteBehind: writes do not wait for the disk
     ~Connection();
 };
 

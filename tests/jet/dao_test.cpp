@@ -1,5 +1,8 @@
 // Opening files, recordsets, edits, finds, bookmarks and the engine's errors.
 #include "fixture.h"
+#include "platform/jet/jet_internal.h"
+
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -430,6 +433,31 @@ TEST_F(JetProjectTest, HandlesOnOneFileShareItsTransaction) {
     EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
     db_.Close();
     EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(projectPath_)));
+}
+
+// Write-behind spares the disk waits while a file is built; switching it off makes the writes
+// durable again, and every row written either way is in the file after it is reopened.
+TEST_F(JetProjectTest, WriteBehindKeepsEveryRowAndCanBeSwitchedOff) {
+    auto syncLevel = [this] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_.impl()->db, "PRAGMA synchronous", -1, &st, nullptr);
+        const int level = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return level;
+    };
+    const int durable = syncLevel();
+    ASSERT_GT(durable, 0);
+    db_.SetWriteBehind(true);
+    EXPECT_EQ(syncLevel(), 0);
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 1", {QStringLiteral("Written behind")});
+    db_.SetWriteBehind(false);
+    EXPECT_EQ(syncLevel(), durable);
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 3", {QStringLiteral("Written through")});
+    db_.Close();
+    jet::Database again = Ws().OpenDatabase(projectPath_);
+    EXPECT_EQ("Written behind", again.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_EQ("Written through", again.Lookup("SELECT Name FROM Units WHERE ID = 3").toString());
+    again.Close();
 }
 
 namespace {

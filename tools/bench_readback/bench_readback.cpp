@@ -149,6 +149,7 @@ void BM_ReadTimeClock(benchmark::State& state) {
         state.PauseTiming();
         log.Remove();
         jet::Database back = TemplateCopy(file);
+        back.SetWriteBehind(true);  // as the read-back builds its new project
         state.ResumeTiming();
         readback::MemoryReader reader([](const QString& c) { return SendCommand(c); }, &log, [] { return gLinkDropped != 0; });
         readback::TimeClockSteps steps;
@@ -178,6 +179,7 @@ void BM_ReadControlUnits(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         jet::Database back = TemplateCopy(file);
+        back.SetWriteBehind(true);  // as the read-back builds its new project
         state.ResumeTiming();
         LocateControlUnits(Link::Instance().SerialPort(), &label);
         readback::UnitReadBack in;
