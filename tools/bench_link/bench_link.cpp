@@ -19,23 +19,10 @@
 
 namespace {
 
-// The simulator with this benchmark's system.
-struct Simulator : SimulatorProcess {
-    bool Start() {
-        QJsonArray units;
-        for (int a = 1; a <= 8; ++a) units.append(QJsonObject{{"address", a}, {"family", 65}, {"zones", 8}, {"rev", 90}});
-        return SimulatorProcess::Start(QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}});
-    }
-};
-
 void BM_LocateEightUnits(benchmark::State& state) {
-    Simulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
+    SimulatorProcess sim;
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, EightUnitSystem(), label)) return;
     gDeviceKind = 1;
     for (auto _ : state) {
         if (!LocateControlUnits(nullptr, &label)) state.SkipWithError("the locate failed");
@@ -46,13 +33,9 @@ BENCHMARK(BM_LocateEightUnits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One memory read: the exchange the read-back and the online views repeat most.
 void BM_MemoryRead(benchmark::State& state) {
-    Simulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
+    SimulatorProcess sim;
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, EightUnitSystem(), label)) return;
     for (auto _ : state) {
         if (!SendCommand(QStringLiteral(":RM3000"), 0, QString(), -1).contains(QLatin1String("S1")))
             state.SkipWithError("no record");

@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 
 #include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/OnlineDatabase.h"
 #include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
@@ -36,31 +37,19 @@
 
 namespace {
 
-// The simulator with this benchmark's system.
-struct Simulator : SimulatorProcess {
-    bool Start() {
-        const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 112}}};
-        return SimulatorProcess::Start(QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}});
-    }
-};
+// This benchmark's system: one 8-zone unit at address 1.
+QJsonObject OneUnitSystem() {
+    const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 112}}};
+    return QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}};
+}
 
 void BM_PollTick(benchmark::State& state) {
-    Simulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
+    SimulatorProcess sim;
+    QLabel label;
+    if (!StartAndConnect(state, sim, OneUnitSystem(), label)) return;
     InitLevelTable();
     InitSegment7();
-    gOnlineDBPath = sim.dir.filePath("online.mdb");
-    if (!QFile::copy(QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb"), gOnlineDBPath)) {
-        state.SkipWithError("no template");
-        return;
-    }
-    QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
-    QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!OpenFreshOnlineDatabase(state, sim.dir)) return;
     LocatedUnit& u = gLocatedUnits[1];
     u.Name = QStringLiteral("Unit 1");
     u.ModelFamily = 65;
@@ -83,40 +72,28 @@ void BM_PollTick(benchmark::State& state) {
 BENCHMARK(BM_PollTick)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A looping sequence of 60 steps of one second, each second lasting 2 ms, running while the view polls.
-struct SequenceSimulator : SimulatorProcess {
-    bool Start() {
-        QByteArray block;
-        for (int k = 0; k < 60; ++k) block += QByteArray::fromHex("01") + char(k % 16 + 1) + QByteArray::fromHex("0001");
-        block += QByteArray::fromHex("FFFF00FF");
-        block.append(QByteArray(12, char(0xFF)));
-        QByteArray week = QByteArray::fromHex("0102020202020300");
-        week.append(QByteArray(8, char(0xFF)));
-        QJsonArray memory{proto::MemoryRecord(0xB750, week)};
-        for (int i = 0; i < block.size(); i += 16) memory.append(proto::MemoryRecord(0x3400 + i, block.mid(i, 16)));
-        const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}}};
-        return SimulatorProcess::Start(QJsonObject{
-            {"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"},
-                                   {"superSequence", QJsonObject{{"running", true}, {"step", 1}, {"secondMs", 2}}}}},
-            {"units", units},
-            {"memory", memory}});
-    }
-};
+QJsonObject SequenceSystem() {
+    QByteArray block;
+    for (int k = 0; k < 60; ++k) block += QByteArray::fromHex("01") + char(k % 16 + 1) + QByteArray::fromHex("0001");
+    block += QByteArray::fromHex("FFFF00FF");
+    block.append(QByteArray(12, char(0xFF)));
+    QByteArray week = QByteArray::fromHex("0102020202020300");
+    week.append(QByteArray(8, char(0xFF)));
+    QJsonArray memory{proto::MemoryRecord(0xB750, week)};
+    for (int i = 0; i < block.size(); i += 16) memory.append(proto::MemoryRecord(0x3400 + i, block.mid(i, 16)));
+    const QJsonArray units{QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}}};
+    return QJsonObject{
+        {"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"},
+                               {"superSequence", QJsonObject{{"running", true}, {"step", 1}, {"secondMs", 2}}}}},
+        {"units", units},
+        {"memory", memory}};
+}
 
 void BM_SuperSequenceTick(benchmark::State& state) {
-    SequenceSimulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
-    gOnlineDBPath = sim.dir.filePath("online.mdb");
-    if (!QFile::copy(QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb"), gOnlineDBPath)) {
-        state.SkipWithError("no template");
-        return;
-    }
-    QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
+    SimulatorProcess sim;
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, SequenceSystem(), label)) return;
+    if (!OpenFreshOnlineDatabase(state, sim.dir)) return;
     auto* form = forms::Forms::Get<frmOLSupSeq>(QStringLiteral("frmOLSupSeq"));
     if (!form || gOLSupSeqRead != -1) {
         state.SkipWithError("the sequence was not read");

@@ -27,25 +27,19 @@
 
 namespace {
 
-// The simulator with this benchmark's system: panel 1 with 48 loaded circuits, no other panel.
-struct Simulator : SimulatorProcess {
-    bool Start() {
-        QJsonArray dimmers;
-        for (int d = 1; d <= 48; ++d) dimmers.append(QJsonObject{{"dimmer", d}, {"loadType", 1}, {"zone", (d - 1) % 64 + 1}});
-        const QJsonArray panels{QJsonObject{{"address", 1}, {"rev", "REV 1.00"}, {"dimmers", dimmers}}};
-        return SimulatorProcess::Start(
-            QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"panels", panels}});
-    }
-};
+// This benchmark's system: panel 1 with 48 loaded circuits, no other panel.
+QJsonObject FullPanelSystem() {
+    QJsonArray dimmers;
+    for (int d = 1; d <= 48; ++d) dimmers.append(QJsonObject{{"dimmer", d}, {"loadType", 1}, {"zone", (d - 1) % 64 + 1}});
+    const QJsonArray panels{QJsonObject{{"address", 1}, {"rev", "REV 1.00"}, {"dimmers", dimmers}}};
+    return 
+        QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"panels", panels}};
+}
 
 void BM_ReadFullPanel(benchmark::State& state) {
-    Simulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
+    SimulatorProcess sim;
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, FullPanelSystem(), label)) return;
     gLinkConnected = -1;
     gDeviceKind = 1;
     online::gPanelPauseMs = 100;

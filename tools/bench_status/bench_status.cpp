@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 
 #include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/OnlineDatabase.h"
 #include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
@@ -32,23 +33,10 @@
 
 namespace {
 
-// The simulator with this benchmark's system.
-struct Simulator : SimulatorProcess {
-    bool Start() {
-        QJsonArray units;
-        for (int a = 1; a <= 8; ++a) units.append(QJsonObject{{"address", a}, {"family", 65}, {"zones", 8}, {"rev", 90}});
-        return SimulatorProcess::Start(QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}});
-    }
-};
-
 void BM_StatusTick(benchmark::State& state) {
-    Simulator sim;
-    if (!sim.Start()) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
+    SimulatorProcess sim;
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, EightUnitSystem(), label)) return;
     gDeviceKind = 1;
     gLinkConnected = -1;
     if (!LocateControlUnits(nullptr, &label)) {
@@ -89,19 +77,9 @@ QJsonArray FullScheduleMemory() {
 void BM_TodaysEvents(benchmark::State& state) {
     SimulatorProcess sim;
     const QJsonObject device{{"kind", "interface"}, {"login", "tavinor"}, {"sun", QJsonArray{6, 30, 18, 45}}};
-    if (!sim.Start(QJsonObject{{"device", device}, {"memory", FullScheduleMemory()}})) {
-        state.SkipWithError("the simulator did not start");
-        return;
-    }
-    gOnlineDBPath = sim.dir.filePath("online.mdb");
-    if (!QFile::copy(QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb"), gOnlineDBPath)) {
-        state.SkipWithError("no template");
-        return;
-    }
-    QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
     QLabel label;
-    if (!ConnectToSimulator(state, sim.port, label)) return;
+    if (!StartAndConnect(state, sim, QJsonObject{{"device", device}, {"memory", FullScheduleMemory()}}, label)) return;
+    if (!OpenFreshOnlineDatabase(state, sim.dir)) return;
     gDeviceKind = 1;
     gLinkConnected = -1;
     auto* view = forms::Forms::Get<frmOLEvents>(QStringLiteral("frmOLEvents"));

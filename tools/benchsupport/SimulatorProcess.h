@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -37,3 +38,10 @@ struct SimulatorProcess {
     }
 };
 
+
+// An interface device (login "tavinor") with eight 8-zone control units at addresses 1 to 8.
+inline QJsonObject EightUnitSystem() {
+    QJsonArray units;
+    for (int a = 1; a <= 8; ++a) units.append(QJsonObject{{"address", a}, {"family", 65}, {"zones", 8}, {"rev", 90}});
+    return QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"login", "tavinor"}}}, {"units", units}};
+}
