@@ -4,7 +4,7 @@
 #include "link/SerialComm.h"
 #include "shell/Globals.h"
 
-#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>

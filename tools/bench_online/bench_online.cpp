@@ -16,7 +16,7 @@
 #include "scenes/Segment7.h"
 #include "shell/Globals.h"
 
-#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/OnlineDatabase.h"
 #include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"

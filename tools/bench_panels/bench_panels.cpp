@@ -9,7 +9,7 @@
 #include "platform/ui.h"
 #include "shell/Globals.h"
 
-#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 

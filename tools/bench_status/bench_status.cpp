@@ -13,7 +13,7 @@
 #include "project/ProjectGlobals.h"
 #include "shell/Globals.h"
 
-#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/OnlineDatabase.h"
 #include "tools/benchsupport/WindowBenchMain.h"
 #include "tools/benchsupport/SimulatorProcess.h"

@@ -1,10 +1,9 @@
-// The telnet link settings of a benchmark that talks to the simulator on this machine, and its
-// start and login. Header only.
+// The telnet link settings of a benchmark that talks to the simulator on this machine, and the
+// login. Header only.
 #pragma once
 
 #include "link/SerialComm.h"
 #include "shell/Globals.h"
-#include "tools/benchsupport/SimulatorProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,12 +30,3 @@ inline bool ConnectToSimulator(benchmark::State& state, int port, QLabel& label)
     return false;
 }
 
-// Starts the simulator on `system` and logs in to it; on failure the benchmark is skipped with the
-// reason and false is returned.
-inline bool StartAndConnect(benchmark::State& state, SimulatorProcess& sim, const QJsonObject& system, QLabel& label) {
-    if (!sim.Start(system)) {
-        state.SkipWithError("the simulator did not start");
-        return false;
-    }
-    return ConnectToSimulator(state, sim.port, label);
-}
