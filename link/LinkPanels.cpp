@@ -19,6 +19,8 @@ QTimer* ClockTimer() {
 void SetPanelText(const char* name, const QString& text) {
     if (QLabel* l = LinkPanel(name)) {
         l->setText(text);
+        // The panels beside the message widen to their texts; the bar is laid out again.
+        if (qstrcmp(name, "pnlStatus") != 0) LayoutMainStatusBar();
         l->repaint();
     }
 }
@@ -29,7 +31,10 @@ QString PanelText(const char* name) {
 }
 
 void ShowPanel(const char* name) {
-    if (QLabel* l = LinkPanel(name)) l->show();
+    if (QLabel* l = LinkPanel(name)) {
+        l->show();
+        LayoutMainStatusBar();
+    }
 }
 
 void SetFlood(QLabel* panel, int floodType, double percent) {
@@ -55,20 +60,7 @@ int FloodType(const QLabel* panel) { return panel ? panel->property("FloodType")
 
 void SetPanelFlood(const char* name, int floodType, double percent) { SetFlood(LinkPanel(name), floodType, percent); }
 
-void LayoutLinkPanels() {
-    QWidget* main = MainWindowWidget();
-    if (!main) return;
-    QWidget* bar = main->findChild<QWidget*>(QStringLiteral("pnlStatus1"));
-    QLabel* status = LinkPanel("pnlStatus");
-    QLabel* time = LinkPanel("pnlTime");
-    QLabel* date = LinkPanel("pnlDate");
-    QLabel* model = LinkPanel("pnlModel");
-    if (!bar || !status || !time || !date || !model) return;
-    // 240 twips of gaps are 16 pixels, 60 twips 4.
-    status->resize(std::max(0, bar->width() - time->width() - date->width() - model->width() - 16), status->height());
-    date->move(bar->width() - date->width() - 4, date->y());
-    time->move(date->x() - time->width() - 4, time->y());
-}
+void LayoutLinkPanels() { LayoutMainStatusBar(); }
 
 void RestartClockTimer() {
     if (QTimer* t = ClockTimer()) {

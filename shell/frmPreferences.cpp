@@ -95,6 +95,7 @@ void LayoutToolbarsForButtonSize() {
     set("oltoolbar_2", ButtonSize == 2 && !edit);
     set("pnlDesktop", ButtonSize != 0);
     // The shown toolbar sits at the top of its container (the window's layout keeps the order).
+    main->FitMinimumSize();
 }
 
 frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"), true) {
