@@ -157,7 +157,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         optCOMPort_[i] = new QRadioButton(i <= 4 ? QStringLiteral("COM %1").arg(i) : QStringLiteral("Other COM "), frmCom_);
         optCOMPort_[i]->setObjectName(QStringLiteral("optCOMPort_%1").arg(i));
         if (i <= 4) Place(optCOMPort_[i], 120 + ((i - 1) % 2) * 1200, 600 + ((i - 1) / 2) * 330, 1100, 285);
-        else Place(optCOMPort_[i], 120, 1320, 1400, 285);
+        else Place(optCOMPort_[i], 120, 1320, 1440, 285);  // "Other COM " whole, trailing blank included
         connect(optCOMPort_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) optCOMPort_Click(i);
         });
@@ -306,6 +306,10 @@ void frmPreferences::ShowPortDevice() {
     cmbDevice_->setEditText(device);
     cmbDevice_->setEnabled(port > 0);
     lblDevice_->setText(port > 0 ? QStringLiteral("COM %1 is").arg(port) : QStringLiteral("Device"));
+    // The label as wide as its text, the list in the rest of the row.
+    lblDevice_->resize(lblDevice_->sizeHint().width(), lblDevice_->height());
+    const int left = lblDevice_->geometry().right() + 6;
+    cmbDevice_->setGeometry(left, cmbDevice_->y(), TwipsToPixels(3600) - left, cmbDevice_->height());
     fillingDevice_ = false;
 }
 

@@ -254,6 +254,7 @@ TEST_F(ConnectTime, FieldsKeepTheirRangesAndRecomputeTheTimeouts) {
 
 }  // namespace
 
+#include "common/Layout.h"
 #include "link/MainLink.h"
 #include "platform/help.h"
 #include "platform/profile.h"
@@ -290,16 +291,19 @@ TEST_F(Preferences, ShowsAndChoosesTheSerialDeviceEachPortOpens) {
     EXPECT_EQ(device->currentText(), "/dev/ttyS2");
     device->setEditText("/dev/ttyACM0");
     Ctl<QRadioButton>(p, "optCOMPort_5")->click();
-    Ctl<QLineEdit>(p, "TxtCom")->setText("7");
-    EXPECT_EQ(label->text(), "COM 7 is");
-    EXPECT_EQ(device->currentText(), "/dev/ttyS6");
+    Ctl<QLineEdit>(p, "TxtCom")->setText("1234");
+    EXPECT_EQ(label->text(), "COM 1234 is");
+    EXPECT_EQ(device->currentText(), "/dev/ttyS1233");
+    const QStringList cut = CutTexts(p);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_LE(device->geometry().right(), Ctl<QWidget>(p, "frmCom")->contentsRect().right());
     Ctl<QRadioButton>(p, "optCOMPort_3")->click();
     EXPECT_EQ(device->currentText(), "/dev/ttyACM0");  // the choice so far, not yet stored
     EXPECT_EQ(PortsEntry(3), "");
     Ctl<QPushButton>(p, "OKButton")->click();
     EXPECT_EQ(PortsEntry(3), "/dev/ttyACM0");
     EXPECT_EQ(PortsEntry(2), "/dev/ttyUSB7");
-    EXPECT_EQ(PortsEntry(7), "");
+    EXPECT_EQ(PortsEntry(1234), "");
     EXPECT_EQ(ComPortDeviceName(3), "/dev/ttyACM0");
     EXPECT_EQ(COMPort, 3);
 
