@@ -10,6 +10,7 @@
 #include "shell/mdiStart.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -159,6 +160,28 @@ TEST_F(Arrange, StatusPanelsAreAsWideAsTheLongestTextTheyAreGiven) {
     EXPECT_TRUE(whole(time));
     EXPECT_LE(status->x() + status->width(), time->x());
     EXPECT_LE(date->x() + date->width(), bar->width());
+
+    // A progress flood over the message: the text beyond the flood's edge is drawn dark, so it reads
+    // whole (light text there would vanish on the panel's face).
+    auto* message = qobject_cast<QLabel*>(status);
+    SetPanelText("pnlStatus", QStringLiteral("Locating Control Units in System"));
+    SetPanelFlood("pnlStatus", 1, 10.0);
+    const QImage face = message->grab().toImage();
+    const int edge = message->width() / 10 + 4;
+    const int textEnd = message->contentsMargins().left() + message->fontMetrics().horizontalAdvance(message->text());
+    ASSERT_GT(textEnd, edge + 20);
+    int dark = 0;
+    for (int x = edge; x < textEnd; ++x)
+        for (int y = 3; y < face.height() - 3; ++y) {  // inside the frame; unpainted pixels are no text
+            const QColor c = face.pixelColor(x, y);
+            dark += c.alpha() > 128 && qGray(c.rgb()) < 96;
+        }
+    EXPECT_GT(dark, 30);
+    int light = 0;  // and light over the flood
+    for (int x = message->contentsMargins().left(); x < edge - 6; ++x)
+        for (int y = 3; y < face.height() - 3; ++y) light += qGray(face.pixel(x, y)) > 200;
+    EXPECT_GT(light, 10);
+    SetPanelFlood("pnlStatus", 0, 0.0);
 }
 
 }  // namespace
