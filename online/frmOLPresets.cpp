@@ -351,7 +351,12 @@ void frmOLPresets::Form_Load() {
     const int shift = std::max(0, optionsRight + Px(60) - cmbSceneToSave->x());
     if (shift > 0) {
         for (QWidget* w : {static_cast<QWidget*>(cmbSceneToSave), static_cast<QWidget*>(cmdSave)}) w->move(w->x() + shift, w->y());
-        const int room = std::max(0, frame->x() - UnitsInSystem->geometry().right() - Px(60));
+        // The room left of the frame: up to the unit list and the text of its caption above it.
+        auto* caption = findChild<QLabel*>("Label5_0");
+        const int captionRight = caption->x() + caption->contentsMargins().left() +
+                                 caption->fontMetrics().horizontalAdvance(caption->text());
+        const int room =
+            std::max(0, frame->x() - std::max(UnitsInSystem->geometry().right(), captionRight) - Px(120));
         const int leftward = std::min(shift, room);
         frame->setGeometry(frame->x() - leftward, frame->y(), frame->width() + shift, frame->height());
     }

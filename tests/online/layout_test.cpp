@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ TEST_F(OnlineScenesLayout, SaveOptionsShowTheirWholeTexts) {
     EXPECT_GE(f->cmbSceneToSave->x(), temporary->x() + temporary->width());
     // The frame keeps clear of the unit list at its left and the scene list at its right.
     EXPECT_GT(frame->x(), f->UnitsInSystem->geometry().right());
+    auto* unitCaption = f->findChild<QLabel*>("Label5_0");
+    EXPECT_GT(frame->x(), unitCaption->x() + unitCaption->fontMetrics().horizontalAdvance(unitCaption->text()));
     EXPECT_LT(frame->geometry().right(), f->cmbScenes->x());
     EXPECT_LE(f->cmdSave->geometry().right(), frame->contentsRect().right());
 }
