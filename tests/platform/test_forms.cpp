@@ -44,6 +44,19 @@ protected:
         forms::Forms::SetMdiArea(nullptr);
         FlushDeletes();
     }
+    // Loads and shows a main window "mdiMain" holding the MDI area.
+    forms::Form* ShowMainWindow() {
+        forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
+            auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
+            auto* area = new QMdiArea(main);
+            area->resize(600, 400);
+            forms::Forms::SetMdiArea(area);
+            return main;
+        });
+        forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
+        main->Show();
+        return main;
+    }
     QStringList log;
 };
 
@@ -174,15 +187,7 @@ TEST_F(FormsTest, TwipsGeometry) {
 namespace {
 
 TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
-    forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
-        auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
-        auto* area = new QMdiArea(main);
-        area->resize(600, 400);
-        forms::Forms::SetMdiArea(area);
-        return main;
-    });
-    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
-    main->Show();
+    forms::Form* main = ShowMainWindow();
     auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
     a->Show();
     forms::Forms::Get(QStringLiteral("frmB"))->Show();
@@ -248,15 +253,7 @@ TEST_F(FormsTest, WindowsBelongToTheMainWindowTakeTheFocusAndAnswerEnter) {
     forms::Forms::Unload(early);
     FlushDeletes();
 
-    forms::Forms::Register(QStringLiteral("mdiMain"), [] {
-        auto* main = new forms::Form(QStringLiteral("mdiMain"), false);
-        auto* area = new QMdiArea(main);
-        area->resize(600, 400);
-        forms::Forms::SetMdiArea(area);
-        return main;
-    });
-    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
-    main->Show();
+    forms::Form* main = ShowMainWindow();
     EXPECT_EQ(forms::Forms::MainWindow(), main);
     auto* dialog = forms::Forms::Get<ChoiceDialog>(QStringLiteral("dlgChoice"));
     dialog->Show();
