@@ -136,7 +136,8 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
             DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
             store();
             gSaved = vb::False;
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);  // the choice stays shown
         }
     }
 }
