@@ -9,6 +9,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmMonthTemplate.h"
+#include "schedules/frmWeekmap.h"
 #include "schedules/frmYearView.h"
 #include "shell/Globals.h"
 #include "shell/mdiStart.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -94,6 +96,56 @@ TEST_F(TemplateProject, AMonthPageThatCannotBeWrittenKeepsItsMarksAndTheSaveTell
         EXPECT_TRUE(SaveProjectCommand());
     }
     EXPECT_EQ(SavedSchedule(gProjectPath, month, 13), 2);
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    ResetProjectState();
+}
+
+// A week-map choice whose write fails stays shown and is written when the save asks the window;
+// a save that still cannot write it does not call the project saved.
+TEST_F(TemplateProject, AWeekMapChoiceThatCannotBeWrittenStaysShownAndTheSaveWritesIt) {
+    mdiStart::SetEndProgram([] {});
+    ASSERT_NE(mdiStart::Get(), nullptr);
+    gWorkCopyPath = path_;
+    gProjectPath = dir_.File(QStringLiteral("Saved.tav"));
+    ASSERT_TRUE(SaveProjectCommand());
+    auto* wm = forms::Forms::Get<frmWeekmap>(QStringLiteral("frmWeekmap"));
+    ASSERT_TRUE(wm);
+    wm->Show();
+    wm->Form_Activate();
+
+    jet::InjectFault({1, 13 /* SQLITE_FULL */, true, true});  // full until freed
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The weekday and weekend setting could not be saved:"));
+        wm->DayOpt[1][3]->click();  // Monday: Special 1
+    }
+    EXPECT_TRUE(wm->DayOpt[1][3]->isChecked());
+    EXPECT_EQ(gSaved, vb::False);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The weekday and weekend setting could not be saved:"));
+        script.MsgBox(QString());  // and the file itself cannot be written
+        EXPECT_FALSE(SaveProjectCommand());
+    }
+    EXPECT_EQ(gSaved, vb::False);
+    jet::ClearFault();
+    wm->Form_Activate();
+    EXPECT_TRUE(wm->DayOpt[1][3]->isChecked());
+    {
+        PromptScript none;
+        EXPECT_TRUE(SaveProjectCommand());
+    }
+    EXPECT_EQ(gSaved, vb::True);
+    sqlite3* db = nullptr;
+    int monday = -1;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(gProjectPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT MONDAY FROM WeekMap", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        monday = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(monday, 3);
     forms::Forms::DestroyAll();
     FlushDeletes();
     ResetProjectState();
