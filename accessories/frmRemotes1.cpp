@@ -708,6 +708,7 @@ QVariant frmRemotes1::FormatButtonCell(bool relay, int row, int column, const QV
         if (auto text = catalog_.ButtonText(function, button)) return *text;
         return button == -1 ? QStringLiteral("ALL") : QString::number(button);
     }
+    if (role == Qt::EditRole) return RelayCell(row, column);  // what a drop-down over the cell opens on
     if (role != Qt::DisplayRole) return {};
     const QVariant v = RelayCell(row, column);
     if (!v.isValid()) return QString();

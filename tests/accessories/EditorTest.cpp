@@ -606,3 +606,73 @@ TEST_F(EditorTest, RaiseLowerOnASecondButtonAndAModelTheCatalogLacks) {
     EXPECT_EQ(f->remotesModel()->data(f->remotesModel()->index(8, 0)).toString(), QStringLiteral("6"));
     EXPECT_EQ(Value(QStringLiteral("SELECT Type FROM Accessories WHERE Address = 9")).toInt(), 6);
 }
+
+// ---- Looking changes nothing ---------------------------------------------------------------------
+
+TEST_F(EditorTest, ARaiseLowerCellWithNoZoneToOfferKeepsItsByte) {
+    SetUnit(1, 6508, QStringLiteral("Odd"), QStringLiteral("1"), 0);
+    for (auto [id, zone] : {std::pair{201, 25}, {202, 26}})
+        gProjectDB.Execute(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name) VALUES (?, 1, ?, ?)"),
+                           jet::Params{id, zone, QStringLiteral("Z%1").arg(zone)});
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 4, 7, 4);  // WSQTV-RL, one group row
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 5 WHERE AccessoryID = 4"));
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    gSaved = vb::True;
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("No Zones"));
+        f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(0, 1));
+    }
+    EXPECT_EQ(Bytes(4, -1), QStringLiteral("5 0 0 0 0 0 0 0"));
+    EXPECT_EQ(gSaved, vb::True);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRLZones")));
+}
+
+TEST_F(EditorTest, APickerClosedWithoutAChoiceKeepsTheBytes) {
+    SetUnit(1, 6506, QStringLiteral("Six"), QStringLiteral("1"), 6);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 4, 7, 4);
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 255 WHERE AccessoryID = 4"));  // the whole unit
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    gSaved = vb::True;
+    for (bool closeBox : {true, false}) {
+        WhenPickerShows([closeBox](frmRLZones* p) {
+            EXPECT_EQ(p->lstZones->selectedItems().size(), 6);
+            if (closeBox) p->close();
+            else p->cmdDone->click();
+        });
+        if (closeBox) f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(0, 1));
+        else Key(f->tdbGridButtons, Qt::Key_Space);
+        EXPECT_EQ(Byte(4, -1, 1), 255);
+    }
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(EditorTest, LookingAtARelaysControlUnitListKeepsItsZone) {
+    SetUnit(2, 6508, QStringLiteral("Hall"), QStringLiteral("2"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    f->SSTab1->setCurrentIndex(1);
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(1, 3));
+    f->interfacesModel()->setData(f->interfacesModel()->index(1, 0), 4);  // QTV-RLO (Zone) at 18
+    Exec(QStringLiteral("UPDATE Buttons SET ID2 = 16 WHERE AccessoryID = 18 AND Button = 1"));  // zone 5
+    f->SSTab1->setCurrentIndex(0);
+    f->SSTab1->setCurrentIndex(1);
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(1, 3));
+    gSaved = vb::True;
+    GridView* relays = f->tdbgridIntfButtons;
+    const QModelIndex cell = f->relaysModel()->index(0, 9);
+    relays->setCurrentIndex(cell);
+    relays->edit(cell);
+    auto* list = qobject_cast<QComboBox*>(relays->indexWidget(cell));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentData().toInt(), 2);  // opens on the unit the relay drives
+    f->cmdDone2->click();  // leaving commits open cells: a list only looked at writes nothing
+    EXPECT_EQ(Bytes(18, 1), QStringLiteral("0 16 0 0 0 0 0 0"));
+    EXPECT_EQ(gSaved, vb::True);
+}
