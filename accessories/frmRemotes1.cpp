@@ -399,12 +399,22 @@ void frmRemotes1::BuildControls() {
     connect(cmdDone, &QPushButton::clicked, this, &frmRemotes1::cmdDone_Click);
     connect(cmdDone2, &QPushButton::clicked, this, &frmRemotes1::cmdDone2_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { SSTab1_Click(1 - page); });
-    // A save with the window open reopens the accessory rows: go back to the accessory shown.
+    // Each accessory grid remembers the address of the row it shows; a refresh from outside (a save
+    // with the window open) comes back to it by that address, which is unique.
+    for (GridView* grid : {tdbgridRemotes, tdbgridInterface}) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            GridModel* model = grid == tdbgridRemotes ? remotes_ : interfaces_;
+            (grid == tdbgridRemotes ? shownRemoteAddress_ : shownInterfaceAddress_) =
+                N(model->Stored(current.row(), QStringLiteral("Address")));
+        });
+    }
     auto backOnRow = [this](Kind kind) {
         if (rebinding_) return;
         GridView* grid = kind == Kind::Remote ? tdbgridRemotes : tdbgridInterface;
         GridModel* model = kind == Kind::Remote ? remotes_ : interfaces_;
-        int row = model->RowOf(QStringLiteral("Address"), gCurrentAccessoryAddress);
+        const int shown = kind == Kind::Remote ? shownRemoteAddress_ : shownInterfaceAddress_;
+        int row = model->RowOf(QStringLiteral("Address"), shown > 0 ? shown : gCurrentAccessoryAddress);
         if (row < 0) row = 0;
         if (model->rowCount() == 0) return;
         rebinding_ = true;

@@ -678,6 +678,23 @@ TEST_F(EditorTest, LookingAtARelaysControlUnitListKeepsItsZone) {
     EXPECT_EQ(gSaved, vb::True);
 }
 
+TEST_F(EditorTest, ASaveComesBackToTheRowsEachPageShowed) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 3, 4, 10);  // the current accessory is 3
+    f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(5, 3));  // address 6, no accessory yet
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(4, 3));  // address 21
+    ASSERT_EQ(gCurrentAccessoryAddress, 3);
+    fSave_Click();
+    EXPECT_EQ(f->tdbgridRemotes->currentIndex().row(), 5);
+    EXPECT_EQ(f->tdbgridInterface->currentIndex().row(), 4);
+    // What is typed next lands on the row shown.
+    f->remotesModel()->setData(f->remotesModel()->index(f->tdbgridRemotes->currentIndex().row(), 3), QStringLiteral("Patio"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 6")).toString(), QStringLiteral("Patio"));
+    EXPECT_NE(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 3")).toString(), QStringLiteral("Patio"));
+}
+
 // ---- A user's journey ----------------------------------------------------------------------------
 
 // Talk-to cells on two units of one name and a multi-address unit, by click, arrows and Space; zones
