@@ -347,8 +347,13 @@ void frmRemotes1::BuildControls() {
 
     tdbGridButtons->setProperty("unitColumns", true);
     tdbgridIntfButtons->setProperty("unitColumns", true);
-    // The zone list goes away when the user leaves it (not when its own list drops down).
-    Cmbzones->installEventFilter(this);
+    // The zone list goes away when the user leaves it (not when its own list drops down), and the
+    // floating lists, which write at each change, take no wheel turned over them while the user is
+    // elsewhere (scrolling past one must not choose).
+    for (QComboBox* list : {cmbFunction, cmbIntFunction, Cmbzones}) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->installEventFilter(this);
+    }
 
     // Events.
     ConnectGrid(tdbgridRemotes, &frmRemotes1::tdbgridRemotes_RowColChange);
@@ -431,6 +436,11 @@ void frmRemotes1::BuildControls() {
 }
 
 bool frmRemotes1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && (watched == cmbFunction || watched == cmbIntFunction || watched == Cmbzones) &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     if (watched == Cmbzones && event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (focus->reason() != Qt::PopupFocusReason) Cmbzones->hide();

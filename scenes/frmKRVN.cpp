@@ -516,6 +516,7 @@ void frmKRVN::UnitsInSystem_Click() {
     // The list already stands on the unit chosen; the panel still shows the old one, and its page is
     // saved into that one (ShownUnitID), never into the list's current item.
     const int unitId = UnitsInSystem->currentData().toInt();
+    SaveSceneName();
     if (mZoneNamesChanged) SaveZoneNames();
     if (mMode == kModeLoadTypes) {
         SaveZones();

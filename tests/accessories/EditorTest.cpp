@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 using accessories::GridView;
 
@@ -693,6 +694,25 @@ TEST_F(EditorTest, ASaveComesBackToTheRowsEachPageShowed) {
     f->remotesModel()->setData(f->remotesModel()->index(f->tdbgridRemotes->currentIndex().row(), 3), QStringLiteral("Patio"));
     EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 6")).toString(), QStringLiteral("Patio"));
     EXPECT_NE(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 3")).toString(), QStringLiteral("Patio"));
+}
+
+TEST_F(EditorTest, AWheelTurnedOverAFunctionListNotInUseChoosesNothing) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 3, 4, 10);
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 255 WHERE AccessoryID = 3 AND Button = 5"));
+    ASSERT_TRUE(f->cmbFunction->isVisible());
+    f->tdbgridRemotes->setFocus();
+    gSaved = vb::True;
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, f->cmbFunction->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f->cmbFunction, &wheel);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Function FROM Accessories WHERE Address = 3")).toInt(), 10);
+    EXPECT_EQ(Buttons(3), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Byte(3, 5, 1), 255);
+    EXPECT_EQ(gSaved, vb::True);
 }
 
 // ---- A user's journey ----------------------------------------------------------------------------

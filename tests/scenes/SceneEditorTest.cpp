@@ -508,12 +508,15 @@ TEST_F(SceneEditor, AUnitChangeSavesThePageIntoTheUnitItShowed) {
     frmKRVN* f = Open();
     f->ZonesRibbon_Click(true);
     TypeName(f->txtZoneName[0], QStringLiteral("Alpha"));
+    TypeName(f->txtScene, QStringLiteral("Dinner"));
     Click(f, 0, true);
     PressKey(f->UnitsInSystem, Qt::Key_Down);  // the keyboard moves the list first
     EXPECT_EQ(gCurrentUnitID, 2);
     EXPECT_EQ(f->UnitsInSystem->currentText(), "Hall");
     EXPECT_EQ(ZoneName(p, 1, 1), "Alpha");
     EXPECT_EQ(ZoneName(p, 2, 1), "Z1");
+    EXPECT_EQ(SceneName(p, 1, 1), "Dinner");
+    EXPECT_EQ(SceneName(p, 2, 1), "SCENE 1");
     EXPECT_EQ(Stored(1, 1, 1), 51);
     EXPECT_EQ(Stored(2, 1, 1), 50);
     EXPECT_EQ(f->txtZoneName[0]->text(), "Z1");
