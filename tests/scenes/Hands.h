@@ -1,5 +1,5 @@
 // What a user's hands do to the scene editor's controls, as events: keys into a widget, a pick from a
-// combo box's drop-down by mouse.
+// combo box's drop-down by mouse, and an answer to a modal dialog once it shows.
 #pragma once
 
 #include <QAbstractItemView>
@@ -8,6 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+
+#include "platform/forms.h"
 
 inline void PressKey(QWidget* w, int key, const QString& text = QString()) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -40,4 +45,18 @@ inline void PickByMouse(QComboBox* combo, int index) {
         QCoreApplication::sendEvent(view->viewport(), &e);
     }
     if (combo->view()->isVisible()) combo->hidePopup();
+}
+
+// Runs fn once the named form is shown (a modal dialog's own loop is running then).
+inline void WhenShown(const QString& name, std::function<void()> fn) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
+        forms::Form* form = forms::Forms::Find(name);
+        if (!form || !form->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        fn();
+    });
+    timer->start();
 }

@@ -1,4 +1,5 @@
 // The scene editor window driven through its controls on a scratch project.
+#include "Hands.h"
 #include "ScratchProject.h"
 #include "common/PromptScript.h"
 #include "scenes/LevelCodes.h"
@@ -35,11 +36,7 @@ namespace {
 
 class SceneEditor : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
-        InitLevelTable();
-        InitSegment7();
-    }
+    static void SetUpTestSuite() { LoadEditorTables(); }
     void SetUp() override {
         gProjectDB = p.Db();
         gWorkCopyPath = p.Path();
@@ -70,19 +67,6 @@ protected:
         f->ZoneButton_MouseDown(column, raise);
         f->Button_MouseUp();
         while (f->RampRunning()) f->RampTick();
-    }
-    // Runs fn once the named form is shown (a modal dialog's own loop is running then).
-    static void WhenShown(const QString& name, std::function<void()> fn) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
-            forms::Form* form = forms::Forms::Find(name);
-            if (!form || !form->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            fn();
-        });
-        timer->start();
     }
     int Stored(int unit, int scene, int zone) { return p.Intensity(p.SceneId(unit, scene), p.ZoneId(unit, zone)); }
     ScratchProject p{{{1, 7508, QStringLiteral("Lobby")}, {2, 7504, QStringLiteral("Hall")}, {3, 7516, QStringLiteral("Big")}}};
@@ -481,8 +465,6 @@ TEST_F(SceneEditor, NoProgrammableUnitSaysSoAndHides) {
 }  // namespace
 
 // ---- Every edit lands on the unit and scene it was made on; looking writes nothing ---------------
-
-#include "Hands.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // scene looked at, File > Save with the window open, Done, and the file opened again. Every row of
 // Units, Zones, Scenes and Presets must then hold what was typed and nothing else.
 #include "Hands.h"
+#include "ScratchProject.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "common/TableRows.h"
@@ -52,27 +53,9 @@ Tables ReadTables(jet::Database db) {
             tablerows::Read(db, QStringLiteral("Presets"), {QStringLiteral("SceneID"), QStringLiteral("ZoneID")})};
 }
 
-// Runs fn once the named form is shown (a modal dialog's own loop runs then).
-void WhenShown(const QString& name, std::function<void()> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
-        forms::Form* form = forms::Forms::Find(name);
-        if (!form || !form->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        fn();
-    });
-    timer->start();
-}
-
 class SceneJourney : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
-        InitLevelTable();
-        InitSegment7();
-    }
+    static void SetUpTestSuite() { LoadEditorTables(); }
     void SetUp() override {
         ResetProjectState();
         gAppPath = app_.Path() + QLatin1Char('/');
