@@ -110,35 +110,36 @@ reports::ReportContext ReportProject::Context() {
 }
 
 double Recording::LineHeight(double size, bool bold) const {
-    QFont f(QString::fromLatin1(reports::kReportFontFamily));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return QFontMetricsF(f, const_cast<reports::RecordingCanvas&>(canvas).MetricsDevice()).height();
+    return QFontMetricsF(reports::ReportFont(size, bold), const_cast<reports::RecordingCanvas&>(canvas).MetricsDevice()).height();
 }
 
 void Recording::Collect() {
     texts.clear();
+    reports::ReportWriter columns(canvas);  // measures only
     for (const auto& op : canvas.ops) {
         if (op.kind != reports::DrawOp::Text) continue;
-        QFont f(QString::fromLatin1(reports::kReportFontFamily));
-        f.setPointSizeF(op.size);
-        f.setBold(op.bold);
-        f.setUnderline(op.underline);
-        f.setKerning(false);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        const double avg = QFontMetricsF(f, canvas.MetricsDevice()).averageCharWidth();
-        f.setBold(true);
-        const double avgBold = QFontMetricsF(f, canvas.MetricsDevice()).averageCharWidth();
-        texts.push_back({op.text, op.page, op.pos.x(), op.pos.y(), int(std::lround(op.pos.x() / avg)) + 1,
-                         int(std::lround(op.pos.x() / avgBold)) + 1, op.size, op.bold, op.underline});
+        const QFontMetricsF m(reports::ReportFont(op.size, op.bold, op.underline), canvas.MetricsDevice());
+        columns.SetFontSize(op.size);
+        texts.push_back({op.text, op.page, op.pos.x(), op.pos.y(), int(std::lround(op.pos.x() / columns.ColumnWidth())) + 1,
+                         m.horizontalAdvance(op.text), m.height(), op.size, op.bold, op.underline});
     }
 }
 
 const RecordedText* Recording::Find(const QString& text, int nth) const {
     for (const auto& t : texts)
         if (t.text == text && nth-- == 0) return &t;
+    return nullptr;
+}
+
+const RecordedText* Recording::Starting(const QString& prefix, int nth) const {
+    for (const auto& t : texts)
+        if (t.text.startsWith(prefix) && nth-- == 0) return &t;
+    return nullptr;
+}
+
+const RecordedText* Recording::OnLineAt(const RecordedText& t, int column) const {
+    for (const auto& o : texts)
+        if (o.page == t.page && std::abs(o.y - t.y) < 1.0 && o.column == column) return &o;
     return nullptr;
 }
 

@@ -31,8 +31,8 @@ struct RecordedText {
     QString text;
     int page;
     double x, y;
-    int column;      // 1-based, x / average width + 1 (rounded), in the text's own font
-    int boldColumn;  // the same in the bold font (value cells take their column with bold set)
+    int column;            // 1-based, x / column width + 1 (rounded), at the text's size
+    double width, height;  // of the text's box in its own font
     double size;
     bool bold, underline;
 };
@@ -42,6 +42,9 @@ struct Recording {
     std::vector<RecordedText> texts;
     void Collect();
     const RecordedText* Find(const QString& text, int nth = 0) const;
+    const RecordedText* Starting(const QString& prefix, int nth = 0) const;
+    // The text at character column `column` on the line of `t`.
+    const RecordedText* OnLineAt(const RecordedText& t, int column) const;
     // Texts on the same line (same page and y) as the given one, left to right.
     std::vector<RecordedText> LineOf(const RecordedText& t) const;
     QString Dump() const;
