@@ -287,8 +287,15 @@ void ReportWriter::Picture(const QImage& image) {
     FlushText(page_.width());
     if (image.isNull()) return;
     const double scale = double(kReportDpi) / kScreenDpi;
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    // A picture that would reach below the printable area starts the next sheet, as text does, so
+    // the lines printed beside it follow it there.
+    if (y_ + size.height() > page_.height() + 1.0 && y_ > 0) {
+        ++page_number_;
+        y_ = 0;
+    }
     EnsurePage();
-    const QRectF box(QPointF(x_, y_), QSizeF(image.width() * scale, image.height() * scale));
+    const QRectF box(QPointF(x_, y_), size);
     canvas_.Picture(box.topLeft(), image, box.size());
     pictures_.push_back(box);
     Drawn(box.bottom());

@@ -153,7 +153,9 @@ public:
     // column n otherwise (the column lies left of the line's last text), column n of the next line.
     void Column(int n);
     void Rule(double dx, double dy);             // from the position, in the line thickness
-    void Picture(const QImage& image);           // at the position, screen size scaled; position kept
+    // At the position, screen size scaled; the position is kept (at the top of the next sheet when
+    // the picture would reach below the printable area).
+    void Picture(const QImage& image);
 
     // Printer state.
     void SetLineThickness(double px) { thickness_ = px; }

@@ -16,6 +16,10 @@ public:
     jet::Database& Db() { return db_; }
     QString Path() const { return path_; }
     void Exec(const QString& sql, const jet::Params& params = {});
+    // Makes this the largest project one system holds, with the longest texts its fields and the
+    // catalogs take: a 24-zone unit, a 24-zone interface unit and a 16-zone unit, every accessory
+    // address, 16 panels, long schedules.
+    void MakeLargest();
     // A context on this project: English locale, 24-hour clock, a fixed date.
     reports::ReportContext Context();
 

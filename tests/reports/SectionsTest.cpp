@@ -101,8 +101,9 @@ TEST(ReportSections, OverviewProjectInformationAndUnits) {
     r.At("QTV-6508", 7);
     r.At("A1", 22);
     r.At("Lobby", 37);
-    r.At("A2, A3", 67);
+    r.At("A2, A3", 67);  // unit 1's own flag leaves it out of its list
     EXPECT_TRUE(r.SameLine("QTV-6508", "A2, A3"));
+    EXPECT_EQ(r.rec.LineOf(*r.rec.Find("Ballroom")).size(), 3u);  // its only flag names itself: an empty cell
     // A unit of family 61 has no talks-to cell; the next row starts on a new line.
     ASSERT_TRUE(r.rec.Find("Corridor"));
     EXPECT_GT(r.ps.LineHeight, 0);
