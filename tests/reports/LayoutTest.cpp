@@ -115,12 +115,7 @@ TEST(ReportLayout, WidestCasesPrintEveryColumnOnThePageAndNothingOverAnything) {
         const QSizeF page(printer.width(), c.pageHeight > 0 ? c.pageHeight : printer.height());
         Recording rec{RecordingCanvas(page), {}};
         PrintSelection ps;
-        ps.OverviewSelected = ps.ProjectInfoOption = true;
-        ps.UnitSelected.fill(true);
-        ps.AccessorySelected.fill(true);
-        ps.AnyAccessorySelected = true;
-        ps.ScheduleFeatureSelected.fill(true);
-        ps.PanelsSelected = true;
+        SelectAll(ps);
         ReportContext ctx = project.Context();
         ReportWriter w(rec.canvas);
         QStringList failures;

@@ -206,6 +206,16 @@ reports::ReportContext ReportProject::Context() {
     return ctx;
 }
 
+void SelectAll(reports::PrintSelection& ps) {
+    ps = reports::PrintSelection();
+    ps.OverviewSelected = ps.ProjectInfoOption = true;
+    ps.UnitSelected.fill(true);
+    ps.AccessorySelected.fill(true);
+    ps.AnyAccessorySelected = true;
+    ps.ScheduleFeatureSelected.fill(true);
+    ps.PanelsSelected = true;
+}
+
 double Recording::LineHeight(double size, bool bold) const {
     return QFontMetricsF(reports::ReportFont(size, bold), const_cast<reports::RecordingCanvas&>(canvas).MetricsDevice()).height();
 }

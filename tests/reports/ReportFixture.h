@@ -30,6 +30,9 @@ private:
     QString savedAppPath_;
 };
 
+// Every section, unit and accessory chosen, with the project information.
+void SelectAll(reports::PrintSelection& ps);
+
 // The texts one run of the recorder drew, with their character columns in their own font.
 struct RecordedText {
     QString text;

@@ -22,16 +22,6 @@ using namespace reports;
 
 namespace {
 
-void SelectAll(PrintSelection& ps) {
-    ps = PrintSelection();
-    ps.OverviewSelected = ps.ProjectInfoOption = true;
-    ps.UnitSelected.fill(true);
-    ps.AccessorySelected.fill(true);
-    ps.AnyAccessorySelected = true;
-    ps.ScheduleFeatureSelected.fill(true);
-    ps.PanelsSelected = true;
-}
-
 // The page titles (14-point bold texts) in page order.
 QStringList Titles(const Recording& rec) {
     QStringList titles;
