@@ -1,6 +1,5 @@
 #include "reports/ReportWriter.h"
 
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -158,10 +157,15 @@ double ReportWriter::ColumnWidth() const {
     // Letter frequencies of English text per thousand, a to z, then the blank.
     static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
                                     56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2, 166};
-    const QFontMetricsF& m = MetricsOf(size_, false, false);
-    double sum = 0;
-    for (int i = 0; i < 27; ++i) sum += weights[i] * m.horizontalAdvance(i < 26 ? QChar(u'a' + i) : QChar(u' '));
-    return sum / 1000;
+    const int key = qRound(size_ * 100);
+    auto it = columnWidths_.find(key);
+    if (it == columnWidths_.end()) {
+        const QFontMetricsF& m = MetricsOf(size_, false, false);
+        double sum = 0;
+        for (int i = 0; i < 27; ++i) sum += weights[i] * m.horizontalAdvance(i < 26 ? QChar(u'a' + i) : QChar(u' '));
+        it = columnWidths_.emplace(key, sum / 1000).first;
+    }
+    return it->second;
 }
 
 void ReportWriter::EnsurePage() {

@@ -201,6 +201,7 @@ private:
     std::vector<QRectF> pictures_;  // on the page drawn last
     double bottom_ = 0;             // of what is drawn on the page drawn last
     mutable std::map<std::tuple<int, bool, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
+    mutable std::map<int, double> columnWidths_;  // by size in hundredths of a point
 };
 
 }  // namespace reports
