@@ -107,6 +107,16 @@ protected:
         form->Show();
         return form;
     }
+    // A read-back of an interface device into `target`, where the save dialog proposes `proposed`;
+    // No to the power panels and to edit mode, and the given notices in between. The prompts seen.
+    std::vector<ui::Prompt> ReadBackInto(const QString& target, const QString& proposed, const QStringList& notices = {}) {
+        PromptScript prompts;
+        prompts.FileSave(target, proposed).MsgBox("Do you wish to decompile power panel data?", ui::vbNo);
+        for (const QString& notice : notices) prompts.MsgBox(notice);
+        prompts.MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+        return prompts.Seen();
+    }
     QList<BlockImage> Build(jet::Database& db) {
         const SunFunction sun = LibrarySun(horarium::HorariumLibrary::Program());
         bool superBuilt = false;
@@ -192,14 +202,7 @@ TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
     Transfer();
 
     const QString target = dir_->File(QStringLiteral("names.tav"));
-    {
-        PromptScript prompts;
-        // The stored file name is proposed as it was written.
-        prompts.FileSave(target, QStringLiteral("Caf\u00e9 \u20acuro.tav"))
-            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
-            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
-        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
-    }
+    ReadBackInto(target, QStringLiteral("Caf\u00e9 \u20acuro.tav"));  // the stored file name, as it was written
     jet::Database back = jet::Workspace::Default().OpenDatabase(target);
     EXPECT_EQ(back.Lookup("SELECT Name FROM Units WHERE ID = 1").toString(), unitName);
     for (int z = 1; z <= zones.size(); ++z)
@@ -242,13 +245,7 @@ TEST_F(DecompileRunTest, ErasedBlocksReadBackAsNothingStored) {
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
     const QString target = dir_->File(QStringLiteral("erased.tav"));
-    {
-        PromptScript prompts;
-        prompts.FileSave(target, "Hall.tav")
-            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
-            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
-        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
-    }
+    ReadBackInto(target, "Hall.tav");
     const QString log = sim.LogText();
     EXPECT_TRUE(log.contains(":RM B750") && log.contains(":RM B760") && log.contains(":RM 3F80"));
     EXPECT_FALSE(log.contains(":RM 3400"));  // no week map, so no super sequence either
@@ -277,16 +274,9 @@ TEST_F(DecompileRunTest, AnImpossibleEventIsSkippedAndNamed) {
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
     const QString target = dir_->File(QStringLiteral("event.tav"));
-    {
-        PromptScript prompts;
-        prompts.FileSave(target, "Hall.tav")
-            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
-            .MsgBox("schedule 1, event 1: time 32768")
-            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
-        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
-        ASSERT_EQ(prompts.Seen().size(), 4u);
-        EXPECT_TRUE(prompts.Seen()[2].text.startsWith("Some values stored in the system are out of range"));
-    }
+    const auto seen = ReadBackInto(target, "Hall.tav", {"schedule 1, event 1: time 32768"});
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[2].text.startsWith("Some values stored in the system are out of range"));
     ASSERT_TRUE(QFileInfo::exists(target));
     jet::Database back = jet::Workspace::Default().OpenDatabase(target);
     EXPECT_EQ(Rows(back, "SELECT Schedule, [Index], [Time], Type, CommandID, DeviceID FROM Events"), "1 1 450 0 5 5");
