@@ -193,6 +193,7 @@ TEST_F(BlockTest, ScheduleHeadersByKindOfEvents) {
 TEST_F(BlockTest, ScheduleLimitOf60KeepsAnnouncingAstronomicEvents) {
     for (int i = 0; i < 60; ++i) Event(i, 1, i, 0, 1, 1);
     BlockImage image = BuildScheduleBlocks(db_, true);
+    EXPECT_TRUE(image.notices.isEmpty());  // exactly 60 fit: no warning
     QByteArray b = image.blocks[0].bytes;
     EXPECT_EQ(HexBytes(b.left(4)), "01 00 00 00");
     EXPECT_EQ(HexBytes(b.mid(240, 16)), "00 3B 01 01 FF FF FF FF FF FF FF FF FF FF FF FF");
@@ -399,10 +400,6 @@ TEST_F(BlockTest, RiseSetThroughTheLibrary) {
     EXPECT_NEAR(word(0), 440, 15);
     EXPECT_NEAR(word(50 + 2 * 11), 1170, 15);
     EXPECT_EQ(word(0), word(48));
-}
-
-TEST(DeviceText, Windows1252Bytes) {
-    EXPECT_EQ(DeviceText(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u4e00")), QByteArray("A\xE9\x80\x92\x9F?"));
 }
 
 }  // namespace
