@@ -191,6 +191,42 @@ TEST(EventTimes, NormalizeAstronomicEntries) {
     EXPECT_EQ(NormalizeAstroTime(QStringLiteral("120br"), QStringLiteral(".")).text, QStringLiteral("1.20 BR"));
 }
 
+// Offsets at the two-hour limit and past it, and hour counts no number holds: never read as 0.
+TEST(EventTimes, AstronomicEntriesAtAndPastTheLimits) {
+    const struct {
+        const char* typed;
+        AstroEntry::Result result;
+        const char* text;
+    } cases[] = {
+        {"2:00 br", AstroEntry::Ok, "2:00 BR"},
+        {"200 bs", AstroEntry::Ok, "2:00 BS"},
+        {"0:00 as", AstroEntry::Ok, "0:00 AS"},
+        {"000000000000130 ar", AstroEntry::Ok, "1:30 AR"},
+        {"2:01 br", AstroEntry::TooLong, ""},
+        {"201 as", AstroEntry::TooLong, ""},
+        {"23:59 bs", AstroEntry::TooLong, ""},
+        {"24:00 br", AstroEntry::Invalid, ""},
+        {"2400 ar", AstroEntry::Invalid, ""},
+        {"2147483647:00 br", AstroEntry::Invalid, ""},
+        {"4294967296:05 br", AstroEntry::Invalid, ""},
+        {"99999999999900 ar", AstroEntry::Invalid, ""},
+        {"999999999999999999999 bs", AstroEntry::Invalid, ""},
+        {"1:60 br", AstroEntry::Invalid, ""},
+        {"1:005 br", AstroEntry::Invalid, ""},
+    };
+    for (const auto& c : cases) {
+        const AstroEntry e = NormalizeAstroTime(QString::fromLatin1(c.typed), QStringLiteral(":"));
+        EXPECT_EQ(e.result, c.result) << c.typed;
+        if (c.result == AstroEntry::Ok) {
+            EXPECT_EQ(e.text, QString::fromLatin1(c.text)) << c.typed;
+        }
+    }
+    // A line text with more hours than a time has gives no offset (never that of sunrise or sunset).
+    for (const char* text : {"4294967296:05 BR", "99999999999900 AR", "24:00 BS"})
+        EXPECT_FALSE(ParseAstroOffset(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_EQ(ParseAstroOffset(QStringLiteral("2:00 BR")).value_or(999), -120);
+}
+
 TEST(EventOutline, AddTimeLines) {
     EventOutline t = Timed({Ev(1380, 0, 1, 0)});
     EXPECT_EQ(AddTimeLine(t, false, QStringLiteral("7:00 AM"), 420, 0), -1);
@@ -390,7 +426,7 @@ TEST(EventOutline, CopyPasteCutAndUndo) {
     o.selected = FindTime(o, 600) ;
     EXPECT_EQ(PasteLines(o, {}), PasteResult::Nothing);
 
-    // Undo only for the schedule and tab the snapshot belongs to; keeps the selected index.
+    // Undo only for the session, schedule and tab the snapshot belongs to; keeps the selected index.
     EventUndoSnapshot snap;
     snap.taken = true;
     snap.schedule = 2;
@@ -398,10 +434,12 @@ TEST(EventOutline, CopyPasteCutAndUndo) {
     snap.lines = Timed().lines;
     o.selected = 5;
     const auto current = o.lines;
-    EXPECT_FALSE(RestoreUndo(o, snap, 1, 0));
-    EXPECT_FALSE(RestoreUndo(o, snap, 2, 1));
+    snap.session = 7;
+    EXPECT_FALSE(RestoreUndo(o, snap, 1, 0, 7));
+    EXPECT_FALSE(RestoreUndo(o, snap, 2, 1, 7));
+    EXPECT_FALSE(RestoreUndo(o, snap, 2, 0, 8));  // taken in another project
     EXPECT_EQ(o.lines, current);
-    EXPECT_TRUE(RestoreUndo(o, snap, 2, 0));
+    EXPECT_TRUE(RestoreUndo(o, snap, 2, 0, 7));
     EXPECT_EQ(o.Count(), 24);
     EXPECT_EQ(o.selected, 5);
 }

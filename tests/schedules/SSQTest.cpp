@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 #include "platform/vb.h"
+#include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
 #include "schedules/frmSSQ.h"
@@ -303,15 +304,17 @@ TEST_F(SSQEditor, StepsBehindTheFirstEndAreMarked) {
 }
 
 TEST_F(SSQStore, AnUndoCopyNeverRestoresIntoAnotherProject) {
-    gProjectPath = QStringLiteral("/tmp/first.tav");
+    // Two new projects in a row: both without a file, so a path cannot tell them apart.
+    gProjectPath.clear();
     Numbered(3);
     SSQSaveUndo();
     SSQDeleteSteps(1);
-    gProjectPath = QStringLiteral("/tmp/second.tav");
+    EndEditorSession();  // what opening, creating, importing or closing a project does
     SSQRestoreUndo();
     EXPECT_EQ(gSSQSteps[1].Units, 2);
-    gProjectPath = QStringLiteral("/tmp/first.tav");
+    // Within one project the copy restores.
+    SSQSaveUndo();
+    SSQDeleteSteps(1);
     SSQRestoreUndo();
-    EXPECT_EQ(gSSQSteps[1].Units, 1);
-    gProjectPath.clear();
+    EXPECT_EQ(gSSQSteps[1].Units, 2);
 }
