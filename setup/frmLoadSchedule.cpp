@@ -792,11 +792,10 @@ void frmLoadSchedule::HeadClick(int column) {
 void frmLoadSchedule::SortByHeadings(int first, int last) {
     dimmerDelegate_->CommitOpenEditor();
     DimmerSortClause = ::DimmerSortClause(first, last);
-    // One heading names the sort; a range of headings leaves the label as it was.
-    if (first == last) {
-        lblSort[1]->setText(Res(534) + dimmersSource_->headerData(first, Qt::Horizontal, Qt::DisplayRole).toString());
-        lblSort[1]->repaint();
-    }
+    // The label names the heading the rows are sorted by first (the first of a range), as the window
+    // does for a range selected when it opens; a label left naming an earlier sort would be wrong.
+    lblSort[1]->setText(Res(534) + dimmersSource_->headerData(first, Qt::Horizontal, Qt::DisplayRole).toString());
+    lblSort[1]->repaint();
     OpenDimmers();
     // The re-query cleared the selection: the sorted headings stay selected, so Shift+click extends them.
     SelectHeadings(first, last);

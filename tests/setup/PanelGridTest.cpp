@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(PanelGridTest, AHeadingClickOnlySorts) {
 }
 
 // A range of headings, dragged across or clicked and then Shift+clicked, sorts by every column of the
-// range in order (hidden twins included); the label keeps naming the heading last clicked alone.
+// range in order (hidden twins included); the label names the range's first heading.
 TEST_F(PanelGridTest, HeadingRangesSortByEveryColumnOfTheRange) {
     frmLoadSchedule* f = OpenOnPanel();
     ASSERT_TRUE(f);
@@ -208,7 +209,6 @@ TEST_F(PanelGridTest, HeadingRangesSortByEveryColumnOfTheRange) {
         // Start from a single-column sort so a range that did not sort shows.
         ClickHeading(f->tdbgridDimmers, dcDimmer);
         ASSERT_EQ(f->DimmerSortClause, QStringLiteral(" ORDER BY Dimmer")) << c.how;
-        const QString label = f->lblSort[1]->text();
         if (c.shift) {
             ClickHeading(f->tdbgridDimmers, c.from);
             ClickHeading(f->tdbgridDimmers, c.to, Qt::ShiftModifier);
@@ -217,9 +217,8 @@ TEST_F(PanelGridTest, HeadingRangesSortByEveryColumnOfTheRange) {
         }
         EXPECT_EQ(f->DimmerSortClause, c.clause) << c.how;
         EXPECT_EQ(f->dataDimmers->RecordSource(), QStringLiteral("SELECT * FROM Dimmers WHERE Panel = 1") + c.clause) << c.how;
-        const QString expectedLabel =
-            c.shift ? QStringLiteral("Sorted by:  ") + d->headerData(c.from, Qt::Horizontal).toString() : label;
-        EXPECT_EQ(f->lblSort[1]->text(), expectedLabel) << c.how;
+        EXPECT_EQ(f->lblSort[1]->text(), QStringLiteral("Sorted by:  ") + d->headerData(std::min(c.from, c.to), Qt::Horizontal).toString())
+            << c.how;
         if (c.clause == customer) {
             EXPECT_EQ(d->index(0, dcCircuitName).data().toString(), QStringLiteral("x")) << c.how;
             EXPECT_EQ(d->index(2, dcCircuitName).data().toString(), QStringLiteral("z")) << c.how;
