@@ -161,6 +161,9 @@ TEST(EventTimes, ParseKindAndOffset) {
     }
     EXPECT_EQ(ParseAstroKind(QStringLiteral("7:00 AM")), 0);
     EXPECT_FALSE(ParseAstroOffset(QStringLiteral("7:00 AM")).has_value());
+    // More hours than a time has give no offset (never that of sunrise or sunset).
+    for (const char* text : {"4294967296:05 BR", "99999999999900 AR", "24:00 BS"})
+        EXPECT_FALSE(ParseAstroOffset(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST(EventTimes, NormalizeAstronomicEntries) {
@@ -179,6 +182,13 @@ TEST(EventTimes, NormalizeAstronomicEntries) {
         {"1:30", AstroEntry::Invalid, ""},      {"br", AstroEntry::Invalid, ""},
         {"0:90 br", AstroEntry::Invalid, ""},   {"", AstroEntry::Invalid, ""},
         {"x:10 br", AstroEntry::Invalid, ""},
+        // At the two-hour limit and past it; hour counts no number holds are invalid, never 0.
+        {"200 bs", AstroEntry::Ok, "2:00 BS"},  {"000000000000130 ar", AstroEntry::Ok, "1:30 AR"},
+        {"2:01 br", AstroEntry::TooLong, ""},   {"201 as", AstroEntry::TooLong, ""},
+        {"23:59 bs", AstroEntry::TooLong, ""},  {"24:00 br", AstroEntry::Invalid, ""},
+        {"2400 ar", AstroEntry::Invalid, ""},   {"2147483647:00 br", AstroEntry::Invalid, ""},
+        {"4294967296:05 br", AstroEntry::Invalid, ""}, {"99999999999900 ar", AstroEntry::Invalid, ""},
+        {"999999999999999999999 bs", AstroEntry::Invalid, ""}, {"1:60 br", AstroEntry::Invalid, ""},
     };
     for (const auto& c : cases) {
         const AstroEntry e = NormalizeAstroTime(QString::fromLatin1(c.typed), QStringLiteral(":"));
@@ -189,42 +199,6 @@ TEST(EventTimes, NormalizeAstronomicEntries) {
     }
     EXPECT_EQ(NormalizeAstroTime(QStringLiteral("1.20br"), QStringLiteral(".")).text, QStringLiteral("1.20 BR"));
     EXPECT_EQ(NormalizeAstroTime(QStringLiteral("120br"), QStringLiteral(".")).text, QStringLiteral("1.20 BR"));
-}
-
-// Offsets at the two-hour limit and past it, and hour counts no number holds: never read as 0.
-TEST(EventTimes, AstronomicEntriesAtAndPastTheLimits) {
-    const struct {
-        const char* typed;
-        AstroEntry::Result result;
-        const char* text;
-    } cases[] = {
-        {"2:00 br", AstroEntry::Ok, "2:00 BR"},
-        {"200 bs", AstroEntry::Ok, "2:00 BS"},
-        {"0:00 as", AstroEntry::Ok, "0:00 AS"},
-        {"000000000000130 ar", AstroEntry::Ok, "1:30 AR"},
-        {"2:01 br", AstroEntry::TooLong, ""},
-        {"201 as", AstroEntry::TooLong, ""},
-        {"23:59 bs", AstroEntry::TooLong, ""},
-        {"24:00 br", AstroEntry::Invalid, ""},
-        {"2400 ar", AstroEntry::Invalid, ""},
-        {"2147483647:00 br", AstroEntry::Invalid, ""},
-        {"4294967296:05 br", AstroEntry::Invalid, ""},
-        {"99999999999900 ar", AstroEntry::Invalid, ""},
-        {"999999999999999999999 bs", AstroEntry::Invalid, ""},
-        {"1:60 br", AstroEntry::Invalid, ""},
-        {"1:005 br", AstroEntry::Invalid, ""},
-    };
-    for (const auto& c : cases) {
-        const AstroEntry e = NormalizeAstroTime(QString::fromLatin1(c.typed), QStringLiteral(":"));
-        EXPECT_EQ(e.result, c.result) << c.typed;
-        if (c.result == AstroEntry::Ok) {
-            EXPECT_EQ(e.text, QString::fromLatin1(c.text)) << c.typed;
-        }
-    }
-    // A line text with more hours than a time has gives no offset (never that of sunrise or sunset).
-    for (const char* text : {"4294967296:05 BR", "99999999999900 AR", "24:00 BS"})
-        EXPECT_FALSE(ParseAstroOffset(QString::fromLatin1(text)).has_value()) << text;
-    EXPECT_EQ(ParseAstroOffset(QStringLiteral("2:00 BR")).value_or(999), -120);
 }
 
 TEST(EventOutline, AddTimeLines) {

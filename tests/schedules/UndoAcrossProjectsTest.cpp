@@ -1,5 +1,6 @@
 // Edit > Undo in the schedule editor belongs to the project (and the editor session) it was taken in:
 // a user deletes an event in one project, opens another without saving, and undoes there.
+#include "ScheduleFixture.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -12,7 +13,6 @@
 #include "schedules/frmSchSetup.h"
 #include "shell/EditOptions.h"
 #include "shell/Globals.h"
-#include "shell/mdiStart.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,23 +20,12 @@
 
 namespace {
 
-class UndoAcrossProjects : public ::testing::Test {
+class UndoAcrossProjects : public ProgramWithMainWindow {
 protected:
     void SetUp() override {
-        gAppPath = app_.Path() + QLatin1Char('/');
-        gWorkDir = work_.Path() + QLatin1Char('/');
-        gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
-        gAppTitle = QStringLiteral("Korvan TAVINOR");
-        mdiStart::SetEndProgram([] {});
-        ASSERT_NE(mdiStart::Get(), nullptr);
+        ProgramWithMainWindow::SetUp();
         gScheduleTab = 0;
         ForgetScheduleUndo();
-    }
-    void TearDown() override {
-        ResetProjectState();
-        forms::Forms::DestroyAll();
-        FlushDeletes();
     }
     // A project file with one unit and one Weekday event at `time` (minutes) running `command`.
     QString Project(const QString& name, int time, int command) {
@@ -73,8 +62,6 @@ protected:
         return rows;
     }
 
-    TempProgramFolder app_;
-    TempDir work_, docs_;
 };
 
 TEST_F(UndoAcrossProjects, UndoNeverBringsAnotherProjectsLinesIn) {
