@@ -234,7 +234,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Int16(rs, "Index"), vb::NzStr(rs.Value("Name")));
         }
         // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
-        // astronomic ones by type and time.
+        // astronomic ones by type and time; events sharing a time in the order the editor stored them.
         struct EventRow {
             int time, type, command;
             QVariant device;
@@ -242,7 +242,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
         QList<EventRow> events[5];
         {
             Recordset rs = Snapshot(db, QStringLiteral("SELECT Schedule, [Time], Type, CommandID, DeviceID FROM Events "
-                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time]"));
+                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time], [Index]"));
             // Fields by position: this is the compile's longest loop.
             for (; !rs.AtEOF(); rs.MoveNext()) {
                 const int schedule = vb::CInt(rs.Fields(0).Value());

@@ -180,6 +180,19 @@ TEST_F(BlockTest, ScheduleWorkedExampleAndEmptySchedules) {
     EXPECT_TRUE(image.notices.isEmpty());
 }
 
+// Events sharing a time go to the device in the order the editor stored them (by Index), however the
+// rows lie in the table.
+TEST_F(BlockTest, ScheduleEventsSharingATimeKeepTheirStoredOrder) {
+    Event(2, 1, 450, 0, 5, 1);
+    Event(1, 1, 450, 0, 3, 1);
+    Event(4, 1, -30, 3, 7, 1);
+    Event(3, 1, -30, 3, 6, 1);
+    const BlockImage image = BuildScheduleBlocks(db_, true);
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    EXPECT_EQ(HexBytes(image.blocks[0].bytes.left(28)),
+              "01 04 00 00 01 C2 01 03 01 C2 01 05 FF FF FF FF 18 1E 01 06 18 1E 01 07 FF FF FF FF");
+}
+
 TEST_F(BlockTest, ScheduleHeadersByKindOfEvents) {
     Event(1, 2, -30, 1, 3, 1);  // before sunrise
     Event(2, 2, 30, 2, 3, 1);   // after sunrise
