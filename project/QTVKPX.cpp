@@ -226,8 +226,8 @@ void SetFormDataSources(const QString& formName) {
 }
 
 void UnloadProjectForms() {
-    // Opening, creating or closing a project starts the unit lists afresh; a save keeps their marks.
-    if (!gKeepFormsOpen) ClearUnitModelChanged();
+    // Opening, creating or closing a project starts the editors afresh; a save keeps their marks.
+    if (!gKeepFormsOpen) EndEditorSession();
     for (const QString& name : ProjectFormNames()) {
         Try([&] {
             if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);
