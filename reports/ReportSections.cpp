@@ -813,7 +813,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     }
 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Events INNER JOIN Schedules ON Events.Schedule = Schedules.Index "
-                                           "ORDER BY Schedule,Type,Time"));
+                                           "ORDER BY Schedule,Type,Time,Events.[Index]"));
     w.SetFontSize(10);
     HeadingsOn(w, true);
     At(w, 7, h[20]);

@@ -245,6 +245,17 @@ TEST(ReportSections, EventsAfterHoursAndTable) {
     EXPECT_EQ(r.rec.LineOf(*r.rec.Find("0:30 BR")).size(), 3u);
 }
 
+TEST(ReportSections, EventsSharingATimePrintInTheirStoredOrder) {
+    SectionRun r;
+    // Stored order (Index) runs against the order the rows were written in.
+    r.project.Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (12, 1, 600, 0, 7, 1)");
+    r.project.Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (11, 1, 600, 0, 6, 1)");
+    r.Do(PrintEvents);
+    const RecordedText *six = r.rec.Find("SELECT SCENE 6"), *seven = r.rec.Find("SELECT SCENE 7");
+    ASSERT_TRUE(six && seven) << r.rec.Dump().toStdString();
+    EXPECT_LT(std::pair(six->page, six->y), std::pair(seven->page, seven->y));
+}
+
 TEST(ReportSections, EventsAfterHoursOffAndNoEvents) {
     SectionRun r;
     r.project.Exec("UPDATE SysData SET T24ModeEnabled = 0");
