@@ -43,14 +43,20 @@ int SavedSchedule(const QString& file, int month, int day) {
     return value;
 }
 
+// The template open as a project whose working copy is `workCopy`, saved once as `file`, inside the
+// main window as in the program.
+bool SaveAsProjectFile(const QString& workCopy, const QString& file) {
+    mdiStart::SetEndProgram([] {});
+    if (!mdiStart::Get()) return false;
+    gWorkCopyPath = workCopy;
+    gProjectPath = file;
+    return SaveProjectCommand();
+}
+
 }  // namespace
 
 TEST_F(TemplateProject, AMonthPageThatCannotBeWrittenKeepsItsMarksAndTheSaveTellsTheTruth) {
-    mdiStart::SetEndProgram([] {});
-    ASSERT_NE(mdiStart::Get(), nullptr);
-    gWorkCopyPath = path_;
-    gProjectPath = dir_.File(QStringLiteral("Saved.tav"));
-    ASSERT_TRUE(SaveProjectCommand());
+    ASSERT_TRUE(SaveAsProjectFile(path_, dir_.File(QStringLiteral("Saved.tav"))));
 
     auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
     ASSERT_TRUE(year);
@@ -104,11 +110,7 @@ TEST_F(TemplateProject, AMonthPageThatCannotBeWrittenKeepsItsMarksAndTheSaveTell
 // A week-map choice whose write fails stays shown and is written when the save asks the window;
 // a save that still cannot write it does not call the project saved.
 TEST_F(TemplateProject, AWeekMapChoiceThatCannotBeWrittenStaysShownAndTheSaveWritesIt) {
-    mdiStart::SetEndProgram([] {});
-    ASSERT_NE(mdiStart::Get(), nullptr);
-    gWorkCopyPath = path_;
-    gProjectPath = dir_.File(QStringLiteral("Saved.tav"));
-    ASSERT_TRUE(SaveProjectCommand());
+    ASSERT_TRUE(SaveAsProjectFile(path_, dir_.File(QStringLiteral("Saved.tav"))));
     auto* wm = forms::Forms::Get<frmWeekmap>(QStringLiteral("frmWeekmap"));
     ASSERT_TRUE(wm);
     wm->Show();
