@@ -1,5 +1,6 @@
 #include "common/DevSim.h"
 
+#include "link/Protocol.h"
 #include "platform/profile.h"
 #include "shell/Globals.h"
 
@@ -37,7 +38,7 @@ QJsonObject DevSim::DefaultState()
 
 DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
 {
-    login_ = state.value("device").toObject().value("login").toString("tavinor");
+    login_ = state.value("device").toObject().value("login").toString(QLatin1String(proto::kDefaultTelnetLogin));
     if (!dir_.isValid() || !WriteJson(StatePath(), state)) {
         error_ = QStringLiteral("cannot write the state file");
         return;

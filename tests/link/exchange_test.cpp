@@ -74,13 +74,12 @@ TEST_P(LinkExchange, ASplitReplyIsJudgedWhole) {
     EXPECT_LT(clock.elapsed(), 1000);  // at the last byte, not at the time-out
 }
 
-TEST_P(LinkExchange, AnErrorToATagCommandEndsEarlyOnlyOnTelnet) {
+TEST_P(LinkExchange, AnErrorToATagCommandEndsAtItsOk) {
     fake_.Answer("ERROR # 13\r\n0 OK\r\n");
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(SendCommand(":rt", 0, ":RT", 0.6f), "ERROR # 13\r\n0 OK\r\n");
-    if (Telnet()) EXPECT_LT(clock.elapsed(), 400);
-    else EXPECT_GE(clock.elapsed(), 550);
+    EXPECT_LT(clock.elapsed(), 400);
 }
 
 TEST_P(LinkExchange, TwoEmptyAttemptsDropTheLinkOnce) {

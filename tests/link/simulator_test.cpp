@@ -384,11 +384,12 @@ TEST_F(SimLink, EstablishOverTelnetThenPaths) {
     ASSERT_TRUE(sim.LoadState(DevSim::DefaultState()));
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}}));
     {
+        // The drop is told once, then what was tried.
         PromptScript script;
-        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        script.MsgBox("The connection has been dropped.", ui::vbOK)
+            .MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress 127.0.0.1 Port: %1. Verify").arg(sim.Port()), ui::vbOK);
         pEstablish_Click();
     }
-    // The drop told the user already: no second message.
     EXPECT_EQ(gDeviceKind, 0);
     EXPECT_EQ(gLinkConnected, 0);
     // A type code the program does not know: not located, the link closed.
