@@ -131,6 +131,19 @@ QString DevSim::LogText() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QStringList DevSim::ReceivedAfter(const QString& awaited) const
+{
+    QStringList after;
+    bool seen = false;
+    for (const QString& line : LogText().split(QLatin1Char('\n'))) {
+        if (line.section(QLatin1Char(' '), 2, 2) != QLatin1String("<")) continue;
+        const QString received = line.section(QLatin1Char(' '), 3);
+        if (seen) after << received;
+        else seen = received.startsWith(awaited);
+    }
+    return after;
+}
+
 bool DevSim::Control(const QString& line, int timeoutMs)
 {
     if (!proc_ || proc_->state() != QProcess::Running) return false;

@@ -129,6 +129,9 @@ void Server::NewConnection()
         }
         ResetEndpoint(tcp_);
         socket_ = s;
+        // A paced reply goes out a few characters at a time: each must leave at once, as on a
+        // line, not wait for the acknowledgement of the one before.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, &Server::ReadTcp);
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             if (socket_ == s) {
@@ -214,6 +217,7 @@ void Server::Receive(Endpoint& ep, const QByteArray& bytes)
     }
     // A 9600-baud line delivers 960 characters a second: the bytes wait in the inbox and each is
     // taken when it would have arrived, so a line is acted on when its CR would have.
+    TakePaced(ep);  // what has come down the line by now (an LF after the last CR, say)
     const qint64 now = NowNs();
     if (ep.inbox.isEmpty() && now >= ep.inStartNs + ep.inTaken * 1000000000LL / kCharsPerSecond) {
         ep.inStartNs = now;  // the line was idle: a new run starts
