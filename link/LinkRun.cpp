@@ -38,6 +38,8 @@ protected:
             QWidget* top = widget->window();
             if (top == window_->window()) return false;
             if (QWidget* modal = QApplication::activeModalWidget(); modal && top == modal) return false;
+            // A prompt's own popups (a completer, a drop-down list) belong to it.
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && top == popup) return false;
             return true;
         }
         default:
