@@ -63,7 +63,12 @@ LinkRun* LinkRun::Current() { return gCurrentRun; }
 void LinkRun::BeforeExchange() {
     if (inBefore_ || Cancelled()) return;
     inBefore_ = true;
+    // The link stays the run's meanwhile: a timer's exchange (a clock tick, an online view's poll)
+    // is refused as during the run's own waits, and a Cancel leaves its ":epm" to the run.
+    const int busy = gLinkBusy;
+    gLinkBusy = -1;
     events::DoEvents();
+    gLinkBusy = busy;
     inBefore_ = false;
 }
 

@@ -3,7 +3,8 @@
 //  - the user's input reaches only the run's window and the prompts it shows; the rest of the
 //    program waits as behind a modal window, so nothing else starts in between exchanges;
 //  - that input is let through before every exchange (SendCommand does it), since the link's own
-//    waits hold it back until the exchange in hand is over;
+//    waits hold it back until the exchange in hand is over; the link stays busy meanwhile, so no
+//    other sender (a timer) gets an exchange in between;
 //  - once the run is cancelled, the exchange in hand is the last one: the link lets out nothing but
 //    ":epm", and that only while programming mode is on, and every loop over the device stops at its
 //    next exchange (LinkStopped).

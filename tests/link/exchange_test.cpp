@@ -201,12 +201,16 @@ TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
     EXPECT_EQ(gLinkDropped, 0);
 }
 
-TEST_P(LinkExchange, ACancelledRunLetsOnlyItsEpmOut) {
+TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     QWidget window;
     bool cancelled = false;
     LinkRun run(&window, [&] { return cancelled; });
+    // Pending events run before each exchange; a timer's exchange among them gets nothing.
+    QString nested = QStringLiteral("unset");
+    QTimer::singleShot(0, [&] { nested = SendCommand(":G"); });
     fake_.Answer("1 OK\r\n");
     EXPECT_EQ(SendCommand(":spm"), "1 OK\r\n");
+    EXPECT_EQ(nested, "");
     // Cancelled while a silent device is awaited: the exchange in hand ends with its one attempt,
     // and that is no drop.
     fake_.Silent();
