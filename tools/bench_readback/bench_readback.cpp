@@ -194,23 +194,13 @@ void BM_PacedReadBack(benchmark::State& state) {
     for (auto _ : state) {
         QFile::remove(file);
         SimulatorProcess paced;
-        if (!paced.Start(held, {"--pace", "--log", paced.LogPath()})) return state.SkipWithError("devsim did not start");
-        PointLinkAtSimulator(paced.port);
-        gLinkDropped = 0;
-        QElapsedTimer run;
-        run.start();
-        auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
-        form->Show();
-        const double seconds = run.elapsed() / 1000.0;
-        const QString outcome = form->LastOutcome();
-        forms::Forms::Unload(form);
-        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
-        if (outcome != QLatin1String("complete")) {
-            state.SkipWithError(qPrintable(QStringLiteral("read-back ended: ") + outcome));
+        const std::optional<PacedRun> run = RunWindowPaced<DeCompil>(paced, held, QStringLiteral("DeCompil"));
+        if (!run || run->outcome != QLatin1String("complete")) {
+            state.SkipWithError(run ? qPrintable(QStringLiteral("read-back ended: ") + run->outcome) : "devsim did not start");
             break;
         }
-        state.SetIterationTime(seconds);
-        ReportLineUse(state, "paced read-back", seconds, ReadLineUse(paced.LogPath(), ReadBackPauses{}));
+        state.SetIterationTime(run->seconds);
+        ReportLineUse(state, "paced read-back", run->seconds, ReadLineUse(paced.LogPath(), ReadBackPauses{}));
     }
     ui::SetPromptHandler(before);
     PointLinkAtSimulator(gSystem->sim.port);

@@ -123,22 +123,12 @@ void BM_PacedTransfer(benchmark::State& state) {
     if (!Largest().ok) return state.SkipWithError("no template");
     for (auto _ : state) {
         SimulatorProcess sim;
-        if (!sim.Start(LargestSystemState(), {"--pace", "--log", sim.LogPath()})) return state.SkipWithError("devsim did not start");
-        PointLinkAtSimulator(sim.port);
         gDeviceKind = kDeviceInterface;
-        gLinkDropped = 0;
-        QElapsedTimer run;
-        run.start();
-        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
-        form->Show();
-        const double seconds = run.elapsed() / 1000.0;
-        const QString outcome = form->LastOutcome();
-        forms::Forms::Unload(form);
-        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
-        if (outcome != QLatin1String("complete")) return state.SkipWithError(qPrintable(QStringLiteral("run ended: ") + outcome));
-        const LineUse line = ReadLineUse(sim.LogPath(), TransferPauses);
-        state.SetIterationTime(seconds);
-        ReportLineUse(state, "paced transfer", seconds, line);
+        const std::optional<PacedRun> run = RunWindowPaced<Compil>(sim, LargestSystemState(), QStringLiteral("Compil"));
+        if (!run) return state.SkipWithError("devsim did not start");
+        if (run->outcome != QLatin1String("complete")) return state.SkipWithError(qPrintable(QStringLiteral("run ended: ") + run->outcome));
+        state.SetIterationTime(run->seconds);
+        ReportLineUse(state, "paced transfer", run->seconds, ReadLineUse(sim.LogPath(), TransferPauses));
     }
 }
 BENCHMARK(BM_PacedTransfer)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();

@@ -3,6 +3,13 @@
 // a second, both directions added up). A paced run's time against that is its ratio. Header only.
 #pragma once
 
+#include "link/SerialComm.h"
+#include "platform/forms.h"
+#include "shell/Globals.h"
+#include "tools/benchsupport/LinkSettings.h"
+#include "tools/benchsupport/SimulatorProcess.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -12,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 struct LineUse {
     qint64 toDevice = 0;
@@ -94,4 +102,27 @@ inline void ReportLineUse(benchmark::State& state, const char* what, double seco
     std::fprintf(stderr, "%s: %.1f s for %d exchanges; the line needs %.1f s (%.1f s of characters, %.1f s of panel pauses): ratio %.3f\n",
                  what, seconds, line.exchanges, line.Seconds(), line.BytesSeconds(), line.PauseSeconds(),
                  seconds / line.Seconds());
+}
+
+struct PacedRun {
+    double seconds = 0;
+    QString outcome;  // the window's LastOutcome()
+};
+
+// Starts `sim` on `system` paced as a 9600-baud line with its log, points the telnet link at it and
+// shows the window `formName` (its activation runs the whole run); the seconds that took and how it
+// ended. nullopt when the simulator did not start.
+template <class Window>
+std::optional<PacedRun> RunWindowPaced(SimulatorProcess& sim, const QJsonObject& system, const QString& formName) {
+    if (!sim.Start(system, {"--pace", "--log", sim.LogPath()})) return std::nullopt;
+    PointLinkAtSimulator(sim.port);
+    gLinkDropped = 0;
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = forms::Forms::Get<Window>(formName);
+    window->Show();
+    PacedRun run{clock.elapsed() / 1000.0, window->LastOutcome()};
+    forms::Forms::Unload(window);
+    if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+    return run;
 }
