@@ -931,6 +931,7 @@ bool frmRemotes1::SyncButtonsFor(Kind kind, GridModel* grid, int row) {
             return true;
         } catch (const vb::Error& e) {
             if (e.Number() == jet::errObjectInvalid && attempt == 0) continue;  // tried once more
+            NoteWriteFailure();
             ui::MsgBox(QStringLiteral("The buttons of address %1 could not be updated: %2").arg(A).arg(e.Description()),
                        ui::vbOKOnly + ui::vbExclamation, gAppTitle);
             return false;

@@ -268,9 +268,11 @@ bool CommonDialog::ShowPrinter() {
         if (a.cancelled) return Cancelled(*this);
         return true;
     }
-    QPrintDialog dialog(&printing::Printer(), S().parent);
+    std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
+    QPrintDialog dialog(printer.get(), S().parent);
     if (!DialogTitle.isEmpty()) dialog.setWindowTitle(DialogTitle);
     if (dialog.exec() != QDialog::Accepted) return Cancelled(*this);
+    printing::KeepSetup(*printer);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/ReportWriter.h"
 
+#include "platform/printing.h"
+
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -132,7 +134,13 @@ void PrinterCanvas::Picture(const QPointF& topLeft, const QImage& image, const Q
     painter_->drawImage(QRectF(topLeft, size), image);
 }
 
-bool PrinterCanvas::End() { return painter_ ? painter_->end() : true; }
+bool PrinterCanvas::End() {
+    if (!painter_) return true;
+    // The painter's result alone does not tell a file cut short by a full disk.
+    const QString failure = printing::CheckJob(printer_, painter_->end());
+    if (!failure.isEmpty()) throw PrinterError{failure};
+    return true;
+}
 
 // ---- writer ---------------------------------------------------------------------------------
 

@@ -476,6 +476,7 @@ void frmKRVN::LoadLoadTypes() {
 scenes::SceneStore frmKRVN::Store() const { return scenes::SceneStore(gProjectDB); }
 
 void frmKRVN::Report(const vb::Error& e) {
+    NoteWriteFailure();  // what the window shows is not all in the working copy
     ui::MsgBox(QStringLiteral("Error - %1(%2)").arg(e.Number()).arg(e.Description()));
 }
 

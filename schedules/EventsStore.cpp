@@ -1,5 +1,7 @@
 #include "schedules/EventsStore.h"
 
+#include "project/ProjectGlobals.h"
+
 #include <algorithm>
 
 namespace EventsStore {
@@ -39,22 +41,13 @@ void Insert(jet::Database& db, const StoredEvent& e) {
                jet::Params{e.index, e.schedule, e.time, e.type, e.command, e.device});
 }
 
-// Runs `work` in a transaction of the default workspace: committed when it returns, rolled back
-// (and the error passed on) when it throws.
+// Runs `work` in a transaction of the workspace: committed when it returns, rolled back (and the
+// error passed on) when it throws or its commit fails.
 template <typename Fn>
 void InTransaction(Fn&& work) {
-    jet::Workspace& ws = jet::Workspace::Default();
-    ws.BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        try {
-            ws.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-    ws.CommitTrans();
+    WorkspaceTransaction transaction;
+    work();
+    transaction.Commit();
 }
 
 }  // namespace

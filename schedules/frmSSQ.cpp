@@ -432,7 +432,8 @@ void frmSSQ::Form_Deactivate() {
     CommitEdit();
     try {
         SaveSSQ();
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The super sequence"), e);
     }
 }
 
@@ -451,7 +452,8 @@ void frmSSQ::Form_Unload(int& cancel) {
         CommitEdit();
         try {
             SaveSSQ();
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The super sequence"), e);
         }
     }
     cancel = gKeepFormsOpen ? 1 : 0;

@@ -476,6 +476,7 @@ bool frmSchSetup::SaveScheduleEvents() {
             ChangedFlag(i) = vb::False;
         } catch (const std::exception& e) {
             ok = false;
+            NoteWriteFailure();  // the edits stay in the outline
             ++prompts_;
             ui::MsgBox(QStringLiteral("The schedule's events could not be saved: ") + QString::fromUtf8(e.what()),
                        ui::vbExclamation);

@@ -34,6 +34,7 @@ constexpr int px(int twips) { return events::TwipsToPixels(twips); }
 QString Res(int id) { return LoadResString(id + gResOffset); }
 
 void Report(const vb::Error& e) {
+    NoteWriteFailure();  // what the window shows is not all in the working copy
     ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
 }
 

@@ -379,6 +379,7 @@ void UnitListForm::LeaveSteps() {
         trans.Commit();
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
     }
     ui::SetMousePointer(ui::vbDefault);
@@ -428,6 +429,7 @@ void UnitListForm::Toggle(const QModelIndex& index) {
     try {
         if (!ToggleTalksTo(gProjectDB, id, col - 5)) return;
     } catch (const vb::Error& e) {
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
         return;
     }
@@ -503,6 +505,7 @@ void UnitListForm::ModelPicked(int row, int newType) {
         });
         unitRow = plan.unitId - 1;
     } catch (const vb::Error& e) {
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
     } catch (const std::exception& e) {
         ui::MsgBox(QString::fromLocal8Bit(e.what()), ui::vbOKOnly + ui::vbExclamation);

@@ -200,6 +200,7 @@ bool CreateProjectFromWizard() {
         return false;
     };
 
+    EndLeftOverTransactions();  // the new working copy must not join one
     const QString copy = CreateWorkingCopy(templatePath);
     if (copy.isEmpty()) return fail(QStringLiteral("the project template %1 could not be copied.").arg(templatePath));
     if (guided) ui::SetMousePointer(ui::vbHourglass);
@@ -228,7 +229,9 @@ bool CreateProjectFromWizard() {
     ForgetProjectTypeBeforeWizard();
     try {
         gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        // Only the time stamp; the project is unsaved and its next save writes it again.
+        qWarning("The new project's time stamp could not be written: %s", qPrintable(e.Description()));
     }
     AttachCatalogTables();
     UnloadProjectForms();
@@ -278,7 +281,8 @@ QStringList ShowProjectForms() {
     if (a.CityID == 0 && !gProjectDB.IsNothing()) {
         try {
             gProjectDB.Execute(QStringLiteral("UPDATE Cities SET ID = 0"));
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The project's location"), e);
         }
     }
     if (forms::Form* info = forms::Forms::Find(QStringLiteral("frmProjInfo"))) info->update();

@@ -203,6 +203,9 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    if (!sqlite3_stmt_busy(stmt_)) {
+        if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

@@ -20,7 +20,8 @@ namespace {
 QSizeF PrinterPage() {
     TempDir dir;
     printing::SetPdfOutput(dir.File(QStringLiteral("size.pdf")));
-    PrinterCanvas canvas(printing::Printer());
+    const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
+    PrinterCanvas canvas(*printer);
     const QSizeF size = canvas.PageSize();
     printing::SetPdfOutput(QString());
     return size;

@@ -3,6 +3,7 @@
 #include "common/PromptScript.h"
 #include "platform/printing.h"
 #include "platform/vb.h"
+#include "reports/ReportWriter.h"
 #include "project/ProjectGlobals.h"
 #include "reports/PrintRun.h"
 #include "reports/frmPrint.h"
@@ -11,12 +12,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace reports;
 
@@ -407,6 +411,75 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
     EXPECT_GT(grey, 100);
 }
 
+// A report that cannot be written in full says so once ("Printing stopped") and leaves no broken
+// file; the next job, to a folder with room, prints the whole report again. The disk is a small
+// tmpfs filled up where the machine allows mounting one, and /dev/full (every write fails for want
+// of space) everywhere.
+TEST_F(DialogFixture, PrintingOntoAFullDiskSaysSoThenTheNextJobPrints) {
+    SmallDisk disk(256);
+    std::vector<std::pair<QString, QString>> fullPlaces = {{QStringLiteral("/dev/full"), QString()}};
+    if (disk.Mounted()) fullPlaces.push_back({disk.File(QStringLiteral("report.pdf")), disk.Path()});
+    else std::cout << "[ note ] the real full disk is left out: " << disk.Why().toStdString() << "\n";
+    for (const auto& [place, folder] : fullPlaces) {
+        SCOPED_TRACE(place.toStdString());
+        if (!folder.isEmpty()) disk.Fill();
+        printing::SetPdfOutput(place);
+        {
+            // A one-page job writes nothing until its end, where the painter still reports success.
+            const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
+            PrinterCanvas canvas(*printer);
+            ReportWriter w(canvas);
+            w.PrintLine(QStringLiteral("One line"));
+            try {
+                w.EndDoc();
+                ADD_FAILURE() << "a report that could not be written was taken as printed";
+            } catch (const PrinterError& e) {
+                EXPECT_TRUE(e.what.contains(QStringLiteral("could not be written in full"))) << e.what.toStdString();
+            }
+        }
+        if (!folder.isEmpty()) EXPECT_FALSE(QFile::exists(place)) << "a broken report was left behind";
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Printing stopped."));
+            frmPrint* f = Dialog();
+            f->optPrint[0]->click();
+            f->cmdPrint[0]->click();
+        }
+        EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmPrintStatus")));
+        if (!folder.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(place)) << "a broken report was left behind";
+            disk.Free();
+        }
+        // Space is back (another folder, or the same disk freed): the whole report prints.
+        const QString good = folder.isEmpty() ? pdf : place;
+        printing::SetPdfOutput(good);
+        {
+            PromptScript script;  // no message
+            frmPrint* f = Dialog();
+            f->optPrint[0]->click();
+            f->cmdPrint[0]->click();
+        }
+        const QString info = Tool(QStringLiteral("pdfinfo"), {good});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1[0-9]")))) << info.toStdString();
+        QFile::remove(good);
+    }
+}
+
+// A printer that cannot be opened (here a PDF in a folder that is not there): one message, nothing
+// reported printed.
+TEST_F(DialogFixture, APrinterThatCannotBeOpenedSaysSoOnce) {
+    printing::SetPdfOutput(out.File(QStringLiteral("no-such-folder/report.pdf")));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Printing stopped. The printer could not start the document."));
+        frmPrint* f = Dialog();
+        f->optPrint[0]->click();
+        f->cmdPrint[0]->click();
+    }
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmPrintStatus")));
+    EXPECT_FALSE(QFile::exists(out.File(QStringLiteral("no-such-folder/report.pdf"))));
+}
+
 TEST_F(DialogFixture, LargestProjectPdfHasEveryPageAndNoEmptyOne) {
     project.MakeLargest();
     if (qEnvironmentVariableIsSet("TAV_KEEP_PDF"))  // the project to print by hand
@@ -414,7 +487,7 @@ TEST_F(DialogFixture, LargestProjectPdfHasEveryPageAndNoEmptyOne) {
     // The pages the recorder lays out on the printer's page.
     int expected = 0;
     {
-        RecordingCanvas canvas(PrinterCanvas(printing::Printer()).PageSize());
+        RecordingCanvas canvas(PrinterCanvas(*printing::NewJobPrinter()).PageSize());
         ReportWriter w(canvas);
         PrintSelection ps;
         SelectAll(ps);
