@@ -42,6 +42,7 @@ public:
 
     QDate ClockDate;  // the date to be sent
     QString LastTimeText, LastDateText;
+    QString ClockDateShown;  // the text the window put into txtDate for ClockDate
     bool ClockEdited = false;
     bool ClockSynchronized = false;
 
@@ -50,12 +51,9 @@ protected:
 
 private:
     void FinishSteps();  // back to the main window: its clock runs again, the window hides
+    void ShowClockDate(const QDate& date);
     static void SetActiveViewPoll(bool on);
     bool refreshing_ = false;
 };
-
-// Reads a typed date (the locale's short or long form); a two-digit year below 50 is one of the
-// 2000s and a year read below 1950 is taken a century later. Invalid date when it is no date.
-QDate ReadTypedDate(const QString& text);
 
 void RegisterSetTimeForm();
