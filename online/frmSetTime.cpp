@@ -85,7 +85,9 @@ void frmSetTime::SetActiveViewPoll(bool on) {
 }
 
 void frmSetTime::Form_Activate() {
-    if (refreshing_) return;
+    // The window activated again on its way out (a message box of Done closing after the window
+    // hid) reads nothing and pauses nothing: the view below polls on.
+    if (refreshing_ || finished_) return;
     QPointer<frmSetTime> self(this);
     txtTime->clear();
     txtDate->clear();
@@ -250,7 +252,13 @@ void frmSetTime::Cmd_Sync_Click() {
 void frmSetTime::FinishSteps() {
     if (QTimer* clock = ClockTimer()) clock->start();
     Timer1->stop();
+    finished_ = true;
     Hide();
+}
+
+void frmSetTime::showEvent(QShowEvent* event) {
+    finished_ = false;  // opened again
+    forms::Form::showEvent(event);
 }
 
 void frmSetTime::Cmd_Done_Click() {

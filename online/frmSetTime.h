@@ -48,12 +48,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FinishSteps();  // back to the main window: its clock runs again, the window hides
     void ShowClockDate(const QDate& date);
     static void SetActiveViewPoll(bool on);
     bool refreshing_ = false;
+    bool finished_ = false;  // Done hid the window: nothing runs until it is shown again
 };
 
 void RegisterSetTimeForm();

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -530,6 +531,36 @@ TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
     EXPECT_TRUE(f->Timer1->isActive());
 }
 
+TEST_F(OnlineViews, DoneInSystemDetailsLeavesTheStatusPolling) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    auto* status = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));
+    ASSERT_NE(status, nullptr);
+    status->Show();
+    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    status->Timer1_Timer();
+    // The scene list is open when the user opens System Details and presses its Done.
+    status->tdbgridSystemStatus->setCurrentIndex(status->model->index(0, 3));
+    ASSERT_TRUE(status->cmbScene->isVisible());
+    auto* details = forms::Forms::Get<forms::Form>(QStringLiteral("frmOLDetails"));
+    ASSERT_NE(details, nullptr);
+    details->Show();
+    EXPECT_EQ(forms::Forms::ActiveChild(), details);
+    EXPECT_FALSE(status->Timer1->isActive());
+    details->findChild<QPushButton*>(QStringLiteral("cmdDone"))->click();
+    EXPECT_EQ(forms::Forms::ActiveChild(), status);
+    EXPECT_FALSE(status->cmbScene->isVisible());
+    EXPECT_TRUE(status->Timer1->isActive());
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    forms::Forms::SetMdiArea(nullptr);
+}
+
 TEST_F(OnlineViews, ATimeClockChoiceOpensNoSceneList) {
     DevSim sim(SystemState());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
@@ -576,6 +607,13 @@ TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
     EXPECT_FALSE(status->Timer1->isActive());
     f->Cmd_Done_Click();
     EXPECT_TRUE(status->Timer1->isActive());
+    // An activation that reaches the window after it hid (a message box of Done closing) neither
+    // reads the clock nor pauses the view below.
+    const qsizetype reads = sim.LogText().count(QStringLiteral("< :RT"));
+    f->Form_Activate();
+    EXPECT_TRUE(status->Timer1->isActive());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(sim.LogText().count(QStringLiteral("< :RT")), reads);
     forms::Forms::DestroyAll();
     FlushDeletes();
     forms::Forms::SetMdiArea(nullptr);
