@@ -26,6 +26,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 
 using namespace olpresets;
 
@@ -961,6 +962,18 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     return false;
 }
 
+namespace {
+// The number a zone box's text reads as (nothing readable is 0; a number beyond any number, which
+// only a paste can bring, reads as infinity: it is no level).
+double BoxValue(const QString& text) {
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+}  // namespace
+
 void frmOLPresets::ZoneKeyUp(int c, int key) {
     const int lt = session_->LoadType(c);
     if (IsShadeLoadType(lt)) return;  // a shade's key set its text and value when it was typed
@@ -970,8 +983,8 @@ void frmOLPresets::ZoneKeyUp(int c, int key) {
     QLineEdit* box = ZoneInfo[c];
     // The text is tidied, not committed: a non-dim zone is off or full, and an emptied box shows 0.
     if (IsSwitchedLoadType(lt))
-        box->setText(mLastZoneKey == QLatin1String("0") || vb::Val(box->text()) == 0.0 ? QStringLiteral("0") : QStringLiteral("99"));
-    const double v = vb::Val(box->text());
+        box->setText(mLastZoneKey == QLatin1String("0") || BoxValue(box->text()) == 0.0 ? QStringLiteral("0") : QStringLiteral("99"));
+    const double v = BoxValue(box->text());
     if (v == 0.0) {
         box->setText(QStringLiteral("0"));
         box->selectAll();  // the next digit replaces it

@@ -392,6 +392,12 @@ TEST_F(OLPresetsForm, ABoxEmptiedWithBackspaceShowsZero) {
     Key(box, Qt::Key_Backspace, "\b");
     KeyUp(box, Qt::Key_Backspace, "\b");
     EXPECT_EQ(box->text(), "0");
+    // Pasted text that is no level, rubbed at: unaffected, never a crash.
+    box->setText("1e3333");
+    box->end(false);
+    Key(box, Qt::Key_Backspace, "\b");
+    KeyUp(box, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->text(), "UA");
     QLineEdit* sw = f->ZoneInfo[5];
     sw->setFocus();
     sw->setText("99");
