@@ -178,6 +178,14 @@ protected:
         f->Form_Activate();  // no main window here: activation is run as the view gets it
         return f;
     }
+    // The status view on a started simulator, polled once; nullptr (after a failure) otherwise.
+    frmSystemStatus* OpenPolledStatus(DevSim& sim) {
+        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
+        if (!sim.Started() || !Connect(sim)) return nullptr;
+        frmSystemStatus* f = OpenStatus();
+        if (f) f->Timer1_Timer();
+        return f;
+    }
     static QString Cell(frmSystemStatus* f, int row, int col) {
         return f->model->data(f->model->index(row, col), Qt::DisplayRole).toString();
     }
@@ -504,11 +512,8 @@ TEST_F(OnlineViews, AfterSetTimeTheStatusBarDateKeepsItsWeekday) {
 
 TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
     DevSim sim(SystemState());
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    ASSERT_TRUE(Connect(sim));
-    frmSystemStatus* f = OpenStatus();
+    frmSystemStatus* f = OpenPolledStatus(sim);
     ASSERT_NE(f, nullptr);
-    f->Timer1_Timer();
     // The scene list is open over a cell when the user goes to System Details and back.
     f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 3));
     ASSERT_TRUE(f->cmbScene->isVisible());
@@ -563,11 +568,8 @@ TEST_F(OnlineViews, DoneInSystemDetailsLeavesTheStatusPolling) {
 
 TEST_F(OnlineViews, ATimeClockChoiceOpensNoSceneList) {
     DevSim sim(SystemState());
-    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
-    ASSERT_TRUE(Connect(sim));
-    frmSystemStatus* f = OpenStatus();
+    frmSystemStatus* f = OpenPolledStatus(sim);
     ASSERT_NE(f, nullptr);
-    f->Timer1_Timer();
     f->activateWindow();
     QApplication::setActiveWindow(f);
     f->tdbgridSystemStatus->setFocus();
