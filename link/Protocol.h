@@ -88,8 +88,11 @@ std::optional<QStringList> FieldsAfter(const QString& reply, const QString& tag)
 int TwoCharDecimal(const QString& field);
 // The leading hexadecimal digits of the first two characters of a field.
 int TwoCharHex(const QString& field);
-// The leading hexadecimal digits of a whole field.
-int HexValue(const QString& field);
+// The leading hexadecimal digits of a field (0 when it starts with none), at most `digits` of them:
+// a field whose digits run longer than its number can hold is no data (nullopt).
+std::optional<int> HexValue(const QString& field, int digits = 7);
+// A field of one or two hexadecimal digits and nothing else (a byte of a reply); nullopt otherwise.
+std::optional<int> HexByte(const QString& field);
 
 struct Version {
     int major = 0;
@@ -114,11 +117,21 @@ std::optional<QByteArray> ParseMemoryRecord(const QString& reply, int address);
 // The S1 line for 16 bytes at an address (what the device sends, also used by tests).
 QString MemoryRecord(int address, const QByteArray& data);
 
+// ---- Text in device memory ------------------------------------------------------------------
+
+// Names and the file name are stored one byte a character in Windows-1252, both ways: the compile
+// writes them with DeviceText and every reader takes them back with TextFromDevice.
+// Text as device bytes: one byte a character ('?' for a character Windows-1252 cannot hold).
+QByteArray DeviceText(const QString& text);
+// Device bytes as text: 0x80-0x9F become their Windows-1252 characters; control bytes (below 0x20
+// and 0x7F) and the five bytes Windows-1252 leaves undefined (81 8D 8F 90 9D) are dropped.
+QString TextFromDevice(const QByteArray& bytes);
+
 // A name read from memory: FF or a tab ends it; lastByteZero tells whether the last byte taken was 0.
 struct DecodedName {
     QByteArray raw;          // the bytes taken, as stored
     bool lastByteZero = false;
-    QString Text() const;    // the bytes as text without NUL or control characters
+    QString Text() const;    // TextFromDevice(raw)
 };
 DecodedName DecodeName(const QByteArray& bytes, int maxBytes);
 // The name to keep: def when the raw name is blank, when detailed and the last byte was 0, or when

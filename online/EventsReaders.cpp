@@ -111,7 +111,9 @@ std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule) {
             if (!record) return false;
             const QByteArray group = record->left(4);
             if (IsListEnd(group)) return true;
-            events.push_back(astro ? DecodeAstronomicGroup(group) : DecodeTimedGroup(group));
+            const OnlineEvent e = astro ? DecodeAstronomicGroup(group) : DecodeTimedGroup(group);
+            if (!astro && e.time >= 24 * 60) continue;  // no time of day: not shown, the rest still are
+            events.push_back(e);
         }
         return true;  // a full list without its end group ends here
     };

@@ -39,19 +39,7 @@ bool StatusAccepted(int status) {
 namespace {
 
 // One field of one or two hexadecimal digits, nothing else; -1 otherwise.
-int HexByte(const QString& field) {
-    if (field.isEmpty() || field.size() > 2) return -1;
-    int n = 0;
-    for (QChar c : field) {
-        int d;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d = c.unicode() - '0';
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) d = c.unicode() - 'A' + 10;
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) d = c.unicode() - 'a' + 10;
-        else return -1;
-        n = n * 16 + d;
-    }
-    return n;
-}
+int HexByte(const QString& field) { return proto::HexByte(field).value_or(-1); }
 
 // The fields after "DPR" once the panel address was checked: the status first, then the data
 // fields. nullopt without the tag, with a short or non-hex head, or for another panel.

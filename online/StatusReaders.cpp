@@ -67,14 +67,13 @@ int MaskWithUnit(int mask, int address, bool enabled) {
 }
 
 QString DecodeFileNameBlock(const QByteArray& bytes) {
-    QString text;
-    for (int i = 0; i < bytes.size() && i < transfer::kFileNameBytes; ++i) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        if (b == 0xFF) break;
-        if (b == 9) text += QStringLiteral("     ");
-        else if (b >= 32 && b != 127) text += QChar(b);  // the bytes are Latin-1
-    }
-    return text;
+    QByteArray stored = bytes.left(transfer::kFileNameBytes);
+    const qsizetype end = stored.indexOf(char(0xFF));
+    if (end >= 0) stored.truncate(end);
+    // The tab between the file name and its date shows as a gap.
+    QStringList parts;
+    for (const QByteArray& part : stored.split('\t')) parts << proto::TextFromDevice(part);
+    return parts.join(QStringLiteral("     "));
 }
 
 StatusPoll PollStatus() {

@@ -40,8 +40,8 @@ std::optional<int> ParseEnableMask(const QString& reply);
 // The mask with one unit's bit set or cleared.
 int MaskWithUnit(int mask, int address, bool enabled);
 
-// The 64-byte file-name block as text: FF ends it, a tab shows as five blanks, control bytes are
-// dropped (the text is shown as plain text).
+// The 64-byte file-name block as text: FF ends it, a tab shows as five blanks, the bytes are
+// Windows-1252 with control bytes dropped (proto::TextFromDevice; the text is shown as plain text).
 QString DecodeFileNameBlock(const QByteArray& bytes);
 
 // ---- Device reads (through SendCommand) -----------------------------------------------------

@@ -16,12 +16,10 @@ std::optional<QStringList> DprFields(const QString& reply) {
     static const QRegularExpression separators(QStringLiteral("[ \\r\\n]+"));
     return reply.mid(at + 3).split(separators, Qt::SkipEmptyParts);
 }
+// Every field of a DPR reply is one byte: a longer one is no data.
 std::optional<int> HexField(const QStringList& fields, int i) {
     if (i >= fields.size()) return std::nullopt;
-    bool ok = false;
-    const int v = fields[i].toInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return v;
+    return proto::HexByte(fields[i]);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "schedules/EventsStore.h"
 
+#include <algorithm>
+
 namespace EventsStore {
 
 namespace {
@@ -64,16 +66,27 @@ std::vector<StoredEvent> ReadTimed(jet::Database& db, int schedule) {
 }
 
 std::vector<StoredEvent> ReadAstronomic(jet::Database& db, int schedule) {
-    return Read(db,
-                QStringLiteral("SELECT * FROM Events WHERE Schedule = ? AND Type >= 1 AND Type <= 4 "
-                               "ORDER BY Type, [Time], [Index] DESC"),
-                jet::Params{schedule});
+    std::vector<StoredEvent> rows =
+        Read(db,
+             QStringLiteral("SELECT * FROM Events WHERE Schedule = ? AND Type >= 1 AND Type <= 4 "
+                            "ORDER BY Type, [Time], [Index] DESC"),
+             jet::Params{schedule});
+    // Events of both kinds of one side can share a time line (an event 0:00 after sunrise stands
+    // under SUNRISE with those at sunrise): by side and time, then stored order whatever the kind, so
+    // a save writes them back in the order they were shown.
+    std::stable_sort(rows.begin(), rows.end(), [](const StoredEvent& a, const StoredEvent& b) {
+        const bool sunsetA = a.type >= 3, sunsetB = b.type >= 3;
+        if (sunsetA != sunsetB) return sunsetB;
+        if (a.time != b.time) return a.time < b.time;
+        return a.index > b.index;
+    });
+    return rows;
 }
 
 std::vector<StoredEvent> ReadSchedule(jet::Database& db, int schedule, int types) {
     return Read(db,
                 QStringLiteral("SELECT * FROM Events WHERE Schedule = ?") + QLatin1String(TypeFilter(types)) +
-                    QStringLiteral(" ORDER BY Type, [Time]"),
+                    QStringLiteral(" ORDER BY Type, [Time], [Index]"),
                 jet::Params{schedule});
 }
 

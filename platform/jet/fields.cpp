@@ -10,6 +10,7 @@
 // Long, the size of a Text and the zero-length rule are CHECK constraints named "jetNNNN_<field>"
 // after the Jet error they raise, so a failure from any statement maps back to that error.
 #include "platform/jet/jet_internal.h"
+#include "platform/textcap.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -444,7 +445,8 @@ QVariant CoerceForField(const FieldSpec& f, const QVariant& value) {
     case dbMemo:
     default: {
         QString s = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? -1 : 0) : value.toString();
-        if (f.type == dbText && f.size > 0 && s.size() > f.size) Fail(errFieldTooSmall);
+        // A text field's size counts characters, as the table's own check does (not UTF-16 units).
+        if (f.type == dbText && f.size > 0 && textcap::CharacterCount(s) > f.size) Fail(errFieldTooSmall);
         return s;
     }
     }

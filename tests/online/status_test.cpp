@@ -109,6 +109,9 @@ TEST(StatusReaders, FileNameBlock) {
     EXPECT_EQ(online::DecodeFileNameBlock(b), QStringLiteral("a.tav     3/4/2024"));
     EXPECT_EQ(online::DecodeFileNameBlock(QByteArray(64, 'x')).size(), 64);
     EXPECT_EQ(online::DecodeFileNameBlock(QByteArray("<b>\x01x", 5)), QStringLiteral("<b>x"));
+    // Windows-1252, as the compile writes it; undefined bytes are dropped like control bytes.
+    EXPECT_EQ(online::DecodeFileNameBlock(QByteArray("Caf\xE9 \x80uro.tav\t\x81" "1/2\xFF")),
+              QStringLiteral("Caf\u00e9 \u20acuro.tav     1/2"));
 }
 
 TEST(StatusReaders, DeviceClock) {

@@ -22,16 +22,6 @@ using namespace reports;
 
 namespace {
 
-void SelectAll(PrintSelection& ps) {
-    ps = PrintSelection();
-    ps.OverviewSelected = ps.ProjectInfoOption = true;
-    ps.UnitSelected.fill(true);
-    ps.AccessorySelected.fill(true);
-    ps.AnyAccessorySelected = true;
-    ps.ScheduleFeatureSelected.fill(true);
-    ps.PanelsSelected = true;
-}
-
 // The page titles (14-point bold texts) in page order.
 QStringList Titles(const Recording& rec) {
     QStringList titles;
@@ -415,4 +405,38 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
             grey += qGray(c) > 150 && qGray(c) < 230;
         }
     EXPECT_GT(grey, 100);
+}
+
+TEST_F(DialogFixture, LargestProjectPdfHasEveryPageAndNoEmptyOne) {
+    project.MakeLargest();
+    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF"))  // the project to print by hand
+        QFile::copy(project.Path(), qEnvironmentVariable("TAV_KEEP_PDF") + QStringLiteral(".largest.tav"));
+    // The pages the recorder lays out on the printer's page.
+    int expected = 0;
+    {
+        RecordingCanvas canvas(PrinterCanvas(printing::Printer()).PageSize());
+        ReportWriter w(canvas);
+        PrintSelection ps;
+        SelectAll(ps);
+        ReportContext ctx = project.Context();
+        RunPrint(w, ps, ctx, RunHooks());
+        expected = canvas.pages;
+    }
+    ASSERT_GT(expected, 20);
+    frmPrint* f = Dialog();
+    f->cmdPrint[0]->click();
+    ASSERT_EQ(PdfPages(), expected);
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"), pdf, out.File(QStringLiteral("page"))});
+    const int digits = int(QString::number(expected).size());  // pdftoppm pads the page numbers to this
+    for (int page = 1; page <= expected; ++page) {
+        QImage image(out.File(QStringLiteral("page-%1.png").arg(page, digits, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(image.isNull()) << page;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20) << "page " << page << " is empty";
+    }
+    EXPECT_TRUE(QImage(out.File(QStringLiteral("page-%1.png").arg(expected + 1, digits, 10, QLatin1Char('0')))).isNull());
+    // The widest heading prints whole on paper.
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Panel Assignment")));
 }

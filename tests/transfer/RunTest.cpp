@@ -174,6 +174,34 @@ TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
     EXPECT_EQ(gLocatedUnits[1].Name, "Main hall");
 }
 
+TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProgramAccessory.fill(false);
+    gProgramPowerPanels = false;
+    // Unit 1 (an eight-zone model) has lost its zone row 3; zone 4 has load type 2.
+    Exec("DELETE * FROM Presets WHERE ZoneID = 3");
+    Exec("DELETE * FROM Zones WHERE ID = 3");
+    Exec("UPDATE Zones SET Loadtype = 2 WHERE ID = 4");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    const QJsonObject unit = Unit(sim.SavedState(), 1);
+    // Zone 3 gets the default load type and stays unaffected; zone 4 onwards keep their places.
+    EXPECT_EQ(unit.value("loadTypes").toArray(), (QJsonArray{1, 1, 1, 2, 1, 1, 1, 1}));
+    QJsonArray levels;
+    for (const QJsonValue& s : unit.value("scenes").toArray())
+        if (s.toObject().value("scene").toInt() == 1) levels = s.toObject().value("levels").toArray();
+    EXPECT_EQ(levels, (QJsonArray{LevelCodeOf(10), LevelCodeOf(20), "D0", LevelCodeOf(40), LevelCodeOf(50),
+                                  LevelCodeOf(60), LevelCodeOf(70), "7F"}));
+    EXPECT_TRUE(sim.LogText().contains(" " + LevelCodeOf(20) + " D0 " + LevelCodeOf(40) + " "));
+    EXPECT_EQ(gLocatedUnits[1].Zones[4].LoadType, 2);
+}
+
 TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
     QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
     DevSim sim(state);
