@@ -75,7 +75,7 @@ QString PanelCommand(int panel, int function, const std::vector<int>& args) {
 
 // ---- Completion ---------------------------------------------------------------------------
 
-bool ReplyComplete(const QString& reply, const QString& marker, bool telnet) {
+bool ReplyComplete(const QString& reply, const QString& marker) {
     const QString m = marker.isEmpty() ? QStringLiteral("OK") : marker;
     if (m == QLatin1String("OK")) return reply.contains(QLatin1String("OK"));
     if (m == QLatin1String(kLoginMarker)) return reply.contains(m);
@@ -83,8 +83,7 @@ bool ReplyComplete(const QString& reply, const QString& marker, bool telnet) {
         const qsizetype at = reply.indexOf(what);
         return at >= 0 && reply.indexOf(QLatin1String("OK"), at + what.size()) >= 0;
     };
-    if (okAfter(m)) return true;
-    return telnet && okAfter(QStringLiteral("ERROR"));
+    return okAfter(m) || okAfter(QStringLiteral("ERROR"));
 }
 
 bool ReplyUnfinished(const QString& reply) {

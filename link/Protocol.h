@@ -29,6 +29,8 @@ inline constexpr const char* kStatusTag = ":ss";
 inline constexpr const char* kStartProgramming = ":spm";
 inline constexpr const char* kEndProgramming = ":epm";
 inline constexpr const char* kLoginMarker = "connection established";
+// The TelnetLogin of a new installation; the simulator answers it unless told another.
+inline constexpr const char* kDefaultTelnetLogin = "qzt";
 inline constexpr const char* kAfterHoursQuery = ":at?";
 inline constexpr const char* kPanelLinkOpen = ":scl";
 inline constexpr const char* kPanelLinkClose = ":rcl";
@@ -69,9 +71,9 @@ QString PanelCommand(int panel, int function, const std::vector<int>& args = {})
 
 // Whether a reply (as received so far) is complete for the marker ("" means "OK").
 // Marker "OK": at the first "OK". Other marker: an "OK" stands after the first marker; the login
-// marker completes alone. On telnet a reply holding "ERROR" also completes at an "OK" after it; on
-// the serial port an error reply to a tag-marker command completes only at the time-out.
-bool ReplyComplete(const QString& reply, const QString& marker, bool telnet);
+// marker completes alone. A reply holding "ERROR" also completes at an "OK" after it, on either
+// transport: the device has said all it will.
+bool ReplyComplete(const QString& reply, const QString& marker);
 // A reply whose text ends in "~" (trailing blanks and line ends ignored): the device is not done.
 bool ReplyUnfinished(const QString& reply);
 // The decimal number of "ERROR # n ... 0 OK": the digits at the start of the text between the

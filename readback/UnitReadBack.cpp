@@ -119,6 +119,7 @@ void ReadScenes(jet::Database& db, const UnitReadBack& in, int u) {
         int fade = 3;
         if (read) {
             for (int a = u; a <= last; ++a) {
+                if (in.stop && in.stop()) break;
                 const int first = 1 + 8 * (a - u);
                 const int lastZone = std::min(zoneCount, first + 7);
                 const int count = std::max(0, lastZone - first + 1);

@@ -24,29 +24,26 @@ TEST(Protocol, CommandsAreBuiltAsTheDeviceReadsThem) {
     EXPECT_EQ(ProgramPreset(2, 16, 10, {" D0", " *"}), ":pps 2 10 A D0 *");
 }
 
-TEST(Protocol, CompletionPerMarkerAndTransport) {
+TEST(Protocol, CompletionPerMarker) {
     struct Case {
         const char* reply;
         const char* marker;
-        bool serial, telnet;
+        bool complete;
     } cases[] = {
-        {"1 OK\r\n", "", true, true},
-        {"1 OK\r\n", "OK", true, true},
-        {":V\r\n:v 04 02 10 \r\n", ":V", false, false},
-        {":V\r\n:v 04 02 10 \r\nOK\r\n", ":V", true, true},
-        // An error to a tag-marker command: only telnet completes it early.
-        {"ERROR # 13\r\n0 OK\r\n", ":RT", false, true},
-        {"ERROR # 13\r\n", ":RT", false, false},
+        {"1 OK\r\n", "", true},
+        {"1 OK\r\n", "OK", true},
+        {":V\r\n:v 04 02 10 \r\n", ":V", false},
+        {":V\r\n:v 04 02 10 \r\nOK\r\n", ":V", true},
+        // An error to a tag-marker command completes at the "OK" after it, on either transport.
+        {"ERROR # 13\r\n0 OK\r\n", ":RT", true},
+        {"ERROR # 13\r\n", ":RT", false},
         // A late "0 OK" before the tag does not complete the reply.
-        {"0 OK\r\n:mu 1 65 ", ":mu", false, false},
-        {"connection established\r\n", "connection established", true, true},
-        {"~:s? R 3 \r\nOK\r\n", "~:s?", true, true},
-        {"", "", false, false},
+        {"0 OK\r\n:mu 1 65 ", ":mu", false},
+        {"connection established\r\n", "connection established", true},
+        {"~:s? R 3 \r\nOK\r\n", "~:s?", true},
+        {"", "", false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReplyComplete(c.reply, c.marker, false), c.serial) << c.reply << " / " << c.marker;
-        EXPECT_EQ(ReplyComplete(c.reply, c.marker, true), c.telnet) << c.reply << " / " << c.marker;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReplyComplete(c.reply, c.marker), c.complete) << c.reply << " / " << c.marker;
 }
 
 TEST(Protocol, UnfinishedAndErrorNumbers) {

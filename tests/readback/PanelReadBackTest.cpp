@@ -35,7 +35,7 @@ protected:
             sent_ << c;
             return answer_(c);
         };
-        in.dropped = [this] { return dropped_; };
+        in.stopped = [this] { return dropped_; };
         in.panelDone = [this] { ++panels_; };
         return in;
     }

@@ -398,6 +398,54 @@ TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
     EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
 }
 
+TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {
+    // Cancel while a reply is awaited in the unit scan, the accessory scan or inside a panel: the
+    // exchange in hand ends, ":epm" goes out (each of them runs in programming mode), nothing else.
+    for (const char* awaited : {":rmu 2", ":rru 5", "pdp 2 1 3"}) {
+        SCOPED_TRACE(awaited);
+        QJsonObject state = DevSim::DefaultState();
+        QJsonArray dimmers;
+        for (int d = 1; d <= 12; ++d) dimmers.append(QJsonObject{{"dimmer", d}, {"loadType", 1}, {"zone", d % 8 + 1}});
+        state["panels"] = QJsonArray{QJsonObject{{"address", 2}, {"status", 0}, {"dimmers", dimmers}}};
+        DevSim sim(state);
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        gLinkDropped = 0;
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        const bool panels = QLatin1String(awaited).startsWith(QLatin1String("pdp"));
+        auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            // The highest panel address asked for is 2.
+            if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")));
+                dialog && dialog->isVisible()) {
+                dialog->cmbAddress->setCurrentIndex(1);
+                dialog->cmdOK->click();
+            }
+            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            watch.stop();
+            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+        });
+        const QString target = dir_->File(QStringLiteral("cancelled.tav"));
+        {
+            PromptScript prompts;
+            prompts.FileSave(target);
+            if (panels) prompts.MsgBox("Do you wish to decompile power panel data?", ui::vbYes);
+            prompts.MsgBox("Decompile Cancelled");
+            watch.start();
+            form->Show();
+            watch.stop();
+            EXPECT_EQ(form->LastOutcome(), "cancelled");
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(sim.ReceivedAfter(QLatin1String(awaited)).join(QStringLiteral(" | ")).toStdString(), ":epm");
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+    }
+}
+
 TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
     QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
     DevSim sim(state);

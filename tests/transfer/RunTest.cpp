@@ -347,6 +347,36 @@ TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
     EXPECT_FALSE(QFileInfo::exists(ImagePath()));
 }
 
+TEST_F(RunTest, CancelWhileAReplyIsAwaitedSendsOnlyEpmAfterIt) {
+    // Wherever the run is (programming mode entered, the units located, a panel programmed, the
+    // image sent), Cancel ends the exchange in hand; then ":epm" goes out, since programming mode is
+    // on at each of these, and nothing else.
+    for (const char* awaited : {":spm", ":rmu 1", "pdp 2 3 1", "S1133010"}) {
+        SCOPED_TRACE(awaited);
+        DevSim sim(InterfaceWithPanel());
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        gLinkDropped = 0;
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            watch.stop();
+            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+        });
+        watch.start();
+        form->Show();
+        watch.stop();
+        EXPECT_EQ(form->LastOutcome(), "cancelled");
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(LinkIsOpen());
+        EXPECT_EQ(sim.ReceivedAfter(QLatin1String(awaited)).join(QStringLiteral(" | ")).toStdString(), ":epm");
+    }
+}
+
 TEST_F(RunTest, UnknownAccessoriesAreReportedAtTheEnd) {
     DevSim sim(InterfaceWithPanel());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
