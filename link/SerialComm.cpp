@@ -271,6 +271,24 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 
 // ---- SendCommand ----------------------------------------------------------------------------
 
+namespace {
+// A port or socket that cannot be used is told once, in words, until an exchange goes through
+// again: a reading or a poll that meets it at every command says so once, not once per command.
+bool gPortFailureTold = false;
+
+void TellPortFailure(const QString& command, const LinkFailure& failure) {
+    if (gPortFailureTold) return;
+    gPortFailureTold = true;
+    QString why = failure.description.trimmed();
+    if (why.isEmpty()) why = QStringLiteral("the port reported error %1").arg(failure.number);
+    else why[0] = why[0].toLower();
+    ui::MsgBox(QStringLiteral("The command \"%1\" could not be sent to the device: %2. Please check your hardware "
+                              "connection or device IP settings and re-establish communication.")
+                   .arg(command, why),
+               ui::vbOKOnly | ui::vbExclamation);
+}
+}  // namespace
+
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout) {
     (void)port;
@@ -287,6 +305,7 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 attempt to transmit: ").arg(attempt) + command);
             reply = link.Exchange(command, showDeviceError, expectedMarker, timeout, false);
+            gPortFailureTold = false;  // the command went out: a later port failure is news
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
             // After a cancel the exchange in hand is the last: no second attempt.
@@ -294,7 +313,7 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
         }
     } catch (const LinkFailure& failure) {
         gLinkBusy = 0;
-        ui::MsgBox(QString::number(failure.number), ui::vbOKOnly);
+        TellPortFailure(command, failure);
         return QString();
     }
     gLinkBusy = 0;

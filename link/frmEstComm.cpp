@@ -2,6 +2,7 @@
 
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
+#include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -191,7 +192,7 @@ void frmEstComm::Form_Activate() {
         SetPanelText("pnlStatus", QString());
         ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
         RestartClockTimer();
-        SetPanelText("pnlModel", QStringLiteral("QTV-RS232"));
+        ShowDeviceModel();
         gLinkConnected = -1;
         ShowMenus(0, -1, 0, 0);
         return;
@@ -217,7 +218,7 @@ void frmEstComm::Form_Activate() {
     // 12.
     ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
     RestartClockTimer();
-    SetPanelText("pnlModel", gDeviceKind == 1 ? QStringLiteral("QTV-KPX") : QStringLiteral("QTV-ORB"));
+    ShowDeviceModel();
     gLinkConnected = -1;
     if (gOnline == 0) CloseComm(port);
     ShowMenus(0, -1, 0, 0);

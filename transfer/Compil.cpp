@@ -3,6 +3,7 @@
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
+#include "link/MainLink.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -369,6 +370,9 @@ void Compil::Run() {
         UnloadProjectForms();
         gOnline = -1;
         ClearCommStatus();
+        // The link stays open to the same device: its model and its clock show again at once.
+        ShowDeviceModel();
+        timerTime_Timer();
         SetMainCaption(gAppTitle + QStringLiteral(" ") + RS(771, "[Monitor Mode]"));
         ui::SetMousePointer(ui::vbHourglass);
         ShowMenus(-1, -1, 0, 0);

@@ -193,9 +193,14 @@ TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
 TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
     fake_.close();
     {
+        // Told in words, once: the commands after it meet the same port and say nothing more.
         PromptScript script;
-        script.MsgBox(QString::number(QSerialPort::NotOpenError), ui::vbOK);
+        script.MsgBox("The command \":v\" could not be sent to the device: the ", ui::vbOK);
         EXPECT_EQ(SendCommand(":v"), "");
+        EXPECT_EQ(SendCommand(":G"), "");
+        EXPECT_EQ(SendCommand(":at?"), "");
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_FALSE(script.Seen()[0].text.contains(QRegularExpression(QStringLiteral("^\\d+$"))));
     }
     EXPECT_EQ(gLinkBusy, 0);
     EXPECT_EQ(gLinkDropped, 0);

@@ -5,10 +5,13 @@
 #include "common/DevSim.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
+#include "link/LinkPanels.h"
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
+#include "shell/ShowMenus.h"
+#include "shell/mdiStart.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/Compil.h"
 #include "transfer/MemoryMap.h"
@@ -221,6 +224,34 @@ TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
     for (const QJsonValue& v : sim.SavedState().value("memory").toArray()) memory << v.toString().toLatin1();
     const QMap<int, uchar> held = MemoryOf(memory);
     EXPECT_EQ(held.value(0x37B0), '/');
+}
+
+TEST_F(RunTest, GoingOnlineAfterTheTransferShowsTheDeviceModel) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointSerial(1);
+    gDeviceKind = kDeviceTimeClock;
+    mdiStart::SetEndProgram([] {});
+    ShowMenus(0, -1, 0, 0);  // the main window and its status bar
+    ASSERT_NE(mdiStart::Instance(), nullptr);
+    // Communications were established before the transfer, and the clock has been read since.
+    gLinkConnected = gLinkLastState = -1;
+    ClockTimer()->setInterval(60000);
+    SetPanelText("pnlModel", QStringLiteral("QTV-ORB"));  // as Establish Communications left it
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbYes);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    EXPECT_NE(gOnline, 0);
+    EXPECT_EQ(PanelText("pnlModel"), QStringLiteral("QTV-ORB"));  // the link stays with the same device
+    EXPECT_FALSE(PanelText("pnlDate").isEmpty());                  // and its clock shows
+    gOnline = 0;
+    gLinkConnected = gLinkLastState = 0;
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    mdiStart::SetEndProgram(nullptr);
 }
 
 TEST_F(RunTest, RefusedImageLineStopsWithoutCompleteOrOnlineQuestion) {
