@@ -114,10 +114,9 @@ std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s) 
     if (reply.trimmed().isEmpty() || reply.contains(QLatin1String("ERROR"))) return std::nullopt;
     const proto::ClockReading c = proto::ParseClock(reply);
     if (!c.valid) return std::nullopt;
-    int year = c.year;
-    if (year < 90 && !in1900s) year += 2000;
-    else if (year < 100) year += 1900;
-    else if (year < 1990) year += 100;
+    // The status bar's rule, so the two never show one reading as different years (a never-set
+    // clock's year 80 is 1980 in both).
+    const int year = in1900s && c.year < 100 ? 1900 + c.year : proto::FullYear(c.year);
     DeviceClock clock{c.hour, c.minute, QDate(year, c.month, c.day)};
     if (!clock.date.isValid() || !QTime(c.hour, c.minute).isValid()) return std::nullopt;
     return clock;

@@ -66,8 +66,9 @@ struct DeviceClock {
     int hour = 0, minute = 0;
     QDate date;
 };
-// A ":RT" reply as time and date; in1900s: every two-digit year is one of the 1900s (a clock that
-// was never set). nullopt when the reply carries no readable clock.
+// A ":RT" reply as time and date, its year read as the status bar reads it (proto::FullYear);
+// in1900s: every two-digit year is one of the 1900s (a clock that was never set). nullopt when the
+// reply carries no readable clock.
 std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s);
 // The time in the system's regional clock style: "h:mm" on a 24-hour clock, else "h:mm AM".
 QString ClockTimeText(int hour, int minute);

@@ -118,8 +118,14 @@ TEST(StatusReaders, DeviceClock) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto c = online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK\r\n"), false);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->date, QDate(2085, 3, 7));
-    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK"), true)->date, QDate(1985, 3, 7));
+    EXPECT_EQ(c->date, QDate(1985, 3, 7));  // 58 to 89: a clock that was never set
+    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 24 5 \r\nOK"), false)->date, QDate(2024, 3, 7));
+    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 24 5 \r\nOK"), true)->date, QDate(1924, 3, 7));
+    // Every two-digit year reads as the status bar's clock reads it.
+    for (int yy = 0; yy < 100; ++yy)
+        EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 %1 5 \r\nOK").arg(yy), false)->date.year(),
+                  proto::FullYear(yy))
+            << yy;
     EXPECT_EQ(online::ClockTimeText(c->hour, c->minute), QStringLiteral("2:05 PM"));
     EXPECT_FALSE(online::ParseDeviceClock(QString(), false));
     EXPECT_FALSE(online::ParseDeviceClock(QStringLiteral("ERROR # 13\r\n0 OK"), false));
