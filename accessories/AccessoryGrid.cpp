@@ -172,6 +172,7 @@ QWidget* ValueListDelegate::createEditor(QWidget* parent, const QStyleOptionView
     });
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo](int) {
         auto* self = const_cast<ValueListDelegate*>(this);
+        combo->setProperty("picked", true);
         emit self->commitData(combo);
         emit self->closeEditor(combo);
     });
@@ -180,13 +181,16 @@ QWidget* ValueListDelegate::createEditor(QWidget* parent, const QStyleOptionView
 
 void ValueListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* combo = static_cast<QComboBox*>(editor);
-    const int i = combo->findData(vb::NzInt(index.model()->data(index, Qt::UserRole)));
-    combo->setCurrentIndex(i);
+    // The list opens on the value the cell shows (an unbound cell's value is derived, not stored).
+    QVariant shown = index.model()->data(index, Qt::EditRole);
+    if (!shown.isValid()) shown = index.model()->data(index, Qt::UserRole);
+    combo->setCurrentIndex(combo->findData(vb::NzInt(shown)));
 }
 
 void ValueListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     auto* combo = static_cast<QComboBox*>(editor);
-    if (combo->currentIndex() < 0) return;
+    // Only a pick is written: the list closing because the user looked and left writes nothing.
+    if (!combo->property("picked").toBool() || combo->currentIndex() < 0) return;
     model->setData(index, combo->currentData().toInt(), Qt::EditRole);
 }
 

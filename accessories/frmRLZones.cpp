@@ -65,6 +65,7 @@ void frmRLZones::Form_Load() {
     cmdCancel->setText(RS(902, "&Cancel"));
     cmdDone->setText(RS(901, "&Done"));
     mAccepted = false;
+    mChosen = false;
 
     // Opens at the right-hand edge of the clicked unit column of the accessory window's button grid.
     if (forms::Form* owner = forms::Forms::Find(QStringLiteral("frmRemotes1"))) {
@@ -100,6 +101,11 @@ void frmRLZones::Form_Load() {
         auto* item = new QListWidgetItem(name, lstZones);
         item->setData(Qt::UserRole, zone);
     }
+    if (lstZones->count() == 0) {
+        // Zones, but none the three bytes can hold: nothing to choose, and the bytes stay as they are.
+        ui::MsgBox(QStringLiteral("No Zones"), ui::vbOKOnly);
+        return;
+    }
     for (int i = 0; i < lstZones->count(); ++i) {
         QListWidgetItem* item = lstZones->item(i);
         item->setSelected(accessories::ZoneInMask(gRLZoneMask, item->data(Qt::UserRole).toInt()));
@@ -116,7 +122,9 @@ void frmRLZones::Form_Activate() {
 }
 
 void frmRLZones::Form_Unload(int&) {
-    if (!mAccepted) return;
+    // Looking is no choice: without a change of the selection the bytes stay exactly as given (bits
+    // the list cannot show included).
+    if (!mAccepted || !mChosen) return;
     std::vector<int> chosen;
     for (int i = 0; i < lstZones->count(); ++i)
         if (lstZones->item(i)->isSelected()) chosen.push_back(lstZones->item(i)->data(Qt::UserRole).toInt());
@@ -124,7 +132,9 @@ void frmRLZones::Form_Unload(int&) {
 }
 
 void frmRLZones::lstZones_Click() {
-    if (mAccepted) gSaved = vb::False;
+    if (!mAccepted) return;
+    mChosen = true;
+    gSaved = vb::False;
 }
 
 void frmRLZones::CmdSelectAll_Click() { lstZones->selectAll(); }

@@ -1,6 +1,7 @@
 // The modal "Raise/Lower Zones" picker: the zones of one control unit as a multiple-choice list.
 // It talks to its caller only through gRLUnitID, gRLUnitName and gRLZoneMask and writes nothing to
-// the project: Done (or the close box) hands the selection back in gRLZoneMask, Cancel leaves it.
+// the project: Done (or the close box) hands a changed selection back in gRLZoneMask; Cancel, or
+// closing without a change, leaves the bytes as they were given.
 #pragma once
 
 #include "accessories/AccessoryLogic.h"
@@ -40,4 +41,5 @@ public:
     QPushButton* cmdCancel;
 
     bool mAccepted = false;
+    bool mChosen = false;  // the user changed the selection since the list was filled
 };

@@ -348,8 +348,13 @@ void frmRemotes1::BuildControls() {
 
     tdbGridButtons->setProperty("unitColumns", true);
     tdbgridIntfButtons->setProperty("unitColumns", true);
-    // The zone list goes away when the user leaves it (not when its own list drops down).
-    Cmbzones->installEventFilter(this);
+    // The zone list goes away when the user leaves it (not when its own list drops down), and the
+    // floating lists, which write at each change, take no wheel turned over them while the user is
+    // elsewhere (scrolling past one must not choose).
+    for (QComboBox* list : {cmbFunction, cmbIntFunction, Cmbzones}) {
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->installEventFilter(this);
+    }
 
     // Events.
     ConnectGrid(tdbgridRemotes, &frmRemotes1::tdbgridRemotes_RowColChange);
@@ -400,12 +405,22 @@ void frmRemotes1::BuildControls() {
     connect(cmdDone, &QPushButton::clicked, this, &frmRemotes1::cmdDone_Click);
     connect(cmdDone2, &QPushButton::clicked, this, &frmRemotes1::cmdDone2_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int page) { SSTab1_Click(1 - page); });
-    // A save with the window open reopens the accessory rows: go back to the accessory shown.
+    // Each accessory grid remembers the address of the row it shows; a refresh from outside (a save
+    // with the window open) comes back to it by that address, which is unique.
+    for (GridView* grid : {tdbgridRemotes, tdbgridInterface}) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            GridModel* model = grid == tdbgridRemotes ? remotes_ : interfaces_;
+            (grid == tdbgridRemotes ? shownRemoteAddress_ : shownInterfaceAddress_) =
+                N(model->Stored(current.row(), QStringLiteral("Address")));
+        });
+    }
     auto backOnRow = [this](Kind kind) {
         if (rebinding_) return;
         GridView* grid = kind == Kind::Remote ? tdbgridRemotes : tdbgridInterface;
         GridModel* model = kind == Kind::Remote ? remotes_ : interfaces_;
-        int row = model->RowOf(QStringLiteral("Address"), gCurrentAccessoryAddress);
+        const int shown = kind == Kind::Remote ? shownRemoteAddress_ : shownInterfaceAddress_;
+        int row = model->RowOf(QStringLiteral("Address"), shown > 0 ? shown : gCurrentAccessoryAddress);
         if (row < 0) row = 0;
         if (model->rowCount() == 0) return;
         rebinding_ = true;
@@ -422,6 +437,11 @@ void frmRemotes1::BuildControls() {
 }
 
 bool frmRemotes1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && (watched == cmbFunction || watched == cmbIntFunction || watched == Cmbzones) &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
     if (watched == Cmbzones && event->type() == QEvent::FocusOut) {
         auto* focus = static_cast<QFocusEvent*>(event);
         if (focus->reason() != Qt::PopupFocusReason) Cmbzones->hide();
@@ -709,6 +729,7 @@ QVariant frmRemotes1::FormatButtonCell(bool relay, int row, int column, const QV
         if (auto text = catalog_.ButtonText(function, button)) return *text;
         return button == -1 ? QStringLiteral("ALL") : QString::number(button);
     }
+    if (role == Qt::EditRole) return RelayCell(row, column);  // what a drop-down over the cell opens on
     if (role != Qt::DisplayRole) return {};
     const QVariant v = RelayCell(row, column);
     if (!v.isValid()) return QString();
@@ -911,6 +932,7 @@ bool frmRemotes1::SyncButtonsFor(Kind kind, GridModel* grid, int row) {
             return true;
         } catch (const vb::Error& e) {
             if (e.Number() == jet::errObjectInvalid && attempt == 0) continue;  // tried once more
+            NoteWriteFailure();
             ui::MsgBox(QStringLiteral("The buttons of address %1 could not be updated: %2").arg(A).arg(e.Description()),
                        ui::vbOKOnly + ui::vbExclamation, gAppTitle);
             return false;

@@ -180,6 +180,8 @@ private:
     int zoneComboUnit_ = -1;                // the unit Cmbzones holds the zones of
     bool zonesWarned_ = false;              // "No Zones!" was said since the window was loaded
     bool rebinding_ = false;                // the window's own moves raise no handler
+    int shownRemoteAddress_ = 0;            // the address of the row each accessory grid shows (0: none yet)
+    int shownInterfaceAddress_ = 0;
     int relayModel_ = 0;                    // the interface model the relay grid is laid out for
     QPixmap pictureOff_, pictureOn_;
 };

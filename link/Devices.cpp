@@ -1,6 +1,7 @@
 #include "link/Devices.h"
 
 #include "link/LinkPanels.h"
+#include "link/LinkRun.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/jet/jet.h"
@@ -25,6 +26,14 @@ struct DeviceFailure {
 };
 constexpr int kNoData = 5;        // a reply without the data it should carry
 constexpr int kOutOfRange = 9;    // a zone beyond address 8
+constexpr int kStopped = -1;      // the run was cancelled or the link dropped: nothing more is asked
+
+// Every exchange of the scans goes through here: the one stop test of each (a cancel or a drop ends
+// the scan at the exchange in hand).
+QString Ask(const QString& command, const QString& marker = QString(), float timeout = -1.0f) {
+    if (LinkStopped()) throw DeviceFailure{kStopped};
+    return SendCommand(command, 0, marker, timeout);
+}
 
 void SetCaption(QLabel* label, const QString& text) {
     if (!label) return;
@@ -34,7 +43,7 @@ void SetCaption(QLabel* label, const QString& text) {
 
 // The 16 bytes stored from a device address.
 QByteArray ReadMemoryBytes(int address) {
-    const QString reply = SendCommand(proto::ReadMemory(address), 0, QString(), -1.0f);
+    const QString reply = Ask(proto::ReadMemory(address));
     const auto data = proto::ParseMemoryRecord(reply, address);
     if (!data) throw DeviceFailure{kNoData};
     return *data;
@@ -47,8 +56,8 @@ proto::DecodedName ReadName(int address, int bytes) {
 }
 
 void FailureMessage(const QString& text, int number) {
-    // Once the link dropped the user has been told; the reads that fail after it say nothing more.
-    if (gLinkDropped != 0) return;
+    // Once the link dropped the user has been told, and a cancelled run says nothing more either.
+    if (LinkStopped() || number == kStopped) return;
     ui::MsgBox(text + QString::number(number), ui::vbOKOnly);
 }
 
@@ -87,7 +96,7 @@ void ReadUnitLoadTypes(QSerialPort* port, int unit) {
     (void)port;
     LocatedUnit& u = gLocatedUnits.at(static_cast<size_t>(unit));
     try {
-        const QString reply = SendCommand(proto::ReadLoadTypes(unit), 0, QStringLiteral(":lt"), -1.0f);
+        const QString reply = Ask(proto::ReadLoadTypes(unit), QStringLiteral(":lt"));
         if (reply.contains(QLatin1String("ERROR"))) {
             u.ModelFamily = 0;
             return;
@@ -104,7 +113,7 @@ void ReadUnitLoadTypes(QSerialPort* port, int unit) {
 void ReadUnitDetails(QSerialPort* port, int unit) {
     LocatedUnit& u = gLocatedUnits.at(static_cast<size_t>(unit));
     try {
-        const QString reply = SendCommand(proto::ReadUnitDetails(unit), 0, QStringLiteral(":mu"), -1.0f);
+        const QString reply = Ask(proto::ReadUnitDetails(unit), QStringLiteral(":mu"));
         if (reply.contains(QLatin1String("ERROR"))) {
             u.ModelFamily = 0;
             return;
@@ -150,7 +159,7 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
     const std::optional<QString> status = proto::ParseUnitStatus(statusReply);
     SetCaption(progress, QStringLiteral("Locating Control Units in system"));
     // No status, no scan: an empty or tagless reply says nothing about which addresses hold units.
-    if (!status) {
+    if (!status || LinkStopped()) {
         SetCaption(progress, QString());
         return false;
     }
@@ -171,7 +180,7 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
     SetFlood(progress, 1, 0.0);
     double percent = 0.0;
     try {
-        for (int a = 1; a <= 8 && gLinkDropped == 0; ++a) {
+        for (int a = 1; a <= 8 && !LinkStopped(); ++a) {
             LocatedUnit& u = gLocatedUnits[static_cast<size_t>(a)];
             if (status->at(a - 1) == QLatin1Char('M')) {
                 u.ModelFamily = 0;
@@ -202,12 +211,12 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
         leaveProgramming();
         SetFlood(progress, 0, percent);
         SetCaption(progress, QString());
-        return gLinkDropped == 0;
+        return !LinkStopped();
     }
     SetFlood(progress, 0, percent);
     leaveProgramming();
     SetCaption(progress, QString());
-    return gLinkDropped == 0;
+    return !LinkStopped();
 }
 
 // ---- Accessories ----------------------------------------------------------------------------
@@ -219,9 +228,9 @@ void ClearLocatedAccessories() { gLocatedAccessories = {}; }
 namespace {
 
 QString SendAccessoryRead(const QString& command, const QString& marker) {
-    QString reply = SendCommand(command, 0, marker, -1.0f);
+    QString reply = Ask(command, marker);
     // A device still gathering the accessory's data answers "~": asked once more, with longer patience.
-    if (reply.contains(QLatin1Char('~')) && reply.size() < 6) reply = SendCommand(command, 0, marker, gAccessoryRetryTimeout);
+    if (reply.contains(QLatin1Char('~')) && reply.size() < 6) reply = Ask(command, marker, gAccessoryRetryTimeout);
     return reply;
 }
 
@@ -358,7 +367,7 @@ bool LocateAccessories(QSerialPort* port, QLabel* progress, int scope) {
             if (scope == 0) ClearLocatedAccessories();
             const int first = scope == -2 ? 17 : 1;
             const int last = scope == -1 ? 15 : 24;
-            for (int a = first; a <= last && gLinkDropped == 0; ++a) {
+            for (int a = first; a <= last && !LinkStopped(); ++a) {
                 if (!(scope == 0 && a == 16)) ReadAccessoryWith(a, catalog);
                 double percent = 0.0;
                 if (scope == 0) percent = a >= 24 ? 100.0 : a * 4.2;
@@ -393,6 +402,6 @@ bool LocateAccessories(QSerialPort* port, QLabel* progress, int scope) {
         return gLinkDropped == 0;
     }
     SetCaption(progress, QString());
-    if (gLinkDropped != 0) return false;
+    if (LinkStopped()) return false;
     return result;
 }

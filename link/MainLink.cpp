@@ -1,5 +1,6 @@
 #include "link/MainLink.h"
 
+#include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
@@ -275,8 +276,18 @@ bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText
     if (!time.isValid() || !date.isValid()) return false;
     // The same regional clock style as every other time the program shows.
     timeText = TimeOfDayText(c.hour * 60 + c.minute, SystemTimeStyle());
-    dateText = QLocale().toString(date, QLocale::LongFormat);
+    dateText = StatusDateText(date);
     return true;
+}
+
+QString StatusDateText(const QDate& date) { return QLocale().toString(date, QLocale::LongFormat); }
+
+void ShowDeviceModel() {
+    QString model;
+    if (gDeviceKind == kDeviceInterface) model = QStringLiteral("QTV-KPX");
+    else if (gDeviceKind == kDeviceTimeClock) model = QStringLiteral("QTV-ORB");
+    else if (gDeviceKind == kDeviceOtherRs232) model = QStringLiteral("QTV-RS232");
+    SetPanelText("pnlModel", model);
 }
 
 void UpdateStatusClock(const QString& reply) {

@@ -3,6 +3,7 @@
 // items and its clock timer here; these reach its items and panels by name.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Set before the transfer-options dialog is shown; the dialog clears it when the user cancels, and
@@ -29,3 +30,8 @@ void UpdateStatusClock(const QString& reply);
 // The texts of the clock panels for a reply, in the current locale (exposed for tests): false when
 // the reply carries no clock. Sets gDeviceClockUnset when the year looks like a clock never set.
 bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText);
+// The date as the status bar shows the device's clock (the locale's long date, weekday included).
+QString StatusDateText(const QDate& date);
+// Shows the connected device's model in pnlModel ("QTV-KPX", "QTV-ORB", "QTV-RS232"; blank when no
+// device was identified).
+void ShowDeviceModel();

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace proto {
 
 namespace {
@@ -73,7 +75,7 @@ QString PanelCommand(int panel, int function, const std::vector<int>& args) {
 
 // ---- Completion ---------------------------------------------------------------------------
 
-bool ReplyComplete(const QString& reply, const QString& marker, bool telnet) {
+bool ReplyComplete(const QString& reply, const QString& marker) {
     const QString m = marker.isEmpty() ? QStringLiteral("OK") : marker;
     if (m == QLatin1String("OK")) return reply.contains(QLatin1String("OK"));
     if (m == QLatin1String(kLoginMarker)) return reply.contains(m);
@@ -81,8 +83,7 @@ bool ReplyComplete(const QString& reply, const QString& marker, bool telnet) {
         const qsizetype at = reply.indexOf(what);
         return at >= 0 && reply.indexOf(QLatin1String("OK"), at + what.size()) >= 0;
     };
-    if (okAfter(m)) return true;
-    return telnet && okAfter(QStringLiteral("ERROR"));
+    return okAfter(m) || okAfter(QStringLiteral("ERROR"));
 }
 
 bool ReplyUnfinished(const QString& reply) {
@@ -132,13 +133,26 @@ int TwoCharDecimal(const QString& field) {
     return n;
 }
 
-int TwoCharHex(const QString& field) { return HexValue(field.left(2)); }
+int TwoCharHex(const QString& field) { return HexValue(field.left(2), 2).value_or(0); }
 
-int HexValue(const QString& field) {
+std::optional<int> HexValue(const QString& field, int digits) {
+    digits = std::clamp(digits, 0, 7);  // seven hex digits always fit an int
     int n = 0;
-    for (qsizetype i = 0; i < field.size() && i < 8; ++i) {
+    for (qsizetype i = 0; i < field.size(); ++i) {
         const int d = HexDigit(field.at(i));
         if (d < 0) break;
+        if (i == digits) return std::nullopt;
+        n = n * 16 + d;
+    }
+    return n;
+}
+
+std::optional<int> HexByte(const QString& field) {
+    if (field.isEmpty() || field.size() > 2) return std::nullopt;
+    int n = 0;
+    for (const QChar c : field) {
+        const int d = HexDigit(c);
+        if (d < 0) return std::nullopt;
         n = n * 16 + d;
     }
     return n;
@@ -223,14 +237,48 @@ QString MemoryRecord(int address, const QByteArray& data) {
     return QStringLiteral("S1") + QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QString DecodedName::Text() const {
+namespace {
+// Windows-1252's characters 0x80..0x9F (0 = not assigned there).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+}  // namespace
+
+QByteArray DeviceText(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] != 0 && kCp1252High[i] == u) b = static_cast<char>(0x80 + i);
+        out.append(b);
+    }
+    return out;
+}
+
+QString TextFromDevice(const QByteArray& bytes) {
     QString s;
-    for (char c : raw) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 32 && u != 127) s += QChar(u);
+    s.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) continue;
+        if (b >= 0x80 && b <= 0x9F) {
+            if (const char16_t u = kCp1252High[b - 0x80]) s += QChar(u);
+            continue;
+        }
+        s += QChar(b);
     }
     return s;
 }
+
+QString DecodedName::Text() const { return TextFromDevice(raw); }
 
 DecodedName DecodeName(const QByteArray& bytes, int maxBytes) {
     DecodedName n;
@@ -244,8 +292,6 @@ DecodedName DecodeName(const QByteArray& bytes, int maxBytes) {
 }
 
 QString NameOrDefault(const DecodedName& name, bool detailed, const QString& def) {
-    const QString raw = QString::fromLatin1(name.raw);
-    if (raw.trimmed().isEmpty()) return def;
     if (detailed && name.lastByteZero) return def;
     const QString text = name.Text();
     return text.trimmed().isEmpty() ? def : text;

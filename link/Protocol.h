@@ -29,6 +29,8 @@ inline constexpr const char* kStatusTag = ":ss";
 inline constexpr const char* kStartProgramming = ":spm";
 inline constexpr const char* kEndProgramming = ":epm";
 inline constexpr const char* kLoginMarker = "connection established";
+// The TelnetLogin of a new installation; the simulator answers it unless told another.
+inline constexpr const char* kDefaultTelnetLogin = "qzt";
 inline constexpr const char* kAfterHoursQuery = ":at?";
 inline constexpr const char* kPanelLinkOpen = ":scl";
 inline constexpr const char* kPanelLinkClose = ":rcl";
@@ -69,9 +71,9 @@ QString PanelCommand(int panel, int function, const std::vector<int>& args = {})
 
 // Whether a reply (as received so far) is complete for the marker ("" means "OK").
 // Marker "OK": at the first "OK". Other marker: an "OK" stands after the first marker; the login
-// marker completes alone. On telnet a reply holding "ERROR" also completes at an "OK" after it; on
-// the serial port an error reply to a tag-marker command completes only at the time-out.
-bool ReplyComplete(const QString& reply, const QString& marker, bool telnet);
+// marker completes alone. A reply holding "ERROR" also completes at an "OK" after it, on either
+// transport: the device has said all it will.
+bool ReplyComplete(const QString& reply, const QString& marker);
 // A reply whose text ends in "~" (trailing blanks and line ends ignored): the device is not done.
 bool ReplyUnfinished(const QString& reply);
 // The decimal number of "ERROR # n ... 0 OK": the digits at the start of the text between the
@@ -88,8 +90,11 @@ std::optional<QStringList> FieldsAfter(const QString& reply, const QString& tag)
 int TwoCharDecimal(const QString& field);
 // The leading hexadecimal digits of the first two characters of a field.
 int TwoCharHex(const QString& field);
-// The leading hexadecimal digits of a whole field.
-int HexValue(const QString& field);
+// The leading hexadecimal digits of a field (0 when it starts with none), at most `digits` of them:
+// a field whose digits run longer than its number can hold is no data (nullopt).
+std::optional<int> HexValue(const QString& field, int digits = 7);
+// A field of one or two hexadecimal digits and nothing else (a byte of a reply); nullopt otherwise.
+std::optional<int> HexByte(const QString& field);
 
 struct Version {
     int major = 0;
@@ -114,11 +119,21 @@ std::optional<QByteArray> ParseMemoryRecord(const QString& reply, int address);
 // The S1 line for 16 bytes at an address (what the device sends, also used by tests).
 QString MemoryRecord(int address, const QByteArray& data);
 
+// ---- Text in device memory ------------------------------------------------------------------
+
+// Names and the file name are stored one byte a character in Windows-1252, both ways: the compile
+// writes them with DeviceText and every reader takes them back with TextFromDevice.
+// Text as device bytes: one byte a character ('?' for a character Windows-1252 cannot hold).
+QByteArray DeviceText(const QString& text);
+// Device bytes as text: 0x80-0x9F become their Windows-1252 characters; control bytes (below 0x20
+// and 0x7F) and the five bytes Windows-1252 leaves undefined (81 8D 8F 90 9D) are dropped.
+QString TextFromDevice(const QByteArray& bytes);
+
 // A name read from memory: FF or a tab ends it; lastByteZero tells whether the last byte taken was 0.
 struct DecodedName {
     QByteArray raw;          // the bytes taken, as stored
     bool lastByteZero = false;
-    QString Text() const;    // the bytes as text without NUL or control characters
+    QString Text() const;    // TextFromDevice(raw)
 };
 DecodedName DecodeName(const QByteArray& bytes, int maxBytes);
 // The name to keep: def when the raw name is blank, when detailed and the last byte was 0, or when

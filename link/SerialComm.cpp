@@ -2,6 +2,7 @@
 
 #include "link/CommLog.h"
 #include "link/LinkPanels.h"
+#include "link/LinkRun.h"
 #include "link/Protocol.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
@@ -111,6 +112,7 @@ Link::Link() {
     socket_->setObjectName(QStringLiteral("Winsock1"));
     connect(serial_, &QSerialPort::readyRead, this, &Link::OnSerialData);
     connect(serial_, &QSerialPort::bytesWritten, this, &Link::wake);
+    connect(serial_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnSerialError(e); });
     connect(socket_, &QTcpSocket::readyRead, this, &Link::OnSocketData);
     connect(socket_, &QTcpSocket::bytesWritten, this, &Link::wake);
     connect(socket_, &QTcpSocket::stateChanged, this, &Link::wake);
@@ -155,6 +157,16 @@ void Link::OnSerialData() {
     received_ += chunk;
     emit dataArrived();
     emit wake();
+}
+
+void Link::OnSerialError(int error) {
+    // A port that went away (a hung-up line, an unplugged adapter) is a drop now, not after two
+    // exchanges have waited out their time-outs on it.
+    if (error != QSerialPort::ResourceError || !serial_->isOpen()) return;
+    LogCommunication(QStringLiteral("Serial port error ") + prefs::NumberText(error) + QStringLiteral(" -- ") +
+                     serial_->errorString());
+    emit wake();
+    if (gLinkDropped == 0) ConnectionDropped();
 }
 
 void Link::OnSocketData() {
@@ -230,23 +242,27 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
     received_.clear();
     exchanging_ = true;
     const QByteArray line = command.toLatin1() + "\r\n";
+    // Waits are measured on a monotonic clock from the send (midnight or a clock change never ends
+    // one), and none of them lasts beyond the time-out + 3 s, the line's drain included.
+    QElapsedTimer clock;
+    clock.start();
     if (dev->write(line) != line.size()) {
         exchanging_ = false;
         throw LinkFailure{QSerialPort::WriteError, dev->errorString()};
     }
     const int drops = dropCount_;
-    WaitFor(5000, [dev] { return dev->bytesToWrite() == 0; });
-
-    // Waits are measured on a monotonic clock: midnight or a clock change never ends one.
-    QElapsedTimer clock;
-    clock.start();
     const qint64 limit = static_cast<qint64>(std::max(0.0f, std::min(timeout, 3600.0f)) * 1000.0f);
-    auto complete = [&] { return proto::ReplyComplete(QString::fromLatin1(received_), marker, telnet); };
-    bool done = WaitFor(static_cast<int>(limit), complete);
+    const qint64 bound = limit + 3000;
+    auto left = [&](qint64 until) { return static_cast<int>(std::max<qint64>(0, std::min(until, bound) - clock.elapsed())); };
+    WaitFor(left(bound), [dev] { return dev->bytesToWrite() == 0; });
+
+    // The reply's time-out runs from the moment the line has gone out.
+    auto complete = [&] { return proto::ReplyComplete(QString::fromLatin1(received_), marker); };
+    bool done = drops != dropCount_ || WaitFor(left(clock.elapsed() + limit), complete);
     if (!done && drops == dropCount_ && proto::ReplyUnfinished(QString::fromLatin1(received_)) &&
         clock.elapsed() < 3000) {
         // A device that answered "~" is still working: read on until 3 s after the send, no longer.
-        done = WaitFor(static_cast<int>(3000 - clock.elapsed()), complete);
+        done = WaitFor(left(3000), complete);
     }
     exchanging_ = false;
     const QString reply = drops == dropCount_ ? QString::fromLatin1(received_) : QString();
@@ -260,10 +276,31 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 
 // ---- SendCommand ----------------------------------------------------------------------------
 
+namespace {
+// A port or socket that cannot be used is told once, in words, until an exchange goes through
+// again: a reading or a poll that meets it at every command says so once, not once per command.
+bool gPortFailureTold = false;
+
+void TellPortFailure(const QString& command, const LinkFailure& failure) {
+    if (gPortFailureTold) return;
+    gPortFailureTold = true;
+    QString why = failure.description.trimmed();
+    if (why.isEmpty()) why = QStringLiteral("the port reported error %1").arg(failure.number);
+    else why[0] = why[0].toLower();
+    ui::MsgBox(QStringLiteral("The command \"%1\" could not be sent to the device: %2. Please check your hardware "
+                              "connection or device IP settings and re-establish communication.")
+                   .arg(command, why),
+               ui::vbOKOnly | ui::vbExclamation);
+}
+}  // namespace
+
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout) {
     (void)port;
+    // A run's Cancel is taken here, between exchanges; once cancelled, only its ":epm" goes out.
+    if (LinkRun* run = LinkRun::Current(); run && gLinkBusy == 0) run->BeforeExchange();
     if (gLinkBusy != 0 || gLinkDropped != 0 || gTerminalOpen != 0) return QString();
+    if (!LinkRunAllows(command)) return QString();
     gLinkBusy = -1;
     Link& link = Link::Instance();
     const int drops = link.DropCount();
@@ -273,17 +310,20 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 attempt to transmit: ").arg(attempt) + command);
             reply = link.Exchange(command, showDeviceError, expectedMarker, timeout, false);
+            gPortFailureTold = false;  // the command went out: a later port failure is news
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
-            if (!reply.isEmpty() || link.DropCount() != drops) break;
+            // After a cancel the exchange in hand is the last: no second attempt.
+            if (!reply.isEmpty() || link.DropCount() != drops || LinkCancelled()) break;
         }
     } catch (const LinkFailure& failure) {
         gLinkBusy = 0;
-        ui::MsgBox(QString::number(failure.number), ui::vbOKOnly);
+        TellPortFailure(command, failure);
         return QString();
     }
     gLinkBusy = 0;
-    if (reply.isEmpty() && link.DropCount() == drops) ConnectionDropped();
+    NoteProgrammingMode(command, reply);
+    if (reply.isEmpty() && link.DropCount() == drops && !LinkCancelled()) ConnectionDropped();
     return reply;
 }
 

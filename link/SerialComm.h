@@ -139,6 +139,7 @@ private:
     void OnSerialData();
     void OnSocketClosed();
     void OnSocketError(int error);
+    void OnSerialError(int error);
     QIODevice* Transport(bool& telnet) const;
 
     friend void ConnectionDropped();

@@ -2,6 +2,7 @@
 
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
+#include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -165,19 +166,18 @@ void frmEstComm::Form_Activate() {
     }
     const int kind = IdentifyInterface(port, COMPort, status);
     gDeviceKind = kind;
-    // 7. Nothing identified; an identification that broke off counts the same.
+    // 7. Nothing identified; an identification that broke off counts the same. A silent device has
+    // dropped the link by now and the drop was told once, but only this names what was tried.
     if (kind == kDeviceNone || kind == kDeviceBrokenOff || gLinkDropped != 0) {
-        if (gLinkDropped == 0) {
-            if (telnet)
-                ui::MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
-                               QString::number(TelnetPort) +
-                               QStringLiteral(". Verify that all hardware connections are secure and powered."),
-                           ui::vbOKOnly);
-            else
-                ui::MsgBox(RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
-                               RS(96, ". Verify that all hardware connections are secure and powered."),
-                           ui::vbOKOnly);
-        }
+        if (telnet)
+            ui::MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
+                           QString::number(TelnetPort) +
+                           QStringLiteral(". Verify that all hardware connections are secure and powered."),
+                       ui::vbOKOnly);
+        else
+            ui::MsgBox(RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
+                           RS(96, ". Verify that all hardware connections are secure and powered."),
+                       ui::vbOKOnly);
         unload();
         ui::SetMousePointer(ui::vbDefault);
         CloseComm(port);
@@ -192,7 +192,7 @@ void frmEstComm::Form_Activate() {
         SetPanelText("pnlStatus", QString());
         ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
         RestartClockTimer();
-        SetPanelText("pnlModel", QStringLiteral("QTV-RS232"));
+        ShowDeviceModel();
         gLinkConnected = -1;
         ShowMenus(0, -1, 0, 0);
         return;
@@ -218,7 +218,7 @@ void frmEstComm::Form_Activate() {
     // 12.
     ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
     RestartClockTimer();
-    SetPanelText("pnlModel", gDeviceKind == 1 ? QStringLiteral("QTV-KPX") : QStringLiteral("QTV-ORB"));
+    ShowDeviceModel();
     gLinkConnected = -1;
     if (gOnline == 0) CloseComm(port);
     ShowMenus(0, -1, 0, 0);

@@ -129,7 +129,8 @@ QVariant DetailCellValue(int tab, int row, int column) {
     case 0: return a;
     case 1:
     case 2: return static_cast<int>(rec->ModelID);
-    case 3: return static_cast<int>(rec->FunctionID);
+    // No accessory at the address has no function: the cell stays empty, never a bare 0.
+    case 3: return rec->ModelID == 0 ? QVariant() : QVariant(static_cast<int>(rec->FunctionID));
     default: return {};
     }
 }

@@ -75,7 +75,8 @@ struct AccessoryCatalog {
 int DetailRowCount(int tab);
 // The address of a row; 0 when the row is outside the tab's rows.
 int DetailAddress(int tab, int row);
-// Column 0 the address, 1 and 2 the model identifier, 3 the function identifier; null outside.
+// Column 0 the address, 1 and 2 the model identifier, 3 the function identifier (null where no
+// accessory answered); null outside.
 QVariant DetailCellValue(int tab, int row, int column);
 
 // ---- Button grids ------------------------------------------------------------------------------

@@ -111,7 +111,9 @@ std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule) {
             if (!record) return false;
             const QByteArray group = record->left(4);
             if (IsListEnd(group)) return true;
-            events.push_back(astro ? DecodeAstronomicGroup(group) : DecodeTimedGroup(group));
+            const OnlineEvent e = astro ? DecodeAstronomicGroup(group) : DecodeTimedGroup(group);
+            if (!astro && e.time >= 24 * 60) continue;  // no time of day: not shown, the rest still are
+            events.push_back(e);
         }
         return true;  // a full list without its end group ends here
     };
@@ -121,23 +123,14 @@ std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule) {
 }
 
 void WriteScheduleRows(jet::Database& db, int schedule, const std::vector<OnlineEvent>& events) {
-    jet::Workspace& ws = ProjectWorkspace();
-    ws.BeginTrans();
-    try {
-        db.Execute(QStringLiteral("DELETE FROM Events WHERE Schedule = ?"), jet::Params{schedule});
-        int index = static_cast<int>(events.size());
-        for (const OnlineEvent& e : events)
-            db.Execute(QStringLiteral("INSERT INTO Events ([Time], Schedule, Type, [Index], CommandID, DeviceID) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       jet::Params{e.time, schedule, e.kind, ++index, e.command, e.mask});
-        ws.CommitTrans();
-    } catch (...) {
-        try {
-            ws.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    WorkspaceTransaction transaction;  // rolled back when a write or the commit fails
+    db.Execute(QStringLiteral("DELETE FROM Events WHERE Schedule = ?"), jet::Params{schedule});
+    int index = static_cast<int>(events.size());
+    for (const OnlineEvent& e : events)
+        db.Execute(QStringLiteral("INSERT INTO Events ([Time], Schedule, Type, [Index], CommandID, DeviceID) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   jet::Params{e.time, schedule, e.kind, ++index, e.command, e.mask});
+    transaction.Commit();
 }
 
 QString EventsRecordSource(int schedule, int tab) {

@@ -1,9 +1,12 @@
 #include "online/OLPresetLogic.h"
 
+#include "platform/vb.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace olpresets {
 namespace {
@@ -197,12 +200,20 @@ FadeDigits FadeDisplay(int fadeCode) {
     return d;
 }
 
-int FadeCodeFromBox(const QString& text, bool minutes) {
-    bool ok = false;
-    int n = qRound(text.trimmed().toDouble(&ok));
-    if (!ok) n = 0;
-    int code = n + (minutes && n > 0 ? 59 : 0);
-    return code < 0 ? 0 : code > 119 ? 119 : code;
+std::optional<int> FadeCodeFromBox(const QString& text, bool minutes) {
+    // The number is read as the program reads every typed number: "abc" or "nan" carry none and
+    // read 0. A number the box could never take by keys (above 60, below 0, or beyond any number
+    // at all, "1e3333") is a bad fade: checked before it is rounded, and refused.
+    double value = 0.0;
+    try {
+        value = vb::Val(text.trimmed());
+    } catch (const vb::Error&) {
+        return std::nullopt;  // more than any number holds
+    }
+    if (!std::isfinite(value) || value < 0.0 || value > 60.0) return std::nullopt;
+    const int n = qRound(value);
+    const int code = n + (minutes && n > 0 ? 59 : 0);
+    return std::clamp(code, 0, 119);
 }
 
 bool FadeDigitAccepted(const QString& text, int caret, int selStart, int selLength, QChar digit) {

@@ -39,19 +39,7 @@ bool StatusAccepted(int status) {
 namespace {
 
 // One field of one or two hexadecimal digits, nothing else; -1 otherwise.
-int HexByte(const QString& field) {
-    if (field.isEmpty() || field.size() > 2) return -1;
-    int n = 0;
-    for (QChar c : field) {
-        int d;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d = c.unicode() - '0';
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) d = c.unicode() - 'A' + 10;
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) d = c.unicode() - 'a' + 10;
-        else return -1;
-        n = n * 16 + d;
-    }
-    return n;
-}
+int HexByte(const QString& field) { return proto::HexByte(field).value_or(-1); }
 
 // The fields after "DPR" once the panel address was checked: the status first, then the data
 // fields. nullopt without the tag, with a short or non-hex head, or for another panel.
@@ -88,7 +76,7 @@ std::optional<PanelReadReply> ParsePanelRead(const QString& reply, int panel) {
         const QChar c(static_cast<char16_t>(code));
         if (c.isPrint()) r.codeRev += c;
     }
-    if (taken == 0) return std::nullopt;
+    r.hasText = taken > 0;
     return r;
 }
 
@@ -144,13 +132,72 @@ bool PanelReader::Pause() {
     return true;
 }
 
+namespace {
+
+// "2", "2 and 5", "2, 5 and 7".
+QString NumberList(const std::vector<int>& numbers) {
+    QString text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += QString::number(numbers[i]);
+    }
+    return text;
+}
+
+bool NoPanelData(const QString& reply) { return reply.trimmed().isEmpty() || !reply.contains(QLatin1String("DPR")); }
+
+}  // namespace
+
+QString PanelReader::Report() const {
+    QStringList lines;
+    if (!panelsWithoutText_.empty())
+        lines << (panelsWithoutText_.size() == 1 ? QStringLiteral("Panel %1 answered without its code revision; its circuits were not read.")
+                                                 : QStringLiteral("Panels %1 answered without their code revision; their circuits were not read."))
+                         .arg(NumberList(panelsWithoutText_));
+    // The circuits of each panel that answered without their fields.
+    for (size_t i = 0; i < unreadableCircuits_.size();) {
+        const int panel = unreadableCircuits_[i].first;
+        std::vector<int> circuits;
+        for (; i < unreadableCircuits_.size() && unreadableCircuits_[i].first == panel; ++i)
+            circuits.push_back(unreadableCircuits_[i].second);
+        lines << (circuits.size() == 1 ? QStringLiteral("Panel %1 gave no usable reply for circuit %2; it shows no load.")
+                                       : QStringLiteral("Panel %1 gave no usable reply for circuits %2; they show no load."))
+                         .arg(panel)
+                         .arg(NumberList(circuits));
+    }
+    if (outcome_ == Outcome::NoData) {
+        const QString where = endedAtCircuit_ > 0 ? QStringLiteral("circuit %1 of panel %2").arg(endedAtCircuit_).arg(endedAtPanel_)
+                                                  : QStringLiteral("panel %1").arg(endedAtPanel_);
+        QString line = QStringLiteral("The reading of the power panels ended early: the interface gave ") +
+                       (endedSilent_ ? QStringLiteral("no reply") : QStringLiteral("a reply without panel data")) +
+                       QStringLiteral(" to the read of ") + where + QStringLiteral(".");
+        if (endedAtPanel_ < lastPanel_)
+            line += endedAtPanel_ + 1 == lastPanel_ ? QStringLiteral(" Panel %1 was not read.").arg(lastPanel_)
+                                                    : QStringLiteral(" Panels %1 to %2 were not read.").arg(endedAtPanel_ + 1).arg(lastPanel_);
+        lines << line;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
     outcome_ = Outcome::Finished;
+    panelsWithoutText_.clear();
+    unreadableCircuits_.clear();
+    endedAtPanel_ = endedAtCircuit_ = 0;
+    endedSilent_ = false;
     firstPanel = std::max(firstPanel, 1);
     lastPanel = std::min(lastPanel, static_cast<int>(gOnlinePanels.size()) - 1);
+    lastPanel_ = lastPanel;
     const bool haveMessage = static_cast<bool>(hooks_.message);
     auto message = [&](const QString& text) {
         if (haveMessage) hooks_.message(text);
+    };
+    // An empty reply or one without "DPR" ends the reading; where it came is told at the end.
+    auto endEarly = [&](const QString& reply, int panel, int circuit) {
+        outcome_ = Outcome::NoData;
+        endedAtPanel_ = panel;
+        endedAtCircuit_ = circuit;
+        endedSilent_ = reply.trimmed().isEmpty();
     };
 
     ui::SetMousePointer(ui::vbHourglass);
@@ -201,6 +248,7 @@ PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
 
             // The panel read, up to three attempts.
             bool absent = false;
+            bool withoutText = false;
             for (int attempts = 0;;) {
                 const QString reply = Send(PanelReadCommand(p), gPanelReadTimeout);
                 if (Dropped()) {
@@ -212,10 +260,18 @@ PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
                     absent = true;
                     break;
                 }
-                const std::optional<PanelReadReply> read = ParsePanelRead(reply, p);
-                if (!read) {
-                    outcome_ = Outcome::NoData;
+                if (NoPanelData(reply)) {
+                    endEarly(reply, p, 0);
                     return;
+                }
+                const std::optional<PanelReadReply> read = ParsePanelRead(reply, p);
+                if (!read || (StatusAccepted(read->status) && !read->hasText)) {
+                    // The panel answered, but with nothing to show: the reading goes on with the next.
+                    panel->CodeRev.clear();
+                    panelsWithoutText_.push_back(p);
+                    withoutText = true;
+                    if (!Pause()) return;
+                    break;
                 }
                 if (StatusAccepted(read->status)) {
                     panel->CodeRev = read->codeRev;
@@ -229,7 +285,7 @@ PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
             }
 
             // The circuits, until four in a row carry no load type.
-            if (!absent && responding) {
+            if (!absent && !withoutText && responding) {
                 int emptyRun = 0;
                 int count = kCircuitsPerPanel;
                 for (int d = 1; d <= kCircuitsPerPanel && responding; ++d) {
@@ -246,10 +302,18 @@ PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
                             next = true;
                             break;
                         }
+                        if (NoPanelData(reply)) {
+                            endEarly(reply, p, d);
+                            return;
+                        }
                         const std::optional<CircuitReadReply> read = ParseCircuitRead(reply, p, d);
                         if (!read) {
-                            outcome_ = Outcome::NoData;
-                            return;
+                            // A reply without its fields: the circuit shows no load, the next is read.
+                            circuit = OnlineDimmer{};
+                            unreadableCircuits_.emplace_back(p, d);
+                            if (!Pause()) return;
+                            next = true;
+                            break;
                         }
                         if (!StatusAccepted(read->status)) {
                             if (++attempts == 3) {
@@ -305,6 +369,11 @@ PanelReader::Outcome PanelReader::Read(int firstPanel, int lastPanel) {
     }
     ui::SetMousePointer(ui::vbDefault);
     if (linkWontStop && outcome_ == Outcome::LinkWontStop) message(QStringLiteral("The link won't stop communicating."));
+    // What could not be read is told once; a dropped link or a closing window has said enough.
+    if (outcome_ == Outcome::Finished || outcome_ == Outcome::NoData) {
+        const QString report = Report();
+        if (!report.isEmpty()) message(report);
+    }
     return outcome_;
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace online {
@@ -64,10 +65,12 @@ OnlinePanel* PanelAt(int address);
 bool StatusAccepted(int status);
 
 // A panel read ("pdp p 32"): "DPR h l st b1 .. b8": the status and, when accepted, the text of up
-// to eight character codes (at least one). Control characters are left out of the text.
+// to eight character codes. Control characters are left out of the text; hasText is false when an
+// accepted reply carried no character code at all.
 struct PanelReadReply {
     int status = 0;
     QString codeRev;
+    bool hasText = true;
 };
 std::optional<PanelReadReply> ParsePanelRead(const QString& reply, int panel);
 
@@ -104,8 +107,8 @@ public:
         std::function<bool()> stop;
     };
     enum class Outcome {
-        Finished,      // every panel of the range was taken (some may not have responded)
-        NoData,        // a reply without data ended the reading early
+        Finished,      // every panel of the range was taken (some may not have responded or been unreadable)
+        NoData,        // an empty reply or one without "DPR" ended the reading early (the message said so)
         LinkWontStop,  // ":scl" kept answering an error (the message was shown)
         Dropped,       // the link dropped; nothing more was sent
         Stopped,       // stop() asked to end
@@ -115,12 +118,18 @@ public:
     Outcome Read(int firstPanel, int lastPanel);
 
 private:
-    enum class Step { Next, Panel, End };
     QString Send(const QString& command, float timeout);
     bool Dropped() const;
     bool Pause();  // false when the reading is to end
+    // What the reading could not take, told once at its end.
+    QString Report() const;
     Hooks hooks_;
     Outcome outcome_ = Outcome::Finished;
+    std::vector<int> panelsWithoutText_;                      // accepted, but no code revision (or no usable head)
+    std::vector<std::pair<int, int>> unreadableCircuits_;     // (panel, circuit) whose reply carried no fields
+    int endedAtPanel_ = 0, endedAtCircuit_ = 0;               // where an early end came (circuit 0: the panel read)
+    bool endedSilent_ = false;                                // the early end was an empty reply
+    int lastPanel_ = 0;
 };
 
 // ---- Cells and bookmarks ------------------------------------------------------------------------

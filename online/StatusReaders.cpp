@@ -7,7 +7,10 @@
 #include "transfer/MemoryMap.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <array>
 
 namespace online {
 
@@ -64,14 +67,13 @@ int MaskWithUnit(int mask, int address, bool enabled) {
 }
 
 QString DecodeFileNameBlock(const QByteArray& bytes) {
-    QString text;
-    for (int i = 0; i < bytes.size() && i < transfer::kFileNameBytes; ++i) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        if (b == 0xFF) break;
-        if (b == 9) text += QStringLiteral("     ");
-        else if (b >= 32 && b != 127) text += QChar(b);  // the bytes are Latin-1
-    }
-    return text;
+    QByteArray stored = bytes.left(transfer::kFileNameBytes);
+    const qsizetype end = stored.indexOf(char(0xFF));
+    if (end >= 0) stored.truncate(end);
+    // The tab between the file name and its date shows as a gap.
+    QStringList parts;
+    for (const QByteArray& part : stored.split('\t')) parts << proto::TextFromDevice(part);
+    return parts.join(QStringLiteral("     "));
 }
 
 StatusPoll PollStatus() {
@@ -112,10 +114,9 @@ std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s) 
     if (reply.trimmed().isEmpty() || reply.contains(QLatin1String("ERROR"))) return std::nullopt;
     const proto::ClockReading c = proto::ParseClock(reply);
     if (!c.valid) return std::nullopt;
-    int year = c.year;
-    if (year < 90 && !in1900s) year += 2000;
-    else if (year < 100) year += 1900;
-    else if (year < 1990) year += 100;
+    // The status bar's rule, so the two never show one reading as different years (a never-set
+    // clock's year 80 is 1980 in both).
+    const int year = in1900s && c.year < 100 ? 1900 + c.year : proto::FullYear(c.year);
     DeviceClock clock{c.hour, c.minute, QDate(year, c.month, c.day)};
     if (!clock.date.isValid() || !QTime(c.hour, c.minute).isValid()) return std::nullopt;
     return clock;
@@ -141,6 +142,96 @@ bool ClockSetAccepted(const QString& reply) {
     return reply.contains(QLatin1String("OK")) && !reply.contains(QLatin1String("ERROR"));
 }
 
+namespace {
+
+int TypedYear(int year) {
+    if (year < 50) return year + 2000;
+    if (year < 100) return year + 1900;
+    if (year < 1950) return year + 100;
+    return year;
+}
+
+// The characters between the fields of a date format (quoted text left out).
+QString FormatSeparators(const QString& format) {
+    QString seps;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c.isLetterOrNumber() || c.isSpace()) continue;
+        if (!seps.contains(c)) seps += c;
+    }
+    return seps;
+}
+
+// Day, month and year as numbers in the locale's order of the short date.
+std::optional<QDate> ReadNumericDate(const QString& text, const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QString seps = FormatSeparators(format) + QStringLiteral("/-.");
+    const QRegularExpression pattern(QStringLiteral("^(\\d+)[%1\\s]+(\\d+)[%1\\s]+(\\d+)[%1\\s]*$")
+                                         .arg(QRegularExpression::escape(seps)));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    // The order of the fields: where d, M and y first stand in the short date.
+    std::array<std::pair<qsizetype, QChar>, 3> order{{{format.indexOf(QLatin1Char('d')), u'd'},
+                                                      {format.indexOf(QLatin1Char('M')), u'M'},
+                                                      {format.indexOf(QLatin1Char('y')), u'y'}}};
+    std::sort(order.begin(), order.end());
+    if (order[0].first < 0) order = {{{0, u'M'}, {1, u'd'}, {2, u'y'}}};
+    if (m.captured(1).size() == 4 && order[0].second != u'y') order = {{{0, u'y'}, {1, u'M'}, {2, u'd'}}};
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString field = m.captured(i + 1);
+        const int value = field.toInt();
+        switch (order[static_cast<size_t>(i)].second.unicode()) {
+        case u'd':
+            if (field.size() > 2) return std::nullopt;
+            day = value;
+            break;
+        case u'M':
+            if (field.size() > 2) return std::nullopt;
+            month = value;
+            break;
+        default:
+            if (field.size() != 2 && field.size() != 4) return std::nullopt;
+            year = value;
+        }
+    }
+    const QDate d(TypedYear(year), month, day);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::optional<QDate> ReadTypedDate(const QString& text, const QLocale& locale) {
+    const QString t = text.simplified();
+    if (t.isEmpty()) return std::nullopt;
+    if (const std::optional<QDate> d = ReadNumericDate(t, locale)) return d;
+    // The forms with names: the long date as the window shows it (with or without the weekday).
+    static const QRegularExpression weekday(QStringLiteral("[,\\s]*dddd[,\\s]*"));
+    QString withoutWeekday = locale.dateFormat(QLocale::LongFormat);
+    withoutWeekday.replace(weekday, QStringLiteral(" "));
+    for (const QString& format : {locale.dateFormat(QLocale::LongFormat), withoutWeekday.trimmed(),
+                                  locale.dateFormat(QLocale::ShortFormat)}) {
+        const QDate d = locale.toDate(t, format);
+        if (!d.isValid()) continue;
+        const QDate typed(TypedYear(d.year()), d.month(), d.day());
+        if (typed.isValid()) return typed;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ReadTypedTime(const QString& text) {
+    const TimeStyle style = SystemTimeStyle();
+    const QString time = NormalizeTime(text, QString(), style);
+    int minutes = 0;
+    if (time.isEmpty() || !ReadTimeOfDay(time, style, minutes)) return std::nullopt;
+    return minutes;
+}
+
 }  // namespace online
 
 namespace online {
@@ -148,9 +239,11 @@ namespace online {
 AfterHours DecodeAfterHours(const QByteArray& bytes) {
     AfterHours a;
     if (bytes.size() < transfer::kT24Bytes) return a;
-    a.scene = static_cast<unsigned char>(bytes.at(0));
+    // An erased byte (FF) holds nothing: no scene, no time-out.
+    const auto stored = [](char b) { return static_cast<unsigned char>(b) == 0xFF ? kNotStored : static_cast<unsigned char>(b); };
+    a.scene = stored(bytes.at(0));
     a.enabled = static_cast<unsigned char>(bytes.at(1)) == 0x18 ? 1 : 0;
-    a.timeout = static_cast<unsigned char>(bytes.at(2));
+    a.timeout = stored(bytes.at(2));
     return a;
 }
 
@@ -162,6 +255,7 @@ std::optional<AfterHours> ReadAfterHours() {
 }
 
 QString AfterHoursSceneText(int scene) {
+    if (scene == kNotStored) return QString();
     return QStringLiteral("Scene ") + (scene == 0 ? QStringLiteral("Off") : QStringLiteral(" ") + QString::number(scene));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <array>
 #include <optional>
@@ -39,8 +40,8 @@ std::optional<int> ParseEnableMask(const QString& reply);
 // The mask with one unit's bit set or cleared.
 int MaskWithUnit(int mask, int address, bool enabled);
 
-// The 64-byte file-name block as text: FF ends it, a tab shows as five blanks, control bytes are
-// dropped (the text is shown as plain text).
+// The 64-byte file-name block as text: FF ends it, a tab shows as five blanks, the bytes are
+// Windows-1252 with control bytes dropped (proto::TextFromDevice; the text is shown as plain text).
 QString DecodeFileNameBlock(const QByteArray& bytes);
 
 // ---- Device reads (through SendCommand) -----------------------------------------------------
@@ -65,8 +66,9 @@ struct DeviceClock {
     int hour = 0, minute = 0;
     QDate date;
 };
-// A ":RT" reply as time and date; in1900s: every two-digit year is one of the 1900s (a clock that
-// was never set). nullopt when the reply carries no readable clock.
+// A ":RT" reply as time and date, its year read as the status bar reads it (proto::FullYear);
+// in1900s: every two-digit year is one of the 1900s (a clock that was never set). nullopt when the
+// reply carries no readable clock.
 std::optional<DeviceClock> ParseDeviceClock(const QString& reply, bool in1900s);
 // The time in the system's regional clock style: "h:mm" on a 24-hour clock, else "h:mm AM".
 QString ClockTimeText(int hour, int minute);
@@ -78,11 +80,25 @@ QString StripWeekdayName(const QString& text);
 // Whether the reply to ":ST" reports the clock set: "OK" and no "ERROR".
 bool ClockSetAccepted(const QString& reply);
 
+// A date typed as people type them in the locale: day, month and year in the order of its short
+// date, one or two digits for day and month, two or four for the year, apart by any of its date
+// separators (or "/", "-", "."; a four-digit year first reads year-month-day whatever the order);
+// else the locale's long or short form with names ("March 1, 2024", with or without the weekday).
+// A year below 50 is one of the 2000s, below 100 of the 1900s, and one read below 1950 is taken a
+// century later (the device keeps two digits). nullopt when the text is no date.
+std::optional<QDate> ReadTypedDate(const QString& text, const QLocale& locale = QLocale());
+// A typed time as the system's time normalising reads it ("14:30", "2:5 pm", "930p", "1430");
+// minutes after midnight, nullopt when it is no time.
+std::optional<int> ReadTypedTime(const QString& text);
+
 }  // namespace online
 
 namespace online {
 
-// The after-hours block as the device holds it: scene (0 off), enabled (mark 0x18), time-out minutes.
+// A byte of the block left erased (FF): nothing stored there.
+inline constexpr int kNotStored = -1;
+// The after-hours block as the device holds it: scene (0 off), enabled (mark 0x18), time-out minutes;
+// scene and time-out kNotStored where the byte is erased.
 struct AfterHours {
     int scene = 0;
     int enabled = 0;
@@ -92,7 +108,8 @@ struct AfterHours {
 AfterHours DecodeAfterHours(const QByteArray& bytes);
 // Reads the block; nullopt when the reply held no record.
 std::optional<AfterHours> ReadAfterHours();
-// "Scene  5" (a blank before the number as the device's own display puts it) or "Scene Off".
+// "Scene  5" (a blank before the number as the device's own display puts it) or "Scene Off"; ""
+// when no scene is stored.
 QString AfterHoursSceneText(int scene);
 
 }  // namespace online

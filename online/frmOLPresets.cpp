@@ -26,6 +26,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 
 using namespace olpresets;
 
@@ -479,6 +480,8 @@ void frmOLPresets::UnitsInSystem_Click() {
         Timer1->start();
     } catch (const vb::Error& e) {
         if (self) ui::MsgBox(QStringLiteral("UnitsInSystem Click Event Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        // The poll stopped for the switch runs on after a failed one.
+        if (self && !mClosing) Timer1->start();
     }
 }
 
@@ -599,7 +602,15 @@ void frmOLPresets::ShowFadeDisplay(int fade, bool showText) {
 void frmOLPresets::lbl_Fade_Click(int index) {
     SetFore(lbl_Fade[index], kLit);
     SetFore(lbl_Fade[1 - index], kUnlit);
-    session_->fadeCode = FadeCodeFromBox(FadeInfo->text(), index == 1);
+    if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), index == 1)) session_->fadeCode = *code;
+    else RefuseFadeText();
+}
+
+void frmOLPresets::RefuseFadeText() {
+    // A bad fade in the box (pasted: the keys never make one) is refused as a bad digit is: a beep,
+    // and the box shows the fade kept.
+    QApplication::beep();
+    ShowFadeDisplay(session_->fadeCode, true);
 }
 
 // ---- Scenes -------------------------------------------------------------------------------------
@@ -615,23 +626,26 @@ void frmOLPresets::cmbScenes_Click() {
     try {
         if (s != session_->currentScene) {
             if (gLinkBusy || gTerminalOpen) {
+                // Another exchange holds the link: the choice waits, and the poll (which runs on)
+                // replays it once the link is free.
                 mPendingSceneIndex = cmbScenes->currentIndex();
                 cmbScenes->setCurrentIndex(SceneIndexOf(session_->currentScene));
-                mSceneChanging = false;
-                return;
+            } else {
+                mPendingSceneIndex = -1;
+                if (s != 17) cmbSceneToSave->setCurrentIndex(cmbScenes->currentIndex());
+                session_->ActivateScene(s);
+                if (!self) return;
+                if (s != 17) ShowFadeDisplay(session_->fadeCode, true);
+                cmbScenes->setCurrentIndex(SceneIndexOf(session_->currentScene));
+                if (session_->currentScene != 17) session_->zoneChanged.fill(false);
+                ShowScenePresets();
             }
-            mPendingSceneIndex = -1;
-            if (s != 17) cmbSceneToSave->setCurrentIndex(cmbScenes->currentIndex());
-            session_->ActivateScene(s);
-            if (!self) return;
-            if (s != 17) ShowFadeDisplay(session_->fadeCode, true);
-            cmbScenes->setCurrentIndex(SceneIndexOf(session_->currentScene));
         } else {
             // A replayed selection that finds its scene current is done: the poll goes on.
             mPendingSceneIndex = -1;
+            if (session_->currentScene != 17) session_->zoneChanged.fill(false);
+            ShowScenePresets();
         }
-        if (session_->currentScene != 17) session_->zoneChanged.fill(false);
-        ShowScenePresets();
     } catch (const vb::Error&) {
     }
     if (!self) return;
@@ -668,6 +682,8 @@ void frmOLPresets::cmdSave_Click() {
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
         if (self) ui::MsgBox(QStringLiteral("Save Event Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        // The poll stopped for the save runs on after a failed one.
+        if (self && !mClosing) Timer1->start();
     }
 }
 
@@ -966,10 +982,43 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     return false;
 }
 
+namespace {
+// The number a zone box's text reads as (nothing readable is 0; a number beyond any number, which
+// only a paste can bring, reads as infinity: it is no level).
+double BoxValue(const QString& text) {
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+}  // namespace
+
+void frmOLPresets::ZoneKeyUp(int c, int key) {
+    const int lt = session_->LoadType(c);
+    if (IsShadeLoadType(lt)) return;  // a shade's key set its text and value when it was typed
+    const bool backspace = key == Qt::Key_Backspace || mLastZoneKey == QLatin1String("\b");
+    const bool digit = mLastZoneKey.size() == 1 && mLastZoneKey.at(0).isDigit();
+    if (!digit && !backspace) return;  // Enter and Tab committed on the key; other keys beeped
+    QLineEdit* box = ZoneInfo[c];
+    // The text is tidied, not committed: a non-dim zone is off or full, and an emptied box shows 0.
+    if (IsSwitchedLoadType(lt))
+        box->setText(mLastZoneKey == QLatin1String("0") || BoxValue(box->text()) == 0.0 ? QStringLiteral("0") : QStringLiteral("99"));
+    const double v = BoxValue(box->text());
+    if (v == 0.0) {
+        box->setText(QStringLiteral("0"));
+        box->selectAll();  // the next digit replaces it
+    } else if (backspace && v != -2.0 && !(v >= 1.0 && v <= 99.0)) {
+        box->setText(QStringLiteral("UA"));
+    }
+}
+
 bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
     for (int c = 0; c < 8; ++c) {
         if (watched != ZoneInfo[c]) continue;
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyRelease) {
+            ZoneKeyUp(c, static_cast<QKeyEvent*>(event)->key());
+        } else if (event->type() == QEvent::FocusIn) {
             Timer1->stop();
             ZoneInfo[c]->selectAll();
             mLiveMode = 1;
@@ -1013,8 +1062,12 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == FadeInfo && event->type() == QEvent::KeyRelease) {
         const bool minutes = lbl_Fade[1]->palette().color(QPalette::WindowText) == kLit;
-        session_->fadeCode = FadeCodeFromBox(FadeInfo->text(), minutes);
-        ShowFadeDisplay(session_->fadeCode, false);
+        if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), minutes)) {
+            session_->fadeCode = *code;
+            ShowFadeDisplay(session_->fadeCode, false);
+        } else {
+            RefuseFadeText();
+        }
         return false;
     }
     if (watched == cmbScenes->view()->parentWidget() && event->type() == QEvent::Show) {

@@ -153,6 +153,7 @@ private:
     bool ZoneKeyPress(int column, QKeyEvent* key);
     void HoldBack();
     void ShowUnaffectedWarning();
+    void RefuseFadeText();
     ZoneCell Cell(int column) const;
     int SceneIndexOf(int scene) const;
 

@@ -329,7 +329,9 @@ void frmOLSupSeq::cmdDone_Click() {
     try {
         jet::Workspace& ws = ProjectWorkspace();
         if (ws.TransactionDepth() > 0) ws.CommitTrans();
-    } catch (const jet::Error&) {
+    } catch (const jet::Error& e) {
+        // The commit rolled its work back and closed the transaction; nothing else waits on it.
+        qWarning("The super sequence view's transaction could not be committed: %s", qPrintable(e.Description()));
     }
     try {
         if (!gOnlineDB.IsNothing()) gOnlineDB.Close();

@@ -98,8 +98,9 @@ void frmOLT24Data::Form_Activate() {
 void frmOLT24Data::ShowValues() {
     LblScene->setText(online::AfterHoursSceneText(gOnlineT24Scene));
     ChkEnableT24->setChecked(gOnlineT24Enabled == 1);
-    LblHourval->setText(QString::number(gOnlineT24Timer / 60));
-    LblMinuteval->setText(QString::number(gOnlineT24Timer % 60));
+    const bool timeout = gOnlineT24Timer != online::kNotStored;
+    LblHourval->setText(timeout ? QString::number(gOnlineT24Timer / 60) : QString());
+    LblMinuteval->setText(timeout ? QString::number(gOnlineT24Timer % 60) : QString());
 }
 
 void frmOLT24Data::ChkEnableT24_Click() { ChkEnableT24->setChecked(gOnlineT24Enabled == 1); }

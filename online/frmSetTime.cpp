@@ -1,6 +1,7 @@
 #include "online/frmSetTime.h"
 
 #include "link/LinkPanels.h"
+#include "link/MainLink.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "online/StatusReaders.h"
@@ -8,13 +9,11 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/FormatTime.h"
 #include "shell/Globals.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -24,20 +23,6 @@ using events::TwipsToPixels;
 namespace {
 QString Res(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
-
-QDate ReadTypedDate(const QString& text) {
-    const QLocale locale;
-    const QString t = text.trimmed();
-    QDate d = locale.toDate(t, QLocale::ShortFormat);
-    if (!d.isValid()) d = locale.toDate(t, QLocale::LongFormat);
-    if (!d.isValid()) d = locale.toDate(t, locale.dateFormat(QLocale::LongFormat).remove(QStringLiteral("dddd, ")));
-    if (!d.isValid()) return {};
-    int year = d.year();
-    if (year < 50) year += 2000;
-    else if (year < 100) year += 1900;
-    else if (year < 1950) year += 100;
-    return QDate(year, d.month(), d.day());
-}
 
 frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
     resize(TwipsToPixels(5400), TwipsToPixels(3000));
@@ -100,7 +85,9 @@ void frmSetTime::SetActiveViewPoll(bool on) {
 }
 
 void frmSetTime::Form_Activate() {
-    if (refreshing_) return;
+    // The window activated again on its way out (a message box of Done closing after the window
+    // hid) reads nothing and pauses nothing: the view below polls on.
+    if (refreshing_ || finished_) return;
     QPointer<frmSetTime> self(this);
     txtTime->clear();
     txtDate->clear();
@@ -125,13 +112,18 @@ void frmSetTime::Form_Activate() {
 void frmSetTime::LoadDeviceClock(const QString& reply) {
     const std::optional<online::DeviceClock> clock = online::ParseDeviceClock(reply, gDeviceClockUnset != 0);
     if (!clock) return;
-    ClockDate = clock->date;
     txtTime->setText(online::ClockTimeText(clock->hour, clock->minute));
-    txtDate->setText(online::ClockDateText(clock->date));
+    ShowClockDate(clock->date);
     LastTimeText = txtTime->text();
     LastDateText = txtDate->text();
     SetPanelText("pnlTime", txtTime->text());
-    SetPanelText("pnlDate", txtDate->text());
+    SetPanelText("pnlDate", StatusDateText(clock->date));
+}
+
+void frmSetTime::ShowClockDate(const QDate& date) {
+    ClockDate = date;
+    ClockDateShown = online::ClockDateText(date);
+    txtDate->setText(ClockDateShown);
 }
 
 void frmSetTime::Timer1_Timer() {
@@ -155,30 +147,26 @@ void frmSetTime::Timer1_Timer() {
 }
 
 void frmSetTime::AcceptTime() {
-    int minutes = 0;
-    const QString typed = txtTime->text().trimmed();
     // A text that is no time goes back to the device's time without a message.
-    if (typed.isEmpty() || !ReadTimeOfDay(typed, SystemTimeStyle(), minutes)) {
-        txtTime->setText(LastTimeText);
-        return;
-    }
-    const QString formatted = FormatTime(typed, QString());
-    txtTime->setText(formatted.isEmpty() ? LastTimeText : formatted);
+    const std::optional<int> minutes = online::ReadTypedTime(txtTime->text());
+    txtTime->setText(minutes ? online::ClockTimeText(*minutes / 60, *minutes % 60) : LastTimeText);
 }
 
 void frmSetTime::AcceptDate() {
-    const QDate d = ReadTypedDate(txtDate->text());
-    if (!d.isValid()) {
+    if (txtDate->text().trimmed() == ClockDateShown && ClockDate.isValid()) {
+        ClockEdited = false;  // the date shown is the one kept
+        return;
+    }
+    const std::optional<QDate> d = online::ReadTypedDate(txtDate->text());
+    if (!d) {
         ui::MsgBox(Res(409), ui::vbOKOnly);
         if (txtDate->text().trimmed().isEmpty()) {
             txtDate->setText(LastDateText);
-            const QDate last = ReadTypedDate(LastDateText);
-            if (last.isValid()) ClockDate = last;
+            if (const std::optional<QDate> last = online::ReadTypedDate(LastDateText)) ShowClockDate(*last);
         }
         return;
     }
-    ClockDate = d;
-    txtDate->setText(online::ClockDateText(d));
+    ShowClockDate(*d);
     ClockEdited = false;
 }
 
@@ -221,33 +209,56 @@ void frmSetTime::Cmd_Sync_Click() {
         txtDate->setFocus();
         return;
     }
-    int minutes = 0;
-    if (!ReadTimeOfDay(txtTime->text().trimmed(), SystemTimeStyle(), minutes) || !ClockDate.isValid()) {
+    const std::optional<int> minutes = online::ReadTypedTime(txtTime->text());
+    if (!minutes) {
         ui::MsgBox(QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
         txtTime->setText(LastTimeText);
         txtTime->setFocus();
         return;
     }
+    // The date sent is the one the box shows: a text typed since the date was kept is read now, and
+    // one that is no date sends nothing.
+    QDate date = ClockDate;
+    if (txtDate->text().trimmed() != ClockDateShown || !date.isValid()) {
+        const std::optional<QDate> typed = online::ReadTypedDate(txtDate->text());
+        if (!typed) {
+            ui::MsgBox(Res(409), ui::vbOKOnly);
+            txtDate->setFocus();
+            return;
+        }
+        date = *typed;
+    }
     QPointer<frmSetTime> self(this);
     // A poll still talking finishes first; the clock is then sent, never dropped.
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
-    const int weekday = ClockDate.dayOfWeek() % 7 + 1;  // Sunday 1 .. Saturday 7
+    const int weekday = date.dayOfWeek() % 7 + 1;  // Sunday 1 .. Saturday 7
     const QString reply = SendCommand(
-        proto::SetClock(minutes / 60, minutes % 60, ClockDate.month(), ClockDate.day(), ClockDate.year() % 100, weekday));
+        proto::SetClock(*minutes / 60, *minutes % 60, date.month(), date.day(), date.year() % 100, weekday));
     if (!self) return;
     // Only a reply that says so counts as set: a busy, silent or refusing device changes nothing.
     if (!online::ClockSetAccepted(reply)) return;
-    ui::MsgBox(Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
-    if (!self) return;
-    SetPanelText("pnlTime", txtTime->text());
-    SetPanelText("pnlDate", txtDate->text());
+    // The boxes, the message and the status bar name what was sent.
+    txtTime->setText(online::ClockTimeText(*minutes / 60, *minutes % 60));
+    ShowClockDate(date);
+    LastTimeText = txtTime->text();
+    LastDateText = txtDate->text();
+    ClockEdited = false;
     ClockSynchronized = true;
+    SetPanelText("pnlTime", txtTime->text());
+    SetPanelText("pnlDate", StatusDateText(date));
+    ui::MsgBox(Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
 }
 
 void frmSetTime::FinishSteps() {
     if (QTimer* clock = ClockTimer()) clock->start();
     Timer1->stop();
+    finished_ = true;
     Hide();
+}
+
+void frmSetTime::showEvent(QShowEvent* event) {
+    finished_ = false;  // opened again
+    forms::Form::showEvent(event);
 }
 
 void frmSetTime::Cmd_Done_Click() {

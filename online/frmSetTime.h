@@ -42,20 +42,20 @@ public:
 
     QDate ClockDate;  // the date to be sent
     QString LastTimeText, LastDateText;
+    QString ClockDateShown;  // the text the window put into txtDate for ClockDate
     bool ClockEdited = false;
     bool ClockSynchronized = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FinishSteps();  // back to the main window: its clock runs again, the window hides
+    void ShowClockDate(const QDate& date);
     static void SetActiveViewPoll(bool on);
     bool refreshing_ = false;
+    bool finished_ = false;  // Done hid the window: nothing runs until it is shown again
 };
-
-// Reads a typed date (the locale's short or long form); a two-digit year below 50 is one of the
-// 2000s and a year read below 1950 is taken a century later. Invalid date when it is no date.
-QDate ReadTypedDate(const QString& text);
 
 void RegisterSetTimeForm();

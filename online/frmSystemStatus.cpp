@@ -206,18 +206,23 @@ void frmSystemStatus::Form_Activate() {
         return;
     }
     MakeLinkReady();
+    QPointer<frmSystemStatus> self(this);
     if (gLinkLastState != 0 && !gLinkDropped) {
-        QPointer<frmSystemStatus> self(this);
         const std::optional<QString> name = online::ReadLoadedFileName();
         if (!self) return;
         if (name) lblFilename[0]->setText(*name);
         timerTime_Timer();
         if (!self) return;
-        if (MayPoll()) Timer1->start();
     }
+    // Every activation resumes the poll, also after a reply that did not come: the poll is what
+    // finds the link answering again.
+    if (MayPoll()) Timer1->start();
 }
 
 void frmSystemStatus::Form_Deactivate() {
+    // An editor left open would keep the poll from resuming: leaving the window ends the edit, as
+    // its time-out would.
+    HideEditors();
     Timer1->stop();
     timerTime->stop();
     timerTimedOut->stop();
@@ -301,6 +306,11 @@ void frmSystemStatus::timerTimedOut_Timer() {
 }
 
 void frmSystemStatus::HideEditors() {
+    // An editor hidden while it holds the focus would hand it on through the grid, which takes that
+    // as a Tab and moves the current cell (opening the next cell's editor): the grid takes it first.
+    for (QWidget* editor : {static_cast<QWidget*>(cmbScene), static_cast<QWidget*>(pnlHorarium)})
+        if (editor->isVisible() && editor->isAncestorOf(QApplication::focusWidget()))
+            tdbgridSystemStatus->setFocus(Qt::OtherFocusReason);
     cmbScene->hide();
     pnlHorarium->hide();
     editing_ = false;

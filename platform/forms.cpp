@@ -60,6 +60,19 @@ void OnSubWindowActivated(QMdiSubWindow* window) {
     MoveActivation(R().activeChild, qobject_cast<Form*>(window->widget()));
 }
 
+// Activates the visible child used last before `leaving`.
+void ActivatePreviousChild(QMdiSubWindow* leaving) {
+    QMdiArea* area = Forms::MdiArea();
+    if (!area) return;
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        if (*it == leaving || !(*it)->isVisible()) continue;
+        area->setActiveSubWindow(*it);
+        OnSubWindowActivated(*it);
+        return;
+    }
+}
+
 }  // namespace
 
 // ---- Form -------------------------------------------------------------------------------------
@@ -227,8 +240,12 @@ void Form::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form::Hide() {
+    const bool activeChild = mdiChild_ && subWindow_ && R().activeChild == this;
     Host()->hide();
     if (Host() != this) QWidget::hide();
+    // The child active before this one takes its place (and its Activate), as when a child closes:
+    // a view hidden by its Done button leaves the view below it working.
+    if (activeChild) ActivatePreviousChild(subWindow_);
 }
 
 int Form::GetWindowState() const {

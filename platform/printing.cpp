@@ -1,14 +1,27 @@
 #include "platform/printing.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QPrinter>
 
 namespace printing {
 
 namespace {
 
+// What Print Setup chose, kept as plain values.
+struct Setup {
+    bool chosen = false;
+    QString printerName;
+    QPageLayout layout;
+    QPrinter::ColorMode colorMode = QPrinter::GrayScale;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    QString outputFile;  // "Print to file" chosen in the dialog
+};
+
 struct State {
-    QPrinter* printer = nullptr;
+    Setup setup;
     QString pdf;
     bool pdfKnown = false;
 };
@@ -18,23 +31,21 @@ State& S() {
     return state;
 }
 
-// The printer goes with the application object (QPrinter needs it alive).
-void DropPrinter() {
-    delete S().printer;
-    S().printer = nullptr;
-}
-
-void Apply() {
-    State& s = S();
-    if (!s.printer || s.printer->printerState() == QPrinter::Active) return;  // not in the middle of a job
-    if (!s.pdf.isEmpty()) {
-        s.printer->setOutputFormat(QPrinter::PdfFormat);
-        s.printer->setOutputFileName(s.pdf);
-    } else if (s.printer->outputFormat() == QPrinter::PdfFormat) {
-        // Back to the system's printer (Qt keeps PDF when the system has no printing support).
-        s.printer->setOutputFileName(QString());
-        s.printer->setOutputFormat(QPrinter::NativeFormat);
+std::unique_ptr<QPrinter> MakePrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const Setup& s = S().setup;
+    if (s.chosen) {
+        if (s.format == QPrinter::PdfFormat) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(s.outputFile);
+        } else if (!s.printerName.isEmpty()) {
+            printer->setPrinterName(s.printerName);
+        }
+        printer->setPageLayout(s.layout);
+        printer->setColorMode(s.colorMode);
+        printer->setDuplex(s.duplex);
     }
+    return printer;
 }
 
 }  // namespace
@@ -51,18 +62,50 @@ QString PdfOutput() {
 void SetPdfOutput(const QString& pdfPath) {
     S().pdf = pdfPath;
     S().pdfKnown = true;
-    Apply();
 }
 
-QPrinter& Printer() {
-    State& s = S();
-    if (!s.printer) {
-        s.printer = new QPrinter(QPrinter::HighResolution);
-        qAddPostRoutine(DropPrinter);
+std::unique_ptr<QPrinter> NewJobPrinter() {
+    std::unique_ptr<QPrinter> printer = MakePrinter();
+    const QString pdf = PdfOutput();
+    if (!pdf.isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
     }
-    PdfOutput();
-    if (!s.pdf.isEmpty()) Apply();  // keeps every job going to the file
-    return *s.printer;
+    return printer;
+}
+
+std::unique_ptr<QPrinter> SetupPrinter() { return MakePrinter(); }
+
+void KeepSetup(const QPrinter& printer) {
+    Setup& s = S().setup;
+    s.chosen = true;
+    s.format = printer.outputFormat();
+    s.outputFile = printer.outputFileName();
+    s.printerName = printer.printerName();
+    s.layout = printer.pageLayout();
+    s.colorMode = printer.colorMode();
+    s.duplex = printer.duplex();
+}
+
+QString CheckJob(QPrinter& printer, bool ended) {
+    if (!ended || printer.printerState() == QPrinter::Error) {
+        return printer.outputFileName().isEmpty()
+                   ? QStringLiteral("The printer did not accept the document.")
+                   : QStringLiteral("The file %1 could not be written.").arg(printer.outputFileName());
+    }
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return QString();
+    // The PDF writer does not report a failed write: the file itself tells whether it is whole.
+    const QString path = printer.outputFileName();
+    QFile f(path);
+    bool whole = false;
+    if (f.open(QIODevice::ReadOnly) && f.size() > 0) {
+        f.seek(std::max<qint64>(0, f.size() - 64));
+        whole = f.readAll().contains("%%EOF");
+    }
+    if (whole) return QString();
+    f.close();
+    if (QFileInfo(path).isFile()) QFile::remove(path);  // a broken report, never a device
+    return QStringLiteral("The file %1 could not be written in full; the disk may be full.").arg(path);
 }
 
 }  // namespace printing

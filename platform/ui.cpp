@@ -330,13 +330,15 @@ bool CommonDialog::ShowPrinter() {
         if (a.cancelled) return Cancelled(*this);
         return true;
     }
-    Guarded<QDialog> dialog(MakePrintSetupDialog(DialogTitle, PromptParent()).release());
+    std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
+    Guarded<QDialog> dialog(MakePrintSetupDialog(*printer, DialogTitle, PromptParent()).release());
     if (dialog.exec() != QDialog::Accepted) return Cancelled(*this);
+    printing::KeepSetup(*printer);
     return true;
 }
 
-std::unique_ptr<QDialog> MakePrintSetupDialog(const QString& title, QWidget* parent) {
-    auto dialog = std::make_unique<QPrintDialog>(&printing::Printer(), parent);
+std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& title, QWidget* parent) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
     dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Print Setup") : title);
     // Set-up chooses the printer, its properties and the paper; what to print is the print command's.
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);

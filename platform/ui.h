@@ -9,6 +9,7 @@
 #include <memory>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -142,8 +143,9 @@ void SetPromptHandler(PromptHandler handler);
 bool HasPromptHandler();
 PromptHandler GetPromptHandler();  // the handler installed now (empty: real dialogs)
 
-// The set-up dialog ShowPrinter shows, made but not run (tests look at it).
-std::unique_ptr<QDialog> MakePrintSetupDialog(const QString& title, QWidget* parent);
+// The set-up dialog ShowPrinter shows on the printer that holds the set-up choices, made but not run
+// (tests look at it).
+std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& title, QWidget* parent);
 
 // Short names of a prompt's kind and of a MsgBox result, for messages ("MsgBox", "vbYes").
 QString PromptKindName(PromptKind kind);

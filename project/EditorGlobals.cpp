@@ -9,6 +9,13 @@ void ClearUnitModelChanged() {
     for (bool& f : gUnitModelChanged) f = false;
 }
 
+int gEditorSession = 0;
+
+void EndEditorSession() {
+    ClearUnitModelChanged();
+    ++gEditorSession;
+}
+
 int gCurrentUnitID = 0;
 int gCurrentSceneID = 0;
 int gRestoringUnitView = 0;

@@ -5,6 +5,14 @@
 
 #include "platform/jet/jet.h"
 
+// Counts the times the project's editor windows were closed for good: a project opened, created,
+// imported or closed (and monitor mode switched). What an editor keeps beyond its window, such as an
+// undo copy, records the count it was taken under and is used under that count only, so it never
+// reaches another project.
+extern int gEditorSession;
+// Ends the current one: the next count, and gUnitModelChanged cleared.
+void EndEditorSession();
+
 // Control-unit and power-panel set-up.
 extern int gCurrentPanelAddress;      // Panels.Address of the current row of tdbgridPanels
 extern jet::Recordset gPanelCursor;   // "SELECT * FROM Panels WHERE CircuitCount > 0 ORDER BY ID"

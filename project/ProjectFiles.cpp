@@ -109,10 +109,17 @@ bool SameFile(const QString& a, const QString& b) {
 // Writing the project file: the forms keep open, the links come off, the working copy is compacted
 // onto target, and the working copy is opened again whatever happened.
 bool WriteProjectFile(const QString& target, bool makeBackup) {
+    // The open editors store their edits first; one that cannot keeps them on screen, and then the
+    // file written is not the whole project.
+    const int failuresBefore = WriteFailures();
     RememberOpenForms();
+    // What is saved is what was committed; the working copy opened again joins nothing.
+    EndLeftOverTransactions();
     try {
         gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        // Only the time stamp: the save goes on, and fails on its own if the disk cannot take it.
+        qWarning("The project's time stamp could not be written: %s", qPrintable(e.Description()));
     }
     DetachCatalogTables();
     CloseProjectDB();
@@ -122,6 +129,7 @@ bool WriteProjectFile(const QString& target, bool makeBackup) {
     gSaveError = SaveError();
     CompactProjectFile(gWorkCopyPath, target, makeBackup);
     const bool failed = bfSaveErrorOccured();
+    const bool editsLeftOut = WriteFailures() != failuresBefore;
 
     try {
         gProjectDB = ProjectWorkspace().OpenDatabase(gWorkCopyPath);
@@ -132,13 +140,14 @@ bool WriteProjectFile(const QString& target, bool makeBackup) {
     AttachCatalogTables();
     RefreshOpenForms();
     if (!failed) SetProjectCaption();
-    gSaved = failed ? vb::False : vb::True;
+    gSaved = failed || editsLeftOut ? vb::False : vb::True;
     ui::SetMousePointer(ui::vbDefault);
-    return !failed;
+    return !failed && !editsLeftOut;
 }
 
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends.
 OpenOutcome OpenInto(const QString& path) {
+    EndLeftOverTransactions();  // the new working copy must not join one
     const QString copy = CreateWorkingCopy(path);
     events::DoEvents();
     if (copy.isEmpty()) {

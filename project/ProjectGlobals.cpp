@@ -1,5 +1,7 @@
 #include "project/ProjectGlobals.h"
 
+#include "platform/ui.h"
+
 jet::Workspace* gWorkspace = nullptr;
 jet::Database gProjectDB;
 QString gProjectPath;
@@ -15,20 +17,60 @@ int gKeepFormsOpen = 0;
 
 jet::Workspace& ProjectWorkspace() { return gWorkspace ? *gWorkspace : jet::Workspace::Default(); }
 
+namespace {
+int gWriteFailures = 0;
+}  // namespace
+
+void NoteWriteFailure() {
+    ++gWriteFailures;
+    gSaved = vb::False;
+}
+
+void ShowWriteFailure(const QString& what, const vb::Error& error) {
+    NoteWriteFailure();
+    QString text = error.Description().trimmed();
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    ui::MsgBox(QStringLiteral("%1 could not be saved: %2.").arg(what, text), ui::vbOKOnly + ui::vbExclamation);
+}
+
+int WriteFailures() { return gWriteFailures; }
+
+void EndLeftOverTransactions() {
+    jet::Workspace& ws = ProjectWorkspace();
+    if (ws.TransactionDepth() == 0) return;
+    qWarning("A transaction was left open (depth %d): its changes are rolled back", ws.TransactionDepth());
+    for (int k = 0; k < 8 && ws.TransactionDepth() > 0; ++k) {
+        try {
+            ws.Rollback();
+        } catch (const vb::Error& e) {
+            qWarning("Rolling back a transaction left open: %s", qPrintable(e.Description()));
+        }
+    }
+}
+
 WorkspaceTransaction::WorkspaceTransaction() {
     ProjectWorkspace().BeginTrans();
+    level_ = ProjectWorkspace().TransactionDepth();
     open_ = true;
 }
 
 WorkspaceTransaction::~WorkspaceTransaction() {
     if (!open_) return;
-    try {
-        ProjectWorkspace().Rollback();
-    } catch (const vb::Error&) {
+    // Only what this transaction began is undone. The layer is back in order whatever the rollback
+    // reports; the error that brought us here is on its way to the caller, who shows it, so a
+    // failing rollback is logged rather than thrown out of a destructor.
+    jet::Workspace& ws = ProjectWorkspace();
+    for (int k = 0; k < 8 && ws.TransactionDepth() >= level_; ++k) {
+        try {
+            ws.Rollback();
+        } catch (const vb::Error& e) {
+            qWarning("Rolling back a failed change: %s", qPrintable(e.Description()));
+        }
     }
 }
 
 void WorkspaceTransaction::Commit() {
-    ProjectWorkspace().CommitTrans();
+    // A commit that fails has already rolled its work back: nothing is left for the destructor.
     open_ = false;
+    ProjectWorkspace().CommitTrans();
 }

@@ -23,7 +23,21 @@ extern int gKeepFormsOpen;
 // before the main window set it).
 jet::Workspace& ProjectWorkspace();
 
-// A transaction of the workspace that rolls back unless committed.
+// An edit that could not be written to the working copy (a full disk, a broken file): it stays on
+// screen, the project counts as unsaved, and a save under way (which asks the open editors to store
+// their edits) does not report the project saved. ShowWriteFailure also says so, once, with the
+// engine's text: "<what> could not be saved: <text>".
+void NoteWriteFailure();
+void ShowWriteFailure(const QString& what, const vb::Error& error);
+int WriteFailures();  // counted since the program started
+
+// Rolls back any workspace transaction still open (logged: it means a caller did not end what it
+// began). Called before the working copy is closed for a save and before a project file is opened,
+// so neither the saved file nor a database opened afterwards takes part in it.
+void EndLeftOverTransactions();
+
+// A transaction of the workspace that rolls back unless committed. Commit throws when the work could
+// not be kept; it is rolled back then, and the workspace is back at the depth before the transaction.
 class WorkspaceTransaction {
 public:
     WorkspaceTransaction();
@@ -34,4 +48,5 @@ public:
 
 private:
     bool open_ = false;
+    int level_ = 0;
 };

@@ -18,7 +18,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
-#include <QLineEdit>
 #include <QTimer>
 #include <exception>
 #include <vector>
@@ -107,17 +106,14 @@ QVariant CurrentValue(forms::Form* form, const char* name, const QString& field)
     return value;
 }
 
-// The displayed text of a chooser (combo box or text box).
-void SetChooserText(forms::Form* form, const char* name, const QVariant& text) {
-    if (!form || !text.isValid()) return;
-    QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const int index = combo->findText(text.toString());
-        if (index >= 0) combo->setCurrentIndex(index);
-        else if (combo->isEditable()) combo->setEditText(text.toString());
-    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(text.toString());
-    }
+// Puts a chooser on the item of a record, found by the record's key (the item's data), never by its
+// shown text: names repeat (every unnamed unit is ""), and the first match would be another record.
+void SetChooserItem(forms::Form* form, const char* name, const QVariant& key) {
+    if (!form || !key.isValid() || key.isNull()) return;
+    auto* combo = form->findChild<QComboBox*>(QLatin1String(name));
+    if (!combo) return;
+    const int index = combo->findData(key);
+    if (index >= 0) combo->setCurrentIndex(index);
 }
 
 jet::Recordset Open(const QString& source, int type = jet::dbOpenDynaset) {
@@ -135,13 +131,16 @@ void RestoreEditor(const QString& name, [[maybe_unused]] bool fallback) {
     if (name == QLatin1String("frmKRVN")) {
         if (!controls) return;
         gRestoringUnitView = vb::True;
+        // Back on the unit and scene the editor showed, by their records: a save never moves it.
         Refresh(form, "ActiveUnits");
         FindFirst(form, "ActiveUnits", QStringLiteral("ID = %1").arg(gCurrentUnitID));
-        SetChooserText(form, "UnitsInSystem", CurrentValue(form, "ActiveUnits", QStringLiteral("Name")));
+        SetChooserItem(form, "UnitsInSystem", gCurrentUnitID);
         Refresh(form, "PresetsByScene");
         Refresh(form, "ScenesByUnit");
         FindFirst(form, "ScenesByUnit", QStringLiteral("ID = %1").arg(gCurrentSceneID));
-        SetChooserText(form, "cmbScenes", CurrentValue(form, "ScenesByUnit", QStringLiteral("Name")));
+        // Only a scene of the unit shown: its scene list holds no other unit's scene.
+        if (CurrentValue(form, "ScenesByUnit", QStringLiteral("ID")).toInt() == gCurrentSceneID)
+            SetChooserItem(form, "cmbScenes", gCurrentSceneID);
         Refresh(form, "ZonesInUnit");
         gRestoringUnitView = vb::False;
     } else if (name == QLatin1String("frmProjInfo")) {
@@ -227,8 +226,8 @@ void SetFormDataSources(const QString& formName) {
 }
 
 void UnloadProjectForms() {
-    // Opening, creating or closing a project starts the unit lists afresh; a save keeps their marks.
-    if (!gKeepFormsOpen) ClearUnitModelChanged();
+    // Opening, creating or closing a project starts the editors afresh; a save keeps their marks.
+    if (!gKeepFormsOpen) EndEditorSession();
     for (const QString& name : ProjectFormNames()) {
         Try([&] {
             if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);

@@ -2,6 +2,7 @@
 
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
+#include "link/LinkRun.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
@@ -197,6 +198,9 @@ void DeCompil::Run() {
 
     ui::SetMousePointer(ui::vbHourglass);
     mCancelled = false;
+    // Pending input (the Cancel button) is let through before each exchange; after a cancel only
+    // ":epm" goes out.
+    LinkRun run(this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
     mNoFileName = false;
     outcome_.clear();
@@ -328,7 +332,7 @@ void DeCompil::Run() {
                     return SendCommand(c, 0, QStringLiteral("OK"), timeout);
                 };
                 panels.pause = [] { Link::Instance().WaitFor(100); };
-                panels.dropped = [] { return gLinkDropped != 0; };
+                panels.stopped = stop;
                 panels.status = [this, self](const QString& text) {
                     if (self) SetLabel1(text);
                 };

@@ -69,6 +69,20 @@ void MemoryReader::Notice(const QString& text) {
     if (!notices_.contains(text)) notices_.append(text);
 }
 
+QStringList MemoryReader::Notices() const {
+    QStringList all = notices_;
+    if (!skipped_.isEmpty())
+        all << QStringLiteral("Some values stored in the system are out of range and were not read back as "
+                              "stored:\r\n") +
+                   skipped_.join(QStringLiteral("\r\n"));
+    return all;
+}
+
+void MemoryReader::Skipped(const QString& what) {
+    skipped_.append(what);
+    Remark(QStringLiteral("skipped: ") + what);
+}
+
 void MemoryReader::Section(const QString& title) const {
     if (log_) log_->Section(title);
 }
@@ -97,16 +111,14 @@ StoredFileName DecodeFileName(const QByteArray& bytes) {
     const QByteArray head = bytes.left(6).toHex().toUpper();
     if (head.contains("0000FFFF") || bytes.isEmpty() || At(bytes, 0) == 0xFF) return name;
     name.noName = false;
+    QByteArray stored;
     for (int i = 0; i < bytes.size() && i < transfer::kFileNameBytes; ++i) {
         const uchar b = At(bytes, i);
         if (b == 0xFF || b == 9) break;
-        name.stored.append(QChar(QLatin1Char(static_cast<char>(b))));
+        stored.append(static_cast<char>(b));
     }
-    QString base = transfer::FileNameOfPath(name.stored);
-    QString clean;
-    for (const QChar c : base)
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F) clean.append(c);
-    name.baseName = clean.trimmed();
+    name.stored = proto::TextFromDevice(stored);
+    name.baseName = transfer::FileNameOfPath(name.stored).trimmed();
     return name;
 }
 
@@ -126,36 +138,57 @@ std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader) {
 namespace {
 constexpr int kRetries = 3;
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr int kLastSchedule = 4;         // schedules 0 (Suspend) to 4 (Special 2)
+constexpr int kLastWallstationAddress = 16;
+constexpr int kLastButtonCode = 5;
+constexpr int kMinutesPerDay = 24 * 60;
+
+QString HexByteText(uchar b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 }  // namespace
 
 bool ReadWeekMap(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Week Map"));
     const auto data = reader.ReadRetrying(transfer::kWeekMapAddress, kRetries);
     if (!data) return true;  // unknown: the super sequence is still tried
+    // Erased: no week map and no super sequence were ever stored; the template's days stay.
+    if (AllFF(data->left(transfer::kWeekMapBytes))) return false;
     QStringList sets;
     Params values;
     for (int d = 0; d < 7; ++d) {
+        const uchar b = At(*data, d);
+        if (b > kLastSchedule) {  // the transfer writes 00 to 04
+            reader.Skipped(QStringLiteral("week map, %1: %2").arg(QLatin1String(kWeekdays[d]), HexByteText(b)));
+            continue;
+        }
         sets << QStringLiteral("[%1] = ?").arg(QLatin1String(kWeekdays[d]));
-        values << DecimalPair(At(*data, d));
+        values << DecimalPair(b);
     }
-    db.Execute(QStringLiteral("UPDATE Weekmap SET ") + sets.join(QStringLiteral(", ")), values);
+    if (!sets.isEmpty()) db.Execute(QStringLiteral("UPDATE Weekmap SET ") + sets.join(QStringLiteral(", ")), values);
     return At(*data, 7) != 0xFF;
 }
 
 namespace {
 // One wallstation of the control block: address byte then its button bytes.
-void StoreWallstation(jet::Database& db, const QString& table, const QByteArray& data, int first,
-                      const QStringList& buttons) {
+void StoreWallstation(MemoryReader& reader, jet::Database& db, const QString& table, const QString& label,
+                      const QByteArray& data, int first, const QStringList& buttons) {
     const uchar address = At(data, first);
     if (address == 0xFF) {
         db.Execute(QStringLiteral("UPDATE [%1] SET Address = 0").arg(table));
+        return;
+    }
+    if (address + 1 > kLastWallstationAddress) {
+        reader.Skipped(QStringLiteral("%1 address: %2").arg(label, HexByteText(address)));
         return;
     }
     QList<int> codes;
     bool fiveButton = false;
     for (int i = 0; i < buttons.size(); ++i) {
         const uchar b = At(data, first + 1 + i);
-        const int c = b == 0xFF ? -1 : DecimalPair(b);
+        int c = b == 0xFF ? -1 : DecimalPair(b);
+        if (b != 0xFF && b > kLastButtonCode) {  // no such button: left unassigned
+            reader.Skipped(QStringLiteral("%1 %2 button: %3").arg(label, buttons[i], HexByteText(b)));
+            c = -1;
+        }
         codes << c;
         if (c > 1) fiveButton = true;
     }
@@ -173,10 +206,11 @@ void StoreWallstation(jet::Database& db, const QString& table, const QByteArray&
 void ReadControls(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Time Clock Wall Station"));
     const auto data = reader.Read(transfer::kControlsAddress);
-    if (!data) return;
-    StoreWallstation(db, QStringLiteral("SQ_Control"), *data, 0,
+    if (!data || AllFF(data->left(transfer::kControlsBytes))) return;
+    StoreWallstation(reader, db, QStringLiteral("SQ_Control"), QStringLiteral("super sequence wallstation"), *data, 0,
                      {QStringLiteral("START"), QStringLiteral("PAUSE"), QStringLiteral("RESUME")});
-    StoreWallstation(db, QStringLiteral("TC_Control"), *data, 4, {QStringLiteral("ON"), QStringLiteral("OFF")});
+    StoreWallstation(reader, db, QStringLiteral("TC_Control"), QStringLiteral("time clock wallstation"), *data, 4,
+                     {QStringLiteral("ON"), QStringLiteral("OFF")});
 }
 
 void ReadCalendar(MemoryReader& reader, jet::Database& db) {
@@ -188,7 +222,11 @@ void ReadCalendar(MemoryReader& reader, jet::Database& db) {
         for (int j = 1; j <= digits.size(); ++j) {
             const char c = digits[j - 1];
             if (c == 'F') continue;
-            const int schedule = c >= '0' && c <= '9' ? c - '0' : 0;
+            if (c < '0' || c > '0' + kLastSchedule) {
+                reader.Skipped(QStringLiteral("calendar, %1/%2: schedule %3").arg(month).arg(j).arg(QLatin1Char(c)));
+                continue;
+            }
+            const int schedule = c - '0';
             db.Execute(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, ?, ?)"),
                        Params{month, j, schedule});
         }
@@ -202,12 +240,19 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
         return;
     }
     const auto data = reader.ReadRetrying(transfer::kT24Address, kRetries);
-    if (!data) return;  // the template's values stay
+    // Nothing read, or nothing ever stored: the template's values stay.
+    if (!data || AllFF(data->left(transfer::kT24Bytes))) return;
     // Values the device cannot mean are replaced by the defaults rather than stored.
     int scene = At(*data, 0);
-    if (scene > 16) scene = 15;
+    if (scene > 16) {
+        reader.Skipped(QStringLiteral("after hours scene: %1 (15 used)").arg(scene));
+        scene = 15;
+    }
     int timer = At(*data, 2);
-    if (timer < 2 || timer > 120) timer = 120;
+    if (timer < 2 || timer > 120) {
+        reader.Skipped(QStringLiteral("after hours time-out: %1 min (120 used)").arg(timer));
+        timer = 120;
+    }
     db.Execute(QStringLiteral("UPDATE SysData SET T24ModeScene = ?, T24ModeEnabled = ?, T24ModeTimer = ?"),
                Params{scene, At(*data, 1) == 0x18 ? 1 : 0, timer});
 }
@@ -217,6 +262,7 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
 namespace {
 constexpr int kSlotsPerSchedule = transfer::kScheduleBytes / 4 - 1;  // 63 slots after the header
 constexpr int kEventsPerList = 60;
+constexpr int kMaxDwell = 32767;  // the longest hold a step stores
 
 void AddEvent(jet::Database& db, int schedule, int index, int time, int type, const QByteArray& slot) {
     const int command = At(slot, 3);
@@ -242,8 +288,13 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
             const auto slot = reader.Read(address + 4 * k);
             if (!slot) continue;
             if (slot->left(4) == QByteArray(4, char(0xFF))) break;
+            const int time = At(*slot, 0) * 256 + At(*slot, 1);
+            if (time >= kMinutesPerDay) {  // no time of day: the event is left out
+                reader.Skipped(QStringLiteral("schedule %1, event %2: time %3").arg(schedule).arg(k).arg(time));
+                continue;
+            }
             ++index;
-            AddEvent(db, schedule, index, At(*slot, 0) * 256 + At(*slot, 1), 0, *slot);
+            AddEvent(db, schedule, index, time, 0, *slot);
         }
     }
     if (astronomic >= 1 && astronomic <= kEventsPerList) {
@@ -261,8 +312,8 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
             default: break;
             }
             if (type == 0) {  // no sun event the editors know: not stored
-                reader.Remark(QStringLiteral("schedule %1: slot %2 skipped, type byte %3")
-                                  .arg(schedule).arg(k).arg(At(*slot, 0)));
+                reader.Skipped(QStringLiteral("schedule %1, event %2: sun event type %3")
+                                   .arg(schedule).arg(k).arg(HexByteText(At(*slot, 0))));
                 continue;
             }
             ++index;
@@ -287,10 +338,15 @@ void ReadSuperSequence(MemoryReader& reader, jet::Database& db) {
             }
             if (s == "FFFFFFFF") break;  // erased memory: no end mark written
             if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= 61) break;
+            const int dwell = At(*step, 2) * 256 + At(*step, 3);
+            if (dwell > kMaxDwell) {  // more than the step can hold: left out, the next steps move up
+                reader.Skipped(QStringLiteral("super sequence, step %1: hold %2 seconds").arg(k + 1).arg(dwell));
+                continue;
+            }
             rs.Edit();
             rs.SetValue(QStringLiteral("Units"), int(At(*step, 0)));
             rs.SetValue(QStringLiteral("Scene"), int(At(*step, 1)));
-            rs.SetValue(QStringLiteral("Dwell"), At(*step, 2) * 256 + At(*step, 3));
+            rs.SetValue(QStringLiteral("Dwell"), dwell);
             rs.Update();
         }
         rs.MoveNext();

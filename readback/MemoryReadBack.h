@@ -48,9 +48,12 @@ public:
     bool Stopped() const { return stop_ && stop_(); }
     int Reads() const { return reads_; }
 
-    // Messages for the user, each at most once per run.
+    // Messages for the user, each at most once per run; the values skipped come last, in one.
     void Notice(const QString& text);
-    const QStringList& Notices() const { return notices_; }
+    QStringList Notices() const;
+    // A value in memory that cannot be right was left out (or replaced): `what` names it, for the
+    // log at once and for the one notice of the run.
+    void Skipped(const QString& what);
 
     void Section(const QString& title) const;
     void Remark(const QString& text) const;
@@ -61,6 +64,7 @@ private:
     std::function<bool()> stop_;
     int reads_ = 0;
     QStringList notices_;
+    QStringList skipped_;
 };
 
 // ---- Decoders of memory bytes ----
@@ -72,8 +76,8 @@ int DecimalPair(unsigned char byte);
 // The file-name block (64 bytes from 0x37B0).
 struct StoredFileName {
     bool noName = true;  // "0000FFFF" in the first six bytes, or blank memory
-    QString stored;      // the text up to FF or Tab, as stored
-    QString baseName;    // its part after the last "\" or "/", control characters removed
+    QString stored;      // the text up to FF or Tab (Windows-1252, control bytes dropped)
+    QString baseName;    // its part after the last "\" or "/"
 };
 StoredFileName DecodeFileName(const QByteArray& bytes);
 
@@ -81,9 +85,12 @@ StoredFileName DecodeFileName(const QByteArray& bytes);
 std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader);
 
 // ---- Readers: device memory to rows of the new project ----
+// A block whose bytes are all FF holds nothing (erased memory): its reader leaves the template's
+// rows as they are. A value outside what its field or the editors take is skipped or replaced, and
+// named through MemoryReader::Skipped; the rest of the block is still read.
 
 // Week map: the WeekMap row; returns whether the device holds a super sequence (true also when the
-// read failed, so the super sequence is still tried).
+// read failed, so the super sequence is still tried; false for an erased week map).
 bool ReadWeekMap(MemoryReader& reader, jet::Database& db);
 // Wallstation control: the SQ_Control and TC_Control rows (the wallstation type is inferred).
 void ReadControls(MemoryReader& reader, jet::Database& db);

@@ -16,12 +16,10 @@ std::optional<QStringList> DprFields(const QString& reply) {
     static const QRegularExpression separators(QStringLiteral("[ \\r\\n]+"));
     return reply.mid(at + 3).split(separators, Qt::SkipEmptyParts);
 }
+// Every field of a DPR reply is one byte: a longer one is no data.
 std::optional<int> HexField(const QStringList& fields, int i) {
     if (i >= fields.size()) return std::nullopt;
-    bool ok = false;
-    const int v = fields[i].toInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return v;
+    return proto::HexByte(fields[i]);
 }
 }  // namespace
 
@@ -69,7 +67,8 @@ private:
 
 bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
     if (!in.send) return false;
-    auto dropped = [&] { return in.dropped && in.dropped(); };
+    // Checked after every exchange: a cancel or a drop ends the read at the exchange in hand.
+    auto stopped = [&] { return in.stopped && in.stopped(); };
     auto pause = [&] {
         if (in.pause) in.pause();
     };
@@ -77,7 +76,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
     in.send(QLatin1String(proto::kStartProgramming), PanelTimeout::Default);
     PanelLinkScope scope(in);
     bool linkOpen = false;
-    for (int i = 0; i < kPanelLinkTries && !dropped(); ++i) {
+    for (int i = 0; i < kPanelLinkTries && !stopped(); ++i) {
         if (!in.send(QLatin1String(proto::kPanelLinkOpen), PanelTimeout::PanelLink).contains(QLatin1String("ERROR"))) {
             linkOpen = true;
             break;
@@ -90,7 +89,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
         QString reply;
         for (int tries = 1;; ++tries) {
             reply = in.send(PanelReadCommand(p), PanelTimeout::PanelRead);
-            if (dropped()) return true;
+            if (stopped()) return true;
             if (reply.contains(QLatin1String("ERROR"))) break;
             const int status = PanelStatusOf(reply);
             if ((status & 4) != 0 || (status & (8 | 16)) == 0 || tries >= 3) break;
@@ -102,7 +101,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
         int emptyRun = 0;
         for (int d = 1; d <= 48; ++d) {
             const QString dimmerReply = in.send(proto::PanelCommand(p, 1, {d}), PanelTimeout::PanelRead);  // function 1 is 1 in hex too
-            if (dropped()) return true;
+            if (stopped()) return true;
             int loadType = 0, unitId = 0, zoneId = 0;
             if (!dimmerReply.contains(QLatin1String("ERROR"))) {
                 const auto r = ParseDimmerReply(dimmerReply);

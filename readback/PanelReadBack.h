@@ -36,7 +36,7 @@ struct PanelReadBack {
     int highest = 0;
     std::function<QString(const QString& command, PanelTimeout timeout)> send;
     std::function<void()> pause;          // the panel pause (100 ms, the event loop running)
-    std::function<bool()> dropped;        // the link was declared lost
+    std::function<bool()> stopped;        // the run was cancelled or the link declared lost
     std::function<void(const QString&)> status;
     std::function<void()> panelDone;      // one panel written
 };

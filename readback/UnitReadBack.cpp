@@ -16,18 +16,13 @@ std::optional<PresetReply> ParsePresetReply(const QString& reply, int count) {
     const QStringList fields = reply.mid(at + 3).split(separators, Qt::SkipEmptyParts);
     // address, scene, fade, then the codes
     if (fields.size() < 3 + count) return std::nullopt;
-    auto hex = [](const QString& text) -> std::optional<int> {
-        bool ok = false;
-        const int v = text.toInt(&ok, 16);
-        if (!ok || text.size() > 4) return std::nullopt;
-        return v;
-    };
+    // The fade and every level code are one byte each: a longer field is no data.
     PresetReply out;
-    const auto fade = hex(fields[2]);
+    const auto fade = proto::HexByte(fields[2]);
     if (!fade) return std::nullopt;
     out.fade = *fade;
     for (int i = 0; i < count; ++i) {
-        const auto code = hex(fields[3 + i]);
+        const auto code = proto::HexByte(fields[3 + i]);
         if (!code) return std::nullopt;
         out.codes.push_back(*code);
     }
@@ -124,6 +119,7 @@ void ReadScenes(jet::Database& db, const UnitReadBack& in, int u) {
         int fade = 3;
         if (read) {
             for (int a = u; a <= last; ++a) {
+                if (in.stop && in.stop()) break;
                 const int first = 1 + 8 * (a - u);
                 const int lastZone = std::min(zoneCount, first + 7);
                 const int count = std::max(0, lastZone - first + 1);

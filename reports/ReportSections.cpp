@@ -46,17 +46,15 @@ void Label(ReportWriter& w, int col, const QString& text) {
     w.Column(col);
     w.Print(text);
 }
-// A value: the column taken with bold set, the value in regular weight.
+// A value: in regular weight at its column (columns count the same in bold and regular).
 void Value(ReportWriter& w, int col, const QString& text) {
-    w.SetBold(true);
-    w.Column(col);
     w.SetBold(false);
+    w.Column(col);
     w.Print(text);
 }
 void ValueNumber(ReportWriter& w, int col, long long n) {
-    w.SetBold(true);
-    w.Column(col);
     w.SetBold(false);
+    w.Column(col);
     w.PrintNumber(n);
 }
 void At(ReportWriter& w, int col, const QString& text) {
@@ -194,6 +192,8 @@ void PrintHeader(ReportWriter& w, const ReportContext& ctx, const QString& title
 
 void PrintFooter(ReportWriter& w, int16_t& lineHeight, bool measure) {
     if (measure) lineHeight = MeasureLine(w);
+    // When the section filled its page down into the number's line, the number goes to the next page.
+    if (w.DrawnBottom() > w.PageHeight() - lineHeight + 0.5) w.NewPage();
     w.SetX(static_cast<long>(std::lround(w.PageWidth())) / 2);
     w.SetY(w.PageHeight() - lineHeight);
     w.PrintNumber(w.Page());
@@ -246,33 +246,31 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         Value(w, 80, field("CompanyFor"));
         w.EndLine();
 
-        // The two address blocks side by side; returns the y of the block's last line.
-        auto block = [&](QString text, int col) {
-            if (text.isEmpty()) {
-                w.Print(QString());
-                return w.Y();
-            }
+        // The two address blocks side by side, printed line by line so that each line's cells are
+        // cut at the next one; an address ending in a line break gets one more, empty, line.
+        auto splitLines = [](const QString& text) {
+            QStringList out;
+            QString rest = text;
             int cr;
-            while ((cr = text.indexOf(QLatin1Char('\r'))) >= 0) {
-                Value(w, col, text.left(cr));
-                w.EndLine();
-                text = text.mid(cr + 2);
+            while ((cr = rest.indexOf(QLatin1Char('\r'))) >= 0) {
+                out << rest.left(cr);
+                rest = rest.mid(cr + 2);
             }
-            Value(w, col, text);
-            return w.Y();
+            out << rest;
+            return out;
         };
-        const long top = std::lround(w.Y());
-        Label(w, 7, h[9]);
-        const double leftLast = block(field("AddressBy"), 27);
-        w.SetY(top);
-        Label(w, 60, h[9]);
-        block(field("AddressFor"), 80);
-        const double lineH = w.LineHeight();
-        w.EndLine();
-        w.EndLine();
-        w.EndLine();
-        // A longer left block must not be overprinted by what follows.
-        if (w.Y() < leftLast + lineH) w.SetY(leftLast + lineH);
+        const QStringList left = splitLines(field("AddressBy")), right = splitLines(field("AddressFor"));
+        const qsizetype rows = std::max(left.size(), right.size());
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (i > 0) w.EndLine();
+            if (i == 0) Label(w, 7, h[9]);
+            if (i < left.size()) Value(w, 27, left[i]);
+            if (i == 0) Label(w, 60, h[9]);
+            if (i < right.size()) Value(w, 80, right[i]);
+        }
+        // Printing goes on two lines below the right block's last line, and never above the line
+        // below the left block's last.
+        for (qsizetype i = std::max(right.size() + 2, left.size()) - (rows - 1); i > 0; --i) w.EndLine();
     }
 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Korvans INNER JOIN Units ON "
@@ -359,7 +357,6 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     At(w, 7, h[17]);
     w.EndLine();
     HeadingsOn(w, false);
-    const long zoneTop = std::lround(w.Y());
 
     Recordset zones = Snap(ctx, QStringLiteral("SELECT * FROM Zones WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Zone"));
     if (zones.AtEOF()) {
@@ -381,7 +378,16 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         }
     }
     const int zoneCount = type % 100;
-    int g = 0;
+    // Zones stand in groups of eight side by side (zones 1 to 8 at columns 7, 14 and 32, 9 to 16
+    // at 47, 54 and 72, 17 to 24 at 87, 94 and 112): each zone's line and group are laid out
+    // first, then the list prints line by line, so a cell is cut where the next group starts and
+    // what follows starts below the longest group.
+    struct ZoneCell {
+        int zone;
+        QString name, loadType;
+    };
+    std::map<int, std::map<int, ZoneCell>> zoneLines;  // line -> group offset -> cell
+    int g = 0, line = 0;
     for (; !zones.AtEOF(); zones.MoveNext()) {
         const int lt = I(zones, QStringLiteral("LoadType"));
         QString ltText;
@@ -391,30 +397,26 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         else
             ltText = type / 100 == 85 ? it->qxn : it->print;
         const int z = I(zones, QStringLiteral("Zone"));
-        w.Column(g + 7);
-        w.PrintNumber(z);
-        At(w, g + 14, S(zones, QStringLiteral("Name")));
-        At(w, g + 32, ltText);
-        w.EndLine();
+        int at = line;
+        while (zoneLines[at].count(g)) ++at;  // a place already taken (zone numbers out of order)
+        zoneLines[at][g] = {z, S(zones, QStringLiteral("Name")), ltText};
         static const int offsets[] = {0, 40, 80, 0};
         g = z >= 0 && z / 8 <= 3 ? offsets[z / 8] : 0;
-        if (z % 8 == 0 && z != zoneCount) w.SetY(zoneTop);
+        line = z % 8 == 0 && z != zoneCount ? 0 : line + 1;
+    }
+    for (const auto& [index, cells] : zoneLines) {
+        for (const auto& [offset, cell] : cells) {
+            w.Column(offset + 7);
+            w.PrintNumber(cell.zone);
+            At(w, offset + 14, cell.name);
+            At(w, offset + 32, cell.loadType);
+        }
+        w.EndLine();
     }
     w.EndLine();
 
-    // The scene rows, remembering where each scene's row stands so the preset cells go on its line.
-    auto sceneRows = [&](std::map<int, double>& rowY) {
-        Recordset scenes = Snap(ctx, QStringLiteral("SELECT * FROM Scenes WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Scene"));
-        rowY.clear();
-        for (; !scenes.AtEOF(); scenes.MoveNext()) {
-            const int scene = I(scenes, QStringLiteral("Scene"));
-            if (!rowY.count(scene)) rowY[scene] = w.Y();
-            ValueNumber(w, 7, scene);
-            Value(w, 16, S(scenes, QStringLiteral("Name")));
-            Value(w, 37, FadeText(I(scenes, QStringLiteral("Fade"))));
-            w.EndLine();
-        }
-    };
+    // A scene table: the preset cells are read first, so that each scene's row prints whole on one
+    // line, and on one page when the table runs over a page break.
     auto table = [&](int firstZone, int lastZone, const QString& presetSql) {
         HeadingsOn(w, true);
         At(w, 7, h[18]);
@@ -426,15 +428,26 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         }
         w.EndLine();
         HeadingsOn(w, false);
-        std::map<int, double> rowY;
-        sceneRows(rowY);
+        std::map<int, std::map<int, QString>> cells;  // scene -> zone -> text
         Recordset presets = Snap(ctx, presetSql);
         for (; !presets.AtEOF(); presets.MoveNext()) {
-            const auto row = rowY.find(I(presets, QStringLiteral("Scene")));
-            if (row == rowY.end()) continue;  // a preset of a scene without a row has no line to stand on
-            w.SetY(row->second);
-            Value(w, 6 * (I(presets, QStringLiteral("Zone")) - firstZone + 1) + 37,
-                  ZoneValueTextForPrint(I(presets, QStringLiteral("LoadType")), I(presets, QStringLiteral("Intensity"))));
+            const int zone = I(presets, QStringLiteral("Zone"));
+            if (zone < firstZone || zone > lastZone) continue;  // no heading, no column
+            cells[I(presets, QStringLiteral("Scene"))].emplace(
+                zone, ZoneValueTextForPrint(I(presets, QStringLiteral("LoadType")), I(presets, QStringLiteral("Intensity"))));
+        }
+        Recordset scenes = Snap(ctx, QStringLiteral("SELECT * FROM Scenes WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Scene"));
+        for (; !scenes.AtEOF(); scenes.MoveNext()) {
+            const int scene = I(scenes, QStringLiteral("Scene"));
+            ValueNumber(w, 7, scene);
+            Value(w, 16, S(scenes, QStringLiteral("Name")));
+            Value(w, 37, FadeText(I(scenes, QStringLiteral("Fade"))));
+            // The cells stand on the scene's first row only.
+            const auto row = cells.find(scene);
+            if (row != cells.end()) {
+                for (const auto& [zone, text] : row->second) Value(w, 6 * (zone - firstZone + 1) + 37, text);
+                cells.erase(row);
+            }
             w.EndLine();
         }
     };
@@ -800,7 +813,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     }
 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Events INNER JOIN Schedules ON Events.Schedule = Schedules.Index "
-                                           "ORDER BY Schedule,Type,Time"));
+                                           "ORDER BY Schedule,Type,Time,Events.[Index]"));
     w.SetFontSize(10);
     HeadingsOn(w, true);
     At(w, 7, h[20]);

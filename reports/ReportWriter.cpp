@@ -1,13 +1,43 @@
 #include "reports/ReportWriter.h"
 
+#include "platform/printing.h"
+
+#include <QFontInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 namespace reports {
 
-const char* const kReportFontFamily = "DejaVu Sans";
+QString ReportFontFamily() {
+    // The reports' columns were laid out for an office printer face with Arial's metrics; a wider
+    // face pushes the right-hand columns off the page. A face counts as present when fontconfig
+    // gives that face for its name (it answers every name with some face).
+    static const QString family = [] {
+        static const char* const faces[] = {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans",
+                                            "Liberation Sans Narrow", "Arial Narrow", "Nimbus Sans Narrow", "DejaVu Sans Condensed"};
+        for (const char* face : faces) {
+            const QString name = QString::fromLatin1(face);
+            const QString got = QFontInfo(QFont(name)).family();
+            if (got.compare(name, Qt::CaseInsensitive) == 0 || got.startsWith(name + QStringLiteral(" ["), Qt::CaseInsensitive))
+                return name;
+        }
+        return QString::fromLatin1(faces[0]);
+    }();
+    return family;
+}
+
+QFont ReportFont(double points, bool bold, bool underline) {
+    QFont f(ReportFontFamily());
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setUnderline(underline);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
 
 // ---- recorder -------------------------------------------------------------------------------
 
@@ -104,33 +134,47 @@ void PrinterCanvas::Picture(const QPointF& topLeft, const QImage& image, const Q
     painter_->drawImage(QRectF(topLeft, size), image);
 }
 
-bool PrinterCanvas::End() { return painter_ ? painter_->end() : true; }
+bool PrinterCanvas::End() {
+    if (!painter_) return true;
+    // The painter's result alone does not tell a file cut short by a full disk.
+    const QString failure = printing::CheckJob(printer_, painter_->end());
+    if (!failure.isEmpty()) throw PrinterError{failure};
+    return true;
+}
 
 // ---- writer ---------------------------------------------------------------------------------
 
 ReportWriter::ReportWriter(ReportCanvas& canvas) : canvas_(canvas), page_(canvas.PageSize()) {}
 
-QFont ReportWriter::CurrentFont() const {
-    QFont f(QString::fromLatin1(kReportFontFamily));
-    f.setPointSizeF(size_);
-    f.setBold(bold_);
-    f.setUnderline(underline_);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
+QFont ReportWriter::CurrentFont() const { return ReportFont(size_, bold_, underline_); }
 
-const QFontMetricsF& ReportWriter::Metrics() const {
-    const auto key = std::make_tuple(qRound(size_ * 100), bold_, underline_);
+const QFontMetricsF& ReportWriter::MetricsOf(double size, bool bold, bool underline) const {
+    const auto key = std::make_tuple(qRound(size * 100), bold, underline);
     auto it = metrics_.find(key);
     if (it == metrics_.end())
-        it = metrics_.emplace(key, std::make_unique<QFontMetricsF>(CurrentFont(), canvas_.MetricsDevice())).first;
+        it = metrics_.emplace(key, std::make_unique<QFontMetricsF>(ReportFont(size, bold, underline), canvas_.MetricsDevice())).first;
     return *it->second;
 }
 
+const QFontMetricsF& ReportWriter::Metrics() const { return MetricsOf(size_, bold_, underline_); }
+
 double ReportWriter::LineHeight() const { return Metrics().height(); }
-double ReportWriter::AverageCharWidth() const { return Metrics().averageCharWidth(); }
 double ReportWriter::TextWidth(const QString& text) const { return Metrics().horizontalAdvance(text); }
+
+double ReportWriter::ColumnWidth() const {
+    // Letter frequencies of English text per thousand, a to z, then the blank.
+    static const int weights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                    56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2, 166};
+    const int key = qRound(size_ * 100);
+    auto it = columnWidths_.find(key);
+    if (it == columnWidths_.end()) {
+        const QFontMetricsF& m = MetricsOf(size_, false, false);
+        double sum = 0;
+        for (int i = 0; i < 27; ++i) sum += weights[i] * m.horizontalAdvance(i < 26 ? QChar(u'a' + i) : QChar(u' '));
+        it = columnWidths_.emplace(key, sum / 1000).first;
+    }
+    return it->second;
+}
 
 void ReportWriter::EnsurePage() {
     if (drawn_page_ == page_number_) return;
@@ -141,9 +185,59 @@ void ReportWriter::EnsurePage() {
     }
     drawn_page_ = page_number_;
     ++emitted_;
+    pictures_.clear();
+    bottom_ = 0;
+}
+
+void ReportWriter::Drawn(double bottom) { bottom_ = std::max(bottom_, bottom); }
+
+double ReportWriter::DrawnBottom() const {
+    if (drawn_page_ != page_number_) return 0;
+    double bottom = bottom_;
+    if (pending_.active) bottom = std::max(bottom, pending_.pos.y() + MetricsOf(pending_.size, pending_.bold, pending_.underline).height());
+    return bottom;
+}
+
+void ReportWriter::FlushText(double limit) {
+    if (!pending_.active) return;
+    pending_.active = false;
+    const QFontMetricsF& m = MetricsOf(pending_.size, pending_.bold, pending_.underline);
+    const double x = pending_.pos.x(), top = pending_.pos.y(), height = m.height();
+    // A picture beside the text on its line ends its room as a cell does.
+    limit = std::min(limit, page_.width());
+    for (const QRectF& pic : pictures_)
+        if (pic.left() > x + 1e-6 && pic.top() < top + height - 1.0 && pic.bottom() > top + 1.0) limit = std::min(limit, pic.left());
+    QString text = pending_.text;
+    if (m.horizontalAdvance(text) > limit - x + 1e-6) {
+        // Cut, keeping a blank's width clear of the next cell; at a word's end when one lies in
+        // the second half of what fits.
+        const double room = limit - x - m.horizontalAdvance(QLatin1Char(' '));
+        qsizetype n = text.size();
+        while (n > 0 && (m.horizontalAdvance(text.left(n)) > room || text.at(n - 1).isHighSurrogate())) --n;
+        if (n < text.size() && !text.at(n).isSpace()) {
+            const qsizetype blank = text.left(n).lastIndexOf(QLatin1Char(' '));
+            if (blank > n / 2) n = blank;
+        }
+        text = text.left(n);
+        while (!text.isEmpty() && (text.back().isSpace() || QStringLiteral("/,;-").contains(text.back()))) text.chop(1);
+        if (text.isEmpty()) return;
+    }
+    canvas_.Text(QPointF(x, top + m.ascent()), text, ReportFont(pending_.size, pending_.bold, pending_.underline));
+    Drawn(top + height);
+}
+
+void ReportWriter::SetX(double x) {
+    FlushText(page_.width());
+    x_ = x;
+}
+
+void ReportWriter::SetY(double y) {
+    FlushText(page_.width());
+    y_ = y;
 }
 
 void ReportWriter::Print(const QString& text) {
+    FlushText(page_.width());
     const QFontMetricsF& m = Metrics();
     // Text that would reach below the printable area goes to the top of a new sheet (one pixel of
     // rounding allowed: the footer's line height is a whole number, so its line stays at the bottom).
@@ -153,7 +247,7 @@ void ReportWriter::Print(const QString& text) {
     }
     if (!text.isEmpty()) {
         EnsurePage();
-        canvas_.Text(QPointF(x_, y_ + m.ascent()), text, CurrentFont());
+        pending_ = {true, QPointF(x_, y_), text, bold_, underline_, size_};
     }
     x_ += m.horizontalAdvance(text);
 }
@@ -165,17 +259,25 @@ QString ReportWriter::NumberText(long long n) {
 void ReportWriter::PrintNumber(long long n) { Print(NumberText(n)); }
 
 void ReportWriter::EndLine() {
+    FlushText(page_.width());
     x_ = 0;
     y_ += LineHeight();
 }
 
 void ReportWriter::Column(int n) {
-    const double target = (n - 1) * AverageCharWidth();
-    if (x_ > target + 1e-6) EndLine();
+    const double target = (n - 1) * ColumnWidth();
+    if (x_ > target + 1e-6) {
+        if (pending_.active && pending_.pos.x() < target - 1e-6 && std::abs(pending_.pos.y() - y_) < 1e-6) {
+            FlushText(target);  // the text ran into this cell: cut it where the cell starts
+        } else {
+            EndLine();
+        }
+    }
     x_ = target;
 }
 
 void ReportWriter::Rule(double dx, double dy) {
+    FlushText(page_.width());
     QPointF a(x_, y_), b(x_ + dx, y_ + dy);
     x_ = b.x();
     y_ = b.y();
@@ -190,16 +292,29 @@ void ReportWriter::Rule(double dx, double dy) {
     }
     EnsurePage();
     canvas_.Line(QLineF(a, b), thickness_);
+    Drawn(std::max(a.y(), b.y()) + thickness_ / 2);
 }
 
 void ReportWriter::Picture(const QImage& image) {
+    FlushText(page_.width());
     if (image.isNull()) return;
     const double scale = double(kReportDpi) / kScreenDpi;
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    // A picture that would reach below the printable area starts the next sheet, as text does, so
+    // the lines printed beside it follow it there.
+    if (y_ + size.height() > page_.height() + 1.0 && y_ > 0) {
+        ++page_number_;
+        y_ = 0;
+    }
     EnsurePage();
-    canvas_.Picture(QPointF(x_, y_), image, QSizeF(image.width() * scale, image.height() * scale));
+    const QRectF box(QPointF(x_, y_), size);
+    canvas_.Picture(box.topLeft(), image, box.size());
+    pictures_.push_back(box);
+    Drawn(box.bottom());
 }
 
 void ReportWriter::NewPage() {
+    FlushText(page_.width());
     ++page_number_;
     x_ = 0;
     y_ = 0;
@@ -207,6 +322,7 @@ void ReportWriter::NewPage() {
 
 void ReportWriter::EndDoc() {
     if (ended_) return;
+    FlushText(page_.width());
     ended_ = true;
     if (drawn_page_ != 0 && !canvas_.End()) throw PrinterError{QStringLiteral("The printer could not finish the document.")};
 }

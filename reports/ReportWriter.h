@@ -6,6 +6,8 @@
 // Promises: a page on which nothing is drawn is never begun on the canvas, so a job with nothing
 // printed produces no page; page numbers count every page of the job, begun or not; every job uses
 // one fixed resolution and one font face, so columns and page breaks are the same on every machine.
+// Nothing is printed over anything on its line: a text is cut where the next cell of its line starts
+// (the next column taken on the line, a picture beside it) and at the right edge of the printable area.
 #pragma once
 
 #include <QFont>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <map>
@@ -28,7 +31,11 @@ namespace reports {
 
 constexpr int kReportDpi = 600;      // printer pixels per inch of every job
 constexpr int kScreenDpi = 96;       // pictures are drawn at their screen size
-extern const char* const kReportFontFamily;  // the one face of every report
+
+// The one face of every report: a face with Arial's metrics (Liberation Sans, found through
+// fontconfig), else a narrow face, so the reports' character columns fit the printable width.
+QString ReportFontFamily();
+QFont ReportFont(double points, bool bold = false, bool underline = false);
 
 // Where the writer's drawings go.
 class ReportCanvas {
@@ -115,8 +122,8 @@ public:
     // Print position.
     double X() const { return x_; }
     double Y() const { return y_; }
-    void SetX(double x) { x_ = x; }
-    void SetY(double y) { y_ = y; }
+    void SetX(double x);
+    void SetY(double y);
     double PageWidth() const { return page_.width(); }
     double PageHeight() const { return page_.height(); }
 
@@ -129,7 +136,10 @@ public:
     bool Underline() const { return underline_; }
     QFont CurrentFont() const;
     double LineHeight() const;       // of the current font
-    double AverageCharWidth() const; // of the current font
+    // One character column: the average width of a letter of running text (the classic weighting
+    // of a to z and the blank) in the regular weight of the current size, so a bold heading and
+    // the regular values under it start at the same x.
+    double ColumnWidth() const;
     double TextWidth(const QString& text) const;
 
     // Printing.
@@ -138,9 +148,14 @@ public:
     void PrintNumber(long long n);              // " 5 ", "-5 "
     static QString NumberText(long long n);
     void EndLine();
-    void Column(int n);                          // character column n, counted from 1
+    // Character column n, counted from 1. When the line's last text runs past column n, that text is
+    // cut where the column starts and the position stays on the line; when the position is past
+    // column n otherwise (the column lies left of the line's last text), column n of the next line.
+    void Column(int n);
     void Rule(double dx, double dy);             // from the position, in the line thickness
-    void Picture(const QImage& image);           // at the position, screen size scaled; position kept
+    // At the position, screen size scaled; the position is kept (at the top of the next sheet when
+    // the picture would reach below the printable area).
+    void Picture(const QImage& image);
 
     // Printer state.
     void SetLineThickness(double px) { thickness_ = px; }
@@ -153,10 +168,23 @@ public:
 
     // Pages begun on the canvas so far.
     int PagesEmitted() const { return emitted_; }
+    // The lowest edge of what is drawn on the current page (0 when nothing is yet).
+    double DrawnBottom() const;
 
 private:
+    // The line's last text waits until the next step of the line shows where its room ends.
+    struct PendingText {
+        bool active = false;
+        QPointF pos;  // top left
+        QString text;
+        bool bold = false, underline = false;
+        double size = 0;
+    };
     void EnsurePage();
+    void FlushText(double limit);  // draws the waiting text, cut to end before `limit` (and the page edge)
+    void Drawn(double bottom);
     const QFontMetricsF& Metrics() const;
+    const QFontMetricsF& MetricsOf(double size, bool bold, bool underline) const;
 
     ReportCanvas& canvas_;
     QSizeF page_;
@@ -169,7 +197,11 @@ private:
     int drawn_page_ = 0;   // logical page last drawn on (0: none yet)
     int emitted_ = 0;
     bool ended_ = false;
+    PendingText pending_;
+    std::vector<QRectF> pictures_;  // on the page drawn last
+    double bottom_ = 0;             // of what is drawn on the page drawn last
     mutable std::map<std::tuple<int, bool, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
+    mutable std::map<int, double> columnWidths_;  // by size in hundredths of a point
 };
 
 }  // namespace reports

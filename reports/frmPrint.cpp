@@ -430,9 +430,10 @@ void frmPrintStatus::Form_Activate() {
         if (auto* dialog = qobject_cast<frmPrint*>(forms::Forms::Find(QStringLiteral("frmPrint"))))
             dialog->Image1->setPixmap(QPixmap::fromImage(picture).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
-    QPrinter& printer = printing::Printer();
+    // A printer of the job's own: nothing an earlier failed job left behind carries over.
+    const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
     {
-        reports::PrinterCanvas canvas(printer);
+        reports::PrinterCanvas canvas(*printer);
         reports::ReportWriter writer(canvas);
         int checks = 0;
         reports::RunHooks hooks;

@@ -18,7 +18,7 @@ void Changed() { gSaved = vb::False; }
 }  // namespace
 
 QString StoredName(const QString& name) {
-    const QString n = name.left(kNameLength);
+    const QString n = name.left(kNameField);
     return n.isEmpty() ? QStringLiteral(" ") : n;
 }
 
@@ -61,6 +61,13 @@ std::vector<SceneRow> SceneStore::Scenes(int unitId) {
     return out;
 }
 
+std::optional<SceneRow> SceneStore::Scene(int sceneId) {
+    jet::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT ID, Scene, Name, Fade FROM Scenes WHERE ID = ?"),
+                                          jet::Params{sceneId}, jet::dbOpenSnapshot);
+    if (rs.AtEOF()) return std::nullopt;
+    return SceneRow{Int(rs, "ID"), Int(rs, "Scene"), Text(rs, "Name"), ClampFade(Int(rs, "Fade"))};
+}
+
 std::map<int, int> SceneStore::Presets(int sceneId) {
     std::map<int, int> out;
     jet::Recordset rs = db_.OpenRecordset(
@@ -78,7 +85,9 @@ bool SceneStore::SaveScene(int sceneId, int fade, const std::map<int, int>& valu
     bool changed = false;
     const QVariant stored = db_.Lookup(QStringLiteral("SELECT Fade FROM Scenes WHERE ID = ?"), jet::Params{sceneId});
     fade = ClampFade(fade);
-    if (stored.isValid() && vb::NzInt(stored, -1) != fade) {
+    // Stored values are compared as the panel shows them (clamped), so a value out of range is only
+    // rewritten when the user changed it.
+    if (stored.isValid() && ClampFade(vb::NzInt(stored, -1)) != fade) {
         db_.Execute(QStringLiteral("UPDATE Scenes SET Fade = ? WHERE ID = ?"), jet::Params{fade, sceneId});
         changed = true;
     }
@@ -91,7 +100,8 @@ bool SceneStore::SaveScene(int sceneId, int fade, const std::map<int, int>& valu
             const auto it = values.find(Int(rs, "ZoneNumber"));
             if (it == values.end()) continue;
             const int v = ClampIntensity(it->second);
-            if (rs.Value(QStringLiteral("Level")).isNull() || Int(rs, "Level") != v) writes.emplace_back(Int(rs, "ZoneID"), v);
+            if (rs.Value(QStringLiteral("Level")).isNull() || ClampIntensity(Int(rs, "Level")) != v)
+                writes.emplace_back(Int(rs, "ZoneID"), v);
         }
         for (const auto& [zoneId, v] : writes) {
             db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"), jet::Params{v, sceneId, zoneId});

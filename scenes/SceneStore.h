@@ -10,11 +10,13 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace scenes {
 
-constexpr int kNameLength = 10;  // scene and zone names
+constexpr int kNameLength = 10;  // what may be typed into a scene or zone name box
+constexpr int kNameField = 32;   // what the Scenes and Zones name fields hold
 constexpr int kOffScene = 17;
 
 struct UnitRow {
@@ -41,7 +43,8 @@ struct SceneRow {
 // Range checks of stored values before they index anything.
 inline int ClampFade(int fade) { return fade < 0 ? 0 : fade > 119 ? 119 : fade; }
 inline int ClampIntensity(int v) { return v < -1 ? -1 : v > 100 ? 100 : v; }
-// A name as stored: at most 10 characters, never empty (one blank).
+// A name as stored: at most the field's 32 characters, never empty (one blank). Typing is held to
+// 10 characters by the name boxes; a longer stored name is shown and kept whole.
 QString StoredName(const QString& name);
 
 struct CopyOptions {
@@ -58,6 +61,7 @@ public:
     UnitRow Unit(int unitId);
     std::vector<ZoneRow> Zones(int unitId);                     // by Zone
     std::vector<SceneRow> Scenes(int unitId);                   // by Scene
+    std::optional<SceneRow> Scene(int sceneId);                 // one scene as stored now
     std::map<int, int> Presets(int sceneId);                    // zone number -> intensity
 
     // Writes the fade and the given zones' presets (zone number -> value); rows missing are skipped.

@@ -85,7 +85,7 @@ frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false
 void frmCopyScene::Form_Load() {
     auto* editor = dynamic_cast<frmKRVN*>(forms::Forms::Find(QStringLiteral("frmKRVN")));
     if (editor) {
-        unitId_ = editor->CurrentUnitID();
+        unitId_ = editor->ShownUnitID();
         sceneId_ = editor->mSceneID;
         scenes::SceneStore store(gProjectDB);
         try {

@@ -374,6 +374,9 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     txtScene->setGeometry(10, 56, 150, 24);
     txtScene->setMaxLength(scenes::kNameLength);
     txtScene->installEventFilter(this);
+    // A long stored name may be shortened but never typed longer.
+    connect(txtScene, &QLineEdit::textEdited, this,
+            [this](const QString& t) { txtScene->setMaxLength(std::max<int>(scenes::kNameLength, t.size())); });
     connect(txtScene, &QLineEdit::editingFinished, this, [this] { SaveSceneName(); });
     for (int i = 0; i < 2; ++i) {
         cmdCopy[i] = new QPushButton(FrameScenes);
@@ -395,7 +398,10 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         txtZoneName[k]->setMaxLength(scenes::kNameLength);
         txtZoneName[k]->hide();
         txtZoneName[k]->installEventFilter(this);
-        connect(txtZoneName[k], &QLineEdit::textEdited, this, [this] { mZoneNamesChanged = true; });
+        connect(txtZoneName[k], &QLineEdit::textEdited, this, [this, k](const QString& t) {
+            mZoneNamesChanged = true;
+            txtZoneName[k]->setMaxLength(std::max<int>(scenes::kNameLength, t.size()));
+        });
     }
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, Px(9375), Px(300)));
     Label3->setAlignment(Qt::AlignCenter);
@@ -470,6 +476,7 @@ void frmKRVN::LoadLoadTypes() {
 scenes::SceneStore frmKRVN::Store() const { return scenes::SceneStore(gProjectDB); }
 
 void frmKRVN::Report(const vb::Error& e) {
+    NoteWriteFailure();  // what the window shows is not all in the working copy
     ui::MsgBox(QStringLiteral("Error - %1(%2)").arg(e.Number()).arg(e.Description()));
 }
 
@@ -504,25 +511,27 @@ void frmKRVN::Form_Activate() {
     UnitsInSystem_Click();
 }
 
-int frmKRVN::CurrentUnitID() const { return UnitsInSystem->currentData().toInt(); }
-
 void frmKRVN::UnitsInSystem_Click() {
     StopRamp();
     mSwitchingUnit = true;
+    // The list already stands on the unit chosen; the panel still shows the old one, and its page is
+    // saved into that one (ShownUnitID), never into the list's current item.
+    const int unitId = UnitsInSystem->currentData().toInt();
+    SaveSceneName();
     if (mZoneNamesChanged) SaveZoneNames();
     if (mMode == kModeLoadTypes) {
         SaveZones();
     } else if (mMode == kModePresets && !gRestoringUnitView && !SaveScene()) {
         // The unit shown stays with its unsaved values.
-        const int back = UnitsInSystem->findData(gCurrentUnitID);
+        const int back = UnitsInSystem->findData(mShownUnitID);
         if (back >= 0 && back != UnitsInSystem->currentIndex()) {
             UnitsInSystem->setCurrentIndex(back);
             mSwitchingUnit = false;
             return;
         }
     }
-    const int unitId = CurrentUnitID();
     gCurrentUnitID = unitId;
+    mShownUnitID = unitId;
     try {
         ActiveUnits->Recordset().FindFirst(QStringLiteral("ID = %1").arg(unitId));
     } catch (const vb::Error&) {
@@ -542,6 +551,7 @@ void frmKRVN::UnitsInSystem_Click() {
     }
     sceneIndex_ = scenes_.empty() ? -1 : 0;
     mSceneID = scenes_.empty() ? 0 : scenes_.front().id;
+    gCurrentSceneID = mSceneID;  // the remembered scene belongs to the unit shown, in every mode
     FillSceneChooser();
     ArrangeFor(unit.type);
     ShowZoneNames();
@@ -557,12 +567,43 @@ void frmKRVN::FillSceneChooser() {
     for (const auto& s : scenes_) cmbScenes->addItem(s.name, s.id);
     if (sceneIndex_ >= 0 && sceneIndex_ < static_cast<int>(scenes_.size())) {
         cmbScenes->setCurrentIndex(sceneIndex_);
-        txtScene->setText(scenes_[sceneIndex_].name);
+        ShowName(txtScene, scenes_[sceneIndex_].name);
         Label1->setText(QString::number(scenes_[sceneIndex_].scene));
     } else {
-        txtScene->clear();
+        ShowName(txtScene, QString());
         Label1->clear();
     }
+}
+
+void frmKRVN::ReloadScenes() {
+    try {
+        scenes_ = Store().Scenes(mShownUnitID);
+    } catch (const vb::Error& e) {
+        Report(e);
+        return;
+    }
+    sceneIndex_ = -1;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].id == mSceneID) sceneIndex_ = static_cast<int>(i);
+    FillSceneChooser();
+}
+
+void frmKRVN::ShowName(QLineEdit* box, const QString& name) {
+    box->setMaxLength(std::max<int>(scenes::kNameLength, name.size()));
+    box->setText(name);
+    if (box == txtScene) {
+        shownSceneName_ = box->text();
+        return;
+    }
+    for (int k = 0; k < 8; ++k)
+        if (box == txtZoneName[k]) shownZoneNames_[k] = box->text();
+}
+
+int frmKRVN::TypedLimit(int column) const { return IsShadeLoadType(LoadTypeOfColumn(column)) ? 6 : 2; }
+
+void frmKRVN::SetZoneText(int column, const QString& text) {
+    ZoneInfo[column]->setMaxLength(std::max<int>(TypedLimit(column), text.size()));
+    ZoneInfo[column]->setText(text);
 }
 
 const scenes::ZoneRow* frmKRVN::ZoneAt(int number) const {
@@ -669,7 +710,7 @@ void frmKRVN::RescaleFromMaster(int masterColumn) {
         if (j == masterColumn) continue;
         const int v = MasterScaled(knobTag_[j], mSliderValue, f);
         zoneTag_[j] = QString::number(v);
-        ZoneInfo[j]->setText(QString::number(v));
+        SetZoneText(j, QString::number(v));
         SetBack(ZoneInfo[j], kGreyBox);
     }
 }
@@ -682,14 +723,14 @@ void frmKRVN::MoveKnob(int column, double pointerY) {
     if (IsMasterColumn(column)) {
         const int r = RoundAway(reading);
         zoneTag_[column] = QString::number(r);
-        ZoneInfo[column]->setText(QString::number(r));
+        SetZoneText(column, QString::number(r));
         knobTag_[column] = r;
         mSliderValue = r;
         RescaleFromMaster(column);
     } else {
         const int v = ScaledReading(reading, mSliderValue);
         zoneTag_[column] = QString::number(v);
-        ZoneInfo[column]->setText(QString::number(v));
+        SetZoneText(column, QString::number(v));
         knobTag_[column] = RoundAway(reading);
     }
     SetBack(ZoneInfo[column], kWhite);
@@ -758,14 +799,20 @@ void frmKRVN::SetTag(int column, int value) {
 void frmKRVN::ShowZoneValue(int column) {
     ZoneCell cell{ZoneInfo[column]->text(), zoneTag_[column], 0};
     ZoneValueText(LoadTypeOfColumn(column), cell, ZoneEditor::SceneEditor);
-    ZoneInfo[column]->setMaxLength(cell.maxLength);
-    ZoneInfo[column]->setText(cell.text);
+    SetZoneText(column, cell.text);
 }
 
 void frmKRVN::LoadScenePresets(int sceneID) {
     std::map<int, int> presets;
     try {
-        presets = Store().Presets(sceneID);
+        auto store = Store();
+        presets = store.Presets(sceneID);
+        // The fade and name come from the scene as stored now: a copy or another write may have
+        // changed them since the unit's scenes were read.
+        if (const auto stored = store.Scene(sceneID)) {
+            for (auto& s : scenes_)
+                if (s.id == sceneID) s = *stored;
+        }
         PresetsByScene->SetRecordSource(QStringLiteral("SELECT Presets.*, Zones.Zone, Zones.Loadtype FROM Presets INNER JOIN Zones ON "
                                                        "Presets.ZoneID = Zones.ID WHERE SceneID = %1 ORDER BY ZoneID")
                                             .arg(sceneID));
@@ -778,7 +825,7 @@ void frmKRVN::LoadScenePresets(int sceneID) {
         const auto it = presets.find(n);
         if (it == presets.end()) {
             zoneTag_[k] = QStringLiteral("0");
-            ZoneInfo[k]->setText(QStringLiteral("0"));
+            SetZoneText(k, QStringLiteral("0"));
             SetBack(ZoneInfo[k], mHasLEDBars ? kWhite : kGreyBox);
             if (mHasLEDBars) SetLED(k, 0, 1);
         } else {
@@ -792,6 +839,9 @@ void frmKRVN::LoadScenePresets(int sceneID) {
     sceneLeds_ = {};
     for (size_t i = 0; i < scenes_.size(); ++i)
         if (scenes_[i].id == sceneID) sceneIndex_ = static_cast<int>(i);
+    // The scene the panel shows is the one a rebind after a save comes back to.
+    if (sceneIndex_ >= 0 && sceneIndex_ < static_cast<int>(scenes_.size()) && scenes_[sceneIndex_].id == sceneID)
+        gCurrentSceneID = sceneID;
     const QString nl = QStringLiteral("\n\r");
     if (sceneIndex_ >= 0 && sceneIndex_ < static_cast<int>(scenes_.size())) {
         const scenes::SceneRow& s = scenes_[sceneIndex_];
@@ -802,8 +852,9 @@ void frmKRVN::LoadScenePresets(int sceneID) {
             lbl_Info->setText(Res(130) + nl + Res(131) + nl + nl + Res(141) + nl + Res(142));
         }
         mFade = scenes::ClampFade(s.fade);
+        cmbScenes->setItemText(sceneIndex_, s.name);
         cmbScenes->setCurrentIndex(sceneIndex_);
-        txtScene->setText(s.name);
+        ShowName(txtScene, s.name);
         Label1->setText(QString::number(s.scene));
     }
     ShowDisplay(QString::number(mFade), true);
@@ -815,7 +866,7 @@ void frmKRVN::ShowZoneNames() {
     for (int k = 0; k < 8; ++k) {
         const scenes::ZoneRow* z = ZoneAt(FirstZone() + k);
         const bool has = k < Count() && z;
-        txtZoneName[k]->setText(has ? z->name : QString());
+        ShowName(txtZoneName[k], has ? z->name : QString());
         txtZoneName[k]->setVisible(shown && has);
     }
     mZoneNamesChanged = false;
@@ -837,11 +888,14 @@ bool frmKRVN::SaveScene() {
 }
 
 void frmKRVN::SaveZoneNames() {
+    // Only the boxes the user changed are written; the others keep their stored names whole.
     std::map<int, QString> names;
-    for (int k = 0; k < Count(); ++k) names[FirstZone() + k] = txtZoneName[k]->text();
+    for (int k = 0; k < Count(); ++k)
+        if (txtZoneName[k]->text() != shownZoneNames_[k]) names[FirstZone() + k] = txtZoneName[k]->text();
     try {
-        Store().SaveZoneNames(CurrentUnitID(), names);
-        zones_ = Store().Zones(CurrentUnitID());
+        Store().SaveZoneNames(mShownUnitID, names);
+        zones_ = Store().Zones(mShownUnitID);
+        for (int k = 0; k < 8; ++k) shownZoneNames_[k] = txtZoneName[k]->text();
         mZoneNamesChanged = false;
     } catch (const vb::Error& e) {
         Report(e);
@@ -857,8 +911,8 @@ void frmKRVN::SaveZones() {
         types[FirstZone() + k] = mLoadTypes[i - 1].SetValue;
     }
     try {
-        Store().SaveLoadTypes(CurrentUnitID(), types);
-        zones_ = Store().Zones(CurrentUnitID());
+        Store().SaveLoadTypes(mShownUnitID, types);
+        zones_ = Store().Zones(mShownUnitID);
     } catch (const vb::Error& e) {
         Report(e);
     }
@@ -867,11 +921,12 @@ void frmKRVN::SaveZones() {
 void frmKRVN::SaveSceneName() {
     if (sceneIndex_ < 0 || sceneIndex_ >= static_cast<int>(scenes_.size())) return;
     scenes::SceneRow& s = scenes_[sceneIndex_];
-    if (txtScene->text() == s.name) return;
+    // Written only when the user changed the box: a name shown is never a rename.
+    if (txtScene->text() == shownSceneName_) return;
     try {
         Store().RenameScene(s.id, txtScene->text());
         s.name = scenes::StoredName(txtScene->text());
-        txtScene->setText(s.name);
+        ShowName(txtScene, s.name);
         cmbScenes->setItemText(sceneIndex_, s.name);
     } catch (const vb::Error& e) {
         Report(e);
@@ -1092,8 +1147,8 @@ void frmKRVN::ShowLoadTypes() {
     }
     if (!repairs.empty()) {
         try {
-            Store().SaveLoadTypes(CurrentUnitID(), repairs);
-            zones_ = Store().Zones(CurrentUnitID());
+            Store().SaveLoadTypes(mShownUnitID, repairs);
+            zones_ = Store().Zones(mShownUnitID);
         } catch (const vb::Error& e) {
             Report(e);
         }
@@ -1210,16 +1265,16 @@ void frmKRVN::StepUnitSetting(bool raise) {
         if (mMode == kModeTemporary) {
             mZoneOverride = StepZoneOverride(mZoneOverride, raise);
             ShowDisplay(TemporaryModeCode(mZoneOverride), true);
-            store.SetZoneOverride(CurrentUnitID(), mZoneOverride);
+            store.SetZoneOverride(mShownUnitID, mZoneOverride);
         } else if (mMode == kModeMasterSlider) {
             mPll = StepMasterSlider(mPll, raise);
             ShowDisplay(MasterSliderCode(mPll), true);
             ApplyMasterSlider();
-            store.SetPll(CurrentUnitID(), mPll);
+            store.SetPll(mShownUnitID, mPll);
         } else if (mMode == kModeAirGap) {
             mPll = StepAirGap(mPll);
             ShowDisplay(AirGapCode(mPll), true);
-            store.SetPll(CurrentUnitID(), mPll);
+            store.SetPll(mShownUnitID, mPll);
         }
     } catch (const vb::Error& e) {
         Report(e);
@@ -1284,7 +1339,7 @@ void frmKRVN::RampTick() {
         }
         if (mZoneCount >= 16) {
             try {
-                Store().StepOtherPages(mSceneID, CurrentUnitID(), mZoneCount, mZonePage, ramp_.raise);
+                Store().StepOtherPages(mSceneID, mShownUnitID, mZoneCount, mZonePage, ramp_.raise);
             } catch (const vb::Error& e) {
                 if (!self) return;
                 Report(e);
@@ -1340,7 +1395,11 @@ bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
     const bool pass = k == QChar(13) || k == QChar(8) || k == u'U' || k == u'u' || (k >= u'0' && k <= u'9');
     if (IsShadeLoadType(LoadTypeOfColumn(column))) return true;  // the shade rules apply on key up
     if (!pass) return true;
-    if (k.isDigit() && ZoneInfo[column]->text() == QLatin1String("UA")) ZoneInfo[column]->clear();
+    const QString shown = ZoneInfo[column]->text();
+    if (k.isDigit() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
+        ZoneInfo[column]->clear();
+        ZoneInfo[column]->setMaxLength(TypedLimit(column));  // a typed value has two digits at most
+    }
     return false;
 }
 
@@ -1354,7 +1413,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
             ZoneCell cell{ZoneInfo[column]->text(), zoneTag_[column], ZoneInfo[column]->maxLength()};
             ParseZoneCellText(k, type, cell, ZoneEditor::SceneEditor);
             zoneTag_[column] = cell.tag;
-            ZoneInfo[column]->setText(cell.text);
+            SetZoneText(column, cell.text);
         }
         SetLED(column, TagValue(column), 1);
         return;
@@ -1373,7 +1432,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         const int shown = ZoneTagValue(text);
         if (enterOrBack && shown != -2 && (shown < 1 || shown > 99)) text = QStringLiteral("UA");
     }
-    if (ZoneInfo[column]->text() != text) ZoneInfo[column]->setText(text);
+    if (ZoneInfo[column]->text() != text) SetZoneText(column, text);
     zoneTag_[column] = text == QLatin1String("UA") ? QStringLiteral("-1") : QString::number(ZoneTagValue(text));
     if (mHasLEDBars) {
         SetLED(column, TagValue(column), 1);
@@ -1461,7 +1520,11 @@ void frmKRVN::cmdCopy_Click(int index) {
     if (!dialog) return;
     dialog->setProperty("Tag", QString::number(index));
     QMetaObject::invokeMethod(dialog, "Prepare", Q_ARG(int, index));
+    QPointer<frmKRVN> self(this);
     dialog->Show(forms::vbModal);
+    // The copy wrote scenes behind the panel's back: names and fades are read again, so that a
+    // later save does not put the old values back.
+    if (self) ReloadScenes();
 }
 
 namespace {

@@ -90,6 +90,7 @@ public:
     int mZoneOverride = 0;
     int mPll = 0;
     int mUnitType = 0;
+    int mShownUnitID = 0;  // Units.ID of the unit drawn on the panel; 0 before one is shown
     bool mZoneNamesChanged = false;
     bool mSwitchingUnit = false;
     bool mSettingMode = false;
@@ -112,7 +113,9 @@ public:
 
     int Count() const { return mZoneCount > 8 ? 8 : mZoneCount; }
     int FirstZone() const { return (mZonePage - 1) * 8 + 1; }
-    int CurrentUnitID() const;
+    // The unit the panel shows. Every write of the panel goes to it: the unit list may already
+    // stand on another unit while the old page is saved.
+    int ShownUnitID() const { return mShownUnitID; }
     const scenes::ZoneRow* ZoneAt(int number) const;
     int LoadTypeOfColumn(int column) const;
     int TagValue(int column) const;
@@ -200,7 +203,18 @@ private:
     bool FadeInfoKeyPress(const QString& text);
     void FadeInfoKeyUp();
     void FillSceneChooser();
+    // Reads the shown unit's scenes again (names and fades another write changed) and puts the
+    // chooser back on the scene shown.
+    void ReloadScenes();
+    // A name box shows the whole stored name; its limit holds what is typed, not what is shown.
+    void ShowName(QLineEdit* box, const QString& name);
+    // A zone value box's text; "MAX" is shown whole although only two characters may be typed.
+    void SetZoneText(int column, const QString& text);
+    int TypedLimit(int column) const;
     void SetupLegend();
     void LoadLoadTypes();
     int sceneIndex_ = -1;  // current scene in scenes_
+    // The names as the boxes were given them: a box whose text differs was edited by the user.
+    QString shownSceneName_;
+    std::array<QString, 8> shownZoneNames_;
 };

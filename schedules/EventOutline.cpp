@@ -530,8 +530,8 @@ EventUndoSnapshot& ScheduleUndoSnapshot() {
 
 void ForgetScheduleUndo() { ScheduleUndoSnapshot() = EventUndoSnapshot(); }
 
-bool RestoreUndo(EventOutline& o, const EventUndoSnapshot& snap, int schedule, int tab) {
-    if (!snap.taken || snap.schedule != schedule || snap.tab != tab) return false;
+bool RestoreUndo(EventOutline& o, const EventUndoSnapshot& snap, int schedule, int tab, int session) {
+    if (!snap.taken || snap.session != session || snap.schedule != schedule || snap.tab != tab) return false;
     const int sel = o.selected;
     o.Clear();
     RestoreLines(o, snap.lines, 0);

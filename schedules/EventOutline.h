@@ -146,13 +146,14 @@ PasteResult PasteLines(EventOutline& outline, const std::vector<OutlineLine>& cl
 // next row exists, so the last row's is not.
 void RestoreLines(EventOutline& outline, const std::vector<OutlineLine>& rows, int first);
 
-// The program-wide event clipboard and the editor's undo snapshot, with the schedule and outline it
-// came from so that Undo never restores it elsewhere.
+// The program-wide event clipboard and the editor's undo snapshot, with the editor session (the
+// project it was taken in), schedule and outline it came from so that Undo never restores it elsewhere.
 struct EventClipboard {
     std::vector<OutlineLine> lines;
 };
 struct EventUndoSnapshot {
     bool taken = false;
+    int session = 0;
     int schedule = 0;
     int tab = 0;
     std::vector<OutlineLine> lines;
@@ -162,6 +163,6 @@ EventUndoSnapshot& ScheduleUndoSnapshot();
 // The one Edit-menu undo store is shared with the year calendar: when another editor takes it, the
 // schedule editor's snapshot is gone.
 void ForgetScheduleUndo();
-// Restores the snapshot into the outline when it was taken for that schedule and tab; keeps the
-// selected index. Returns false (and changes nothing) otherwise.
-bool RestoreUndo(EventOutline& outline, const EventUndoSnapshot& snapshot, int schedule, int tab);
+// Restores the snapshot into the outline when it was taken in that session for that schedule and
+// tab; keeps the selected index. Returns false (and changes nothing) otherwise.
+bool RestoreUndo(EventOutline& outline, const EventUndoSnapshot& snapshot, int schedule, int tab, int session);

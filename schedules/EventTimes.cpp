@@ -25,18 +25,22 @@ std::optional<int> ParseAstroOffset(const QString& text) {
     // Hours are the digits before the separator (at most 2 by the entry's limit), minutes the last two.
     int h = 0;
     int m = 0;
+    bool ok = true;
     static const QRegularExpression lead(QStringLiteral("^\\d+"));
     const auto hm = lead.match(s);
-    if (hm.hasMatch()) h = hm.captured(0).toInt();
+    if (hm.hasMatch()) h = hm.captured(0).toInt(&ok);
     const QString last = s.right(2);
-    bool ok = false;
-    m = last.toInt(&ok);
-    if (!ok) m = 0;
+    bool minutesOk = false;
+    m = last.toInt(&minutesOk);
+    if (!minutesOk) m = 0;
     if (!s.contains(QRegularExpression(QStringLiteral("\\D")))) {
         // Digits only: the last two are the minutes.
-        h = s.size() > 2 ? s.left(s.size() - 2).toInt() : 0;
+        h = 0;
+        if (s.size() > 2) h = s.left(s.size() - 2).toInt(&ok);
         m = s.isEmpty() ? 0 : s.right(2).toInt();
     }
+    // More hours than a time has (or than a number holds) make no offset, never 0.
+    if (!ok || h > 23) return std::nullopt;
     const int minutes = h * 60 + m;
     return (kind == 1 || kind == 3) ? -minutes : minutes;
 }
@@ -81,9 +85,14 @@ AstroEntry NormalizeAstroTime(const QString& typed, const QString& sepIn) {
             out.text = t;
             return out;
         }
-        hours = h.isEmpty() ? 0 : h.toInt();
+        bool ok = true;
+        hours = h.isEmpty() ? 0 : h.toInt(&ok);
         // One digit after the separator is minutes ("1:5" is five past), never tens of minutes.
         minutes = m.toInt();
+        if (!ok) {
+            out.text = t;
+            return out;  // more hours than a number holds: no valid time, never 0
+        }
     } else {
         if (!digits.match(num).hasMatch()) {
             out.text = t;
@@ -96,8 +105,13 @@ AstroEntry NormalizeAstroTime(const QString& typed, const QString& sepIn) {
         } else if (num.size() == 2) {
             minutes = num.toInt();
         } else {
-            hours = num.left(num.size() - 2).toInt();
+            bool ok = false;
+            hours = num.left(num.size() - 2).toInt(&ok);
             minutes = num.right(2).toInt();
+            if (!ok) {
+                out.text = t;
+                return out;  // more hours than a number holds: no valid time, never 0
+            }
         }
     }
     if (minutes > 59 || hours > 23) {

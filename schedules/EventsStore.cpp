@@ -1,5 +1,9 @@
 #include "schedules/EventsStore.h"
 
+#include "project/ProjectGlobals.h"
+
+#include <algorithm>
+
 namespace EventsStore {
 
 namespace {
@@ -37,22 +41,13 @@ void Insert(jet::Database& db, const StoredEvent& e) {
                jet::Params{e.index, e.schedule, e.time, e.type, e.command, e.device});
 }
 
-// Runs `work` in a transaction of the default workspace: committed when it returns, rolled back
-// (and the error passed on) when it throws.
+// Runs `work` in a transaction of the workspace: committed when it returns, rolled back (and the
+// error passed on) when it throws or its commit fails.
 template <typename Fn>
 void InTransaction(Fn&& work) {
-    jet::Workspace& ws = jet::Workspace::Default();
-    ws.BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        try {
-            ws.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-    ws.CommitTrans();
+    WorkspaceTransaction transaction;
+    work();
+    transaction.Commit();
 }
 
 }  // namespace
@@ -64,16 +59,27 @@ std::vector<StoredEvent> ReadTimed(jet::Database& db, int schedule) {
 }
 
 std::vector<StoredEvent> ReadAstronomic(jet::Database& db, int schedule) {
-    return Read(db,
-                QStringLiteral("SELECT * FROM Events WHERE Schedule = ? AND Type >= 1 AND Type <= 4 "
-                               "ORDER BY Type, [Time], [Index] DESC"),
-                jet::Params{schedule});
+    std::vector<StoredEvent> rows =
+        Read(db,
+             QStringLiteral("SELECT * FROM Events WHERE Schedule = ? AND Type >= 1 AND Type <= 4 "
+                            "ORDER BY Type, [Time], [Index] DESC"),
+             jet::Params{schedule});
+    // Events of both kinds of one side can share a time line (an event 0:00 after sunrise stands
+    // under SUNRISE with those at sunrise): by side and time, then stored order whatever the kind, so
+    // a save writes them back in the order they were shown.
+    std::stable_sort(rows.begin(), rows.end(), [](const StoredEvent& a, const StoredEvent& b) {
+        const bool sunsetA = a.type >= 3, sunsetB = b.type >= 3;
+        if (sunsetA != sunsetB) return sunsetB;
+        if (a.time != b.time) return a.time < b.time;
+        return a.index > b.index;
+    });
+    return rows;
 }
 
 std::vector<StoredEvent> ReadSchedule(jet::Database& db, int schedule, int types) {
     return Read(db,
                 QStringLiteral("SELECT * FROM Events WHERE Schedule = ?") + QLatin1String(TypeFilter(types)) +
-                    QStringLiteral(" ORDER BY Type, [Time]"),
+                    QStringLiteral(" ORDER BY Type, [Time], [Index]"),
                 jet::Params{schedule});
 }
 

@@ -14,10 +14,11 @@ namespace EventsStore {
 // Timed events (Type 0) of a schedule by Time; events sharing a time in descending Index, so the
 // outline shows them in stored order.
 std::vector<StoredEvent> ReadTimed(jet::Database& db, int schedule);
-// Astronomic events (Type 1..4) by Type, Time and descending Index.
+// Astronomic events (Type 1..4): the sunrise side (Types 1, 2) before the sunset side (3, 4), each by
+// Time; events of one side sharing a time in descending Index, whatever their Type.
 std::vector<StoredEvent> ReadAstronomic(jet::Database& db, int schedule);
-// A schedule's events by Type and Time (the day view's order); types: -1 all, 0 timed only (Type 0),
-// 1 astronomic only (Type other than 0).
+// A schedule's events by Type, Time and Index (the day view's order); types: -1 all, 0 timed only
+// (Type 0), 1 astronomic only (Type other than 0).
 std::vector<StoredEvent> ReadSchedule(jet::Database& db, int schedule, int types = -1);
 
 // Replaces the schedule's timed (astronomic == false: Type 0) or astronomic (Type 1..4) rows by

@@ -370,7 +370,8 @@ void WSControl::Form_QueryUnload(int& cancel, int unloadMode) {
     try {
         if (SaveWallstationControls()) mUnchanged = true;
         else ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The wallstation control settings"), e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "schedules/basSSQ.h"
 
 #include "platform/vb.h"
+#include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 
 #include <QString>
@@ -15,8 +16,10 @@ bool gSSQUndoTaken = false;
 bool gSSQLoaded = false;
 
 namespace {
-// The project file the undo copy was taken in: a copy never restores into another project.
-QString gSSQUndoProject;
+// The editor session the undo copy was taken in: a copy never restores into another project (two
+// new projects share an empty path, and a file opened again after its changes were dropped shares
+// its path with what was dropped).
+int gSSQUndoSession = -1;
 }  // namespace
 
 namespace {
@@ -32,11 +35,11 @@ SSQStep Empty() { return SSQStep{vb::True, -1, 0, 0}; }
 void SSQSaveUndo() {
     for (int n = 1; n <= 60; ++n) gSSQUndoSteps[n] = gSSQSteps[n];
     gSSQUndoTaken = true;
-    gSSQUndoProject = gProjectPath;
+    gSSQUndoSession = gEditorSession;
 }
 
 void SSQRestoreUndo() {
-    if (!gSSQUndoTaken || gSSQUndoProject != gProjectPath) return;
+    if (!gSSQUndoTaken || gSSQUndoSession != gEditorSession) return;
     for (int n = 1; n <= 60; ++n) {
         gSSQSteps[n] = gSSQUndoSteps[n];
         gSSQSteps[n].Changed = gSSQSteps[n] == gSSQStoredSteps[n] ? vb::False : vb::True;

@@ -686,7 +686,8 @@ void frmLocation::Form_Deactivate() {
     if (savedByDone_ || leaving_ || gProjectDB.IsNothing()) return;
     try {
         ApplySaveRule();
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The location"), e);
     }
 }
 
@@ -707,7 +708,8 @@ void frmLocation::Form_Unload(int& cancel) {
     if (isVisible() && !savedByDone_ && !gProjectDB.IsNothing()) {
         try {
             ApplySaveRule();
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The location"), e);
         }
     }
     try {

@@ -9,6 +9,7 @@
 #include "shell/Strings.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -152,7 +153,13 @@ void frmMonthTemplate::Form_Activate() {
 
 void frmMonthTemplate::StoreChanges() {
     if (mChanged) {
-        SaveMonth(this, Position());
+        try {
+            SaveMonth(this, Position());
+        } catch (const vb::Error& e) {
+            // The marks stay on the page (still changed) for the next occasion.
+            ShowWriteFailure(QStringLiteral("The calendar of %1").arg(QLocale::c().monthName(Month())), e);
+            return;
+        }
         frmYearView* year = YearWindow();
         if (year && year->isVisible()) DrawYearMonth(Month(), Position());
         mChanged = false;
@@ -163,10 +170,7 @@ void frmMonthTemplate::StoreChanges() {
 
 void frmMonthTemplate::Form_Deactivate() {
     if (done_) return;
-    try {
-        StoreChanges();
-    } catch (const vb::Error&) {
-    }
+    StoreChanges();
 }
 
 void frmMonthTemplate::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -180,10 +184,7 @@ void frmMonthTemplate::Form_QueryUnload(int& cancel, int unloadMode) {
 
 void frmMonthTemplate::Form_Unload(int& cancel) {
     // A page the program unloads keeps what was dropped on it and gives the month button back.
-    try {
-        StoreChanges();
-    } catch (const vb::Error&) {
-    }
+    StoreChanges();
     cancel = gKeepFormsOpen ? 1 : 0;
     if (!cancel) {
         done_ = true;

@@ -12,6 +12,7 @@
 #include "shell/Strings.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
@@ -78,14 +79,19 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->setText(index.data(Qt::EditRole).toString());
+            // The box shows the stored hold whole, also one longer than two digits can be typed.
+            const QString shown = index.data(Qt::EditRole).toString();
+            line->setMaxLength(std::max<int>(2, int(shown.size())));
+            line->setText(shown);
         }
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, line->text(), Qt::EditRole);
+            // Only what was typed is written: entering and leaving the cell keeps the stored hold (a
+            // hold of 100 s shows as 1 m and would come back as 60 s).
+            if (line->isModified()) model->setData(index, line->text(), Qt::EditRole);
         }
     }
 
@@ -426,7 +432,8 @@ void frmSSQ::Form_Deactivate() {
     CommitEdit();
     try {
         SaveSSQ();
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The super sequence"), e);
     }
 }
 
@@ -445,7 +452,8 @@ void frmSSQ::Form_Unload(int& cancel) {
         CommitEdit();
         try {
             SaveSSQ();
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The super sequence"), e);
         }
     }
     cancel = gKeepFormsOpen ? 1 : 0;

@@ -385,6 +385,8 @@ void frmSchSetup::Form_Unload(int& cancel) {
     if (gTimedEventsChanged || gAstroEventsChanged) SaveScheduleEvents();
     DoEvents();
     cancel = gKeepFormsOpen ? 1 : 0;
+    // The editor's session ends with its window (a save keeps both): its undo copy goes with it.
+    if (!cancel) ForgetScheduleUndo();
 }
 
 void frmSchSetup::listSchedule_Click() {
@@ -474,6 +476,7 @@ bool frmSchSetup::SaveScheduleEvents() {
             ChangedFlag(i) = vb::False;
         } catch (const std::exception& e) {
             ok = false;
+            NoteWriteFailure();  // the edits stay in the outline
             ++prompts_;
             ui::MsgBox(QStringLiteral("The schedule's events could not be saved: ") + QString::fromUtf8(e.what()),
                        ui::vbExclamation);
@@ -571,7 +574,8 @@ void frmSchSetup::cmdNewTime_Click() {
         const int v = TimeTextToMinutes(text, SystemTimeStyle());
         if (v >= 0) added = AddTimeLine(outline_[0], false, text, v, 0);
     } else if (tab == 1) {
-        added = AddTimeLine(outline_[1], true, text, ParseAstroOffset(text).value_or(0), ParseAstroKind(text));
+        // A text without an offset adds nothing (it is never taken for sunrise or sunset).
+        if (const std::optional<int> offset = ParseAstroOffset(text)) added = AddTimeLine(outline_[1], true, text, *offset, ParseAstroKind(text));
     }
     if (added >= 0) DrawOutline(tab);
     txtNewTime->clear();
@@ -941,6 +945,7 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
 void frmSchSetup::SaveScheduleUndo() {
     EventUndoSnapshot& snap = ScheduleUndoSnapshot();
     snap.taken = true;
+    snap.session = gEditorSession;
     snap.schedule = gCurrentSchedule;
     snap.tab = gScheduleTab;
     snap.lines = outline_[gScheduleTab == 1 ? 1 : 0].lines;
@@ -1005,7 +1010,7 @@ void frmSchSetup::ScheduleEdit(int command) {
 
 void frmSchSetup::ScheduleUndo() {
     const int tab = gScheduleTab == 1 ? 1 : 0;
-    if (!RestoreUndo(outline_[tab], ScheduleUndoSnapshot(), gCurrentSchedule, tab)) return;
+    if (!RestoreUndo(outline_[tab], ScheduleUndoSnapshot(), gCurrentSchedule, tab, gEditorSession)) return;
     MarkChanged(tab);
     DrawOutline(tab);
 }

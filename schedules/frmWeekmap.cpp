@@ -111,6 +111,34 @@ void frmWeekmap::Form_Activate() {
     } catch (const vb::Error&) {
         mLoading = false;
     }
+    ShowUnstored();
+}
+
+void frmWeekmap::ShowUnstored() {
+    const bool loading = mLoading;
+    mLoading = true;
+    for (const auto& [day, schedule] : mUnstored) DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+    mLoading = loading;
+}
+
+void frmWeekmap::StoreUnstored() {
+    if (mUnstored.empty() || gProjectDB.IsNothing()) return;
+    try {
+        if (IsGone(gWeekMapRS)) LoadOptions();
+        gWeekMapRS.MoveFirst();
+        gWeekMapRS.Edit();
+        for (const auto& [day, schedule] : mUnstored) gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
+        gWeekMapRS.Update();
+        mUnstored.clear();
+        gSaved = vb::False;
+    } catch (const vb::Error& e) {
+        try {
+            if (!gWeekMapRS.IsNothing() && gWeekMapRS.EditMode() != 0) gWeekMapRS.CancelUpdate();
+        } catch (const vb::Error&) {
+        }
+        ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);
+    }
+    ShowUnstored();
 }
 
 void frmWeekmap::mSetDaySchedule(int day, int schedule) {
@@ -129,14 +157,23 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
             DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
         }
         store();
+        mUnstored.erase(day);
         gSaved = vb::False;
     } catch (const vb::Error&) {
         try {
             LoadOptions();
             DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
             store();
+            mUnstored.erase(day);
             gSaved = vb::False;
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            try {
+                if (!gWeekMapRS.IsNothing() && gWeekMapRS.EditMode() != 0) gWeekMapRS.CancelUpdate();
+            } catch (const vb::Error&) {
+            }
+            mUnstored[day] = schedule;  // the choice stays shown and is written at the next occasion
+            ShowUnstored();
+            ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);
         }
     }
 }
@@ -152,6 +189,8 @@ void frmWeekmap::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmWeekmap::Form_Unload(int& cancel) {
+    StoreUnstored();  // a save unloads the window first: what is shown goes into the project
+    if (!cancel && !gKeepFormsOpen) mUnstored.clear();
     try {
         if (!gWeekMapRS.IsNothing()) gWeekMapRS.Close();
     } catch (const vb::Error&) {

@@ -2,6 +2,7 @@
 // weekday, each choice written to the project's `Weekmap` row at once.
 #pragma once
 
+#include <map>
 #include "platform/forms.h"
 
 #include <array>
@@ -40,4 +41,9 @@ protected:
 private:
     void LoadOptions();
     bool mLoading = false;
+    // Choices whose write failed (day -> schedule): still shown, written at the next occasion (a
+    // later choice, the window's unloading, which a save does first).
+    std::map<int, int> mUnstored;
+    void ShowUnstored();
+    void StoreUnstored();
 };

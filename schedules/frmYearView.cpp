@@ -226,7 +226,8 @@ void frmYearView::Form_Unload(int& cancel) {
     // Block edits the user has not yet saved with Done belong in the file too.
     try {
         SaveMonth(this, 0);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The calendar"), e);
     }
     cancel = gKeepFormsOpen ? 1 : 0;
 }

@@ -3,6 +3,9 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 
+#include <algorithm>
+#include <vector>
+
 const QStringList& CircuitCountChoices() {
     static const QStringList c = {QStringLiteral("3"),  QStringLiteral("4"),  QStringLiteral("8"),  QStringLiteral("12"),
                                   QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("24"), QStringLiteral("28"),
@@ -11,7 +14,27 @@ const QStringList& CircuitCountChoices() {
     return c;
 }
 
-int NextPanelAddress(jet::Database db) { return vb::NzInt(db.Lookup(QStringLiteral("SELECT Max(Address) FROM Panels"))) + 1; }
+int NextPanelAddress(jet::Database db) {
+    const int highest = vb::NzInt(db.Lookup(QStringLiteral("SELECT Max(Address) FROM Panels")));
+    if (highest < kMaxPanelAddress) return std::max(highest, 0) + 1;
+    // No address above the last one: circuits find their panel by address, so take one not in use.
+    std::vector<bool> used(size_t(kMaxPanelAddress) + 1, false);
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Address FROM Panels"), jet::dbOpenSnapshot);
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const int a = vb::NzInt(rs.Value(QStringLiteral("Address")));
+        if (a >= 1 && a <= kMaxPanelAddress) used[size_t(a)] = true;
+    }
+    rs.Close();
+    for (int a = 1; a <= kMaxPanelAddress; ++a)
+        if (!used[size_t(a)]) return a;
+    return 0;
+}
+
+QString NoPanelAddressText() {
+    return QStringLiteral("No panel can be added: every panel address from 1 to %1 is in use.").arg(kMaxPanelAddress);
+}
+
+QString NewPanelName(int address) { return QStringLiteral("PANEL %1").arg(address); }
 
 void AppendCircuits(jet::Database db, int panel, int from, int to) {
     for (int k = from; k <= to; ++k)
@@ -22,7 +45,7 @@ void AppendCircuits(jet::Database db, int panel, int from, int to) {
 
 void AddPanel(jet::Database db, int address) {
     db.Execute(QStringLiteral("INSERT INTO Panels (ID, Address, PanelName, CircuitCount) VALUES (?, ?, ?, 3)"),
-               jet::Params{address, address, QStringLiteral("PANEL %1").arg(address)});
+               jet::Params{address, address, NewPanelName(address)});
     AppendCircuits(db, address, 1, 3);
 }
 

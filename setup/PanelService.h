@@ -12,8 +12,15 @@
 // The counts the "Number of Circuits" list offers.
 const QStringList& CircuitCountChoices();
 
+// The highest address a panel can have (the address field's range).
+constexpr int kMaxPanelAddress = 32767;
 // The address a new panel takes: one more than the highest address of all Panels rows, 1 when none.
+// When the highest address is the last one, the lowest address not in use; 0 when every address is.
 int NextPanelAddress(jet::Database db);
+// What the user is told when no address is left for a new panel.
+QString NoPanelAddressText();
+// The name a new panel gets, and an emptied name becomes: "PANEL " and the address.
+QString NewPanelName(int address);
 // Appends panel `address` ("PANEL n", 3 circuits) with its circuit rows 1 to 3.
 void AddPanel(jet::Database db, int address);
 // Appends circuit rows from..to of a panel with the values of a new circuit.

@@ -3,6 +3,7 @@
 #include "platform/vb.h"
 
 #include <algorithm>
+#include <limits>
 
 int UnitAddressCount(int type) {
     const int zones = type > 0 ? ZoneCount(type) : 0;
@@ -21,7 +22,14 @@ int CellNumber(const QVariant& value) {
     bool ok = false;
     const double d = value.toString().trimmed().toDouble(&ok);
     if (!ok) return 0;
-    return static_cast<int>(d < 0 ? d - 0.5 : d + 0.5);
+    const double rounded = d < 0 ? d - 0.5 : d + 0.5;
+    if (!(rounded > double(std::numeric_limits<int>::min()) - 1.0 && rounded < double(std::numeric_limits<int>::max()) + 1.0))
+        return 0;
+    return static_cast<int>(rounded);
+}
+
+QString RefusedEditText(const QString& description) {
+    return QStringLiteral("The change was not stored: ") + description;
 }
 
 std::vector<ModelEntry> OrderModelList(const std::vector<ModelEntry>& byId) {

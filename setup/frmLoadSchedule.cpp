@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -19,10 +20,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -30,6 +34,7 @@ constexpr int px(int twips) { return events::TwipsToPixels(twips); }
 QString Res(int id) { return LoadResString(id + gResOffset); }
 
 void Report(const vb::Error& e) {
+    NoteWriteFailure();  // what the window shows is not all in the working copy
     ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
 }
 
@@ -76,7 +81,10 @@ bool PanelGridModel::setData(const QModelIndex& index, const QVariant& value, in
         return true;
     }
     if (index.column() == 1) {
-        if (!QIdentityProxyModel::setData(index, value.toString().left(32), role)) return false;
+        // The name field holds no empty text: an emptied name becomes the name a new panel gets.
+        QString name = textcap::LeftCharacters(value.toString(), 32);
+        if (name.trimmed().isEmpty()) name = NewPanelName(CellNumber(QIdentityProxyModel::data(this->index(index.row(), 0), Qt::EditRole)));
+        if (!QIdentityProxyModel::setData(index, name, role)) return false;
         gSaved = vb::False;
         return true;
     }
@@ -95,19 +103,40 @@ QString DimmerGridModel::Text(const std::vector<ValueItem>& list, int value) {
     return QString::number(value);
 }
 
+QString DimmerGridModel::Text(const std::vector<ValueItem>& list, const QVariant& stored) {
+    // Null and empty are "not assigned"; a whole number goes through the list; anything else (text, a
+    // fraction, a number beyond an int) is shown as it is stored.
+    if (vb::IsNull(stored)) return Text(list, 0);
+    bool ok = false;
+    int value = 0;
+    if (stored.typeId() == QMetaType::QString) {
+        const QString t = stored.toString().trimmed();
+        if (t.isEmpty()) return Text(list, 0);
+        value = t.toInt(&ok);
+    } else {
+        const double d = stored.toDouble(&ok);
+        ok = ok && d == std::floor(d) && d >= double(std::numeric_limits<int>::min()) && d <= double(std::numeric_limits<int>::max());
+        if (ok) value = static_cast<int>(d);
+    }
+    return ok ? Text(list, value) : stored.toString();
+}
+
 QVariant DimmerGridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     if (col == dcDimmer && role == Qt::BackgroundRole) return QApplication::palette().button().color();
     if (role == Qt::DisplayRole) {
-        const int v = vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole));
+        // Only the columns shown through a value list are numbers; the circuit's number and name are
+        // free text.
+        const std::vector<ValueItem>* list = nullptr;
         switch (col) {
-        case dcUnit: return Text(unitByAddress, v);
-        case dcUnitName: return Text(unitByName, v);
-        case dcZone: return Text(zoneByNumber, v);
-        case dcZoneName: return Text(zoneByName, v);
-        case dcLoadType: return Text(loadTypes, v);
+        case dcUnit: list = &unitByAddress; break;
+        case dcUnitName: list = &unitByName; break;
+        case dcZone: list = &zoneByNumber; break;
+        case dcZoneName: list = &zoneByName; break;
+        case dcLoadType: list = &loadTypes; break;
         default: break;
         }
+        if (list) return Text(*list, QIdentityProxyModel::data(index, Qt::EditRole));
     }
     return QIdentityProxyModel::data(index, role);
 }
@@ -118,7 +147,7 @@ bool DimmerGridModel::setData(const QModelIndex& index, const QVariant& value, i
     case dcCircuitNumber:
     case dcCircuitName: {
         const int cap = index.column() == dcCircuitNumber ? 8 : 16;
-        if (!QIdentityProxyModel::setData(index, value.toString().left(cap), role)) return false;
+        if (!QIdentityProxyModel::setData(index, textcap::LeftCharacters(value.toString(), cap), role)) return false;
         gSaved = vb::False;
         return true;
     }
@@ -162,11 +191,11 @@ QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         e = box;
     } else if (!circuits_ && c == 1) {
         auto* line = new QLineEdit(parent);
-        line->setMaxLength(32);
+        textcap::CapLineEdit(line, 32);
         e = line;
     } else if (circuits_ && (c == dcCircuitNumber || c == dcCircuitName)) {
         auto* line = new QLineEdit(parent);
-        line->setMaxLength(c == dcCircuitNumber ? 8 : 16);
+        textcap::CapLineEdit(line, c == dcCircuitNumber ? 8 : 16);
         e = line;
     } else if (circuits_ && c == dcUnit && dimmers) {
         e = combo(dimmers->unitByAddress);
@@ -296,10 +325,28 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         if (!followingSuppressed_) FollowPanel();
     });
     connect(panels_, &PanelGridModel::countPicked, this, &frmLoadSchedule::CountPicked);
+    // A cell write the database refuses is said, not dropped: the grid shows the stored value again.
+    for (jet::RecordsetModel* source : {panelsSource_, dimmersSource_})
+        connect(source, &jet::RecordsetModel::editFailed, this, [](int, const QString& description) {
+            ui::MsgBox(RefusedEditText(description), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        });
     connect(dimmers_, &DimmerGridModel::unitPicked, this, &frmLoadSchedule::UnitPicked);
     connect(tdbgridDimmers->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmLoadSchedule::DimmerRowColChange);
     connect(Cmbzones, &QComboBox::activated, this, &frmLoadSchedule::ZonePicked);
-    connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmLoadSchedule::HeadClick);
+    // A heading only sorts: the view's own reaction to a heading press (selecting the column and
+    // moving the current cell into it, which would open the zone picker or say "No Zones!") is
+    // replaced by the window's, which selects headings without touching the current cell.
+    QHeaderView* heads = tdbgridDimmers->horizontalHeader();
+    // (The view ties itself to the header by name in some Qt versions and by member in others.)
+    disconnect(heads, SIGNAL(sectionPressed(int)), tdbgridDimmers, SLOT(selectColumn(int)));
+    disconnect(heads, &QHeaderView::sectionPressed, tdbgridDimmers, &QTableView::selectColumn);
+    disconnect(heads, SIGNAL(sectionEntered(int)), tdbgridDimmers, SLOT(_q_selectColumn(int)));
+    heads->viewport()->installEventFilter(this);
+    connect(heads, &QHeaderView::sectionPressed, this, &frmLoadSchedule::HeadPress);
+    connect(heads, &QHeaderView::sectionEntered, this, [this](int column) {
+        if (headPressed_ >= 0) SelectHeadings(headAnchor_, column);
+    });
+    connect(heads, &QHeaderView::sectionClicked, this, &frmLoadSchedule::HeadClick);
     connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ArrangeHeadPanels(); });
     connect(tdbgridDimmers->verticalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
     connect(tdbgridDimmers->horizontalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
@@ -555,14 +602,18 @@ void frmLoadSchedule::cmdAddPanel_Click() {
     busy_ = true;
     try {
         const int n = NextPanelAddress(gProjectDB);
-        WorkspaceTransaction trans;
-        AddPanel(gProjectDB, n);
-        trans.Commit();
-        gSaved = vb::False;
-        OpenGlobalCursors();
-        OpenPanels(n);
+        if (n <= 0) {
+            ui::MsgBox(NoPanelAddressText(), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        } else {
+            WorkspaceTransaction trans;
+            AddPanel(gProjectDB, n);
+            trans.Commit();
+            gSaved = vb::False;
+            OpenGlobalCursors();
+            OpenPanels(n);
+        }
     } catch (const vb::Error& e) {
-        Report(e);
+        ui::MsgBox(QStringLiteral("The panel could not be added: ") + e.Description(), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
     }
     busy_ = false;
 }
@@ -698,25 +749,76 @@ void frmLoadSchedule::ZonePicked(int index) {
     }
 }
 
+void frmLoadSchedule::HeadPress(int column) {
+    headPressed_ = column;
+    if (headShift_ && headAnchor_ >= 0) {
+        SelectHeadings(headAnchor_, column);
+    } else {
+        headAnchor_ = column;
+        SelectHeadings(column, column);
+    }
+}
+
+void frmLoadSchedule::SelectHeadings(int from, int to) {
+    const int first = std::min(from, to), last = std::max(from, to);
+    QItemSelectionModel* sel = tdbgridDimmers->selectionModel();
+    if (first < 0 || dimmers_->rowCount() == 0) {
+        sel->clearSelection();
+        return;
+    }
+    // Selecting leaves the current cell where it is.
+    sel->select(QItemSelection(dimmers_->index(0, first), dimmers_->index(dimmers_->rowCount() - 1, last)),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+}
+
+bool frmLoadSchedule::SelectedHeadings(int& first, int& last) const {
+    const QModelIndexList selected = tdbgridDimmers->selectionModel()->selectedColumns();
+    if (selected.isEmpty()) return false;
+    first = dcLoadType;
+    last = dcPanel;
+    for (const QModelIndex& i : selected) {
+        first = std::min(first, i.column());
+        last = std::max(last, i.column());
+    }
+    return true;
+}
+
 void frmLoadSchedule::HeadClick(int column) {
-    QModelIndexList selected = tdbgridDimmers->selectionModel()->selectedColumns();
+    headPressed_ = -1;
     int first = column, last = column;
-    if (selected.size() > 1) {
-        first = 8, last = 0;
-        for (const QModelIndex& i : selected) {
-            first = std::min(first, i.column());
-            last = std::max(last, i.column());
-        }
-    }
+    if (!SelectedHeadings(first, last) || first == last) first = last = column;
+    SortByHeadings(first, last);
+}
+
+void frmLoadSchedule::SortByHeadings(int first, int last) {
+    dimmerDelegate_->CommitOpenEditor();
     DimmerSortClause = ::DimmerSortClause(first, last);
-    if (first == last) {
-        lblSort[1]->setText(Res(534) + dimmersSource_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        lblSort[1]->repaint();
-    }
+    // The label names the heading the rows are sorted by first (the first of a range), as the window
+    // does for a range selected when it opens; a label left naming an earlier sort would be wrong.
+    lblSort[1]->setText(Res(534) + dimmersSource_->headerData(first, Qt::Horizontal, Qt::DisplayRole).toString());
+    lblSort[1]->repaint();
     OpenDimmers();
+    // The re-query cleared the selection: the sorted headings stay selected, so Shift+click extends them.
+    SelectHeadings(first, last);
 }
 
 bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tdbgridDimmers->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            headShift_ = (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;
+        } else if (event->type() == QEvent::MouseButtonRelease && headPressed_ >= 0) {
+            // Released over the heading it was pressed on: the heading click sorts. Released anywhere
+            // else after a drag across headings: the selected range sorts here.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int under = tdbgridDimmers->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+            if (under != headPressed_) {
+                headPressed_ = -1;
+                int first = 0, last = 0;
+                if (SelectedHeadings(first, last)) SortByHeadings(first, last);
+            }
+        }
+        return false;
+    }
     if (watched == tdbgridPanels && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();

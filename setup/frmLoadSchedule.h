@@ -50,6 +50,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     static QString Text(const std::vector<ValueItem>& list, int value);
+    static QString Text(const std::vector<ValueItem>& list, const QVariant& stored);
 signals:
     void unitPicked(int row, int unit);
 };
@@ -118,6 +119,10 @@ private:
     void PlaceZoneCombo();
     void ZonePicked(int index);
     void HeadClick(int column);
+    void HeadPress(int column);
+    void SelectHeadings(int from, int to);
+    bool SelectedHeadings(int& first, int& last) const;
+    void SortByHeadings(int first, int last);
     void ArrangeHeadPanels();
     int CurrentCircuit(int row) const;
 
@@ -132,6 +137,9 @@ private:
     bool fillingZones_ = false;
     bool followingSuppressed_ = false;
     bool dataClosed_ = false;  // a save closed the grids' data; the next activation reopens it
+    int headAnchor_ = -1;      // the heading a Shift+click or a drag extends from
+    int headPressed_ = -1;     // the heading the mouse went down on, until it comes up
+    bool headShift_ = false;   // Shift was held when it went down
 };
 
 class frmRefControl : public forms::Form {

@@ -3,6 +3,7 @@
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -93,7 +94,7 @@ bool UnitGridModel::setData(const QModelIndex& index, const QVariant& value, int
         return true;
     }
     if (index.column() == ucName) {
-        if (!QIdentityProxyModel::setData(index, value.toString().left(32), role)) return false;
+        if (!QIdentityProxyModel::setData(index, textcap::LeftCharacters(value.toString(), 32), role)) return false;
         gSaved = vb::False;
         return true;
     }
@@ -133,7 +134,7 @@ QWidget* UnitCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         editor = combo;
     } else if (index.column() == ucName) {
         auto* line = new QLineEdit(parent);
-        line->setMaxLength(32);
+        textcap::CapLineEdit(line, 32);
         editor = line;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -248,6 +249,9 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     connect(tdbgridMains->selectionModel(), &QItemSelectionModel::currentChanged, this, &UnitListForm::RowColChange);
     connect(model_, &UnitGridModel::modelPicked, this, &UnitListForm::ModelPicked);
     connect(source_, &QAbstractItemModel::modelReset, this, &UnitListForm::ApplyLayout);
+    // A write the database refuses is said, not dropped: the grid shows the stored row again.
+    connect(source_, &jet::RecordsetModel::editFailed, this,
+            [](int, const QString& description) { ui::MsgBox(RefusedEditText(description), ui::vbOKOnly + ui::vbExclamation); });
 
     for (int i = 0; i < 3; ++i) {
         lblHead[i] = new QLabel(this);
@@ -375,6 +379,7 @@ void UnitListForm::LeaveSteps() {
         trans.Commit();
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
     }
     ui::SetMousePointer(ui::vbDefault);
@@ -424,6 +429,7 @@ void UnitListForm::Toggle(const QModelIndex& index) {
     try {
         if (!ToggleTalksTo(gProjectDB, id, col - 5)) return;
     } catch (const vb::Error& e) {
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
         return;
     }
@@ -499,6 +505,7 @@ void UnitListForm::ModelPicked(int row, int newType) {
         });
         unitRow = plan.unitId - 1;
     } catch (const vb::Error& e) {
+        NoteWriteFailure();
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
     } catch (const std::exception& e) {
         ui::MsgBox(QString::fromLocal8Bit(e.what()), ui::vbOKOnly + ui::vbExclamation);

@@ -104,18 +104,8 @@ void SplitDigits(const QString& digits, QString& hh, QString& mm) {
     }
 }
 
-QString Invalid(const QString& s) {
-    ui::MsgBox(QStringLiteral("Invalid Time: ") + s, ui::vbInformation, QStringLiteral("Alert"));
-    return QString();
-}
-
-}  // namespace
-
-QString FormatTime(const QString& timeText, const QString& referenceMinutes) {
-    return FormatTime(timeText, referenceMinutes, SystemTimeStyle());
-}
-
-QString FormatTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style) {
+// The normalised time, or "" with the text that was tried in `tried` when it is no time.
+QString Normalize(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style, QString& tried) {
     QString s = timeText.trimmed().toUpper();
     const QString& am = style.am;
     const QString& pm = style.pm;
@@ -162,7 +152,10 @@ QString FormatTime(const QString& timeText, const QString& referenceMinutes, con
             if (!referenceMinutes.isEmpty() && vb::Val(referenceMinutes) >= 720.0) {
                 bool ok = false;
                 const int hour = hh.trimmed().toInt(&ok);
-                if (!ok) return Invalid(s);
+                if (!ok) {
+                    tried = s;
+                    return QString();
+                }
                 if (hour < 12) hh = QString::number(hour + 12);
             }
             s = FormatAsTime(hh + QStringLiteral(":") + mm, style, true);
@@ -170,5 +163,24 @@ QString FormatTime(const QString& timeText, const QString& referenceMinutes, con
     }
     int minutes = 0;
     if (ReadTimeOfDay(s, style, minutes)) return s;
-    return Invalid(s);
+    tried = s;
+    return QString();
+}
+
+}  // namespace
+
+QString NormalizeTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style) {
+    QString tried;
+    return Normalize(timeText, referenceMinutes, style, tried);
+}
+
+QString FormatTime(const QString& timeText, const QString& referenceMinutes) {
+    return FormatTime(timeText, referenceMinutes, SystemTimeStyle());
+}
+
+QString FormatTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style) {
+    QString tried;
+    const QString time = Normalize(timeText, referenceMinutes, style, tried);
+    if (time.isEmpty()) ui::MsgBox(QStringLiteral("Invalid Time: ") + tried, ui::vbInformation, QStringLiteral("Alert"));
+    return time;
 }

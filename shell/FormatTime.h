@@ -22,6 +22,9 @@ QString TimeOfDayText(int minutes, const TimeStyle& style);
 // text, or "" after the message "Invalid Time: ..." when the text is no time.
 QString FormatTime(const QString& timeText, const QString& referenceMinutes);
 QString FormatTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style);
+// The same normalising without a word: "" when the text is no time (a window that puts its last
+// time back silently).
+QString NormalizeTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style);
 
 // Reads a time of day the way the system does ("9:30 PM", "17:30", "9:30P", "9:30:15 am");
 // false when the text is no time of day. Minutes since midnight in `minutes`.

@@ -1,5 +1,6 @@
 #include "shell/Preferences.h"
 
+#include "link/Protocol.h"
 #include "platform/profile.h"
 #include "platform/vb.h"
 #include "shell/Globals.h"
@@ -118,7 +119,7 @@ void LoadPreferences() {
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
     if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
-    TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QStringLiteral("qzt")));
+    TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QLatin1String(proto::kDefaultTelnetLogin)));
 
     gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
     gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");

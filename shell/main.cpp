@@ -1,15 +1,23 @@
 // The program: one QApplication, the splash window, then the window events until the main window's
-// Unload ends the run.
+// Unload ends the run. An exception that escapes an event handler is reported and the program goes
+// on (platform/guard.h).
 #include "platform/forms.h"
+#include "platform/guard.h"
 #include "shell/AppStart.h"
+#include "shell/Globals.h"
 
-#include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    guard::GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Tavinor"));
     app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program
-    Main();
+    try {
+        Main();
+    } catch (...) {
+        guard::ReportEscapedException(QStringLiteral("the start of the program"));
+    }
+    if (!gWorkDir.isEmpty()) guard::SetLogFile(QDir(gWorkDir).filePath(QStringLiteral("TavErrors.Log")));
     const int code = app.exec();
     // The main window's Unload ended the run: the remaining forms go without their own unloading.
     forms::Forms::DestroyAll();

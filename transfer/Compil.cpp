@@ -2,6 +2,8 @@
 
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
+#include "link/LinkRun.h"
+#include "link/MainLink.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -36,40 +38,6 @@ namespace {
 constexpr int kHelpTopic = 1200;
 
 QSerialPort* Port() { return Link::Instance().SerialPort(); }
-
-// While a run goes, the user's input reaches only the compile window and the prompts it shows; the
-// rest of the program waits, as behind a modal window, so nothing else starts in between exchanges.
-class RunInputGate : public QObject {
-public:
-    explicit RunInputGate(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~RunInputGate() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride: {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (!widget || !window_) return false;
-            QWidget* top = widget->window();
-            if (top == window_->window()) return false;
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && top == modal) return false;
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QPointer<QWidget> window_;
-};
 
 // The status text a block's step shows while it is built.
 QString StepText(const QString& file) {
@@ -222,9 +190,10 @@ void Compil::Run() {
     ui::SetMousePointer(ui::vbHourglass);
     mCancelled = false;
     cancelFinished_ = false;
-    RunInputGate gate(this);
-    // Pending input (the Cancel button) is let through before each exchange.
-    link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; }, [] { events::DoEvents(); });
+    // Pending input (the Cancel button) is let through before each exchange; after a cancel only
+    // ":epm" goes out.
+    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; });
     SetLabel1(CommunicationType == 1 ? RS(801, "Checking Port Status") : QStringLiteral("Checking connection status"));
     SetLabel2(QString());
     Panel_Transfer->setText(RS(802, "Transfer Status"));
@@ -277,6 +246,7 @@ void Compil::Run() {
             ui::MsgBox(RS(804, "Compilation Failed"), ui::vbOKOnly);
             return fail(QStringLiteral("spm refused"));
         }
+        if (stopped()) return;
         if (!gPartialTransfer) {
             SetLabel1(RS(805, "Locating Control Units in system."));
             LocateControlUnits(Port(), LinkPanel("pnlStatus"));
@@ -288,6 +258,7 @@ void Compil::Run() {
             ui::MsgBox(RS(807, "Communications Interrupted!"), ui::vbExclamation, QString());
             return fail(QStringLiteral("spm refused"));
         }
+        if (stopped()) return;
         UnitStageHooks hooks;
         hooks.located = [](int a) {
             const LocatedUnit& u = gLocatedUnits.at(static_cast<size_t>(a));
@@ -362,6 +333,7 @@ void Compil::Run() {
         ui::MsgBox(RS(804, "Compilation Failed"), ui::vbOKOnly);
         return fail(QStringLiteral("spm refused"));
     }
+    if (stopped()) return;
     // 20.
     const bool sent = TransferImage(imagePath);
     if (stopped()) return;
@@ -398,6 +370,9 @@ void Compil::Run() {
         UnloadProjectForms();
         gOnline = -1;
         ClearCommStatus();
+        // The link stays open to the same device: its model and its clock show again at once.
+        ShowDeviceModel();
+        timerTime_Timer();
         SetMainCaption(gAppTitle + QStringLiteral(" ") + RS(771, "[Monitor Mode]"));
         ui::SetMousePointer(ui::vbHourglass);
         ShowMenus(-1, -1, 0, 0);

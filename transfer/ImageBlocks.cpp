@@ -1,5 +1,6 @@
 #include "transfer/ImageBlocks.h"
 
+#include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "schedules/Rs232.h"
@@ -51,37 +52,13 @@ BlockImage Guarded(const char* file, Body body) {
     return image;
 }
 
-// Windows-1252's characters 0x80..0x9F (0 = not assigned there).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 // A name into its fixed field of `bytes` (0xFF fill stays after it; a longer name is cut).
 void PutName(QByteArray& bytes, int offset, int width, const QString& name) {
-    const QByteArray text = DeviceText(name).left(width);
+    const QByteArray text = proto::DeviceText(name).left(width);
     for (int i = 0; i < text.size(); ++i) bytes[offset + i] = text[i];
 }
 
 }  // namespace
-
-QByteArray DeviceText(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] != 0 && kCp1252High[i] == u) b = static_cast<char>(0x80 + i);
-        out.append(b);
-    }
-    return out;
-}
 
 // ---- Calendar --------------------------------------------------------------------------------
 
@@ -257,7 +234,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Int16(rs, "Index"), vb::NzStr(rs.Value("Name")));
         }
         // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
-        // astronomic ones by type and time.
+        // astronomic ones by type and time; events sharing a time in the order the editor stored them.
         struct EventRow {
             int time, type, command;
             QVariant device;
@@ -265,7 +242,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
         QList<EventRow> events[5];
         {
             Recordset rs = Snapshot(db, QStringLiteral("SELECT Schedule, [Time], Type, CommandID, DeviceID FROM Events "
-                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time]"));
+                                                       "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time], [Index]"));
             // Fields by position: this is the compile's longest loop.
             for (; !rs.AtEOF(); rs.MoveNext()) {
                 const int schedule = vb::CInt(rs.Fields(0).Value());
@@ -474,8 +451,8 @@ BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fi
     BlockImage image;
     image.file = QString::fromLatin1(kFileNameFile);
     constexpr int room = kFileNameBytes - 2;  // the text before its two end marks
-    QByteArray name = DeviceText(file);
-    QByteArray when = DeviceText(date);
+    QByteArray name = proto::DeviceText(file);
+    QByteArray when = proto::DeviceText(date);
     bool cut = false;
     if (name.size() + 1 > room) {
         name = name.left(room - 1);

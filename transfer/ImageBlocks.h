@@ -105,7 +105,4 @@ SunFunction LibrarySun(horarium::HorariumLibrary& library);
 // The 25 sample days of the sun-time table, in order.
 QList<int> SunSampleDays();
 
-// Text as device bytes: Windows-1252, one byte a character ('?' for what it cannot hold).
-QByteArray DeviceText(const QString& text);
-
 }  // namespace transfer

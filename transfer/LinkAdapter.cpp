@@ -5,7 +5,6 @@
 namespace transfer {
 
 QString LinkAdapter::Send(const QString& command, const QString& marker, Timeout timeout) {
-    if (!Cancelled() && beforeExchange_) beforeExchange_();
     if (Cancelled()) return QString();
     float seconds = -1.0f;
     if (timeout == Timeout::ProgramUnit) seconds = gProgramUnitTimeout;

@@ -10,10 +10,7 @@ namespace transfer {
 
 class LinkAdapter : public RunLink {
 public:
-    // beforeExchange: run before every exchange (the compile window lets pending input through
-    // there, since the link's own waits hold user input back until the exchange is over).
-    explicit LinkAdapter(std::function<bool()> cancelled = {}, std::function<void()> beforeExchange = {})
-        : cancelled_(std::move(cancelled)), beforeExchange_(std::move(beforeExchange)) {}
+    explicit LinkAdapter(std::function<bool()> cancelled = {}) : cancelled_(std::move(cancelled)) {}
     QString Send(const QString& command, const QString& marker, Timeout timeout) override;
     bool LastState() const override;
     bool Dropped() const override;
@@ -22,7 +19,6 @@ public:
 
 private:
     std::function<bool()> cancelled_;
-    std::function<void()> beforeExchange_;
 };
 
 }  // namespace transfer

@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "setup/UnitModels.h"
+#include "setup/UnitTables.h"
 #include "shell/Strings.h"
 
 #include <QHash>
@@ -90,7 +92,11 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     plan.commands << Cmd(RS(813, "Programming communications for Address A") + a,
                                  proto::ProgramTalksTo(id, mask));
 
-    // Zones of the unit in zone order, with their load types.
+    // Zones of the unit by zone number, with their load types. The device takes one value per zone
+    // of the unit in zone order, so the commands run over the zone numbers 1..n of the model: a zone
+    // without a row keeps its place, with the default load type and " D0" (unaffected) as level.
+    const int zoneCount = ZoneCount(std::max(plan.type, 0));
+    const int defaultLoad = DefaultZoneLoadType(plan.type);
     QMap<int, int> zoneLoad;
     jet::Recordset zones = db.OpenRecordset(
         QStringLiteral("SELECT DISTINCTROW Zones.Zone, Zones.LoadType, Zones.UnitID FROM Units INNER JOIN Zones ON "
@@ -101,13 +107,16 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
         if (z >= 1) zoneLoad.insert(z, vb::NzInt(zones.Value("LoadType")));
     }
     const QString loadLabel = RS(814, "Programming load types for Address A") + a;
+    // The zone numbers of address group k (1-based).
+    auto groupZones = [zoneCount](int k) { return std::pair{8 * (k - 1) + 1, std::min(zoneCount, 8 * k)}; };
     for (int k = 1; k <= groups; ++k) {
         const int address = id + k - 1;
         std::vector<int> loadTypes;
-        for (auto it = zoneLoad.constBegin(); it != zoneLoad.constEnd(); ++it) {
-            if ((it.key() - 1) / 8 != k - 1) continue;
-            loadTypes.push_back(it.value());
-            if (address <= 8) plan.writes.loadType[address][(it.key() - 1) % 8 + 1] = it.value();
+        const auto [firstZone, lastZone] = groupZones(k);
+        for (int z = firstZone; z <= lastZone; ++z) {
+            const int loadType = zoneLoad.value(z, defaultLoad);
+            loadTypes.push_back(loadType);
+            if (address <= 8) plan.writes.loadType[address][(z - 1) % 8 + 1] = loadType;
         }
         plan.commands << Cmd(loadLabel, proto::ProgramLoadTypes(address, loadTypes), QStringLiteral(":lt"), Timeout::ProgramUnit);
     }
@@ -140,14 +149,14 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
         const QString sceneField = scene == 17 ? QStringLiteral("0 ") : HexArg(scene) + QLatin1Char(' ');
         for (int k = 1; k <= groups; ++k) {
             QString text = QStringLiteral(":pps %1 ").arg(HexArg(id + k - 1)) + sceneField + HexArg(fade) + QLatin1Char(' ');
-            for (auto it = zoneLoad.constBegin(); it != zoneLoad.constEnd(); ++it) {
-                if ((it.key() - 1) / 8 != k - 1) continue;
-                const auto found = level.constFind((quint32(scene) << 16) | quint32(it.key()));
+            const auto [firstZone, lastZone] = groupZones(k);
+            for (int z = firstZone; z <= lastZone; ++z) {
+                const auto found = level.constFind((quint32(scene) << 16) | quint32(z));
                 if (found == level.constEnd()) {
                     text += QStringLiteral(" D0");
                     continue;
                 }
-                text += levelText ? levelText(*found, it.value()) : QString();
+                text += levelText ? levelText(*found, zoneLoad.value(z)) : QString();
                 if (scene == 17 && *found != 0 && !canOff) plan.offSceneNotStorable = true;
             }
             UnitCommand command = Cmd(presetLabel, text, QString(), Timeout::ProgramUnit);

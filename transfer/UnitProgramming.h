@@ -67,7 +67,9 @@ bool NeedsPllCommand(const LocatedUnitView& unit, int type);
 QString CheckUnitLoadTypes(jet::Database& db, int id, const LocatedUnitView& unit);
 
 // The commands of unit `id` for the located unit; `levelText` gives each zone's level text. One
-// level per zone of each group, in zone order; a zone without a preset row counts as unaffected.
+// load type and one level per zone number 1..n of the unit's model, group by group in zone order; a
+// zone without a preset row counts as unaffected, a zone number without a zone row is sent with the
+// model's default load type and as unaffected.
 UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const LevelTextFn& levelText);
 
 // The stage's hooks into the run's window.

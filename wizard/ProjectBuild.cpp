@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/forms.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
@@ -43,7 +44,8 @@ void WriteUnits(jet::Database db, const WizardAnswers& a) {
         const int zones = a.UnitZones[addr];
         if (zones > 0) {
             // An empty name box still gives the unit a row, so its zones never stand without one.
-            const QString name = (a.UnitNames[addr].isEmpty() ? DefaultUnitName(addr) : a.UnitNames[addr]).left(32);
+            const QString name =
+                textcap::LeftCharacters(a.UnitNames[addr].isEmpty() ? DefaultUnitName(addr) : a.UnitNames[addr], 32);
             const int last = std::min(LastUnitAddress(addr, zones), 8);
             QString address = vb::NzStr(db.Lookup(QStringLiteral("SELECT Address FROM Units WHERE ID = ?"), jet::Params{addr}));
             for (int k = addr + 1; k <= last; ++k) address += QLatin1Char(',') + QString::number(k);
@@ -101,7 +103,8 @@ void WriteAccessories(jet::Database db, const WizardAnswers& a) {
         if (a.AccessoryModels[n] != 0) {
             rs.Edit();
             rs.SetValue(QStringLiteral("Name"),
-                        (a.AccessoryNames[n].isEmpty() ? DefaultAccessoryName(n) : a.AccessoryNames[n]).left(32));
+                        textcap::LeftCharacters(
+                            a.AccessoryNames[n].isEmpty() ? DefaultAccessoryName(n) : a.AccessoryNames[n], 32));
             rs.SetValue(QStringLiteral("Type"), a.AccessoryModels[n]);
             rs.SetValue(QStringLiteral("Function"), a.AccessoryFunctions[n]);
             rs.Update();
@@ -121,7 +124,7 @@ void WriteAccessories(jet::Database db, const WizardAnswers& a) {
 void WritePanels(jet::Database db, const WizardAnswers& a) {
     if (!a.WantsPanels || !a.WantsScenes || a.PanelCount < 1 || a.PanelCount > 32) return;
     for (int p = 1; p <= a.PanelCount; ++p) {
-        const QString name = (a.PanelNames[p].isEmpty() ? DefaultPanelName(p) : a.PanelNames[p]).left(32);
+        const QString name = textcap::LeftCharacters(a.PanelNames[p].isEmpty() ? DefaultPanelName(p) : a.PanelNames[p], 32);
         const int circuits = std::clamp(a.PanelCircuits[p], 0, 48);
         db.Execute(QStringLiteral("INSERT INTO Panels (ID, Address, PanelName, CircuitCount) VALUES (?, ?, ?, ?)"),
                    jet::Params{p, p, name, circuits});
@@ -197,6 +200,7 @@ bool CreateProjectFromWizard() {
         return false;
     };
 
+    EndLeftOverTransactions();  // the new working copy must not join one
     const QString copy = CreateWorkingCopy(templatePath);
     if (copy.isEmpty()) return fail(QStringLiteral("the project template %1 could not be copied.").arg(templatePath));
     if (guided) ui::SetMousePointer(ui::vbHourglass);
@@ -225,7 +229,9 @@ bool CreateProjectFromWizard() {
     ForgetProjectTypeBeforeWizard();
     try {
         gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        // Only the time stamp; the project is unsaved and its next save writes it again.
+        qWarning("The new project's time stamp could not be written: %s", qPrintable(e.Description()));
     }
     AttachCatalogTables();
     UnloadProjectForms();
@@ -275,7 +281,8 @@ QStringList ShowProjectForms() {
     if (a.CityID == 0 && !gProjectDB.IsNothing()) {
         try {
             gProjectDB.Execute(QStringLiteral("UPDATE Cities SET ID = 0"));
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
+            ShowWriteFailure(QStringLiteral("The project's location"), e);
         }
     }
     if (forms::Form* info = forms::Forms::Find(QStringLiteral("frmProjInfo"))) info->update();

@@ -3,6 +3,7 @@
 // lives in WhizModule, the build in ProjectBuild.
 #include "platform/events.h"
 #include "platform/jet/jet.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -571,7 +572,7 @@ public:
         lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
         txtUnit = new QLineEdit(this);
         txtUnit->setObjectName(QStringLiteral("txtUnit"));
-        txtUnit->setMaxLength(32);
+        textcap::CapLineEdit(txtUnit, 32);
         txtUnit->installEventFilter(this);
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         Cmbzones = MakeList(this, QStringLiteral("Cmbzones"));
@@ -702,7 +703,7 @@ public:
         lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
         txtAccessory = new QLineEdit(this);
         txtAccessory->setObjectName(QStringLiteral("txtAccessory"));
-        txtAccessory->setMaxLength(32);
+        textcap::CapLineEdit(txtAccessory, 32);
         txtAccessory->installEventFilter(this);
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         cmbAccessories = MakeList(this, QStringLiteral("cmbAccessories"));
@@ -903,7 +904,7 @@ public:
         lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
         txtUnit = new QLineEdit(this);
         txtUnit->setObjectName(QStringLiteral("txtUnit"));
-        txtUnit->setMaxLength(32);
+        textcap::CapLineEdit(txtUnit, 32);
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         cmbCkts = MakeList(this, QStringLiteral("cmbCkts"));
         for (int c : PanelCircuitChoices()) cmbCkts->addItem(QString::number(c), c);

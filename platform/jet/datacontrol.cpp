@@ -1,6 +1,10 @@
 // The Data control and the table model over its recordset.
 #include "platform/jet/datacontrol.h"
 
+#include "platform/ui.h"
+
+#include <QMetaMethod>
+
 #include "platform/jet/jet_internal.h"
 
 #include <QFileInfo>
@@ -174,7 +178,11 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
         if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
         lastErrorNumber_ = e.Number();
         lastErrorText_ = e.Description();
-        emit editFailed(e.Number(), e.Description());
+        // The cell goes back to what is stored: the failure is never silent.
+        if (isSignalConnected(QMetaMethod::fromSignal(&RecordsetModel::editFailed)))
+            emit editFailed(e.Number(), e.Description());
+        else
+            ui::MsgBox(QStringLiteral("The change could not be saved: ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
         return false;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});

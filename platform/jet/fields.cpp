@@ -10,6 +10,7 @@
 // Long, the size of a Text and the zero-length rule are CHECK constraints named "jetNNNN_<field>"
 // after the Jet error they raise, so a failure from any statement maps back to that error.
 #include "platform/jet/jet_internal.h"
+#include "platform/textcap.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -202,6 +203,9 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    if (!sqlite3_stmt_busy(stmt_)) {
+        if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -444,7 +448,8 @@ QVariant CoerceForField(const FieldSpec& f, const QVariant& value) {
     case dbMemo:
     default: {
         QString s = value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? -1 : 0) : value.toString();
-        if (f.type == dbText && f.size > 0 && s.size() > f.size) Fail(errFieldTooSmall);
+        // A text field's size counts characters, as the table's own check does (not UTF-16 units).
+        if (f.type == dbText && f.size > 0 && textcap::CharacterCount(s) > f.size) Fail(errFieldTooSmall);
         return s;
     }
     }

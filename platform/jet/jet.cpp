@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -172,8 +173,9 @@ void RegisterOpen(const QString& key, const QString& path, bool exclusive) {
     if (f.count == 0) {
         const QString ldb = LockFilePath(path);
         if (!QFileInfo::exists(ldb)) {
+            // Readable by its owner only, as the working copy beside it.
             QFile file(ldb);
-            f.createdLock = file.open(QIODevice::WriteOnly);
+            f.createdLock = file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
     ++f.count;
@@ -282,7 +284,48 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
     return db;
 }
 
+// ---- injected faults (tests) ----------------------------------------------------------------
+
+struct FaultState {
+    InjectedFault fault;
+    bool armed = false;
+    int writes = 0;
+    int raised = 0;
+};
+FaultState& Faults() {
+    static auto* f = new FaultState;
+    return *f;
+}
+
 }  // namespace
+
+void InjectFault(const InjectedFault& fault) {
+    FaultState& f = Faults();
+    f.fault = fault;
+    f.armed = fault.sqliteCode != 0 && fault.statement > 0;
+    f.writes = 0;
+    f.raised = 0;
+}
+
+void ClearFault() { Faults().armed = false; }
+
+int InjectedFaultsRaised() { return Faults().raised; }
+
+namespace detail {
+
+int InjectedFailure(sqlite3* db, bool writes) {
+    FaultState& f = Faults();
+    if (!f.armed || !writes) return 0;
+    ++f.writes;
+    if (f.writes < f.fault.statement) return 0;
+    if (!f.fault.persistent) f.armed = false;
+    ++f.raised;
+    if (f.fault.engineRollsBack && db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return f.fault.sqliteCode;
+}
+
+}  // namespace detail
 
 // ---- DatabaseImpl ------------------------------------------------------------------------------
 
@@ -1008,13 +1051,111 @@ Database Workspace::CreateDatabase(const QString& path) {
     return OpenDatabase(path);
 }
 
+namespace {
+
+bool InEngineTransaction(const Connection& c) { return c.db && !sqlite3_get_autocommit(c.db); }
+
+QString SavepointName(int level) { return "jet_trans_" + QString::number(level); }
+
+// Runs transaction-control SQL; the engine's error as a jet::Error, or nothing.
+std::optional<jet::Error> TryExec(sqlite3* db, const QString& sql) {
+    try {
+        ExecMany(db, sql);
+    } catch (const jet::Error& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// The engine ended the connection's transaction on its own (a full disk, an I/O error): every
+// level below `level` is gone with it. Their savepoints are opened again, so writes the caller
+// still makes at an outer level stay inside a transaction, and those levels are marked lost.
+void AfterEngineRollback(Connection& c, int level) {
+    c.transactionDepth = 0;
+    c.lostDepth = std::max(0, level - 1);
+    for (int outer = 1; outer < level; ++outer) {
+        if (TryExec(c.db, "SAVEPOINT " + SavepointName(outer))) break;
+        c.transactionDepth = outer;
+    }
+}
+
+// Ends the workspace's level `level` on one connection, committing or rolling back. Whatever the
+// engine did before or does now, the connection is left holding exactly the levels below `level`
+// (or none, when even a full rollback fails), so the workspace's depth never drifts from it.
+// A failed commit leaves the level's work rolled back. The failure is returned, not thrown, so
+// every connection is brought back to order.
+std::optional<jet::Error> EndLevel(Connection& c, int level, bool commit) {
+    const bool lost = level <= c.lostDepth;
+    const jet::Error lostError(errNoTransaction,
+                               QStringLiteral("The changes could not be kept: the database engine had already rolled "
+                                              "them back after an earlier error."));
+    if (c.transactionDepth < level) {  // opened on it later, read-only, or its level is gone
+        if (!lost) return std::nullopt;
+        c.lostDepth = level - 1;
+        if (commit) return lostError;
+        return std::nullopt;
+    }
+    const QString sp = SavepointName(level);
+    if (!InEngineTransaction(c)) {
+        AfterEngineRollback(c, level);
+        if (commit) return lostError;
+        return std::nullopt;
+    }
+    std::optional<jet::Error> failure;
+    if (commit && !lost) {
+        // The outermost level's RELEASE is the commit that writes the file.
+        if (level == 1)
+            if (const int injected = InjectedFailure(c.db, true)) {
+                try {
+                    FailFromSqlite(c.db, injected);
+                } catch (const jet::Error& e) {
+                    failure = e;
+                }
+            }
+        if (!failure && InEngineTransaction(c)) failure = TryExec(c.db, "RELEASE " + sp);
+        if (!failure) {
+            c.transactionDepth = level - 1;
+            return std::nullopt;
+        }
+    }
+    // Rolling back (also a commit that failed, and a level whose work was lost before).
+    if (InEngineTransaction(c)) {
+        std::optional<jet::Error> undo = TryExec(c.db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
+        if (undo && InEngineTransaction(c) && level == 1) undo = TryExec(c.db, "ROLLBACK");
+        if (undo && !failure && InEngineTransaction(c)) failure = undo;  // the engine kept the work
+    }
+    if (!InEngineTransaction(c) && level > 1) {
+        AfterEngineRollback(c, level);
+    } else {
+        c.transactionDepth = level - 1;
+        c.lostDepth = std::min(c.lostDepth, level - 1);
+    }
+    if (!failure && commit && lost) failure = lostError;
+    return failure;
+}
+
+}  // namespace
+
 void Workspace::BeginTrans() {
     const int level = State().depth + 1;
     if (level > 5) Fail(3003, QString());
+    std::vector<std::shared_ptr<Connection>> begun;
     for (auto& c : OpenConnections()) {
         if (c->readOnly) continue;
-        ExecMany(c->db, "SAVEPOINT jet_trans_" + QString::number(level));
+        if (level == 1) {
+            // A new transaction starts from a clean connection, never inside one left open.
+            if (InEngineTransaction(*c)) TryExec(c->db, "ROLLBACK");
+            c->transactionDepth = 0;
+            c->lostDepth = 0;
+        }
+        try {
+            ExecMany(c->db, "SAVEPOINT " + SavepointName(level));
+        } catch (...) {
+            for (auto& b : begun) EndLevel(*b, level, false);
+            throw;
+        }
         c->transactionDepth = level;
+        begun.push_back(c);
     }
     State().depth = level;
 }
@@ -1022,46 +1163,54 @@ void Workspace::BeginTrans() {
 void Workspace::CommitTrans() {
     const int level = State().depth;
     if (level == 0) Fail(errNoTransaction);
-    for (auto& c : OpenConnections()) {
-        if (c->transactionDepth < level) continue;
-        ExecMany(c->db, "RELEASE jet_trans_" + QString::number(level));
-        c->transactionDepth = level - 1;
-    }
     State().depth = level - 1;
+    std::optional<jet::Error> failure;
+    for (auto& c : OpenConnections()) {
+        std::optional<jet::Error> e = EndLevel(*c, level, true);
+        if (e && !failure) failure = e;
+    }
+    if (failure) throw *failure;
 }
 
 void Workspace::Rollback() {
     const int level = State().depth;
     if (level == 0) Fail(errNoTransaction);
+    State().depth = level - 1;
     std::vector<std::shared_ptr<DatabaseImpl>> handles = OpenImpls();
+    std::optional<jet::Error> failure;
     for (auto& c : OpenConnections()) {
-        if (c->transactionDepth < level) continue;
-        const QString sp = "jet_trans_" + QString::number(level);
-        ExecMany(c->db, "ROLLBACK TO " + sp + "; RELEASE " + sp);
-        c->transactionDepth = level - 1;
+        const bool had = c->transactionDepth >= level;
+        std::optional<jet::Error> e = EndLevel(*c, level, false);
+        if (e && !failure) failure = e;
+        if (!had) continue;
         // Links made or removed inside the transaction are undone with it.
-        std::vector<LinkInfo> before = c->links;
-        c->links.clear();
-        DatabaseImpl* any = nullptr;
-        for (auto& h : handles)
-            if (h->conn == c) any = h.get();
-        Statement probe(c->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
-        if (probe.step()) {
-            Statement st(c->db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
-            while (st.step()) {
-                LinkInfo l;
-                l.name = st.column(0).toString();
-                l.connect = st.column(1).toString();
-                l.sourceTable = st.column(2).toString();
-                l.path = PathFromConnect(l.connect);
-                for (const LinkInfo& b : before)
-                    if (b.name.compare(l.name, Qt::CaseInsensitive) == 0) l = b;
-                if (l.schema.isEmpty() && any) any->attachLink(l);
-                c->links.push_back(l);
+        try {
+            std::vector<LinkInfo> before = c->links;
+            std::vector<LinkInfo> after;
+            DatabaseImpl* any = nullptr;
+            for (auto& h : handles)
+                if (h->conn == c) any = h.get();
+            Statement probe(c->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavLinks'");
+            if (probe.step()) {
+                Statement st(c->db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
+                while (st.step()) {
+                    LinkInfo l;
+                    l.name = st.column(0).toString();
+                    l.connect = st.column(1).toString();
+                    l.sourceTable = st.column(2).toString();
+                    l.path = PathFromConnect(l.connect);
+                    for (const LinkInfo& b : before)
+                        if (b.name.compare(l.name, Qt::CaseInsensitive) == 0) l = b;
+                    if (l.schema.isEmpty() && any) any->attachLink(l);
+                    after.push_back(l);
+                }
             }
+            c->links = std::move(after);
+        } catch (const jet::Error& e2) {
+            if (!failure) failure = e2;
         }
     }
-    State().depth = level - 1;
+    if (failure) throw *failure;
 }
 
 int Workspace::TransactionDepth() const { return State().depth; }
@@ -1076,9 +1225,9 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
     sqlite3* db = OpenConnection(src, true);
-    int rc = SQLITE_OK;
+    int rc = InjectedFailure(nullptr, true);
     QString message;
-    {
+    if (rc == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
         if (rc == SQLITE_OK) {

@@ -311,6 +311,22 @@ public:
     std::vector<Database> Databases() const;
 };
 
+// Fault injection for tests of how the program survives a failing disk. Counting from the call,
+// the `statement`-th statement that writes (an action query, a row saved or deleted, a commit that
+// reaches the file, a compaction) fails as if the engine had returned `sqliteCode` (SQLITE_FULL,
+// SQLITE_IOERR, ...). With `engineRollsBack` the engine's own reaction is played first: an open
+// transaction is rolled back entirely, as SQLite does after a full disk. With `persistent` every
+// later write fails too, until ClearFault (the disk stays full until space is freed).
+struct InjectedFault {
+    int statement = 1;
+    int sqliteCode = 13;  // SQLITE_FULL
+    bool engineRollsBack = true;
+    bool persistent = false;
+};
+void InjectFault(const InjectedFault& fault);
+void ClearFault();
+int InjectedFaultsRaised();  // failures raised since InjectFault
+
 // The lock file beside an open database: same folder and base name, extension ".ldb".
 QString LockFilePath(const QString& databasePath);
 

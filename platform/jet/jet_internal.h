@@ -109,6 +109,10 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The fault a test asked for (InjectFault) when the statement about to run writes: the SQLite
+// result code it must fail with, 0 when it runs normally. Counts the write.
+int InjectedFailure(sqlite3* db, bool writes);
+
 // Raises the Jet error for SQLite's last failure on the connection.
 [[noreturn]] void FailFromSqlite(sqlite3* db, int rc, const QString& context = QString());
 
@@ -138,6 +142,10 @@ struct Connection {
     std::map<QString, QString> attached;  // file path -> schema name
     quint64 rollbacks = 0;                // counted by a rollback hook: rows read before may be stale
     int transactionDepth = 0;             // savepoints the workspace opened on it
+    // Workspace levels whose work the engine threw away on its own (it rolls a whole transaction
+    // back after a full disk or an I/O error): their savepoints were opened again so later writes
+    // stay inside a transaction, and committing one of them fails.
+    int lostDepth = 0;
     bool writeBehind = false;             // SetWriteBehind: writes do not wait for the disk
     ~Connection();
 };

@@ -1,6 +1,7 @@
 // The accessory editor driven through its grids, lists and buttons, on a project opened from the
 // shipped template, with every prompt scripted.
 #include "AccessoryFixture.h"
+#include "common/TableRows.h"
 
 #include "accessories/frmRLZones.h"
 #include "accessories/frmRemotes1.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 using accessories::GridView;
 
@@ -605,4 +607,237 @@ TEST_F(EditorTest, RaiseLowerOnASecondButtonAndAModelTheCatalogLacks) {
     EXPECT_TRUE(f->Image1->pixmap().isNull());
     EXPECT_EQ(f->remotesModel()->data(f->remotesModel()->index(8, 0)).toString(), QStringLiteral("6"));
     EXPECT_EQ(Value(QStringLiteral("SELECT Type FROM Accessories WHERE Address = 9")).toInt(), 6);
+}
+
+// ---- Looking changes nothing ---------------------------------------------------------------------
+
+TEST_F(EditorTest, ARaiseLowerCellWithNoZoneToOfferKeepsItsByte) {
+    SetUnit(1, 6508, QStringLiteral("Odd"), QStringLiteral("1"), 0);
+    for (auto [id, zone] : {std::pair{201, 25}, {202, 26}})
+        gProjectDB.Execute(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name) VALUES (?, 1, ?, ?)"),
+                           jet::Params{id, zone, QStringLiteral("Z%1").arg(zone)});
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 4, 7, 4);  // WSQTV-RL, one group row
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 5 WHERE AccessoryID = 4"));
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    gSaved = vb::True;
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("No Zones"));
+        f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(0, 1));
+    }
+    EXPECT_EQ(Bytes(4, -1), QStringLiteral("5 0 0 0 0 0 0 0"));
+    EXPECT_EQ(gSaved, vb::True);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRLZones")));
+}
+
+TEST_F(EditorTest, APickerClosedWithoutAChoiceKeepsTheBytes) {
+    SetUnit(1, 6506, QStringLiteral("Six"), QStringLiteral("1"), 6);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 4, 7, 4);
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 255 WHERE AccessoryID = 4"));  // the whole unit
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    gSaved = vb::True;
+    for (bool closeBox : {true, false}) {
+        WhenPickerShows([closeBox](frmRLZones* p) {
+            EXPECT_EQ(p->lstZones->selectedItems().size(), 6);
+            if (closeBox) p->close();
+            else p->cmdDone->click();
+        });
+        if (closeBox) f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(0, 1));
+        else Key(f->tdbGridButtons, Qt::Key_Space);
+        EXPECT_EQ(Byte(4, -1, 1), 255);
+    }
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(EditorTest, LookingAtARelaysControlUnitListKeepsItsZone) {
+    SetUnit(2, 6508, QStringLiteral("Hall"), QStringLiteral("2"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    f->SSTab1->setCurrentIndex(1);
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(1, 3));
+    f->interfacesModel()->setData(f->interfacesModel()->index(1, 0), 4);  // QTV-RLO (Zone) at 18
+    Exec(QStringLiteral("UPDATE Buttons SET ID2 = 16 WHERE AccessoryID = 18 AND Button = 1"));  // zone 5
+    f->SSTab1->setCurrentIndex(0);
+    f->SSTab1->setCurrentIndex(1);
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(1, 3));
+    gSaved = vb::True;
+    GridView* relays = f->tdbgridIntfButtons;
+    const QModelIndex cell = f->relaysModel()->index(0, 9);
+    relays->setCurrentIndex(cell);
+    relays->edit(cell);
+    auto* list = qobject_cast<QComboBox*>(relays->indexWidget(cell));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentData().toInt(), 2);  // opens on the unit the relay drives
+    f->cmdDone2->click();  // leaving commits open cells: a list only looked at writes nothing
+    EXPECT_EQ(Bytes(18, 1), QStringLiteral("0 16 0 0 0 0 0 0"));
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+TEST_F(EditorTest, ASaveComesBackToTheRowsEachPageShowed) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 3, 4, 10);  // the current accessory is 3
+    f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(5, 3));  // address 6, no accessory yet
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(4, 3));  // address 21
+    ASSERT_EQ(gCurrentAccessoryAddress, 3);
+    fSave_Click();
+    EXPECT_EQ(f->tdbgridRemotes->currentIndex().row(), 5);
+    EXPECT_EQ(f->tdbgridInterface->currentIndex().row(), 4);
+    // What is typed next lands on the row shown.
+    f->remotesModel()->setData(f->remotesModel()->index(f->tdbgridRemotes->currentIndex().row(), 3), QStringLiteral("Patio"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 6")).toString(), QStringLiteral("Patio"));
+    EXPECT_NE(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 3")).toString(), QStringLiteral("Patio"));
+}
+
+TEST_F(EditorTest, AWheelTurnedOverAFunctionListNotInUseChoosesNothing) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 3, 4, 10);
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 255 WHERE AccessoryID = 3 AND Button = 5"));
+    ASSERT_TRUE(f->cmbFunction->isVisible());
+    f->tdbgridRemotes->setFocus();
+    gSaved = vb::True;
+    const QPointF at(5, 5);
+    QWheelEvent wheel(at, f->cmbFunction->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f->cmbFunction, &wheel);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Function FROM Accessories WHERE Address = 3")).toInt(), 10);
+    EXPECT_EQ(Buttons(3), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Byte(3, 5, 1), 255);
+    EXPECT_EQ(gSaved, vb::True);
+}
+
+// ---- A user's journey ----------------------------------------------------------------------------
+
+// Talk-to cells on two units of one name and a multi-address unit, by click, arrows and Space; zones
+// picked and a picker only looked at; a relay tied and its list looked at; File > Save with the window
+// open; more edits; Done; the file opened again. Every row of Units, Zones, Scenes and Presets is as
+// it was, and Accessories and Buttons hold what was chosen.
+TEST_F(EditorTest, AJourneyEndsInTheFileAsTyped) {
+    using tablerows::Rows;
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    SetUnit(2, 6508, QStringLiteral("Hall"), QStringLiteral("2"), 8);
+    SetUnit(3, 6516, QStringLiteral("Annex"), QStringLiteral("3-4"), 16);
+    auto read = [](const QString& table, const QStringList& keys) { return tablerows::Read(gProjectDB, table, keys); };
+    const QStringList buttonKey = {QStringLiteral("AccessoryID"), QStringLiteral("Button")};
+    const Rows units = read(QStringLiteral("Units"), {QStringLiteral("ID")});
+    const Rows zones = read(QStringLiteral("Zones"), {QStringLiteral("ID")});
+    const Rows scenes = read(QStringLiteral("Scenes"), {QStringLiteral("ID")});
+    const Rows presets = read(QStringLiteral("Presets"), {QStringLiteral("SceneID"), QStringLiteral("ZoneID")});
+    Rows accessories = read(QStringLiteral("Accessories"), {QStringLiteral("Address")});
+    Rows buttons = read(QStringLiteral("Buttons"), buttonKey);
+    // The rows a function gave an accessory join what is expected as they were made (bytes 0).
+    auto rowsOf = [&](int address) {
+        for (auto& [key, row] : read(QStringLiteral("Buttons"), buttonKey))
+            if (row[QStringLiteral("AccessoryID")] == QString::number(address)) buttons[key] = row;
+    };
+    auto expectByte = [&](int address, int button, int unit, int value) {
+        const QString key = QStringLiteral("%1/%2").arg(address).arg(button);
+        ASSERT_TRUE(buttons.count(key)) << key.toStdString();
+        buttons[key][QStringLiteral("ID%1").arg(unit)] = QString::number(value);
+    };
+
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    GridView* g = f->tdbGridButtons;
+
+    // A five-button wallstation at 3: whole units by entering, arrows and Space.
+    SetUpWallstation(f, 3, 4, 10);
+    accessories[QStringLiteral("3")][QStringLiteral("Type")] = QStringLiteral("4");
+    accessories[QStringLiteral("3")][QStringLiteral("Function")] = QStringLiteral("10");
+    rowsOf(3);
+    g->setFocus();
+    g->setCurrentIndex(f->buttonsModel()->index(0, 1));  // button 1, first Hall
+    Key(g, Qt::Key_Down);                                // button 2, first Hall
+    Key(g, Qt::Key_Right);                               // button 2, second Hall
+    Key(g, Qt::Key_Space);
+    Key(g, Qt::Key_Space);
+    Click(g, 2, 3);                                      // button 3, Annex (both addresses)
+    expectByte(3, 1, 1, 255);
+    expectByte(3, 2, 1, 255);
+    expectByte(3, 2, 2, 255);
+    expectByte(3, 3, 3, 255);
+    expectByte(3, 3, 4, 255);
+    f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(2, 3));
+    f->tdbgridRemotes->edit(f->remotesModel()->index(2, 3));
+    auto* box = qobject_cast<QLineEdit*>(f->tdbgridRemotes->indexWidget(f->remotesModel()->index(2, 3)));
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("Front door"));
+    accessories[QStringLiteral("3")][QStringLiteral("Name")] = QStringLiteral("Front door");
+
+    // A raise/lower wallstation at 4: zones of each unit through the picker.
+    SetUpWallstation(f, 4, 7, 4);
+    accessories[QStringLiteral("4")][QStringLiteral("Type")] = QStringLiteral("7");
+    accessories[QStringLiteral("4")][QStringLiteral("Function")] = QStringLiteral("4");
+    rowsOf(4);
+    WhenPickerShows([](frmRLZones* p) {
+        SelectZones(p, {1, 3});
+        p->cmdDone->click();
+    });
+    g->setCurrentIndex(f->buttonsModel()->index(0, 1));
+    WhenPickerShows([](frmRLZones* p) {
+        EXPECT_EQ(p->lblControlUnit->text(), QStringLiteral("Hall"));
+        SelectZones(p, {2});
+        p->cmdDone->click();
+    });
+    Key(g, Qt::Key_Right);
+    WhenPickerShows([](frmRLZones* p) {
+        SelectZones(p, {9, 16});
+        p->cmdDone->click();
+    });
+    Key(g, Qt::Key_Right);
+    WhenPickerShows([](frmRLZones* p) { p->close(); });  // looked at, closed: no choice
+    Click(g, 0, 1);
+    expectByte(4, -1, 1, 5);
+    expectByte(4, -1, 2, 2);
+    expectByte(4, -1, 4, 129);
+
+    // Controllers: relay 1 of the zone interface at 18 tied to zone 5 of the second Hall.
+    f->SSTab1->setCurrentIndex(1);
+    GridView* relays = f->tdbgridIntfButtons;
+    f->tdbgridInterface->setCurrentIndex(f->interfacesModel()->index(1, 3));
+    f->interfacesModel()->setData(f->interfacesModel()->index(1, 0), 4);
+    accessories[QStringLiteral("18")][QStringLiteral("Type")] = QStringLiteral("4");
+    accessories[QStringLiteral("18")][QStringLiteral("Function")] = QStringLiteral("87");
+    rowsOf(18);
+    relays->setCurrentIndex(f->relaysModel()->index(0, 9));
+    f->relaysModel()->setData(f->relaysModel()->index(0, 9), 2);
+    relays->setCurrentIndex(f->relaysModel()->index(0, 10));
+    f->Cmbzones->setCurrentIndex(f->Cmbzones->findData(ZoneId(2, 5)));
+    relays->setCurrentIndex(f->relaysModel()->index(0, 9));
+    relays->edit(f->relaysModel()->index(0, 9));  // the unit list looked at, and left by the save
+    expectByte(18, 1, 2, 16);
+
+    // File > Save with the window open; the window stays on the interface and goes on writing.
+    mdiStart::Get()->Item(QStringLiteral("fSave"))->trigger();
+    EXPECT_EQ(gSaved, vb::True);
+    ASSERT_TRUE(forms::Forms::IsLoaded(QStringLiteral("frmRemotes1")));
+    EXPECT_EQ(f->tdbgridInterface->currentIndex().row(), 1);
+    relays->setCurrentIndex(f->relaysModel()->index(1, 9));
+    f->relaysModel()->setData(f->relaysModel()->index(1, 9), 3);  // relay 2: Annex, its first zone
+    expectByte(18, 2, 3, 1);
+    f->cmdDone2->click();
+    EXPECT_FALSE(f->isVisible());
+
+    {
+        PromptScript s;
+        s.MsgBox(QStringLiteral("has not been saved"), ui::vbYes).FileOpen(projectPath_);
+        mdiStart::Get()->Item(QStringLiteral("fOpen"))->trigger();
+    }
+    ASSERT_EQ(gProjectPath, projectPath_);
+    EXPECT_EQ(tablerows::Differences(units, read(QStringLiteral("Units"), {QStringLiteral("ID")})).toStdString(), "");
+    EXPECT_EQ(tablerows::Differences(zones, read(QStringLiteral("Zones"), {QStringLiteral("ID")})).toStdString(), "");
+    EXPECT_EQ(tablerows::Differences(scenes, read(QStringLiteral("Scenes"), {QStringLiteral("ID")})).toStdString(), "");
+    EXPECT_EQ(tablerows::Differences(presets, read(QStringLiteral("Presets"), {QStringLiteral("SceneID"), QStringLiteral("ZoneID")}))
+                  .toStdString(), "");
+    EXPECT_EQ(tablerows::Differences(accessories, read(QStringLiteral("Accessories"), {QStringLiteral("Address")})).toStdString(), "");
+    EXPECT_EQ(tablerows::Differences(buttons, read(QStringLiteral("Buttons"), buttonKey)).toStdString(), "");
 }

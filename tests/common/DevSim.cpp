@@ -1,5 +1,6 @@
 #include "common/DevSim.h"
 
+#include "link/Protocol.h"
 #include "platform/profile.h"
 #include "shell/Globals.h"
 
@@ -37,7 +38,7 @@ QJsonObject DevSim::DefaultState()
 
 DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
 {
-    login_ = state.value("device").toObject().value("login").toString("tavinor");
+    login_ = state.value("device").toObject().value("login").toString(QLatin1String(proto::kDefaultTelnetLogin));
     if (!dir_.isValid() || !WriteJson(StatePath(), state)) {
         error_ = QStringLiteral("cannot write the state file");
         return;
@@ -128,6 +129,19 @@ QString DevSim::LogText() const
 {
     QFile f(LogPath());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList DevSim::ReceivedAfter(const QString& awaited) const
+{
+    QStringList after;
+    bool seen = false;
+    for (const QString& line : LogText().split(QLatin1Char('\n'))) {
+        if (line.section(QLatin1Char(' '), 2, 2) != QLatin1String("<")) continue;
+        const QString received = line.section(QLatin1Char(' '), 3);
+        if (seen) after << received;
+        else seen = received.startsWith(awaited);
+    }
+    return after;
 }
 
 bool DevSim::Control(const QString& line, int timeoutMs)

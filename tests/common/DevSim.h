@@ -37,6 +37,8 @@ public:
     QString StatePath() const;
     QString LogPath() const;
     QString LogText() const;  // the simulator's log so far
+    // The lines the device received after the first one starting with `awaited`, in order.
+    QStringList ReceivedAfter(const QString& awaited) const;
 
     // Sends one control line (fault {...}, faults clear, save FILE, load FILE, quit) and waits for
     // its acknowledgement; true when it was "ok".

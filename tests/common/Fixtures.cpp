@@ -12,6 +12,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
 TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder"; }
 
 TempProgramFolder::TempProgramFolder() {
@@ -69,3 +74,35 @@ void ResetProjectState() {
     gOpenFormNames.clear();
     gKeepFormsOpen = 0;
 }
+
+SmallDisk::SmallDisk(int kilobytes) {
+    if (::geteuid() != 0) {
+        why_ = QStringLiteral("mounting a small tmpfs needs root");
+        return;
+    }
+    const QByteArray target = QFile::encodeName(dir_.path());
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, options.constData()) != 0) {
+        why_ = QStringLiteral("this machine does not allow mounting a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::Fill() {
+    QFile filler(File(QStringLiteral("filler.bin")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    // The last few bytes too, so not even one page fits.
+    const QByteArray byte(1, 'x');
+    while (filler.write(byte) == 1) {
+    }
+}
+
+void SmallDisk::Free() { QFile::remove(File(QStringLiteral("filler.bin"))); }

@@ -51,3 +51,26 @@ void FlushDeletes();
 // type, online mode, the forms remembered across a save). Fixtures that open projects call it in
 // their set-up and tear-down, so no test sees what the one before it left behind.
 void ResetProjectState();
+
+// A small real file system (tmpfs of a few hundred kilobytes) on a fresh folder, for tests of a full
+// disk; unmounted at the end. Mounting needs root and a kernel that allows it: when it cannot be
+// mounted, Mounted() is false and Why() says why (the test skips with it).
+class SmallDisk {
+public:
+    explicit SmallDisk(int kilobytes = 512);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString Why() const { return why_; }
+    QString Path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+    // Fills what is free with a filler file (the disk is full); Free() deletes it again.
+    void Fill();
+    void Free();
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString why_;
+};

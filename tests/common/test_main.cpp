@@ -1,13 +1,16 @@
 // Test main: the tests run on Qt's offscreen platform with one QApplication for the whole program.
 // A prompt shown outside a PromptScript fails the running test instead of waiting for a click.
+// An exception escaping an event handler is caught by the program's guard, as in the program.
 #include "PromptScript.h"
+#include "platform/guard.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own guard: a handler that throws fails its test with the guard's message.
+    guard::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ui::SetPromptHandler(FailUnscriptedPrompt);
     const int result = RUN_ALL_TESTS();

@@ -161,6 +161,10 @@ TEST_F(CommandsTest, WritesShowInTheMatchingReads)
         {"pdp 3 1 1", "DPR 0 3 4 1 0 0 0 |OK"},
         {"pdp 4 32", "DPR 0 4 10 |OK"},
         {"pdp 4 1 1", "DPR 0 4 10 |OK"},
+        // Bit 4 decides: a panel in local programming mode answers with its data, whatever else is set.
+        {"pdp 5 32", "DPR 0 5 14 31 2E 30 |OK"},
+        {"pdp 5 3 1 4", "DPR 0 5 14 |OK"},
+        {"pdp 5 1 1", "DPR 0 5 14 1 0 0 0 |OK"},
         {"pdp 9 0", "ERROR # 80|0 OK"},
         {":epm", "1 OK"},
         {":rmu 1", ":mu 1 65 4 5A 7 2 0 0 0 |OK"},

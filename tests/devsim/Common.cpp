@@ -32,7 +32,8 @@ QJsonObject RichState()
         {"panels", QJsonArray{QJsonObject{{"address", 2}, {"rev", "V1.2"},
                                           {"dimmers", QJsonArray{QJsonObject{{"dimmer", 1}, {"loadType", 1}, {"zone", 9}}}}},
                               QJsonObject{{"address", 3}, {"status", 4}},
-                              QJsonObject{{"address", 4}, {"status", 16}}}}};
+                              QJsonObject{{"address", 4}, {"status", 16}},
+                              QJsonObject{{"address", 5}, {"status", 0x14}}}}};
 }
 
 QByteArray S1(quint16 addr, const QByteArray& data)

@@ -208,4 +208,28 @@ TEST(DevSimPace, NineHundredSixtyCharactersASecond)
     EXPECT_GE(t.elapsed(), all.size() * 1000 / 960 - 20) << all.size() << " characters";
 }
 
+TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
+{
+    DevSim sim(RichState(), {"--pace"});
+    ASSERT_TRUE(sim.Started());
+    PtyWire w(sim.PtyPath());
+    // Six lines of 66 characters written at once: the device acts on each only when its CR has come
+    // down the line, so the last reply cannot start before all 396 characters (412 ms) are in. The
+    // replies alone (about 330 characters) would take less.
+    const QByteArray line = ":RM" + QByteArray(60, ' ') + "0\r\n";
+    ASSERT_EQ(line.size(), 66);
+    QElapsedTimer t;
+    t.start();
+    w.Write(line.repeated(6));
+    const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; }, 5000);
+    ASSERT_EQ(all.count("1 OK\r\n"), 6);
+    EXPECT_LT(all.size(), 6 * 66);
+    EXPECT_GE(t.elapsed(), 6 * 66 * 1000 / 960);
+
+    // One exchange after the other: each line comes down the line in full before its reply goes up.
+    t.restart();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(w.Exchange(line.chopped(2)).endsWith("1 OK\r\n"));
+    EXPECT_GE(t.elapsed(), 4 * (66 + all.size() / 6 - 2) * 1000 / 960);
+}
+
 }  // namespace

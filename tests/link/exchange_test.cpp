@@ -3,6 +3,7 @@
 #include "FakeDevice.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
+#include "link/LinkRun.h"
 #include "link/SerialComm.h"
 #include "platform/profile.h"
 #include "shell/GenericSupport.h"
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QSerialPort>
 #include <QRegularExpression>
@@ -74,13 +80,12 @@ TEST_P(LinkExchange, ASplitReplyIsJudgedWhole) {
     EXPECT_LT(clock.elapsed(), 1000);  // at the last byte, not at the time-out
 }
 
-TEST_P(LinkExchange, AnErrorToATagCommandEndsEarlyOnlyOnTelnet) {
+TEST_P(LinkExchange, AnErrorToATagCommandEndsAtItsOk) {
     fake_.Answer("ERROR # 13\r\n0 OK\r\n");
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(SendCommand(":rt", 0, ":RT", 0.6f), "ERROR # 13\r\n0 OK\r\n");
-    if (Telnet()) EXPECT_LT(clock.elapsed(), 400);
-    else EXPECT_GE(clock.elapsed(), 550);
+    EXPECT_LT(clock.elapsed(), 400);
 }
 
 TEST_P(LinkExchange, TwoEmptyAttemptsDropTheLinkOnce) {
@@ -188,12 +193,43 @@ TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
 TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
     fake_.close();
     {
+        // Told in words, once: the commands after it meet the same port and say nothing more.
         PromptScript script;
-        script.MsgBox(QString::number(QSerialPort::NotOpenError), ui::vbOK);
+        script.MsgBox("The command \":v\" could not be sent to the device: the ", ui::vbOK);
         EXPECT_EQ(SendCommand(":v"), "");
+        EXPECT_EQ(SendCommand(":G"), "");
+        EXPECT_EQ(SendCommand(":at?"), "");
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_FALSE(script.Seen()[0].text.contains(QRegularExpression(QStringLiteral("^\\d+$"))));
     }
     EXPECT_EQ(gLinkBusy, 0);
     EXPECT_EQ(gLinkDropped, 0);
+}
+
+TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
+    QWidget window;
+    bool cancelled = false;
+    LinkRun run(&window, [&] { return cancelled; });
+    // Pending events run before each exchange; a timer's exchange among them gets nothing.
+    QString nested = QStringLiteral("unset");
+    QTimer::singleShot(0, [&] { nested = SendCommand(":G"); });
+    fake_.Answer("1 OK\r\n");
+    EXPECT_EQ(SendCommand(":spm"), "1 OK\r\n");
+    EXPECT_EQ(nested, "");
+    // Cancelled while a silent device is awaited: the exchange in hand ends with its one attempt,
+    // and that is no drop.
+    fake_.Silent();
+    QTimer::singleShot(50, [&] { cancelled = true; });
+    EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu", 0.3f), "");
+    EXPECT_EQ(gLinkDropped, 0);
+    EXPECT_TRUE(LinkStopped());
+    // Then nothing but ":epm", once: programming mode was on, and is off after it.
+    EXPECT_EQ(SendCommand(":rmu 2", 0, ":mu"), "");
+    fake_.Answer("1 OK\r\n");
+    EXPECT_EQ(SendCommand(":epm"), "1 OK\r\n");
+    EXPECT_EQ(SendCommand(":epm"), "");
+    EXPECT_EQ(fake_.lines, (QStringList{":spm", ":rmu 1", ":epm"}));
+    EXPECT_EQ(gLinkBusy, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkExchange, ::testing::Values(false, true),
@@ -240,3 +276,44 @@ TEST(LinkTimeouts, AnUnusableDelayInTheSettingsFileIsMendedThere) {
 }
 
 }  // namespace
+
+TEST(LinkRunInput, OnlyTheRunsWindowItsPromptsAndTheirPopupsTakeInput) {
+    QWidget window, other;
+    QDialog prompt;
+    auto* choice = new QComboBox(&prompt);
+    choice->addItems({"1", "2", "3"});
+    window.show();
+    other.show();
+    LinkRun run(&window, [] { return false; });
+    int taken = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++*n;
+            return false;
+        }
+    };
+    auto press = [](QWidget* w, Qt::Key k = Qt::Key_Down) {
+        QKeyEvent key(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &key);
+    };
+    Counter counter(&taken);
+    window.installEventFilter(&counter);
+    other.installEventFilter(&counter);
+    press(&window);
+    press(&other);  // another window waits as behind a modal one
+    EXPECT_EQ(taken, 1);
+    // A prompt the run shows, and the drop-down list it opens, take the user's keys.
+    prompt.setModal(true);
+    prompt.show();
+    choice->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QWidget* list = choice->view();
+    list->setFocus();
+    press(list);
+    press(list, Qt::Key_Return);
+    EXPECT_EQ(choice->currentIndex(), 1) << "the list's keys went nowhere";
+    prompt.hide();
+}

@@ -24,29 +24,26 @@ TEST(Protocol, CommandsAreBuiltAsTheDeviceReadsThem) {
     EXPECT_EQ(ProgramPreset(2, 16, 10, {" D0", " *"}), ":pps 2 10 A D0 *");
 }
 
-TEST(Protocol, CompletionPerMarkerAndTransport) {
+TEST(Protocol, CompletionPerMarker) {
     struct Case {
         const char* reply;
         const char* marker;
-        bool serial, telnet;
+        bool complete;
     } cases[] = {
-        {"1 OK\r\n", "", true, true},
-        {"1 OK\r\n", "OK", true, true},
-        {":V\r\n:v 04 02 10 \r\n", ":V", false, false},
-        {":V\r\n:v 04 02 10 \r\nOK\r\n", ":V", true, true},
-        // An error to a tag-marker command: only telnet completes it early.
-        {"ERROR # 13\r\n0 OK\r\n", ":RT", false, true},
-        {"ERROR # 13\r\n", ":RT", false, false},
+        {"1 OK\r\n", "", true},
+        {"1 OK\r\n", "OK", true},
+        {":V\r\n:v 04 02 10 \r\n", ":V", false},
+        {":V\r\n:v 04 02 10 \r\nOK\r\n", ":V", true},
+        // An error to a tag-marker command completes at the "OK" after it, on either transport.
+        {"ERROR # 13\r\n0 OK\r\n", ":RT", true},
+        {"ERROR # 13\r\n", ":RT", false},
         // A late "0 OK" before the tag does not complete the reply.
-        {"0 OK\r\n:mu 1 65 ", ":mu", false, false},
-        {"connection established\r\n", "connection established", true, true},
-        {"~:s? R 3 \r\nOK\r\n", "~:s?", true, true},
-        {"", "", false, false},
+        {"0 OK\r\n:mu 1 65 ", ":mu", false},
+        {"connection established\r\n", "connection established", true},
+        {"~:s? R 3 \r\nOK\r\n", "~:s?", true},
+        {"", "", false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReplyComplete(c.reply, c.marker, false), c.serial) << c.reply << " / " << c.marker;
-        EXPECT_EQ(ReplyComplete(c.reply, c.marker, true), c.telnet) << c.reply << " / " << c.marker;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReplyComplete(c.reply, c.marker), c.complete) << c.reply << " / " << c.marker;
 }
 
 TEST(Protocol, UnfinishedAndErrorNumbers) {
@@ -124,11 +121,62 @@ TEST(Protocol, StatusMemoryAndNames) {
     }
 }
 
+TEST(Protocol, NamesAreWindows1252BothWays) {
+    EXPECT_EQ(DeviceText(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u4e00")), QByteArray("A\xE9\x80\x92\x9F?"));
+    // Every byte a name can hold comes back as the character the compile wrote it from.
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+        const QByteArray one(1, char(b));
+        const QString text = TextFromDevice(one);
+        ASSERT_EQ(text.size(), 1) << b;
+        EXPECT_EQ(DeviceText(text), one) << b;
+    }
+    // What stays a control byte after decoding, and what Windows-1252 leaves undefined, is dropped.
+    const struct {
+        const char* hex;
+        const char16_t* text;
+    } bytes[] = {
+        {"436166E9208075726F", u"Caf\u00e9 \u20acuro"},
+        {"41011B7F42", u"AB"},
+        {"41000A0D0942", u"AB"},
+        {"81418D8F909D42", u"AB"},
+        {"8A9C9F", u"\u0160\u0153\u0178"},
+    };
+    for (const auto& c : bytes) EXPECT_EQ(TextFromDevice(QByteArray::fromHex(c.hex)), QString::fromUtf16(c.text)) << c.hex;
+
+    // The names the locate reads: a unit named "Caf\u00e9 \u20acuro" is that name again.
+    const QString name = QStringLiteral("Caf\u00e9 \u20acuro");
+    const DecodedName d = DecodeName(DeviceText(name) + QByteArray(24, char(0xFF)), 32);
+    EXPECT_EQ(NameOrDefault(d, true, "Control Unit 1"), name);
+    EXPECT_EQ(NameOrDefault(DecodeName(QByteArray::fromHex("819DFF"), 10), false, "ZONE 1"), "ZONE 1");
+}
+
+TEST(Protocol, NumbersAreBoundedByTheirFields) {
+    const struct {
+        const char* field;
+        int digits;
+        std::optional<int> value;
+    } hex[] = {
+        {"7F", 7, 0x7F},         {"7Fzz", 7, 0x7F},   {"", 7, 0},           {"zz", 7, 0},
+        {"FFFFFFF", 7, 0xFFFFFFF}, {"FFFFFFFF", 7, std::nullopt}, {"1000000000", 7, std::nullopt},
+        {"FF", 2, 0xFF},         {"FFF", 2, std::nullopt},
+    };
+    for (const auto& c : hex) EXPECT_EQ(HexValue(c.field, c.digits), c.value) << c.field << " " << c.digits;
+    EXPECT_EQ(TwoCharHex("1000000"), 0x10);  // the first two characters only
+    EXPECT_EQ(HexByte("D0"), 0xD0);
+    EXPECT_EQ(HexByte("7"), 7);
+    EXPECT_EQ(HexByte("100"), std::nullopt);
+    EXPECT_EQ(HexByte("1000000"), std::nullopt);
+    EXPECT_EQ(HexByte("OK"), std::nullopt);
+    EXPECT_EQ(HexByte(""), std::nullopt);
+}
+
 TEST(Protocol, UnitDetailsAndLoadTypes) {
     const auto v = ParseUnitDetails(":mu 1 65 10 7A 03 2 11 1 0 \r\nOK");
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, (std::array<int, 8>{65, 16, 122, 3, 2, 11, 1, 0}));
     EXPECT_EQ(ParseUnitDetails(":mu 1 65 08 \r\nOK"), std::nullopt);
+    EXPECT_EQ(ParseUnitDetails(":mu 1 65 10 7A 03 2 11 1 \r\nOK"), std::nullopt);  // one field short
     EXPECT_EQ(ParseUnitDetails("ERROR # 20\r\n0 OK"), std::nullopt);
     EXPECT_EQ(ParseUnitDetails(":mu 1 65 08 5A 1 0 1 0 0\r\nOK"), (std::array<int, 8>{65, 8, 90, 1, 0, 1, 0, 0}));  // compact line end
     EXPECT_EQ(ParseLoadTypes(":lt 1 1 2 10 \r\nOK", 8), (std::vector<int>{1, 2, 16}));

@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "shell/GenericSupport.h"
 #include "shell/Globals.h"
+#include "shell/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,50 @@ TEST_F(SimLink, ASocketClosedByTheDeviceDropsTheLinkOnce) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(" - Winsock closed by the remote device."));
     EXPECT_EQ(SendCommand(":v"), "");
+}
+
+TEST_F(SimLink, AHungUpSerialLineIsDroppedByThePortsOwnError) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointSerial(1);
+    ASSERT_TRUE(OpenCommPort(Link::Instance().SerialPort()));
+    gLinkConnected = -1;
+    gCommLogEnabled = 1;
+    ASSERT_TRUE(sim.AddFault({{"kind", "drop"}, {"prefix", ":G"}}));
+    {
+        PromptScript script;
+        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        EXPECT_EQ(SendCommand(":G"), "");
+    }
+    EXPECT_NE(gLinkDropped, 0);
+    EXPECT_EQ(gLinkBusy, 0);
+    // The line went silent after the first attempt; the second one's write hit the gone port, and
+    // that error declared the drop at once instead of a drain wait and a time-out on a dead line.
+    QFile log(gCommLogPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const qsizetype second = text.indexOf(" 2 attempt to transmit: :G");
+    const qsizetype error = text.indexOf(" - Serial port error ");
+    ASSERT_GE(second, 0) << text.toStdString();
+    EXPECT_GT(error, second) << text.toStdString();
+    EXPECT_LT(error, text.indexOf(" 2 Received: ")) << text.toStdString();
+}
+
+TEST_F(SimLink, TheSimulatorTakesTheProgramsDefaultLogin) {
+    // Neither the settings nor the simulator's state name a login: both use their defaults.
+    QJsonObject state = DevSim::DefaultState();
+    QJsonObject device = state.value("device").toObject();
+    device.remove("login");
+    state["device"] = device;
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    LoadPreferences();
+    CommunicationType = 2;
+    IPAddress = QStringLiteral("127.0.0.1");
+    TelnetPort = sim.Port();
+    ASSERT_EQ(TelnetLogin, QLatin1String(proto::kDefaultTelnetLogin));
+    EXPECT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
 }
 
 TEST_F(SimLink, IdentificationByKindAndFirmware) {
@@ -384,11 +429,12 @@ TEST_F(SimLink, EstablishOverTelnetThenPaths) {
     ASSERT_TRUE(sim.LoadState(DevSim::DefaultState()));
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}}));
     {
+        // The drop is told once, then what was tried.
         PromptScript script;
-        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        script.MsgBox("The connection has been dropped.", ui::vbOK)
+            .MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress 127.0.0.1 Port: %1. Verify").arg(sim.Port()), ui::vbOK);
         pEstablish_Click();
     }
-    // The drop told the user already: no second message.
     EXPECT_EQ(gDeviceKind, 0);
     EXPECT_EQ(gLinkConnected, 0);
     // A type code the program does not know: not located, the link closed.

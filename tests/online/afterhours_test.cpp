@@ -33,6 +33,12 @@ TEST(AfterHoursBlock, Decodes) {
         EXPECT_EQ(online::AfterHoursSceneText(a.scene), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(online::DecodeAfterHours(QByteArray("\x01", 1)).scene, 0);  // short: nothing read
+    // Erased bytes hold nothing: no scene, no time-out (never "Scene 255", "4 h 15 min").
+    const online::AfterHours erased = online::DecodeAfterHours(QByteArray(3, char(0xFF)));
+    EXPECT_EQ(erased.scene, online::kNotStored);
+    EXPECT_EQ(erased.enabled, 0);
+    EXPECT_EQ(erased.timeout, online::kNotStored);
+    EXPECT_EQ(online::AfterHoursSceneText(erased.scene), QString());
 }
 
 class AfterHoursView : public OnlineViewTest {
@@ -71,6 +77,22 @@ TEST_F(AfterHoursView, ShowsTheStoredSettingsAndKeepsTheBox) {
     sim.AddFault({{"kind", "error"}, {"prefix", ":RM"}, {"n", 12}, {"count", 1}});
     f->Form_Activate();
     EXPECT_EQ(f->LblScene->text(), QStringLiteral("Scene  15"));
+}
+
+TEST_F(AfterHoursView, ErasedMemoryShowsNothingStored) {
+    QJsonObject state = State("4.2");
+    state.remove("memory");  // nothing was ever transferred: the block reads FF FF FF
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(TelnetTo(sim));
+    auto* f = forms::Forms::Get<frmOLT24Data>(QStringLiteral("frmOLT24Data"));
+    ASSERT_NE(f, nullptr);
+    f->Form_Activate();
+    EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":RM B760")));
+    EXPECT_EQ(f->LblScene->text(), QString());
+    EXPECT_FALSE(f->ChkEnableT24->isChecked());
+    EXPECT_EQ(f->LblHourval->text(), QString());
+    EXPECT_EQ(f->LblMinuteval->text(), QString());
 }
 
 TEST_F(AfterHoursView, OlderFirmwareIsToldAndTheViewCloses) {

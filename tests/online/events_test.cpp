@@ -291,6 +291,17 @@ TEST_F(EventsView, AstronomicEventsAloneAndAFullSchedule) {
     EXPECT_EQ(f->model->rowCount(), 60);
 }
 
+TEST_F(EventsView, AnEventWithNoTimeOfDayLeavesTheOthersShown) {
+    const std::vector<QByteArray> timed = {Bytes({0x80, 0x00, 0x00, 0x01}), Bytes({0x02, 0x1C, 0x05, 0x05})};
+    DevSim sim(State(Memory(1, ScheduleBlock(timed, {}), 1)));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmOLEvents* f = Open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->model->rowCount(), 1);
+    EXPECT_EQ(Cell(f, 0, 1), QStringLiteral("9:00 AM"));
+}
+
 TEST_F(EventsView, FaultsKeepWhatWasShown) {
     DevSim sim(State(Memory(3, ScheduleBlock(kTimed, kAstro), 3)));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();

@@ -165,6 +165,27 @@ TEST_F(OLPresetsForm, SelectingASceneActivatesItAndABusyLinkDefersIt) {
     EXPECT_EQ(SimUnit(sim, 1).value("status").toString(), "5");
 }
 
+TEST_F(OLPresetsForm, ASceneChosenWhileTheLinkIsBusyIsReplayedAndThePollGoesOn) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Timer1->isActive());
+    gLinkBusy = -1;  // another window's exchange holds the link while the user picks scene 5
+    f->cmbScenes->setCurrentIndex(4);
+    EXPECT_EQ(f->mPendingSceneIndex, 4);
+    EXPECT_TRUE(f->Timer1->isActive());  // the poll waits for the link; it does not stop
+    gLinkBusy = 0;
+    // The ticks replay the choice once the link is free, and go on polling the unit after it.
+    Link::Instance().WaitFor(3000, [&] { return SimUnit(sim, 1).value("status").toString() == "5"; });
+    EXPECT_EQ(SimUnit(sim, 1).value("status").toString(), "5");
+    EXPECT_EQ(f->Session().currentScene, 5);
+    EXPECT_EQ(f->mPendingSceneIndex, -1);
+    const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
+    Link::Instance().WaitFor(2000, [&] { return sim.LogText().count(QStringLiteral("< :G")) > polls + 1; });
+    EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls + 1);
+    EXPECT_TRUE(f->Timer1->isActive());
+}
+
 TEST_F(OLPresetsForm, HoldingARibbonRampsTheUnitAndTheReleaseStoresTheValue) {
     DevSim sim(SimState());
     frmOLPresets* f = Open(sim);
@@ -335,6 +356,78 @@ TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     EXPECT_EQ(f->ZoneValue(7), 4);
     Key(shade, Qt::Key_Return, "\r");
     EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[7].toString(), "4");  // the shade code, decimal
+}
+
+void KeyUp(QWidget* w, int key, const QString& text) {
+    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(OLPresetsForm, ABoxEmptiedWithBackspaceShowsZero) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;  // switched
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    // A dimmed zone: "40" rubbed out key by key.
+    QLineEdit* box = f->ZoneInfo[3];
+    box->setFocus();
+    box->setText("40");
+    box->end(false);
+    Key(box, Qt::Key_Backspace, "\b");
+    KeyUp(box, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->text(), "4");
+    Key(box, Qt::Key_Backspace, "\b");
+    KeyUp(box, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->text(), "0");
+    // The next digit takes the place of the 0, and Enter sends it.
+    Key(box, Qt::Key_7, "7");
+    KeyUp(box, Qt::Key_7, "7");
+    EXPECT_EQ(box->text(), "7");
+    Key(box, Qt::Key_Return, "\r");
+    EXPECT_EQ(f->ZoneValue(3), 7);
+    // A whole selection rubbed out, and a switched zone's box, show "0" as well.
+    f->Panel_Unit->setEnabled(true);  // the second's hold after a sent value is over
+    box->selectAll();
+    Key(box, Qt::Key_Backspace, "\b");
+    KeyUp(box, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->text(), "0");
+    // Pasted text that is no level, rubbed at: unaffected, never a crash.
+    box->setText("1e3333");
+    box->end(false);
+    Key(box, Qt::Key_Backspace, "\b");
+    KeyUp(box, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->text(), "UA");
+    QLineEdit* sw = f->ZoneInfo[5];
+    sw->setFocus();
+    sw->setText("99");
+    sw->selectAll();
+    Key(sw, Qt::Key_Backspace, "\b");
+    KeyUp(sw, Qt::Key_Backspace, "\b");
+    EXPECT_EQ(sw->text(), "0");
+}
+
+TEST_F(OLPresetsForm, AFadeBoxHoldingNoFadeIsRefused) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    ASSERT_EQ(f->Session().fadeCode, 5);
+    // Pasted text that is a number no fade can be: the fade stays and the box shows it again.
+    for (const char* pasted : {"1e3333", "1e300", "-5", "99"}) {
+        f->FadeInfo->setText(QString::fromLatin1(pasted));
+        KeyUp(f->FadeInfo, Qt::Key_Right, QString());
+        EXPECT_EQ(f->Session().fadeCode, 5) << pasted;
+        EXPECT_EQ(f->FadeInfo->text(), "5") << pasted;
+        f->FadeInfo->setText(QString::fromLatin1(pasted));
+        f->lbl_Fade_Click(1);
+        EXPECT_EQ(f->Session().fadeCode, 5) << pasted;
+    }
+    f->lbl_Fade_Click(0);
+    // A fade the keys can make still counts.
+    f->FadeInfo->setText("12");
+    KeyUp(f->FadeInfo, Qt::Key_2, "2");
+    EXPECT_EQ(f->Session().fadeCode, 12);
 }
 
 TEST_F(OLPresetsForm, MasterRaiseMovesDimmedZonesOnlyAndTheWarningShowsOnce) {

@@ -154,6 +154,10 @@ TEST_F(OLPresetLogic, FadeDisplayAndFadeBox) {
     EXPECT_EQ(FadeCodeFromBox("0", true), 0);  // not 59
     EXPECT_EQ(FadeCodeFromBox("abc", false), 0);
     EXPECT_EQ(FadeCodeFromBox("60", true), 119);
+    EXPECT_EQ(FadeCodeFromBox("nan", false), 0);  // no number in it, like "abc"
+    EXPECT_EQ(FadeCodeFromBox("2.4", false), 2);
+    // Numbers no fade can be are refused before they are rounded.
+    for (const char* bad : {"1e3333", "1e300", "-1e300", "61", "-1"}) EXPECT_FALSE(FadeCodeFromBox(bad, false)) << bad;
     // Typing "7" then "0" is refused at the "0"; "6" then "0" makes 60 and passes.
     EXPECT_FALSE(FadeDigitAccepted("7", 1, 1, 0, '0'));
     EXPECT_TRUE(FadeDigitAccepted("6", 1, 1, 0, '0'));

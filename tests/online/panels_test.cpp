@@ -41,7 +41,7 @@ TEST(OnlinePanelReplies, PanelRead) {
         {"OK", 3, false, 0, ""},                                  // tagless
         {"ERROR # 80 0 OK", 3, false, 0, ""},                     // the caller tells errors first
         {"DPR 0 3", 3, false, 0, ""},                             // short: no status
-        {"DPR 0 3 0 OK", 3, false, 0, ""},                        // accepted but no characters
+        {"DPR 0 3 0 OK", 3, true, 0, ""},                         // accepted but no characters (hasText false)
         {"DPR 0 3 ZZ 56 OK", 3, false, 0, ""},                    // status not hex
         {"DPR 0 3 100 56 OK", 3, false, 0, ""},                   // status longer than a byte
         {"DPR 0 4 0 56 31 OK", 3, false, 0, ""},                  // another panel's reply
@@ -62,6 +62,8 @@ TEST(OnlinePanelReplies, PanelRead) {
         EXPECT_EQ(r->status, c.status) << c.reply;
         EXPECT_EQ(r->codeRev, QString::fromLatin1(c.rev)) << c.reply;
     }
+    EXPECT_FALSE(online::ParsePanelRead(QStringLiteral("DPR 0 3 0 OK"), 3)->hasText);
+    EXPECT_TRUE(online::ParsePanelRead(QStringLiteral("DPR 0 3 0 41 7 OK"), 3)->hasText);
 }
 
 TEST(OnlinePanelReplies, CircuitRead) {
@@ -449,10 +451,17 @@ TEST_F(OnlinePanelsView, RepliesWithoutDataEndTheReadingThroughTheExitPath) {
     frmOLLoadSchedule* f = Open();
     ASSERT_NE(f, nullptr);
     f->tdbgridPanels->setCurrentIndex(f->tdbgridPanels->model()->index(1, 0));
-    // A reply that never finishes carries no "DPR": the reading ends, the link is closed all the same.
+    // A reply that never finishes carries no "DPR": the reading ends, says so, and the link is closed
+    // all the same.
     ASSERT_TRUE(sim.AddFault({{"kind", "unfinished"}, {"prefix", "pdp 2 1 5"}, {"count", 1}}));
     const qsizetype before = sim.LogText().size();
-    f->cmdUpdate->click();
+    {
+        PromptScript script;
+        script.MsgBox("The reading of the power panels ended early: the interface gave a reply without panel data to "
+                      "the read of circuit 5 of panel 2.",
+                      ui::vbOK);
+        f->cmdUpdate->click();
+    }
     const QStringList sent = CommandsSince(sim.LogText().mid(before), QString());
     ASSERT_GE(sent.size(), 3);
     EXPECT_EQ(sent.mid(sent.size() - 3), (QStringList{"pdp 2 1 5", ":rcl", ":epm"}));
@@ -468,6 +477,40 @@ TEST_F(OnlinePanelsView, RepliesWithoutDataEndTheReadingThroughTheExitPath) {
     EXPECT_EQ(gOnlinePanels[2].CircuitCount, 48);
     EXPECT_EQ(gOnlinePanels[2].Circuits[1].LoadType, 0);
     EXPECT_EQ(gOnlinePanels[2].Circuits[2].LoadType, 1);
+}
+
+TEST_F(OnlinePanelsView, APanelWithoutTextIsPassedAndTheReadingGoesOn) {
+    // Panel 2 accepts its read but sends no code revision, between two panels that answer in full.
+    QJsonObject state = PanelState();
+    QJsonArray panels = state["panels"].toArray();
+    QJsonObject p2 = panels[1].toObject();
+    p2["rev"] = "";
+    panels[1] = p2;
+    QJsonObject p3 = panels[2].toObject();
+    p3["status"] = 0;
+    p3["rev"] = "P3";
+    panels[2] = p3;
+    state["panels"] = panels;
+    DevSim sim(state);
+    ASSERT_TRUE(Connect(sim)) << sim.Error().toStdString();
+    frmOLLoadSchedule* f = nullptr;
+    {
+        PromptScript script;
+        script.MsgBox("Panel 2 answered without its code revision; its circuits were not read.", ui::vbOK);
+        f = forms::Forms::Get<frmOLLoadSchedule>(QStringLiteral("frmOLLoadSchedule"));
+    }
+    ASSERT_NE(f, nullptr);
+    const QStringList sent = CommandsSince(sim.LogText(), QStringLiteral(":spm"));
+    EXPECT_FALSE(sent.contains(QStringLiteral("pdp 2 1 1")));  // the panel's circuits are not asked for
+    EXPECT_TRUE(sent.contains(QStringLiteral("pdp 3 32")));    // the next panel is read
+    EXPECT_TRUE(sent.contains(QStringLiteral("pdp 4 32")));
+    EXPECT_EQ(gOnlinePanels[1].CodeRev, QStringLiteral("V1.2"));
+    EXPECT_EQ(gOnlinePanels[2].CodeRev, QString());
+    EXPECT_EQ(gOnlinePanels[2].CircuitCount, 0);
+    EXPECT_EQ(gOnlinePanels[3].CodeRev, QStringLiteral("P3"));
+    EXPECT_EQ(gOnlinePanels[3].CircuitCount, 12);
+    EXPECT_EQ(gOnlinePanels[4].CodeRev, QStringLiteral("None"));
+    EXPECT_EQ(sent.mid(sent.size() - 2), (QStringList{":rcl", ":epm"}));
 }
 
 TEST_F(OnlinePanelsView, PanelLinkThatWillNotOpenUnloadsTheView) {

@@ -15,16 +15,21 @@
 #include "platform/resources.h"
 #include "shell/Globals.h"
 #include "shell/GenericSupport.h"
+#include "shell/ShowMenus.h"
+#include "shell/mdiStart.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -104,23 +109,32 @@ TEST(StatusReaders, FileNameBlock) {
     EXPECT_EQ(online::DecodeFileNameBlock(b), QStringLiteral("a.tav     3/4/2024"));
     EXPECT_EQ(online::DecodeFileNameBlock(QByteArray(64, 'x')).size(), 64);
     EXPECT_EQ(online::DecodeFileNameBlock(QByteArray("<b>\x01x", 5)), QStringLiteral("<b>x"));
+    // Windows-1252, as the compile writes it; undefined bytes are dropped like control bytes.
+    EXPECT_EQ(online::DecodeFileNameBlock(QByteArray("Caf\xE9 \x80uro.tav\t\x81" "1/2\xFF")),
+              QStringLiteral("Caf\u00e9 \u20acuro.tav     1/2"));
 }
 
 TEST(StatusReaders, DeviceClock) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto c = online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK\r\n"), false);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->date, QDate(2085, 3, 7));
-    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK"), true)->date, QDate(1985, 3, 7));
+    EXPECT_EQ(c->date, QDate(1985, 3, 7));  // 58 to 89: a clock that was never set
+    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 24 5 \r\nOK"), false)->date, QDate(2024, 3, 7));
+    EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 24 5 \r\nOK"), true)->date, QDate(1924, 3, 7));
+    // Every two-digit year reads as the status bar's clock reads it.
+    for (int yy = 0; yy < 100; ++yy)
+        EXPECT_EQ(online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 %1 5 \r\nOK").arg(yy), false)->date.year(),
+                  proto::FullYear(yy))
+            << yy;
     EXPECT_EQ(online::ClockTimeText(c->hour, c->minute), QStringLiteral("2:05 PM"));
     EXPECT_FALSE(online::ParseDeviceClock(QString(), false));
     EXPECT_FALSE(online::ParseDeviceClock(QStringLiteral("ERROR # 13\r\n0 OK"), false));
     EXPECT_FALSE(online::ParseDeviceClock(QStringLiteral(":rt 14 5 13 40 24 1 \r\nOK"), false));
     EXPECT_EQ(online::StripWeekdayName(QStringLiteral("Monday, March 4, 2024")), QStringLiteral("March 4, 2024"));
     EXPECT_EQ(online::StripWeekdayName(QStringLiteral("March 4, 2024")), QStringLiteral("March 4, 2024"));
-    EXPECT_EQ(ReadTypedDate(QStringLiteral("1/1/45")), QDate(2045, 1, 1));
-    EXPECT_EQ(ReadTypedDate(QStringLiteral("March 1, 2024")), QDate(2024, 3, 1));
-    EXPECT_FALSE(ReadTypedDate(QStringLiteral("soon")).isValid());
+    EXPECT_EQ(online::ReadTypedDate(QStringLiteral("1/1/45")), QDate(2045, 1, 1));
+    EXPECT_EQ(online::ReadTypedDate(QStringLiteral("March 1, 2024")), QDate(2024, 3, 1));
+    EXPECT_FALSE(online::ReadTypedDate(QStringLiteral("soon")));
     EXPECT_TRUE(online::ClockSetAccepted(QStringLiteral("1 OK\r\n")));
     EXPECT_FALSE(online::ClockSetAccepted(QStringLiteral("ERROR\r\n0 OK\r\n")));
     EXPECT_FALSE(online::ClockSetAccepted(QString()));
@@ -171,6 +185,14 @@ protected:
         if (!f) return nullptr;
         f->Show();
         f->Form_Activate();  // no main window here: activation is run as the view gets it
+        return f;
+    }
+    // The status view on a started simulator, polled once; nullptr (after a failure) otherwise.
+    frmSystemStatus* OpenPolledStatus(DevSim& sim) {
+        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
+        if (!sim.Started() || !Connect(sim)) return nullptr;
+        frmSystemStatus* f = OpenStatus();
+        if (f) f->Timer1_Timer();
         return f;
     }
     static QString Cell(frmSystemStatus* f, int row, int col) {
@@ -391,6 +413,195 @@ TEST_F(OnlineViews, SetClockReadsAndSynchronizes) {
     EXPECT_FALSE(f->isVisible());
 }
 
+// Types text into a box key by key, as the keyboard does.
+void Type(QWidget* box, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, static_cast<int>(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+TEST_F(OnlineViews, SetClockTakesDatesAndTimesAsPeopleTypeThem) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    const QString refusedDate = QStringLiteral("Enter dates in the Short Date format of your system settings.");
+    const QString refusedTime = QStringLiteral("Please enter a valid time.");
+    struct Case {
+        QLocale locale;
+        const char* date;
+        const char* time;
+        const char* sent;  // the clock command, or "" when nothing may be sent
+        const char* told;  // the success message's end, or the refusal
+    };
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);  // 24-hour, dd/MM/yyyy
+    const QLocale us(QLocale::English, QLocale::UnitedStates);   // 12-hour, M/d/yy
+    const QLocale se(QLocale::Swedish, QLocale::Sweden);         // 24-hour, yyyy-MM-dd
+    const Case cases[] = {
+        {gb, "7/4/2025", "14:30", ":ST 14 30 4 7 25 2", "14:30  7 April 2025"},
+        {gb, "07.04.25", "9:5", ":ST 9 5 4 7 25 2", "9:05  7 April 2025"},
+        {gb, "7-4-25", "2:30 pm", ":ST 14 30 4 7 25 2", "14:30  7 April 2025"},
+        {gb, "2025-04-07", "14:30", ":ST 14 30 4 7 25 2", "14:30  7 April 2025"},
+        {gb, "31/12/99", "0:00", ":ST 0 0 12 31 99 6", "0:00  31 December 1999"},
+        {gb, "2/1/49", "23:59", ":ST 23 59 1 2 49 7", "23:59  2 January 2049"},
+        {gb, "31/2/2025", "14:30", "", "Enter dates"},
+        {gb, "7/4/5", "14:30", "", "Enter dates"},
+        {gb, "7/4/2025", "25:00", "", "Please enter a valid time."},
+        {us, "7/4/25", "2:30 pm", ":ST 14 30 7 4 25 6", "2:30 PM  July 4, 2025"},
+        {us, "12-31-2024", "930p", ":ST 21 30 12 31 24 3", "9:30 PM  December 31, 2024"},
+        {us, "7/4/2025", "1430", ":ST 14 30 7 4 25 6", "2:30 PM  July 4, 2025"},
+        {us, "13/1/2025", "2:30 PM", "", "Enter dates"},
+        {se, "2025-4-7", "14:30", ":ST 14 30 4 7 25 2", "14:30  måndag 7 april 2025"},
+        {se, "25-4-7", "8:15", ":ST 8 15 4 7 25 2", "8:15  måndag 7 april 2025"},
+        {se, "7/4/2025", "14:30", "", "Enter dates"},
+    };
+    for (const Case& c : cases) {
+        const QString label = c.locale.name() + QStringLiteral(" ") + QLatin1String(c.date) + QStringLiteral(" ") + QLatin1String(c.time);
+        QLocale::setDefault(c.locale);
+        f->Form_Activate();  // reads the device's clock into the boxes
+        f->txtDate->clear();
+        Type(f->txtDate, QString::fromLatin1(c.date));
+        f->txtTime->clear();
+        Type(f->txtTime, QString::fromLatin1(c.time));
+        const qsizetype before = sim.LogText().count(QStringLiteral("< :ST"));
+        {
+            PromptScript script;
+            const QString told = QString::fromUtf8(c.told);
+            if (*c.sent) script.MsgBox(QStringLiteral("The horarium has now been set to ") + told, ui::vbOK);
+            else script.MsgBox(told == QLatin1String("Enter dates") ? refusedDate : refusedTime, ui::vbOK);
+            f->Cmd_Sync_Click();
+            EXPECT_EQ(script.Remaining(), 0) << label.toStdString();
+        }
+        const QStringList log = sim.LogText().split(QLatin1Char('\n')).filter(QStringLiteral("< :ST"));
+        if (*c.sent) {
+            ASSERT_EQ(log.size(), before + 1) << label.toStdString();
+            EXPECT_EQ(log.last().mid(log.last().indexOf(QLatin1String("< ")) + 2).trimmed(), QLatin1String(c.sent)) << label.toStdString();
+            EXPECT_TRUE(f->ClockSynchronized) << label.toStdString();
+        } else {
+            EXPECT_EQ(log.size(), before) << label.toStdString();  // nothing sent, nothing reported
+            EXPECT_FALSE(f->ClockSynchronized) << label.toStdString();
+        }
+    }
+    // Enter takes a typed date into the box in its long form.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    f->Form_Activate();
+    f->txtDate->clear();
+    Type(f->txtDate, QStringLiteral("7/4/2025"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(f->txtDate, &enter);
+    EXPECT_EQ(f->txtDate->text(), QStringLiteral("7 April 2025"));
+}
+
+TEST_F(OnlineViews, AfterSetTimeTheStatusBarDateKeepsItsWeekday) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    mdiStart::SetEndProgram([] {});
+    ShowMenus(0, -1, 0, 0);  // the main window, with its status bar
+    ASSERT_NE(mdiStart::Instance(), nullptr);
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    f->Form_Activate();
+    EXPECT_EQ(PanelText("pnlDate"), QStringLiteral("Monday, March 4, 2024"));  // as the main clock shows it
+    f->txtDate->clear();
+    Type(f->txtDate, QStringLiteral("6/15/24"));
+    {
+        PromptScript script;
+        script.MsgBox("The horarium has now been set to 9:05 AM  June 15, 2024", ui::vbOK);
+        f->Cmd_Sync_Click();
+    }
+    EXPECT_EQ(PanelText("pnlDate"), QStringLiteral("Saturday, June 15, 2024"));
+    EXPECT_EQ(PanelText("pnlTime"), QStringLiteral("9:05 AM"));
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    mdiStart::SetEndProgram(nullptr);
+}
+
+TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
+    DevSim sim(SystemState());
+    frmSystemStatus* f = OpenPolledStatus(sim);
+    ASSERT_NE(f, nullptr);
+    // The scene list is open over a cell when the user goes to System Details and back.
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 3));
+    ASSERT_TRUE(f->cmbScene->isVisible());
+    ASSERT_FALSE(f->Timer1->isActive());
+    f->Form_Deactivate();
+    EXPECT_FALSE(f->cmbScene->isVisible());  // leaving ends the edit
+    f->Form_Activate();
+    EXPECT_TRUE(f->Timer1->isActive());
+    // The unit changes scene meanwhile: the poll shows it.
+    ASSERT_TRUE(SendCommand(QStringLiteral(":A71"), 0, QStringLiteral(":ss")).contains(QStringLiteral(":ss")));
+    const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
+    Link::Instance().WaitFor(3000, [&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); });
+    EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls);
+    EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 7"));
+
+    // An activation after a reply that did not come resumes the poll too.
+    f->Form_Deactivate();
+    gLinkLastState = 0;
+    f->Form_Activate();
+    EXPECT_TRUE(f->Timer1->isActive());
+}
+
+TEST_F(OnlineViews, DoneInSystemDetailsLeavesTheStatusPolling) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    auto* status = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));
+    ASSERT_NE(status, nullptr);
+    status->Show();
+    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    status->Timer1_Timer();
+    // The scene list is open when the user opens System Details and presses its Done.
+    status->tdbgridSystemStatus->setCurrentIndex(status->model->index(0, 3));
+    ASSERT_TRUE(status->cmbScene->isVisible());
+    auto* details = forms::Forms::Get<forms::Form>(QStringLiteral("frmOLDetails"));
+    ASSERT_NE(details, nullptr);
+    details->Show();
+    EXPECT_EQ(forms::Forms::ActiveChild(), details);
+    EXPECT_FALSE(status->Timer1->isActive());
+    details->findChild<QPushButton*>(QStringLiteral("cmdDone"))->click();
+    EXPECT_EQ(forms::Forms::ActiveChild(), status);
+    EXPECT_FALSE(status->cmbScene->isVisible());
+    EXPECT_TRUE(status->Timer1->isActive());
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    forms::Forms::SetMdiArea(nullptr);
+}
+
+TEST_F(OnlineViews, ATimeClockChoiceOpensNoSceneList) {
+    DevSim sim(SystemState());
+    frmSystemStatus* f = OpenPolledStatus(sim);
+    ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    QApplication::setActiveWindow(f);
+    f->tdbgridSystemStatus->setFocus();
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 2));
+    ASSERT_TRUE(f->pnlHorarium->isVisible());
+    // The user clicks "Enabled": the button takes the focus, the editor closes.
+    f->optHorarium[1]->setFocus(Qt::MouseFocusReason);
+    if (QApplication::focusWidget() != f->optHorarium[1]) GTEST_SKIP() << "no keyboard focus on this platform";
+    f->optHorarium[1]->click();
+    EXPECT_FALSE(f->pnlHorarium->isVisible());
+    EXPECT_FALSE(f->cmbScene->isVisible());  // the next cell's editor stays closed
+    EXPECT_EQ(f->tdbgridSystemStatus->currentIndex(), f->model->index(0, 2));
+    EXPECT_TRUE(f->Timer1->isActive());
+    // The same after a scene is chosen in the list.
+    f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 3));
+    ASSERT_TRUE(f->cmbScene->isVisible());
+    f->cmbScene->setFocus(Qt::MouseFocusReason);
+    f->cmbScene_Click(2);
+    EXPECT_FALSE(f->cmbScene->isVisible());
+    EXPECT_FALSE(f->pnlHorarium->isVisible());
+    EXPECT_EQ(f->tdbgridSystemStatus->currentIndex(), f->model->index(0, 3));
+}
+
 TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
     DevSim sim(SystemState());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
@@ -407,6 +618,13 @@ TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
     EXPECT_FALSE(status->Timer1->isActive());
     f->Cmd_Done_Click();
     EXPECT_TRUE(status->Timer1->isActive());
+    // An activation that reaches the window after it hid (a message box of Done closing) neither
+    // reads the clock nor pauses the view below.
+    const qsizetype reads = sim.LogText().count(QStringLiteral("< :RT"));
+    f->Form_Activate();
+    EXPECT_TRUE(status->Timer1->isActive());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(sim.LogText().count(QStringLiteral("< :RT")), reads);
     forms::Forms::DestroyAll();
     FlushDeletes();
     forms::Forms::SetMdiArea(nullptr);

@@ -341,6 +341,7 @@ TEST_F(AccessoryDetailsView, LoadReadsAndASelectedWallstationShowsItsButtons) {
     EXPECT_EQ(Text(ws, 2, 3), QStringLiteral("Scene / Off"));
     EXPECT_FALSE(ws->data(ws->index(2, 1), Qt::DecorationRole).value<QPixmap>().isNull());
     EXPECT_EQ(Text(ws, 0, 2), QStringLiteral("None"));   // nobody at address 1
+    EXPECT_EQ(Text(ws, 0, 3), QString());                // and so no function, not a bare 0
     EXPECT_EQ(Text(ws, 8, 3), QStringLiteral("0"));      // no function for that setting
     EXPECT_EQ(f->txtKPX[1]->text(), QStringLiteral("QTV-KPX"));
 

@@ -24,20 +24,38 @@ TEST(Printing, PdfOutputHoldsThePrintedPage) {
     printing::SetPdfOutput(pdf);
     EXPECT_EQ(printing::PdfOutput(), pdf);
     {
+        const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
         QPainter painter;
-        ASSERT_TRUE(painter.begin(&printing::Printer()));
+        ASSERT_TRUE(painter.begin(printer.get()));
         painter.setFont(QFont(QStringLiteral("Sans"), 12));
         painter.drawText(QPointF(200, 400), QStringLiteral("Project Report Page 1"));
-        printing::Printer().newPage();
+        printer->newPage();
         painter.drawText(QPointF(200, 400), QStringLiteral("Second page"));
-        painter.end();
+        EXPECT_EQ(printing::CheckJob(*printer, painter.end()), QString());
     }
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Project Report Page 1"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Second page")));
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2);  // two pages
     printing::SetPdfOutput(QString());
-    EXPECT_EQ(printing::Printer().outputFileName(), QString());
+    EXPECT_EQ(printing::NewJobPrinter()->outputFileName(), QString());
+}
+
+// Each job has its own printer; what Print Setup chose carries over to every later job.
+TEST(Printing, EveryJobGetsAFreshPrinterWithTheChosenSetup) {
+    TempDir dir;
+    const std::unique_ptr<QPrinter> setup = printing::SetupPrinter();
+    setup->setPageOrientation(QPageLayout::Landscape);
+    printing::KeepSetup(*setup);
+    printing::SetPdfOutput(dir.File(QStringLiteral("a.pdf")));
+    const std::unique_ptr<QPrinter> first = printing::NewJobPrinter();
+    const std::unique_ptr<QPrinter> second = printing::NewJobPrinter();
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(second->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(second->outputFileName(), dir.File(QStringLiteral("a.pdf")));
+    setup->setPageOrientation(QPageLayout::Portrait);
+    printing::KeepSetup(*setup);
+    printing::SetPdfOutput(QString());
 }
 
 TEST(Events, WaitKeepsEventsRunning) {

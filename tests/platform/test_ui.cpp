@@ -198,6 +198,7 @@ TEST(Ui, RealFileDialogTakesTheFilterCaseBlindAndReturnsThePath) {
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -246,7 +247,8 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
     TempDir dir;
     const QString pdf = dir.File(QStringLiteral("out.pdf"));
     printing::SetPdfOutput(pdf);
-    std::unique_ptr<QDialog> setup = ui::MakePrintSetupDialog(QString(), nullptr);
+    std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
+    std::unique_ptr<QDialog> setup = ui::MakePrintSetupDialog(*printer, QString(), nullptr);
     ASSERT_NE(qobject_cast<QPrintDialog*>(setup.get()), nullptr);
     EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Setup"));
     QStringList captions;

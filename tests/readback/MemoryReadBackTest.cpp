@@ -46,7 +46,9 @@ TEST(MemoryDecoders, FileNameBlock) {
         {FromHex("0000FFFF0000") + QByteArray(58, char(0xFF)), true, "", ""},
         {FromHex("41 00 00 FF FF 00") + QByteArray(58, char(0xFF)), true, "", ""},  // 0000FFFF within 6 bytes
         {QByteArray(64, char(0xFF)), true, "", ""},                                 // erased memory
-        {QByteArray("..\\a\x01\x1b" "b.tav\t") + QByteArray(10, char(0xFF)), false, "..\\a\x01\x1b" "b.tav", "ab.tav"},
+        {QByteArray("..\\a\x01\x1b" "b.tav\t") + QByteArray(10, char(0xFF)), false, "..\\ab.tav", "ab.tav"},
+        {QByteArray("C:\\Caf\xE9 \x80uro\x81.tav\t1/2/2027") + QByteArray(2, char(0xFF)), false,
+         "C:\\Caf\u00e9 \u20acuro.tav", "Caf\u00e9 \u20acuro.tav"},  // Windows-1252
         {QByteArray(64, 'N'), false, "", ""},  // no end mark: the whole 64 bytes
     };
     for (const auto& c : cases) {
@@ -56,8 +58,8 @@ TEST(MemoryDecoders, FileNameBlock) {
             EXPECT_EQ(name.stored, QString(64, QLatin1Char('N')));
             continue;
         }
-        EXPECT_EQ(name.stored, QString::fromLatin1(c.stored));
-        EXPECT_EQ(name.baseName, QString::fromLatin1(c.base));
+        EXPECT_EQ(name.stored, QString::fromUtf8(c.stored));
+        EXPECT_EQ(name.baseName, QString::fromUtf8(c.base));
     }
 }
 
@@ -139,13 +141,31 @@ TEST_F(MemoryReadBack, AfterHoursRangeChecked) {
     const struct {
         const char* bytes;
         const char* row;
-    } cases[] = {{"0F 18 78", "15 1 120"}, {"05 FF 0A", "5 0 10"}, {"20 18 00", "15 1 120"}, {"10 00 FF", "16 0 120"}};
+        const char* skipped;  // what the notice names, "" for none
+    } cases[] = {
+        {"0F 18 78", "15 1 120", ""},
+        {"05 FF 0A", "5 0 10", ""},
+        {"20 18 00", "15 1 120", "after hours scene: 32 (15 used)\r\nafter hours time-out: 0 min (120 used)"},
+        {"10 00 FF", "16 0 120", "after hours time-out: 255 min (120 used)"},
+        {"10 18 02", "16 1 2", ""},  // the limits themselves: scene 16, two minutes
+        {"11 18 01", "15 1 120", "after hours scene: 17 (15 used)\r\nafter hours time-out: 1 min (120 used)"},
+        {"0C 18 79", "12 1 120", "after hours time-out: 121 min (120 used)"},
+    };
     for (const auto& c : cases) {
         memory_.Write(0xB760, FromHex(QString::fromLatin1(c.bytes)));
         MemoryReader reader = Reader();
         ReadAfterHours(reader, db_, true);
         EXPECT_EQ(Row("SELECT T24ModeScene, T24ModeEnabled, T24ModeTimer FROM SysData"), c.row) << c.bytes;
+        const QStringList notices = reader.Notices();
+        EXPECT_EQ(notices.isEmpty() ? QString() : notices.last().section(QStringLiteral("\r\n"), 1), c.skipped) << c.bytes;
     }
+    // Erased: nothing stored, the row keeps what it holds.
+    Exec("UPDATE SysData SET T24ModeScene = 3, T24ModeEnabled = 1, T24ModeTimer = 9");
+    memory_.Write(0xB760, FromHex("FF FF FF"));
+    MemoryReader erased = Reader();
+    ReadAfterHours(erased, db_, true);
+    EXPECT_EQ(Row("SELECT T24ModeScene, T24ModeEnabled, T24ModeTimer FROM SysData"), "3 1 9");
+    EXPECT_TRUE(erased.Notices().isEmpty());
     memory_.commands.clear();
     Exec("UPDATE SysData SET T24ModeScene = 3, T24ModeEnabled = 1, T24ModeTimer = 9");
     MemoryReader reader = Reader();
@@ -168,7 +188,9 @@ TEST_F(MemoryReadBack, ScheduleWorkedExampleEmptyAndBadSlots) {
     EXPECT_EQ(reader.Reads(), 7);
     ReadSchedule(reader, db_, 3);
     EXPECT_EQ(Row("SELECT [Index], [Time], Type FROM Events WHERE Schedule = 3"), "1 30 2");
-    EXPECT_TRUE(reader.Notices().isEmpty());
+    const QString skipped = "Some values stored in the system are out of range and were not read back as stored:\r\n"
+                            "schedule 3, event 1: sun event type 07";
+    EXPECT_EQ(reader.Notices(), QStringList{skipped});
 
     // A block with no end mark stops at its end; an unreadable header is said once.
     memory_.Write(0x3300, FromHex("01 00 00 00") + QByteArray(252, char(0x01)));
@@ -178,7 +200,7 @@ TEST_F(MemoryReadBack, ScheduleWorkedExampleEmptyAndBadSlots) {
     memory_.fault = [](const QString&, const QString&) { return QString(); };
     ReadSchedule(reader, db_, 1);
     ReadSchedule(reader, db_, 1);
-    EXPECT_EQ(reader.Notices(), QStringList{"Can't get schedule 1"});
+    EXPECT_EQ(reader.Notices(), (QStringList{"Can't get schedule 1", skipped}));
 }
 
 TEST_F(MemoryReadBack, ScheduleLoopEndsWhenTheLinkIsGone) {
@@ -209,6 +231,39 @@ TEST_F(MemoryReadBack, SuperSequenceStepsAndMode) {
     ReadSuperSequence(blank, db_);
     EXPECT_LE(blank.Reads(), 64);
     EXPECT_EQ(Get("SELECT Scene FROM SuperSequence WHERE Event = 61").toInt(), 238);
+}
+
+TEST_F(MemoryReadBack, ValuesOutOfRangeAreSkippedAndNamedInOneNotice) {
+    Exec("DELETE * FROM Events");
+    Exec("DELETE * FROM Calendars");
+    memory_.Write(0xB750, FromHex("07 01 01 01 01 01 02 00"));       // Sunday 7: no such schedule
+    memory_.Write(0xB759, FromHex("02 01 09 FF 20 01 00"));          // a button 9; address 33
+    memory_.Write(0xB670, FromHex("2A 1F FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));  // 1/2: schedule A
+    memory_.Write(0x3000, FromHex("01 00 00 00 80 00 00 01 05 A0 01 02 01 C2 05 05 FF FF FF FF"));
+    memory_.Write(0x3400, FromHex("07 03 00 5A 01 04 FF FF 02 05 00 1E FF EE 00 FF"));  // a hold of 65535 s
+    const struct {
+        const char* sql;
+        const char* rows;
+    } expected[] = {
+        {"SELECT Sunday, Monday, Saturday FROM Weekmap", "2 1 2"},  // Sunday keeps the template's
+        {"SELECT Address, Type, START, PAUSE, RESUME FROM SQ_Control", "3 0 1 0 0"},
+        {"SELECT Address, Type, [ON], [OFF] FROM TC_Control", "0 0 0 0"},
+        {"SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day", "1 1 2 | 1 3 1"},
+        {"SELECT [Index], [Time], CommandID FROM Events WHERE Schedule = 1 ORDER BY [Index]", "1 450 5"},
+        {"SELECT Event, Units, Scene, Dwell FROM SuperSequence WHERE Event <= 3 ORDER BY Event", "1 7 3 90 | 2 2 5 30 | 3 0  0"},
+    };
+    MemoryReader reader = Reader();
+    ReadTimeClock(reader, db_, {{}, true});
+    for (const auto& e : expected) EXPECT_EQ(Row(QString::fromLatin1(e.sql)), e.rows) << e.sql;
+    EXPECT_EQ(reader.Notices(),
+              QStringList{"Some values stored in the system are out of range and were not read back as stored:\r\n"
+                          "week map, Sunday: 07\r\n"
+                          "super sequence, step 2: hold 65535 seconds\r\n"
+                          "super sequence wallstation PAUSE button: 09\r\n"
+                          "time clock wallstation address: 20\r\n"
+                          "calendar, 1/2: schedule A\r\n"
+                          "schedule 1, event 1: time 32768\r\n"
+                          "schedule 1, event 2: time 1440"});
 }
 
 TEST_F(MemoryReadBack, LocationWordsAndAbsentRecords) {

@@ -16,6 +16,9 @@ TEST(PanelRepliesReadBack, DprFieldsWithinBounds) {
     EXPECT_EQ(r->zoneNumber, 11);
     EXPECT_EQ(ParseDimmerReply(QStringLiteral("DPR 0 3 0 5 2 1 2 OK"))->zoneNumber, 130);
     EXPECT_FALSE(ParseDimmerReply(QStringLiteral("DPR 0 3 0 5")));
+    // Every field is a byte: a longer number is no data, not a zone number past what an int holds.
+    EXPECT_FALSE(ParseDimmerReply(QStringLiteral("DPR 0 3 0 5 2 1000000 1 \r\nOK")));
+    EXPECT_FALSE(ParseDimmerReply(QStringLiteral("DPR 0 3 0 5 2 0 100 \r\nOK")));
     EXPECT_FALSE(ParseDimmerReply(QStringLiteral("ERROR # 6\r\n0 OK")));
     EXPECT_FALSE(ParseDimmerReply(QString()));
     EXPECT_EQ(PanelStatusOf(QStringLiteral("DPR 0 2 10 \r\nOK")), 16);
@@ -32,7 +35,7 @@ protected:
             sent_ << c;
             return answer_(c);
         };
-        in.dropped = [this] { return dropped_; };
+        in.stopped = [this] { return dropped_; };
         in.panelDone = [this] { ++panels_; };
         return in;
     }

@@ -6,6 +6,7 @@
 #include "common/PromptScript.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
+#include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "project/Catalogs.h"
@@ -17,6 +18,7 @@
 #include "shell/Globals.h"
 #include "transfer/Compil.h"
 #include "transfer/ImageBlocks.h"
+#include "transfer/MemoryMap.h"
 #include "transfer/TransferFlags.h"
 
 #include <QFileInfo>
@@ -105,6 +107,16 @@ protected:
         form->Show();
         return form;
     }
+    // A read-back of an interface device into `target`, where the save dialog proposes `proposed`;
+    // No to the power panels and to edit mode, and the given notices in between. The prompts seen.
+    std::vector<ui::Prompt> ReadBackInto(const QString& target, const QString& proposed, const QStringList& notices = {}) {
+        PromptScript prompts;
+        prompts.FileSave(target, proposed).MsgBox("Do you wish to decompile power panel data?", ui::vbNo);
+        for (const QString& notice : notices) prompts.MsgBox(notice);
+        prompts.MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+        return prompts.Seen();
+    }
     QList<BlockImage> Build(jet::Database& db) {
         const SunFunction sun = LibrarySun(horarium::HorariumLibrary::Program());
         bool superBuilt = false;
@@ -168,6 +180,109 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     const QString text = QString::fromLatin1(log.readAll());
     EXPECT_TRUE(text.startsWith("----File Name------\r\nS11337B0"));
     EXPECT_TRUE(text.contains("----Location------"));
+}
+
+TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
+    QJsonObject state = DevSim::DefaultState();
+    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProjectPath = QStringLiteral("/jobs/Caf\u00e9 \u20acuro.tav");
+    const QString unitName = QStringLiteral("Caf\u00e9 \u20acuro");
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 1", jet::Params{unitName});
+    const QStringList zones{QStringLiteral("\u2018Foyer\u2019"), QStringLiteral("\u017Di\u017Ekov"),
+                            QStringLiteral("\u0152uvre \u2026"), QStringLiteral("Na\u00efve \u2122")};
+    for (int z = 1; z <= zones.size(); ++z)
+        db_.Execute("UPDATE Zones SET Name = ? WHERE UnitID = 1 AND Zone = ?", jet::Params{zones[z - 1], z});
+    for (int s = 1; s <= 16; ++s)
+        db_.Execute("UPDATE Scenes SET Name = ? WHERE UnitID = 1 AND Scene = ?",
+                    jet::Params{QStringLiteral("Sc\u00e8ne \u201C%1\u201D").arg(s), s});
+    Transfer();
+
+    const QString target = dir_->File(QStringLiteral("names.tav"));
+    ReadBackInto(target, QStringLiteral("Caf\u00e9 \u20acuro.tav"));  // the stored file name, as it was written
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(back.Lookup("SELECT Name FROM Units WHERE ID = 1").toString(), unitName);
+    for (int z = 1; z <= zones.size(); ++z)
+        EXPECT_EQ(back.Lookup("SELECT Name FROM Zones WHERE UnitID = 1 AND Zone = ?", jet::Params{z}).toString(), zones[z - 1]);
+    EXPECT_EQ(back.Lookup("SELECT Name FROM Scenes WHERE UnitID = 1 AND Scene = 7").toString(),
+              QStringLiteral("Sc\u00e8ne \u201C7\u201D"));
+    // The next transfer writes the very bytes the first one did.
+    const BlockImage blocks[][2] = {{BuildUnitNameBlock(db_, nullptr), BuildUnitNameBlock(back, nullptr)},
+                                    {BuildZoneNameBlock(db_, nullptr), BuildZoneNameBlock(back, nullptr)},
+                                    {BuildSceneNameBlock(db_, nullptr), BuildSceneNameBlock(back, nullptr)}};
+    for (const auto& pair : blocks) {
+        ASSERT_TRUE(pair[0].built && pair[1].built) << pair[0].file.toStdString();
+        EXPECT_EQ(pair[1].blocks.at(0).bytes.toHex(' ').toStdString(), pair[0].blocks.at(0).bytes.toHex(' ').toStdString())
+            << pair[0].file.toStdString();
+    }
+    EXPECT_EQ(blocks[0][1].blocks.at(0).bytes.left(10), QByteArray("Caf\xE9 \x80uro\xFF"));
+    back.Close();
+}
+
+// A device whose memory holds a file name and, beyond it, only the given 16-byte records.
+QJsonObject WithMemory(const QList<QPair<int, QByteArray>>& records) {
+    QJsonArray memory;
+    const BlockImage name = BuildFileNameBlock(QStringLiteral("C:\\Jobs\\Hall.tav"), QStringLiteral("12/14/2026 10:00"));
+    QByteArray nameBytes = name.blocks.at(0).bytes;
+    nameBytes.append(QByteArray(64 - nameBytes.size(), char(0xFF)));
+    for (int k = 0; k < 4; ++k) memory.append(proto::MemoryRecord(kFileNameAddress + 16 * k, nameBytes.mid(16 * k, 16)));
+    for (const auto& r : records) {
+        QByteArray bytes = r.second;
+        bytes.append(QByteArray(16 - bytes.size(), char(0xFF)));
+        memory.append(proto::MemoryRecord(r.first, bytes));
+    }
+    QJsonObject state = DevSim::DefaultState();
+    state["memory"] = memory;
+    return state;
+}
+
+TEST_F(DecompileRunTest, ErasedBlocksReadBackAsNothingStored) {
+    DevSim sim(WithMemory({}));  // a file name, every time-clock block erased
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const QString target = dir_->File(QStringLiteral("erased.tav"));
+    ReadBackInto(target, "Hall.tav");
+    const QString log = sim.LogText();
+    EXPECT_TRUE(log.contains(":RM B750") && log.contains(":RM B760") && log.contains(":RM 3F80"));
+    EXPECT_FALSE(log.contains(":RM 3400"));  // no week map, so no super sequence either
+    // Every table keeps the template's rows: what a transfer of this project sends is what a new
+    // project sends, not a week that suspends every schedule.
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    jet::Database fresh = OpenTemplateCopy(QStringLiteral("fresh.tav"));
+    for (const char* sql : {"SELECT Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday FROM Weekmap",
+                            "SELECT Address, Type, START, PAUSE, RESUME FROM SQ_Control",
+                            "SELECT Address, Type, [ON], [OFF] FROM TC_Control",
+                            "SELECT T24ModeEnabled, T24ModeScene, T24ModeTimer FROM SysData",
+                            "SELECT Event, Scene, Units, Dwell FROM SuperSequence ORDER BY Event",
+                            "SELECT Month, Day, Schedule FROM Calendars", "SELECT COUNT(*) FROM Events",
+                            "SELECT ID, Latitude, Longitude, DLS_DeltaTime FROM Cities"})
+        EXPECT_EQ(Rows(back, QString::fromLatin1(sql)), Rows(fresh, QString::fromLatin1(sql))) << sql;
+    EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "2 1 2");
+    fresh.Close();
+    back.Close();
+}
+
+TEST_F(DecompileRunTest, AnImpossibleEventIsSkippedAndNamed) {
+    // Schedule 1: one timed event whose hour byte is 80, then a good one.
+    DevSim sim(WithMemory({{0x3000, readback_test::FromHex("01 00 FF FF 80 00 00 01 01 C2 05 05 FF FF FF FF")},
+                           {0xB750, readback_test::FromHex("00 01 01 01 01 01 02 FF")}}));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const QString target = dir_->File(QStringLiteral("event.tav"));
+    const auto seen = ReadBackInto(target, "Hall.tav", {"schedule 1, event 1: time 32768"});
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[2].text.startsWith("Some values stored in the system are out of range"));
+    ASSERT_TRUE(QFileInfo::exists(target));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Schedule, [Index], [Time], Type, CommandID, DeviceID FROM Events"), "1 1 450 0 5 5");
+    EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "0 1 2");  // the rest came back
+    back.Close();
+    EXPECT_TRUE(sim.LogText().contains(":RM 3F80"));  // and the run went on to the last block
 }
 
 TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {
@@ -281,6 +396,54 @@ TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
     EXPECT_LE(log.count(":rps"), 1);
     EXPECT_LT(log.indexOf(":RM B750", lastSpm), 0);
     EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
+}
+
+TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {
+    // Cancel while a reply is awaited in the unit scan, the accessory scan or inside a panel: the
+    // exchange in hand ends, ":epm" goes out (each of them runs in programming mode), nothing else.
+    for (const char* awaited : {":rmu 2", ":rru 5", "pdp 2 1 3"}) {
+        SCOPED_TRACE(awaited);
+        QJsonObject state = DevSim::DefaultState();
+        QJsonArray dimmers;
+        for (int d = 1; d <= 12; ++d) dimmers.append(QJsonObject{{"dimmer", d}, {"loadType", 1}, {"zone", d % 8 + 1}});
+        state["panels"] = QJsonArray{QJsonObject{{"address", 2}, {"status", 0}, {"dimmers", dimmers}}};
+        DevSim sim(state);
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        gLinkDropped = 0;
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        const bool panels = QLatin1String(awaited).startsWith(QLatin1String("pdp"));
+        auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            // The highest panel address asked for is 2.
+            if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")));
+                dialog && dialog->isVisible()) {
+                dialog->cmbAddress->setCurrentIndex(1);
+                dialog->cmdOK->click();
+            }
+            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            watch.stop();
+            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+        });
+        const QString target = dir_->File(QStringLiteral("cancelled.tav"));
+        {
+            PromptScript prompts;
+            prompts.FileSave(target);
+            if (panels) prompts.MsgBox("Do you wish to decompile power panel data?", ui::vbYes);
+            prompts.MsgBox("Decompile Cancelled");
+            watch.start();
+            form->Show();
+            watch.stop();
+            EXPECT_EQ(form->LastOutcome(), "cancelled");
+        }
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(sim.ReceivedAfter(QLatin1String(awaited)).join(QStringLiteral(" | ")).toStdString(), ":epm");
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+    }
 }
 
 TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {

@@ -24,6 +24,8 @@ TEST(PresetReplyReadBack, SplitAtBlanksAndLineEnds) {
         {":ps 1 3 5 7F D0 01 OK", 3, true, 5, {0x7F, 0xD0, 1}},    // telnet without line ends: "OK" is not a code
         {":ps 1 3 5 7F\r\nOK", 3, false, 0, {}},                    // too short
         {":ps 1 3 5 7F ZZ 0 \r\nOK", 3, false, 0, {}},              // not hex
+        {":ps 1 3 FFFF 7F D0 0 \r\nOK", 3, false, 0, {}},           // a fade is one byte
+        {":ps 1 3 5 7F 1D0 0 \r\nOK", 3, false, 0, {}},             // so is a level code
         {"ERROR # 12\r\n0 OK", 1, false, 0, {}},
         {"", 0, false, 0, {}},
     };

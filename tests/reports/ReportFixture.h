@@ -16,6 +16,10 @@ public:
     jet::Database& Db() { return db_; }
     QString Path() const { return path_; }
     void Exec(const QString& sql, const jet::Params& params = {});
+    // Makes this the largest project one system holds, with the longest texts its fields and the
+    // catalogs take: a 24-zone unit, a 24-zone interface unit and a 16-zone unit, every accessory
+    // address, 16 panels, long schedules.
+    void MakeLargest();
     // A context on this project: English locale, 24-hour clock, a fixed date.
     reports::ReportContext Context();
 
@@ -26,13 +30,16 @@ private:
     QString savedAppPath_;
 };
 
+// Every section, unit and accessory chosen, with the project information.
+void SelectAll(reports::PrintSelection& ps);
+
 // The texts one run of the recorder drew, with their character columns in their own font.
 struct RecordedText {
     QString text;
     int page;
     double x, y;
-    int column;      // 1-based, x / average width + 1 (rounded), in the text's own font
-    int boldColumn;  // the same in the bold font (value cells take their column with bold set)
+    int column;            // 1-based, x / column width + 1 (rounded), at the text's size
+    double width, height;  // of the text's box in its own font
     double size;
     bool bold, underline;
 };
@@ -42,6 +49,9 @@ struct Recording {
     std::vector<RecordedText> texts;
     void Collect();
     const RecordedText* Find(const QString& text, int nth = 0) const;
+    const RecordedText* Starting(const QString& prefix, int nth = 0) const;
+    // The text at character column `column` on the line of `t`.
+    const RecordedText* OnLineAt(const RecordedText& t, int column) const;
     // Texts on the same line (same page and y) as the given one, left to right.
     std::vector<RecordedText> LineOf(const RecordedText& t) const;
     QString Dump() const;

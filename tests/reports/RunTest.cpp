@@ -3,6 +3,7 @@
 #include "common/PromptScript.h"
 #include "platform/printing.h"
 #include "platform/vb.h"
+#include "reports/ReportWriter.h"
 #include "project/ProjectGlobals.h"
 #include "reports/PrintRun.h"
 #include "reports/frmPrint.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,19 +20,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace reports;
 
 namespace {
-
-void SelectAll(PrintSelection& ps) {
-    ps = PrintSelection();
-    ps.OverviewSelected = ps.ProjectInfoOption = true;
-    ps.UnitSelected.fill(true);
-    ps.AccessorySelected.fill(true);
-    ps.AnyAccessorySelected = true;
-    ps.ScheduleFeatureSelected.fill(true);
-    ps.PanelsSelected = true;
-}
 
 // The page titles (14-point bold texts) in page order.
 QStringList Titles(const Recording& rec) {
@@ -415,4 +409,107 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
             grey += qGray(c) > 150 && qGray(c) < 230;
         }
     EXPECT_GT(grey, 100);
+}
+
+// A report that cannot be written in full says so once ("Printing stopped") and leaves no broken
+// file; the next job, to a folder with room, prints the whole report again. The disk is a small
+// tmpfs filled up where the machine allows mounting one, and /dev/full (every write fails for want
+// of space) everywhere.
+TEST_F(DialogFixture, PrintingOntoAFullDiskSaysSoThenTheNextJobPrints) {
+    SmallDisk disk(256);
+    std::vector<std::pair<QString, QString>> fullPlaces = {{QStringLiteral("/dev/full"), QString()}};
+    if (disk.Mounted()) fullPlaces.push_back({disk.File(QStringLiteral("report.pdf")), disk.Path()});
+    else std::cout << "[ note ] the real full disk is left out: " << disk.Why().toStdString() << "\n";
+    for (const auto& [place, folder] : fullPlaces) {
+        SCOPED_TRACE(place.toStdString());
+        if (!folder.isEmpty()) disk.Fill();
+        printing::SetPdfOutput(place);
+        {
+            // A one-page job writes nothing until its end, where the painter still reports success.
+            const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
+            PrinterCanvas canvas(*printer);
+            ReportWriter w(canvas);
+            w.PrintLine(QStringLiteral("One line"));
+            try {
+                w.EndDoc();
+                ADD_FAILURE() << "a report that could not be written was taken as printed";
+            } catch (const PrinterError& e) {
+                EXPECT_TRUE(e.what.contains(QStringLiteral("could not be written in full"))) << e.what.toStdString();
+            }
+        }
+        if (!folder.isEmpty()) EXPECT_FALSE(QFile::exists(place)) << "a broken report was left behind";
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Printing stopped."));
+            frmPrint* f = Dialog();
+            f->optPrint[0]->click();
+            f->cmdPrint[0]->click();
+        }
+        EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmPrintStatus")));
+        if (!folder.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(place)) << "a broken report was left behind";
+            disk.Free();
+        }
+        // Space is back (another folder, or the same disk freed): the whole report prints.
+        const QString good = folder.isEmpty() ? pdf : place;
+        printing::SetPdfOutput(good);
+        {
+            PromptScript script;  // no message
+            frmPrint* f = Dialog();
+            f->optPrint[0]->click();
+            f->cmdPrint[0]->click();
+        }
+        const QString info = Tool(QStringLiteral("pdfinfo"), {good});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1[0-9]")))) << info.toStdString();
+        QFile::remove(good);
+    }
+}
+
+// A printer that cannot be opened (here a PDF in a folder that is not there): one message, nothing
+// reported printed.
+TEST_F(DialogFixture, APrinterThatCannotBeOpenedSaysSoOnce) {
+    printing::SetPdfOutput(out.File(QStringLiteral("no-such-folder/report.pdf")));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Printing stopped. The printer could not start the document."));
+        frmPrint* f = Dialog();
+        f->optPrint[0]->click();
+        f->cmdPrint[0]->click();
+    }
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmPrintStatus")));
+    EXPECT_FALSE(QFile::exists(out.File(QStringLiteral("no-such-folder/report.pdf"))));
+}
+
+TEST_F(DialogFixture, LargestProjectPdfHasEveryPageAndNoEmptyOne) {
+    project.MakeLargest();
+    if (qEnvironmentVariableIsSet("TAV_KEEP_PDF"))  // the project to print by hand
+        QFile::copy(project.Path(), qEnvironmentVariable("TAV_KEEP_PDF") + QStringLiteral(".largest.tav"));
+    // The pages the recorder lays out on the printer's page.
+    int expected = 0;
+    {
+        RecordingCanvas canvas(PrinterCanvas(*printing::NewJobPrinter()).PageSize());
+        ReportWriter w(canvas);
+        PrintSelection ps;
+        SelectAll(ps);
+        ReportContext ctx = project.Context();
+        RunPrint(w, ps, ctx, RunHooks());
+        expected = canvas.pages;
+    }
+    ASSERT_GT(expected, 20);
+    frmPrint* f = Dialog();
+    f->cmdPrint[0]->click();
+    ASSERT_EQ(PdfPages(), expected);
+    Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"), pdf, out.File(QStringLiteral("page"))});
+    const int digits = int(QString::number(expected).size());  // pdftoppm pads the page numbers to this
+    for (int page = 1; page <= expected; ++page) {
+        QImage image(out.File(QStringLiteral("page-%1.png").arg(page, digits, 10, QLatin1Char('0'))));
+        ASSERT_FALSE(image.isNull()) << page;
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(ink, 20) << "page " << page << " is empty";
+    }
+    EXPECT_TRUE(QImage(out.File(QStringLiteral("page-%1.png").arg(expected + 1, digits, 10, QLatin1Char('0')))).isNull());
+    // The widest heading prints whole on paper.
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Panel Assignment")));
 }

@@ -22,9 +22,7 @@ struct SectionRun {
     void At(const QString& text, int col, int nth = 0) {
         const RecordedText* t = rec.Find(text, nth);
         ASSERT_TRUE(t) << text.toStdString() << " missing in\n" << rec.Dump().toStdString();
-        if (t->column != col) {
-            EXPECT_EQ(t->boldColumn, col) << text.toStdString() << "\n" << rec.Dump().toStdString();
-        }
+        EXPECT_EQ(t->column, col) << text.toStdString() << "\n" << rec.Dump().toStdString();
     }
     // A column heading (bold and underlined) at its column.
     void HeadingAt(const QString& text, int col) {
@@ -103,8 +101,9 @@ TEST(ReportSections, OverviewProjectInformationAndUnits) {
     r.At("QTV-6508", 7);
     r.At("A1", 22);
     r.At("Lobby", 37);
-    r.At("A2, A3", 67);
+    r.At("A2, A3", 67);  // unit 1's own flag leaves it out of its list
     EXPECT_TRUE(r.SameLine("QTV-6508", "A2, A3"));
+    EXPECT_EQ(r.rec.LineOf(*r.rec.Find("Ballroom")).size(), 3u);  // its only flag names itself: an empty cell
     // A unit of family 61 has no talks-to cell; the next row starts on a new line.
     ASSERT_TRUE(r.rec.Find("Corridor"));
     EXPECT_GT(r.ps.LineHeight, 0);
@@ -131,7 +130,12 @@ TEST(ReportSections, UnitWithSixteenZonesTwoTables) {
     r.At(" 9 ", 47);
     r.At("Zone 9", 54);
     EXPECT_NEAR(r.rec.Find(" 9 ")->y, r.rec.Find(" 1 ")->y, 0.5);  // the second group starts on the top line
-    r.At("99: Unknown load type", 32);
+    // The load-type text is cut where the next zone group starts on its line.
+    const RecordedText* unknown = r.rec.Starting("99: Unknown");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->column, 32);
+    EXPECT_NE(unknown->text, "99: Unknown load type");
+    EXPECT_LT(unknown->x + unknown->width, r.rec.Find(" 11 ")->x);
     // Two tables: zone headings 1..12 and 13..16.
     r.HeadingAt(" 12 ", 109);
     r.HeadingAt(" 13 ", 43);
@@ -150,10 +154,15 @@ TEST(ReportSections, UnitModesFadeAndMissingPresetLeavesBlank) {
     r.At("phase lock", 87);
     r.At("1m", 37);
     const RecordedText* scene4 = r.rec.Find("SCENE 4");
-    const RecordedText* value = r.rec.Find("21");  // 5 * 4 + 1
-    ASSERT_TRUE(scene4 && value);
-    EXPECT_NEAR(value->y, scene4->y, 0.5);
-    r.At("21", 43);
+    ASSERT_TRUE(scene4);
+    const RecordedText* value = r.rec.OnLineAt(*scene4, 43);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, "21");  // 5 * 4 + 1
+    const RecordedText* scene3 = r.rec.Find("SCENE 3");
+    ASSERT_TRUE(scene3);
+    EXPECT_FALSE(r.rec.OnLineAt(*scene3, 43));
+    ASSERT_TRUE(r.rec.OnLineAt(*scene3, 49));
+    EXPECT_EQ(r.rec.OnLineAt(*scene3, 49)->text, "Open");  // zone 2 (a shade) stands beside the gap
     EXPECT_FALSE(r.HasHeading(" 13 "));
 }
 
@@ -203,7 +212,8 @@ TEST(ReportSections, PanelsCircuitLines) {
     r.At("A3 3", 94);  // zone 11 of unit 2
     r.At("---", 47);
     r.At("---", 62, 1);
-    r.At("42: Unknown load type", 72);
+    ASSERT_TRUE(r.rec.Starting("42: Unknown"));
+    EXPECT_EQ(r.rec.Starting("42: Unknown")->column, 72);  // cut before the panel assignment's column
     r.At("ELV", 72);
     r.At("A1 1", 94);
     EXPECT_TRUE(r.rec.Find("Stage right"));
@@ -233,6 +243,17 @@ TEST(ReportSections, EventsAfterHoursAndTable) {
     r.At("SUPER SEQUENCE ON", 37);
     EXPECT_FALSE(r.rec.Find("Weekday", 1));  // the schedule's name stands on its first event only
     EXPECT_EQ(r.rec.LineOf(*r.rec.Find("0:30 BR")).size(), 3u);
+}
+
+TEST(ReportSections, EventsSharingATimePrintInTheirStoredOrder) {
+    SectionRun r;
+    // Stored order (Index) runs against the order the rows were written in.
+    r.project.Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (12, 1, 600, 0, 7, 1)");
+    r.project.Exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (11, 1, 600, 0, 6, 1)");
+    r.Do(PrintEvents);
+    const RecordedText *six = r.rec.Find("SELECT SCENE 6"), *seven = r.rec.Find("SELECT SCENE 7");
+    ASSERT_TRUE(six && seven) << r.rec.Dump().toStdString();
+    EXPECT_LT(std::pair(six->page, six->y), std::pair(seven->page, seven->y));
 }
 
 TEST(ReportSections, EventsAfterHoursOffAndNoEvents) {

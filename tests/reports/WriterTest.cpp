@@ -8,16 +8,29 @@ TEST(ReportWriter, ColumnRuleNumbersAndLineEnds) {
     RecordingCanvas canvas;
     ReportWriter w(canvas);
     w.SetFontSize(10);
-    const double avg = w.AverageCharWidth(), lh = w.LineHeight();
+    const double avg = w.ColumnWidth(), lh = w.LineHeight();
     w.Column(7);
     EXPECT_DOUBLE_EQ(w.X(), 6 * avg);
-    w.Print(QStringLiteral("A rather long text that runs past column twenty"));
+    const QString longText = QStringLiteral("A rather long text that runs past column twenty");
+    w.Print(longText);
     const double y0 = w.Y();
-    w.Column(20);  // already past it: column 20 of the next line
+    w.SetBold(true);
+    w.Column(20);  // the text ran into column 20: it is cut there, and column 20 stays on the line
+    EXPECT_DOUBLE_EQ(w.X(), 19 * avg);  // counted in the regular weight, bold or not
+    EXPECT_DOUBLE_EQ(w.Y(), y0);
+    w.Print(QStringLiteral("Next"));
+    w.SetBold(false);
+    w.Column(20);  // past it, the line's last text standing there: column 20 of the next line
     EXPECT_DOUBLE_EQ(w.X(), 19 * avg);
     EXPECT_DOUBLE_EQ(w.Y(), y0 + lh);
     w.Column(20);  // exactly at it: stays
     EXPECT_DOUBLE_EQ(w.Y(), y0 + lh);
+    ASSERT_GE(canvas.ops.size(), 2u);
+    EXPECT_TRUE(longText.startsWith(canvas.ops[0].text));
+    EXPECT_LT(canvas.ops[0].text.size(), longText.size());
+    EXPECT_LT(canvas.ops[0].pos.x() + w.TextWidth(canvas.ops[0].text), 19 * avg);
+    EXPECT_EQ(canvas.ops[1].text, "Next");
+    EXPECT_DOUBLE_EQ(canvas.ops[1].pos.y(), canvas.ops[0].pos.y());
     EXPECT_EQ(ReportWriter::NumberText(5), " 5 ");
     EXPECT_EQ(ReportWriter::NumberText(0), " 0 ");
     EXPECT_EQ(ReportWriter::NumberText(-5), "-5 ");
@@ -136,4 +149,34 @@ TEST(ReportFrame, LaterFramesLeadWithThePreviousSectionsFont) {
     ASSERT_EQ(canvas.ops[0].kind, DrawOp::Rule);
     EXPECT_NEAR(canvas.ops[0].pos.y(), 2 * lh14, 1e-9);
     EXPECT_NE(lh14, lhBold10);
+}
+
+TEST(ReportWriter, TextsAreCutAtAPictureBesideThemAndAtTheRightEdge) {
+    RecordingCanvas canvas(QSizeF(4000, 6000));
+    ReportWriter w(canvas);
+    w.SetFontSize(10);
+    const QString name = QStringLiteral("Entrance hall east wing wallstation");
+    w.SetX(800);
+    w.Picture(QImage(40, 45, QImage::Format_RGB32));  // 250 by 281 printer pixels
+    w.SetX(0);
+    w.PrintLine(name);  // level with the picture: cut before it
+    w.EndLine();
+    w.EndLine();
+    w.EndLine();
+    w.PrintLine(name);  // below the picture: whole
+    w.SetX(4000 - w.TextWidth(QStringLiteral("Incandescent / H")));
+    w.PrintLine(QStringLiteral("Incandescent / Halogen"));  // cut at the right edge, at a word's end
+    w.SetX(3990);
+    w.PrintLine(QStringLiteral("Nothing fits"));            // no room at all: nothing drawn
+    w.EndDoc();
+    std::vector<DrawOp> texts;
+    for (const auto& op : canvas.ops)
+        if (op.kind == DrawOp::Text) texts.push_back(op);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(name.startsWith(texts[0].text));
+    EXPECT_LT(texts[0].pos.x() + w.TextWidth(texts[0].text), 800);
+    EXPECT_GT(w.TextWidth(texts[0].text), 400);  // cut, not dropped
+    EXPECT_EQ(texts[1].text, name);
+    EXPECT_EQ(texts[2].text, "Incandescent");
+    EXPECT_LE(texts[2].pos.x() + w.TextWidth(texts[2].text), 4000);
 }

@@ -1,4 +1,5 @@
 // The scene editor window driven through its controls on a scratch project.
+#include "Hands.h"
 #include "ScratchProject.h"
 #include "common/PromptScript.h"
 #include "scenes/LevelCodes.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -34,11 +36,7 @@ namespace {
 
 class SceneEditor : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
-        InitLevelTable();
-        InitSegment7();
-    }
+    static void SetUpTestSuite() { LoadEditorTables(); }
     void SetUp() override {
         gProjectDB = p.Db();
         gWorkCopyPath = p.Path();
@@ -69,19 +67,6 @@ protected:
         f->ZoneButton_MouseDown(column, raise);
         f->Button_MouseUp();
         while (f->RampRunning()) f->RampTick();
-    }
-    // Runs fn once the named form is shown (a modal dialog's own loop is running then).
-    static void WhenShown(const QString& name, std::function<void()> fn) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, name, fn] {
-            forms::Form* form = forms::Forms::Find(name);
-            if (!form || !form->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            fn();
-        });
-        timer->start();
     }
     int Stored(int unit, int scene, int zone) { return p.Intensity(p.SceneId(unit, scene), p.ZoneId(unit, zone)); }
     ScratchProject p{{{1, 7508, QStringLiteral("Lobby")}, {2, 7504, QStringLiteral("Hall")}, {3, 7516, QStringLiteral("Big")}}};
@@ -475,6 +460,188 @@ TEST_F(SceneEditor, NoProgrammableUnitSaysSoAndHides) {
     script.MsgBox(QStringLiteral("No 6500 or 7500 series Control Units in system!"));
     f->Form_Activate();
     EXPECT_TRUE(f->isHidden());
+}
+
+}  // namespace
+
+// ---- Every edit lands on the unit and scene it was made on; looking writes nothing ---------------
+
+namespace {
+
+QString ZoneName(ScratchProject& p, int unit, int zone) {
+    return vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Zones WHERE ID = ?"), {p.ZoneId(unit, zone)}));
+}
+QString SceneName(ScratchProject& p, int unit, int scene) {
+    return vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), {p.SceneId(unit, scene)}));
+}
+int LoadType(ScratchProject& p, int unit, int zone) {
+    return vb::NzInt(p.Scalar(QStringLiteral("SELECT Loadtype FROM Zones WHERE ID = ?"), {p.ZoneId(unit, zone)}));
+}
+int Fade(ScratchProject& p, int unit, int scene) {
+    return vb::NzInt(p.Scalar(QStringLiteral("SELECT Fade FROM Scenes WHERE ID = ?"), {p.SceneId(unit, scene)}));
+}
+// Replaces a name box's text by typing, as a user does after the box selected its text.
+void TypeName(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    TypeKeys(box, text);
+}
+
+TEST_F(SceneEditor, AUnitChangeSavesThePageIntoTheUnitItShowed) {
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    TypeName(f->txtZoneName[0], QStringLiteral("Alpha"));
+    TypeName(f->txtScene, QStringLiteral("Dinner"));
+    Click(f, 0, true);
+    PressKey(f->UnitsInSystem, Qt::Key_Down);  // the keyboard moves the list first
+    EXPECT_EQ(gCurrentUnitID, 2);
+    EXPECT_EQ(f->UnitsInSystem->currentText(), "Hall");
+    EXPECT_EQ(ZoneName(p, 1, 1), "Alpha");
+    EXPECT_EQ(ZoneName(p, 2, 1), "Z1");
+    EXPECT_EQ(SceneName(p, 1, 1), "Dinner");
+    EXPECT_EQ(SceneName(p, 2, 1), "SCENE 1");
+    EXPECT_EQ(Stored(1, 1, 1), 51);
+    EXPECT_EQ(Stored(2, 1, 1), 50);
+    EXPECT_EQ(f->txtZoneName[0]->text(), "Z1");
+    // Load types edited on Hall and the unit changed by the mouse: they stay Hall's.
+    f->ssribbonMode_MouseDown(1);
+    f->ZoneButton_MouseDown(1, false);
+    const int typed = f->mLoadTypes[f->TagValue(1) - 1].SetValue;
+    ASSERT_NE(typed, 1);
+    PickByMouse(f->UnitsInSystem, 0);
+    EXPECT_EQ(gCurrentUnitID, 1);
+    EXPECT_EQ(LoadType(p, 2, 2), typed);
+    EXPECT_EQ(LoadType(p, 1, 2), 1);
+    // A unit setting pressed now is the shown unit's.
+    f->ssribbonMode_MouseDown(2);
+    f->MasterButton_MouseDown(true);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 1);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 2"))), 0);
+}
+
+TEST_F(SceneEditor, AUnitChangeTakesTheRememberedSceneAlong) {
+    frmKRVN* f = Open();
+    f->cmbScenes->setCurrentIndex(5);
+    f->cmbScenes_Click();
+    EXPECT_EQ(gCurrentSceneID, p.SceneId(1, 6));
+    PressKey(f->UnitsInSystem, Qt::Key_Down);
+    EXPECT_EQ(gCurrentSceneID, p.SceneId(2, 1));
+    PressKey(f->UnitsInSystem, Qt::Key_Up);
+    EXPECT_EQ(gCurrentSceneID, p.SceneId(1, 1));
+    RememberOpenForms();
+    RefreshOpenForms();
+    // Chooser, number and name box all name the scene the panel shows.
+    EXPECT_EQ(f->cmbScenes->currentText(), "SCENE 1");
+    EXPECT_EQ(f->Label1->text(), "1");
+    EXPECT_EQ(f->txtScene->text(), "SCENE 1");
+    EXPECT_EQ(f->cmbScenes->currentData().toInt(), f->mSceneID);
+}
+
+TEST_F(SceneEditor, CopiedFadesAndNamesAreShownAndKept) {
+    p.Db().Execute(QStringLiteral("UPDATE Scenes SET Fade = 10, Name = 'Welcome' WHERE ID = ?"), jet::Params{p.SceneId(1, 1)});
+    frmKRVN* f = Open();
+    WhenShown(QStringLiteral("frmCopyScene"), [] {
+        auto* d = forms::Forms::Get<frmCopyScene>(QStringLiteral("frmCopyScene"));
+        ASSERT_TRUE(d);
+        d->opt1[0]->setChecked(true);  // names too
+        ASSERT_EQ(d->listScenes->item(3)->text(), "5) SCENE 5");
+        d->listScenes->item(3)->setSelected(true);
+        d->cmdDone->click();
+    });
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Scene Copy Complete"));
+        f->cmdCopy_Click(0);
+    }
+    EXPECT_EQ(Fade(p, 1, 5), 10);
+    EXPECT_EQ(f->cmbScenes->itemText(4), "Welcome");
+    f->cmbScenes->setCurrentIndex(4);
+    f->cmbScenes_Click();
+    EXPECT_EQ(f->mFade, 10);
+    EXPECT_EQ(f->FadeInfo->text(), "10");
+    EXPECT_EQ(f->txtScene->text(), "Welcome");
+    f->cmdDone_Click();
+    EXPECT_EQ(Fade(p, 1, 5), 10);
+    EXPECT_EQ(SceneName(p, 1, 5), "Welcome");
+}
+
+TEST_F(SceneEditor, LookingAtLongNamesChangesNothing) {
+    p.Db().Execute(QStringLiteral("UPDATE Scenes SET Name = 'Evening Reception' WHERE ID = ?"), jet::Params{p.SceneId(1, 4)});
+    p.Db().Execute(QStringLiteral("UPDATE Zones SET Name = 'Grand Staircase' WHERE ID = ?"), jet::Params{p.ZoneId(1, 2)});
+    frmKRVN* f = Open();
+    gSaved = vb::True;
+    f->cmbScenes->setCurrentIndex(3);
+    f->cmbScenes_Click();
+    EXPECT_EQ(f->txtScene->text(), "Evening Reception");
+    f->cmdScene_Click(0);
+    f->ZonesRibbon_Click(true);
+    EXPECT_EQ(f->txtZoneName[1]->text(), "Grand Staircase");
+    f->cmdDone_Click();
+    EXPECT_EQ(SceneName(p, 1, 4), "Evening Reception");
+    EXPECT_EQ(gSaved, vb::True);
+    // Typing into another zone's box writes that box only.
+    f = Open();
+    f->ZonesRibbon_Click(true);
+    TypeName(f->txtZoneName[0], QStringLiteral("Foyer"));
+    f->ZonesRibbon_Click(false);
+    EXPECT_EQ(ZoneName(p, 1, 1), "Foyer");
+    EXPECT_EQ(ZoneName(p, 1, 2), "Grand Staircase");
+    // The ten-character limit holds what is typed: a long name can be shortened, not lengthened.
+    f->cmbScenes->setCurrentIndex(3);
+    f->cmbScenes_Click();
+    f->txtScene->end(false);
+    TypeKeys(f->txtScene, QStringLiteral("s"));
+    EXPECT_EQ(f->txtScene->text(), "Evening Reception");
+    PressKey(f->txtScene, Qt::Key_Backspace);
+    TypeKeys(f->txtScene, QStringLiteral("N"));
+    EXPECT_EQ(f->txtScene->text(), "Evening Receptio");
+    TypeName(f->txtScene, QStringLiteral("Gala dinner for all"));
+    EXPECT_EQ(f->txtScene->text(), "Gala dinne");
+    f->cmdScene_Click(0);
+    EXPECT_EQ(SceneName(p, 1, 4), "Gala dinne");
+}
+
+TEST_F(SceneEditor, AStoredMaxShowsWholeAndStays) {
+    p.Db().Execute(QStringLiteral("UPDATE Presets SET Intensity = 100 WHERE SceneID = ? AND ZoneID = ?"), jet::Params{p.SceneId(1, 1), p.ZoneId(1, 1)});
+    frmKRVN* f = Open();
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "MAX");
+    gSaved = vb::True;
+    f->cmdScene_Click(1);
+    EXPECT_EQ(Stored(1, 1, 1), 100);
+    EXPECT_EQ(gSaved, vb::True);
+    // Typing over it takes two digits at most.
+    f->cmdScene_Click(0);
+    f->ZoneInfo[0]->end(false);
+    TypeKeys(f->ZoneInfo[0], QStringLiteral("456"));
+    EXPECT_EQ(f->ZoneInfo[0]->text(), "45");
+    EXPECT_EQ(f->zoneTag_[0], "45");
+}
+
+class SameNamedUnits : public SceneEditor {};
+
+TEST_F(SameNamedUnits, AProjectSaveKeepsTheEditorOnItsUnit) {
+    p.Db().Execute(QStringLiteral("UPDATE Units SET Name = '' WHERE ID IN (1, 2)"));
+    frmKRVN* f = Open();
+    PressKey(f->UnitsInSystem, Qt::Key_Down);
+    ASSERT_EQ(gCurrentUnitID, 2);
+    f->cmdScene_Click(2);
+    RememberOpenForms();
+    RefreshOpenForms();
+    EXPECT_EQ(f->UnitsInSystem->currentIndex(), 1);
+    EXPECT_EQ(f->UnitsInSystem->currentData().toInt(), 2);
+    EXPECT_EQ(f->cmbScenes->currentText(), "SCENE 3");
+    // The next edits go to the unit and scene still shown.
+    Click(f, 0, true);
+    f->ZonesRibbon_Click(true);
+    TypeName(f->txtZoneName[1], QStringLiteral("Bar"));
+    f->ssribbonMode_MouseDown(2);
+    f->MasterButton_MouseDown(true);
+    f->cmdDone_Click();
+    EXPECT_EQ(Stored(2, 3, 1), 51);
+    EXPECT_EQ(Stored(1, 3, 1), 50);
+    EXPECT_EQ(ZoneName(p, 2, 2), "Bar");
+    EXPECT_EQ(ZoneName(p, 1, 2), "Z2");
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 2"))), 1);
+    EXPECT_EQ(vb::NzInt(p.Scalar(QStringLiteral("SELECT ZoneOverride FROM Units WHERE ID = 1"))), 0);
 }
 
 }  // namespace

@@ -54,15 +54,17 @@ TEST_F(SceneStoreTest, SaveSceneWritesOnlyChangesAndClearsSaved) {
 TEST_F(SceneStoreTest, NamesAreBoundLimitedAndNeverEmpty) {
     const int scene = p.SceneId(1, 1);
     EXPECT_TRUE(store.RenameScene(scene, QStringLiteral("O'Brien\"; DROP TABLE Scenes; --")));
-    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), jet::Params{scene})), "O'Brien\"; ");
+    EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), jet::Params{scene})),
+              "O'Brien\"; DROP TABLE Scenes; --");
     EXPECT_EQ(gSaved, vb::False);
     store.RenameScene(scene, QString());
     EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), jet::Params{scene})), " ");
     store.RenameScene(scene, QStringLiteral("Café ☀ é"));
     EXPECT_EQ(vb::NzStr(p.Scalar(QStringLiteral("SELECT Name FROM Scenes WHERE ID = ?"), jet::Params{scene})), QStringLiteral("Café ☀ é"));
     gSaved = vb::True;
-    EXPECT_TRUE(store.SaveZoneNames(1, {{1, QStringLiteral("Bar 'n' Grill!")}, {2, QStringLiteral("Z2")}}));
-    EXPECT_EQ(store.Zones(1)[0].name, "Bar 'n' Gr");
+    // The boxes hold typing to 10 characters; the store keeps what it is given up to the field's 32.
+    EXPECT_TRUE(store.SaveZoneNames(1, {{1, QStringLiteral("Bar 'n' Grill! and the long terrace")}, {2, QStringLiteral("Z2")}}));
+    EXPECT_EQ(store.Zones(1)[0].name, "Bar 'n' Grill! and the long terr");
     EXPECT_EQ(store.Zones(1)[1].name, "Z2");
     EXPECT_EQ(gSaved, vb::False);
     gSaved = vb::True;

@@ -1,10 +1,19 @@
 #include "ScratchProject.h"
 
+#include "platform/resources.h"
 #include "platform/vb.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
 #include "project/ProjectGlobals.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+void LoadEditorTables() {
+    resources::LoadStringTable(QStringLiteral(TAV_TEST_APP_DIR "/strings.txt"));
+    InitLevelTable();
+    InitSegment7();
+}
 
 ScratchProject::ScratchProject(const std::vector<ScratchUnit>& units) {
     path_ = dir_.File(QStringLiteral("scratch.tav"));

@@ -8,6 +8,9 @@
 #include <QString>
 #include <vector>
 
+// The string table, level table and display glyphs the main window loads before any editor opens.
+void LoadEditorTables();
+
 struct ScratchUnit {
     int id;        // 1..8 (the template's unit rows and scenes)
     int type;      // e.g. 7508: family 75, 8 zones

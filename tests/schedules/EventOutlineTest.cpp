@@ -161,6 +161,9 @@ TEST(EventTimes, ParseKindAndOffset) {
     }
     EXPECT_EQ(ParseAstroKind(QStringLiteral("7:00 AM")), 0);
     EXPECT_FALSE(ParseAstroOffset(QStringLiteral("7:00 AM")).has_value());
+    // More hours than a time has give no offset (never that of sunrise or sunset).
+    for (const char* text : {"4294967296:05 BR", "99999999999900 AR", "24:00 BS"})
+        EXPECT_FALSE(ParseAstroOffset(QString::fromLatin1(text)).has_value()) << text;
 }
 
 TEST(EventTimes, NormalizeAstronomicEntries) {
@@ -179,6 +182,13 @@ TEST(EventTimes, NormalizeAstronomicEntries) {
         {"1:30", AstroEntry::Invalid, ""},      {"br", AstroEntry::Invalid, ""},
         {"0:90 br", AstroEntry::Invalid, ""},   {"", AstroEntry::Invalid, ""},
         {"x:10 br", AstroEntry::Invalid, ""},
+        // At the two-hour limit and past it; hour counts no number holds are invalid, never 0.
+        {"200 bs", AstroEntry::Ok, "2:00 BS"},  {"000000000000130 ar", AstroEntry::Ok, "1:30 AR"},
+        {"2:01 br", AstroEntry::TooLong, ""},   {"201 as", AstroEntry::TooLong, ""},
+        {"23:59 bs", AstroEntry::TooLong, ""},  {"24:00 br", AstroEntry::Invalid, ""},
+        {"2400 ar", AstroEntry::Invalid, ""},   {"2147483647:00 br", AstroEntry::Invalid, ""},
+        {"4294967296:05 br", AstroEntry::Invalid, ""}, {"99999999999900 ar", AstroEntry::Invalid, ""},
+        {"999999999999999999999 bs", AstroEntry::Invalid, ""}, {"1:60 br", AstroEntry::Invalid, ""},
     };
     for (const auto& c : cases) {
         const AstroEntry e = NormalizeAstroTime(QString::fromLatin1(c.typed), QStringLiteral(":"));
@@ -390,7 +400,7 @@ TEST(EventOutline, CopyPasteCutAndUndo) {
     o.selected = FindTime(o, 600) ;
     EXPECT_EQ(PasteLines(o, {}), PasteResult::Nothing);
 
-    // Undo only for the schedule and tab the snapshot belongs to; keeps the selected index.
+    // Undo only for the session, schedule and tab the snapshot belongs to; keeps the selected index.
     EventUndoSnapshot snap;
     snap.taken = true;
     snap.schedule = 2;
@@ -398,10 +408,12 @@ TEST(EventOutline, CopyPasteCutAndUndo) {
     snap.lines = Timed().lines;
     o.selected = 5;
     const auto current = o.lines;
-    EXPECT_FALSE(RestoreUndo(o, snap, 1, 0));
-    EXPECT_FALSE(RestoreUndo(o, snap, 2, 1));
+    snap.session = 7;
+    EXPECT_FALSE(RestoreUndo(o, snap, 1, 0, 7));
+    EXPECT_FALSE(RestoreUndo(o, snap, 2, 1, 7));
+    EXPECT_FALSE(RestoreUndo(o, snap, 2, 0, 8));  // taken in another project
     EXPECT_EQ(o.lines, current);
-    EXPECT_TRUE(RestoreUndo(o, snap, 2, 0));
+    EXPECT_TRUE(RestoreUndo(o, snap, 2, 0, 7));
     EXPECT_EQ(o.Count(), 24);
     EXPECT_EQ(o.selected, 5);
 }

@@ -53,6 +53,39 @@ TEST_F(EventsStoreTest, ReadsInPlacementOrder) {
     EXPECT_EQ(astro[1].type, 3);
 }
 
+// Events that stand under one time line (sunrise or sunset, whatever their kind) keep their stored
+// order through load and save, save after save.
+TEST_F(EventsStoreTest, EventsSharingATimeKeepTheirOrderThroughSaves) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> typeAndCommand;  // in Index order, all at offset 0
+    } cases[] = {
+        {"at sunrise, before then after", {{1, 3}, {2, 5}}},
+        {"at sunrise, after then before", {{2, 3}, {1, 5}}},
+        {"at sunset, three of both kinds", {{4, 3}, {3, 5}, {4, 6}}},
+        {"at sunrise, one of each between two of the other", {{1, 3}, {2, 5}, {2, 6}, {1, 7}}},
+    };
+    UnitNameTable names;
+    for (const auto& c : cases) {
+        db.Execute(QStringLiteral("DELETE * FROM Events"));
+        int index = 0;
+        std::vector<int> stored;
+        for (const auto& [type, command] : c.typeAndCommand) {
+            Add(1, ++index, 0, type, command, 0);
+            stored.push_back(command);
+        }
+        for (int save = 1; save <= 2; ++save) {
+            EventOutline o;
+            BuildAstroPlaceholders(o, TimeStyle());
+            PlaceAstroEvents(o, EventsStore::ReadAstronomic(db, 1), names, TimeStyle());
+            EventsStore::ReplaceEvents(db, 1, true, EventsOfOutline(o, true, 1));
+            std::vector<int> saved;
+            for (const StoredEvent& e : All(1)) saved.push_back(e.command);
+            EXPECT_EQ(saved, stored) << c.what << ", save " << save;
+        }
+    }
+}
+
 TEST_F(EventsStoreTest, ReplaceKeepsOtherKindsAndUnknownTypes) {
     Add(1, 1, 420, 0, 3, 5);
     Add(1, 1, -30, 3, 6, 0);

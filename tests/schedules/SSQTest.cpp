@@ -2,6 +2,7 @@
 
 #include "platform/forms.h"
 #include "platform/vb.h"
+#include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
 #include "schedules/frmSSQ.h"
@@ -295,6 +296,23 @@ TEST_F(SSQEditor, DoneCommitsTheCellBeingEditedAndTheHoldKeysAreFiltered) {
     EXPECT_EQ(Field(1, "Dwell"), 59);
 }
 
+// Entering and leaving the hold cell writes nothing: a stored hold the cell shows rounded or longer
+// than its two digits stays as it is stored.
+TEST_F(SSQEditor, ThePassingHoldEditorKeepsTheStoredHold) {
+    for (int dwell : {100, 119, 6000}) {
+        Exec(QStringLiteral("UPDATE SuperSequence SET Dwell = %1 WHERE Event = 1").arg(dwell));
+        editor->LoadGrid();
+        editor->SetCurrentCell(0, 11);
+        const auto boxes = editor->tdbgridSeq->findChildren<QLineEdit*>(QStringLiteral("holdEditor"));
+        ASSERT_FALSE(boxes.isEmpty()) << dwell;
+        EXPECT_EQ(boxes.last()->text(), QString::number(SSQHoldShown(dwell))) << dwell;  // the box just opened
+        editor->SetCurrentCell(0, 1);
+        editor->cmdDone_Click();
+        EXPECT_EQ(Field(1, "Dwell"), dwell);
+        editor->Show();
+    }
+}
+
 TEST_F(SSQEditor, StepsBehindTheFirstEndAreMarked) {
     auto step = [this](int row) { return editor->model->data(editor->model->index(row, 0), Qt::DisplayRole).toString(); };
     EXPECT_EQ(step(1), QStringLiteral("2"));
@@ -303,15 +321,17 @@ TEST_F(SSQEditor, StepsBehindTheFirstEndAreMarked) {
 }
 
 TEST_F(SSQStore, AnUndoCopyNeverRestoresIntoAnotherProject) {
-    gProjectPath = QStringLiteral("/tmp/first.tav");
+    // Two new projects in a row: both without a file, so a path cannot tell them apart.
+    gProjectPath.clear();
     Numbered(3);
     SSQSaveUndo();
     SSQDeleteSteps(1);
-    gProjectPath = QStringLiteral("/tmp/second.tav");
+    EndEditorSession();  // what opening, creating, importing or closing a project does
     SSQRestoreUndo();
     EXPECT_EQ(gSSQSteps[1].Units, 2);
-    gProjectPath = QStringLiteral("/tmp/first.tav");
+    // Within one project the copy restores.
+    SSQSaveUndo();
+    SSQDeleteSteps(1);
     SSQRestoreUndo();
-    EXPECT_EQ(gSSQSteps[1].Units, 1);
-    gProjectPath.clear();
+    EXPECT_EQ(gSSQSteps[1].Units, 2);
 }

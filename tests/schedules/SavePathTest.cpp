@@ -1,6 +1,7 @@
 // Every calendar, sequence, wallstation, after-hours and location window open with edits not yet
 // written, then File > Save: the project file holds the edits and the windows that stay keep working
 // on the new working copy.
+#include "ScheduleFixture.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -43,30 +44,17 @@ int Cell(frmYearView* year, int p, int d) {
     return -1;
 }
 
-class SavePath : public ::testing::Test {
+class SavePath : public ProgramWithMainWindow {
 protected:
     void SetUp() override {
-        gAppPath = app_.Path() + QLatin1Char('/');
-        gWorkDir = work_.Path() + QLatin1Char('/');
-        gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
-        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
-        gAppTitle = QStringLiteral("Korvan TAVINOR");
-        mdiStart::SetEndProgram([] {});
-        ASSERT_NE(mdiStart::Get(), nullptr);
+        ProgramWithMainWindow::SetUp();
         file_ = docs_.File(QStringLiteral("House.tav"));
         ASSERT_TRUE(QFile::copy(gTemplatePath, file_));
         QFile(file_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(OpenProjectFile(file_), OpenOutcome::Opened);
     }
-    void TearDown() override {
-        ResetProjectState();
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-    }
     QVariant Saved(const QString& sql, const jet::Params& params = {}) { return FileScalar(file_, sql, params); }
 
-    TempProgramFolder app_;
-    TempDir work_, docs_;
     QString file_;
 };
 

@@ -287,6 +287,18 @@ TEST_F(ScheduleEditor, TimeEntryOnBothOutlines) {
         f->cmdNewTime_Click();
     }
     EXPECT_EQ(f->Outline(1).Count(), 35);
+    // An hour count no number holds is no time: said so, and no "0:05 BR" or SUNRISE line comes of it.
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Invalid Astronomic Time: 4294967296:05 BR.  Include suffixes"));
+        script.MsgBox(QStringLiteral("Invalid Astronomic Time: 99999999999900 AR.  Include suffixes"));
+        f->txtNewTime->setText(QStringLiteral("4294967296:05 br"));
+        f->cmdNewTime_Click();
+        f->txtNewTime->setText(QStringLiteral("99999999999900 ar"));
+        f->cmdNewTime_Click();
+    }
+    EXPECT_EQ(Line(f, 1, 1, -5), -1);
+    EXPECT_EQ(f->Outline(1).Count(), 35);
     // Enter in the box adds as the button does.
     f->txtNewTime->setText(QStringLiteral("5 bs"));
     emit f->txtNewTime->returnPressed();

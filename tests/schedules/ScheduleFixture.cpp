@@ -5,6 +5,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "shell/Globals.h"
+#include "shell/mdiStart.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,3 +36,19 @@ int TemplateProject::Count(const QString& table, const QString& where) {
 }
 
 void TemplateProject::Exec(const QString& sql, const jet::Params& params) { gProjectDB.Execute(sql, params); }
+
+void ProgramWithMainWindow::SetUp() {
+    gAppPath = app_.Path() + QLatin1Char('/');
+    gWorkDir = work_.Path() + QLatin1Char('/');
+    gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
+    gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+    gAppTitle = QStringLiteral("Korvan TAVINOR");
+    mdiStart::SetEndProgram([] {});
+    ASSERT_NE(mdiStart::Get(), nullptr);
+}
+
+void ProgramWithMainWindow::TearDown() {
+    ResetProjectState();
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+}

@@ -23,3 +23,14 @@ protected:
     TempDir dir_;
     QString path_;
 };
+
+// The program as File > Open finds it: a program folder with the shipped data files, a working folder,
+// the main window, and no project open until a test opens one (through the File menu's own steps).
+class ProgramWithMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempProgramFolder app_;
+    TempDir work_, docs_;
+};

@@ -335,10 +335,9 @@ TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircu
     QAbstractItemModel* d = p->tdbgridDimmers->model();
     p->tdbgridDimmers->selectionModel()->select(QItemSelection(d->index(0, dcUnit), d->index(0, dcLoadType)),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
-    const QString label = p->lblSort[1]->text();
     emit p->tdbgridDimmers->horizontalHeader()->sectionClicked(dcLoadType);
     EXPECT_EQ(p->DimmerSortClause, QStringLiteral(" ORDER BY UnitID,UnitID,ZoneID,ZoneID,LoadType"));
-    EXPECT_EQ(p->lblSort[1]->text(), label);
+    EXPECT_EQ(p->lblSort[1]->text(), QStringLiteral("Sorted by:  Control Unit"));
     EXPECT_EQ(d->rowCount(), 3);
 }
 

@@ -180,6 +180,19 @@ TEST_F(BlockTest, ScheduleWorkedExampleAndEmptySchedules) {
     EXPECT_TRUE(image.notices.isEmpty());
 }
 
+// Events sharing a time go to the device in the order the editor stored them (by Index), however the
+// rows lie in the table.
+TEST_F(BlockTest, ScheduleEventsSharingATimeKeepTheirStoredOrder) {
+    Event(2, 1, 450, 0, 5, 1);
+    Event(1, 1, 450, 0, 3, 1);
+    Event(4, 1, -30, 3, 7, 1);
+    Event(3, 1, -30, 3, 6, 1);
+    const BlockImage image = BuildScheduleBlocks(db_, true);
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    EXPECT_EQ(HexBytes(image.blocks[0].bytes.left(28)),
+              "01 04 00 00 01 C2 01 03 01 C2 01 05 FF FF FF FF 18 1E 01 06 18 1E 01 07 FF FF FF FF");
+}
+
 TEST_F(BlockTest, ScheduleHeadersByKindOfEvents) {
     Event(1, 2, -30, 1, 3, 1);  // before sunrise
     Event(2, 2, 30, 2, 3, 1);   // after sunrise
@@ -193,6 +206,7 @@ TEST_F(BlockTest, ScheduleHeadersByKindOfEvents) {
 TEST_F(BlockTest, ScheduleLimitOf60KeepsAnnouncingAstronomicEvents) {
     for (int i = 0; i < 60; ++i) Event(i, 1, i, 0, 1, 1);
     BlockImage image = BuildScheduleBlocks(db_, true);
+    EXPECT_TRUE(image.notices.isEmpty());  // exactly 60 fit: no warning
     QByteArray b = image.blocks[0].bytes;
     EXPECT_EQ(HexBytes(b.left(4)), "01 00 00 00");
     EXPECT_EQ(HexBytes(b.mid(240, 16)), "00 3B 01 01 FF FF FF FF FF FF FF FF FF FF FF FF");
@@ -399,10 +413,6 @@ TEST_F(BlockTest, RiseSetThroughTheLibrary) {
     EXPECT_NEAR(word(0), 440, 15);
     EXPECT_NEAR(word(50 + 2 * 11), 1170, 15);
     EXPECT_EQ(word(0), word(48));
-}
-
-TEST(DeviceText, Windows1252Bytes) {
-    EXPECT_EQ(DeviceText(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u4e00")), QByteArray("A\xE9\x80\x92\x9F?"));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "common/DevSim.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
+#include "link/LinkPanels.h"
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
+#include "shell/ShowMenus.h"
+#include "shell/mdiStart.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/Compil.h"
 #include "transfer/MemoryMap.h"
@@ -171,6 +174,34 @@ TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
     EXPECT_EQ(gLocatedUnits[1].Name, "Main hall");
 }
 
+TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProgramAccessory.fill(false);
+    gProgramPowerPanels = false;
+    // Unit 1 (an eight-zone model) has lost its zone row 3; zone 4 has load type 2.
+    Exec("DELETE * FROM Presets WHERE ZoneID = 3");
+    Exec("DELETE * FROM Zones WHERE ID = 3");
+    Exec("UPDATE Zones SET Loadtype = 2 WHERE ID = 4");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    const QJsonObject unit = Unit(sim.SavedState(), 1);
+    // Zone 3 gets the default load type and stays unaffected; zone 4 onwards keep their places.
+    EXPECT_EQ(unit.value("loadTypes").toArray(), (QJsonArray{1, 1, 1, 2, 1, 1, 1, 1}));
+    QJsonArray levels;
+    for (const QJsonValue& s : unit.value("scenes").toArray())
+        if (s.toObject().value("scene").toInt() == 1) levels = s.toObject().value("levels").toArray();
+    EXPECT_EQ(levels, (QJsonArray{LevelCodeOf(10), LevelCodeOf(20), "D0", LevelCodeOf(40), LevelCodeOf(50),
+                                  LevelCodeOf(60), LevelCodeOf(70), "7F"}));
+    EXPECT_TRUE(sim.LogText().contains(" " + LevelCodeOf(20) + " D0 " + LevelCodeOf(40) + " "));
+    EXPECT_EQ(gLocatedUnits[1].Zones[4].LoadType, 2);
+}
+
 TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
     QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
     DevSim sim(state);
@@ -193,6 +224,34 @@ TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
     for (const QJsonValue& v : sim.SavedState().value("memory").toArray()) memory << v.toString().toLatin1();
     const QMap<int, uchar> held = MemoryOf(memory);
     EXPECT_EQ(held.value(0x37B0), '/');
+}
+
+TEST_F(RunTest, GoingOnlineAfterTheTransferShowsTheDeviceModel) {
+    QJsonObject state{{"device", QJsonObject{{"kind", "timeclock"}, {"firmware", "4.2"}, {"login", "tavinor"}}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointSerial(1);
+    gDeviceKind = kDeviceTimeClock;
+    mdiStart::SetEndProgram([] {});
+    ShowMenus(0, -1, 0, 0);  // the main window and its status bar
+    ASSERT_NE(mdiStart::Instance(), nullptr);
+    // Communications were established before the transfer, and the clock has been read since.
+    gLinkConnected = gLinkLastState = -1;
+    ClockTimer()->setInterval(60000);
+    SetPanelText("pnlModel", QStringLiteral("QTV-ORB"));  // as Establish Communications left it
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbYes);
+        EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+    }
+    EXPECT_NE(gOnline, 0);
+    EXPECT_EQ(PanelText("pnlModel"), QStringLiteral("QTV-ORB"));  // the link stays with the same device
+    EXPECT_FALSE(PanelText("pnlDate").isEmpty());                  // and its clock shows
+    gOnline = 0;
+    gLinkConnected = gLinkLastState = 0;
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    mdiStart::SetEndProgram(nullptr);
 }
 
 TEST_F(RunTest, RefusedImageLineStopsWithoutCompleteOrOnlineQuestion) {
@@ -286,6 +345,36 @@ TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
     EXPECT_FALSE(after.contains("< :pps 1 4 "));
     EXPECT_FALSE(after.contains("< S1"));
     EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+}
+
+TEST_F(RunTest, CancelWhileAReplyIsAwaitedSendsOnlyEpmAfterIt) {
+    // Wherever the run is (programming mode entered, the units located, a panel programmed, the
+    // image sent), Cancel ends the exchange in hand; then ":epm" goes out, since programming mode is
+    // on at each of these, and nothing else.
+    for (const char* awaited : {":spm", ":rmu 1", "pdp 2 3 1", "S1133010"}) {
+        SCOPED_TRACE(awaited);
+        DevSim sim(InterfaceWithPanel());
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        gLinkDropped = 0;
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            watch.stop();
+            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+        });
+        watch.start();
+        form->Show();
+        watch.stop();
+        EXPECT_EQ(form->LastOutcome(), "cancelled");
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(LinkIsOpen());
+        EXPECT_EQ(sim.ReceivedAfter(QLatin1String(awaited)).join(QStringLiteral(" | ")).toStdString(), ":epm");
+    }
 }
 
 TEST_F(RunTest, UnknownAccessoriesAreReportedAtTheEnd) {

@@ -137,7 +137,8 @@ TEST_F(UnitTest, SkipsAndStops) {
         prompts.MsgBox("Communications Interrupted!", ui::vbOK);
         EXPECT_FALSE(ProgramControlUnits(refusing, db_, only1, Hooks({{1, {75, 4, 120}}, {2, {75, 2, 120}}})));
     }
-    EXPECT_EQ(refusing.Commands(), (QStringList{":ptt 1 0", ":plt 1 1 1 ", ":epm"}));
+    // Unit 1 is a four-zone model with rows for zones 1 and 2 only: 3 and 4 take the default load type.
+    EXPECT_EQ(refusing.Commands(), (QStringList{":ptt 1 0", ":plt 1 1 1 1 1 ", ":epm"}));
 }
 
 TEST(UnitRules, DerivedValues) {

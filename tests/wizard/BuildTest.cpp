@@ -27,6 +27,33 @@ TEST_F(WizardTest, StartPageCoursesOnlySetTheFileType) {
     }
 }
 
+TEST_F(WizardTest, NamesAreCappedByCharactersNeverSplittingOne) {
+    // 31 letters and an emoji (two UTF-16 units) is 32 characters: stored whole. One more letter
+    // pushes the emoji past the cap, and it goes as a whole, never as half a pair.
+    const QString fits = QString(31, QLatin1Char('a')) + QStringLiteral("\U0001F3AD");
+    const QString over = QLatin1Char('b') + fits;
+    WizardAnswers a = GuidedAnswers();
+    a.WantsScenes = vb::True;
+    a.WantsPanels = vb::True;
+    a.UnitZones[1] = 4;
+    a.UnitNames[1] = fits;
+    a.UnitZones[2] = 4;
+    a.UnitNames[2] = over;
+    a.AccessoryCount = 1;
+    a.AccessoryModels[1] = 3;
+    a.AccessoryFunctions[1] = 12;
+    a.AccessoryNames[1] = fits;
+    a.PanelCount = 1;
+    a.PanelCircuits[1] = 12;
+    a.PanelNames[1] = over;
+    const QString path = BuildCopy(a);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(Scalar(path, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), fits);
+    EXPECT_EQ(Scalar(path, QStringLiteral("SELECT Name FROM Units WHERE ID = 2")).toString(), over.left(32));
+    EXPECT_EQ(Scalar(path, QStringLiteral("SELECT Name FROM Accessories WHERE ID = 1")).toString(), fits);
+    EXPECT_EQ(Scalar(path, QStringLiteral("SELECT PanelName FROM Panels WHERE ID = 1")).toString(), over.left(32));
+}
+
 TEST_F(WizardTest, UnitTypesFollowPanelsScenesAndZonesAndAllExistInTheCatalog) {
     struct Case {
         bool panels, scenes;

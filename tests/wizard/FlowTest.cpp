@@ -453,3 +453,17 @@ TEST_F(WizardTest, FinishOnEveryPageBuildsWithTheAnswersSoFar) {
     }
     EXPECT_EQ(WorkingCopies().size(), 1);
 }
+
+TEST_F(WizardTest, NameBoxesTakeThirtyTwoCharactersWhateverTheirUnits) {
+    const QString fits = QString(31, QLatin1Char('a')) + QStringLiteral("\U0001F3AD");
+    for (const auto& [page, box] : {std::pair{"frmQues6", "txtUnit"}, std::pair{"frmQues7a", "txtAccessory"},
+                                    std::pair{"frmQues8b", "txtUnit"}}) {
+        forms::Form* f = forms::Forms::Get(QLatin1String(page));
+        ASSERT_NE(f, nullptr) << page;
+        auto* t = Control<QLineEdit>(page, box);
+        ASSERT_NE(t, nullptr) << page;
+        t->clear();
+        t->insert(fits + QStringLiteral("zz"));
+        EXPECT_EQ(t->text(), fits) << page;
+    }
+}

@@ -1,7 +1,8 @@
-// Reading a large system back from the simulator over loopback telnet without pacing: 8 units of 8
-// zones with every scene preset, four schedules of 60 events, a calendar exception on every day, a
-// full super sequence, wallstation control and a location. The project is transferred once by the
-// compile window; each pass then reads into a fresh copy of the template, as a read-back does.
+// Reading the largest system (tools/benchsupport/LargestProject.h) back from the simulator over
+// loopback telnet. The project is transferred once by the compile window; each pass then reads into
+// a fresh copy of the template, as a read-back does: the time-clock memory and the control units
+// unpaced, and the whole read-back window's run paced as a 9600-baud line, against the time the line
+// needs for its characters and the panel pauses.
 //
 //   bench_readback [google-benchmark options]   (template and libhorarium.so from the program folder)
 #include "horarium/binding/HorariumLibrary.h"
@@ -12,46 +13,42 @@
 #include "platform/ui.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
+#include "readback/DeCompil.h"
 #include "readback/MemoryReadBack.h"
 #include "readback/UnitReadBack.h"
+#include "readback/frmPnlPower.h"
 #include "scenes/LevelCodes.h"
 #include "shell/Globals.h"
+#include "tools/benchsupport/LargestProject.h"
 #include "tools/benchsupport/LinkSettings.h"
-#include "tools/benchsupport/TimeClockRows.h"
+#include "tools/benchsupport/PacedLine.h"
+#include "tools/benchsupport/SimulatorProcess.h"
 #include "tools/benchsupport/TransferPrompts.h"
 #include "transfer/Compil.h"
 #include "transfer/TransferFlags.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
-#include <QRegularExpression>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
 
-jet::Workspace& Ws() { return jet::Workspace::Default(); }
-
 const QString kTemplate = QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb");
 
-jet::Database TemplateCopy(const QString& file) {
-    QFile::remove(file);
-    QFile::copy(kTemplate, file);
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return Ws().OpenDatabase(file);
-}
+jet::Database TemplateCopy(const QString& file) { return TemplateCopyAt(kTemplate, file); }
 
 struct System {
     QTemporaryDir dir;
     jet::Database db;
-    QProcess sim;
+    SimulatorProcess sim;
     bool ok = false;
     QString error;
 
@@ -61,52 +58,19 @@ struct System {
             return false;
         }
         db = TemplateCopy(dir.filePath("large.tav"));
-        Ws().BeginTrans();
-        int zoneId = 0;
-        for (int u = 1; u <= 8; ++u) {
-            db.Execute("UPDATE Units SET Type = 7508, Zones = 8, Available = True, Name = ? WHERE ID = ?",
-                       {QString("UNIT %1").arg(u), u});
-            for (int z = 1; z <= 8; ++z)
-                db.Execute("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (?, ?, ?, ?, 1)",
-                           {++zoneId, u, z, QString("ZONE %1").arg(z)});
-        }
-        db.Execute("UPDATE Scenes SET Name = 'SCENE ' & Scene");
-        db.Execute("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER "
-                   "JOIN Zones ON Scenes.UnitID = Zones.UnitID");
-        FillTimeClockRows(db);
-        Ws().CommitTrans();
+        FillLargestProject(db);
         // The transfer compiles the open project.
         AttachCatalogTables(db);
         gProjectDB = db;
         gProjectPath = QStringLiteral("/jobs/Large.tav");
-        return StartSimulator() && TransferOnce();
-    }
-
-    bool StartSimulator() {
-        QJsonArray units;
-        for (int u = 1; u <= 8; ++u) units.append(QJsonObject{{"address", u}, {"family", 75}, {"zones", 8}, {"rev", 120}});
-        const QJsonObject state{{"device", QJsonObject{{"kind", "interface"}, {"firmware", "4.2"}, {"type", 10}, {"login", "tavinor"}}},
-                                {"units", units}};
-        QFile stateFile(dir.filePath("state.json"));
-        stateFile.open(QIODevice::WriteOnly);
-        stateFile.write(QJsonDocument(state).toJson());
-        stateFile.close();
-        sim.start(QStringLiteral(TAV_DEVSIM), {"--state", stateFile.fileName(), "--tcp", "0"});
-        int port = 0;
-        QElapsedTimer wait;
-        wait.start();
-        while (port == 0 && wait.elapsed() < 10000 && sim.waitForReadyRead(1000)) {
-            const auto m = QRegularExpression(QStringLiteral("tcp (\\d+)")).match(QString::fromLatin1(sim.readAllStandardOutput()));
-            if (m.hasMatch()) port = m.captured(1).toInt();
-        }
-        if (port == 0) {
+        if (!sim.Start(LargestSystemState())) {
             error = QStringLiteral("devsim did not start");
             return false;
         }
-        PointLinkAtSimulator(port);
+        PointLinkAtSimulator(sim.port);
         gDeviceKind = kDeviceInterface;
         gLinkDropped = 0;
-        return true;
+        return TransferOnce();
     }
 
     bool TransferOnce() {
@@ -123,10 +87,6 @@ struct System {
 
     void Stop() {
         if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
-        if (sim.state() != QProcess::NotRunning) {
-            sim.write("quit\n");
-            if (!sim.waitForFinished(3000)) sim.kill();
-        }
     }
 };
 
@@ -205,12 +165,55 @@ void BM_ReadControlUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadControlUnits)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The whole read-back window's run (file name, units, accessories, every panel, the time-clock
+// blocks) from the simulator holding the transferred system, paced at 9600 baud both ways.
+void BM_PacedReadBack(benchmark::State& state) {
+    if (!gSystem->ok) return state.SkipWithError(qPrintable(gSystem->error));
+    const QJsonObject held = gSystem->sim.Saved();
+    if (held.isEmpty()) return state.SkipWithError("the simulator's state could not be saved");
+    if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+    const QString file = gSystem->dir.filePath("paced.tav");
+    const ui::PromptHandler before = ui::GetPromptHandler();
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        ui::Answer a;
+        if (p.kind == ui::PromptKind::FileSave) a.text = file;
+        else if (p.text.contains(QLatin1String("power panel data"))) a.button = ui::vbYes;
+        else if (p.text.contains(QLatin1String("Edit Mode"))) a.button = ui::vbNo;
+        else std::fprintf(stderr, "bench_readback: prompt: %s\n", qPrintable(p.text));
+        return a;
+    });
+    // The highest panel address asked for: every panel of the system.
+    QTimer panelDialog;
+    QObject::connect(&panelDialog, &QTimer::timeout, [] {
+        if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower"))); dialog && dialog->isVisible()) {
+            dialog->cmbAddress->setCurrentIndex(kLargestPanels - 1);
+            dialog->cmdOK->click();
+        }
+    });
+    panelDialog.start(10);
+    for (auto _ : state) {
+        QFile::remove(file);
+        SimulatorProcess paced;
+        const std::optional<PacedRun> run = RunWindowPaced<DeCompil>(paced, held, QStringLiteral("DeCompil"));
+        if (!run || run->outcome != QLatin1String("complete")) {
+            state.SkipWithError(run ? qPrintable(QStringLiteral("read-back ended: ") + run->outcome) : "devsim did not start");
+            break;
+        }
+        state.SetIterationTime(run->seconds);
+        ReportLineUse(state, "paced read-back", run->seconds, ReadLineUse(paced.LogPath(), ReadBackPauses{}));
+    }
+    ui::SetPromptHandler(before);
+    PointLinkAtSimulator(gSystem->sim.port);
+}
+BENCHMARK(BM_PacedReadBack)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     RegisterCompilForm();
+    RegisterDeCompilForm();
     AnswerTransferPrompts("bench_readback");
     QTemporaryDir work;
     gWorkDir = work.path() + QStringLiteral("/");
@@ -222,7 +225,8 @@ int main(int argc, char** argv) {
     gPartialTransfer = false;
     gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
     gProgramUnit.fill(true);
-    gProgramAccessory.fill(false);
+    gProgramAccessory.fill(true);
+    gProgramAccessory[16] = false;
     gProgramTimeFeatures.fill(true);
     system.ok = system.Build();
     if (!system.ok) std::fprintf(stderr, "bench_readback: %s\n", qPrintable(system.error));

@@ -15,13 +15,14 @@ struct SimulatorProcess {
     QProcess process;
     int port = 0;
 
-    // Starts the simulator on `state` and waits for its "tcp PORT" and "ready" lines.
-    bool Start(const QJsonObject& state) {
+    // Starts the simulator on `state` and waits for its "tcp PORT" and "ready" lines. extraArgs:
+    // "--pace" for a 9600-baud line; "--log" with LogPath() for the log.
+    bool Start(const QJsonObject& state, const QStringList& extraArgs = {}) {
         QFile f(dir.filePath("state.json"));
         if (!f.open(QIODevice::WriteOnly)) return false;
         f.write(QJsonDocument(state).toJson());
         f.close();
-        process.start(QStringLiteral(TAV_DEVSIM_PATH), {"--state", f.fileName(), "--tcp", "0"});
+        process.start(QStringLiteral(TAV_DEVSIM_PATH), QStringList{"--state", f.fileName(), "--tcp", "0"} + extraArgs);
         if (!process.waitForStarted(5000)) return false;
         while (process.waitForReadyRead(5000)) {
             while (process.canReadLine()) {
@@ -32,12 +33,28 @@ struct SimulatorProcess {
         }
         return false;
     }
+    QString LogPath() const { return dir.filePath("sim.log"); }
+    // The whole state the simulator holds now (its "save" control command); empty on failure.
+    QJsonObject Saved() {
+        const QString path = dir.filePath("saved.json");
+        process.write(("save " + path + "\n").toUtf8());
+        while (process.waitForReadyRead(10000)) {
+            while (process.canReadLine()) {
+                const QString line = QString::fromUtf8(process.readLine()).trimmed();
+                if (line.startsWith("error")) return {};
+                if (line != "ok save") continue;
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly)) return {};
+                return QJsonDocument::fromJson(f.readAll()).object();
+            }
+        }
+        return {};
+    }
     ~SimulatorProcess() {
         process.write("quit\n");
         if (!process.waitForFinished(3000)) process.kill();
     }
 };
-
 
 // An interface device (login "tavinor") with eight 8-zone control units at addresses 1 to 8.
 inline QJsonObject EightUnitSystem() {

@@ -514,8 +514,11 @@ QStringList Device::PanelCommand(const QStringList& args)
     if (fn == 4 && extra[1] > 127) return Err(12);
     if (!state.panels.contains(p)) return Err(80);
     Panel& panel = state.panels[p];
-    const bool responding = (panel.status & (8 | 16)) == 0;
-    const bool writable = responding && (panel.status & 4) == 0;
+    // Bit 4 (local programming mode) decides: such a panel answers with its data whatever else is
+    // set; without it, bit 8 or 16 is a panel that does not answer.
+    const bool local = (panel.status & 4) != 0;
+    const bool responding = local || (panel.status & (8 | 16)) == 0;
+    const bool writable = responding && !local;
     QStringList f{Hex(p / 128), Hex(p % 128), Hex(panel.status)};
     if (fn == 3 && writable) panel.dimmers[d].loadType = extra[0];
     if (fn == 4 && writable) panel.dimmers[d].zone = extra[0] * 128 + extra[1];

@@ -45,8 +45,12 @@ Server::Server(Device* device, QObject* parent) : QObject(parent), device_(devic
         ep->timer.setSingleShot(true);
         ep->timer.setTimerType(Qt::PreciseTimer);
         connect(&ep->timer, &QTimer::timeout, this, [this, ep] { Fire(*ep); });
-        ep->paceTimer.setInterval(5);
+        ep->paceTimer.setSingleShot(true);
+        ep->paceTimer.setTimerType(Qt::PreciseTimer);
         connect(&ep->paceTimer, &QTimer::timeout, this, [this, ep] { Pace(*ep); });
+        ep->inTimer.setSingleShot(true);
+        ep->inTimer.setTimerType(Qt::PreciseTimer);
+        connect(&ep->inTimer, &QTimer::timeout, this, [this, ep] { TakePaced(*ep); });
     }
 }
 
@@ -104,6 +108,9 @@ void Server::ResetEndpoint(Endpoint& ep)
     ep.timer.stop();
     ep.paceTimer.stop();
     ep.paced.clear();
+    ep.inTimer.stop();
+    ep.inbox.clear();
+    ep.inTaken = 0;
     ep.unwritten.clear();
     ep.lastDue = 0;
     ep.awaitingLogin = false;
@@ -122,6 +129,9 @@ void Server::NewConnection()
         }
         ResetEndpoint(tcp_);
         socket_ = s;
+        // A paced reply goes out a few characters at a time: each must leave at once, as on a
+        // line, not wait for the acknowledgement of the one before.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, &Server::ReadTcp);
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             if (socket_ == s) {
@@ -141,7 +151,7 @@ void Server::NewConnection()
 
 void Server::ReadTcp()
 {
-    if (socket_) Feed(tcp_, socket_->readAll());
+    if (socket_) Receive(tcp_, socket_->readAll());
 }
 
 bool Server::OpenPty(QString* error)
@@ -192,11 +202,46 @@ void Server::ReadPty()
     for (;;) {
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n > 0) {
-            Feed(pty_, QByteArray(buf, int(n)));
+            Receive(pty_, QByteArray(buf, int(n)));
             continue;
         }
         break;  // EAGAIN, or EIO while no one holds the slave (we always do)
     }
+}
+
+void Server::Receive(Endpoint& ep, const QByteArray& bytes)
+{
+    if (!pace_) {
+        Feed(ep, bytes);
+        return;
+    }
+    // A 9600-baud line delivers 960 characters a second: the bytes wait in the inbox and each is
+    // taken when it would have arrived, so a line is acted on when its CR would have.
+    TakePaced(ep);  // what has come down the line by now (an LF after the last CR, say)
+    const qint64 now = NowNs();
+    if (ep.inbox.isEmpty() && now >= ep.inStartNs + ep.inTaken * 1000000000LL / kCharsPerSecond) {
+        ep.inStartNs = now;  // the line was idle: a new run starts
+        ep.inTaken = 0;
+    }
+    ep.inbox += bytes;
+    TakePaced(ep);
+}
+
+void Server::TakePaced(Endpoint& ep)
+{
+    const qint64 now = NowNs();
+    const qint64 due = (now - ep.inStartNs) * kCharsPerSecond / 1000000000LL - ep.inTaken;
+    if (due > 0 && !ep.inbox.isEmpty()) {
+        const QByteArray part = ep.inbox.left(int(qMin<qint64>(due, ep.inbox.size())));
+        ep.inbox.remove(0, part.size());
+        ep.inTaken += part.size();
+        Feed(ep, part);
+    }
+    // Only a CR makes the device act: wake up when the next one has arrived.
+    const qsizetype cr = ep.inbox.indexOf('\r');
+    if (cr < 0) return;
+    const qint64 at = ep.inStartNs + (ep.inTaken + cr + 1) * 1000000000LL / kCharsPerSecond;
+    ep.inTimer.start(int(qMax<qint64>(0, (at - NowNs() + 999999) / 1000000)));
 }
 
 void Server::Feed(Endpoint& ep, const QByteArray& bytes)
@@ -272,7 +317,6 @@ void Server::Fire(Endpoint& ep)
                 ep.pacedSent = 0;
             }
             ep.paced += p.data;
-            if (!ep.paceTimer.isActive()) ep.paceTimer.start();
             Pace(ep);
         } else {
             RawWrite(ep, p.data);
@@ -290,7 +334,13 @@ void Server::Pace(Endpoint& ep)
         ep.pacedSent += part.size();
         RawWrite(ep, part);
     }
-    if (ep.paced.isEmpty()) ep.paceTimer.stop();
+    if (ep.paced.isEmpty()) {
+        ep.paceTimer.stop();
+        return;
+    }
+    // A few characters at a time, and the last one exactly when it is due (the reader waits for it).
+    const qint64 last = ep.paceStart + ((ep.pacedSent + ep.paced.size() - 1) * 1000 + kCharsPerSecond - 1) / kCharsPerSecond;
+    ep.paceTimer.start(int(qBound(qint64(0), last - Now(), qint64(5))));
 }
 
 void Server::RawWrite(Endpoint& ep, const QByteArray& data)

@@ -54,14 +54,20 @@ private:
         QByteArray paced;      // bytes waiting for the pace
         qint64 paceStart = 0;  // when the paced run began
         qint64 pacedSent = 0;
+        QByteArray inbox;        // received bytes the paced line has not delivered yet
+        qint64 inStartNs = 0;    // when the paced incoming run began
+        qint64 inTaken = 0;      // bytes of that run delivered
         QByteArray unwritten;  // pty bytes the master could not take yet
         QTimer timer;
         QTimer paceTimer;
+        QTimer inTimer;
     };
 
     void NewConnection();
     void ReadTcp();
     void ReadPty();
+    void Receive(Endpoint& ep, const QByteArray& bytes);
+    void TakePaced(Endpoint& ep);
     void Feed(Endpoint& ep, const QByteArray& bytes);
     void HandleLine(Endpoint& ep, const QByteArray& line);
     void Schedule(Endpoint& ep, const Plan& plan);
@@ -74,6 +80,7 @@ private:
     void ClosePty();
     void ResetEndpoint(Endpoint& ep);
     qint64 Now() const { return clock_.elapsed(); }
+    qint64 NowNs() const { return clock_.nsecsElapsed(); }
 
     Device* device_;
     QElapsedTimer clock_;

@@ -2,6 +2,8 @@
 // holds them (JSON, described in README.md), and the faults the simulator is told to play.
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -68,7 +70,7 @@ enum class Kind { Interface, TimeClock, Other };
 struct State {
     Kind kind = Kind::Interface;
     int major = 4, minor = 2, type = 10;
-    QString login = QStringLiteral("tavinor");
+    QString login = QLatin1String(proto::kDefaultTelnetLogin);  // the program's own default
     int afterHoursMask = 0;
     std::array<int, 4> sun{6, 30, 18, 45};  // sunrise h m, sunset h m
     bool controllersUnsupported = false;

@@ -1,0 +1,54 @@
+// A run of device exchanges that a window drives and its user may cancel (the transfer, the
+// read-back). While one is in progress:
+//  - the user's input reaches only the run's window and the prompts it shows; the rest of the
+//    program waits as behind a modal window, so nothing else starts in between exchanges;
+//  - that input is let through before every exchange (SendCommand does it), since the link's own
+//    waits hold it back until the exchange in hand is over; the link stays busy meanwhile, so no
+//    other sender (a timer) gets an exchange in between;
+//  - once the run is cancelled, the exchange in hand is the last one: the link lets out nothing but
+//    ":epm", and that only while programming mode is on, and every loop over the device stops at its
+//    next exchange (LinkStopped).
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class LinkRun {
+public:
+    // window: the run's window (its Cancel button); cancelled: whether the user cancelled the run.
+    LinkRun(QWidget* window, std::function<bool()> cancelled);
+    ~LinkRun();
+    LinkRun(const LinkRun&) = delete;
+    LinkRun& operator=(const LinkRun&) = delete;
+
+    // The run in progress, or null.
+    static LinkRun* Current();
+
+    bool Cancelled() const { return cancelled_ && cancelled_(); }
+    // Lets the user's pending input through (a Cancel click among it); never nested.
+    void BeforeExchange();
+
+private:
+    class InputGate;
+    std::unique_ptr<InputGate> gate_;
+    std::function<bool()> cancelled_;
+    LinkRun* outer_ = nullptr;
+    bool inBefore_ = false;
+};
+
+// The run in progress was cancelled.
+bool LinkCancelled();
+// The link dropped, or the run in progress was cancelled: a loop over the device stops here.
+bool LinkStopped();
+// Whether the link may send this command now: after a cancel only ":epm", and only while
+// programming mode is on.
+bool LinkRunAllows(const QString& command);
+
+// Programming mode as the link last left it: on once ":spm" went out and was not refused, off once
+// ":epm" went out. SendCommand notes every exchange here.
+bool ProgrammingModeOn();
+void NoteProgrammingMode(const QString& command, const QString& reply);

@@ -1,0 +1,37 @@
+// The last-resort guard around the event loop: an exception that escapes an event handler (a click,
+// a menu command, a timer) does not end the program. It is turned into one message that names the
+// action that failed, written to the error log, and the program goes on. A workspace transaction
+// the failed action left open is rolled back, so the project stays as it was before the action.
+//
+// A safety net only: handlers report their own failures; reaching the guard means one did not.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QEvent;
+class QObject;
+
+namespace guard {
+
+class GuardedApplication : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Where escaped exceptions are logged (appended, one line each); "" logs to standard error only.
+void SetLogFile(const QString& path);
+QString LogFile();
+
+// What the user was doing, in words: the button, menu command or window the event went to.
+QString ActionName(QObject* receiver, QEvent* event);
+
+// Handles an exception escaping `action`: rolls back what is left open, logs it and says so once.
+// Called from a catch block (it reads the exception being handled).
+void ReportEscapedException(const QString& action);
+
+// Escaped exceptions handled since the program started.
+int EscapedCount();
+
+}  // namespace guard

@@ -1,0 +1,53 @@
+#include "common/TableRows.h"
+
+#include <gtest/gtest.h>
+
+namespace tablerows {
+
+Rows Read(jet::Database db, const QString& table, const QStringList& keyFields) {
+    Rows rows;
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table), jet::dbOpenSnapshot);
+    const QStringList fields = rs.AtEOF() ? QStringList() : rs.FieldNames();
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        Row row;
+        for (const QString& f : fields) {
+            const QVariant v = rs.Value(f);
+            row[f] = v.isNull() || !v.isValid() ? QStringLiteral("<null>") : v.toString();
+        }
+        QStringList key;
+        for (const QString& k : keyFields) key << rs.Value(k).toString();
+        const QString joined = key.join(QLatin1Char('/'));
+        EXPECT_FALSE(rows.count(joined)) << table.toStdString() << " repeats the key " << joined.toStdString();
+        rows[joined] = std::move(row);
+    }
+    rs.Close();
+    return rows;
+}
+
+Rows ReadFile(const QString& path, const QString& table, const QStringList& keyFields) {
+    jet::Database db = jet::Workspace::Default().OpenDatabase(path, false, true);
+    Rows rows = Read(db, table, keyFields);
+    db.Close();
+    return rows;
+}
+
+QString Differences(const Rows& expected, const Rows& actual) {
+    QStringList out;
+    for (const auto& [key, row] : expected) {
+        const auto it = actual.find(key);
+        if (it == actual.end()) {
+            out << QStringLiteral("missing row %1").arg(key);
+            continue;
+        }
+        for (const auto& [field, value] : row) {
+            const auto f = it->second.find(field);
+            const QString got = f == it->second.end() ? QStringLiteral("<no field>") : f->second;
+            if (got != value) out << QStringLiteral("row %1 %2: expected \"%3\", found \"%4\"").arg(key, field, value, got);
+        }
+    }
+    for (const auto& [key, row] : actual)
+        if (!expected.count(key)) out << QStringLiteral("unexpected row %1").arg(key);
+    return out.join(QLatin1Char('\n'));
+}
+
+}  // namespace tablerows

@@ -1,0 +1,22 @@
+// Every row of a project table, for journeys that compare what a file holds with what was typed.
+#pragma once
+
+#include "platform/jet/jet.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace tablerows {
+
+using Row = std::map<QString, QString>;   // field (as the table names it) -> value as text ("<null>")
+using Rows = std::map<QString, Row>;      // key fields' values joined by "/" -> row
+
+// Reads every row of `table`; a key that repeats fails the running test.
+Rows Read(jet::Database db, const QString& table, const QStringList& keyFields);
+// Reads the same from a file, opened read-only and closed again.
+Rows ReadFile(const QString& path, const QString& table, const QStringList& keyFields);
+// One line per row or field that differs, "" when the two are equal.
+QString Differences(const Rows& expected, const Rows& actual);
+
+}  // namespace tablerows

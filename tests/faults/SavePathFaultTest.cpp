@@ -1,0 +1,306 @@
+// A failure never loses later work. For every path that writes the project (the project save, the
+// schedule editor's save and Copy Schedule, the scene editor, the unit planner, the panels, a
+// calendar month, the accessory button rows and the wizard's build), a write fails: the Nth write
+// fails with an injected engine error (a full disk that the engine answers by rolling the whole
+// transaction back and that stays full until freed, or a one-off I/O error), or, where the machine
+// lets us mount one, a real small disk fills up. The failure surfaces; nothing of the failed edit is
+// kept; no transaction stays open. Once the fault is freed, the next edit and File > Save land in
+// the project file, and so do the edit and save after that (a transaction left open would swallow
+// them), with gSaved telling the truth at every step.
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "platform/forms.h"
+#include "platform/jet/jet.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "accessories/AccessoryLogic.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/SceneStore.h"
+#include "schedules/EventsStore.h"
+#include "schedules/basCalendar.h"
+#include "setup/PanelService.h"
+#include "setup/UnitAddressPlanner.h"
+#include "shell/Globals.h"
+#include "shell/mdiStart.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// The first column of the first row of a query on a file, read as another program would (only
+// what was committed to it).
+QVariant FileValue(const QString& path, const QString& sql) {
+    QVariant out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) == SQLITE_TEXT)
+                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            else if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                out = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// One path that writes. `edit(v)` makes the user's edit number v through the code the editor runs
+// (and throws, or reports through a message, when the write fails); `landed(file, v)` tells whether
+// edit v is in a project file. `prepare(v)` runs first, outside the fault.
+struct SavePath {
+    const char* name;
+    std::function<void(int v)> prepare;
+    std::function<void(int v)> edit;
+    std::function<bool(const QString& file, int v)> landed;
+    bool isProjectSave = false;  // the edit is File > Save itself
+    bool isWizard = false;       // the edit builds a new project (saved with Save As)
+};
+
+enum class FaultKind { InjectedFullDisk, InjectedIoError, RealFullDisk };
+
+const char* FaultName(FaultKind k) {
+    switch (k) {
+    case FaultKind::InjectedFullDisk: return "injected full disk";
+    case FaultKind::InjectedIoError: return "injected I/O error";
+    case FaultKind::RealFullDisk: return "real full disk";
+    }
+    return "";
+}
+
+class SavePathFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<TempProgramFolder>();
+        if (!app_->Has(QStringLiteral("mt_kpx.mdb")) || !app_->Has(QStringLiteral("korvns.mdb")))
+            GTEST_SKIP() << "the build made no data files";
+        gAppPath = app_->Path() + QLatin1Char('/');
+        gTemplatePath = app_->File(QStringLiteral("mt_kpx.mdb"));
+        gAppTitle = QStringLiteral("Korvan TAVINOR");
+        mdiStart::SetEndProgram([] {});
+        ASSERT_NE(mdiStart::Get(), nullptr);
+        UnloadWizardPages();
+        ResetProjectState();
+    }
+    void TearDown() override {
+        jet::ClearFault();
+        UnloadWizardPages();
+        ResetProjectState();
+        ui::SetMousePointer(ui::vbDefault);
+    }
+
+    // Working folder and project file in `folder`. A project built by the wizard (a unit with four
+    // zones and its scenes, an accessory) and saved there: every path has rows to write.
+    void OpenBaseProject(const QString& folder) {
+        gWorkDir = folder + QStringLiteral("/work/");
+        QDir().mkpath(gWorkDir);
+        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        BuildWithWizard(QStringLiteral("Stage"));
+        ASSERT_FALSE(gProjectDB.IsNothing());
+        SaveAs(folder + QStringLiteral("/Base.tav"));
+        ASSERT_EQ(gSaved, vb::True);
+    }
+
+    void BuildWithWizard(const QString& unitName) {
+        gWizardAnswers.Reset();
+        ResetWizardPages();
+        gWizardAnswers.WantsScenes = vb::True;
+        gWizardAnswers.UnitZones[1] = 4;
+        gWizardAnswers.UnitNames[1] = unitName;
+        gProjectType = 0;
+        CreateProjectFromWizard();
+        UnloadProjectFormsQuietly();
+    }
+
+    // The editors the build opened go: the paths are driven through the code they run.
+    static void UnloadProjectFormsQuietly() {
+        for (forms::Form* f : forms::Forms::Loaded())
+            if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
+        FlushDeletes();
+    }
+
+    void SaveAs(const QString& target) {
+        PromptScript p;
+        p.FileSave(target);
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+
+    std::vector<SavePath> Paths() {
+        auto scene1 = [] {
+            return vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Scenes.ID FROM Scenes WHERE UnitID = 1 AND Scene = 1")));
+        };
+        return {
+            {"project save", [](int v) { gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), {QStringLiteral("Save%1").arg(v)}); gSaved = vb::False; },
+             [](int) {
+                 if (!SaveProjectCommand()) throw jet::Error(3035, QStringLiteral("the save failed"));
+             },
+             [](const QString& f, int v) { return FileValue(f, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString() == QStringLiteral("Save%1").arg(v); },
+             true},
+            {"schedule save", nullptr,
+             [](int v) {
+                 std::vector<StoredEvent> rows;
+                 for (int k = 0; k < 40; ++k) rows.push_back({k + 1, 0, 60 * v + k, 0, 1, 1});
+                 EventsStore::ReplaceEvents(gProjectDB, 0, false, rows);
+             },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 0 AND Type = 0 AND [Time] >= %1 AND [Time] < %2").arg(60 * v).arg(60 * v + 40)).toInt() == 40 &&
+                        FileValue(f, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 0 AND Type = 0")).toInt() == 40;
+             }},
+            {"schedule copy",
+             [](int v) {
+                 EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 100 + v, 0, 1, 1}, {2, 1, 200 + v, 0, 1, 1}});
+             },
+             [](int) { EventsStore::CopySchedule(gProjectDB, 1, 2, 0, 0); },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 2 AND [Time] IN (%1, %2)").arg(100 + v).arg(200 + v)).toInt() == 2;
+             }},
+            {"scene save", nullptr,
+             [scene1](int v) { scenes::SceneStore(gProjectDB).SaveScene(scene1(), 10 + v, {{1, 10 * v}, {2, 10 * v + 1}}); },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Fade FROM Scenes WHERE UnitID = 1 AND Scene = 1")).toInt() == 10 + v &&
+                        FileValue(f, QStringLiteral("SELECT Intensity FROM Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID "
+                                                    "INNER JOIN Scenes ON Presets.SceneID = Scenes.ID WHERE Scenes.UnitID = 1 AND Scenes.Scene = 1 AND Zones.Zone = 2")).toInt() == 10 * v + 1;
+             }},
+            {"unit planner", nullptr,
+             [](int v) {
+                 const int type = vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Type FROM Units WHERE ID = 1")));
+                 bool changed[9] = {};
+                 ChangeUnitModel(gProjectDB, 1, type / 100 * 100 + 2 + v, UnitListKind::Programmable, changed, {});
+             },
+             [](const QString& f, int v) { return FileValue(f, QStringLiteral("SELECT Type FROM Units WHERE ID = 1")).toInt() % 100 == 2 + v; }},
+            {"panels", nullptr,
+             [](int v) {
+                 WorkspaceTransaction trans;  // as the load schedule's Add Panel does
+                 AddPanel(gProjectDB, v);
+                 trans.Commit();
+             },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Count(*) FROM Panels WHERE Address = %1").arg(v)).toInt() == 1 &&
+                        FileValue(f, QStringLiteral("SELECT Count(*) FROM Dimmers WHERE Panel = %1").arg(v)).toInt() == 3;
+             }},
+            {"calendar month", nullptr,
+             [](int v) { calendar::WriteMonthMarks(gProjectDB, v, 28, {{3, 1}, {4 + v, 2}, {20, 3}}); },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = %2").arg(v).arg(4 + v)).toInt() == 2 &&
+                        FileValue(f, QStringLiteral("SELECT Count(*) FROM Calendars WHERE Month = %1").arg(v)).toInt() == 3;
+             }},
+            {"accessory button rows", nullptr, [](int v) { accessories::SyncButtonRows(gProjectDB, 3, 2 + v); },
+             [](const QString& f, int v) {
+                 return FileValue(f, QStringLiteral("SELECT Count(*) FROM Buttons WHERE AccessoryID = 3 AND Button >= 1")).toInt() == 2 + v;
+             }},
+            {"wizard build", nullptr,
+             [this](int v) {
+                 const QString before = gWorkCopyPath;
+                 BuildWithWizard(QStringLiteral("Built%1").arg(v));
+                 if (gWorkCopyPath == before) throw jet::Error(3035, QStringLiteral("the build failed"));
+             },
+             [](const QString& f, int v) { return FileValue(f, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString() == QStringLiteral("Built%1").arg(v); },
+             false, true},
+        };
+    }
+
+    // The fault on, edit 1 fails; the fault freed, edits 2 and 3 and their saves land.
+    void Run(const SavePath& path, FaultKind kind, SmallDisk* disk, const QString& folder) {
+        SCOPED_TRACE(std::string(path.name) + ", " + FaultName(kind));
+        if (path.prepare) path.prepare(1);
+        if (!path.isProjectSave) ASSERT_TRUE(SaveProjectCommand());  // the project starts saved
+
+        // A one-off error on a save meets the catalog links, which a save takes off and makes again
+        // whatever happens to them: there it lasts until freed, so the file's writing meets it.
+        switch (kind) {
+        case FaultKind::InjectedFullDisk: jet::InjectFault({2, SQLITE_FULL, true, true}); break;
+        case FaultKind::InjectedIoError: jet::InjectFault({2, SQLITE_IOERR, false, path.isProjectSave}); break;
+        case FaultKind::RealFullDisk: disk->Fill(); break;
+        }
+        bool failed = false;
+        bool editKeptSaveFailed = false;
+        {
+            // A save and the wizard say so themselves, once; the others throw to their editor.
+            PromptScript script;
+            if (path.isProjectSave) script.MsgBox(QString());
+            if (path.isWizard) script.MsgBox(QStringLiteral("could not be created"));
+            try {
+                path.edit(1);
+            } catch (const jet::Error&) {
+                failed = true;
+            }
+            if (kind == FaultKind::RealFullDisk && !path.isProjectSave && !path.isWizard && !failed) {
+                // The edit fitted in the working copy's free pages; the save onto the full disk fails.
+                editKeptSaveFailed = true;
+                gSaved = vb::False;
+                script.MsgBox(QString());
+                failed = !SaveProjectCommand();
+            }
+        }
+        EXPECT_TRUE(failed) << "the failure did not surface";
+        EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
+        if (path.isProjectSave || editKeptSaveFailed) EXPECT_EQ(gSaved, vb::False);
+        // Nothing of the failed edit was kept: not in the project file, not committed to the working copy.
+        EXPECT_FALSE(path.landed(gProjectPath, 1));
+        if (!path.isProjectSave && !editKeptSaveFailed) EXPECT_FALSE(path.landed(gWorkCopyPath, 1));
+
+        jet::ClearFault();
+        if (disk) disk->Free();
+
+        for (int v = 2; v <= 3; ++v) {
+            SCOPED_TRACE(v);
+            if (path.prepare) path.prepare(v);
+            if (path.isWizard) {
+                path.edit(v);
+                SaveAs(folder + QStringLiteral("/Wizard%1.tav").arg(v));
+            } else {
+                if (!path.isProjectSave) {
+                    path.edit(v);
+                    gSaved = vb::False;  // as the editor marks its edit
+                }
+                PromptScript none;
+                EXPECT_TRUE(SaveProjectCommand());
+            }
+            EXPECT_EQ(gSaved, vb::True);
+            EXPECT_TRUE(path.landed(gProjectPath, v)) << "edit " << v << " is not in " << gProjectPath.toStdString();
+            EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
+        }
+    }
+
+    std::unique_ptr<TempProgramFolder> app_;
+};
+
+TEST_F(SavePathFaults, InjectedFaultsOnEveryPathThenTheNextEditsAndSavesLand) {
+    for (FaultKind kind : {FaultKind::InjectedFullDisk, FaultKind::InjectedIoError}) {
+        std::vector<SavePath> paths = Paths();
+        for (const SavePath& path : paths) {
+            TempDir docs;
+            OpenBaseProject(docs.Path());
+            if (HasFatalFailure()) return;
+            Run(path, kind, nullptr, docs.Path());
+            ResetProjectState();
+        }
+    }
+}
+
+TEST_F(SavePathFaults, ARealFullDiskOnEveryPathThenTheNextEditsAndSavesLand) {
+    {
+        SmallDisk probe(1024);
+        if (!probe.Mounted()) GTEST_SKIP() << probe.Why().toStdString();
+    }
+    for (const SavePath& path : Paths()) {
+        SmallDisk disk(1536);
+        OpenBaseProject(disk.Path());
+        if (HasFatalFailure()) return;
+        Run(path, FaultKind::RealFullDisk, &disk, disk.Path());
+        ResetProjectState();
+    }
+}
+
+}  // namespace

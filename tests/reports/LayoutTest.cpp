@@ -1,0 +1,200 @@
+// The printed pages as a designer hands them to a client, checked on the recorder for the widest
+// cases: every text and picture inside the printable width, nothing printed over anything on its
+// page, every preset cell on its scene's row and page, the fixed headings whole.
+#include "ReportFixture.h"
+
+#include "platform/printing.h"
+#include "reports/PrintRun.h"
+#include "scenes/LevelCodes.h"
+
+#include <QPrinter>
+#include <QRectF>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace reports;
+
+namespace {
+
+// The printable area of the program's printer for a PDF job.
+QSizeF PrinterPage() {
+    TempDir dir;
+    printing::SetPdfOutput(dir.File(QStringLiteral("size.pdf")));
+    const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
+    PrinterCanvas canvas(*printer);
+    const QSizeF size = canvas.PageSize();
+    printing::SetPdfOutput(QString());
+    return size;
+}
+
+struct Box {
+    int page;
+    QRectF rect;
+    QString what;
+};
+
+std::vector<Box> Boxes(const Recording& rec) {
+    std::vector<Box> boxes;
+    for (const auto& t : rec.texts) boxes.push_back({t.page, QRectF(t.x, t.y, t.width, t.height), t.text});
+    for (const auto& op : rec.canvas.ops)
+        if (op.kind == DrawOp::Picture) boxes.push_back({op.page, QRectF(op.pos, op.picSize), QStringLiteral("<picture>")});
+    return boxes;
+}
+
+// Everything inside the printable width and height, and no two boxes of a page overlapping.
+void ExpectNothingOverprinted(const Recording& rec, QSizeF page) {
+    const std::vector<Box> boxes = Boxes(rec);
+    int outside = 0, overlaps = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        if ((a.rect.left() < -0.5 || a.rect.right() > page.width() + 0.5 || a.rect.bottom() > page.height() + 1.5) && ++outside <= 5)
+            ADD_FAILURE() << "outside the printable area on page " << a.page << ": '" << a.what.toStdString() << "' "
+                          << a.rect.left() << ".." << a.rect.right() << " of " << page.width();
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& b = boxes[j];
+            if (b.page != a.page) continue;
+            const QRectF both = a.rect.intersected(b.rect);
+            if (both.width() > 0.5 && both.height() > 0.5 && ++overlaps <= 5)
+                ADD_FAILURE() << "printed over each other on page " << a.page << ": '" << a.what.toStdString() << "' and '"
+                              << b.what.toStdString() << "' at y " << a.rect.top();
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(overlaps, 0);
+}
+
+// Each scene row of each table of the unit holds exactly the unit's preset cells of that table's
+// zones, each at its zone's column, on the row's line and page. Rows are found by the scene names
+// MakeLargest gives ("U1 S05 ...").
+void ExpectPresetCellsOnTheirRows(ReportProject& project, const Recording& rec, int unit, int zoneCount) {
+    std::map<std::pair<int, int>, QString> expected;  // (scene, zone) -> cell
+    jet::Recordset rs = project.Db().OpenRecordset(
+        QStringLiteral("SELECT Scene, Zone, LoadType, Intensity FROM Zones INNER JOIN (Scenes INNER JOIN Presets ON Scenes.ID = "
+                       "Presets.SceneID) ON Zones.ID = Presets.ZoneID WHERE Scenes.UnitID = %1").arg(unit),
+        jet::dbOpenSnapshot, jet::dbReadOnly);
+    for (; !rs.AtEOF(); rs.MoveNext())
+        expected[{rs.Value(QStringLiteral("Scene")).toInt(), rs.Value(QStringLiteral("Zone")).toInt()}] =
+            ZoneValueTextForPrint(rs.Value(QStringLiteral("LoadType")).toInt(), rs.Value(QStringLiteral("Intensity")).toInt());
+    ASSERT_EQ(expected.size(), size_t(17 * zoneCount));
+    for (int table = 0; table < (zoneCount > 12 ? 2 : 1); ++table) {
+        const int first = table == 0 ? 1 : 13, last = table == 0 ? std::min(zoneCount, 12) : zoneCount;
+        for (int scene = 1; scene <= 17; ++scene) {
+            const QString name = QStringLiteral("U%1 S%2").arg(unit).arg(scene, 2, 10, QLatin1Char('0'));
+            const RecordedText* row = rec.Starting(name, table);
+            ASSERT_TRUE(row) << name.toStdString() << " table " << table;
+            for (int zone = first; zone <= last; ++zone) {
+                const RecordedText* cell = rec.OnLineAt(*row, 6 * (zone - first + 1) + 37);
+                ASSERT_TRUE(cell) << name.toStdString() << " zone " << zone << " not on its row (page " << row->page << ")";
+                EXPECT_EQ(cell->text, expected[std::make_pair(scene, zone)]) << name.toStdString() << " zone " << zone;
+            }
+            EXPECT_EQ(rec.LineOf(*row).size(), size_t(3 + last - first + 1)) << name.toStdString();
+        }
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    bool largest;
+    double pageHeight;  // 0: the printer's
+};
+
+}  // namespace
+
+TEST(ReportLayout, WidestCasesPrintEveryColumnOnThePageAndNothingOverAnything) {
+    const LayoutCase cases[] = {
+        {"the small project", false, 0},
+        {"the largest project with the longest texts", true, 0},
+        // About 26 lines a page: every scene table and the panel list run over page breaks.
+        {"the largest project on short pages", true, 2400},
+    };
+    const QSizeF printer = PrinterPage();
+    ASSERT_GT(printer.width(), 4000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportProject project;
+        if (c.largest) project.MakeLargest();
+        const QSizeF page(printer.width(), c.pageHeight > 0 ? c.pageHeight : printer.height());
+        Recording rec{RecordingCanvas(page), {}};
+        PrintSelection ps;
+        SelectAll(ps);
+        ReportContext ctx = project.Context();
+        ReportWriter w(rec.canvas);
+        QStringList failures;
+        RunHooks hooks;
+        hooks.failed = [&](const QString& m) { failures << m; };
+        RunPrint(w, ps, ctx, hooks);
+        rec.Collect();
+        ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+
+        ExpectNothingOverprinted(rec, page);
+        // The face fits the widest fixed texts: they print whole, at their columns.
+        const struct {
+            const char* text;
+            int column;
+        } whole[] = {{"Panel Assignment", 94}, {"PLL Mode", 87}, {"Temporary Mode", 67}, {"Talks To", 67},
+                     {"Controller Address", 52}, {"Function", 77}, {"Korvan Units", 75}, {"Hold Time", 77},
+                     {"Time Zone", 80}, {"phase lock", 87}};
+        for (const auto& t : whole) {
+            const RecordedText* found = rec.Find(QString::fromLatin1(t.text));
+            ASSERT_TRUE(found) << t.text;
+            EXPECT_EQ(found->column, t.column) << t.text;
+        }
+        // Headings stand over their values: the same x for the bold heading and the regular value.
+        const RecordedText* heading = rec.Find(QStringLiteral("Function"));
+        const RecordedText* value = rec.Find(c.largest ? QStringLiteral("Shade Open / Close, Raise / Lower") : QStringLiteral("On / Off"));
+        ASSERT_TRUE(heading && value);
+        EXPECT_TRUE(heading->bold && !value->bold);
+        EXPECT_DOUBLE_EQ(heading->x, value->x);
+        if (!c.largest) continue;
+
+        // The widest unit: three zone groups side by side, each zone's cells on its group's line.
+        for (int z = 1; z <= 24; ++z) {
+            const RecordedText* name = rec.Starting(QStringLiteral("Z%1 Mezz").arg(z));
+            ASSERT_TRUE(name) << z;
+            const int g = (z - 1) / 8 * 40;
+            EXPECT_EQ(name->column, g + 14) << z;
+            const RecordedText* number = rec.OnLineAt(*name, g + 7);
+            ASSERT_TRUE(number) << z;
+            EXPECT_EQ(number->text, ReportWriter::NumberText(z));
+            EXPECT_TRUE(rec.OnLineAt(*name, g + 32)) << z;  // the load type, cut to its room
+            const RecordedText* first = rec.Starting(QStringLiteral("Z%1 Mezz").arg((z - 1) % 8 + 1));
+            EXPECT_TRUE(first->page == name->page && std::abs(first->y - name->y) < 1.0) << z;
+        }
+        EXPECT_TRUE(rec.Find(QStringLiteral(" 24 ")));  // the last zone heading of the second table
+        ExpectPresetCellsOnTheirRows(project, rec, 1, 24);
+        ExpectPresetCellsOnTheirRows(project, rec, 4, 24);
+        ExpectPresetCellsOnTheirRows(project, rec, 7, 16);
+        // A unit's own talks-to flag leaves it out of its list.
+        const RecordedText* grand = rec.Starting(QStringLiteral("Grand Ballroom"));
+        ASSERT_TRUE(grand);
+        const RecordedText* talks = rec.OnLineAt(*grand, 67);
+        ASSERT_TRUE(talks);
+        EXPECT_EQ(talks->text, "A4, A7");
+    }
+}
+
+TEST(ReportLayout, ThePageNumberNeverStandsOnTheSectionsLastLine) {
+    // A section whose last line fills the page down to the bottom: its number goes to the next page.
+    RecordingCanvas canvas(QSizeF(4000, 1000));
+    ReportWriter w(canvas);
+    w.SetFontSize(10);
+    while (w.Y() + 2 * w.LineHeight() <= w.PageHeight()) w.EndLine();
+    w.PrintLine(QStringLiteral("The last line of the section"));
+    ASSERT_EQ(w.Page(), 1);
+    int16_t lineHeight = 0;
+    PrintFooter(w, lineHeight);
+    w.EndDoc();
+    ASSERT_GE(canvas.ops.size(), 2u);
+    EXPECT_EQ(canvas.ops.front().page, 1);
+    EXPECT_EQ(canvas.ops.back().text, " 2 ");
+    EXPECT_EQ(canvas.ops.back().page, 2);
+    // With room left, the number stands at the bottom of the same page.
+    RecordingCanvas roomy(QSizeF(4000, 1000));
+    ReportWriter w2(roomy);
+    w2.SetFontSize(10);
+    w2.PrintLine(QStringLiteral("One line"));
+    PrintFooter(w2, lineHeight);
+    w2.EndDoc();
+    EXPECT_EQ(roomy.ops.back().page, 1);
+    EXPECT_NEAR(roomy.ops.back().pos.y(), 1000 - lineHeight, 1e-9);
+}
