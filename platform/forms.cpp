@@ -219,7 +219,9 @@ void Form::FitSubWindow() {
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == subWindow_ && event->type() == QEvent::LayoutRequest) FitSubWindow();
+    // The type first: the sub-window also reports events while it is being destroyed, when it is no
+    // sub-window any more.
+    if (event->type() == QEvent::LayoutRequest && watched == subWindow_.data()) FitSubWindow();
     return QWidget::eventFilter(watched, event);
 }
 
