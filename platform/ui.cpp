@@ -112,7 +112,6 @@ public:
     Guarded(const Guarded&) = delete;
     Guarded& operator=(const Guarded&) = delete;
     Dialog* operator->() const { return dialog_.data(); }
-    Dialog* get() const { return dialog_.data(); }
     explicit operator bool() const { return !dialog_.isNull(); }
     // Runs the dialog; QDialog::Rejected when it went away meanwhile.
     int exec() { return dialog_ ? dialog_->exec() : int(QDialog::Rejected); }
