@@ -159,6 +159,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 // ---- The window -------------------------------------------------------------------------------
 
 frmRemotes1::frmRemotes1() : forms::Form(QStringLiteral("frmRemotes1"), true) {
+    SetHelpContextID(kHelpAccessories);
     AllUnits = new jet::DataControl(QStringLiteral("AllUnits"), this);
     AllRemotes = new jet::DataControl(QStringLiteral("AllRemotes"), this);
     AllInterfaces = new jet::DataControl(QStringLiteral("AllInterfaces"), this);

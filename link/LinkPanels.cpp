@@ -19,6 +19,9 @@ QTimer* ClockTimer() {
 void SetPanelText(const char* name, const QString& text) {
     if (QLabel* l = LinkPanel(name)) {
         l->setText(text);
+        if (FloodType(l) != 0) SetFlood(l, FloodType(l), FloodPercent(l));  // the text's colours follow it
+        // The panels beside the message widen to their texts; the bar is laid out again.
+        if (qstrcmp(name, "pnlStatus") != 0) LayoutMainStatusBar();
         l->repaint();
     }
 }
@@ -29,7 +32,10 @@ QString PanelText(const char* name) {
 }
 
 void ShowPanel(const char* name) {
-    if (QLabel* l = LinkPanel(name)) l->show();
+    if (QLabel* l = LinkPanel(name)) {
+        l->show();
+        LayoutMainStatusBar();
+    }
 }
 
 void SetFlood(QLabel* panel, int floodType, double percent) {
@@ -40,12 +46,24 @@ void SetFlood(QLabel* panel, int floodType, double percent) {
     if (floodType == 0 || percent <= 0.0) {
         panel->setStyleSheet(QString());
     } else {
-        // The flood is a gradient with a hard edge at the percentage.
+        // The flood is a gradient with a hard edge at the percentage of the panel's width. The text is
+        // light over the flood and dark beyond it, so all of it stays readable; its gradient runs
+        // across the text itself, so the edge is placed where the flood's edge crosses the text.
         const double edge = std::min(percent / 100.0, 0.9999);
+        const QRect box = panel->contentsRect();
+        const int textWidth = std::max(1, panel->fontMetrics().horizontalAdvance(panel->text()));
+        int textLeft = box.left();
+        if (panel->alignment() & Qt::AlignHCenter) textLeft = box.left() + (box.width() - textWidth) / 2;
+        else if (panel->alignment() & Qt::AlignRight) textLeft = box.right() + 1 - textWidth;
+        const double textEdge = std::clamp((edge * panel->width() - textLeft) / textWidth, 0.0, 0.9999);
         panel->setStyleSheet(QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                            "stop:0 #0000c0, stop:%1 #0000c0, stop:%2 transparent); color: #ffffff; }")
+                                            "stop:0 #0000c0, stop:%1 #0000c0, stop:%2 transparent); "
+                                            "color: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                            "stop:0 #ffffff, stop:%3 #ffffff, stop:%4 #000000); }")
                                  .arg(edge)
-                                 .arg(edge + 0.0001));
+                                 .arg(edge + 0.0001)
+                                 .arg(textEdge)
+                                 .arg(textEdge + 0.0001));
     }
     panel->repaint();
 }
@@ -55,20 +73,7 @@ int FloodType(const QLabel* panel) { return panel ? panel->property("FloodType")
 
 void SetPanelFlood(const char* name, int floodType, double percent) { SetFlood(LinkPanel(name), floodType, percent); }
 
-void LayoutLinkPanels() {
-    QWidget* main = MainWindowWidget();
-    if (!main) return;
-    QWidget* bar = main->findChild<QWidget*>(QStringLiteral("pnlStatus1"));
-    QLabel* status = LinkPanel("pnlStatus");
-    QLabel* time = LinkPanel("pnlTime");
-    QLabel* date = LinkPanel("pnlDate");
-    QLabel* model = LinkPanel("pnlModel");
-    if (!bar || !status || !time || !date || !model) return;
-    // 240 twips of gaps are 16 pixels, 60 twips 4.
-    status->resize(std::max(0, bar->width() - time->width() - date->width() - model->width() - 16), status->height());
-    date->move(bar->width() - date->width() - 4, date->y());
-    time->move(date->x() - time->width() - 4, time->y());
-}
+void LayoutLinkPanels() { LayoutMainStatusBar(); }
 
 void RestartClockTimer() {
     if (QTimer* t = ClockTimer()) {

@@ -11,7 +11,8 @@ class QTimer;
 QLabel* LinkPanel(const char* name);
 QTimer* ClockTimer();
 
-// Sets a panel's text and repaints it at once (the next exchange may hold the thread).
+// Sets a panel's text and repaints it at once (the next exchange may hold the thread). The panels
+// beside the message (pnlModel, pnlTime, pnlDate) grow to the longest text they are given.
 void SetPanelText(const char* name, const QString& text);
 QString PanelText(const char* name);
 void ShowPanel(const char* name);
@@ -22,7 +23,8 @@ double FloodPercent(const QLabel* panel);
 int FloodType(const QLabel* panel);
 void SetPanelFlood(const char* name, int floodType, double percent);
 
-// Outside monitor mode the status bar is laid out for the link's panels before a port opens.
+// Lays the status bar out for the link's panels (the main window places the panels shown now; a
+// panel's text or showing it lays the bar out again).
 void LayoutLinkPanels();
 
 // Stops the clock timer and starts it again with a 1000 ms interval (a first tick in a second).

@@ -73,6 +73,11 @@ QString ComPortDeviceName(int comPort) {
     return mapped.isEmpty() ? fallback : mapped;
 }
 
+QString PortDeviceNote(int comPort) {
+    const QString device = ComPortDeviceName(comPort);
+    return device.isEmpty() ? QString() : QStringLiteral(" (") + device + QLatin1Char(')');
+}
+
 void LogCommunication(const QString& text) {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM-dd hh:mm:ss"));
     WriteCommLogAlways(stamp + QStringLiteral(" - ") + text);
@@ -422,7 +427,8 @@ bool CheckCommPorts(QSerialPort* port, int& portNumber, QLabel* label, QWidget* 
             return false;
         }
         if (r == OpenResult::OtherFailure)
-            ui::MsgBox(QStringLiteral("Error ") + QString::number(port->error()) + QStringLiteral("- ") + port->errorString(),
+            ui::MsgBox(QStringLiteral("Error ") + QString::number(port->error()) + QStringLiteral("- ") + port->errorString() +
+                           PortDeviceNote(number),
                        ui::vbOKOnly);
         return true;
     };

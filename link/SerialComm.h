@@ -44,6 +44,8 @@ extern int gCommLogEnabled;  // the communication log is written only while this
 // The serial device behind a COM port number. The section [Ports] of the settings file may map
 // "COM<n>" to a device path; without an entry COM n is /dev/ttyS<n-1>.
 QString ComPortDeviceName(int comPort);
+// " (device)" naming the serial device of a COM port in a message; "" when the number has none.
+QString PortDeviceNote(int comPort);
 
 // ---- The exchange -------------------------------------------------------------------------
 

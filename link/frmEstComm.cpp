@@ -151,7 +151,7 @@ void frmEstComm::Form_Activate() {
                                     "Account settings."),
                        ui::vbOKOnly | ui::vbExclamation);
         else
-            ui::MsgBox(RS(89, "Not able to Open COM Port ") + QString::number(COMPort) +
+            ui::MsgBox(RS(89, "Not able to Open COM Port ") + QString::number(COMPort) + PortDeviceNote(COMPort) +
                            RS(90, ". Check that the selected COM Port is not in use by another application. Choose "
                                   "Preferences from the View menu to select a different COM Port."),
                        ui::vbOKOnly | ui::vbExclamation);

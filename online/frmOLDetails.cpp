@@ -47,6 +47,7 @@ void UnitDetailsModel::Rebind() {
 }
 
 frmOLDetails::frmOLDetails() : forms::Form(QStringLiteral("frmOLDetails"), true) {
+    SetHelpContextID(1080);
     resize(TwipsToPixels(10200), TwipsToPixels(4200));
     setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     tdbgridOLDetails = new QTableView(this);

@@ -341,6 +341,26 @@ void frmOLPresets::Form_Load() {
     optSave[2]->setText(Res(194, "Save to scene"));
     cmdSave->setText(Res(195, "Save"));
     findChild<QLabel*>("Label1_0")->setText(Res(200, "Zone names are not available in online mode."));
+    // The save options show their whole texts: the scene list and Save move right of the longer one,
+    // and the frame grows into the room left of it.
+    auto* frame = findChild<QGroupBox*>("Frame1");
+    int optionsRight = 0;
+    for (int i = 1; i <= 2; ++i) {
+        optSave[i]->resize(std::max(optSave[i]->width(), optSave[i]->sizeHint().width()), optSave[i]->height());
+        optionsRight = std::max(optionsRight, optSave[i]->x() + optSave[i]->width());
+    }
+    const int shift = std::max(0, optionsRight + Px(60) - cmbSceneToSave->x());
+    if (shift > 0) {
+        for (QWidget* w : {static_cast<QWidget*>(cmbSceneToSave), static_cast<QWidget*>(cmdSave)}) w->move(w->x() + shift, w->y());
+        // The room left of the frame: up to the unit list and the text of its caption above it.
+        auto* caption = findChild<QLabel*>("Label5_0");
+        const int captionRight = caption->x() + caption->contentsMargins().left() +
+                                 caption->fontMetrics().horizontalAdvance(caption->text());
+        const int room =
+            std::max(0, frame->x() - std::max(UnitsInSystem->geometry().right(), captionRight) - Px(120));
+        const int leftward = std::min(shift, room);
+        frame->setGeometry(frame->x() - leftward, frame->y(), frame->width() + shift, frame->height());
+    }
 }
 
 void frmOLPresets::ReopenDatabase() {

@@ -22,6 +22,7 @@ int gOnlineT24Enabled = 0;
 int gOnlineT24Timer = 0;
 
 frmOLT24Data::frmOLT24Data() : forms::Form(QStringLiteral("frmOLT24Data"), true) {
+    SetHelpContextID(1190);
     resize(TwipsToPixels(4800), TwipsToPixels(3300));
     setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     SetCaption(QStringLiteral("After Hours Mode"));

@@ -40,6 +40,7 @@ QString CatalogName(const QString& table, const QString& field, int id) {
 }  // namespace
 
 frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), true) {
+    SetHelpContextID(700);
     auto* outer = new QVBoxLayout(this);
     auto box = [this](const QString& name) {
         auto* e = new QLineEdit(this);

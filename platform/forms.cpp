@@ -1,11 +1,15 @@
 #include "platform/forms.h"
 
 #include "platform/events.h"
+#include "platform/ui.h"
 
 #include <QCloseEvent>
 #include <QHash>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMdiArea>
+#include <QPushButton>
 #include <algorithm>
 
 namespace forms {
@@ -14,6 +18,7 @@ namespace {
 
 struct Registry {
     QHash<QString, Forms::Factory> factories;  // by lower-case name
+    QHash<QString, QString> names;             // lower-case name -> as registered
     std::vector<QPointer<Form>> loaded;         // load order
     QPointer<QMdiArea> area;
     QMetaObject::Connection areaConnection;
@@ -87,6 +92,7 @@ void Form::SetCaption(const QString& caption) {
     caption_ = caption;
     setWindowTitle(caption);
     if (subWindow_) subWindow_->setWindowTitle(caption);
+    else if (isWindow() && isVisible()) FitCaption();
 }
 
 QWidget* Form::Host() const {
@@ -111,19 +117,25 @@ void Form::Show(ShowMode mode) {
             subWindow_ = area->addSubWindow(this);
             subWindow_->setAttribute(Qt::WA_DeleteOnClose, false);  // Forms::Unload deletes it
             subWindow_->setWindowTitle(windowTitle());
+            // A change of the form's size limits reaches the sub-window as a layout request.
+            subWindow_->installEventFilter(this);
             if (hasPendingSize_) subWindow_->resize(pendingSize_);
             if (hasPendingPos_) subWindow_->move(pendingPos_);
             hasPendingPos_ = hasPendingSize_ = false;
         }
         QWidget::show();
+        FitSubWindow();
         subWindow_->show();
         area->setActiveSubWindow(subWindow_);
         OnSubWindowActivated(subWindow_);
     } else {
+        JoinMainWindow();
         if (mode == vbModal && isWindow()) setWindowModality(Qt::ApplicationModal);
+        FitCaption();
         QWidget::show();
         raise();
         activateWindow();
+        TakeFocus();
         MoveActivation(R().activeTop, this);
     }
     if (mode != vbModal || !self || unloaded_) return;
@@ -137,6 +149,96 @@ void Form::Show(ShowMode mode) {
         modal_ = false;
         if (isWindow()) setWindowModality(Qt::NonModal);
     }
+}
+
+void Form::JoinMainWindow() {
+    QWidget* main = Forms::MainWindow();
+    if (!main || main == this || parentWidget() || !isWindow() || isAncestorOf(main)) return;
+    // A window with a parent is the window manager's transient of it: it stays above the main window.
+    // setParent hides a shown window; Show shows it again at once.
+    const QPoint at = pos();
+    const bool placed = testAttribute(Qt::WA_Moved);
+    setParent(main, windowFlags() | Qt::Window);
+    if (placed) move(at);
+}
+
+void Form::FitCaption() {
+    if (!isWindow() || subWindow_) return;
+    const int need = ui::TitleWidth(windowTitle());
+    if (width() >= need && minimumWidth() >= need) return;
+    if (maximumWidth() < need) setMaximumWidth(need);
+    setMinimumWidth(std::max(minimumWidth(), need));
+}
+
+QPushButton* Form::DefaultButton() const {
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        if (b->isDefault() && b->window() == window() && b->isVisibleTo(const_cast<Form*>(this)) && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+bool Form::IsFixedSize() const {
+    const QSize min = minimumSize();
+    return min == maximumSize() && min.width() > 0 && min.height() > 0;
+}
+
+void Form::TakeFocus() {
+    QWidget* current = focusWidget();
+    if (current && current != this && current->isVisible() && current->isEnabled()) return;
+    QWidget* target = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            target = w;
+            break;
+        }
+    }
+    if (!target) target = DefaultButton();
+    if (target) target->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form::FitSubWindow() {
+    QMdiSubWindow* sub = subWindow_;
+    if (!sub || sub->isMinimized()) return;
+    // The sub-window's frame and title bar are its contents margins around the form.
+    const QMargins m = sub->contentsMargins();
+    const QSize frame(m.left() + m.right(), m.top() + m.bottom());
+    if (IsFixedSize()) {
+        if (sub->isMaximized()) sub->showNormal();
+        sub->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        sub->setFixedSize(minimumSize() + frame);
+        return;
+    }
+    // The form's own minimum size, or else what its layout needs.
+    QSize least = minimumSize();
+    if (least.isEmpty() && layout()) least = least.expandedTo(layout()->totalMinimumSize());
+    sub->setMinimumSize((least + frame).expandedTo(sub->minimumSizeHint()));
+    const QSize most = maximumSize();
+    sub->setMaximumSize(most.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : most.width() + frame.width(),
+                        most.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : most.height() + frame.height());
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: the sub-window also reports events while it is being destroyed, when it is no
+    // sub-window any more.
+    if (event->type() == QEvent::LayoutRequest && watched == subWindow_.data()) FitSubWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    QMdiArea* area = Forms::MdiArea();
+    const bool mainWindow = area && isAncestorOf(area);
+    if (enter && mods == Qt::NoModifier && isWindow() && !mainWindow) {
+        QPushButton* button = qobject_cast<QPushButton*>(focusWidget());
+        if (!button || !button->isEnabled() || !button->isVisible()) button = DefaultButton();
+        if (button) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::Hide() {
@@ -238,9 +340,24 @@ void Form::changeEvent(QEvent* event) {
 
 // ---- Forms ------------------------------------------------------------------------------------
 
-void Forms::Register(const QString& name, Factory factory) { R().factories.insert(name.toLower(), std::move(factory)); }
+void Forms::Register(const QString& name, Factory factory) {
+    R().factories.insert(name.toLower(), std::move(factory));
+    R().names.insert(name.toLower(), name);
+}
 
 bool Forms::IsRegistered(const QString& name) { return R().factories.contains(name.toLower()); }
+
+QStringList Forms::RegisteredNames() {
+    QStringList names = R().names.values();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+Form* Forms::CreateUnloaded(const QString& name) {
+    const auto it = R().factories.constFind(name.toLower());
+    if (it == R().factories.constEnd() || !*it) return nullptr;
+    return (*it)();
+}
 
 Form* Forms::Find(const QString& name) {
     for (const QPointer<Form>& f : R().loaded)
@@ -364,6 +481,8 @@ void Forms::SetMdiArea(QMdiArea* area) {
 }
 
 QMdiArea* Forms::MdiArea() { return R().area; }
+
+QWidget* Forms::MainWindow() { return R().area ? R().area->window() : nullptr; }
 
 Form* Forms::ActiveChild() {
     Form* f = R().activeChild;

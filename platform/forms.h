@@ -14,11 +14,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 class QMdiArea;
+class QPushButton;
 
 namespace forms {
 
@@ -48,6 +50,12 @@ public:
     // Show: loads the form when it is not loaded yet; modeless shows (as an MDI child where it is one
     // and Forms::SetMdiArea named the area, else as a window of its own) and activates; modal runs a
     // local event loop until the form is hidden or unloaded (a form shown modeless is hidden first).
+    // A window of its own belongs to the main window (Forms::MainWindow): the main window is its parent,
+    // so the window manager keeps it above the main window, message boxes included. It is at least as
+    // wide as its caption needs, and the keyboard focus goes to its first control (or its default
+    // button) unless one of its controls has it already.
+    // An MDI child's sub-window never gets smaller than the form's minimum size, and a form of fixed
+    // size keeps its size in its sub-window (Tile, Cascade and the user's resizing included).
     void Show(ShowMode mode = vbModeless);
     void Hide();
     bool IsShownModal() const { return modal_; }
@@ -77,15 +85,28 @@ public:
     // True once Forms::Unload took the form down (it is deleted later).
     bool IsUnloaded() const { return unloaded_; }
 
+    // The enabled, visible button of this window marked as its default (Enter clicks it), or nullptr.
+    QPushButton* DefaultButton() const;
+    // True when the form's size is fixed (its minimum and maximum sizes are the same).
+    bool IsFixedSize() const;
+
 protected:
     // The window's close box runs QueryUnload (vbFormControlMenu) and Unload; Cancel keeps it open.
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // In a window of its own, Enter clicks the focused push button or else the default button, as in a
+    // dialog box.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class Forms;
     QWidget* Host() const;  // the sub-window while hosted there, else this form
+    void JoinMainWindow();
+    void FitCaption();
+    void TakeFocus();
+    void FitSubWindow();
     bool mdiChild_;
     bool modal_ = false;
     bool unloaded_ = false;
@@ -109,6 +130,11 @@ public:
     // Registers how to create the named form (each form's source file registers itself).
     static void Register(const QString& name, Factory factory);
     static bool IsRegistered(const QString& name);
+    // Every registered form's name, as registered, sorted case-blind.
+    static QStringList RegisteredNames();
+    // A new instance of a registered form that is not loaded (its Form_Load has not run and it is in no
+    // collection); the caller owns it. For checks over every form, such as their help topics.
+    static Form* CreateUnloaded(const QString& name);
 
     // The loaded form of that name, or nullptr. Never loads.
     static Form* Find(const QString& name);
@@ -135,6 +161,8 @@ public:
     // The MDI area that child forms are shown in, and the active child's form.
     static void SetMdiArea(QMdiArea* area);
     static QMdiArea* MdiArea();
+    // The window holding the MDI area (the main window), or nullptr.
+    static QWidget* MainWindow();
     static Form* ActiveChild();
 
     // Deletes every loaded form at once, without their QueryUnload/Unload (end of a test, or of the

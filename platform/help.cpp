@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -132,7 +133,8 @@ public:
     explicit HelpWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
         setObjectName(QStringLiteral("HelpWindow"));
         setAttribute(Qt::WA_QuitOnClose, false);
-        auto* split = new QSplitter(this);
+        split_ = new QSplitter(this);
+        QSplitter* split = split_;
         auto* left = new QWidget(split);
         auto* lv = new QVBoxLayout(left);
         lv->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +157,7 @@ public:
         split->setStretchFactor(1, 3);
         auto* layout = new QHBoxLayout(this);
         layout->addWidget(split);
-        resize(760, 520);
+        resize(900, 560);
 
         connect(contents_, &QListWidget::currentRowChanged, this, [this](int row) {
             if (row >= 0 && row < static_cast<int>(file_.topics.size())) ShowTopic(file_.topics[size_t(row)].number);
@@ -181,6 +183,7 @@ public:
         contents_->clear();
         for (const Topic& t : file_.topics) contents_->addItem(t.title.isEmpty() ? QString::number(t.number) : t.title);
         Filter(search_->text());
+        FitLists();
     }
     const QString& Path() const { return path_; }
 
@@ -215,6 +218,21 @@ public:
     }
 
 private:
+    // The left pane as wide as its longest entry (every keyword listed), up to half the window.
+    void FitLists() {
+        Filter(QString());
+        int need = 0;
+        for (QListWidget* list : {contents_, matches_})
+            for (int i = 0; i < list->count(); ++i)
+                need = std::max(need, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+        Filter(search_->text());
+        need += 2 * contents_->frameWidth() + contents_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        const int total = std::max(width(), 2 * need);
+        if (width() < total) resize(std::min(total, 1200), height());
+        const int left = std::min(need, width() / 2);
+        split_->setSizes({left, std::max(1, width() - left)});
+    }
+
     static QString Paragraphs(const Topic& t) {
         QString html;
         for (const QString& p : t.paragraphs) html += QStringLiteral("<p>") + p.toHtmlEscaped() + QStringLiteral("</p>");
@@ -241,6 +259,7 @@ private:
 
     QString path_;
     HelpFile file_;
+    QSplitter* split_ = nullptr;
     QListWidget* contents_;
     QLineEdit* search_;
     QListWidget* matches_;

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -15,6 +18,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace ui {
 
@@ -97,6 +102,24 @@ bool Cancelled(const CommonDialog& dlg) {
     return false;
 }
 
+// A dialog made on the heap over PromptParent(). The parent may be unloaded (and deleted) while the
+// dialog runs its event loop, taking the dialog with it; the guard then finds it gone.
+template <typename Dialog>
+class Guarded {
+public:
+    explicit Guarded(Dialog* dialog) : dialog_(dialog) {}
+    ~Guarded() { delete dialog_.data(); }
+    Guarded(const Guarded&) = delete;
+    Guarded& operator=(const Guarded&) = delete;
+    Dialog* operator->() const { return dialog_.data(); }
+    explicit operator bool() const { return !dialog_.isNull(); }
+    // Runs the dialog; QDialog::Rejected when it went away meanwhile.
+    int exec() { return dialog_ ? dialog_->exec() : int(QDialog::Rejected); }
+
+private:
+    QPointer<Dialog> dialog_;
+};
+
 }  // namespace
 
 void SetAppTitle(const QString& title) { S().appTitle = title; }
@@ -107,6 +130,24 @@ QString AppTitle() {
 }
 
 void SetPromptParent(QWidget* parent) { S().parent = parent; }
+
+QWidget* PromptParent() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+            if (w && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip)
+                return w;
+    }
+    return S().parent;
+}
+
+int TitleWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // Icon, three buttons and the gaps between them, as the common window managers draw them.
+    constexpr int kDecoration = 140;
+    return QFontMetrics(font).horizontalAdvance(title) + kDecoration;
+}
 
 void SetPromptHandler(PromptHandler handler) { S().handler = std::move(handler); }
 bool HasPromptHandler() { return static_cast<bool>(S().handler); }
@@ -143,15 +184,15 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
         return S().handler(p).button;
     }
 
-    QMessageBox box(S().parent);
-    box.setWindowTitle(shownTitle);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(PlainLines(prompt));
+    Guarded<QMessageBox> box(new QMessageBox(PromptParent()));
+    box->setWindowTitle(shownTitle);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(PlainLines(prompt));
     switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
     struct B { QMessageBox::StandardButton qt; int vb; };
@@ -168,16 +209,26 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     case vbRetryCancel: set = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
     default: set = {{QMessageBox::Ok, vbOK}}; break;
     }
-    for (const B& b : set) box.addButton(b.qt);
+    for (const B& b : set) box->addButton(b.qt);
     const size_t def = static_cast<size_t>((buttons & 0x300) >> 8);
-    box.setDefaultButton(set[def < set.size() ? def : 0].qt);
-    if ((buttons & 0x7) == vbOKOnly) box.setEscapeButton(QMessageBox::Ok);
+    box->setDefaultButton(set[def < set.size() ? def : 0].qt);
+    if ((buttons & 0x7) == vbOKOnly) box->setEscapeButton(QMessageBox::Ok);
+    // A message box sizes itself to its text; a strut keeps it as wide as its title needs.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(TitleWidth(shownTitle) - m.left() - m.right(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
+    // Closed without a button (Escape where there is no Cancel, or its window went away): the last
+    // button's meaning.
+    const int closed = (buttons & 0x7) == vbYesNo ? vbNo : set.back().vb;
+    if (!box) return closed;
+    const auto clicked = box->standardButton(box->clickedButton());
     for (const B& b : set)
         if (b.qt == clicked) return b.vb;
-    // Closed without a button (Escape where there is no Cancel): the last button's meaning.
-    return (buttons & 0x7) == vbYesNo ? vbNo : set.back().vb;
+    return closed;
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
@@ -187,10 +238,19 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         const Answer a = S().handler(p);
         return a.cancelled ? QString(QLatin1String("")) : a.text;
     }
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(S().parent, shownTitle, PlainLines(prompt), QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString(QLatin1String(""));
+    Guarded<QInputDialog> box(new QInputDialog(PromptParent()));
+    box->setWindowTitle(shownTitle);
+    box->setLabelText(PlainLines(prompt));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setTextValue(defaultText);
+    // The dialog fits its layout to the controls: the text box carries the width the title needs.
+    if (auto* edit = box->findChild<QLineEdit*>()) {
+        const int margins = box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                            box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+        edit->setMinimumWidth(TitleWidth(shownTitle) - margins);
+    }
+    const bool ok = box.exec() == QDialog::Accepted && box;
+    return ok ? box->textValue() : QString(QLatin1String(""));
 }
 
 namespace {
@@ -208,45 +268,46 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
         if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
         chosen = a.text;
     } else {
-        QFileDialog fd(S().parent, dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
-                                                              : dlg.DialogTitle);
-        fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (save) fd.setFileMode(QFileDialog::AnyFile);
-        else fd.setFileMode((dlg.Flags & CommonDialog::cdlOFNFileMustExist) ? QFileDialog::ExistingFile
+        Guarded<QFileDialog> fd(new QFileDialog(
+            PromptParent(), dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+                                                      : dlg.DialogTitle));
+        fd->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (save) fd->setFileMode(QFileDialog::AnyFile);
+        else fd->setFileMode((dlg.Flags & CommonDialog::cdlOFNFileMustExist) ? QFileDialog::ExistingFile
                                                                               : QFileDialog::AnyFile);
-        fd.setOption(QFileDialog::DontConfirmOverwrite, !(dlg.Flags & CommonDialog::cdlOFNOverwritePrompt));
-        fd.setOption(QFileDialog::HideNameFilterDetails, true);
+        fd->setOption(QFileDialog::DontConfirmOverwrite, !(dlg.Flags & CommonDialog::cdlOFNOverwritePrompt));
+        fd->setOption(QFileDialog::HideNameFilterDetails, true);
         const QStringList filters = NameFilters(dlg.Filter);
         if (!filters.isEmpty()) {
-            fd.setNameFilters(filters);
+            fd->setNameFilters(filters);
             const int index = dlg.FilterIndex >= 1 && dlg.FilterIndex <= filters.size() ? dlg.FilterIndex - 1 : 0;
-            fd.selectNameFilter(filters[index]);
+            fd->selectNameFilter(filters[index]);
         }
-        if (!dlg.DefaultExt.isEmpty()) fd.setDefaultSuffix(dlg.DefaultExt);
-        if (!dlg.InitDir.isEmpty()) fd.setDirectory(dlg.InitDir);
+        if (!dlg.DefaultExt.isEmpty()) fd->setDefaultSuffix(dlg.DefaultExt);
+        if (!dlg.InitDir.isEmpty()) fd->setDirectory(dlg.InitDir);
         if (!dlg.FileName.isEmpty()) {
             const QFileInfo proposed(dlg.FileName);
             if (dlg.InitDir.isEmpty() && proposed.dir().exists() && dlg.FileName.contains(QLatin1Char('/')))
-                fd.setDirectory(proposed.absolutePath());
-            fd.selectFile(proposed.fileName());
+                fd->setDirectory(proposed.absolutePath());
+            fd->selectFile(proposed.fileName());
         }
         for (;;) {
-            if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return Cancelled(dlg);
-            chosen = fd.selectedFiles().constFirst();
+            if (fd.exec() != QDialog::Accepted || !fd || fd->selectedFiles().isEmpty()) return Cancelled(dlg);
+            chosen = fd->selectedFiles().constFirst();
             const QFileInfo info(chosen);
             if ((dlg.Flags & CommonDialog::cdlOFNPathMustExist) && !info.absoluteDir().exists()) {
                 MsgBox(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(chosen),
-                       vbExclamation, fd.windowTitle());
+                       vbExclamation, fd->windowTitle());
                 continue;
             }
             if (!save && (dlg.Flags & CommonDialog::cdlOFNFileMustExist) && !info.exists()) {
                 MsgBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(chosen),
-                       vbExclamation, fd.windowTitle());
+                       vbExclamation, fd->windowTitle());
                 continue;
             }
             break;
         }
-        const int index = static_cast<int>(filters.indexOf(fd.selectedNameFilter()));
+        const int index = static_cast<int>(filters.indexOf(fd->selectedNameFilter()));
         if (index >= 0) dlg.FilterIndex = index + 1;
     }
     const QFileInfo info(chosen);
@@ -269,11 +330,20 @@ bool CommonDialog::ShowPrinter() {
         return true;
     }
     std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
-    QPrintDialog dialog(printer.get(), S().parent);
-    if (!DialogTitle.isEmpty()) dialog.setWindowTitle(DialogTitle);
+    Guarded<QDialog> dialog(MakePrintSetupDialog(*printer, DialogTitle, PromptParent()).release());
     if (dialog.exec() != QDialog::Accepted) return Cancelled(*this);
     printing::KeepSetup(*printer);
     return true;
+}
+
+std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& title, QWidget* parent) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setWindowTitle(title.isEmpty() ? QStringLiteral("Print Setup") : title);
+    // Set-up chooses the printer, its properties and the paper; what to print is the print command's.
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    return dialog;
 }
 
 void SetMousePointer(int pointer) {

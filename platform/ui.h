@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace ui {
@@ -40,6 +42,13 @@ QString AppTitle();
 
 // The window prompts are parented to (the main window once it exists); may be null.
 void SetPromptParent(QWidget* parent);
+// The window a prompt shown now belongs to: the active modal window, else the program's active
+// window, else the one SetPromptParent named. The prompt stays above it and gives it the focus back.
+QWidget* PromptParent();
+
+// The width a window needs for its title bar to show the whole title (the title in the bold face
+// window managers use, the window's icon and its three buttons).
+int TitleWidth(const QString& title);
 
 // Shows a message box and returns the button chosen. An empty title means the application's title.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
@@ -78,7 +87,10 @@ public:
 
     bool ShowOpen();
     bool ShowSave();
-    bool ShowPrinter();  // print set-up
+    // Print set-up: the printer dialog in its set-up role (choice of printer, its properties and the
+    // paper), titled "Print Setup" unless DialogTitle says otherwise, confirmed with OK; it prints
+    // nothing.
+    bool ShowPrinter();
 };
 
 // The application-wide mouse pointer (Screen.MousePointer): 0 default, 11 hourglass.
@@ -130,6 +142,10 @@ using PromptHandler = std::function<Answer(const Prompt&)>;
 void SetPromptHandler(PromptHandler handler);
 bool HasPromptHandler();
 PromptHandler GetPromptHandler();  // the handler installed now (empty: real dialogs)
+
+// The set-up dialog ShowPrinter shows on the printer that holds the set-up choices, made but not run
+// (tests look at it).
+std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& title, QWidget* parent);
 
 // Short names of a prompt's kind and of a MsgBox result, for messages ("MsgBox", "vbYes").
 QString PromptKindName(PromptKind kind);

@@ -93,6 +93,7 @@ QString ProjectLocationText(jet::Database project, const QString& citiesPath) {
 }
 
 frmProjInfo::frmProjInfo() : forms::Form(QStringLiteral("frmProjInfo"), true) {
+    SetHelpContextID(640);
     dataSysData = new jet::DataControl(QStringLiteral("dataSysData"), this);
     dataSysData->setObjectName(QStringLiteral("dataSysData"));
     dataSysData->SetRecordSource(QStringLiteral("SysData"));

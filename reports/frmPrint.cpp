@@ -66,8 +66,15 @@ std::vector<QPixmap> PrinterPictureCells() {
 
 // ---- frmPrint -------------------------------------------------------------------------------
 
+namespace {
+constexpr int kWidth = 900;      // the dialog
+constexpr int kListWidth = 190;  // each list of a list frame
+}  // namespace
+
 frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
-    setFixedSize(8955 / 15, 6420 / 15);
+    // Wide and tall enough for the lists to show every control unit and whole entries
+    // ("A3) Control Unit 3").
+    setFixedSize(kWidth, 532);
     for (int i = 0; i < 2; ++i) {
         optPrint[i] = Named(new QRadioButton(this), Indexed("optPrint", i));
         optPrint[i]->setGeometry(8, 8 + 24 * i, 300, 20);
@@ -77,7 +84,7 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     printGroup->addButton(optPrint[1]);
     for (int i = 0; i < 3; ++i) {
         cmdPrint[i] = Named(new QPushButton(this), Indexed("cmdPrint", i));
-        cmdPrint[i]->setGeometry(497, 8 + 30 * i, 92, 26);
+        cmdPrint[i]->setGeometry(kWidth - 100, 8 + 30 * i, 92, 26);
         connect(cmdPrint[i], &QPushButton::clicked, this, [this, i] { cmdPrint_Click(i); });
     }
     chkSystemOverview = Named(new QCheckBox(this), QStringLiteral("chkSystemOverview"));
@@ -89,7 +96,8 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
         infoGroup->addButton(optProjInfo[i]);
     }
 
-    const QRect frames[] = {{8, 108, 290, 146}, {8, 258, 581, 100}, {302, 108, 287, 146}, {8, 362, 581, 58}};
+    const int half = (kWidth - 20) / 2;
+    const QRect frames[] = {{8, 108, half, 250}, {8, 362, kWidth - 16, 100}, {12 + half, 108, half, 250}, {8, 466, kWidth - 16, 58}};
     for (int i = 0; i < 4; ++i) {
         framePartial[i] = Named(new QGroupBox(this), Indexed("framePartial", i));
         framePartial[i]->setGeometry(frames[i]);
@@ -105,35 +113,35 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
             lists[i] = Named(new QListWidget(frame), Indexed(listName, i));
             lists[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
         }
-        lists[1]->setGeometry(8, 62, 107, 56);
-        lists[0]->setGeometry(158, 62, 107, 56);
+        lists[1]->setGeometry(8, 62, kListWidth, 160);
+        lists[0]->setGeometry(8 + kListWidth + 43, 62, kListWidth, 160);
         const char* const captions[] = {"<", "<<", ">", ">>"};
         for (int b = 0; b < 4; ++b) {
             const int index = firstButton + b;
             cmdMoveUnit[index] = Named(new QPushButton(QString::fromLatin1(captions[b]), frame), Indexed("cmdMoveUnit", index));
-            cmdMoveUnit[index]->setGeometry(119, 62 + 14 * b, 35, 14);
+            cmdMoveUnit[index]->setGeometry(12 + kListWidth, 70 + 36 * b, 35, 26);
             connect(cmdMoveUnit[index], &QPushButton::clicked, this, [this, index] { cmdMoveUnit_Click(index); });
         }
     };
     listFrame(framePartial[0], optControlUnits, "optControlUnits", listUnits, "listUnits", 0);
     listFrame(framePartial[2], optAccessories, "optAccessories", listAccessories, "listAccessories", 4);
     lblControllerAddr = Named(new QLabel(framePartial[2]), QStringLiteral("lblControllerAddr"));
-    lblControllerAddr->setGeometry(8, 122, 270, 18);
+    lblControllerAddr->setGeometry(8, 226, 2 * kListWidth + 43, 18);
 
     auto* featureGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         optHorarium[i] = Named(new QRadioButton(framePartial[1]), Indexed("optHorarium", i));
-        optHorarium[i]->setGeometry(8 + 290 * i, 18, 270, 20);
+        optHorarium[i]->setGeometry(8 + half * i, 18, 270, 20);
         featureGroup->addButton(optHorarium[i]);
     }
     for (int i = 0; i < 6; ++i) {
         chkHorarium[i] = Named(new QCheckBox(framePartial[1]), Indexed("chkHorarium", i));
-        chkHorarium[i]->setGeometry(8 + 290 * (i / 3), 40 + 19 * (i % 3), 270, 20);
+        chkHorarium[i]->setGeometry(8 + half * (i / 3), 40 + 19 * (i % 3), 270, 20);
     }
     chkPower = Named(new QCheckBox(framePartial[3]), QStringLiteral("chkPower"));
     chkPower->setGeometry(8, 22, 200, 20);
     Image1 = Named(new QLabel(this), QStringLiteral("Image1"));
-    Image1->setGeometry(540, 370, 32, 32);
+    Image1->setGeometry(kWidth - 48, 478, 32, 32);
 
     // Design states.
     optPrint[0]->setChecked(true);

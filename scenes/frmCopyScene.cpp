@@ -22,6 +22,7 @@ QString Res(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
 
 frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false) {
+    SetHelpContextID(200);
     setMinimumSize(430, 400);
     resize(430, 400);
     frameOptions = new QGroupBox(this);

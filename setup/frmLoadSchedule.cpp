@@ -875,6 +875,7 @@ QTableView* ReadOnlyGrid(QWidget* parent, const QString& name, QAbstractItemMode
 }  // namespace
 
 frmRefControl::frmRefControl() : forms::Form(QStringLiteral("frmRefControl"), true) {
+    SetHelpContextID(710);
     setFixedSize(px(6720), px(2010));
     SetCaption(QStringLiteral("Control Unit Reference"));
     dataUnits = new jet::DataControl(QStringLiteral("dataUnits"), this);

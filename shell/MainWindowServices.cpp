@@ -20,6 +20,10 @@ void SetMainCaption(const QString& caption) {
 
 QWidget* MainWindowWidget() { return mdiStart::Instance(); }
 
+void LayoutMainStatusBar() {
+    if (mdiStart* main = mdiStart::Instance()) main->LayoutStatusBar();
+}
+
 void UnloadMainWindow() {
     mdiStart* main = mdiStart::Instance();
     if (!main) return;

@@ -17,6 +17,9 @@ void SetMainCaption(const QString& caption);
 // The main window as a widget (nullptr before it is loaded).
 QWidget* MainWindowWidget();
 
+// Lays the main window's status bar out again after a panel's text or visibility changed.
+void LayoutMainStatusBar();
+
 // Unloads the main window: its Unload saves the preferences, closes help, closes the link and ends
 // the program.
 void UnloadMainWindow();

@@ -1,6 +1,8 @@
 #include "shell/frmPreferences.h"
 
+#include "link/SerialComm.h"
 #include "platform/events.h"
+#include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "shell/GenericSupport.h"
@@ -10,15 +12,16 @@
 #include "shell/Strings.h"
 #include "shell/mdiStart.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <cmath>
 
 using events::TwipsToPixels;
@@ -95,6 +98,7 @@ void LayoutToolbarsForButtonSize() {
     set("oltoolbar_2", ButtonSize == 2 && !edit);
     set("pnlDesktop", ButtonSize != 0);
     // The shown toolbar sits at the top of its container (the window's layout keeps the order).
+    main->FitMinimumSize();
 }
 
 frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"), true) {
@@ -145,7 +149,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     frmCom_ = new QGroupBox(QStringLiteral("Com Port"), this);
     frmCom_->setObjectName(QStringLiteral("frmCom"));
-    Place(frmCom_, 2760, 1560, 3720, 2040);
+    Place(frmCom_, 2760, 1560, 3720, 2160);
     auto* label3 = new QLabel(QStringLiteral("Specify COM Port"), frmCom_);
     label3->setObjectName(QStringLiteral("Label3"));
     Place(label3, 120, 300, 2400, 255);
@@ -153,7 +157,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         optCOMPort_[i] = new QRadioButton(i <= 4 ? QStringLiteral("COM %1").arg(i) : QStringLiteral("Other COM "), frmCom_);
         optCOMPort_[i]->setObjectName(QStringLiteral("optCOMPort_%1").arg(i));
         if (i <= 4) Place(optCOMPort_[i], 120 + ((i - 1) % 2) * 1200, 600 + ((i - 1) / 2) * 330, 1100, 285);
-        else Place(optCOMPort_[i], 120, 1320, 1400, 285);
+        else Place(optCOMPort_[i], 120, 1320, 1440, 285);  // "Other COM " whole, trailing blank included
         connect(optCOMPort_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) optCOMPort_Click(i);
         });
@@ -168,10 +172,25 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     TxtCom_->setObjectName(QStringLiteral("TxtCom"));
     Place(TxtCom_, 600, 30, 900, 330);
     new KeyFilter(TxtCom_, QStringLiteral("0123456789"));
+    connect(TxtCom_, &QLineEdit::textChanged, this, [this] { ShowPortDevice(); });
+    // The serial device the chosen port opens: one of the system's, or any path typed in.
+    lblDevice_ = new QLabel(QStringLiteral("Device"), frmCom_);
+    lblDevice_->setObjectName(QStringLiteral("lblDevice"));
+    Place(lblDevice_, 120, 1770, 720, 285);
+    cmbDevice_ = new QComboBox(frmCom_);
+    cmbDevice_->setObjectName(QStringLiteral("cmbDevice"));
+    cmbDevice_->setEditable(true);
+    cmbDevice_->setInsertPolicy(QComboBox::NoInsert);
+    Place(cmbDevice_, 840, 1725, 2760, 345);
+    lblDevice_->setBuddy(cmbDevice_);
+    connect(cmbDevice_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (fillingDevice_) return;
+        if (const int port = ChosenPort(); port > 0) chosenDevices_[port] = text.trimmed();
+    });
 
     frmEthernet_ = new QGroupBox(QStringLiteral("Device IP Infomation"), this);
     frmEthernet_->setObjectName(QStringLiteral("frmEthernet"));
-    Place(frmEthernet_, 2760, 1560, 3720, 2040);
+    Place(frmEthernet_, 2760, 1560, 3720, 2160);
     struct {
         const char* label;
         const char* labelName;
@@ -260,16 +279,48 @@ void frmPreferences::Form_Load() {
     TxtPort_->setText(QString::number(TelnetPort));
     TxtLogin_->setText(TelnetLogin);
     btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
+    chosenDevices_.clear();
+    ShowPortDevice();
 }
 
-void frmPreferences::showEvent(QShowEvent* event) {
-    forms::Form::showEvent(event);
-    // A fixed-size dialog: its child window offers no maximising.
-    if (QMdiSubWindow* sub = SubWindow()) {
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        sub->setFixedSize(sub->sizeHint());
+int frmPreferences::ChosenPort() const {
+    for (int i = 1; i <= 4; ++i)
+        if (optCOMPort_[i] && optCOMPort_[i]->isChecked()) return i;
+    if (optCOMPort_[5] && optCOMPort_[5]->isChecked()) return LeadingInt(TxtCom_->text(), 0);
+    return 0;
+}
+
+void frmPreferences::ShowPortDevice() {
+    if (!cmbDevice_) return;
+    const int port = ChosenPort();
+    const QString device = port > 0 ? chosenDevices_.value(port, ComPortDeviceName(port)) : QString();
+    fillingDevice_ = true;
+    cmbDevice_->clear();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        cmbDevice_->addItem(info.systemLocation());
+        const QString about = (info.description() + QLatin1Char(' ') + info.manufacturer()).trimmed();
+        if (!about.isEmpty()) cmbDevice_->setItemData(cmbDevice_->count() - 1, about, Qt::ToolTipRole);
     }
+    if (!device.isEmpty() && cmbDevice_->findText(device) < 0) cmbDevice_->insertItem(0, device);
+    cmbDevice_->setCurrentIndex(cmbDevice_->findText(device));
+    cmbDevice_->setEditText(device);
+    cmbDevice_->setEnabled(port > 0);
+    lblDevice_->setText(port > 0 ? QStringLiteral("COM %1 is").arg(port) : QStringLiteral("Device"));
+    // The label as wide as its text, the list in the rest of the row.
+    lblDevice_->resize(lblDevice_->sizeHint().width(), lblDevice_->height());
+    const int left = lblDevice_->geometry().right() + 6;
+    cmbDevice_->setGeometry(left, cmbDevice_->y(), TwipsToPixels(3600) - left, cmbDevice_->height());
+    fillingDevice_ = false;
+}
+
+void frmPreferences::StorePortDevices() {
+    for (auto it = chosenDevices_.cbegin(); it != chosenDevices_.cend(); ++it) {
+        // An emptied box goes back to the port's usual device.
+        if (it.value() == ComPortDeviceName(it.key())) continue;
+        profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(it.key()),
+                                           it.value().isEmpty() ? QString() : it.value(), gIniPath);
+    }
+    chosenDevices_.clear();
 }
 
 void frmPreferences::optButtons_Click(int index) { ButtonSize = index; }
@@ -282,6 +333,7 @@ void frmPreferences::optCOMPort_Click(int index) {
     } else {
         SSPotherCom_->show();
     }
+    ShowPortDevice();
 }
 
 void frmPreferences::OptComType_Click(int index) {
@@ -319,7 +371,11 @@ void frmPreferences::CmdAdvComm_Click() {
     dialog->setFocus();
 }
 
-void frmPreferences::CancelButton_Click() { Hide(); }
+void frmPreferences::CancelButton_Click() {
+    chosenDevices_.clear();
+    ShowPortDevice();
+    Hide();
+}
 
 bool frmPreferences::StoreTextBoxes() {
     if (optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty()) {
@@ -335,6 +391,7 @@ bool frmPreferences::StoreTextBoxes() {
     IPAddress = Stored(TxtIP_->text());
     TelnetLogin = Stored(TxtLogin_->text());
     if (int port = TelnetPort; prefs::LeadingPort(TxtPort_->text(), port)) TelnetPort = port;
+    StorePortDevices();
     return true;
 }
 

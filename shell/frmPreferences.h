@@ -3,8 +3,12 @@
 
 #include "platform/forms.h"
 
+#include <QMap>
+
+class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -26,12 +30,15 @@ public:
     void CancelButton_Click();
     void OKButton_Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Steps 1 to 3 of Done; false when it stopped at its message.
     bool StoreTextBoxes();
+    // The COM port number the options name now (the Other COM box's number; 0 when there is none).
+    int ChosenPort() const;
+    // Shows the serial device the chosen COM port opens, among the system's serial devices.
+    void ShowPortDevice();
+    // Writes the devices the user chose for COM ports into the settings file's [Ports] section.
+    void StorePortDevices();
 
     QRadioButton* optButtons_[3];
     QRadioButton* optCOMPort_[6] = {};
@@ -46,6 +53,10 @@ private:
     QLineEdit* TxtPort_;
     QLineEdit* TxtLogin_;
     QPushButton* btnNetvane_;
+    QLabel* lblDevice_ = nullptr;
+    QComboBox* cmbDevice_ = nullptr;
+    QMap<int, QString> chosenDevices_;  // COM port number -> device the user chose, until Done
+    bool fillingDevice_ = false;
 };
 
 // The swatch colours (0x00BBGGRR) by index.

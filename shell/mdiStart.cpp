@@ -57,6 +57,11 @@ const int kStatusBarHeight = 360;
 const int kStatusPanelHeight = 300;
 // The date panel holds the long date ("Wednesday, 30 September 2026"), wider than its time neighbour.
 const int kModelWidth = 1800, kTimeWidth = 1100, kDateWidth = 3200;
+// The big edit toolbar's file block (four 750-wide buttons in a row) and the set-up block after it.
+const int kFileBlockWidth = 3000;
+const int kSetupBlockLeft = 70 + kFileBlockWidth + 335;
+// Room kept between the last button of a toolbar and its Exit button, and after Exit.
+const int kExitGap = 100;
 
 QColor ColorFromVb(long c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -354,7 +359,7 @@ void mdiStart::BuildMenus() {
     on("pOLSupSeq", [this] { pOLSupSeq_Click(); });
     on("pTerminal", [this] { pTerminal_Click(); });
     on("wTile", [this] { TileSideBySide(); });
-    on("wCascade", [this] { mdiArea_->cascadeSubWindows(); });
+    on("wCascade", [this] { CascadeChildren(); });
     on("hContents", [this] { hContents_Click(); });
     on("hSearch", [] { ShowHelpSearch(); });
     on("hSupport", [] { ShowHelpContext(1040); });
@@ -474,18 +479,20 @@ void mdiStart::BuildToolbars() {
 
     // Big edit toolbar: the file block, the set-up and time-clock block, and Exit.
     QFrame* tb2 = makeBar(QStringLiteral("toolbar_2"), kBigToolbarHeight);
+    // The file block shows its four buttons in one row, so Save and Print are never behind its scroll
+    // bar; the set-up block follows it at the same distance as in the two-row design.
     auto* picture2 = new QFrame(tb2);
     Register(QStringLiteral("Picture2"), picture2);
-    Place(picture2, 70, 30, 1995, 750);
+    Place(picture2, 70, 30, kFileBlockWidth, 750);
     auto* container1 = new QFrame(picture2);
     Register(QStringLiteral("picButtonContainer_1"), container1);
-    Place(container1, 0, 0, 1545, 1530);
+    Place(container1, 0, 0, kFileBlockWidth, 1530);
     auto* scroll1 = new QScrollBar(Qt::Vertical, picture2);
     Register(QStringLiteral("VScroll1_1"), scroll1);
-    Place(scroll1, 1575, 0, 330, 700);
+    Place(scroll1, kFileBlockWidth - 330, 0, 330, 700);
     auto* picture1 = new QFrame(tb2);
     Register(QStringLiteral("Picture1"), picture1);
-    Place(picture1, 2400, 30, 5565, 750);
+    Place(picture1, kSetupBlockLeft, 30, 5565, 750);
     auto* container0 = new QFrame(picture1);
     Register(QStringLiteral("picButtonContainer_0"), container0);
     Place(container0, 90, 0, 5085, 1530);
@@ -511,8 +518,8 @@ void mdiStart::BuildToolbars() {
     } bigEdit[] = {
         {28, false, 0, 0, 0, "New", 27, "new"},
         {25, false, 750, 0, 974, "Open", 0, "open"},
-        {24, false, 0, 750, 975, "Save", 1, "save"},
-        {14, false, 750, 750, 976, "Print", 2, "print"},
+        {24, false, 1500, 0, 975, "Save", 1, "save"},
+        {14, false, 2250, 0, 976, "Print", 2, "print"},
         {23, true, 0, 0, 977, "Control Units", 3, "units"},
         {17, true, 1005, 0, 978, "Accessories", 4, "accessories"},
         {16, true, 2010, 0, 979, "Program", 5, "program"},
@@ -531,7 +538,7 @@ void mdiStart::BuildToolbars() {
     AddButton(tb2, false, 13, QStringLiteral("exit"), 0, 30, 750, 705, RS(986, "Exit"), 12);
     auto* ov1 = new DisabledOverlay(tb2);
     Register(QStringLiteral("imgDisabledButtons_1"), ov1);
-    Place(ov1, 2340, 20, 5800, 750);
+    Place(ov1, kSetupBlockLeft - 60, 20, 5800, 750);
 
     // Small online toolbar.
     QFrame* ol1 = makeBar(QStringLiteral("oltoolbar_1"), kSmallToolbarHeight);
@@ -639,12 +646,8 @@ void mdiStart::Form_Load() {
     }
     // 6.
     SetPsComTelnetCaption();
-    // 7. The Exit buttons at the right edge of the screen.
-    const int screenWidth = events::ScreenWidthTwips();
-    for (const char* n : {"ButtonBar_12", "ButtonBar_13", "olButtonBar_12", "olButtonBar_20"}) {
-        QWidget* b = Control(QLatin1String(n));
-        b->move(TwipsToPixels(screenWidth - TwipsOf(b->width()) - 100), b->y());
-    }
+    // 7. The Exit buttons at the right edge of the screen (of the window while it is narrower).
+    PlaceExitButtons();
     // 8. Overlay heights.
     Control(QStringLiteral("imgDisabledButtons_0"))->setFixedHeight(Control(QStringLiteral("toolbar_1"))->height());
     Control(QStringLiteral("imgDisabledButtons_1"))->setFixedHeight(Control(QStringLiteral("toolbar_2"))->height());
@@ -664,6 +667,58 @@ void mdiStart::Form_Load() {
     InstallDialogHelpKey();
     ApplyCommandAvailability();
     LayoutStatusBar();
+    FitMinimumSize();
+}
+
+namespace {
+const char* const kExitButtons[] = {"ButtonBar_12", "ButtonBar_13", "olButtonBar_12", "olButtonBar_20"};
+bool IsExitButton(const QObject* o) {
+    for (const char* n : kExitButtons)
+        if (o->objectName() == QLatin1String(n)) return true;
+    return false;
+}
+}  // namespace
+
+void mdiStart::PlaceExitButtons() {
+    const int gap = TwipsToPixels(kExitGap);
+    for (const char* n : kExitButtons) {
+        QWidget* b = Control(QLatin1String(n));
+        QWidget* bar = b->parentWidget();
+        // The screen's right edge, or the window's while it is narrower; never over the other buttons.
+        int right = TwipsToPixels(events::ScreenWidthTwips()) - gap;
+        if (bar->isVisible()) right = std::min(right, bar->width() - gap);
+        right = std::max(right, ToolbarContentRight(bar) + gap + b->width());
+        b->move(right - b->width(), b->y());
+    }
+}
+
+int mdiStart::ToolbarContentRight(QWidget* bar) const {
+    int right = 0;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (!IsExitButton(b) && !b->isHidden()) right = std::max(right, b->mapTo(bar, QPoint(b->width(), 0)).x());
+    return right;
+}
+
+int mdiStart::MinimumWidthNeeded() const {
+    // Every toolbar shown with all its buttons and its Exit button.
+    int need = 0;
+    for (const char* n : {"toolbar_1", "toolbar_2", "oltoolbar_1", "oltoolbar_2"}) {
+        QWidget* bar = Control(QLatin1String(n));
+        if (bar->isHidden()) continue;
+        int exit = 0;
+        for (QToolButton* b : bar->findChildren<QToolButton*>())
+            if (IsExitButton(b)) exit = b->width();
+        need = std::max(need, ToolbarContentRight(bar) + exit + TwipsToPixels(2 * kExitGap));
+    }
+    // The status bar's panels of fixed width, with room left for the message panel.
+    int panels = TwipsToPixels(2000);
+    for (const char* n : {"pnlModel", "pnlTime", "pnlDate"}) panels += Control(QLatin1String(n))->width() + 4;
+    return std::max(need, panels);
+}
+
+void mdiStart::FitMinimumSize() {
+    const int need = MinimumWidthNeeded();
+    if (minimumWidth() != need) setMinimumWidth(need);
 }
 
 void mdiStart::LayoutBigEditToolbar(int screenWidthTwips) {
@@ -686,6 +741,7 @@ void mdiStart::LayoutBigEditToolbar(int screenWidthTwips) {
         for (int k = 0; k < 5; ++k)
             Control(QStringLiteral("ButtonBar_%1").arg(secondRow[k]))->move(TwipsToPixels(1005 * k), TwipsToPixels(750));
     }
+    FitMinimumSize();
 }
 
 void mdiStart::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -723,10 +779,14 @@ void mdiStart::ApplyMenuState(const MenuState& state) {
             if (it->enabled) w->setEnabled(*it->enabled);
         }
     }
+    // The file block shows all its buttons in one row: its scroll bar would only cover Print.
+    Control(QStringLiteral("VScroll1_1"))->hide();
     if (state.status != StatusLayout::Unchanged) statusLayout_ = state.status;
     LayoutStatusBar();
     if (state.status == StatusLayout::MonitorForced) statusLayout_ = StatusLayout::Monitor;
     ApplyCommandAvailability();
+    FitMinimumSize();
+    PlaceExitButtons();
 }
 
 bool mdiStart::CommandAvailable(const QString& item) const {
@@ -766,11 +826,24 @@ void mdiStart::LayoutStatusBar() {
     QWidget* model = Control(QStringLiteral("pnlModel"));
     QWidget* time = Control(QStringLiteral("pnlTime"));
     QWidget* date = Control(QStringLiteral("pnlDate"));
+    // The panels right of the message are as wide as the longest text they were given.
+    for (QWidget* panel : {model, time, date}) {
+        auto* label = qobject_cast<QLabel*>(panel);
+        const QMargins m = label->contentsMargins();
+        const int need = label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() + 4;
+        if (need > label->width()) label->resize(need, label->height());
+    }
     const int w = TwipsOf(pnlStatus1_->width());
     auto width = [](QWidget* x) { return TwipsOf(x->width()); };
     auto setWidth = [](QWidget* x, int twips) { x->resize(TwipsToPixels(std::max(0, twips)), x->height()); };
     auto setLeft = [](QWidget* x, int twips) { x->move(TwipsToPixels(twips), x->y()); };
-    if (statusLayout_ == StatusLayout::Edit) {
+    if (statusLayout_ == StatusLayout::Edit && (!time->isHidden() || !date->isHidden())) {
+        // A link opened in edit mode shows its port and state at the right, as in monitor mode.
+        setWidth(status, w - width(time) - width(date) - (model->isHidden() ? 0 : width(model) + 60) - 180);
+        setLeft(date, w - width(date) - 60);
+        setLeft(time, TwipsOf(date->x()) - width(time) - 60);
+        if (!model->isHidden()) setLeft(model, TwipsOf(time->x()) - width(model) - 60);
+    } else if (statusLayout_ == StatusLayout::Edit) {
         setWidth(status, w - 60);
     } else if (statusLayout_ == StatusLayout::Monitor || statusLayout_ == StatusLayout::MonitorForced) {
         setWidth(status, w - width(time) - width(date) - width(model) - 240);
@@ -784,6 +857,10 @@ void mdiStart::LayoutStatusBar() {
 void mdiStart::resizeEvent(QResizeEvent* event) {
     forms::Form::resizeEvent(event);
     if (pnlStatus1_) LayoutStatusBar();
+    // The toolbars take their new width with the layout; the Exit buttons follow it.
+    QTimer::singleShot(0, this, [self = QPointer<mdiStart>(this)] {
+        if (self) self->PlaceExitButtons();
+    });
 }
 
 void mdiStart::SetPsComTelnetCaption() { ::SetPsComTelnetCaption(); }
@@ -859,7 +936,9 @@ void mdiStart::RunCommand(const QString& item) {
 
 void mdiStart::TileSideBySide() {
     // Vertical tiling: every open child the full height of the area, in columns of equal width.
-    // Minimised children stay where they are.
+    // Minimised children stay where they are. A child never goes below its minimum size (a form of
+    // fixed size keeps its size): it then overlaps its neighbours, moved left as far as it needs to
+    // end inside the area.
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : mdiArea_->subWindowList())
         if (sub->isVisible() && !sub->isMinimized()) subs << sub;
@@ -870,7 +949,23 @@ void mdiStart::TileSideBySide() {
         QMdiSubWindow* sub = subs.at(i);
         if (sub->isMaximized()) sub->showNormal();
         const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-        sub->setGeometry(left, 0, right - left, area.height());
+        const QSize size =
+            QSize(right - left, area.height()).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize());
+        sub->setGeometry(std::max(0, std::min(left, area.width() - size.width())), 0, size.width(), size.height());
+    }
+}
+
+void mdiStart::CascadeChildren() {
+    // The area's cascade, then every child back to at least its minimum and at most its maximum size.
+    // A child that would then reach past the area's right or bottom edge moves back in as far as it
+    // fits.
+    mdiArea_->cascadeSubWindows();
+    const QRect area = mdiArea_->viewport()->rect();
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->isVisible() || sub->isMinimized()) continue;
+        sub->resize(sub->size().expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize()));
+        sub->move(std::max(0, std::min(sub->x(), area.width() - sub->width())),
+                  std::max(0, std::min(sub->y(), area.height() - sub->height())));
     }
 }
 

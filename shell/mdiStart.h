@@ -62,8 +62,17 @@ public:
     void SetBackColor(long color);
 
     // The set-up and time-clock block of the big edit toolbar: one row on a screen 12500 twips wide
-    // or more, else two rows behind a scroll bar.
+    // or more, else two rows behind a scroll bar. (The file block always shows its four buttons in a
+    // row.)
     void LayoutBigEditToolbar(int screenWidthTwips);
+    // The main window's smallest width: every shown toolbar with all its buttons and its Exit
+    // button, and the status bar's panels. FitMinimumSize applies it.
+    int MinimumWidthNeeded() const;
+    void FitMinimumSize();
+
+    // Lays the status bar's panels out for the mode; the panels right of the message grow to the
+    // longest text they were given.
+    void LayoutStatusBar();
 
     BarHeights Bars() const;
     void SetStatusTexts(const QString& status, const QString& model);
@@ -104,11 +113,15 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();
-    void LayoutStatusBar();
     void RebuildWindowList();
     void BalloonOff();
     void PlaceBalloon(QWidget* button);
     void TileSideBySide();
+    void CascadeChildren();
+    // The Exit buttons at the right edge of the screen, or of the toolbar while it is narrower.
+    void PlaceExitButtons();
+    // The right edge of a toolbar's buttons, Exit left out (pixels in the toolbar).
+    int ToolbarContentRight(QWidget* bar) const;
     void EditButtonCommand(int index);
     void OnlineButtonCommand(int index);
 

@@ -44,6 +44,19 @@ protected:
         forms::Forms::SetMdiArea(nullptr);
         FlushDeletes();
     }
+    // Loads and shows a main window "mdiMain" holding the MDI area.
+    forms::Form* ShowMainWindow() {
+        forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
+            auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
+            auto* area = new QMdiArea(main);
+            area->resize(600, 400);
+            forms::Forms::SetMdiArea(area);
+            return main;
+        });
+        forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
+        main->Show();
+        return main;
+    }
     QStringList log;
 };
 
@@ -174,15 +187,7 @@ TEST_F(FormsTest, TwipsGeometry) {
 namespace {
 
 TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
-    forms::Forms::Register(QStringLiteral("mdiMain"), [this] {
-        auto* main = new LogForm(QStringLiteral("mdiMain"), false, &log);
-        auto* area = new QMdiArea(main);
-        area->resize(600, 400);
-        forms::Forms::SetMdiArea(area);
-        return main;
-    });
-    forms::Form* main = forms::Forms::Get(QStringLiteral("mdiMain"));
-    main->Show();
+    forms::Form* main = ShowMainWindow();
     auto* a = forms::Forms::Get<LogForm>(QStringLiteral("frmA"));
     a->Show();
     forms::Forms::Get(QStringLiteral("frmB"))->Show();
@@ -197,6 +202,127 @@ TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
     EXPECT_EQ(log, QStringList({"mdiMain:QueryUnload1", "frmA:QueryUnload4", "mdiMain:QueryUnload0",
                                 "frmA:QueryUnload4", "frmB:QueryUnload4", "frmA:Unload", "frmB:Unload",
                                 "mdiMain:Unload"}));
+}
+
+}  // namespace
+
+#include "platform/ui.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// A small dialog: a list to choose from and an OK button marked as the default.
+class ChoiceDialog : public forms::Form {
+public:
+    ChoiceDialog() : Form(QStringLiteral("dlgChoice"), false) {
+        setWindowFlag(Qt::Dialog);
+        SetCaption(QStringLiteral("Power Panel Address"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Highest address"), this));
+        combo = new QComboBox(this);
+        combo->addItems({QStringLiteral("1"), QStringLiteral("2")});
+        layout->addWidget(combo);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
+    QComboBox* combo;
+    QPushButton* ok;
+    int clicks = 0;
+};
+
+void PressEnter(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+TEST_F(FormsTest, WindowsBelongToTheMainWindowTakeTheFocusAndAnswerEnter) {
+    forms::Forms::Register(QStringLiteral("dlgChoice"), [] { return new ChoiceDialog; });
+    // Before the main window exists a window stays a window of its own (the start screens).
+    auto* early = forms::Forms::Get<ChoiceDialog>(QStringLiteral("dlgChoice"));
+    early->Show();
+    EXPECT_EQ(early->parentWidget(), nullptr);
+    forms::Forms::Unload(early);
+    FlushDeletes();
+
+    forms::Form* main = ShowMainWindow();
+    EXPECT_EQ(forms::Forms::MainWindow(), main);
+    auto* dialog = forms::Forms::Get<ChoiceDialog>(QStringLiteral("dlgChoice"));
+    dialog->Show();
+    // The main window is its parent and, for the window manager, the window it stays above.
+    EXPECT_EQ(dialog->parentWidget(), main);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::Dialog));
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), main->windowHandle());
+    // Wide enough for its whole title, and the focus on its first control.
+    EXPECT_GE(dialog->width(), ui::TitleWidth(QStringLiteral("Power Panel Address")));
+    EXPECT_EQ(dialog->focusWidget(), dialog->combo);
+    // Enter in the list clicks the default button; on a focused button, that button.
+    PressEnter(dialog->combo);
+    EXPECT_EQ(dialog->clicks, 1);
+    dialog->ok->setDefault(false);
+    PressEnter(dialog->combo);
+    EXPECT_EQ(dialog->clicks, 1);
+    dialog->ok->setFocus();
+    PressEnter(dialog->ok);
+    EXPECT_EQ(dialog->clicks, 2);
+    // A caption set while shown widens the window too.
+    dialog->SetCaption(QStringLiteral("Power Panel Address of the Highest Panel to Read Back"));
+    EXPECT_GE(dialog->width(), ui::TitleWidth(dialog->Caption()));
+}
+
+TEST_F(FormsTest, SubWindowsNeverCutTheirForms) {
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    // A form of fixed size keeps it whatever is done to its sub-window.
+    forms::Forms::Register(QStringLiteral("frmFixed"), [] {
+        auto* f = new forms::Form(QStringLiteral("frmFixed"), true);
+        f->setFixedSize(400, 300);
+        return f;
+    });
+    // A form of placed controls with a minimum size, and one with a layout.
+    forms::Forms::Register(QStringLiteral("frmPlaced"), [] {
+        auto* f = new forms::Form(QStringLiteral("frmPlaced"), true);
+        f->setMinimumSize(350, 250);
+        f->resize(500, 400);
+        return f;
+    });
+    forms::Forms::Register(QStringLiteral("frmLaidOut"), [] {
+        auto* f = new forms::Form(QStringLiteral("frmLaidOut"), true);
+        auto* grid = new QLabel(f);
+        grid->setMinimumSize(320, 220);
+        (new QVBoxLayout(f))->addWidget(grid);
+        return f;
+    });
+    forms::Form* fixed = forms::Forms::Get(QStringLiteral("frmFixed"));
+    forms::Form* placed = forms::Forms::Get(QStringLiteral("frmPlaced"));
+    forms::Form* laidOut = forms::Forms::Get(QStringLiteral("frmLaidOut"));
+    for (forms::Form* f : {fixed, placed, laidOut}) f->Show();
+    for (forms::Form* f : {fixed, placed, laidOut}) f->SubWindow()->setGeometry(0, 0, 120, 90);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixed->size(), QSize(400, 300));
+    EXPECT_FALSE(fixed->SubWindow()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_GE(placed->width(), 350);
+    EXPECT_GE(placed->height(), 250);
+    EXPECT_GE(laidOut->width(), 320);
+    EXPECT_GE(laidOut->height(), 220);
+    // A form that changes its fixed size while shown takes its sub-window along.
+    fixed->setFixedSize(500, 320);
+    QCoreApplication::processEvents();
+    fixed->SubWindow()->resize(2000, 2000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixed->size(), QSize(500, 320));
 }
 
 }  // namespace

@@ -90,3 +90,28 @@ TEST(Help, TheProgramsHelpFileReads) {
 }
 
 }  // namespace
+
+#include "common/Layout.h"
+
+#include <QListWidget>
+
+namespace {
+
+TEST(Help, TheWindowsListsShowTheirEntriesWhole) {
+    const QString path = QStringLiteral(TAV_TEST_APP_DIR "/TAVINOR.HLP");
+    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no help file";
+    ASSERT_TRUE(help::WinHelp(path, help::HELP_CONTENTS));
+    QWidget* window = HelpWindow();
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    for (const char* name : {"contents", "matches"}) {
+        auto* list = window->findChild<QListWidget*>(QLatin1String(name));
+        ASSERT_GT(list->count(), 10) << name;
+        const QStringList cut = CutListEntries(list, 0);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(help::WinHelp(path, help::HELP_QUIT));
+    FlushDeletes();
+}
+
+}  // namespace

@@ -192,3 +192,82 @@ TEST(Ui, RealFileDialogTakesTheFilterCaseBlindAndReturnsThePath) {
 }
 
 }  // namespace
+
+#include "platform/printing.h"
+
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+// Shows a window of the program's and makes it the active one.
+std::unique_ptr<QWidget> ActiveWindow() {
+    auto w = std::make_unique<QWidget>();
+    w->resize(300, 200);
+    w->show();
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+TEST(Ui, RealPromptsBelongToTheActiveWindowAndShowTheirWholeTitle) {
+    RealDialogs real;
+    QWidget main;  // the main window, which prompts fall back on
+    ui::SetPromptParent(&main);
+    std::unique_ptr<QWidget> compiler = ActiveWindow();
+    ASSERT_EQ(QApplication::activeWindow(), compiler.get());
+    const QString title = QStringLiteral("Power Panel Address");
+    RealDialogs::OnNext<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_EQ(box->parentWidget(), compiler.get());
+        EXPECT_GE(box->width(), ui::TitleWidth(title));
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("1"), ui::vbOKOnly, title), ui::vbOK);
+    compiler->activateWindow();  // the window manager gives the focus back
+    QCoreApplication::processEvents();
+    RealDialogs::OnNext<QInputDialog>([&](QInputDialog* box) {
+        EXPECT_EQ(box->parentWidget(), compiler.get());
+        EXPECT_GE(box->width(), ui::TitleWidth(title));
+        box->setTextValue(QStringLiteral("7"));
+        box->accept();
+    });
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Address"), title), QStringLiteral("7"));
+    // The window goes away while its box is up (a dropped link unloads it): the box goes with it and
+    // counts as closed.
+    compiler->activateWindow();
+    QCoreApplication::processEvents();
+    RealDialogs::OnNext<QMessageBox>([&](QMessageBox*) { compiler.reset(); });
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Continue?"), ui::vbYesNo, title), ui::vbNo);
+    ui::SetPromptParent(nullptr);
+}
+
+TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
+    TempDir dir;
+    const QString pdf = dir.File(QStringLiteral("out.pdf"));
+    printing::SetPdfOutput(pdf);
+    std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
+    std::unique_ptr<QDialog> setup = ui::MakePrintSetupDialog(*printer, QString(), nullptr);
+    ASSERT_NE(qobject_cast<QPrintDialog*>(setup.get()), nullptr);
+    EXPECT_EQ(setup->windowTitle(), QStringLiteral("Print Setup"));
+    QStringList captions;
+    for (QPushButton* b : setup->findChildren<QPushButton*>()) captions << b->text().remove(QLatin1Char('&'));
+    EXPECT_FALSE(captions.contains(QStringLiteral("Print"))) << captions.join(QLatin1Char(',')).toStdString();
+    auto* buttons = setup->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+
+    RealDialogs real;
+    RealDialogs::OnNext<QPrintDialog>([](QPrintDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Print Setup"));
+        d->accept();
+    });
+    ui::CommonDialog dlg;
+    dlg.Flags = ui::CommonDialog::cdlPDPrintSetup;
+    EXPECT_TRUE(dlg.ShowPrinter());
+    EXPECT_FALSE(QFile::exists(pdf));
+    printing::SetPdfOutput(QString());
+}
+
+}  // namespace

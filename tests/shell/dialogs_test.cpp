@@ -253,3 +253,92 @@ TEST_F(ConnectTime, FieldsKeepTheirRangesAndRecomputeTheTimeouts) {
 }
 
 }  // namespace
+
+#include "common/Layout.h"
+#include "link/MainLink.h"
+#include "platform/help.h"
+#include "platform/profile.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSerialPortInfo>
+
+namespace {
+
+QString PortsEntry(int port) {
+    return profile::GetPrivateProfileString("Ports", QString("COM%1").arg(port), QString(), gIniPath);
+}
+
+TEST_F(Preferences, ShowsAndChoosesTheSerialDeviceEachPortOpens) {
+    CommunicationType = 1;
+    COMPort = 1;
+    profile::WritePrivateProfileString("Ports", "COM2", "/dev/ttyUSB7", gIniPath);
+    frmPreferences* p = Open();
+    auto* device = Ctl<QComboBox>(p, "cmbDevice");
+    auto* label = Ctl<QLabel>(p, "lblDevice");
+    ASSERT_NE(device, nullptr);
+    // Beside the chosen port, the device it opens: the usual one, or the one the settings name.
+    EXPECT_EQ(label->text(), "COM 1 is");
+    EXPECT_EQ(device->currentText(), "/dev/ttyS0");
+    Ctl<QRadioButton>(p, "optCOMPort_2")->click();
+    EXPECT_EQ(label->text(), "COM 2 is");
+    EXPECT_EQ(device->currentText(), "/dev/ttyUSB7");
+    // The list offers every serial device of the system.
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        EXPECT_GE(device->findText(info.systemLocation()), 0) << info.systemLocation().toStdString();
+    // Another device for COM 3, typed in; a look at Other COM 7 changes nothing.
+    Ctl<QRadioButton>(p, "optCOMPort_3")->click();
+    EXPECT_EQ(device->currentText(), "/dev/ttyS2");
+    device->setEditText("/dev/ttyACM0");
+    Ctl<QRadioButton>(p, "optCOMPort_5")->click();
+    Ctl<QLineEdit>(p, "TxtCom")->setText("1234");
+    EXPECT_EQ(label->text(), "COM 1234 is");
+    EXPECT_EQ(device->currentText(), "/dev/ttyS1233");
+    const QStringList cut = CutTexts(p);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_LE(device->geometry().right(), Ctl<QWidget>(p, "frmCom")->contentsRect().right());
+    Ctl<QRadioButton>(p, "optCOMPort_3")->click();
+    EXPECT_EQ(device->currentText(), "/dev/ttyACM0");  // the choice so far, not yet stored
+    EXPECT_EQ(PortsEntry(3), "");
+    Ctl<QPushButton>(p, "OKButton")->click();
+    EXPECT_EQ(PortsEntry(3), "/dev/ttyACM0");
+    EXPECT_EQ(PortsEntry(2), "/dev/ttyUSB7");
+    EXPECT_EQ(PortsEntry(1234), "");
+    EXPECT_EQ(ComPortDeviceName(3), "/dev/ttyACM0");
+    EXPECT_EQ(COMPort, 3);
+
+    // Cancel forgets a choice; an emptied box goes back to the usual device.
+    p = Open();
+    device = Ctl<QComboBox>(p, "cmbDevice");
+    EXPECT_EQ(device->currentText(), "/dev/ttyACM0");
+    device->setEditText("/dev/ttyUSB1");
+    Ctl<QPushButton>(p, "CancelButton")->click();
+    EXPECT_EQ(PortsEntry(3), "/dev/ttyACM0");
+    p = Open();
+    device = Ctl<QComboBox>(p, "cmbDevice");
+    EXPECT_EQ(device->currentText(), "/dev/ttyACM0");
+    device->setEditText("");
+    Ctl<QPushButton>(p, "OKButton")->click();
+    EXPECT_EQ(ComPortDeviceName(3), "/dev/ttyS2");
+}
+
+TEST_F(Preferences, APortThatCannotBeOpenedNamesItsDevice) {
+    CommunicationType = 1;
+    COMPort = 3;
+    profile::WritePrivateProfileString("Ports", "COM3", "/nonexistent/ttyW31", gIniPath);
+    {
+        PromptScript script;
+        script.MsgBox("Not able to Open COM Port 3 (/nonexistent/ttyW31). Check that");
+        pEstablish_Click();
+    }
+    // The help topic of Preferences tells how ports are named.
+    const help::HelpFile file = help::LoadHelpFile(app_.File("TAVINOR.HLP"));
+    std::vector<const help::Topic*> found = file.Search("serial port");
+    ASSERT_FALSE(found.empty());
+    const QString text = found.front()->paragraphs.join(' ');
+    EXPECT_EQ(found.front()->title, "Preferences");
+    EXPECT_TRUE(text.contains("COM 1 opens /dev/ttyS0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[Ports]")) << text.toStdString();
+}
+
+}  // namespace

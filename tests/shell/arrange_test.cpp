@@ -1,0 +1,187 @@
+// The main window keeps every window whole: Tile and Cascade never squeeze a child below its
+// minimum size (a child of fixed size keeps its size), a small main window still shows every toolbar
+// button, and the status panels are as wide as their texts.
+#include "ShellFixture.h"
+#include "link/LinkPanels.h"
+#include "link/SerialComm.h"
+#include "shell/Globals.h"
+#include "shell/Preferences.h"
+#include "shell/ShowMenus.h"
+#include "shell/mdiStart.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace {
+
+using Arrange = ShellTest;
+
+// A child with a fixed layout, one that may grow but not shrink below its controls, and one that
+// may take any size.
+void RegisterChildren() {
+    forms::Forms::Register(QStringLiteral("frmFixedLayout"), [] {
+        auto* f = new StandInForm(QStringLiteral("frmFixedLayout"), 0);
+        f->setFixedSize(640, 436);
+        return f;
+    });
+    forms::Forms::Register(QStringLiteral("frmMinimum"), [] {
+        auto* f = new StandInForm(QStringLiteral("frmMinimum"), 0);
+        f->setMinimumSize(520, 300);
+        return f;
+    });
+    forms::Forms::Register(QStringLiteral("frmFree"), [] { return new StandInForm(QStringLiteral("frmFree"), 0); });
+}
+
+// Every shown child is whole: at least its minimum size, inside the area's left edge and top.
+void ExpectWhole(mdiStart* main, const char* when) {
+    const QSize fixedSize(640, 436);
+    for (const char* n : {"frmFixedLayout", "frmMinimum", "frmFree"}) {
+        forms::Form* f = forms::Forms::Find(QLatin1String(n));
+        ASSERT_NE(f, nullptr) << n;
+        QMdiSubWindow* sub = f->SubWindow();
+        EXPECT_TRUE(sub->contentsRect().contains(f->geometry())) << when << ' ' << n;
+        EXPECT_GE(f->width(), f->minimumWidth()) << when << ' ' << n;
+        EXPECT_GE(f->height(), f->minimumHeight()) << when << ' ' << n;
+        EXPECT_GE(sub->x(), 0) << when << ' ' << n;
+        EXPECT_GE(sub->y(), 0) << when << ' ' << n;
+        // Placed so that it ends inside the area whenever it fits.
+        const int areaWidth = main->MdiArea()->viewport()->width();
+        if (sub->width() <= areaWidth) EXPECT_LE(sub->x() + sub->width(), areaWidth) << when << ' ' << n;
+    }
+    EXPECT_EQ(forms::Forms::Find(QStringLiteral("frmFixedLayout"))->size(), fixedSize) << when;
+}
+
+TEST_F(Arrange, TileAndCascadeNeverSqueezeAWindow) {
+    RegisterChildren();
+    mdiStart* main = StartProgram(0);
+    for (const char* n : {"frmFixedLayout", "frmMinimum", "frmFree"}) forms::Forms::Get(QLatin1String(n))->Show();
+    main->RunCommand("wTile");
+    ExpectWhole(main, "tile");
+    // The child that may take any size still fills its column.
+    QMdiSubWindow* free = forms::Forms::Find(QStringLiteral("frmFree"))->SubWindow();
+    EXPECT_EQ(free->height(), main->MdiArea()->viewport()->height());
+    main->RunCommand("wCascade");
+    ExpectWhole(main, "cascade");
+    // The same in a main window made as small as it goes.
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(main->minimumSize());
+    QCoreApplication::processEvents();
+    main->RunCommand("wTile");
+    ExpectWhole(main, "small tile");
+    main->RunCommand("wCascade");
+    ExpectWhole(main, "small cascade");
+    // A maximised child of fixed size comes back to its size under Tile.
+    forms::Forms::Find(QStringLiteral("frmFixedLayout"))->SubWindow()->showMaximized();
+    main->RunCommand("wTile");
+    ExpectWhole(main, "tile after maximise");
+}
+
+TEST_F(Arrange, TheSmallestMainWindowShowsEveryToolbarButton) {
+    mdiStart* main = StartProgram(0);
+    // A screen wide enough for the set-up block's one row (a narrower one scrolls its second row).
+    main->LayoutBigEditToolbar(19200);
+    const struct {
+        int buttons;
+        int online;
+        const char* bar;
+    } cases[] = {{2, 0, "toolbar_2"}, {1, 0, "toolbar_1"}, {2, -1, "oltoolbar_2"}, {1, -1, "oltoolbar_1"}};
+    for (const auto& c : cases) {
+        ButtonSize = c.buttons;
+        gOnline = c.online;
+        ShowMenus(-1, -1, 0, 0);
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(100, 300);  // as narrow as the window lets itself be made
+        QCoreApplication::processEvents();
+        QWidget* bar = main->Control(QLatin1String(c.bar));
+        ASSERT_FALSE(bar->isHidden()) << c.bar;
+        EXPECT_EQ(main->width(), main->minimumWidth()) << c.bar;
+        QList<QRect> places;
+        for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+            if (b->isHidden()) continue;
+            // Inside the toolbar, and inside the part of its block that shows.
+            const QRect r(b->mapTo(bar, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(bar->rect().contains(r)) << c.bar << ' ' << b->objectName().toStdString();
+            const QRect shown = b->parentWidget()->visibleRegion().boundingRect();
+            EXPECT_EQ(shown.intersected(b->geometry()), b->geometry()) << c.bar << ' ' << b->objectName().toStdString();
+            for (const QRect& other : places) EXPECT_FALSE(other.intersects(r)) << c.bar << ' ' << b->objectName().toStdString();
+            places << r;
+        }
+    }
+    // The file block shows Save and Print beside New and Open, with no scroll bar between.
+    ButtonSize = 2;
+    gOnline = 0;
+    ShowMenus(-1, -1, 0, 0);
+    EXPECT_EQ(main->Control("ButtonBar_24")->y(), main->Control("ButtonBar_28")->y());
+    EXPECT_EQ(main->Control("ButtonBar_14")->y(), main->Control("ButtonBar_28")->y());
+    EXPECT_TRUE(main->Control("VScroll1_1")->isHidden());
+}
+
+TEST_F(Arrange, StatusPanelsAreAsWideAsTheLongestTextTheyAreGiven) {
+    mdiStart* main = StartProgram(0);
+    CommunicationType = 2;
+    IPAddress = QStringLiteral("127.0.0.1");
+    TelnetPort = 25231;
+    gOnline = -1;  // monitor mode with a link to the interface device
+    gLinkConnected = -1;
+    gDeviceKind = 1;
+    ShowMenus(-1, -1, 0, 0);
+    auto* time = qobject_cast<QLabel*>(main->Control("pnlTime"));
+    auto* date = qobject_cast<QLabel*>(main->Control("pnlDate"));
+    auto* status = main->Control("pnlStatus");
+    QWidget* bar = main->Control("pnlStatus1");
+    auto whole = [](QLabel* l) {
+        const QMargins m = l->contentsMargins();
+        return l->width() - m.left() - m.right() >= l->fontMetrics().horizontalAdvance(l->text());
+    };
+    UpdateConnectionStatus(false);  // the link dropped: the panel names it
+    EXPECT_EQ(time->text(), "Telnet to: 127.0.0.1: 25231");
+    EXPECT_TRUE(whole(time)) << time->width();
+    EXPECT_TRUE(whole(date));
+    EXPECT_LE(status->x() + status->width(), time->x());
+    EXPECT_LT(time->x() + time->width(), date->x());
+    EXPECT_LE(date->x() + date->width(), bar->width());
+    // A shorter text later keeps the width; the time fits as before.
+    const int wide = time->width();
+    SetPanelText("pnlTime", QStringLiteral("9:06 AM"));
+    EXPECT_EQ(time->width(), wide);
+
+    // A port opened in edit mode shows its panels at the right of the bar, whole.
+    gOnline = 0;
+    ShowMenus(-1, -1, 0, 0);
+    LayoutLinkPanels();
+    SetPanelText("pnlTime", QStringLiteral("IPAddress 127.0.0.1: 25231"));
+    SetPanelText("pnlDate", QStringLiteral("Disconnecting"));
+    ShowPanel("pnlTime");
+    ShowPanel("pnlDate");
+    EXPECT_TRUE(whole(time));
+    EXPECT_LE(status->x() + status->width(), time->x());
+    EXPECT_LE(date->x() + date->width(), bar->width());
+
+    // A progress flood over the message: the text beyond the flood's edge is drawn dark, so it reads
+    // whole (light text there would vanish on the panel's face).
+    auto* message = qobject_cast<QLabel*>(status);
+    SetPanelText("pnlStatus", QStringLiteral("Locating Control Units in System"));
+    SetPanelFlood("pnlStatus", 1, 10.0);
+    const QImage face = message->grab().toImage();
+    const int edge = message->width() / 10 + 4;
+    const int textEnd = message->contentsMargins().left() + message->fontMetrics().horizontalAdvance(message->text());
+    ASSERT_GT(textEnd, edge + 20);
+    int dark = 0;
+    for (int x = edge; x < textEnd; ++x)
+        for (int y = 3; y < face.height() - 3; ++y) {  // inside the frame; unpainted pixels are no text
+            const QColor c = face.pixelColor(x, y);
+            dark += c.alpha() > 128 && qGray(c.rgb()) < 96;
+        }
+    EXPECT_GT(dark, 30);
+    int light = 0;  // and light over the flood
+    for (int x = message->contentsMargins().left(); x < edge - 6; ++x)
+        for (int y = 3; y < face.height() - 3; ++y) light += qGray(face.pixel(x, y)) > 200;
+    EXPECT_GT(light, 10);
+    SetPanelFlood("pnlStatus", 0, 0.0);
+}
+
+}  // namespace
