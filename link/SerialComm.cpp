@@ -1,5 +1,9 @@
 #include "link/SerialComm.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
 #include "link/CommLog.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
@@ -7,10 +11,6 @@
 #include "platform/forms.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
 
 #include "schedules/Rs232.h"
 

@@ -2,7 +2,7 @@
 // check, and the few main-window bits the project commands touch (status text, hint balloon).
 #pragma once
 
-#include "shell/Strings.h"
+#include "app/Strings.h"
 
 #include <QString>
 

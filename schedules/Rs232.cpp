@@ -1,6 +1,6 @@
 #include "schedules/Rs232.h"
 
-#include "shell/Strings.h"
+#include "app/Strings.h"
 #include "platform/ui.h"
 
 QString GetCommandName(int command) {

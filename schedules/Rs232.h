@@ -6,7 +6,7 @@
 // The two time functions read the regional settings on every call unless a TimeStyle is passed.
 #pragma once
 
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include <QString>
 

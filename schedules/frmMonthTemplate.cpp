@@ -1,12 +1,12 @@
 #include "schedules/frmMonthTemplate.h"
 
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basCalendar.h"
 #include "schedules/frmYearView.h"
-#include "shell/Strings.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,15 +1,15 @@
 #include "schedules/frmSSQ.h"
 
+#include "app/EditOptions.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -1,5 +1,8 @@
 #include "schedules/frmYearView.h"
 
+#include "app/EditOptions.h"
+#include "app/MainWindowServices.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -7,9 +10,6 @@
 #include "project/ProjectGlobals.h"
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
-#include "shell/EditOptions.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,12 @@
 #include "shell/mdiStart.h"
 
+#include "app/ContextIDs.h"
+#include "app/EditOptions.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -13,13 +20,6 @@
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
 #include "shell/Artwork.h"
-#include "shell/ContextIDs.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
 
 #include <QAction>
 #include <QActionGroup>

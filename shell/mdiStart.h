@@ -3,8 +3,8 @@
 // program.
 #pragma once
 
+#include "app/GenericSupport.h"
 #include "platform/forms.h"
-#include "shell/GenericSupport.h"
 #include "shell/MenuState.h"
 
 #include <QHash>

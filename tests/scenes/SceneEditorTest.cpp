@@ -7,6 +7,7 @@
 #include "scenes/frmCopyScene.h"
 #include "scenes/frmKRVN.h"
 
+#include "app/EditOptions.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
@@ -14,7 +15,6 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
-#include "shell/EditOptions.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "ScheduleFixture.h"
 
+#include "app/EditOptions.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
@@ -7,7 +8,6 @@
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmYearView.h"
-#include "shell/EditOptions.h"
 
 #include <QApplication>
 #include <QDate>

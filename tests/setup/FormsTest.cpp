@@ -1,6 +1,7 @@
 // The unit lists and the panel windows driven through their views, prompts scripted.
 #include "SetupFixture.h"
 
+#include "app/EditOptions.h"
 #include "common/PromptScript.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/vb.h"
@@ -10,7 +11,6 @@
 #include "setup/PanelService.h"
 #include "setup/frmLoadSchedule.h"
 #include "setup/frmMains.h"
-#include "shell/EditOptions.h"
 
 #include <QApplication>
 #include <QComboBox>

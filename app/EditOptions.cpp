@@ -1,4 +1,4 @@
-#include "shell/EditOptions.h"
+#include "app/EditOptions.h"
 
 #include "platform/forms.h"
 #include "platform/jet/jet.h"

@@ -1,9 +1,9 @@
-#include "shell/Preferences.h"
+#include "app/Preferences.h"
 
+#include "app/Globals.h"
 #include "link/Protocol.h"
 #include "platform/profile.h"
 #include "platform/vb.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "shell/GenericSupport.h"
+#include "app/GenericSupport.h"
 
+#include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/forms.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "shell/MainWindowServices.h"
+#include "app/MainWindowServices.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 ui::CommonDialog& CMDialog1() {

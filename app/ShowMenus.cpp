@@ -1,4 +1,4 @@
-#include "shell/ShowMenus.h"
+#include "app/ShowMenus.h"
 
 #include "shell/MenuState.h"
 #include "shell/mdiStart.h"
