@@ -1,16 +1,6 @@
 #include "app/EditOptions.h"
 
-#include "platform/forms.h"
-#include "platform/jet/jet.h"
-#include "platform/ui.h"
-#include "project/ProjectGlobals.h"
-
-#include <QApplication>
 #include <QHash>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <stdexcept>
 
 namespace {
 
@@ -24,78 +14,12 @@ PanelEditor& Panels() {
     return editor;
 }
 
-void Edit(const QString& form, int code) {
-    auto it = Targets().find(form);
-    if (it != Targets().end() && it->edit) it->edit(code);
-}
-
 }  // namespace
 
 void RegisterEditTarget(const QString& formName, EditTarget target) { Targets().insert(formName, std::move(target)); }
 
+EditTarget RegisteredEditTarget(const QString& formName) { return Targets().value(formName); }
+
 void RegisterPanelEditor(PanelEditor editor) { Panels() = std::move(editor); }
 
-void EditMenu(int index, forms::Form* frm) {
-    if (!frm) throw std::runtime_error("no form to edit");
-    const QString name = frm->FormName();
-    if (index < 0 || index > 4) return;
-    if (name == QLatin1String("frmSchSetup") || name == QLatin1String("frmYearView")) {
-        if (index <= 3) Edit(name, index);
-    } else if (name == QLatin1String("frmSSQ")) {
-        Edit(name, index);
-    } else if (index == editDelete) {
-        if (name == QLatin1String("frmLoadSchedule")) DeletePanel();
-        else DeleteInTextBox(frm);
-    }
-}
-
-void EditUndo(forms::Form* frm) {
-    if (!frm) throw std::runtime_error("no form to undo");
-    const QString name = frm->FormName();
-    if (name != QLatin1String("frmSchSetup") && name != QLatin1String("frmYearView") && name != QLatin1String("frmSSQ"))
-        return;
-    auto it = Targets().find(name);
-    if (it != Targets().end() && it->undo) it->undo();
-}
-
-void DeleteInTextBox(forms::Form* frm) {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !frm || !frm->isAncestorOf(focus)) return;
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (line->hasSelectedText()) {
-            line->del();
-        } else if (line->cursorPosition() < line->text().size()) {
-            line->del();
-        }
-        return;
-    }
-    QTextCursor cursor;
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        cursor = text->textCursor();
-        if (cursor.hasSelection() || !cursor.atEnd()) cursor.deleteChar();
-        text->setTextCursor(cursor);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        cursor = plain->textCursor();
-        if (cursor.hasSelection() || !cursor.atEnd()) cursor.deleteChar();
-        plain->setTextCursor(cursor);
-    }
-}
-
-void DeletePanel() {
-    const PanelEditor& editor = Panels();
-    if (!editor.currentAddress) return;
-    const QString address = editor.currentAddress().trimmed();
-    if (address.isEmpty()) return;
-    if (ui::MsgBox(QStringLiteral("Do you really want to delete this panel and all its dimmers from the system?"),
-                   ui::vbYesNo) != ui::vbYes)
-        return;
-    // The address is a grid cell: it goes to the database as a value, never as SQL text.
-    bool ok = false;
-    const int panel = address.toInt(&ok);
-    if (!ok) throw std::runtime_error("panel address is not a number");
-    gProjectDB.Execute(QStringLiteral("DELETE * FROM Dimmers WHERE Panel = ?"), jet::Params{panel});
-    gProjectDB.Execute(QStringLiteral("DELETE * FROM Panels WHERE Address = ?"), jet::Params{panel});
-    // The working copy changed: leaving the program must offer to save it.
-    gSaved = 0;
-    if (editor.refresh) editor.refresh();
-}
+const PanelEditor& RegisteredPanelEditor() { return Panels(); }

@@ -1,8 +1,27 @@
 #include "app/MainWindowServices.h"
 
-#include "app/Globals.h"
-#include "platform/forms.h"
-#include "shell/mdiStart.h"
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+MainWindowServices gServices;
+// The installed side's window: once it is destroyed the side answers no more.
+QPointer<QWidget> gWindow;
+
+// A copy of one of the installed side's functions, empty without a main window (a copy: the call may
+// end in another main window installing its side).
+template <typename F>
+F Side(F MainWindowServices::*member) {
+    return gWindow ? gServices.*member : F();
+}
+
+}  // namespace
+
+void InstallMainWindowServices(MainWindowServices services) {
+    gServices = std::move(services);
+    gWindow = gServices.window;
+}
 
 ui::CommonDialog& CMDialog1() {
     static ui::CommonDialog dialog;
@@ -10,27 +29,30 @@ ui::CommonDialog& CMDialog1() {
 }
 
 QString MainCaption() {
-    mdiStart* main = mdiStart::Instance();
-    return main ? main->Caption() : QString();
+    const auto caption = Side(&MainWindowServices::caption);
+    return caption ? caption() : QString();
 }
 
 void SetMainCaption(const QString& caption) {
-    if (mdiStart* main = mdiStart::Instance()) main->SetCaption(caption);
+    if (const auto setCaption = Side(&MainWindowServices::setCaption)) setCaption(caption);
 }
 
-QWidget* MainWindowWidget() { return mdiStart::Instance(); }
+QWidget* MainWindowWidget() { return gWindow; }
 
 void LayoutMainStatusBar() {
-    if (mdiStart* main = mdiStart::Instance()) main->LayoutStatusBar();
+    if (const auto layout = Side(&MainWindowServices::layoutStatusBar)) layout();
 }
 
 void UnloadMainWindow() {
-    mdiStart* main = mdiStart::Instance();
-    if (!main) return;
-    // Inside the close box's request the Exit command only confirms; the request then unloads.
-    if (main->InCloseRequest()) {
-        main->ConfirmExit();
-        return;
-    }
-    forms::Forms::Unload(main, forms::vbFormCode);
+    if (const auto unload = Side(&MainWindowServices::unload)) unload();
+}
+
+BarHeights MainWindowBars() {
+    const auto bars = Side(&MainWindowServices::bars);
+    return bars ? bars() : BarHeights{};
+}
+
+long MainWindowBackColor(long fallback) {
+    const auto backColor = Side(&MainWindowServices::backColor);
+    return backColor ? backColor() : fallback;
 }

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-// "Korvan TAVINOR" or whatever the shell set.
+// "Korvan TAVINOR" or whatever the start-up set (gAppTitle).
 QString AppTitleText();
 
 // The program's folder and the working folder as directories (trailing separator not required).

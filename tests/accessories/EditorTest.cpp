@@ -5,12 +5,12 @@
 
 #include "accessories/frmRLZones.h"
 #include "accessories/frmRemotes1.h"
-#include "app/EditOptions.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "shell/EditRouter.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>

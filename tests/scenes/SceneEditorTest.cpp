@@ -7,7 +7,6 @@
 #include "scenes/frmCopyScene.h"
 #include "scenes/frmKRVN.h"
 
-#include "app/EditOptions.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
@@ -15,6 +14,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "ScheduleFixture.h"
 
-#include "app/EditOptions.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
@@ -8,6 +7,7 @@
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmYearView.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,12 +1,12 @@
 #include "ScheduleFixture.h"
 
-#include "app/EditOptions.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
 #include "schedules/frmSSQ.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

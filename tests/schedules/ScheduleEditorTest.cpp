@@ -1,10 +1,10 @@
 #include "ScheduleEditorFixture.h"
 
-#include "app/EditOptions.h"
 #include "platform/profile.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmSchSetup.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,6 @@
 // The unit lists and the panel windows driven through their views, prompts scripted.
 #include "SetupFixture.h"
 
-#include "app/EditOptions.h"
 #include "common/PromptScript.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/vb.h"
@@ -11,6 +10,7 @@
 #include "setup/PanelService.h"
 #include "setup/frmLoadSchedule.h"
 #include "setup/frmMains.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QComboBox>
