@@ -5,14 +5,13 @@
 #include "app/Preferences.h"
 #include "app/ShowMenus.h"
 #include "link/CommLog.h"
+#include "link/DeviceErrors.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
 #include "link/Protocol.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
-
-#include "schedules/Rs232.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

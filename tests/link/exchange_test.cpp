@@ -8,7 +8,7 @@
 #include "platform/profile.h"
 #include "app/GenericSupport.h"
 #include "app/Preferences.h"
-#include "schedules/Rs232.h"
+#include "link/DeviceErrors.h"
 #include "app/Globals.h"
 
 #include <gtest/gtest.h>
