@@ -1,9 +1,9 @@
 #include "accessories/frmRLZones.h"
 
+#include "app/Strings.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

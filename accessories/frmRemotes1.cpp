@@ -1,13 +1,13 @@
 #include "accessories/frmRemotes1.h"
 
 #include "accessories/frmRLZones.h"
+#include "app/Globals.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
-#include "shell/Strings.h"
 
 #include <QComboBox>
 #include <QFile>

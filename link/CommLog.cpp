@@ -1,7 +1,7 @@
 #include "link/CommLog.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
-#include "shell/Globals.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,8 @@
 #include "link/Devices.h"
 
+#include "app/Globals.h"
+#include "app/Preferences.h"
+#include "app/Strings.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
 #include "link/Protocol.h"
@@ -7,9 +10,6 @@
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
-#include "shell/Preferences.h"
-#include "shell/Strings.h"
 
 #include <QLabel>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "link/LinkPanels.h"
 
-#include "shell/MainWindowServices.h"
+#include "app/MainWindowServices.h"
 
 #include <QLabel>
 #include <QTimer>

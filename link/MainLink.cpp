@@ -1,5 +1,12 @@
 #include "link/MainLink.h"
 
+#include "app/FormatTime.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/Protocol.h"
@@ -10,13 +17,6 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
-#include "shell/FormatTime.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
 
 #include <QAction>
 #include <QDate>

@@ -6,6 +6,8 @@
 // reply as no data (std::nullopt), never as a read past the end.
 #pragma once
 
+#include "app/Preferences.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,8 @@ inline constexpr const char* kStatusTag = ":ss";
 inline constexpr const char* kStartProgramming = ":spm";
 inline constexpr const char* kEndProgramming = ":epm";
 inline constexpr const char* kLoginMarker = "connection established";
-// The TelnetLogin of a new installation; the simulator answers it unless told another.
-inline constexpr const char* kDefaultTelnetLogin = "qzt";
+// The TelnetLogin of a new installation: the settings' default, which the simulator answers unless told another.
+using prefs::kDefaultTelnetLogin;
 inline constexpr const char* kAfterHoursQuery = ":at?";
 inline constexpr const char* kPanelLinkOpen = ":scl";
 inline constexpr const char* kPanelLinkClose = ":rcl";

@@ -1,18 +1,17 @@
 #include "link/SerialComm.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
 #include "link/CommLog.h"
+#include "link/DeviceErrors.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
 #include "link/Protocol.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
-
-#include "schedules/Rs232.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

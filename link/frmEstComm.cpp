@@ -1,16 +1,16 @@
 #include "link/frmEstComm.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "link/frmTerm.h"
 
+#include "app/Globals.h"
 #include "link/LinkPanels.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QEventLoop>

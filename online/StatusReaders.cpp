@@ -1,9 +1,9 @@
 #include "online/StatusReaders.h"
 
+#include "app/FormatTime.h"
 #include "link/Devices.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
-#include "shell/FormatTime.h"
 #include "transfer/MemoryMap.h"
 
 #include <QLocale>

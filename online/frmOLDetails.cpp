@@ -1,5 +1,6 @@
 #include "online/frmOLDetails.h"
 
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/SerialComm.h"
@@ -8,7 +9,6 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
 
 #include <QHeaderView>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "online/frmOLEvents.h"
 
+#include "app/Globals.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "online/StatusReaders.h"
@@ -9,7 +10,6 @@
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/Rs232.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QFrame>

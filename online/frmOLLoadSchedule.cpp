@@ -1,12 +1,12 @@
 #include "online/frmOLLoadSchedule.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QEventLoop>

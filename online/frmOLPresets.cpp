@@ -1,5 +1,6 @@
 #include "online/frmOLPresets.h"
 
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/SerialComm.h"
@@ -10,7 +11,6 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/Segment7.h"
-#include "shell/Globals.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

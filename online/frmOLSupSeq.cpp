@@ -1,5 +1,6 @@
 #include "online/frmOLSupSeq.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "online/frmSystemStatus.h"
 #include "platform/events.h"
@@ -7,7 +8,6 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QHeaderView>

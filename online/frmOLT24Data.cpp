@@ -1,12 +1,12 @@
 #include "online/frmOLT24Data.h"
 
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
 #include "online/StatusReaders.h"
 #include "online/frmSystemStatus.h"
 #include "platform/events.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

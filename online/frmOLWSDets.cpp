@@ -1,5 +1,6 @@
 #include "online/frmOLWSDets.h"
 
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/SerialComm.h"
@@ -9,7 +10,6 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <QColor>
 #include <QFile>

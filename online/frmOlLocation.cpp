@@ -1,5 +1,6 @@
 #include "online/frmOlLocation.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "online/frmSystemStatus.h"
 #include "platform/events.h"
@@ -9,7 +10,6 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basLocation.h"
-#include "shell/Globals.h"
 
 #include <QDir>
 #include <QGridLayout>

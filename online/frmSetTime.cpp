@@ -1,5 +1,6 @@
 #include "online/frmSetTime.h"
 
+#include "app/Globals.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
 #include "link/Protocol.h"
@@ -9,7 +10,6 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "online/frmSystemStatus.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/Protocol.h"
@@ -7,8 +9,6 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "project/Compatibility.h"
 
+#include "app/Globals.h"
+#include "app/ShowMenus.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
@@ -7,8 +9,6 @@
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
-#include "shell/Globals.h"
-#include "shell/ShowMenus.h"
 
 #include <QMap>
 #include <array>

@@ -6,6 +6,9 @@
 // the project file, its backup and the working copy as they were.
 #include "project/ProjectFiles.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/ShowMenus.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
@@ -17,9 +20,6 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/ShowMenus.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "project/ProjectPaths.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // check, and the few main-window bits the project commands touch (status text, hint balloon).
 #pragma once
 
-#include "shell/Strings.h"
+#include "app/Strings.h"
 
 #include <QString>
 
-// "Korvan TAVINOR" or whatever the shell set.
+// "Korvan TAVINOR" or whatever the start-up set (gAppTitle).
 QString AppTitleText();
 
 // The program's folder and the working folder as directories (trailing separator not required).

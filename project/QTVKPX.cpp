@@ -5,6 +5,7 @@
 // so this module needs none of the editors' classes.
 #include "project/QTVKPX.h"
 
+#include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/jet/datacontrol.h"
@@ -13,7 +14,6 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "project/frmProjInfo.h"
-#include "shell/Globals.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,5 +1,9 @@
 #include "readback/DeCompil.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
@@ -14,10 +18,6 @@
 #include "readback/MemoryReadBack.h"
 #include "readback/PanelReadBack.h"
 #include "readback/UnitReadBack.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
 
 #include <QFile>
 #include <QFileInfo>

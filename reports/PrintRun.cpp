@@ -1,7 +1,7 @@
 #include "reports/PrintRun.h"
 
+#include "app/Strings.h"
 #include "platform/vb.h"
-#include "shell/Strings.h"
 
 namespace reports {
 

@@ -1,11 +1,11 @@
 #include "reports/ReportSections.h"
 
+#include "app/Strings.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "scenes/LevelCodes.h"
 #include "schedules/Rs232.h"
-#include "shell/Strings.h"
 
 #include <QHash>
 #include <QImage>

@@ -3,9 +3,9 @@
 // ReportWriter, so tests run them on the recorder.
 #pragma once
 
+#include "app/FormatTime.h"
 #include "platform/jet/jet.h"
 #include "reports/ReportWriter.h"
-#include "shell/FormatTime.h"
 
 #include <QDate>
 #include <QImage>

@@ -1,13 +1,13 @@
 #include "reports/frmPrint.h"
 
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Strings.h"
 #include "platform/printing.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <QButtonGroup>

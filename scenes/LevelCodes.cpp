@@ -1,7 +1,7 @@
 #include "scenes/LevelCodes.h"
 
+#include "app/Globals.h"
 #include "platform/resources.h"
-#include "shell/Globals.h"
 
 std::array<QString, 101> gLevelCodes;
 std::array<int16_t, 209> gLevelPercents{};

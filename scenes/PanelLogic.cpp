@@ -1,8 +1,8 @@
 #include "scenes/PanelLogic.h"
 
+#include "app/Globals.h"
 #include "platform/resources.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
 
 #include <cmath>
 #include <cstdlib>

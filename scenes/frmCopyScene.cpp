@@ -1,13 +1,13 @@
 #include "scenes/frmCopyScene.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/SceneStore.h"
 #include "scenes/frmKRVN.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
 
 #include <QComboBox>
 #include <QGroupBox>

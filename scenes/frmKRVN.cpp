@@ -1,5 +1,6 @@
 #include "scenes/frmKRVN.h"
 
+#include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
@@ -7,7 +8,6 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 

@@ -7,7 +7,7 @@
 // are the lines of a higher level that follow it up to the next line of its own level or lower.
 #pragma once
 
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include <QString>
 #include <array>

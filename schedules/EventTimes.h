@@ -2,7 +2,7 @@
 // minutes of a clock time, and normalising what the user types into the new-time box. Window-free.
 #pragma once
 
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,6 @@
 #include "schedules/Rs232.h"
 
-#include "shell/Strings.h"
-#include "platform/ui.h"
+#include "app/Strings.h"
 
 QString GetCommandName(int command) {
     using namespace EventCommand;
@@ -72,34 +71,3 @@ QString FormatTimeOfDay(int minutes) {
 }
 
 QString FormatTimeOfDay(int minutes, const TimeStyle& style) { return TimeOfDayText(minutes, style); }
-
-QString DeviceErrorText(int number) {
-    switch (number) {
-    case 6: return QStringLiteral("Bad command");
-    case 7: return QStringLiteral("Not and S1 Record");
-    case 10: return QStringLiteral("Checksum error");
-    case 11: return QStringLiteral("Not a KPX");
-    case 12: return QStringLiteral("Bad parameter");
-    case 13: return QStringLiteral("No horarium");
-    case 14: return QStringLiteral("Illegal Time");
-    case 15: return QStringLiteral("Bad schedule");
-    case 16: return QStringLiteral("No super sequence loaded");
-    case 18: return QStringLiteral("18");
-    case 19: return QStringLiteral("19");
-    case 20: return QStringLiteral("No units");
-    case 21: return QStringLiteral("No data");
-    case 24: return QStringLiteral("Bad main");
-    case 25: return QStringLiteral("Bad value");
-    case 26: return QStringLiteral("Bad remote");
-    case 80: return QStringLiteral("Timeout error ");
-    case 255: return QStringLiteral("Not programming mode");
-    default: break;
-    }
-    // The numbers the device has no own words for read "ERROR n".
-    if (number >= 1 && number <= 30) return QStringLiteral("ERROR ") + QString::number(number);
-    return QString();
-}
-
-void ShowDeviceError(int number) {
-    ui::MsgBox(DeviceErrorText(number), ui::vbOKOnly);
-}

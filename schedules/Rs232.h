@@ -1,12 +1,13 @@
 // Event codes of the time clock and the texts that name them (module Rs232: free functions, no port).
 //
 // Shared by the schedule editor, the day view, the events and super-sequence reports, the online views,
-// the location editor and the device link. Every function is stateless and never fails; the exact
+// the location editor and the image builder (the device's error texts are the link's, in
+// link/DeviceErrors.h). Every function is stateless and never fails; the exact
 // characters of each text (blanks included) are relied upon by lists, grids and printouts.
 // The two time functions read the regional settings on every call unless a TimeStyle is passed.
 #pragma once
 
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include <QString>
 
@@ -73,8 +74,3 @@ QString FormatAstroTime(int offset, int type, const TimeStyle& style);
 // with the system's separator and designators. Minutes wrap to the time of day (1440 reads like 0).
 QString FormatTimeOfDay(int minutes);
 QString FormatTimeOfDay(int minutes, const TimeStyle& style);
-
-// The device's error text for an error number ("" for numbers the device does not use).
-QString DeviceErrorText(int number);
-// Shows DeviceErrorText in a modal box (program's title, OK only, no icon) through the prompt seam.
-void ShowDeviceError(int number);

@@ -1,11 +1,11 @@
 #include "schedules/WSControl.h"
 
+#include "app/Globals.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <QComboBox>

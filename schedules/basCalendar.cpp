@@ -1,13 +1,9 @@
 #include "schedules/basCalendar.h"
 
-#include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
-#include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "schedules/frmMonthTemplate.h"
-#include "schedules/frmYearView.h"
 
 #include <QDate>
 #include <QDrag>
@@ -15,8 +11,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMimeData>
-#include <QPushButton>
-#include <algorithm>
 
 int gTodayMonth = 0;
 int gTodayYear = 0;
@@ -94,166 +88,6 @@ void WriteMonthMarks(jet::Database db, int month, int shownDays, const MonthMark
 
 }  // namespace calendar
 
-using namespace calendar;
-
-namespace {
-
-frmYearView* YearWindow() { return qobject_cast<frmYearView*>(forms::Forms::Find(QStringLiteral("frmYearView"))); }
-
-}  // namespace
-
-void LoadCalendar(frmYearView* year, const QDate& today) {
-    gCalendarsRS = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Calendars ORDER BY Month,Day"));
-    gTodayYear = today.year();
-    gTodayMonth = today.month();
-    const CalendarMarks marks = ReadCalendarMarks(gProjectDB);
-    for (int p = 1; p <= 12; ++p) DrawYearMonth(year, marks, MonthAtPosition(p, gTodayMonth), p);
-}
-
-void DrawYearMonth(frmYearView* year, const CalendarMarks& marks, int month, int position) {
-    if (!year) return;
-    const int y = YearShown(month, gTodayMonth, gTodayYear);
-    year->lblMonth[position]->setText(MonthTitle(month, y));
-    year->lblMonth[position]->setProperty("Tag", QString::number(month));
-    const std::array<int, 42> days = MonthCells(month, y);
-    const MonthMarks stored = marks.value(month);
-    for (int i = 0; i < 42; ++i) {
-        DayCell* cell = year->Cell(position, i);
-        const int d = days[static_cast<size_t>(i)];
-        if (d == 0) {
-            cell->Blank();
-            continue;
-        }
-        cell->setText(QString::number(d));
-        cell->shown = true;
-        cell->show();
-        const auto it = stored.constFind(d);
-        cell->SetMark(it == stored.constEnd() ? QString() : QString::number(*it));
-    }
-    gMonthChanged[static_cast<size_t>(position)] = 0;
-}
-
-void DrawYearMonth(int month, int position) {
-    frmYearView* year = YearWindow();
-    if (!year || gProjectDB.IsNothing()) return;
-    DrawYearMonth(year, ReadCalendarMarks(gProjectDB), month, position);
-}
-
-void SetDayColors(forms::Form* form, int position) {
-    if (auto* page = qobject_cast<frmMonthTemplate*>(form)) {
-        for (int i = 0; i < 42; ++i)
-            if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) page->DayNormal(i);
-        return;
-    }
-    auto* year = qobject_cast<frmYearView*>(form);
-    if (!year) return;
-    for (int p = 1; p <= 12; ++p) {
-        if (position != 0 && p != position) continue;
-        for (int i = 0; i < 42; ++i)
-            if (year->Cell(p, i)->shown) year->Cell(p, i)->Normal();
-    }
-}
-
-frmMonthTemplate* ShowMonth(int month, int position, int year) {
-    frmYearView* yv = YearWindow();
-    if (!yv || gProjectDB.IsNothing()) return nullptr;
-    QHash<int, int> weekmap;
-    {
-        jet::Recordset wm = gProjectDB.OpenRecordset(QStringLiteral("Weekmap"), jet::dbOpenSnapshot);
-        static const char* fields[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
-        if (!wm.AtEOF())
-            for (int c = 0; c < 7; ++c) weekmap.insert(c, vb::NzInt(wm.Value(QLatin1String(fields[c]))));
-        wm.Close();
-    }
-    auto* page = new frmMonthTemplate;
-    page->SetCaption(yv->lblMonth[position]->text());
-    page->Tag = yv->lblMonth[position]->property("Tag").toString() + QLatin1Char(',') + QString::number(position);
-    page->lblMonth->setText(yv->lblMonth[position]->text());
-    page->lblMonth->setProperty("Tag", yv->lblMonth[position]->property("Tag"));
-    forms::Forms::Adopt(page);
-    const QLocale locale;
-    for (int i = 0; i < 42; ++i) {
-        DayCell* cell = yv->Cell(position, i);
-        QLabel* panel = page->pnlDayHolder[static_cast<size_t>(i)];
-        QLabel* label = page->lblSchedule[static_cast<size_t>(i)];
-        panel->setText(cell->text());
-        panel->setProperty("Tag", cell->text());
-        panel->setEnabled(cell->shown);
-        if (cell->shown && !cell->mark.isEmpty()) {
-            label->setText(ScheduleName(cell->mark.toInt()));
-            label->setProperty("Tag", cell->mark);
-        } else {
-            label->clear();
-            label->setProperty("Tag", QString());
-        }
-        const int day = cell->text().toInt();
-        if (cell->shown && day <= 7) {
-            const int c = i % 7;
-            const QDate date(year, month, day);
-            page->lblWeekday[static_cast<size_t>(c)]->setText(locale.dayName(date.dayOfWeek(), QLocale::ShortFormat));
-            const int schedule = weekmap.value(c);
-            page->lblDefault[static_cast<size_t>(c)]->setText(ScheduleName(schedule));
-            page->lblDefault[static_cast<size_t>(c)]->setProperty("Tag", QString::number(schedule));
-        }
-    }
-    page->Show(forms::vbModeless);
-    return page;
-}
-
-void SaveCalendarUndo(int position) {
-    frmYearView* year = YearWindow();
-    gCalendarUndoMarks.clear();
-    gCalendarUndoTaken = true;
-    if (!year) return;
-    for (int p = 1; p <= 12; ++p) {
-        if (position != 0 && p != position) continue;
-        std::array<QString, 42>& copy = gCalendarUndoMarks[p];
-        for (int i = 0; i < 42; ++i) copy[static_cast<size_t>(i)] = year->Cell(p, i)->mark;
-    }
-    events::DoEvents();
-}
-
-void CalendarUndo(int position) {
-    frmYearView* year = YearWindow();
-    if (!year || !gCalendarUndoTaken) return;
-    for (int p = 1; p <= 12; ++p) {
-        if (position != 0 && p != position) continue;
-        const auto it = gCalendarUndoMarks.constFind(p);
-        if (it == gCalendarUndoMarks.constEnd()) continue;
-        bool changed = false;
-        for (int i = 0; i < 42; ++i) {
-            DayCell* cell = year->Cell(p, i);
-            if (!cell->shown) continue;
-            const QString& mark = (*it)[static_cast<size_t>(i)];
-            if (cell->mark != mark) changed = true;
-            cell->SetMark(mark);
-        }
-        // Marks that differ from what was saved again need writing.
-        if (changed) {
-            gMonthChanged[static_cast<size_t>(p)] = 1;
-            gSaved = vb::False;
-        }
-    }
-}
-
-void CalendarEdit(int command) {
-    if (command != 3) return;
-    frmYearView* year = YearWindow();
-    if (!year) return;
-    SaveCalendarUndo(0);
-    events::DoEvents();
-    for (int p = 1; p <= 12; ++p) {
-        for (int i = 0; i < 42; ++i) {
-            DayCell* cell = year->Cell(p, i);
-            if (!cell->IsHighlighted()) continue;
-            cell->SetMark(QString());
-            cell->Normal();
-            gMonthChanged[static_cast<size_t>(p)] = 1;
-            gSaved = vb::False;
-        }
-    }
-}
-
 void StartScheduleDrag(QListWidget* list, QLabel* dragLabel) {
     QListWidgetItem* item = list->currentItem();
     if (!item) return;
@@ -274,45 +108,4 @@ forms::Form* DayViewOrExplain() {
                    ui::vbOKOnly + ui::vbInformation);
     }
     return view;
-}
-
-void SaveMonth(forms::Form* form, int position) {
-    if (gProjectDB.IsNothing()) return;
-    if (auto* page = qobject_cast<frmMonthTemplate*>(form)) {
-        const int month = page->Month();
-        MonthMarks marks;
-        int shownDays = 0;
-        for (int i = 0; i < 42; ++i) {
-            const int day = page->pnlDayHolder[static_cast<size_t>(i)]->property("Tag").toString().toInt();
-            shownDays = std::max(shownDays, day);
-            const QString tag = page->lblSchedule[static_cast<size_t>(i)]->property("Tag").toString();
-            if (!tag.isEmpty() && day > 0) marks.insert(day, tag.toInt());
-        }
-        WriteMonthMarks(gProjectDB, month, shownDays, marks);
-        return;
-    }
-    auto* year = qobject_cast<frmYearView*>(form);
-    if (!year) return;
-    auto saveBlock = [year](int p) {
-        const int month = year->lblMonth[p]->property("Tag").toString().toInt();
-        if (month < 1 || month > 12) return;
-        MonthMarks marks;
-        int shownDays = 0;
-        for (int i = 0; i < 42; ++i) {
-            DayCell* cell = year->Cell(p, i);
-            if (!cell->shown) continue;
-            const int day = cell->text().toInt();
-            shownDays = std::max(shownDays, day);
-            if (!cell->mark.isEmpty()) marks.insert(day, cell->mark.toInt());
-        }
-        WriteMonthMarks(gProjectDB, month, shownDays, marks);
-        gMonthChanged[static_cast<size_t>(p)] = 0;
-        gSaved = vb::False;
-    };
-    if (position >= 1 && position <= 12) {
-        saveBlock(position);
-        return;
-    }
-    for (int p = 1; p <= 12; ++p)
-        if (gMonthChanged[static_cast<size_t>(p)]) saveBlock(p);
 }

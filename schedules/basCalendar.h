@@ -3,8 +3,9 @@
 //
 // This module holds what the year window (frmYearView) and the month pages (frmMonthTemplate) share:
 // the month-block layout, the schedule colours and names, the reading and writing of a month's rows,
-// the module state, and the procedures that draw, recolour, copy, restore, delete and save day cells.
-// The layout and storage helpers need no window, so tests call them directly.
+// the module state, the schedule drag and the way to the day view. Nothing here knows the two
+// windows: they call it, and the year window's procedures that draw, recolour, copy, restore, delete
+// and save its day cells are its own (frmYearView.h).
 #pragma once
 
 #include "platform/jet/jet.h"
@@ -19,10 +20,11 @@
 #include <array>
 
 class QListWidget;
-class frmYearView;
-class frmMonthTemplate;
 namespace forms { class Form; }
 class QLabel;
+
+// The private MIME type a dragged schedule travels under: "<index>\t<name>".
+inline constexpr const char* kScheduleMime = "application/x-tavinor-schedule";
 
 namespace calendar {
 
@@ -68,24 +70,9 @@ extern bool gCalendarUndoTaken;
 
 // ---- Procedures ---------------------------------------------------------------------------
 
-// The year window's procedures: open gCalendarsRS, take today, draw the twelve blocks. `today` is
-// the date to take (QDate::currentDate() in the program; tests pass their own).
-void LoadCalendar(frmYearView* year, const QDate& today);
-void DrawYearMonth(frmYearView* year, const calendar::CalendarMarks& marks, int month, int position);
-// Redraws one block from the table (a month page after it saved).
-void DrawYearMonth(int month, int position);
-// Clears highlights: of a month page, or of block p (0: all twelve) of the year window.
-void SetDayColors(forms::Form* form, int position);
-// Opens a new month page for block p.
-frmMonthTemplate* ShowMonth(int month, int position, int year);
-void SaveCalendarUndo(int position);
-void CalendarUndo(int position);
-void CalendarEdit(int command);
 // Starts dragging the schedule current in `list`; `dragLabel` shows its name and keeps its index in
 // Tag while the drag lasts.
 void StartScheduleDrag(QListWidget* list, QLabel* dragLabel);
 // The day view of the schedules, loaded; where this program has none, nullptr after the pointer
 // is back to the arrow and the user was told so.
 forms::Form* DayViewOrExplain();
-// Writes day marks: a month page's month, or block p (0: every changed block) of the year window.
-void SaveMonth(forms::Form* form, int position);

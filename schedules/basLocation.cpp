@@ -1,6 +1,6 @@
 #include "schedules/basLocation.h"
 
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include <QStringList>
 #include <cmath>

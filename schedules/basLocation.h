@@ -33,8 +33,8 @@ int DstOrdinalCode(const QString& text);
 // The correction-amount list: "NONE", "30 mins", "1 hour", "90 mins", "2 hours" (position x 30 min).
 const std::array<const char*, 5>& CorrectionAmounts();
 
-// A typed rule time normalised through the shell's time normaliser ("" after its message when the
-// text is no time).
+// A typed rule time normalised through the program's time normaliser, app/FormatTime.h ("" after its
+// message when the text is no time).
 QString NormalizeRuleTime(const QString& text);
 // Minutes after midnight of a normalised rule time; -1 when it is none.
 int RuleTimeMinutes(const QString& text);

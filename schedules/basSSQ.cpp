@@ -2,10 +2,8 @@
 
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
-#include "project/ProjectGlobals.h"
 
 #include <QString>
-#include "schedules/frmSSQ.h"
 
 SSQSteps gSSQSteps{};
 SSQSteps gSSQTempSteps{};
@@ -23,10 +21,6 @@ int gSSQUndoSession = -1;
 }  // namespace
 
 namespace {
-
-frmSSQ* Editor() { return qobject_cast<frmSSQ*>(forms::Forms::Find(QStringLiteral("frmSSQ"))); }
-
-void MarkChanged() { gSaved = vb::False; }
 
 SSQStep Empty() { return SSQStep{vb::True, -1, 0, 0}; }
 
@@ -161,74 +155,4 @@ int SSQWriteSteps(jet::Database db, SSQSteps& steps) {
         ++written;
     }
     return written;
-}
-
-// ---- The editor's procedures ----------------------------------------------------------------------
-
-void LoadSSQGrid() {
-    if (frmSSQ* editor = Editor()) editor->LoadGrid();
-}
-
-void SSQUndo() {
-    SSQRestoreUndo();
-    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
-}
-
-void SSQInsertStep(int n) {
-    SSQInsertSteps(n);
-    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
-    MarkChanged();
-}
-
-void SSQDeleteStep(int n) {
-    SSQDeleteSteps(n);
-    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
-    MarkChanged();
-}
-
-void SSQCopyStep(int n, bool copyOnly) {
-    SSQCopySteps(n, copyOnly);
-    if (frmSSQ* editor = Editor()) {
-        editor->RefreshGrid();
-        editor->SetCurrentColumn(1);
-    }
-    MarkChanged();
-}
-
-void SSQPasteStep(int n) {
-    SSQPasteSteps(n);
-    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
-    MarkChanged();
-}
-
-void SSQEditCommand(int index) {
-    frmSSQ* editor = Editor();
-    if (!editor) return;
-    editor->CommitEdit();
-    const int n = editor->CurrentStep();
-    if (n < 1) return;
-    switch (index) {
-    case 0:
-        SSQSaveUndo();
-        SSQCopyStep(n, false);
-        break;
-    case 1: SSQCopyStep(n, true); break;
-    case 2:
-        SSQSaveUndo();
-        SSQPasteStep(n);
-        break;
-    case 3:
-        if (editor->CurrentColumn() == 11) {
-            editor->DeleteInHoldCell();
-            break;
-        }
-        SSQSaveUndo();
-        SSQDeleteStep(n);
-        break;
-    case 4:
-        SSQSaveUndo();
-        SSQInsertStep(n);
-        break;
-    default: break;
-    }
 }

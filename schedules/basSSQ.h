@@ -1,6 +1,7 @@
 // The super sequence of the open project in memory: 60 steps (scene, units, hold), the one-step
-// clipboard, the one-level undo copy and the five edit commands. The step arithmetic needs no
-// window; the procedures named as the editor's menu calls them refresh the editor's grid afterwards.
+// clipboard, the one-level undo copy, the step arithmetic of the five edit commands, and the reading
+// and writing of the steps. Nothing here needs or calls a window: the editor (frmSSQ) calls these
+// and refreshes its grid afterwards.
 #pragma once
 
 #include "platform/jet/jet.h"
@@ -54,12 +55,3 @@ int SSQUnitColumnTwips(int type);
 void SSQReadSteps(jet::Database db, SSQSteps& steps, int& runMode);
 // Writes the changed steps and clears their Changed flags. Returns how many were written.
 int SSQWriteSteps(jet::Database db, SSQSteps& steps);
-
-// The editor's procedures (frmSSQ must be loaded for the grid refresh).
-void LoadSSQGrid();
-void SSQUndo();
-void SSQInsertStep(int n);
-void SSQDeleteStep(int n);
-void SSQCopyStep(int n, bool copyOnly);
-void SSQPasteStep(int n);
-void SSQEditCommand(int index);

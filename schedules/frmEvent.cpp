@@ -4,7 +4,7 @@
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
+#include "app/Strings.h"
 #include "schedules/DayViewSelection.h"
 #include "schedules/EventsStore.h"
 #include "schedules/Rs232.h"

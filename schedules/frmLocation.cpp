@@ -8,8 +8,8 @@
 #include "schedules/basLocation.h"
 #include "schedules/Rs232.h"
 #include "schedules/frmWeekmap.h"
-#include "shell/Globals.h"
-#include "shell/Strings.h"
+#include "app/Globals.h"
+#include "app/Strings.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,11 @@
 #include "schedules/frmMonthTemplate.h"
 
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basCalendar.h"
-#include "schedules/frmYearView.h"
-#include "shell/Strings.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 using namespace calendar;
 
@@ -41,8 +41,6 @@ int DraggedSchedule(const QMimeData* mime, QString* name) {
     if (name) *name = text.section(QLatin1Char('\t'), 1);
     return ok ? index : -1;
 }
-
-frmYearView* YearWindow() { return qobject_cast<frmYearView*>(forms::Forms::Find(QStringLiteral("frmYearView"))); }
 
 }  // namespace
 
@@ -154,17 +152,16 @@ void frmMonthTemplate::Form_Activate() {
 void frmMonthTemplate::StoreChanges() {
     if (mChanged) {
         try {
-            SaveMonth(this, Position());
+            WriteMonth();
         } catch (const vb::Error& e) {
             // The marks stay on the page (still changed) for the next occasion.
             ShowWriteFailure(QStringLiteral("The calendar of %1").arg(QLocale::c().monthName(Month())), e);
             return;
         }
-        frmYearView* year = YearWindow();
-        if (year && year->isVisible()) DrawYearMonth(Month(), Position());
+        emit monthWritten(Month(), Position());
         mChanged = false;
     }
-    if (frmYearView* year = YearWindow()) SetDayColors(year, Position());
+    emit changesStored(Position());
     mSelectionShown = false;
 }
 
@@ -188,7 +185,7 @@ void frmMonthTemplate::Form_Unload(int& cancel) {
     cancel = gKeepFormsOpen ? 1 : 0;
     if (!cancel) {
         done_ = true;
-        if (frmYearView* year = YearWindow()) year->PageClosed(Position());
+        emit closed(Position());
     }
 }
 
@@ -197,6 +194,25 @@ void frmMonthTemplate::cmdDone_Click() {
     Hide();
     StoreChanges();
     forms::Forms::Unload(this);
+}
+
+void frmMonthTemplate::WriteMonth() {
+    if (gProjectDB.IsNothing()) return;
+    const int month = Month();
+    MonthMarks marks;
+    int shownDays = 0;
+    for (int i = 0; i < 42; ++i) {
+        const int day = pnlDayHolder[static_cast<size_t>(i)]->property("Tag").toString().toInt();
+        shownDays = std::max(shownDays, day);
+        const QString tag = lblSchedule[static_cast<size_t>(i)]->property("Tag").toString();
+        if (!tag.isEmpty() && day > 0) marks.insert(day, tag.toInt());
+    }
+    WriteMonthMarks(gProjectDB, month, shownDays, marks);
+}
+
+void frmMonthTemplate::ClearHighlights() {
+    for (int i = 0; i < 42; ++i)
+        if (pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) DayNormal(i);
 }
 
 void frmMonthTemplate::DayNormal(int day) {
@@ -317,7 +333,7 @@ void frmMonthTemplate::MouseDown(int target, bool ctrl) {
             if (!mLastCtrlClick) {
                 if (mLastDayIndex != target) DayNormal(mLastDayIndex);
             } else {
-                SetDayColors(this, 0);
+                ClearHighlights();
             }
         }
         if (mLastDayIndex != target) DayHighlight(target);
@@ -354,7 +370,7 @@ void frmMonthTemplate::KeyDown(int key) {
         break;
     default:
         if (mSelectionShown) {
-            SetDayColors(this, Month());
+            ClearHighlights();
             mSelectionShown = false;
         }
         break;
@@ -405,7 +421,7 @@ void frmMonthTemplate::cmdShow_Click() {
 
 void frmMonthTemplate::StartDrag() {
     if (mSelectionShown) {
-        SetDayColors(this, Month());
+        ClearHighlights();
         mSelectionShown = false;
     }
     StartScheduleDrag(listSchedule, lblScheduleDrag);

@@ -1,7 +1,8 @@
 // The month page: one month of the calendar of exceptions at a large scale, opened from a month
 // button of the year window, a new window each time. Schedules are dropped on days, weekday columns
 // and the title; Delete removes the selected days' exceptions and Backspace takes back the latest
-// change. The page writes its month when it is closed or deactivated.
+// change. The page writes its month when it is closed or deactivated, and reports back to the year
+// window that opened it by signals (it knows no year window).
 #pragma once
 
 #include "platform/forms.h"
@@ -57,11 +58,24 @@ public:
     int mLastDayIndex = 0;
     int mHoverHeading = 0;
 
+    // Writes the page's month (day marks of its labels) to the project.
+    void WriteMonth();
+    // Clears the highlights of every shown day.
+    void ClearHighlights();
+
     // Colours of a day panel and its schedule label.
     void DayNormal(int day);
     void DayHighlight(int day);
     void HeadingColour(int column, bool highlighted);
     void TitleColour(bool highlighted);
+
+signals:
+    // The page wrote its month (block `position` of the year window).
+    void monthWritten(int month, int position);
+    // The page stored its changes (written or none to write) and its selection is over.
+    void changesStored(int position);
+    // The page was unloaded.
+    void closed(int position);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

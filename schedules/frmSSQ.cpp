@@ -1,15 +1,15 @@
 #include "schedules/frmSSQ.h"
 
+#include "app/EditOptions.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -489,4 +489,83 @@ namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
 [[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmSSQ")) ||
                                           (forms::Forms::Register(QStringLiteral("frmSSQ"), [] { return new frmSSQ; }), true);
+}
+
+// ---- The editor's procedures ----------------------------------------------------------------------
+// The step arithmetic of basSSQ, then the grid's refresh.
+
+namespace {
+
+frmSSQ* Editor() { return qobject_cast<frmSSQ*>(forms::Forms::Find(QStringLiteral("frmSSQ"))); }
+
+void MarkChanged() { gSaved = vb::False; }
+
+}  // namespace
+
+void LoadSSQGrid() {
+    if (frmSSQ* editor = Editor()) editor->LoadGrid();
+}
+
+void SSQUndo() {
+    SSQRestoreUndo();
+    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
+}
+
+void SSQInsertStep(int n) {
+    SSQInsertSteps(n);
+    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
+    MarkChanged();
+}
+
+void SSQDeleteStep(int n) {
+    SSQDeleteSteps(n);
+    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
+    MarkChanged();
+}
+
+void SSQCopyStep(int n, bool copyOnly) {
+    SSQCopySteps(n, copyOnly);
+    if (frmSSQ* editor = Editor()) {
+        editor->RefreshGrid();
+        editor->SetCurrentColumn(1);
+    }
+    MarkChanged();
+}
+
+void SSQPasteStep(int n) {
+    SSQPasteSteps(n);
+    if (frmSSQ* editor = Editor()) editor->RefreshGrid();
+    MarkChanged();
+}
+
+void SSQEditCommand(int index) {
+    frmSSQ* editor = Editor();
+    if (!editor) return;
+    editor->CommitEdit();
+    const int n = editor->CurrentStep();
+    if (n < 1) return;
+    switch (index) {
+    case 0:
+        SSQSaveUndo();
+        SSQCopyStep(n, false);
+        break;
+    case 1: SSQCopyStep(n, true); break;
+    case 2:
+        SSQSaveUndo();
+        SSQPasteStep(n);
+        break;
+    case 3:
+        if (editor->CurrentColumn() == 11) {
+            editor->DeleteInHoldCell();
+            break;
+        }
+        SSQSaveUndo();
+        SSQDeleteStep(n);
+        break;
+    case 4:
+        SSQSaveUndo();
+        SSQInsertStep(n);
+        break;
+    default: break;
+    }
 }

@@ -79,3 +79,13 @@ private:
     bool moving_ = false;
     int unloadMode_ = -1;
 };
+
+// The editor's procedures as its menus call them: each runs the step arithmetic of basSSQ, then
+// refreshes the loaded editor's grid (nothing when frmSSQ is not loaded).
+void LoadSSQGrid();
+void SSQUndo();
+void SSQInsertStep(int n);
+void SSQDeleteStep(int n);
+void SSQCopyStep(int n, bool copyOnly);
+void SSQPasteStep(int n);
+void SSQEditCommand(int index);

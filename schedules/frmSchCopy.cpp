@@ -4,7 +4,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
+#include "app/Strings.h"
 #include "schedules/EventsStore.h"
 
 #include <QApplication>

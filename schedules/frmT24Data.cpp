@@ -1,10 +1,10 @@
 #include "schedules/frmT24Data.h"
 
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "schedules/frmWeekmap.h"
 
+#include "app/Strings.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
 
 #include <QButtonGroup>
 #include <QDate>

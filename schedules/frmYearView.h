@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "schedules/basCalendar.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -13,9 +14,6 @@ class QListWidget;
 class QPushButton;
 class QGroupBox;
 class frmMonthTemplate;
-
-// The private MIME type a dragged schedule travels under: "<index>\t<name>".
-inline constexpr const char* kScheduleMime = "application/x-tavinor-schedule";
 
 // One day cell of a month block: the day number, its mark (the ScheduleIndex of its exception as
 // text, "" for none), whether it is shown and whether it is highlighted (selected).
@@ -94,5 +92,24 @@ private:
     std::array<std::array<QString, 42>, 13> mYearUndo{};
     std::array<QPointer<frmMonthTemplate>, 13> pages_{};
 };
+
+// ---- The year window's procedures ------------------------------------------------------------
+
+// Open gCalendarsRS, take today, draw the twelve blocks. `today` is the date to take
+// (QDate::currentDate() in the program; tests pass their own).
+void LoadCalendar(frmYearView* year, const QDate& today);
+void DrawYearMonth(frmYearView* year, const calendar::CalendarMarks& marks, int month, int position);
+// Redraws one block of the loaded year window from the table (a month page after it saved).
+void DrawYearMonth(int month, int position);
+// Clears highlights: of a month page, or of block p (0: all twelve) of the year window.
+void SetDayColors(forms::Form* form, int position);
+// Opens a new month page for block p of the loaded year window; the page reports back to it.
+frmMonthTemplate* ShowMonth(int month, int position, int year);
+// The Edit menu's Delete and Undo on the loaded year window's highlighted days.
+void SaveCalendarUndo(int position);
+void CalendarUndo(int position);
+void CalendarEdit(int command);
+// Writes day marks: a month page's month, or block p (0: every changed block) of the year window.
+void SaveMonth(forms::Form* form, int position);
 
 void RegisterCalendarForms();

@@ -1,5 +1,7 @@
 #include "setup/frmLoadSchedule.h"
 
+#include "app/EditOptions.h"
+#include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
@@ -11,8 +13,6 @@
 #include "project/QTVKPX.h"
 #include "setup/PanelService.h"
 #include "setup/UnitModels.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>

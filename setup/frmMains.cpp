@@ -1,5 +1,7 @@
 #include "setup/frmMains.h"
 
+#include "app/ContextIDs.h"
+#include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
@@ -9,8 +11,6 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "setup/UnitTables.h"
-#include "shell/ContextIDs.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "shell/MenuState.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 const char* const kLinkItems[16] = {"pOLDetails", "pOLWSDets", "pOLEvents", "pAfterHours", "pOlLocation", "pOLSupSeq",
                                     "pOLPreset",  "pSystemStatus", "pTerminal", "pTransfer", "h4", "h6", "h7",

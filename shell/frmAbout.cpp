@@ -1,8 +1,8 @@
 #include "shell/frmAbout.h"
 
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "shell/Artwork.h"
-#include "shell/Strings.h"
 
 #include <QFrame>
 #include <QLabel>

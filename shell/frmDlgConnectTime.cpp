@@ -1,11 +1,11 @@
 #include "shell/frmDlgConnectTime.h"
 
+#include "app/Globals.h"
+#include "app/Preferences.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/vb.h"
-#include "shell/Globals.h"
 #include "shell/KeyFilter.h"
-#include "shell/Preferences.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

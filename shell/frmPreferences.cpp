@@ -1,15 +1,15 @@
 #include "shell/frmPreferences.h"
 
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/Preferences.h"
+#include "app/Strings.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 #include "shell/KeyFilter.h"
-#include "shell/Preferences.h"
-#include "shell/Strings.h"
 #include "shell/mdiStart.h"
 
 #include <QComboBox>

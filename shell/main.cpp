@@ -1,10 +1,10 @@
 // The program: one QApplication, the splash window, then the window events until the main window's
 // Unload ends the run. An exception that escapes an event handler is reported and the program goes
 // on (platform/guard.h).
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/guard.h"
 #include "shell/AppStart.h"
-#include "shell/Globals.h"
 
 #include <QDir>
 

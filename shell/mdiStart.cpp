@@ -1,5 +1,11 @@
 #include "shell/mdiStart.h"
 
+#include "app/ContextIDs.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -13,13 +19,7 @@
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
 #include "shell/Artwork.h"
-#include "shell/ContextIDs.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
+#include "shell/EditRouter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -622,6 +622,8 @@ void mdiStart::BuildStatusBar() {
 
 void mdiStart::Form_Load() {
     gMain = this;
+    // The rest of the program reaches this window through the seams from now on.
+    InstallSeams();
     forms::Forms::SetMdiArea(mdiArea_);
     ui::SetPromptParent(this);
 
@@ -752,6 +754,30 @@ void mdiStart::Form_QueryUnload(int& cancel, int unloadMode) {
     fExit_Click();
     inCloseRequest_ = false;
     if (!exitConfirmed_) cancel = 1;
+}
+
+void mdiStart::InstallSeams() {
+    MainWindowServices services;
+    services.window = this;
+    services.caption = [this] { return Caption(); };
+    services.setCaption = [this](const QString& caption) { SetCaption(caption); };
+    services.layoutStatusBar = [this] { LayoutStatusBar(); };
+    services.bars = [this] { return Bars(); };
+    services.backColor = [this] { return BackColor(); };
+    services.unload = [this] {
+        // Inside the close box's request the Exit command only confirms; the request then unloads.
+        if (InCloseRequest()) {
+            ConfirmExit();
+            return;
+        }
+        forms::Forms::Unload(this, forms::vbFormCode);
+    };
+    InstallMainWindowServices(std::move(services));
+    InstallShowMenus([](int editMenus, int onlineMenus, int forceOnline, int forcedVisible) {
+        // A main window unloaded since is loaded again, as at the first call.
+        if (mdiStart* main = mdiStart::Get())
+            main->ApplyMenuState(ComputeMenuState(CurrentMenuInputs(editMenus, onlineMenus, forceOnline, forcedVisible)));
+    });
 }
 
 void mdiStart::Form_Unload(int& cancel) {

@@ -1,10 +1,11 @@
 // The main window: menu bar, four toolbars with the hint balloon, the child-window area and the
-// status bar. It is loaded by the first ShowMenus call of the start screen and its Unload ends the
-// program.
+// status bar. It is loaded by the first ShowMenus call of the start screen, installs its side of the
+// seams the rest of the program reaches it through (app/MainWindowServices.h, app/ShowMenus.h) when
+// it loads, and its Unload ends the program.
 #pragma once
 
+#include "app/GenericSupport.h"
 #include "platform/forms.h"
-#include "shell/GenericSupport.h"
 #include "shell/MenuState.h"
 
 #include <QHash>
@@ -110,6 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Installs this window's side of the seams the rest of the program reaches it through.
+    void InstallSeams();
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();

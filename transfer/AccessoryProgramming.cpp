@@ -1,10 +1,10 @@
 #include "transfer/AccessoryProgramming.h"
 
+#include "app/Globals.h"
+#include "app/Strings.h"
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
-#include "shell/Globals.h"
-#include "shell/Strings.h"
 
 namespace transfer {
 

@@ -1,10 +1,10 @@
 #include "transfer/ImageBlocks.h"
 
+#include "app/Strings.h"
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "schedules/Rs232.h"
-#include "shell/Strings.h"
 #include "transfer/MemoryMap.h"
 
 #include <QHash>

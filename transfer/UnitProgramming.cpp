@@ -1,10 +1,10 @@
 #include "transfer/UnitProgramming.h"
 
+#include "app/Strings.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "setup/UnitModels.h"
 #include "setup/UnitTables.h"
-#include "shell/Strings.h"
 
 #include <QHash>
 #include <QMap>

@@ -3,8 +3,8 @@
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Strings.h"
+#include "app/GenericSupport.h"
+#include "app/Strings.h"
 #include "link/MainLink.h"
 #include "transfer/TransferFlags.h"
 

@@ -1,5 +1,9 @@
 #include "wizard/ProjectBuild.h"
 
+#include "app/GenericSupport.h"
+#include "app/MainWindowServices.h"
+#include "app/ShowMenus.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/textcap.h"
@@ -10,10 +14,6 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
-#include "shell/GenericSupport.h"
-#include "shell/MainWindowServices.h"
-#include "shell/ShowMenus.h"
-#include "shell/Strings.h"
 
 #include <QMdiArea>
 #include <algorithm>

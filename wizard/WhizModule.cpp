@@ -1,9 +1,9 @@
 #include "wizard/WhizModule.h"
 
+#include "app/Strings.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Strings.h"
 
 WizardAnswers gWizardAnswers;
 QString gWizardCurrentPage;

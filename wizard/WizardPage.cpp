@@ -1,9 +1,9 @@
 #include "wizard/WizardPage.h"
 
+#include "app/GenericSupport.h"
+#include "app/MainWindowServices.h"
+#include "app/Strings.h"
 #include "platform/events.h"
-#include "shell/GenericSupport.h"
-#include "shell/MainWindowServices.h"
-#include "shell/Strings.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 

@@ -1,6 +1,8 @@
 // The wizard's pages: the start page and the question pages. Each page stores its answers into
 // gWizardAnswers first and then moves on; the per-item logic of the unit, accessory and panel pages
 // lives in WhizModule, the build in ProjectBuild.
+#include "app/GenericSupport.h"
+#include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/jet/jet.h"
 #include "platform/textcap.h"
@@ -8,8 +10,6 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
-#include "shell/GenericSupport.h"
-#include "shell/Strings.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 #include "wizard/WizardPage.h"

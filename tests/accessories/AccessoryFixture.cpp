@@ -1,5 +1,6 @@
 #include "AccessoryFixture.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -7,7 +8,6 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>

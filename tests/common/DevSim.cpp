@@ -1,8 +1,8 @@
 #include "common/DevSim.h"
 
+#include "app/Globals.h"
 #include "link/Protocol.h"
 #include "platform/profile.h"
-#include "shell/Globals.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

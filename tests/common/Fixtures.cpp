@@ -1,10 +1,10 @@
 #include "Fixtures.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The DevSim fixture points the program's settings at the simulator.
 #include "Wire.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "platform/profile.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "schedules/basCalendar.h"
 #include "setup/PanelService.h"
 #include "setup/UnitAddressPlanner.h"
-#include "shell/Globals.h"
+#include "app/Globals.h"
 #include "shell/mdiStart.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"

@@ -6,10 +6,10 @@
 #include "link/LinkRun.h"
 #include "link/SerialComm.h"
 #include "platform/profile.h"
-#include "shell/GenericSupport.h"
-#include "shell/Preferences.h"
-#include "schedules/Rs232.h"
-#include "shell/Globals.h"
+#include "app/GenericSupport.h"
+#include "app/Preferences.h"
+#include "link/DeviceErrors.h"
+#include "app/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "platform/forms.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
-#include "shell/ShowMenus.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/ShowMenus.h"
 #include "shell/mdiStart.h"
 
 #include <gtest/gtest.h>

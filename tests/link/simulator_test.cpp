@@ -1,6 +1,9 @@
 // The link against the device simulator over telnet on loopback and over a pty: opening and login,
 // identification, the unit and accessory scans, the drop, the Establish Communications window and
 // the terminal.
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/Preferences.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -12,9 +15,6 @@
 #include "link/frmTerm.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
-#include "shell/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -18,13 +18,13 @@
 //   gOnlineDB; CloseOnlineDB() closes gOnlineDB whoever opened it.
 #pragma once
 
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

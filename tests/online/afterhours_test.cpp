@@ -1,5 +1,6 @@
 // The after-hours view against the device simulator.
 #include "OnlineViewTest.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -9,7 +10,6 @@
 #include "online/frmOLT24Data.h"
 #include "platform/events.h"
 #include "platform/forms.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

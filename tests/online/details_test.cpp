@@ -1,5 +1,7 @@
 // The unit-details window: its cells on their own, then against the device simulator.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -9,8 +11,6 @@
 #include "online/frmOLDetails.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

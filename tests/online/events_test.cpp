@@ -1,6 +1,8 @@
 // The today's-events view: its readers and cell texts on their own, then the window against the
 // device simulator through its controls.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -14,8 +16,6 @@
 #include "platform/resources.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // Online Scenes against the device simulator: opening, following the unit, scene selection, live
 // ramps, Save, deferred selection, the back-off, leaving and returning, and a dropped link.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -12,8 +14,6 @@
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Online Scenes shows the texts of its save options whole: the scene list and Save sit beside the
 // longer option, inside the window.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
 #include "common/Fixtures.h"
 #include "common/Layout.h"
 #include "online/frmOLPresets.h"
 #include "platform/resources.h"
-#include "shell/GenericSupport.h"
 
 #include <QComboBox>
 #include <QGroupBox>

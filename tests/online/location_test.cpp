@@ -1,5 +1,7 @@
 // The stored-location view: the rule texts on their own, then the view against the simulator.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "link/Protocol.h"
@@ -11,8 +13,6 @@
 #include "platform/resources.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

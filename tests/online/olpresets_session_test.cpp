@@ -1,5 +1,7 @@
 // The online scene editor's exchanges and online-database rows against the device simulator.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -9,8 +11,6 @@
 #include "platform/profile.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The online power-panel view: its reply readers, status verdicts, cells and bookmarks on their own,
 // then the window against the device simulator through its buttons.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -11,8 +13,6 @@
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "online/frmSystemStatus.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
-#include "shell/Globals.h"
-#include "shell/GenericSupport.h"
-#include "shell/ShowMenus.h"
+#include "app/Globals.h"
+#include "app/GenericSupport.h"
+#include "app/ShowMenus.h"
 #include "shell/mdiStart.h"
 
 #include <gtest/gtest.h>

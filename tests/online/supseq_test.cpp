@@ -1,6 +1,8 @@
 // The online super-sequence view: its readers, cell texts and button rules on their own, then the
 // window against the device simulator through its controls and the Programmer-menu command.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -12,8 +14,6 @@
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // The accessory-details window: its bookmarks and cell rules on their own, then the window against
 // the device simulator.
 #include "OnlineViewTest.h"
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -13,8 +15,6 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "Fixtures.h"
 
+#include "app/MainWindowServices.h"
 #include "project/Catalogs.h"
 #include "project/Compatibility.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
-#include "shell/MainWindowServices.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 #include "Fixtures.h"
 #include "common/Fixtures.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "project/Catalogs.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/datacontrol.h"
 #include "project/EditorGlobals.h"
@@ -8,7 +9,6 @@
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
 #include "project/frmProjInfo.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QDir>

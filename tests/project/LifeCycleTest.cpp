@@ -8,8 +8,8 @@
 #include "project/Catalogs.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "Fixtures.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "project/ProjectGlobals.h"
 #include "project/frmProjInfo.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QApplication>

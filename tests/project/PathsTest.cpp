@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 
+#include "app/Globals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectPaths.h"
-#include "shell/Globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // read back on the same simulator gives back what was sent; the save dialog cancelled; edit mode.
 #include "ReadBackFixture.h"
 
+#include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/PromptScript.h"
 #include "horarium/binding/HorariumLibrary.h"
@@ -15,7 +16,6 @@
 #include "readback/PanelReadBack.h"
 #include "readback/frmPnlPower.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
 #include "transfer/Compil.h"
 #include "transfer/ImageBlocks.h"
 #include "transfer/MemoryMap.h"

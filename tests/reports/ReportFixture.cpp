@@ -1,9 +1,9 @@
 #include "ReportFixture.h"
 
+#include "app/Globals.h"
 #include "platform/resources.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -14,7 +14,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 // Units, Zones, Scenes and Presets must then hold what was typed and nothing else.
 #include "Hands.h"
 #include "ScratchProject.h"
+#include "app/Globals.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "common/TableRows.h"
@@ -17,7 +18,6 @@
 #include "scenes/Segment7.h"
 #include "scenes/frmCopyScene.h"
 #include "scenes/frmKRVN.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmYearView.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QDate>

@@ -3,6 +3,7 @@
 // disk has room again the marks and the next save land in the project file.
 #include "ScheduleFixture.h"
 
+#include "app/Globals.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
@@ -11,7 +12,6 @@
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmWeekmap.h"
 #include "schedules/frmYearView.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <sqlite3.h>

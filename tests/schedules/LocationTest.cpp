@@ -1,11 +1,11 @@
 #include "ScheduleFixture.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basLocation.h"
 #include "schedules/frmLocation.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>

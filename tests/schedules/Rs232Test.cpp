@@ -1,4 +1,5 @@
 #include "common/PromptScript.h"
+#include "link/DeviceErrors.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "schedules/Rs232.h"

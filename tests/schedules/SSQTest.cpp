@@ -6,7 +6,7 @@
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
 #include "schedules/frmSSQ.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 // written, then File > Save: the project file holds the edits and the windows that stay keep working
 // on the new working copy.
 #include "ScheduleFixture.h"
+#include "app/Globals.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -17,7 +18,6 @@
 #include "schedules/frmT24Data.h"
 #include "schedules/frmWeekmap.h"
 #include "schedules/frmYearView.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QCheckBox>

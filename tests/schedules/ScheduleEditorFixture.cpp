@@ -1,5 +1,6 @@
 #include "ScheduleEditorFixture.h"
 
+#include "app/Globals.h"
 #include "platform/resources.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
@@ -7,7 +8,6 @@
 #include "schedules/frmEvent.h"
 #include "schedules/frmSchCopy.h"
 #include "schedules/frmSchSetup.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>

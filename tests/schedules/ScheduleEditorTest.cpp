@@ -4,7 +4,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmSchSetup.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>

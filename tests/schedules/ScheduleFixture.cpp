@@ -1,10 +1,10 @@
 #include "ScheduleFixture.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QDir>

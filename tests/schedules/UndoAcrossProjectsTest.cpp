@@ -1,6 +1,7 @@
 // Edit > Undo in the schedule editor belongs to the project (and the editor session) it was taken in:
 // a user deletes an event in one project, opens another without saving, and undoes there.
 #include "ScheduleFixture.h"
+#include "app/Globals.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -11,8 +12,7 @@
 #include "project/QTVKPX.h"
 #include "schedules/EventOutline.h"
 #include "schedules/frmSchSetup.h"
-#include "shell/EditOptions.h"
-#include "shell/Globals.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QFile>

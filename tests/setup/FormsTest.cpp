@@ -10,7 +10,7 @@
 #include "setup/PanelService.h"
 #include "setup/frmLoadSchedule.h"
 #include "setup/frmMains.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include <QApplication>
 #include <QComboBox>

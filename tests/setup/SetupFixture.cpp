@@ -1,12 +1,12 @@
 #include "SetupFixture.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <QFile>
 

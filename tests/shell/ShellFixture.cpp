@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // minimum size (a child of fixed size keeps its size), a small main window still shows every toolbar
 // button, and the status panels are as wide as their texts.
 #include "ShellFixture.h"
+#include "app/Globals.h"
+#include "app/Preferences.h"
+#include "app/ShowMenus.h"
 #include "link/LinkPanels.h"
 #include "link/SerialComm.h"
-#include "shell/Globals.h"
-#include "shell/Preferences.h"
-#include "shell/ShowMenus.h"
 #include "shell/mdiStart.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The communication log: written only while switched on, readable by its owner only, and never
 // holding the telnet login in clear.
+#include "app/Globals.h"
 #include "common/Fixtures.h"
 #include "link/CommLog.h"
 #include "link/SerialComm.h"
-#include "shell/Globals.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "QtPrint.h"
 #include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 #include "shell/mdiStart.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // CenterForm, FormatTime and MoveListItems.
+#include "app/FormatTime.h"
+#include "app/GenericSupport.h"
 #include "common/PromptScript.h"
-#include "shell/FormatTime.h"
-#include "shell/GenericSupport.h"
 
 #include <gtest/gtest.h>
 

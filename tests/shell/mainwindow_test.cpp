@@ -5,9 +5,9 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "project/ProjectGlobals.h"
-#include "shell/ContextIDs.h"
-#include "shell/Globals.h"
-#include "shell/ShowMenus.h"
+#include "app/ContextIDs.h"
+#include "app/Globals.h"
+#include "app/ShowMenus.h"
 #include "shell/frmAbout.h"
 #include "shell/mdiStart.h"
 

@@ -1,11 +1,11 @@
 // The settings file: defaults and repairs at load, the read rules, the written form, and the reply
 // time-outs derived from the communication delay.
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "app/Preferences.h"
 #include "common/Fixtures.h"
 #include "link/SerialComm.h"
 #include "platform/profile.h"
-#include "shell/GenericSupport.h"
-#include "shell/Globals.h"
-#include "shell/Preferences.h"
 
 #include <gtest/gtest.h>
 

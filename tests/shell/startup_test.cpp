@@ -6,8 +6,8 @@
 #include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>

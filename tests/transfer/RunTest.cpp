@@ -2,6 +2,8 @@
 // telnet and over the pty: what the device holds afterwards, and the ways the run stops.
 #include "TransferFixture.h"
 
+#include "app/Globals.h"
+#include "app/ShowMenus.h"
 #include "common/DevSim.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
@@ -9,8 +11,6 @@
 #include "link/SerialComm.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
-#include "shell/ShowMenus.h"
 #include "shell/mdiStart.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/Compil.h"

@@ -1,7 +1,7 @@
 #include "TransferFixture.h"
 
+#include "app/Globals.h"
 #include "project/Catalogs.h"
-#include "shell/Globals.h"
 
 #include <QDir>
 #include <QFile>

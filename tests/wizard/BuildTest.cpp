@@ -2,12 +2,12 @@
 // failures.
 #include "WizardFixture.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
-#include "shell/MainWindowServices.h"
 #include "wizard/ProjectBuild.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // The pages offscreen, driven through their cmdButton controls with scripted prompts.
 #include "WizardFixture.h"
 
+#include "app/MainWindowServices.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
-#include "shell/MainWindowServices.h"
 #include "wizard/ProjectBuild.h"
 
 #include <QApplication>

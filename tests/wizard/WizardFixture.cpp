@@ -1,10 +1,10 @@
 #include "WizardFixture.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 #include "shell/mdiStart.h"
 #include "wizard/ProjectBuild.h"
 

@@ -5,12 +5,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_accessories [google-benchmark options]
 #include "accessories/frmRemotes1.h"
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Goals: the year window over an exception on every day of the year opens in under 200 ms; a country
 // change in the location window fills its lists from the shipped cities catalog in under 50 ms.
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmLocation.h"
 #include "schedules/frmYearView.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // A full locate of eight control units (names, zones, scenes, load types) against the device
 // simulator over loopback telnet: about 230 exchanges, each ending at its last byte.
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
-#include "shell/Globals.h"
 
 #include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/SimulatorProcess.h"

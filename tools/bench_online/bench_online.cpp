@@ -3,6 +3,7 @@
 // period holds while a tick stays well under 20 ms.
 // One status tick of Online Super Sequence (":Q?", the label and the step's row): its CPU time is
 // the user-interface thread's work, which should stay under 10 ms; the real time adds the wait.
+#include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
@@ -14,7 +15,6 @@
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
-#include "shell/Globals.h"
 
 #include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/OnlineDatabase.h"

@@ -1,13 +1,13 @@
 // Update Details of the online power-panel view on one panel whose 48 circuits all carry a load
 // type, against the device simulator over loopback telnet: 49 reads, each followed by its 100 ms
 // pause. The budget is those pauses plus 10 %; "within_budget" is 1 when the slowest read kept it.
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "online/OnlinePanels.h"
 #include "online/frmOLLoadSchedule.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "shell/Globals.h"
 
 #include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/WindowBenchMain.h"

@@ -5,6 +5,7 @@
 // needs for its characters and the panel pauses.
 //
 //   bench_readback [google-benchmark options]   (template and libhorarium.so from the program folder)
+#include "app/Globals.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
@@ -18,7 +19,6 @@
 #include "readback/UnitReadBack.h"
 #include "readback/frmPnlPower.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
 #include "tools/benchsupport/LargestProject.h"
 #include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/PacedLine.h"

@@ -3,12 +3,12 @@
 // eight power panels of 48 circuits. The goal is under 2 seconds a report.
 //
 //   bench_reports [google-benchmark options]   (the template and catalogs come from the program folder)
+#include "app/Globals.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "reports/PrintRun.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QFile>

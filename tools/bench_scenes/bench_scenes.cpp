@@ -3,6 +3,7 @@
 // and one master-ramp step over a full page of the editor (goal: under 5 ms of work).
 //
 //   QT_QPA_PLATFORM=offscreen bench_scenes [google-benchmark options]
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
@@ -14,7 +15,6 @@
 #include "scenes/SceneStore.h"
 #include "scenes/Segment7.h"
 #include "scenes/frmKRVN.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The largest unit shift (a unit moved down, then five units shifted up and renumbered in every table)
 // followed by the leave pass for all eight units, on a project built from the template with full
 // zones, presets, events and buttons. The goal is well under 100 ms per round.
+#include "app/Globals.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "setup/UnitAddressPlanner.h"
 #include "setup/UnitTables.h"
-#include "shell/Globals.h"
 
 #include <QCoreApplication>
 #include <QDir>

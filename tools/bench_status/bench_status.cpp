@@ -11,7 +11,7 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
+#include "app/Globals.h"
 
 #include "tools/benchsupport/SimulatorLink.h"
 #include "tools/benchsupport/OnlineDatabase.h"

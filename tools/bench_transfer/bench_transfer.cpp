@@ -4,6 +4,7 @@
 // needs for its characters and the panel pauses.
 //
 //   bench_transfer [google-benchmark options]   (template and libhorarium.so from the program folder)
+#include "app/Globals.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
@@ -12,7 +13,6 @@
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
-#include "shell/Globals.h"
 #include "tools/benchsupport/LargestProject.h"
 #include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/PacedLine.h"

@@ -2,8 +2,8 @@
 // login. Header only.
 #pragma once
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
-#include "shell/Globals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // benchmark's folder and opened as gOnlineDB. Header only; the CMake file defines TAV_APP_DIR.
 #pragma once
 
+#include "app/Globals.h"
 #include "platform/jet/jet.h"
 #include "project/ProjectGlobals.h"
-#include "shell/Globals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // a second, both directions added up). A paced run's time against that is its ratio. Header only.
 #pragma once
 
+#include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
-#include "shell/Globals.h"
 #include "tools/benchsupport/LinkSettings.h"
 #include "tools/benchsupport/SimulatorProcess.h"
 

@@ -1,11 +1,10 @@
-// The Edit menu and the editors' popup menu hand each command to the active child window by its
-// form name. Editors that take clipboard commands register what to call.
+// What the editors offer the Edit menu and their popup menus: an editor that takes clipboard
+// commands registers what to call under its form name, and the main window's router
+// (shell/EditRouter.h) hands each command to the active child window through it.
 #pragma once
 
 #include <QString>
 #include <functional>
-
-namespace forms { class Form; }
 
 // Edit command codes.
 enum EditCode { editCut = 0, editCopy = 1, editPaste = 2, editDelete = 3, editInsert = 4 };
@@ -17,6 +16,8 @@ struct EditTarget {
     std::function<void()> undo;
 };
 void RegisterEditTarget(const QString& formName, EditTarget target);
+// What the form registered (empty functions when nothing).
+EditTarget RegisteredEditTarget(const QString& formName);
 
 // The power-panel editor's part in Delete: the address in its panel grid's current row ("" when
 // none) and the refresh of its data controls and grids afterwards.
@@ -25,14 +26,5 @@ struct PanelEditor {
     std::function<void()> refresh;
 };
 void RegisterPanelEditor(PanelEditor editor);
-
-// Carries out edit command `index` on the form. Throws when there is no form to edit.
-void EditMenu(int index, forms::Form* frm);
-// The Undo routing. Throws when there is no form.
-void EditUndo(forms::Form* frm);
-
-// Delete in a form with no editing of its own: the focused text box loses its selection, or the
-// character after the caret.
-void DeleteInTextBox(forms::Form* frm);
-// Delete in the power-panel editor.
-void DeletePanel();
+// What the power-panel editor registered last.
+const PanelEditor& RegisteredPanelEditor();

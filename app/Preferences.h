@@ -32,4 +32,6 @@ inline QString NumberText(int value) { return NumberText(static_cast<long long>(
 bool ColorFromText(const QString& text, long& color);
 // The default telnet address of the device.
 QString DefaultIPAddress();
+// The TelnetLogin of a new installation; the simulator answers it unless told another.
+inline constexpr const char* kDefaultTelnetLogin = "qzt";
 }  // namespace prefs

@@ -1,10 +1,9 @@
-#include "shell/Preferences.h"
+#include "app/Preferences.h"
 
-#include "link/Protocol.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "platform/profile.h"
 #include "platform/vb.h"
-#include "shell/Globals.h"
-#include "shell/mdiStart.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -119,7 +118,7 @@ void LoadPreferences() {
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
     if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
-    TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QLatin1String(proto::kDefaultTelnetLogin)));
+    TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QLatin1String(prefs::kDefaultTelnetLogin)));
 
     gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
     gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
@@ -132,7 +131,7 @@ void SavePreferences() {
     Write("LastFile2", LastFile2);
     Write("PresetEditor", QStringLiteral("0"));
     Write("ShowMonitorMessage", prefs::NumberText(ShowMonitorMessage));
-    const long color = mdiStart::Instance() ? mdiStart::Instance()->BackColor() : DesktopColor;
+    const long color = MainWindowBackColor(DesktopColor);
     Write("DesktopColor", prefs::NumberText(static_cast<long long>(color)));
     Write("NeedRedirectPort", prefs::NumberText(NeedRedirectPort ? 1LL : 0LL));
     Write("ConnectionWaitTime", prefs::NumberText(ConnectionWaitTime));

@@ -1,4 +1,4 @@
-// Path, program and preference globals of the shell, set at start-up and by the settings code.
+// Path, program and preference globals of the program, set at start-up and by the settings code.
 #pragma once
 
 #include <QString>

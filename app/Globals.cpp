@@ -1,4 +1,4 @@
-#include "shell/Globals.h"
+#include "app/Globals.h"
 
 QString gWinDir;
 QString gSysDir;

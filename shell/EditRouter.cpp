@@ -1,4 +1,4 @@
-#include "shell/EditOptions.h"
+#include "shell/EditRouter.h"
 
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
@@ -6,7 +6,6 @@
 #include "project/ProjectGlobals.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -14,26 +13,12 @@
 
 namespace {
 
-QHash<QString, EditTarget>& Targets() {
-    static QHash<QString, EditTarget> targets;
-    return targets;
-}
-
-PanelEditor& Panels() {
-    static PanelEditor editor;
-    return editor;
-}
-
 void Edit(const QString& form, int code) {
-    auto it = Targets().find(form);
-    if (it != Targets().end() && it->edit) it->edit(code);
+    const EditTarget target = RegisteredEditTarget(form);
+    if (target.edit) target.edit(code);
 }
 
 }  // namespace
-
-void RegisterEditTarget(const QString& formName, EditTarget target) { Targets().insert(formName, std::move(target)); }
-
-void RegisterPanelEditor(PanelEditor editor) { Panels() = std::move(editor); }
 
 void EditMenu(int index, forms::Form* frm) {
     if (!frm) throw std::runtime_error("no form to edit");
@@ -54,8 +39,8 @@ void EditUndo(forms::Form* frm) {
     const QString name = frm->FormName();
     if (name != QLatin1String("frmSchSetup") && name != QLatin1String("frmYearView") && name != QLatin1String("frmSSQ"))
         return;
-    auto it = Targets().find(name);
-    if (it != Targets().end() && it->undo) it->undo();
+    const EditTarget target = RegisteredEditTarget(name);
+    if (target.undo) target.undo();
 }
 
 void DeleteInTextBox(forms::Form* frm) {
@@ -82,7 +67,7 @@ void DeleteInTextBox(forms::Form* frm) {
 }
 
 void DeletePanel() {
-    const PanelEditor& editor = Panels();
+    const PanelEditor& editor = RegisteredPanelEditor();
     if (!editor.currentAddress) return;
     const QString address = editor.currentAddress().trimmed();
     if (address.isEmpty()) return;

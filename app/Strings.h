@@ -2,8 +2,8 @@
 // table lacks the entry.
 #pragma once
 
+#include "app/Globals.h"
 #include "platform/resources.h"
-#include "shell/Globals.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell/FormatTime.h"
+#include "app/FormatTime.h"
 
 #include "platform/profile.h"
 #include "platform/ui.h"

@@ -1,9 +1,9 @@
-#include "shell/GenericSupport.h"
+#include "app/GenericSupport.h"
 
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "platform/events.h"
 #include "platform/forms.h"
-#include "shell/Globals.h"
-#include "shell/mdiStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,8 +104,7 @@ void CenteredPosition(int formWidth, int formHeight, int screenWidth, int screen
 
 void CenterForm(forms::Form* form) {
     if (!form) return;
-    BarHeights bars;
-    if (mdiStart* main = mdiStart::Instance()) bars = main->Bars();
+    const BarHeights bars = MainWindowBars();
     const int h = BarAllowance(form->IsMdiChild(), bars);
     if (form->GetWindowState() == forms::vbMinimized) return;
     int left = 0, top = 0;

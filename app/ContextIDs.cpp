@@ -1,8 +1,8 @@
-#include "shell/ContextIDs.h"
+#include "app/ContextIDs.h"
 
+#include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/help.h"
-#include "shell/Globals.h"
 
 #include <QApplication>
 #include <QKeyEvent>
