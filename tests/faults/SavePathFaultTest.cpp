@@ -6,7 +6,8 @@
 // lets us mount one, a real small disk fills up. The failure surfaces; nothing of the failed edit is
 // kept; no transaction stays open. Once the fault is freed, the next edit and File > Save land in
 // the project file, and so do the edit and save after that (a transaction left open would swallow
-// them), with gSaved telling the truth at every step.
+// them), with gSaved telling the truth at every step. The paths are driven below their editors; the
+// editors themselves, through their windows, are held by EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt.
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -43,8 +44,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QLocale>
-#include <QRadioButton>
 #include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -365,7 +364,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
              shownLevel = f->zoneTag_[0].toInt();
              f->cmdScene_Click(1);  // the next scene: this one is written first
          },
-         "Error - ", nullptr,
+         "Error - 3035(", nullptr,  // the engine's error for a full disk
          [&](const QString& f) { return presetOfSceneOne(f).toInt() == shownLevel; }},
         {"set-up: the units' talks-to",
          [] {
@@ -379,7 +378,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
              f->tdbgridMains->selectionModel()->setCurrentIndex(f->Model()->index(0, ucTalks1 + 1),
                                                                  QItemSelectionModel::ClearAndSelect);
          },
-         "- ",
+         "3035- ",
          [](forms::Form* form) {
              // Nothing of the failed toggle was kept: the user toggles again, with Space.
              auto* f = static_cast<frmMains*>(form);
