@@ -6,7 +6,8 @@
 // lets us mount one, a real small disk fills up. The failure surfaces; nothing of the failed edit is
 // kept; no transaction stays open. Once the fault is freed, the next edit and File > Save land in
 // the project file, and so do the edit and save after that (a transaction left open would swallow
-// them), with gSaved telling the truth at every step.
+// them), with gSaved telling the truth at every step. The paths are driven below their editors; the
+// editors themselves, through their windows, are held by EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt.
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -16,20 +17,34 @@
 #include "accessories/AccessoryLogic.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "project/EditorGlobals.h"
+#include "project/QTVKPX.h"
 #include "scenes/SceneStore.h"
+#include "scenes/frmKRVN.h"
+#include "schedules/EventOutline.h"
 #include "schedules/EventsStore.h"
 #include "schedules/basCalendar.h"
+#include "schedules/frmMonthTemplate.h"
+#include "schedules/frmSchSetup.h"
+#include "schedules/frmYearView.h"
 #include "setup/PanelService.h"
 #include "setup/UnitAddressPlanner.h"
+#include "setup/frmMains.h"
 #include "app/Globals.h"
+#include "shell/EditRouter.h"
 #include "shell/mdiStart.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -262,7 +277,7 @@ protected:
             } else {
                 if (!path.isProjectSave) {
                     path.edit(v);
-                    gSaved = vb::False;  // as the editor marks its edit
+                    gSaved = vb::False;  // the store functions leave the mark to their editors (held below)
                 }
                 PromptScript none;
                 EXPECT_TRUE(SaveProjectCommand());
@@ -299,6 +314,202 @@ TEST_F(SavePathFaults, ARealFullDiskOnEveryPathThenTheNextEditsAndSavesLand) {
         OpenBaseProject(disk.Path());
         if (HasFatalFailure()) return;
         Run(path, FaultKind::RealFullDisk, &disk, disk.Path());
+        ResetProjectState();
+    }
+}
+
+// Each editor, driven through its window, meets a write that fails (the disk full until freed): the
+// editor itself says so and marks the project unsaved (nothing here sets gSaved), no transaction is
+// left open, and once the disk has room the next File > Save lands what the editor shows.
+struct EditorCase {
+    const char* name;
+    std::function<void()> prepare;                    // rows the edit needs, before the project is saved
+    std::function<forms::Form*()> open;               // the window, opened as its menu does
+    std::function<void(forms::Form*)> edit;           // the user's edit, up to the step that writes it
+    const char* told;                                 // what the failure says
+    std::function<void(forms::Form*)> again;          // after the fault, what the user does before saving
+    std::function<bool(const QString& file)> landed;  // the edit is in that file
+};
+
+template <typename T>
+T* OpenEditorForm(const char* name) {
+    SetFormDataSources(QString::fromLatin1(name));
+    auto* f = forms::Forms::Get<T>(QString::fromLatin1(name));
+    if (!f) return nullptr;
+    f->Show();
+    f->Form_Activate();  // offscreen windows do not always get the activation
+    QApplication::processEvents();
+    return f;
+}
+
+TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
+    const auto presetOfSceneOne = [](const QString& f) {
+        return FileValue(f, QStringLiteral("SELECT Intensity FROM Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID "
+                                           "INNER JOIN Scenes ON Presets.SceneID = Scenes.ID WHERE Scenes.UnitID = 1 AND "
+                                           "Scenes.Scene = 1 AND Zones.Zone = 1"));
+    };
+    int shownLevel = -1;  // the scene editor's first zone after the edit
+    int calendarMonth = 0;
+    const std::vector<EditorCase> cases = {
+        {"scene editor", nullptr, [] { return OpenEditorForm<frmKRVN>("frmKRVN"); },
+         [&](forms::Form* form) {
+             auto* f = static_cast<frmKRVN*>(form);
+             const QString before = f->zoneTag_[0];
+             for (const bool raise : {true, false}) {  // raised, or lowered when at the top
+                 f->ZoneButton_MouseDown(0, raise);
+                 f->Button_MouseUp();
+                 while (f->RampRunning()) f->RampTick();
+                 if (f->zoneTag_[0] != before) break;
+             }
+             shownLevel = f->zoneTag_[0].toInt();
+             f->cmdScene_Click(1);  // the next scene: this one is written first
+         },
+         "Error - 3035(", nullptr,  // the engine's error for a full disk
+         [&](const QString& f) { return presetOfSceneOne(f).toInt() == shownLevel; }},
+        {"set-up: the units' talks-to",
+         [] {
+             gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = (SELECT Type FROM Units WHERE ID = 1), Available = -1, "
+                                               "Address = '2', Name = 'Hall' WHERE ID = 2"));
+         },
+         [] { return OpenEditorForm<frmMains>("frmMains"); },
+         [](forms::Form* form) {
+             auto* f = static_cast<frmMains*>(form);
+             // Arriving on unit 1's cell for unit 2 toggles it.
+             f->tdbgridMains->selectionModel()->setCurrentIndex(f->Model()->index(0, ucTalks1 + 1),
+                                                                 QItemSelectionModel::ClearAndSelect);
+         },
+         "3035- ",
+         [](forms::Form* form) {
+             // Nothing of the failed toggle was kept: the user toggles again, with Space.
+             auto* f = static_cast<frmMains*>(form);
+             QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+             QApplication::sendEvent(f->tdbgridMainsTalksTo, &space);
+         },
+         [](const QString& f) { return FileValue(f, QStringLiteral("SELECT ID2 FROM Units WHERE ID = 1")).toInt() != 0; }},
+        {"schedule editor",
+         [] {
+             EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 420, 0, 3, 1}, {2, 1, 480, 0, 5, 1}});
+         },
+         [] {
+             gScheduleTab = 0;
+             return static_cast<forms::Form*>(OpenEditorForm<frmSchSetup>("frmSchSetup"));
+         },
+         [](forms::Form* form) {
+             auto* f = static_cast<frmSchSetup*>(form);
+             EventOutline& o = f->Outline(0);
+             for (int i = 0; i < o.Count(); ++i)
+                 if (o.at(i).level == 1 && o.at(i).itemData == 420) o.selected = i + 1;
+             EditMenu(editDelete, f);
+             f->cmdDone_Click();  // writes the schedule
+         },
+         "The schedule's events could not be saved", nullptr,
+         [](const QString& f) {
+             return FileValue(f, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 1")).toInt() == 1 &&
+                    FileValue(f, QStringLiteral("SELECT [Time] FROM Events WHERE Schedule = 1")).toInt() == 480;
+         }},
+        {"calendar month", nullptr,
+         [] {
+             auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
+             if (year) year->Show();
+             return static_cast<forms::Form*>(year);
+         },
+         [&](forms::Form* form) {
+             auto* year = static_cast<frmYearView*>(form);
+             year->ssrbnMonth[4]->setChecked(true);
+             frmMonthTemplate* page = year->Page(4);
+             ASSERT_TRUE(page);
+             calendarMonth = page->Month();
+             for (int i = 0; i < 42; ++i)
+                 if (page->pnlDayHolder[static_cast<size_t>(i)]->property("Tag").toString().toInt() == 12) page->dropSchedule(i, 3);
+             page->Form_Deactivate();  // the user moves to another window: the page is written
+         },
+         "The calendar of ", nullptr,
+         [&](const QString& f) {
+             return FileValue(f, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(calendarMonth)).toInt() == 3;
+         }},
+    };
+    for (const EditorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir docs;
+        OpenBaseProject(docs.Path());
+        if (HasFatalFailure()) return;
+        if (c.prepare) c.prepare();
+        {
+            PromptScript none;
+            ASSERT_TRUE(SaveProjectCommand());
+        }
+        forms::Form* f = c.open();
+        ASSERT_NE(f, nullptr);
+        QPointer<forms::Form> editor(f);
+        ASSERT_EQ(gSaved, vb::True) << "opening the editor changed the project";
+
+        jet::InjectFault({1, SQLITE_FULL, true, true});
+        {
+            PromptScript script;
+            script.MsgBox(QString::fromLatin1(c.told));
+            c.edit(f);
+        }
+        EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "the edit wrote nothing";
+        jet::ClearFault();
+        EXPECT_EQ(gSaved, vb::False) << "the editor did not mark its failed write";
+        EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
+        EXPECT_FALSE(c.landed(gProjectPath));
+        ASSERT_TRUE(editor);
+
+        if (c.again) c.again(f);
+        {
+            PromptScript none;
+            EXPECT_TRUE(SaveProjectCommand());
+        }
+        EXPECT_EQ(gSaved, vb::True);
+        EXPECT_TRUE(c.landed(gProjectPath)) << "the edit is not in " << gProjectPath.toStdString();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+    }
+}
+
+// A transaction somebody began and never ended (a fault of its caller) is no part of a save or of
+// the project opened next: they roll it back first. Otherwise the working copy opened again joins
+// it, and the edits after it are lost at the next save although that save says the project is saved.
+TEST_F(SavePathFaults, ATransactionLeftOpenIsEndedBeforeASaveOrAnOpen) {
+    enum class Then { Save, Open, Build };
+    for (const Then then : {Then::Save, Then::Open, Then::Build}) {
+        SCOPED_TRACE(then == Then::Save ? "a save" : then == Then::Open ? "an open" : "a new project");
+        TempDir docs;
+        OpenBaseProject(docs.Path());
+        if (HasFatalFailure()) return;
+        const QString base = gProjectPath;
+
+        ProjectWorkspace().BeginTrans();
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Left open' WHERE ID = 1"));
+        switch (then) {
+        case Then::Save: {
+            PromptScript none;
+            EXPECT_TRUE(SaveProjectCommand());
+            EXPECT_NE(FileValue(gProjectPath, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), QStringLiteral("Left open"));
+            break;
+        }
+        case Then::Open:
+            EXPECT_EQ(OpenProjectFile(base), OpenOutcome::Opened);
+            break;
+        case Then::Build:
+            BuildWithWizard(QStringLiteral("Built"));
+            SaveAs(docs.File(QStringLiteral("Built.tav")));
+            EXPECT_EQ(FileValue(gProjectPath, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), QStringLiteral("Built"));
+            break;
+        }
+        EXPECT_EQ(ProjectWorkspace().TransactionDepth(), 0);
+
+        // The next edit and save, and the ones after, land.
+        for (int v = 1; v <= 2; ++v) {
+            scenes::SceneStore(gProjectDB).SaveScene(
+                vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT ID FROM Scenes WHERE UnitID = 1 AND Scene = 1"))), 20 + v, {{1, 30 + v}});
+            PromptScript none;
+            EXPECT_TRUE(SaveProjectCommand());
+            EXPECT_EQ(gSaved, vb::True);
+            EXPECT_EQ(FileValue(gProjectPath, QStringLiteral("SELECT Fade FROM Scenes WHERE UnitID = 1 AND Scene = 1")).toInt(), 20 + v) << v;
+        }
         ResetProjectState();
     }
 }

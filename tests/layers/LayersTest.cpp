@@ -61,9 +61,44 @@ std::string Joined(const std::vector<std::string>& folders) {
 }
 
 struct Include {
-    std::string file;    // the including file, from the source folder ("link/SerialComm.cpp")
-    std::string target;  // as the include line writes it ("schedules/Rs232.h")
+    std::string file;     // the including file, from the source folder ("link/SerialComm.cpp")
+    std::string written;  // as the include line writes it, with its delimiters ("<../shell/Router.h>")
+    std::string target;   // the file it names, from the source folder ("shell/Router.h")
 };
+
+// One include line of a source: its spelling inside the delimiters and whether they are <>.
+struct IncludeLine {
+    bool angled = false;
+    std::string spelling;
+    std::string Written() const { return angled ? "<" + spelling + ">" : "\"" + spelling + "\""; }
+};
+
+std::vector<IncludeLine> IncludeLines(const std::string& text) {
+    static const std::regex line(R"re(^\s*#\s*include\s*([<"])([^>"]+)[>"])re");
+    std::vector<IncludeLine> found;
+    std::istringstream in(text);
+    std::string l;
+    std::smatch m;
+    while (std::getline(in, l))
+        if (std::regex_search(l, m, line)) found.push_back({m[1] == "<", m[2]});
+    return found;
+}
+
+// Where an include of `file` (from the source folder) leads, as the compiler looks: a "" include
+// in the including file's own folder first, then in the source folder (the include path of the
+// program's own sources); a <> include in the source folder. Returns the file from the source
+// folder ("../..." when the spelling climbs out of it to a file there); "" when it names no file
+// there (a system or Qt header, a generated one).
+std::string ResolveInclude(const fs::path& root, const std::string& file, const IncludeLine& inc) {
+    std::vector<fs::path> bases;
+    if (!inc.angled) bases.push_back(fs::path(file).parent_path());
+    bases.push_back(fs::path());
+    for (const fs::path& base : bases) {
+        const fs::path rel = (base / inc.spelling).lexically_normal();
+        if (fs::is_regular_file(root / rel)) return rel.generic_string();
+    }
+    return std::string();
+}
 
 class LayerCheck {
 public:
@@ -74,15 +109,24 @@ public:
         std::vector<std::string> found = unplaced_;
         for (const Include& inc : includes_) {
             const std::string from = Folder(inc.file), to = Folder(inc.target);
-            // A folder in no layer is told once, as such.
-            if (from == to || !table_.count(from) || !table_.count(to)) continue;
+            // A folder of sources in no layer is told once, as such.
+            if (from == to || !table_.count(from)) continue;
+            const std::string line = inc.file + ": #include " + inc.written +
+                                     (inc.written.substr(1, inc.written.size() - 2) == inc.target ? "" : " (" + inc.target + ")");
+            if (to == "..") {
+                found.push_back(line + " reaches out of the source folder: the program includes its own files and the system's");
+                continue;
+            }
+            if (!table_.count(to)) {
+                found.push_back(line + " reaches " + to + "/, a folder in no layer of the table: the program never includes it");
+                continue;
+            }
             const std::vector<std::string>& uses = table_.at(from);
             if (std::find(uses.begin(), uses.end(), to) == uses.end()) {
-                found.push_back(inc.file + ": #include \"" + inc.target + "\" runs against the layers: " + from +
-                                "/ may include " + Joined(uses) +
+                found.push_back(line + " runs against the layers: " + from + "/ may include " + Joined(uses) +
                                 " (bottom up: platform/ <- app/ <- project/, horarium/ <- link/ <- subsystems <- shell/)");
             } else if (const std::string form = FormPulledIn(inc.target, from); !form.empty()) {
-                found.push_back(inc.file + ": #include \"" + inc.target + "\" reaches into another folder's forms (" + form +
+                found.push_back(line + " reaches into another folder's forms (" + form +
                                 " is a form): a form of another folder is opened by name through the form registry");
             }
         }
@@ -121,24 +165,13 @@ private:
                 hasSources = true;
                 const std::string rel = fs::relative(e.path(), root_).generic_string();
                 files_.insert(rel);
-                for (const std::string& target : QuotedIncludes(e.path()))
-                    if (target.find('/') != std::string::npos && fs::is_regular_file(root_ / target))
-                        includes_.push_back({rel, target});
+                for (const IncludeLine& inc : IncludeLines(Text(e.path())))
+                    if (const std::string target = ResolveInclude(root_, rel, inc); !target.empty())
+                        includes_.push_back({rel, inc.Written(), target});
             }
             if (hasSources && !table_.count(name))
                 unplaced_.push_back(name + "/: a folder of the program's sources in no layer of the table; place it there");
         }
-    }
-
-    static std::vector<std::string> QuotedIncludes(const fs::path& path) {
-        static const std::regex line(R"re(^\s*#\s*include\s*"([^"]+)")re");
-        std::vector<std::string> targets;
-        std::istringstream in(Text(path));
-        std::string l;
-        std::smatch m;
-        while (std::getline(in, l))
-            if (std::regex_search(l, m, line)) targets.push_back(m[1]);
-        return targets;
     }
 
     bool IsForm(const std::string& header) const {
@@ -158,8 +191,8 @@ private:
             todo.pop_back();
             if (!seen.insert(h).second) continue;
             if (Folder(h) != from && IsForm(h)) return h;
-            for (const std::string& next : QuotedIncludes(root_ / h))
-                if (next.find('/') != std::string::npos && fs::is_regular_file(root_ / next)) todo.push_back(next);
+            for (const IncludeLine& inc : IncludeLines(Text(root_ / h)))
+                if (const std::string next = ResolveInclude(root_, h, inc); !next.empty()) todo.push_back(next);
         }
         return std::string();
     }
@@ -185,8 +218,8 @@ private:
                     std::string text = "the folders include each other in a circle:";
                     for (size_t i = 0; i < loop.size(); ++i) {
                         const Include& w = uses[loop[i]][loop[(i + 1) % loop.size()]];
-                        text += " " + loop[i] + "/ -> " + loop[(i + 1) % loop.size()] + "/ (" + w.file + " includes \"" +
-                                w.target + "\");";
+                        text += " " + loop[i] + "/ -> " + loop[(i + 1) % loop.size()] + "/ (" + w.file + " includes " +
+                                w.written + ");";
                     }
                     circles.push_back(text);
                 } else if (!done.count(to)) {
@@ -266,6 +299,62 @@ TEST(Layers, TheCheckNamesTheFileTheIncludeAndTheRule) {
     // Six faults, each told once; tools/, tests/ and the build folder are not read.
     EXPECT_EQ(found.size(), 6u);
     for (const std::string& v : found) EXPECT_EQ(v.find("tools/"), std::string::npos) << v;
+}
+
+// Every spelling of an include is followed to the file it names, as the compiler finds it, and held
+// against the table: <> or "", through "./" and "../", with any spacing. A file of a folder in no
+// layer, or out of the source folder, is an error; system and Qt headers (none of the tree's files)
+// and generated ones are no concern of the check.
+TEST(Layers, EverySpellingOfAnIncludeIsFollowedToItsFolder) {
+    TempDir dir;
+    const fs::path root = fs::path(dir.Path().toStdString()) / "src";
+    const auto write = [&](const std::string& path, const std::string& text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    };
+    for (const char* header : {"shell/EditRouter.h", "app/Globals.h", "project/Local.h", "platform/jet/jet.h",
+                               "tests/common/Fixtures.h", "schedules/frmEvent.h"})
+        write(header, "#pragma once\n");
+    write("schedules/Outline.h", "#include \"frmEvent.h\"\n");  // its own form, by the short spelling
+    std::ofstream(root.parent_path() / "outside.h") << "#pragma once\n";
+
+    const struct {
+        const char* file;
+        const char* text;
+        const char* expected;  // what the one violation told of the file says; nullptr for none
+    } cases[] = {
+        {"project/Angled.cpp", "#include <shell/EditRouter.h>\n", "#include <shell/EditRouter.h> runs against the layers"},
+        {"project/Climbing.cpp", "#include \"../shell/EditRouter.h\"\n",
+         "#include \"../shell/EditRouter.h\" (shell/EditRouter.h) runs against the layers"},
+        {"project/Dotted.cpp", "#include \"./../shell/./EditRouter.h\"\n", "(shell/EditRouter.h) runs against the layers"},
+        {"project/deep/Deeper.cpp", "#include \"../../shell/EditRouter.h\"\n", "(shell/EditRouter.h) runs against the layers"},
+        {"project/AngledClimbing.cpp", "#include <project/../shell/EditRouter.h>\n", "(shell/EditRouter.h) runs against the layers"},
+        {"project/Spaced.cpp", "  #  include<shell/EditRouter.h>  // the router\n", "#include <shell/EditRouter.h> runs against the layers"},
+        {"project/Tests.cpp", "#include \"../tests/common/Fixtures.h\"\n", "reaches tests/, a folder in no layer"},
+        {"project/Out.cpp", "#include \"../../outside.h\"\n", "(../outside.h) reaches out of the source folder"},
+        {"online/AngledForm.cpp", "#include <schedules/frmEvent.h>\n", "reaches into another folder's forms"},
+        {"reports/PulledForm.cpp", "#include \"../schedules/Outline.h\"\n",
+         "reaches into another folder's forms (schedules/frmEvent.h is a form)"},
+        {"project/Same.cpp", "#include \"Local.h\"\n#include \"./Local.h\"\n", nullptr},
+        {"project/Below.cpp", "#include <app/Globals.h>\n#include \"../app/Globals.h\"\n", nullptr},
+        {"platform/Sub.cpp", "#include \"jet/jet.h\"\n", nullptr},
+        {"project/System.cpp", "#include <QString>\n#include <vector>\n#include <sys/stat.h>\n#include \"moc_Generated.cpp\"\n", nullptr},
+    };
+    for (const auto& c : cases) write(c.file, c.text);
+
+    const std::vector<std::string> found = LayerCheck(root).Violations();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> told;
+        for (const std::string& v : found)
+            if (v.rfind(std::string(c.file) + ": ", 0) == 0) told.push_back(v);
+        if (!c.expected) {
+            EXPECT_TRUE(told.empty()) << told.front();
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << (told.empty() ? std::string("nothing told") : told.back());
+        EXPECT_NE(told[0].find(c.expected), std::string::npos) << told[0];
+    }
 }
 
 }  // namespace

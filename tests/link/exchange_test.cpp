@@ -171,6 +171,50 @@ TEST_P(LinkExchange, ALateTailNeverCompletesTheNextExchange) {
     EXPECT_EQ(SendCommand(":epm"), "1 OK\r\n");
 }
 
+// A peer that never reads: the line stays queued on the link, whatever the time-out. The wait for
+// it to go out is bounded by the exchange's own: the command ends as a failure (no reply, the link
+// dropped) while the line is still queued. The test lets the line go only long after that bound
+// (it never ends the exchange in time): an unbounded wait would end there, with the line gone.
+class UnreadDevice : public FakeDevice {
+public:
+    qint64 bytesToWrite() const override { return released_ ? 0 : queued_; }
+    void Release() {
+        released_ = true;
+        emit bytesWritten(queued_);
+    }
+    bool Released() const { return released_; }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        queued_ += size;
+        return FakeDevice::writeData(data, size);
+    }
+
+private:
+    qint64 queued_ = 0;
+    bool released_ = false;
+};
+
+TEST_P(LinkExchange, ALineThePeerNeverTakesEndsTheCommandWithoutWaitingForIt) {
+    UnreadDevice peer;
+    peer.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    Link::Instance().SetTransportOverride(&peer, Telnet());
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] { peer.Release(); });
+    release.start(60000);
+    {
+        PromptScript script;
+        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        EXPECT_EQ(SendCommand(":v", 0, "", 0.0f), "");
+    }
+    EXPECT_FALSE(peer.Released()) << "the command waited until the peer took its line";
+    EXPECT_GT(peer.bytesToWrite(), 0);
+    EXPECT_NE(gLinkDropped, 0);
+    EXPECT_EQ(gLinkBusy, 0);
+    Link::Instance().SetTransportOverride(&fake_, Telnet());
+}
+
 TEST_P(LinkExchange, AnUnfinishedReplyIsReadOnUntilThreeSeconds) {
     fake_.Answer({{"~", 0}, {"S1133500414243FFFFFFFFFFFFFFFFFFFFFFFF4B\r\n1 OK\r\n", 1200}});
     const QString reply = SendCommand(":RM 3500", 0, "", 0.5f);

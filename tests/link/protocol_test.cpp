@@ -160,6 +160,9 @@ TEST(Protocol, NumbersAreBoundedByTheirFields) {
         {"7F", 7, 0x7F},         {"7Fzz", 7, 0x7F},   {"", 7, 0},           {"zz", 7, 0},
         {"FFFFFFF", 7, 0xFFFFFFF}, {"FFFFFFFF", 7, std::nullopt}, {"1000000000", 7, std::nullopt},
         {"FF", 2, 0xFF},         {"FFF", 2, std::nullopt},
+        // Eight digits or more never fit: a caller asking for them gets no number, never an overflow.
+        {"7FFFFFFF", 8, std::nullopt}, {"FFFFFFFF", 8, std::nullopt}, {"80000000", 9, std::nullopt},
+        {"123456789ABCDEF0", 64, std::nullopt}, {"FFFFFFF", 8, 0xFFFFFFF},
     };
     for (const auto& c : hex) EXPECT_EQ(HexValue(c.field, c.digits), c.value) << c.field << " " << c.digits;
     EXPECT_EQ(TwoCharHex("1000000"), 0x10);  // the first two characters only

@@ -34,7 +34,7 @@ private:
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* n : {"frmA", "frmB", "dlgC"}) {
+        for (const char* n : {"frmA", "frmB", "frmC", "dlgC"}) {
             const QString name = QString::fromLatin1(n);
             forms::Forms::Register(name, [this, name] { return new LogForm(name, name.startsWith(u'f'), &log); });
         }
@@ -114,6 +114,38 @@ TEST_F(FormsTest, MdiChildrenActivateWhenTheUserMovesBetweenThem) {
     emit area.subWindowActivated(a->SubWindow());
     EXPECT_EQ(log, QStringList({"frmA:Load", "frmB:Load", "frmA:Activate", "frmA:Deactivate", "frmB:Activate",
                                 "frmB:Deactivate", "frmA:Activate"}));
+}
+
+// Hiding the active child (a view's Done) hands the activation to the child used before it, not to
+// the last one opened: it gets its Activate, and the hidden one its Deactivate. A hidden child that
+// was not the active one takes nothing away.
+TEST_F(FormsTest, HidingTheActiveChildActivatesTheOneUsedBeforeIt) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    forms::Form* a = forms::Forms::Get(QStringLiteral("frmA"));
+    forms::Form* b = forms::Forms::Get(QStringLiteral("frmB"));
+    forms::Form* c = forms::Forms::Get(QStringLiteral("frmC"));
+    a->Show();
+    b->Show();
+    c->Show();
+    // Used last: c, before it a, before that b.
+    area.setActiveSubWindow(a->SubWindow());
+    area.setActiveSubWindow(c->SubWindow());
+    ASSERT_EQ(forms::Forms::ActiveChild(), c);
+    log.clear();
+    c->Hide();
+    EXPECT_EQ(forms::Forms::ActiveChild(), a);
+    EXPECT_EQ(log, QStringList({"frmC:Deactivate", "frmA:Activate"}));
+    log.clear();
+    b->Hide();  // not the active one
+    EXPECT_EQ(forms::Forms::ActiveChild(), a);
+    EXPECT_EQ(log, QStringList());
+    a->Hide();  // none visible is left
+    EXPECT_EQ(forms::Forms::ActiveChild(), nullptr);
+    EXPECT_EQ(log, QStringList({"frmA:Deactivate"}));
+    forms::Forms::SetMdiArea(nullptr);
 }
 
 TEST_F(FormsTest, CloseBoxRunsQueryUnloadAndHonoursCancel) {

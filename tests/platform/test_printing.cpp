@@ -3,11 +3,15 @@
 #include "platform/printing.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,6 +43,54 @@ TEST(Printing, PdfOutputHoldsThePrintedPage) {
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2);  // two pages
     printing::SetPdfOutput(QString());
     EXPECT_EQ(printing::NewJobPrinter()->outputFileName(), QString());
+}
+
+// A PDF the disk could take only part of is no printout: the job is told as failed and the part
+// is removed. The file-size limit of the process stands in for a disk that fills up part way: the
+// writer's first bytes land, the rest (the end of the file among them) do not, and the writer
+// itself reports nothing. Cut at several points, from a few bytes to most of the file.
+TEST(Printing, APdfCutShortIsNoPrintout) {
+    TempDir dir;
+    const QString whole = dir.File(QStringLiteral("whole.pdf"));
+    const auto print = [&](const QString& pdf) {
+        printing::SetPdfOutput(pdf);
+        const std::unique_ptr<QPrinter> printer = printing::NewJobPrinter();
+        QPainter painter;
+        if (!painter.begin(printer.get())) return QStringLiteral("<not begun>");
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1) printer->newPage();
+            for (int line = 0; line < 40; ++line)
+                painter.drawText(QPointF(200, 200 + 100 * line), QStringLiteral("Page %1 line %2").arg(page).arg(line));
+        }
+        const bool ended = painter.end();
+        return printing::CheckJob(*printer, ended);
+    };
+    ASSERT_EQ(print(whole), QString());
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 4096);
+
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);  // a write over the limit fails instead of ending the process
+    rlimit was = {};
+    getrlimit(RLIMIT_FSIZE, &was);
+    for (const qint64 cut : {qint64(16), qint64(1024), size / 2, size - 16}) {
+        SCOPED_TRACE(cut);
+        const QString pdf = dir.File(QStringLiteral("cut%1.pdf").arg(cut));
+        rlimit limit = was;
+        limit.rlim_cur = static_cast<rlim_t>(cut);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const QString told = print(pdf);
+        setrlimit(RLIMIT_FSIZE, &was);
+        EXPECT_EQ(told, QStringLiteral("The file %1 could not be written in full; the disk may be full.").arg(pdf));
+        EXPECT_FALSE(QFile::exists(pdf)) << "a broken printout was left behind";
+    }
+    sigaction(SIGXFSZ, &before, nullptr);
+    // The limit gone, the same job prints whole again.
+    const QString again = dir.File(QStringLiteral("again.pdf"));
+    EXPECT_EQ(print(again), QString());
+    EXPECT_TRUE(QFile::exists(again));
+    printing::SetPdfOutput(QString());
 }
 
 // Each job has its own printer; what Print Setup chose carries over to every later job.

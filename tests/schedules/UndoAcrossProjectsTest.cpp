@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +111,37 @@ TEST_F(UndoAcrossProjects, UndoNeverBringsAnotherProjectsLinesIn) {
     EXPECT_FALSE(f->Outline(0).HasChildren(eight));
     EditUndo(f);
     EXPECT_TRUE(f->Outline(0).HasChildren(eight));
+}
+
+// Closing the editor's window ends its undo: the user deletes an event, closes the window (the delete
+// is stored), opens the editor again in the same project, and Undo there brings nothing back.
+TEST_F(UndoAcrossProjects, UndoEndsWithTheEditorsWindow) {
+    ASSERT_EQ(OpenProjectFile(Project(QStringLiteral("A.tav"), 420, 3)), OpenOutcome::Opened);
+    frmSchSetup* f = OpenEditor();
+    ASSERT_TRUE(f);
+    const int seven = TimeLine(f, 420);
+    ASSERT_TRUE(f->Outline(0).HasChildren(seven));
+    f->Outline(0).selected = seven + 1;
+    EditMenu(editDelete, f);
+    ASSERT_FALSE(f->Outline(0).HasChildren(seven));
+
+    // The close box: the delete is stored and the window goes.
+    ASSERT_NE(f->SubWindow(), nullptr);
+    f->SubWindow()->close();
+    FlushDeletes();
+    ASSERT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSchSetup")));
+    EXPECT_TRUE(WeekdayEvents().empty());
+
+    f = OpenEditor();
+    ASSERT_TRUE(f);
+    const auto before = f->Outline(0).lines;
+    gSaved = vb::True;
+    EditUndo(f);
+    EXPECT_EQ(f->Outline(0).lines, before);
+    EXPECT_EQ(gTimedEventsChanged, 0);
+    f->cmdDone_Click();
+    EXPECT_TRUE(WeekdayEvents().empty());
+    EXPECT_EQ(gSaved, vb::True);
 }
 
 }  // namespace
