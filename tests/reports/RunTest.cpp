@@ -465,13 +465,14 @@ TEST_F(DialogFixture, PrintingOntoAFullDiskSaysSoThenTheNextJobPrints) {
     }
 }
 
-// A printer that cannot be opened (here a PDF in a folder that is not there): one message, nothing
-// reported printed.
+// A printer that cannot be opened (here a PDF in a folder that is not there): one message naming
+// the file and the missing folder, nothing reported printed.
 TEST_F(DialogFixture, APrinterThatCannotBeOpenedSaysSoOnce) {
     printing::SetPdfOutput(out.File(QStringLiteral("no-such-folder/report.pdf")));
     {
         PromptScript script;
-        script.MsgBox(QStringLiteral("Printing stopped. The printer could not start the document."));
+        script.MsgBox(QStringLiteral("Printing stopped. The file %1 could not be created: the folder %2 does not exist.")
+                          .arg(out.File(QStringLiteral("no-such-folder/report.pdf")), out.File(QStringLiteral("no-such-folder"))));
         frmPrint* f = Dialog();
         f->optPrint[0]->click();
         f->cmdPrint[0]->click();
