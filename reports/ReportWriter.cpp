@@ -444,6 +444,8 @@ void ReportWriter::EndDoc() {
     if (ended_) return;
     FlushText(page_.width());
     Commit();
+    tableHeading_ = nullptr;
+    keeping_ = false;
     ended_ = true;
     if (drawn_page_ != 0 && !canvas_.End()) throw PrinterError{QStringLiteral("The printer could not finish the document.")};
 }
