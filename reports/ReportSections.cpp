@@ -1033,8 +1033,11 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     w.EndLine();
     w.EndLine();
     if (sqAddress != 0 || tcAddress != 0) {
+        // One sentence over two lines: on one page.
+        w.BeginKeep();
         At(w, 7, QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
         w.EndLine();
+        w.EndKeep();
         At(w, 7, QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off."));
         w.EndLine();
     }

@@ -350,6 +350,10 @@ TEST(ReportLayout, HeadingsStayWithTheirRowsAndContinuedTablesRepeatTheirHeading
         {"calendar exceptions", 7, "^(January|February|March|April|May|June|July|August|September|October|November|December) \\d+$",
          "Date"},
         {"super sequence steps", 14, "^(OFF SCENE|SCENE \\d+)$", "Scene To Select"},
+        {"week days", 7, "^(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday)$", "Day of Week"},
+        {"wallstation control buttons", 17, "^(START|PAUSE|RESUME|ON|OFF)$", "Function"},
+        {"daylight saving rules", 17, "^(January|February|March|April|May|June|July|August|September|October|November|December)$",
+         "Day of Month"},
         {"panel circuits", 19, "^WW-\\d\\d-\\d\\d$", "Circuit Name"},
     };
     for (const double height : {0.0, 2400.0, 2000.0, 2900.0}) {
@@ -357,6 +361,7 @@ TEST(ReportLayout, HeadingsStayWithTheirRowsAndContinuedTablesRepeatTheirHeading
         LargestRun run(height);
         const std::vector<PrintedLine> lines = Lines(run.rec, run.page.height());
         ASSERT_GT(run.rec.canvas.pages, 20);
+        int continued = 0;  // rows under a heading repeated at the top of a page
         for (size_t i = 0; i < lines.size(); ++i) {
             const bool lastOfPage = i + 1 == lines.size() || lines[i + 1].page != lines[i].page;
             if (lastOfPage) {
@@ -382,8 +387,11 @@ TEST(ReportLayout, HeadingsStayWithTheirRowsAndContinuedTablesRepeatTheirHeading
                 ASSERT_TRUE(heading && heading->Text().contains(QString::fromLatin1(table.heading)))
                     << "page " << lines[i].page << ": '" << lines[i].Text().toStdString() << "' under '"
                     << (heading ? heading->Text().toStdString() : std::string("nothing")) << "'";
+                const auto first = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.page == heading->page; });
+                continued += &*first == heading;  // the heading opens a page without a frame
             }
             EXPECT_GT(rows, 0);
         }
+        EXPECT_GE(continued, 5) << "too few tables run over a page break to tell: " << continued;
     }
 }
