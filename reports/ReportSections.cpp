@@ -166,26 +166,33 @@ QString WeekOrdinalText(int code) {
 
 // ---- frame and footer -----------------------------------------------------------------------
 
+namespace {
+// The frame's indent and rule thickness were drawn for a 300 dpi printer; every job prints at
+// kReportDpi, so they are scaled to land where they were meant to (a third of an inch, a thirtieth).
+constexpr int kFrameDpi = 300;
+double FramePx(double px) { return px * kReportDpi / kFrameDpi; }
+}  // namespace
+
 void PrintHeader(ReportWriter& w, const ReportContext& ctx, const QString& title, int orientation) {
     w.SetOrientation(orientation);
-    w.SetLineThickness(10);
+    w.SetLineThickness(FramePx(10));
     w.EndLine();
     w.EndLine();
-    w.SetX(100);
-    w.Rule(w.PageWidth() - 14, 0);
+    w.SetX(FramePx(100));
+    w.Rule(w.PageWidth() - FramePx(14), 0);
     w.EndLine();
-    w.SetX(100);
+    w.SetX(FramePx(100));
     w.SetFontSize(14);
     w.SetBold(true);
     w.PrintLine(title);
-    w.SetX(100);
+    w.SetX(FramePx(100));
     w.SetFontSize(9);
     w.SetBold(false);
     w.PrintLine(ctx.locale.toString(ctx.today, QLocale::LongFormat));
-    w.SetX(100);
+    w.SetX(FramePx(100));
     w.PrintLine(ctx.projectPath);
-    w.SetX(100);
-    w.Rule(w.PageWidth() - 14, 0);
+    w.SetX(FramePx(100));
+    w.Rule(w.PageWidth() - FramePx(14), 0);
     w.EndLine();
     w.EndLine();
 }
@@ -213,11 +220,13 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         for (int i = 0; i < 10; ++i) h[i] = QString::fromLatin1(labels[i]);
 
         w.SetFontSize(10);
-        HeadingsOn(w, true);
-        At(w, 7, h[0]);
-        w.EndLine();
-        w.SetUnderline(false);
-        w.EndLine();
+        w.BeginTable([&] {
+            HeadingsOn(w, true);
+            At(w, 7, h[0]);
+            w.EndLine();
+            w.SetUnderline(false);
+            w.EndLine();
+        });
         const struct {
             int label;
             const char* field;
@@ -227,14 +236,17 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
             if (l.field) Value(w, 27, field(l.field));
             w.EndLine();
         }
+        w.EndTable();
         w.EndLine();
         w.EndLine();
-        HeadingsOn(w, true);
-        At(w, 7, h[5]);
-        At(w, 60, h[6]);
-        w.EndLine();
-        w.SetUnderline(false);
-        w.EndLine();
+        w.BeginTable([&] {
+            HeadingsOn(w, true);
+            At(w, 7, h[5]);
+            At(w, 60, h[6]);
+            w.EndLine();
+            w.SetUnderline(false);
+            w.EndLine();
+        });
         Label(w, 7, h[7]);
         Value(w, 27, field("DesignBy"));
         Label(w, 60, h[7]);
@@ -271,6 +283,7 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         // Printing goes on two lines below the right block's last line, and never above the line
         // below the left block's last.
         for (qsizetype i = std::max(right.size() + 2, left.size()) - (rows - 1); i > 0; --i) w.EndLine();
+        w.EndTable();
     }
 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT DISTINCTROW Units.*, Korvans.Catalog FROM Korvans INNER JOIN Units ON "
@@ -279,16 +292,21 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     const char* const heads[] = {"Control Unit Information", "Model", "Address", "Name", "Talks To"};
     for (int i = 0; i < 5; ++i) h[10 + i] = QString::fromLatin1(heads[i]);
     w.SetFontSize(10);
+    w.BeginKeep();
     HeadingsOn(w, true);
     At(w, 7, h[10]);
     w.EndLine();
     ps.LineHeight = MeasureLine(w);
-    At(w, 7, h[11]);
-    At(w, 22, h[12]);
-    At(w, 37, h[13]);
-    At(w, 67, h[14]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.EndKeep();
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[11]);
+        At(w, 22, h[12]);
+        At(w, 37, h[13]);
+        At(w, 67, h[14]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     for (; !rs.AtEOF(); rs.MoveNext()) {
         Value(w, 7, S(rs, QStringLiteral("Catalog")));
         Value(w, 22, QStringLiteral("A") + S(rs, QStringLiteral("Address")));
@@ -301,6 +319,7 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
             w.EndLine();
         }
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight, false);
 }
 
@@ -325,20 +344,25 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     const int type = has ? I(unit, QStringLiteral("Type")) : 0;
 
     w.SetFontSize(10);
-    HeadingsOn(w, true);
-    At(w, 7, h[11]);
-    At(w, 22, h[12]);
-    At(w, 37, h[13]);
-    At(w, 67, h[15]);
-    At(w, 87, h[16]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[11]);
+        At(w, 22, h[12]);
+        At(w, 37, h[13]);
+        At(w, 67, h[15]);
+        At(w, 87, h[16]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     Value(w, 7, hasCatalog ? S(unit, QStringLiteral("Catalog")) : QString());
     Value(w, 22, QStringLiteral("A") + (has ? S(unit, QStringLiteral("Address")) : QString()));
     Value(w, 37, has ? S(unit, QStringLiteral("Name")) : QString());
 
     if ((type / 100) % 5 != 0) {
+        // The name ends where "Temporary Mode" starts, as on a programmable unit's line.
+        w.Column(67);
         w.EndLine();
+        w.EndTable();
         w.PrintLine(QStringLiteral(" No programming information available."));
         w.PrintLine(QStringLiteral("Please check the unit locally for programming inforamtion."));
         ps.LineHeight = MeasureLine(w);
@@ -352,15 +376,19 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     Value(w, 67, mode >= 0 && mode <= 4 ? QString::fromLatin1(modes[mode]) : QString());
     Value(w, 87, pll == 0 ? QStringLiteral("generator") : pll == 1 ? QStringLiteral("phase lock") : QString());
     w.EndLine();
+    w.EndTable();
     ps.LineHeight = MeasureLine(w);
-    HeadingsOn(w, true);
-    At(w, 7, h[17]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[17]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
 
     Recordset zones = Snap(ctx, QStringLiteral("SELECT * FROM Zones WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Zone"));
     if (zones.AtEOF()) {
         w.PrintLine(QStringLiteral("No Zone information available"));
+        w.EndTable();
         w.EndLine();
         PrintFooter(w, ps.LineHeight, false);
         return;
@@ -413,21 +441,24 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         }
         w.EndLine();
     }
+    w.EndTable();
     w.EndLine();
 
     // A scene table: the preset cells are read first, so that each scene's row prints whole on one
-    // line, and on one page when the table runs over a page break.
+    // line, and on one page when the table runs over a page break (under its heading again).
     auto table = [&](int firstZone, int lastZone, const QString& presetSql) {
-        HeadingsOn(w, true);
-        At(w, 7, h[18]);
-        At(w, 16, h[13]);
-        At(w, 37, h[19]);
-        for (int z = firstZone; z <= lastZone; ++z) {
-            w.Column(6 * (z - firstZone + 1) + 37);
-            w.PrintNumber(z);
-        }
-        w.EndLine();
-        HeadingsOn(w, false);
+        w.BeginTable([&w, &h, firstZone, lastZone] {
+            HeadingsOn(w, true);
+            At(w, 7, h[18]);
+            At(w, 16, h[13]);
+            At(w, 37, h[19]);
+            for (int z = firstZone; z <= lastZone; ++z) {
+                w.Column(6 * (z - firstZone + 1) + 37);
+                w.PrintNumber(z);
+            }
+            w.EndLine();
+            HeadingsOn(w, false);
+        });
         std::map<int, std::map<int, QString>> cells;  // scene -> zone -> text
         Recordset presets = Snap(ctx, presetSql);
         for (; !presets.AtEOF(); presets.MoveNext()) {
@@ -450,6 +481,7 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
             }
             w.EndLine();
         }
+        w.EndTable();
     };
     const QString presetSql = QStringLiteral(
         "SELECT Scene, Scenes.Name, Fade, Zone, Intensity, LoadType FROM Zones INNER JOIN (Scenes INNER JOIN Presets ON "
@@ -483,13 +515,18 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     h[61] = hasModel ? S(model, QStringLiteral("CaptionDisplay")) : QString();
     h[62] = QStringLiteral("Talks To");
 
-    // The model's picture at x 800, level with the block's first line; the position stays.
+    // The model's picture at the right edge of the printable area, level with the block's heading
+    // line: beside the function, clear of every text of the block (the widest function of the
+    // catalog ends well before it). The picture and the heading line go to the next page with the
+    // main line.
+    w.BeginKeep();
     const int cell = hasModel ? I(model, QStringLiteral("Picture")) : -1;
-    w.SetX(800);
     if (cell >= 0 && cell < 32 && !ctx.modelStrip.isNull()) {
         const int cw = ctx.modelStrip.width() / 32;
         const QImage picture = ctx.modelStrip.copy(cell * cw, 0, cw, ctx.modelStrip.height());
+        w.SetX(std::max(0.0, w.PageWidth() - ReportWriter::PictureSize(picture).width()));
         w.Picture(picture);
+        w.SetX(0);  // the heading line starts level with the picture's top
         if (ctx.modelPictureShown) ctx.modelPictureShown(picture);
     }
 
@@ -501,6 +538,7 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     At(w, 77, h[59]);
     w.EndLine();
     HeadingsOn(w, false);
+    w.EndKeep();
     At(w, 7, hasAcc ? S(acc, QStringLiteral("Name")) : QString());
     At(w, 32, hasModel ? S(model, QStringLiteral("Catalog")) : QString());
     w.Column(54);
@@ -522,11 +560,13 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
         }
     }
     if (!buttons.AtEOF()) {
-        HeadingsOn(w, true);
-        At(w, 52, h[61]);
-        At(w, 77, h[62]);
-        w.EndLine();
-        HeadingsOn(w, false);
+        w.BeginTable([&] {
+            HeadingsOn(w, true);
+            At(w, 52, h[61]);
+            At(w, 77, h[62]);
+            w.EndLine();
+            HeadingsOn(w, false);
+        });
         for (; !buttons.AtEOF(); buttons.MoveNext()) {
             ps.TalksToText = TalksTo(buttons, units, 0);
             const int button = I(buttons, QStringLiteral("Button"));
@@ -537,16 +577,20 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
                 else
                     w.PrintNumber(button);
             } else {
+                // The group's label stands on a line of its own, above its list and kept with it.
+                w.BeginKeep();
                 const auto it = groups.find(button);
                 if (it != groups.end())
                     w.Print(it->second);
                 else
                     w.PrintNumber(button);
                 w.EndLine();
+                w.EndKeep();
             }
             At(w, 77, ps.TalksToText);
             w.EndLine();
         }
+        w.EndTable();
     }
     w.EndLine();
     w.EndLine();
@@ -602,11 +646,15 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
         const int p = I(rs, QStringLiteral("Panel"));
         if (p != panel) {
             if (panel != 0) {
+                w.EndTable();
                 w.EndLine();
                 w.EndLine();
                 w.EndLine();
             }
             panel = p;
+            // The panel's heading, its line and the circuits' heading stay with the first circuit;
+            // the circuits' heading stands again on every page the list goes on to.
+            w.BeginKeep();
             HeadingsOn(w, true);
             At(w, 7, h[50]);
             At(w, 19, h[67]);
@@ -617,18 +665,21 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
             At(w, 19, S(rs, QStringLiteral("PanelName")));
             w.EndLine();
             w.EndLine();
-            HeadingsOn(w, true);
-            At(w, 7, QStringLiteral("VELMAR"));
-            w.EndLine();
-            At(w, 7, h[64]);
-            At(w, 19, h[64]);
-            At(w, 32, h[65]);
-            At(w, 47, h[52]);
-            At(w, 62, h[53]);
-            At(w, 72, h[54]);
-            At(w, 94, h[55]);
-            w.EndLine();
-            HeadingsOn(w, false);
+            w.EndKeep();
+            w.BeginTable([&] {
+                HeadingsOn(w, true);
+                At(w, 7, QStringLiteral("VELMAR"));
+                w.EndLine();
+                At(w, 7, h[64]);
+                At(w, 19, h[64]);
+                At(w, 32, h[65]);
+                At(w, 47, h[52]);
+                At(w, 62, h[53]);
+                At(w, 72, h[54]);
+                At(w, 94, h[55]);
+                w.EndLine();
+                HeadingsOn(w, false);
+            });
         }
         w.Column(10);
         w.PrintNumber(I(rs, QStringLiteral("Dimmer")));
@@ -654,6 +705,7 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
         }
         panel = p;
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight);
 }
 
@@ -666,11 +718,13 @@ void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Calendars INNER JOIN Schedules ON Calendars.Schedule = "
                                            "Schedules.Index ORDER BY Month,Day"));
     w.SetFontSize(10);
-    HeadingsOn(w, true);
-    At(w, 7, h[24]);
-    At(w, 32, h[20]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[24]);
+        At(w, 32, h[20]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     if (rs.AtEOF()) {
         At(w, 7, QStringLiteral("No Calendar Exceptions"));
         w.EndLine();
@@ -680,6 +734,7 @@ void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         At(w, 32, S(rs, QStringLiteral("Name")));
         w.EndLine();
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight);
 }
 
@@ -694,6 +749,7 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     auto f = [&](const char* name) { return has ? I(own, QString::fromLatin1(name)) : 0; };
 
     w.SetFontSize(10);
+    w.BeginKeep();
     HeadingsOn(w, true);
     At(w, 7, h[39]);
     At(w, 50, h[40]);
@@ -701,6 +757,7 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     At(w, 80, h[42]);
     w.EndLine();
     HeadingsOn(w, false);
+    w.EndKeep();
 
     QString place;
     const int cityId = f("ID");
@@ -726,14 +783,18 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     At(w, 80, vb::NzStr(cities.Lookup(QStringLiteral("SELECT Name FROM Timezones WHERE ID = ") + QString::number(f("TimezoneID")))));
     w.EndLine();
     w.EndLine();
+    // Each heading stays with the first line it stands over.
+    w.BeginKeep();
     HeadingsOn(w, true);
     At(w, 7, h[49]);
     w.EndLine();
     if (f("DLS_DeltaTime") == 0) {
+        w.EndKeep();
         HeadingsOn(w, false);
         w.PrintLine(QStringLiteral("There is no daylight savings correction programmed for this location."));
     } else {
         auto rule = [&](const QString& title, const char* month, const char* week, const char* day, const char* time) {
+            w.BeginKeep();
             w.EndLine();
             HeadingsOn(w, true);
             At(w, 12, title);
@@ -744,6 +805,7 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
             At(w, 70, h[46]);
             w.EndLine();
             HeadingsOn(w, false);
+            w.EndKeep();
             At(w, 17, MonthName(ctx.locale, f(month)));
             At(w, 30, WeekOrdinalText(f(week)));
             At(w, 50, WeekdayName(ctx.locale, f(day)));
@@ -771,10 +833,12 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
 
     Recordset t24 = Snap(ctx, QStringLiteral("Select T24ModeEnabled, T24ModeScene, T24ModeTimer From SysData"));
     if (!t24.AtEOF()) {
-        HeadingsOn(w, true);
-        At(w, 7, h[69]);
-        w.SetUnderline(false);
-        w.EndLine();
+        w.BeginTable([&] {
+            HeadingsOn(w, true);
+            At(w, 7, h[69]);
+            w.SetUnderline(false);
+            w.EndLine();
+        });
         auto label = [&](const QString& text) {
             w.SetBold(true);
             At(w, 7, text);
@@ -808,6 +872,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
                 w.Print(AfterHoursTimeoutText(vb::NzInt(timer)));
         }
         w.EndLine();
+        w.EndTable();
         w.EndLine();
         w.EndLine();
     }
@@ -815,13 +880,15 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Events INNER JOIN Schedules ON Events.Schedule = Schedules.Index "
                                            "ORDER BY Schedule,Type,Time,Events.[Index]"));
     w.SetFontSize(10);
-    HeadingsOn(w, true);
-    At(w, 7, h[20]);
-    At(w, 22, h[21]);
-    At(w, 37, h[22]);
-    At(w, 75, h[23]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[20]);
+        At(w, 22, h[21]);
+        At(w, 37, h[22]);
+        At(w, 75, h[23]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     if (rs.AtEOF()) {
         At(w, 7, QStringLiteral("No Horarium Events Scheduled"));
         w.EndLine();
@@ -839,6 +906,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
         w.EndLine();
         previous = schedule;
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight);
 }
 
@@ -850,17 +918,20 @@ void PrintWeekmap(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx)
     h[25] = QStringLiteral("Day of Week");
     Recordset rs = Snap(ctx, QStringLiteral("Weekmap"));
     w.SetFontSize(10);
-    HeadingsOn(w, true);
-    At(w, 7, h[25]);
-    At(w, 32, h[20]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[25]);
+        At(w, 32, h[20]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int d = 0; d < 7; ++d) {
         At(w, 7, WeekdayName(ctx.locale, d + 1));
         At(w, 32, rs.AtEOF() ? QString() : ScheduleText(vb::IsNull(V(rs, QString::fromLatin1(days[d]))) ? -1 : I(rs, QString::fromLatin1(days[d]))));
         w.EndLine();
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight);
 }
 
@@ -875,13 +946,15 @@ void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext
     w.EndLine();
     w.EndLine();
     w.SetFontSize(10);
-    HeadingsOn(w, true);
-    At(w, 7, h[26]);
-    At(w, 14, h[27]);
-    At(w, 37, h[23]);
-    At(w, 77, h[28]);
-    w.EndLine();
-    HeadingsOn(w, false);
+    w.BeginTable([&] {
+        HeadingsOn(w, true);
+        At(w, 7, h[26]);
+        At(w, 14, h[27]);
+        At(w, 37, h[23]);
+        At(w, 77, h[28]);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM SuperSequence WHERE Scene IS NOT NULL AND Scene < 17 AND Event <> 61 "
                                            "ORDER BY Event"));
     if (rs.AtEOF()) {
@@ -897,6 +970,7 @@ void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext
         At(w, 77, HoldTimeText(I(rs, QStringLiteral("Dwell"))));
         w.EndLine();
     }
+    w.EndTable();
     PrintFooter(w, ps.LineHeight);
 }
 
@@ -913,6 +987,9 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     w.SetFontSize(10);
     auto block = [&](const QString& heading, int address, const QString& model,
                      const std::vector<std::pair<QString, int>>& buttons, const QString& none) {
+        // The block's heading and address line stay with the buttons' heading, and that with
+        // the first button.
+        w.BeginKeep();
         HeadingsOn(w, true);
         At(w, 7, heading);
         w.EndLine();
@@ -922,11 +999,14 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
             At(w, 32, model);
             w.EndLine();
             w.EndLine();
-            w.SetUnderline(true);
-            At(w, 17, h[37]);
-            At(w, 32, h[36]);
-            w.EndLine();
-            w.SetUnderline(false);
+            w.EndKeep();
+            w.BeginTable([&] {
+                w.SetUnderline(true);
+                At(w, 17, h[37]);
+                At(w, 32, h[36]);
+                w.EndLine();
+                w.SetUnderline(false);
+            });
             for (const auto& [name, number] : buttons) {
                 At(w, 17, name);
                 w.Column(32);
@@ -936,7 +1016,9 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
                     w.PrintNumber(number);
                 w.EndLine();
             }
+            w.EndTable();
         } else {
+            w.EndKeep();
             At(w, 7, none);
             w.EndLine();
         }
@@ -951,8 +1033,11 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     w.EndLine();
     w.EndLine();
     if (sqAddress != 0 || tcAddress != 0) {
+        // One sentence over two lines: on one page.
+        w.BeginKeep();
         At(w, 7, QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
         w.EndLine();
+        w.EndKeep();
         At(w, 7, QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off."));
         w.EndLine();
     }

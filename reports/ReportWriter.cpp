@@ -2,6 +2,8 @@
 
 #include "platform/printing.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -114,7 +116,14 @@ bool PrinterCanvas::Begin(int orientation, int copies) {
     printer_.setCopyCount(copies);
     printer_.setResolution(kReportDpi);
     painter_ = std::make_unique<QPainter>();
-    return painter_->begin(&printer_);
+    if (painter_->begin(&printer_)) return true;
+    // Printing to a file: name the file, and the folder when it is the folder that is missing.
+    const QString file = printer_.outputFileName();
+    if (file.isEmpty()) return false;
+    const QFileInfo info(file);
+    if (!info.absoluteDir().exists())
+        throw PrinterError{QStringLiteral("The file %1 could not be created: the folder %2 does not exist.").arg(file, info.absolutePath())};
+    throw PrinterError{QStringLiteral("The file %1 could not be created.").arg(file)};
 }
 
 bool PrinterCanvas::NewPage() { return printer_.newPage(); }
@@ -185,17 +194,51 @@ void ReportWriter::EnsurePage() {
     }
     drawn_page_ = page_number_;
     ++emitted_;
-    pictures_.clear();
     bottom_ = 0;
 }
 
 void ReportWriter::Drawn(double bottom) { bottom_ = std::max(bottom_, bottom); }
 
 double ReportWriter::DrawnBottom() const {
-    if (drawn_page_ != page_number_) return 0;
-    double bottom = bottom_;
+    double bottom = drawn_page_ == page_number_ ? bottom_ : 0;
+    for (const HeldOp& op : held_) bottom = std::max(bottom, op.bottom);
     if (pending_.active) bottom = std::max(bottom, pending_.pos.y() + MetricsOf(pending_.size, pending_.bold, pending_.underline).height());
     return bottom;
+}
+
+void ReportWriter::Emit(HeldOp op, bool held) {
+    if (held) {
+        held_.push_back(std::move(op));
+        return;
+    }
+    EnsurePage();
+    switch (op.kind) {
+    case DrawOp::Text: canvas_.Text(op.a, op.text, op.font); break;
+    case DrawOp::Rule: canvas_.Line(QLineF(op.a, op.b), op.thickness); break;
+    case DrawOp::Picture:
+        canvas_.Picture(op.a, op.image, op.size);
+        pictures_.push_back(QRectF(op.a, op.size));
+        break;
+    }
+    Drawn(op.bottom);
+}
+
+void ReportWriter::Commit() {
+    if (held_.empty()) return;
+    std::vector<HeldOp> ops;
+    ops.swap(held_);
+    for (HeldOp& op : ops) Emit(std::move(op), false);
+    tableHeadingHeld_ = false;
+}
+
+double ReportWriter::PictureLimit(double x, double top, double height, double limit) const {
+    auto beside = [&](const QRectF& pic) {
+        if (pic.left() > x + 1e-6 && pic.top() < top + height - 1.0 && pic.bottom() > top + 1.0) limit = std::min(limit, pic.left());
+    };
+    for (const QRectF& pic : pictures_) beside(pic);
+    for (const HeldOp& op : held_)
+        if (op.kind == DrawOp::Picture) beside(QRectF(op.a, op.size));
+    return limit;
 }
 
 void ReportWriter::FlushText(double limit) {
@@ -204,9 +247,7 @@ void ReportWriter::FlushText(double limit) {
     const QFontMetricsF& m = MetricsOf(pending_.size, pending_.bold, pending_.underline);
     const double x = pending_.pos.x(), top = pending_.pos.y(), height = m.height();
     // A picture beside the text on its line ends its room as a cell does.
-    limit = std::min(limit, page_.width());
-    for (const QRectF& pic : pictures_)
-        if (pic.left() > x + 1e-6 && pic.top() < top + height - 1.0 && pic.bottom() > top + 1.0) limit = std::min(limit, pic.left());
+    limit = PictureLimit(x, top, height, std::min(limit, page_.width()));
     QString text = pending_.text;
     if (m.horizontalAdvance(text) > limit - x + 1e-6) {
         // Cut, keeping a blank's width clear of the next cell; at a word's end when one lies in
@@ -222,8 +263,14 @@ void ReportWriter::FlushText(double limit) {
         while (!text.isEmpty() && (text.back().isSpace() || QStringLiteral("/,;-").contains(text.back()))) text.chop(1);
         if (text.isEmpty()) return;
     }
-    canvas_.Text(QPointF(x, top + m.ascent()), text, ReportFont(pending_.size, pending_.bold, pending_.underline));
-    Drawn(top + height);
+    HeldOp op;
+    op.kind = DrawOp::Text;
+    op.a = QPointF(x, top + m.ascent());
+    op.text = text;
+    op.font = ReportFont(pending_.size, pending_.bold, pending_.underline);
+    op.top = top;
+    op.bottom = top + height;
+    Emit(std::move(op), pending_.held);
 }
 
 void ReportWriter::SetX(double x) {
@@ -233,7 +280,52 @@ void ReportWriter::SetX(double x) {
 
 void ReportWriter::SetY(double y) {
     FlushText(page_.width());
+    Commit();
     y_ = y;
+}
+
+void ReportWriter::Advance() {
+    // The held block goes along to the new sheet, unless it starts at the top of its own page
+    // already (taller than a page: moving it would only leave an empty page behind).
+    std::vector<HeldOp> carried;
+    double top = y_;
+    for (const HeldOp& op : held_) top = std::min(top, op.top);
+    if (top > 0.5)
+        carried.swap(held_);
+    else
+        Commit();
+    const bool headingCarried = tableHeadingHeld_ && !carried.empty();
+    const double lineY = y_;
+    ++page_number_;
+    pictures_.clear();
+    y_ = 0;
+    // The table goes on: its heading first, unless the heading itself is in the carried block.
+    if (tableHeading_ && !headingCarried && !repeating_) {
+        const double x = x_, size = size_;
+        const bool bold = bold_, underline = underline_, keeping = keeping_;
+        repeating_ = true;
+        keeping_ = false;
+        x_ = 0;
+        tableHeading_();
+        FlushText(page_.width());
+        repeating_ = false;
+        keeping_ = keeping;
+        x_ = x;
+        size_ = size;
+        bold_ = bold;
+        underline_ = underline;
+    }
+    if (carried.empty()) return;
+    const double dy = y_ - top;
+    for (HeldOp& op : carried) {
+        op.a.ry() += dy;
+        op.b.ry() += dy;
+        op.top += dy;
+        op.bottom += dy;
+    }
+    held_ = std::move(carried);
+    tableHeadingHeld_ = headingCarried;
+    y_ = lineY + dy;
 }
 
 void ReportWriter::Print(const QString& text) {
@@ -241,13 +333,10 @@ void ReportWriter::Print(const QString& text) {
     const QFontMetricsF& m = Metrics();
     // Text that would reach below the printable area goes to the top of a new sheet (one pixel of
     // rounding allowed: the footer's line height is a whole number, so its line stays at the bottom).
-    if (y_ + m.height() > page_.height() + 1.0 && y_ > 0) {
-        ++page_number_;
-        y_ = 0;
-    }
+    if (y_ + m.height() > page_.height() + 1.0 && y_ > 0) Advance();
     if (!text.isEmpty()) {
-        EnsurePage();
-        pending_ = {true, QPointF(x_, y_), text, bold_, underline_, size_};
+        if (!keeping_) Commit();  // the line after a kept block is placed: the block stands above it
+        pending_ = {true, QPointF(x_, y_), text, bold_, underline_, size_, keeping_};
     }
     x_ += m.horizontalAdvance(text);
 }
@@ -290,32 +379,63 @@ void ReportWriter::Rule(double dx, double dy) {
         a = QPointF(clampX(a.x()), clampY(a.y()));
         b = QPointF(clampX(b.x()), clampY(b.y()));
     }
-    EnsurePage();
-    canvas_.Line(QLineF(a, b), thickness_);
-    Drawn(std::max(a.y(), b.y()) + thickness_ / 2);
+    if (!keeping_) Commit();
+    HeldOp op;
+    op.kind = DrawOp::Rule;
+    op.a = a;
+    op.b = b;
+    op.thickness = thickness_;
+    op.top = std::min(a.y(), b.y()) - thickness_ / 2;
+    op.bottom = std::max(a.y(), b.y()) + thickness_ / 2;
+    Emit(std::move(op), keeping_);
+}
+
+QSizeF ReportWriter::PictureSize(const QImage& image) {
+    const double scale = double(kReportDpi) / kScreenDpi;
+    return QSizeF(image.width() * scale, image.height() * scale);
 }
 
 void ReportWriter::Picture(const QImage& image) {
     FlushText(page_.width());
     if (image.isNull()) return;
-    const double scale = double(kReportDpi) / kScreenDpi;
-    const QSizeF size(image.width() * scale, image.height() * scale);
+    const QSizeF size = PictureSize(image);
     // A picture that would reach below the printable area starts the next sheet, as text does, so
     // the lines printed beside it follow it there.
-    if (y_ + size.height() > page_.height() + 1.0 && y_ > 0) {
-        ++page_number_;
-        y_ = 0;
-    }
-    EnsurePage();
-    const QRectF box(QPointF(x_, y_), size);
-    canvas_.Picture(box.topLeft(), image, box.size());
-    pictures_.push_back(box);
-    Drawn(box.bottom());
+    if (y_ + size.height() > page_.height() + 1.0 && y_ > 0) Advance();
+    if (!keeping_) Commit();
+    HeldOp op;
+    op.kind = DrawOp::Picture;
+    op.a = QPointF(x_, y_);
+    op.image = image;
+    op.size = size;
+    op.top = y_;
+    op.bottom = y_ + size.height();
+    Emit(std::move(op), keeping_);
 }
+
+void ReportWriter::BeginKeep() { keeping_ = true; }
+
+void ReportWriter::EndKeep() { keeping_ = false; }
+
+void ReportWriter::BeginTable(std::function<void()> heading) {
+    tableHeading_ = nullptr;
+    const bool keeping = keeping_;
+    BeginKeep();
+    if (heading) heading();
+    keeping_ = keeping;
+    tableHeading_ = std::move(heading);
+    tableHeadingHeld_ = !held_.empty() || (pending_.active && pending_.held);
+}
+
+void ReportWriter::EndTable() { tableHeading_ = nullptr; }
 
 void ReportWriter::NewPage() {
     FlushText(page_.width());
+    Commit();
+    tableHeading_ = nullptr;
+    keeping_ = false;
     ++page_number_;
+    pictures_.clear();
     x_ = 0;
     y_ = 0;
 }
@@ -323,6 +443,9 @@ void ReportWriter::NewPage() {
 void ReportWriter::EndDoc() {
     if (ended_) return;
     FlushText(page_.width());
+    Commit();
+    tableHeading_ = nullptr;
+    keeping_ = false;
     ended_ = true;
     if (drawn_page_ != 0 && !canvas_.End()) throw PrinterError{QStringLiteral("The printer could not finish the document.")};
 }

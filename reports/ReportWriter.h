@@ -8,6 +8,9 @@
 // one fixed resolution and one font face, so columns and page breaks are the same on every machine.
 // Nothing is printed over anything on its line: a text is cut where the next cell of its line starts
 // (the next column taken on the line, a picture beside it) and at the right edge of the printable area.
+// A heading never ends a page without what follows it: lines printed as a kept block wait for the
+// next line, and when that line goes to a new page they go along ahead of it; a table that goes on
+// over a page break prints its column heading again at the top of the new page.
 #pragma once
 
 #include <QFont>
@@ -18,6 +21,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -45,7 +49,8 @@ public:
     virtual QPaintDevice* MetricsDevice() = 0;
     // The printable area in printer pixels.
     virtual QSizeF PageSize() = 0;
-    // First drawing of the job: begins the document with its first page. False when it cannot.
+    // First drawing of the job: begins the document with its first page. False when it cannot (or
+    // PrinterError, naming what it could not write).
     virtual bool Begin(int orientation, int copies) = 0;
     virtual bool NewPage() = 0;
     virtual void Text(const QPointF& baseline, const QString& text, const QFont& font) = 0;
@@ -156,6 +161,8 @@ public:
     // At the position, screen size scaled; the position is kept (at the top of the next sheet when
     // the picture would reach below the printable area).
     void Picture(const QImage& image);
+    // The size Picture draws the image at, in printer pixels.
+    static QSizeF PictureSize(const QImage& image);
 
     // Printer state.
     void SetLineThickness(double px) { thickness_ = px; }
@@ -165,6 +172,19 @@ public:
     int Page() const { return page_number_; }
     void NewPage();                              // ends the page; position (0, 0)
     void EndDoc();                               // sends what was drawn; no empty trailing page
+
+    // Keeping headings with their rows. What is printed from BeginKeep to EndKeep (texts, rules,
+    // pictures, empty lines) is held back until the next text, rule or picture after EndKeep is
+    // placed: when that one goes to the top of a new page, the held block goes along ahead of it
+    // (unless the block already starts at the top of its page). Blocks kept one after the other
+    // with nothing printed between them stay together.
+    void BeginKeep();
+    void EndKeep();
+    // A table's column heading: `heading` prints its line(s) now, kept with the table's first row,
+    // and again at the top of every page the table goes on to by the page advance, until EndTable
+    // (or a new page). `heading` prints whole lines with Column, Print and EndLine.
+    void BeginTable(std::function<void()> heading);
+    void EndTable();
 
     // Pages begun on the canvas so far.
     int PagesEmitted() const { return emitted_; }
@@ -179,10 +199,26 @@ private:
         QString text;
         bool bold = false, underline = false;
         double size = 0;
+        bool held = false;  // printed in a kept block
+    };
+    // A drawing held back in a kept block, in page coordinates.
+    struct HeldOp {
+        DrawOp::Kind kind = DrawOp::Text;
+        QPointF a, b;  // text: baseline start; rule: ends; picture: top left
+        QString text;
+        QFont font;
+        QImage image;
+        QSizeF size;
+        double thickness = 0;
+        double top = 0, bottom = 0;
     };
     void EnsurePage();
     void FlushText(double limit);  // draws the waiting text, cut to end before `limit` (and the page edge)
     void Drawn(double bottom);
+    void Emit(HeldOp op, bool held);  // draws now, or holds it in the kept block
+    void Commit();                    // draws the held block where it stands
+    void Advance();                   // the page advance: the next sheet, with the held block and the table heading
+    double PictureLimit(double x, double top, double height, double limit) const;
     const QFontMetricsF& Metrics() const;
     const QFontMetricsF& MetricsOf(double size, bool bold, bool underline) const;
 
@@ -198,7 +234,12 @@ private:
     int emitted_ = 0;
     bool ended_ = false;
     PendingText pending_;
-    std::vector<QRectF> pictures_;  // on the page drawn last
+    std::vector<QRectF> pictures_;  // drawn on the current page
+    std::vector<HeldOp> held_;      // the kept block waiting for its next line
+    bool keeping_ = false;
+    std::function<void()> tableHeading_;
+    bool tableHeadingHeld_ = false;  // the table's own heading is still in the held block
+    bool repeating_ = false;
     double bottom_ = 0;             // of what is drawn on the page drawn last
     mutable std::map<std::tuple<int, bool, bool>, std::unique_ptr<QFontMetricsF>> metrics_;
     mutable std::map<int, double> columnWidths_;  // by size in hundredths of a point

@@ -7,8 +7,10 @@
 #include "reports/PrintRun.h"
 #include "scenes/LevelCodes.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QRectF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -91,6 +93,73 @@ void ExpectPresetCellsOnTheirRows(ReportProject& project, const Recording& rec, 
         }
     }
 }
+
+// The printed lines, page by page and top to bottom, without the page numbers at the foot.
+struct PrintedLine {
+    int page;
+    double y;
+    std::vector<const RecordedText*> texts;  // left to right
+    bool Heading() const {
+        for (const auto* t : texts)
+            if (!t->bold && !t->underline) return false;
+        return true;
+    }
+    // A button group's label: alone on its line, at the button column, above its list.
+    bool GroupLabel() const { return texts.size() == 1 && texts[0]->column == 54 && !texts[0]->bold; }
+    const RecordedText* At(int column) const {
+        for (const auto* t : texts)
+            if (t->column == column) return t;
+        return nullptr;
+    }
+    QString Text() const {
+        QStringList parts;
+        for (const auto* t : texts) parts << t->text;
+        return parts.join(QStringLiteral(" | "));
+    }
+};
+
+std::vector<PrintedLine> Lines(const Recording& rec, double pageHeight) {
+    static const QRegularExpression number(QStringLiteral("^ \\d+ $"));
+    std::vector<PrintedLine> lines;
+    for (const auto& t : rec.texts) {
+        if (t.y + t.height > pageHeight - 2.0 && number.match(t.text).hasMatch()) continue;  // the page number
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.page == t.page && std::abs(l.y - t.y) < 1.0; });
+        if (it == lines.end()) {
+            lines.push_back({t.page, t.y, {}});
+            it = lines.end() - 1;
+        }
+        it->texts.push_back(&t);
+    }
+    std::sort(lines.begin(), lines.end(), [](const PrintedLine& a, const PrintedLine& b) { return a.page != b.page ? a.page < b.page : a.y < b.y; });
+    for (auto& l : lines) std::sort(l.texts.begin(), l.texts.end(), [](const auto* a, const auto* b) { return a->x < b->x; });
+    return lines;
+}
+
+// The largest project with every section chosen, on pages of the printer's width and the given
+// height (0: the printer's).
+QSizeF PrinterPageOfHeight(double height) {
+    static const QSizeF printer = PrinterPage();
+    return QSizeF(printer.width(), height > 0 ? height : printer.height());
+}
+
+struct LargestRun {
+    ReportProject project;
+    QSizeF page;
+    Recording rec;
+    explicit LargestRun(double pageHeight) : page(PrinterPageOfHeight(pageHeight)), rec{RecordingCanvas(page), {}} {
+        project.MakeLargest();
+        PrintSelection ps;
+        SelectAll(ps);
+        ReportContext ctx = project.Context();
+        ReportWriter w(rec.canvas);
+        QStringList failures;
+        RunHooks hooks;
+        hooks.failed = [&](const QString& m) { failures << m; };
+        RunPrint(w, ps, ctx, hooks);
+        rec.Collect();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    }
+};
 
 struct LayoutCase {
     const char* name;
@@ -197,4 +266,132 @@ TEST(ReportLayout, ThePageNumberNeverStandsOnTheSectionsLastLine) {
     w2.EndDoc();
     EXPECT_EQ(roomy.ops.back().page, 1);
     EXPECT_NEAR(roomy.ops.back().pos.y(), 1000 - lineHeight, 1e-9);
+}
+
+// Each accessory's name prints whole at column 7 when it fits the Name column, and is cut only where
+// the Model column starts when it does not; the model picture stands clear of every text, and the
+// function beside it prints whole.
+TEST(ReportLayout, AccessoryNamesPrintWholeUpToTheModelColumn) {
+    for (const double height : {0.0, 2400.0}) {
+        SCOPED_TRACE(height);
+        LargestRun run(height);
+        ExpectNothingOverprinted(run.rec, run.page);
+        ReportWriter columns(run.rec.canvas);  // measures only
+        columns.SetFontSize(10);
+        const double name = 6 * columns.ColumnWidth(), model = 31 * columns.ColumnWidth();
+        const double blank = columns.TextWidth(QStringLiteral(" "));
+        std::vector<int> addresses;
+        for (int a = 1; a <= 24; ++a)
+            if (a != 16) addresses.push_back(a);
+        std::vector<const RecordedText*> headings;
+        for (const auto& t : run.rec.texts)
+            if (t.text == "Name" && t.underline && t.column == 7) headings.push_back(&t);
+        ASSERT_EQ(headings.size(), addresses.size());
+        int whole = 0, cut = 0;
+        for (size_t k = 0; k < addresses.size(); ++k) {
+            const QString expected = AccessoryNameOfLargest(addresses[k]);
+            SCOPED_TRACE(expected.toStdString());
+            const RecordedText* printed = nullptr;
+            for (const RecordedText* t = headings[k]; t != &run.rec.texts.back() && !printed; ++t)
+                if (t->page == headings[k]->page && t->y > headings[k]->y + 1.0) printed = t;
+            ASSERT_TRUE(printed);
+            EXPECT_EQ(printed->column, 7);
+            if (columns.TextWidth(expected) <= model - name - blank) {
+                EXPECT_EQ(printed->text, expected);
+                ++whole;
+            } else {
+                EXPECT_TRUE(expected.startsWith(printed->text)) << printed->text.toStdString();
+                EXPECT_LE(printed->x + printed->width, model);
+                EXPECT_GT(printed->width, (model - name) / 2);  // cut at the Model column, not before
+                ++cut;
+            }
+            const QString function = run.project.Db()
+                                         .Lookup(QStringLiteral("SELECT Functions.Function FROM Accessories INNER JOIN Functions ON "
+                                                                "Accessories.Function = Functions.ID WHERE Accessories.ID = %1")
+                                                     .arg(addresses[k]))
+                                         .toString();
+            const RecordedText* fn = run.rec.OnLineAt(*printed, 77);
+            ASSERT_TRUE(fn);
+            EXPECT_EQ(fn->text, function);
+        }
+        EXPECT_GT(whole, 0);
+        EXPECT_GT(cut, 0);
+        // Every picture lies beside the block's first lines, right of all their texts.
+        int pictures = 0;
+        for (const auto& op : run.rec.canvas.ops) {
+            if (op.kind != DrawOp::Picture) continue;
+            ++pictures;
+            const QRectF pic(op.pos, op.picSize);
+            for (const auto& t : run.rec.texts)
+                if (t.page == op.page && t.y < pic.bottom() && t.y + t.height > pic.top()) {
+                    EXPECT_LT(t.x + t.width, pic.left() - blank) << t.text.toStdString();
+                }
+        }
+        EXPECT_EQ(pictures, int(addresses.size()));
+    }
+}
+
+// On pages of every height: no page ends on a heading line (or a button group's label), and every
+// row of a table stands under its table's heading on its own page, the heading printed again at the
+// top of every page the table goes on to.
+TEST(ReportLayout, HeadingsStayWithTheirRowsAndContinuedTablesRepeatTheirHeading) {
+    const struct {
+        const char* rows;
+        int column;
+        const char* pattern;  // of the row's text at the column
+        const char* heading;  // a text of the row's table heading
+    } tables[] = {
+        {"overview and unit lines", 22, "^A\\d$", "Address"},
+        {"zone lines", 14, "^Z\\d+ Mezz", "Zones"},
+        {"scene rows", 16, "^U\\d S\\d\\d", "Fade"},
+        {"accessory buttons", 77, "^A1, A4, A7$", "Talks To"},
+        {"accessory group labels", 54, "^[A-Z][A-Z /]+( \\d+)?$", "Talks To"},
+        {"events", 22, "^\\d{1,2}:\\d\\d", "Action"},
+        {"calendar exceptions", 7, "^(January|February|March|April|May|June|July|August|September|October|November|December) \\d+$",
+         "Date"},
+        {"super sequence steps", 14, "^(OFF SCENE|SCENE \\d+)$", "Scene To Select"},
+        {"week days", 7, "^(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday)$", "Day of Week"},
+        {"wallstation control buttons", 17, "^(START|PAUSE|RESUME|ON|OFF)$", "Function"},
+        {"daylight saving rules", 17, "^(January|February|March|April|May|June|July|August|September|October|November|December)$",
+         "Day of Month"},
+        {"panel circuits", 19, "^WW-\\d\\d-\\d\\d$", "Circuit Name"},
+    };
+    for (const double height : {0.0, 2400.0, 2000.0, 2900.0}) {
+        SCOPED_TRACE(height);
+        LargestRun run(height);
+        const std::vector<PrintedLine> lines = Lines(run.rec, run.page.height());
+        ASSERT_GT(run.rec.canvas.pages, 20);
+        int continued = 0;  // rows under a heading repeated at the top of a page
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const bool lastOfPage = i + 1 == lines.size() || lines[i + 1].page != lines[i].page;
+            if (lastOfPage) {
+                EXPECT_FALSE(lines[i].Heading() || lines[i].GroupLabel())
+                    << "page " << lines[i].page << " ends on '" << lines[i].Text().toStdString() << "'";
+            }
+        }
+        for (const auto& table : tables) {
+            SCOPED_TRACE(table.rows);
+            const QRegularExpression pattern(QString::fromLatin1(table.pattern));
+            int rows = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const RecordedText* cell = lines[i].At(table.column);
+                if (!cell || cell->bold || !pattern.match(cell->text).hasMatch()) continue;
+                if (table.column == 54 && !lines[i].GroupLabel()) continue;
+                ++rows;
+                const PrintedLine* heading = nullptr;
+                for (size_t j = i; j-- > 0 && lines[j].page == lines[i].page;)
+                    if (lines[j].Heading()) {
+                        heading = &lines[j];
+                        break;
+                    }
+                ASSERT_TRUE(heading && heading->Text().contains(QString::fromLatin1(table.heading)))
+                    << "page " << lines[i].page << ": '" << lines[i].Text().toStdString() << "' under '"
+                    << (heading ? heading->Text().toStdString() : std::string("nothing")) << "'";
+                const auto first = std::find_if(lines.begin(), lines.end(), [&](const PrintedLine& l) { return l.page == heading->page; });
+                continued += &*first == heading;  // the heading opens a page without a frame
+            }
+            EXPECT_GT(rows, 0);
+        }
+        EXPECT_GE(continued, 5) << "too few tables run over a page break to tell: " << continued;
+    }
 }

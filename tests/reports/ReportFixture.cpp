@@ -90,6 +90,15 @@ ReportProject::ReportProject() {
     tx.Commit();
 }
 
+QString AccessoryNameOfLargest(int address) {
+    switch (address % 4) {
+    case 0: return QString(32, QLatin1Char('W'));
+    case 1: return QStringLiteral("Westminster Wing Entrance W %1").arg(address).left(32);
+    case 2: return QStringLiteral("Foyer entrance east %1").arg(address);
+    default: return QStringLiteral("Gallery %1").arg(address);
+    }
+}
+
 void ReportProject::MakeLargest() {
     WorkspaceTransaction tx;
     for (const char* table : {"Zones", "Presets", "Buttons", "Panels", "Dimmers", "Events", "Calendars", "SuperSequence"})
@@ -135,7 +144,8 @@ void ReportProject::MakeLargest() {
         }
     }
     // Every accessory address: wallstations 1 to 15, interfaces 17 to 24, with the widest models
-    // and the longest function names; every button talks to every unit.
+    // and the longest function names; every button talks to every unit. The names: the widest the
+    // field takes, a long one of words, and two that fit the Name column.
     const int remotes[] = {2, 14, 35, 3, 16, 18};
     const int interfaces[] = {5, 4, 1, 3};
     const int functions[] = {76, 78, 5, 16, 70, 21};
@@ -143,7 +153,7 @@ void ReportProject::MakeLargest() {
         if (a == 16) continue;
         const int type = a < 16 ? remotes[a % std::size(remotes)] : interfaces[a % std::size(interfaces)];
         Exec(QStringLiteral("UPDATE Accessories SET Type = ?, Function = ?, Name = ? WHERE ID = ?"),
-             {type, functions[a % std::size(functions)], QStringLiteral("Westminster Wing Entrance W %1").arg(a).left(32), a});
+             {type, functions[a % std::size(functions)], AccessoryNameOfLargest(a), a});
         for (int b : {-1, 1, 2, 3, 4, 5, 6})
             Exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2, ID3, ID4, ID5, ID6, ID7, ID8) "
                                 "VALUES (?, ?, 255, 255, 255, 255, 255, 255, 255, 255)"),

@@ -30,6 +30,9 @@ private:
     QString savedAppPath_;
 };
 
+// The name MakeLargest gives the accessory at an address.
+QString AccessoryNameOfLargest(int address);
+
 // Every section, unit and accessory chosen, with the project information.
 void SelectAll(reports::PrintSelection& ps);
 

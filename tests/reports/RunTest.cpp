@@ -401,14 +401,17 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
         if (darkRow(y) && !darkRow(y - 1 < 0 ? 0 : y - 1)) ++bands;
     if (darkRow(0)) ++bands;
     EXPECT_EQ(bands, 2);
-    // The picture at x = 800 printer pixels (40 at 30 dpi) is grey-backed: find grey pixels there.
-    int grey = 0;
-    for (int y = 0; y < page.height() / 2; ++y)
-        for (int x = 40; x < 40 + 60 && x < page.width(); ++x) {
-            const QRgb c = page.pixel(x, y);
-            grey += qGray(c) > 150 && qGray(c) < 230;
-        }
-    EXPECT_GT(grey, 100);
+    // The model pictures stand at the right edge of the printable area and are grey-backed: the
+    // strip there holds many more grey pixels than a strip of the same width that only the rules
+    // cross.
+    auto grey = [&](int left) {
+        int n = 0;
+        for (int y = 0; y < page.height() / 2; ++y)
+            for (int x = left; x < left + 20 && x < page.width(); ++x) n += qGray(page.pixel(x, y)) > 150 && qGray(page.pixel(x, y)) < 230;
+        return n;
+    };
+    const int margin = 8;  // a quarter of an inch
+    EXPECT_GT(grey(page.width() - margin - 20), grey(page.width() * 7 / 10) + 150);
 }
 
 // A report that cannot be written in full says so once ("Printing stopped") and leaves no broken
@@ -465,13 +468,14 @@ TEST_F(DialogFixture, PrintingOntoAFullDiskSaysSoThenTheNextJobPrints) {
     }
 }
 
-// A printer that cannot be opened (here a PDF in a folder that is not there): one message, nothing
-// reported printed.
+// A printer that cannot be opened (here a PDF in a folder that is not there): one message naming
+// the file and the missing folder, nothing reported printed.
 TEST_F(DialogFixture, APrinterThatCannotBeOpenedSaysSoOnce) {
     printing::SetPdfOutput(out.File(QStringLiteral("no-such-folder/report.pdf")));
     {
         PromptScript script;
-        script.MsgBox(QStringLiteral("Printing stopped. The printer could not start the document."));
+        script.MsgBox(QStringLiteral("Printing stopped. The file %1 could not be created: the folder %2 does not exist.")
+                          .arg(out.File(QStringLiteral("no-such-folder/report.pdf")), out.File(QStringLiteral("no-such-folder"))));
         frmPrint* f = Dialog();
         f->optPrint[0]->click();
         f->cmdPrint[0]->click();

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -176,6 +177,26 @@ TEST(ReportSections, UnitWithoutProgramming) {
     EXPECT_FALSE(r.rec.Find("Zones"));
 }
 
+// A unit's name ends where "Temporary Mode" starts, with programming or without.
+TEST(ReportSections, UnitNamesEndAtTheTemporaryModeColumn) {
+    for (const int unit : {1, 3}) {
+        SCOPED_TRACE(unit);
+        SectionRun r;
+        const QString name(32, QLatin1Char('W'));
+        r.project.Exec(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = ?"), {name, unit});
+        r.Do([unit](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) { PrintUnit(w, ps, ctx, unit); });
+        const RecordedText* printed = r.rec.Starting(QStringLiteral("WWW"));
+        ASSERT_TRUE(printed);
+        EXPECT_EQ(printed->column, 37);
+        EXPECT_TRUE(name.startsWith(printed->text));
+        const RecordedText* heading = r.rec.Find(QStringLiteral("Temporary Mode"));
+        ASSERT_TRUE(heading);
+        EXPECT_LT(printed->x + printed->width, heading->x);
+        const double oneMore = QFontMetricsF(ReportFont(10), r.rec.canvas.MetricsDevice()).horizontalAdvance(QStringLiteral("W "));
+        EXPECT_GT(printed->x + printed->width + oneMore, heading->x);  // cut there, not before
+    }
+}
+
 TEST(ReportSections, AccessoryBlocks) {
     SectionRun r;
     r.Do([](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
@@ -192,14 +213,16 @@ TEST(ReportSections, AccessoryBlocks) {
     r.At("ON/OFF", 54);
     r.At("A1, A2", 77);
     EXPECT_GT(r.rec.Find("A1, A2")->y, r.rec.Find("ON/OFF")->y);
-    int pictures = 0;
+    // Each model picture stands at the right edge, level with its block's heading line.
+    std::vector<DrawOp> pictures;
     for (const auto& op : r.rec.canvas.ops)
-        if (op.kind == DrawOp::Picture) {
-            ++pictures;
-            EXPECT_EQ(op.pos.x(), 800);
-            EXPECT_NEAR(op.picSize.width(), 40 * 600.0 / 96, 0.01);
-        }
-    EXPECT_EQ(pictures, 2);
+        if (op.kind == DrawOp::Picture) pictures.push_back(op);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(pictures[i].picSize.width(), 40 * 600.0 / 96, 0.01);
+        EXPECT_NEAR(pictures[i].pos.x() + pictures[i].picSize.width(), r.w.PageWidth(), 1e-6);
+        EXPECT_NEAR(pictures[i].pos.y(), r.rec.Find("Name", i)->y, 1e-6);
+    }
 }
 
 TEST(ReportSections, PanelsCircuitLines) {

@@ -106,12 +106,16 @@ TEST(ReportFrame, FrameAndFooterPositions) {
         for (const auto& op : canvas.ops) (op.kind == DrawOp::Rule ? rules : texts).push_back(op);
         ASSERT_EQ(rules.size(), 2u);
         EXPECT_DOUBLE_EQ(rules[0].pos.y(), 2 * lh10);
-        EXPECT_EQ(rules[0].pos.x(), 100);
+        // A third of an inch in, a thirtieth of an inch thick, to the right edge.
+        EXPECT_EQ(rules[0].pos.x(), kReportDpi / 3);
+        EXPECT_EQ(rules[0].thickness, kReportDpi / 30);
+        EXPECT_EQ(rules[0].end.x(), w.PageWidth());
         ASSERT_EQ(texts.size(), saved ? 3u : 2u);
         EXPECT_EQ(texts[0].text, "System Overview");
         EXPECT_TRUE(texts[0].bold);
         EXPECT_EQ(texts[0].size, 14);
-        EXPECT_EQ(texts[0].pos.x(), 100);
+        EXPECT_EQ(texts[0].pos.x(), kReportDpi / 3);
+        EXPECT_EQ(texts.back().pos.x(), kReportDpi / 3);
         EXPECT_EQ(texts[1].text, "Monday, December 14, 2026");
         EXPECT_EQ(texts[1].size, 9);
         EXPECT_FALSE(texts[1].bold);
@@ -179,4 +183,109 @@ TEST(ReportWriter, TextsAreCutAtAPictureBesideThemAndAtTheRightEdge) {
     EXPECT_EQ(texts[1].text, name);
     EXPECT_EQ(texts[2].text, "Incandescent");
     EXPECT_LE(texts[2].pos.x() + w.TextWidth(texts[2].text), 4000);
+}
+
+// Kept blocks and repeated table headings on a page of ten lines: the lines each page holds, as
+// "page:text" in drawing order.
+namespace {
+QStringList PagesOf(const RecordingCanvas& canvas) {
+    QStringList out;
+    for (const auto& op : canvas.ops)
+        out << QStringLiteral("%1:%2").arg(op.page).arg(op.kind == DrawOp::Text ? op.text : QStringLiteral("<picture>"));
+    return out;
+}
+}  // namespace
+
+TEST(ReportWriter, HeadingsGoToTheNextPageWithTheirFirstRowAndTablesRepeatTheirHeading) {
+    const struct {
+        const char* name;
+        int filler;  // lines printed before the heading
+        int rows;
+        bool groupLabels;  // every row is a label line kept with its list line
+        QStringList expected;
+    } cases[] = {
+        {"a heading on the last line goes along with its row", 9, 2, false,
+         {"1:f1", "1:f2", "1:f3", "1:f4", "1:f5", "1:f6", "1:f7", "1:f8", "1:f9", "2:<picture>", "2:Head", "2:r1", "2:r2"}},
+        {"a table over the break repeats its heading", 6, 5, false,
+         {"1:f1", "1:f2", "1:f3", "1:f4", "1:f5", "1:f6", "1:<picture>", "1:Head", "1:r1", "1:r2", "1:r3", "2:Head", "2:r4",
+          "2:r5"}},
+        {"a label kept with its list line goes along, under the repeated heading", 6, 3, true,
+         {"1:f1", "1:f2", "1:f3", "1:f4", "1:f5", "1:f6", "1:<picture>", "1:Head", "1:g1", "1:r1", "2:Head", "2:g2", "2:r2", "2:g3",
+          "2:r3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCanvas measure;
+        ReportWriter m(measure);
+        m.SetFontSize(10);
+        RecordingCanvas canvas(QSizeF(4000, 10.5 * m.LineHeight()));  // ten lines
+        ReportWriter w(canvas);
+        w.SetFontSize(10);
+        for (int i = 1; i <= c.filler; ++i) w.PrintLine(QStringLiteral("f%1").arg(i));
+        // A small picture opens the block, as the model picture opens an accessory block.
+        w.BeginKeep();
+        w.SetX(3000);
+        w.Picture(QImage(8, 8, QImage::Format_RGB32));
+        w.SetX(0);
+        w.EndKeep();
+        w.BeginTable([&] {
+            w.SetBold(true);
+            w.Column(7);
+            w.PrintLine(QStringLiteral("Head"));
+            w.SetBold(false);
+        });
+        for (int r = 1; r <= c.rows; ++r) {
+            if (c.groupLabels) {
+                w.BeginKeep();
+                w.Column(54);
+                w.PrintLine(QStringLiteral("g%1").arg(r));
+                w.EndKeep();
+            }
+            w.Column(7);
+            w.PrintLine(QStringLiteral("r%1").arg(r));
+        }
+        w.EndTable();
+        w.EndDoc();
+        EXPECT_EQ(PagesOf(canvas).join(' ').toStdString(), c.expected.join(' ').toStdString());
+        // A moved block stands at the top of its page, the picture level with the heading.
+        for (size_t i = 0; i + 1 < canvas.ops.size(); ++i) {
+            const DrawOp& op = canvas.ops[i];
+            if (op.page != 2 || op.kind != DrawOp::Picture) continue;
+            EXPECT_EQ(op.pos.y(), 0);
+            EXPECT_EQ(canvas.ops[i + 1].pos.y(), 0);
+        }
+        EXPECT_FALSE(canvas.ops.empty() || canvas.ops.back().pos.y() + m.LineHeight() > canvas.PageSize().height() + 1.0);
+    }
+}
+
+TEST(ReportWriter, KeptBlocksThatCannotMovePrintWhereTheyStand) {
+    {
+        // Nothing after the block but the section's footer.
+        RecordingCanvas canvas(QSizeF(4000, 1000));
+        ReportWriter w(canvas);
+        w.SetFontSize(10);
+        w.BeginKeep();
+        w.PrintLine(QStringLiteral("Heading"));
+        w.EndKeep();
+        int16_t lineHeight = 0;
+        PrintFooter(w, lineHeight);
+        w.EndDoc();
+        EXPECT_EQ(PagesOf(canvas).join(' '), "1:Heading 1: 1 ");
+        EXPECT_EQ(canvas.ops[0].pos.y(), 0);
+    }
+    // A block taller than a page, from the top of its page: it runs over the break as lines do,
+    // and no page is left empty.
+    RecordingCanvas measure;
+    ReportWriter m(measure);
+    m.SetFontSize(10);
+    RecordingCanvas canvas(QSizeF(4000, 3 * m.LineHeight()));
+    ReportWriter w(canvas);
+    w.SetFontSize(10);
+    w.BeginKeep();
+    for (int i = 1; i <= 4; ++i) w.PrintLine(QStringLiteral("k%1").arg(i));
+    w.EndKeep();
+    w.PrintLine(QStringLiteral("row"));
+    w.EndDoc();
+    EXPECT_EQ(PagesOf(canvas).join(' '), "1:k1 1:k2 1:k3 2:k4 2:row");
+    EXPECT_EQ(canvas.pages, 2);
 }
