@@ -206,6 +206,39 @@ TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
     EXPECT_EQ(gLinkDropped, 0);
 }
 
+TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
+    fake_.close();
+    PromptScript script;
+    script.MsgBox("The command \":G\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":ST 14 30 3 1 24 6\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":spm\" could not be sent", ui::vbOK);
+    // A run of polls: told once.
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(SendCommand(":at?"), "");
+    // Each action the user starts is told, though the polls told the same port before; an action
+    // tells once however many commands it sends, and one started inside it is part of it.
+    {
+        LinkAction sync;
+        EXPECT_EQ(SendCommand(":ST 14 30 3 1 24 6"), "");
+        EXPECT_TRUE(sync.FailureTold());
+    }
+    {
+        LinkAction transfer;
+        EXPECT_FALSE(transfer.FailureTold());
+        EXPECT_EQ(SendCommand(":spm"), "");
+        {
+            LinkAction inner;
+            EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu"), "");
+        }
+        EXPECT_EQ(SendCommand(":epm"), "");
+    }
+    // The polls after it say nothing more: the user has heard of this port.
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(script.Seen().size(), 3u);
+    EXPECT_EQ(gLinkBusy, 0);
+    EXPECT_EQ(gLinkDropped, 0);
+}
+
 TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     QWidget window;
     bool cancelled = false;
