@@ -211,7 +211,8 @@ TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
     PromptScript script;
     script.MsgBox("The command \":G\" could not be sent", ui::vbOK)
         .MsgBox("The command \":ST 14 30 3 1 24 6\" could not be sent", ui::vbOK)
-        .MsgBox("The command \":spm\" could not be sent", ui::vbOK);
+        .MsgBox("The command \":spm\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":RM B670\" could not be sent", ui::vbOK);
     // A run of polls: told once.
     EXPECT_EQ(SendCommand(":G"), "");
     EXPECT_EQ(SendCommand(":at?"), "");
@@ -232,9 +233,16 @@ TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
         }
         EXPECT_EQ(SendCommand(":epm"), "");
     }
+    // A transfer's or a read-back's run is one action.
+    {
+        QWidget window;
+        LinkRun run(&window, [] { return false; });
+        EXPECT_EQ(SendCommand(":RM B670"), "");
+        EXPECT_EQ(SendCommand(":RM B680"), "");
+    }
     // The polls after it say nothing more: the user has heard of this port.
     EXPECT_EQ(SendCommand(":G"), "");
-    EXPECT_EQ(script.Seen().size(), 3u);
+    EXPECT_EQ(script.Seen().size(), 4u);
     EXPECT_EQ(gLinkBusy, 0);
     EXPECT_EQ(gLinkDropped, 0);
 }
