@@ -7,8 +7,11 @@
 //    other sender (a timer) gets an exchange in between;
 //  - once the run is cancelled, the exchange in hand is the last one: the link lets out nothing but
 //    ":epm", and that only while programming mode is on, and every loop over the device stops at its
-//    next exchange (LinkStopped).
+//    next exchange (LinkStopped);
+//  - it is one action of the user's: a port failure is told once for it (LinkAction).
 #pragma once
+
+#include "link/SerialComm.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,6 +37,7 @@ public:
 
 private:
     class InputGate;
+    LinkAction action_;
     std::unique_ptr<InputGate> gate_;
     std::function<bool()> cancelled_;
     LinkRun* outer_ = nullptr;

@@ -1,6 +1,7 @@
 #include "link/Protocol.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -246,21 +247,52 @@ constexpr char16_t kCp1252High[32] = {
 };
 }  // namespace
 
+namespace {
+// The byte the device stores a character as, or 0 when it cannot hold it: control characters (a
+// tab ends the file name and the other names, the rest read back as nothing), U+00FF (its byte FF
+// ends every name) and everything Windows-1252 lacks.
+unsigned char HeldByte(char32_t u) {
+    if (u < 0x20 || u == 0x7F || u == 0xFF) return 0;
+    if (u < 0x80 || (u >= 0xA0 && u < 0xFF)) return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] != 0 && kCp1252High[i] == u) return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+}  // namespace
+
 QByteArray DeviceText(const QString& text) {
+    // Composed first: an accent typed as a separate mark is the one character the device holds.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
     QByteArray out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
-            continue;
+    out.reserve(composed.size());
+    // One substitute per character as the user sees it (an emoji with its modifiers, a letter with
+    // a mark the device lacks), not per code unit: what it can hold of a character is kept.
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, composed);
+    qsizetype start = 0;
+    while (start < composed.size()) {
+        qsizetype end = graphemes.toNextBoundary();
+        if (end < 0 || end <= start) end = composed.size();
+        bool substituted = false;
+        for (const char32_t u : QStringView(composed).mid(start, end - start).toUcs4()) {
+            if (const unsigned char b = HeldByte(u)) {
+                out.append(static_cast<char>(b));
+            } else if (!substituted) {
+                out.append(kSubstituteChar);
+                substituted = true;
+            }
         }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] != 0 && kCp1252High[i] == u) b = static_cast<char>(0x80 + i);
-        out.append(b);
+        start = end;
     }
     return out;
+}
+
+QString HeldText(const QString& text, int maxBytes) {
+    const QByteArray bytes = DeviceText(text);
+    return TextFromDevice(maxBytes >= 0 ? bytes.left(maxBytes) : bytes);
+}
+
+bool NameChangedOnDevice(const QString& text, int maxBytes) {
+    return HeldText(text, maxBytes) != text.normalized(QString::NormalizationForm_C);
 }
 
 QString TextFromDevice(const QByteArray& bytes) {

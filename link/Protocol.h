@@ -124,9 +124,20 @@ QString MemoryRecord(int address, const QByteArray& data);
 // ---- Text in device memory ------------------------------------------------------------------
 
 // Names and the file name are stored one byte a character in Windows-1252, both ways: the compile
-// writes them with DeviceText and every reader takes them back with TextFromDevice.
-// Text as device bytes: one byte a character ('?' for a character Windows-1252 cannot hold).
+// writes them with DeviceText and every reader takes them back with TextFromDevice, so what reads
+// back is exactly what was written.
+// The one character written for a character the device cannot hold; it reads back as itself.
+inline constexpr char kSubstituteChar = '?';
+// Text as device bytes: one byte a character. A character the device cannot hold (a control
+// character such as a tab, U+00FF whose byte FF ends every name, anything Windows-1252 lacks such
+// as an emoji) is written as one kSubstituteChar, whatever its length in code units.
 QByteArray DeviceText(const QString& text);
+// The text as the device will hold it and every reader will give it back: DeviceText, cut to
+// maxBytes when that is not negative, read back with TextFromDevice.
+QString HeldText(const QString& text, int maxBytes = -1);
+// Whether the device holds the text otherwise than as it is (a character substituted, or the text
+// cut to maxBytes).
+bool NameChangedOnDevice(const QString& text, int maxBytes = -1);
 // Device bytes as text: 0x80-0x9F become their Windows-1252 characters; control bytes (below 0x20
 // and 0x7F) and the five bytes Windows-1252 leaves undefined (81 8D 8F 90 9D) are dropped.
 QString TextFromDevice(const QByteArray& bytes);

@@ -93,6 +93,16 @@ QString OneLine(const QString& text) {
     return s;
 }
 
+// A port or socket that cannot be used is told in words once per story: once for each action the
+// user starts (its own flag, cleared when the outermost action begins), and once for the polls that
+// run outside any action until an exchange goes through again or the link is opened, closed or
+// replaced. A reading or a poll that meets the failure at every command so says it once, not once
+// per command, and a Synchronize after a failed poll is still told.
+int gActionDepth = 0;
+bool gActionFailureTold = false;
+bool gPollFailureTold = false;
+
+void ForgetPollFailure() { gPollFailureTold = false; }
 
 }  // namespace
 
@@ -124,6 +134,7 @@ Link::Link() {
 
 void Link::SetTransportOverride(QIODevice* device, bool telnet) {
     if (override_) disconnect(override_, nullptr, this, nullptr);
+    ForgetPollFailure();  // another port: what the last one did is no news about this one
     override_ = device;
     overrideTelnet_ = telnet;
     if (device) {
@@ -275,14 +286,12 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 
 // ---- SendCommand ----------------------------------------------------------------------------
 
-namespace {
-// A port or socket that cannot be used is told once, in words, until an exchange goes through
-// again: a reading or a poll that meets it at every command says so once, not once per command.
-bool gPortFailureTold = false;
-
 void TellPortFailure(const QString& command, const LinkFailure& failure) {
-    if (gPortFailureTold) return;
-    gPortFailureTold = true;
+    bool& told = gActionDepth > 0 ? gActionFailureTold : gPollFailureTold;
+    if (told) return;
+    told = true;
+    // The user has heard of the port now: the polls after the action need not say it again.
+    gPollFailureTold = true;
     QString why = failure.description.trimmed();
     if (why.isEmpty()) why = QStringLiteral("the port reported error %1").arg(failure.number);
     else why[0] = why[0].toLower();
@@ -291,7 +300,15 @@ void TellPortFailure(const QString& command, const LinkFailure& failure) {
                    .arg(command, why),
                ui::vbOKOnly | ui::vbExclamation);
 }
-}  // namespace
+
+LinkAction::LinkAction() : outermost_(gActionDepth == 0) {
+    if (outermost_) gActionFailureTold = false;
+    ++gActionDepth;
+}
+
+LinkAction::~LinkAction() { --gActionDepth; }
+
+bool LinkAction::FailureTold() const { return gActionFailureTold; }
 
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout) {
@@ -309,7 +326,9 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 attempt to transmit: ").arg(attempt) + command);
             reply = link.Exchange(command, showDeviceError, expectedMarker, timeout, false);
-            gPortFailureTold = false;  // the command went out: a later port failure is news
+            // The command went out: a later port failure is news.
+            gActionFailureTold = false;
+            ForgetPollFailure();
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
             // After a cancel the exchange in hand is the last: no second attempt.
@@ -354,6 +373,7 @@ void ConnectionDropped() {
     gLinkDropped = -1;
     gLinkConnected = 0;
     gLinkLastState = 0;
+    ForgetPollFailure();  // the drop is told; the next link starts a new story
     Link& link = Link::Instance();
     ++link.dropCount_;
     emit link.dropped();
@@ -461,6 +481,7 @@ bool OpenCommPort(QSerialPort* port) {
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite)) return false;
+    ForgetPollFailure();
     Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
     SetPanelText("pnlDate", QStringLiteral("Open"));
     SetPanelText("pnlStatus", QStringLiteral(" "));
@@ -469,6 +490,7 @@ bool OpenCommPort(QSerialPort* port) {
 
 void CloseComm(QSerialPort* port) {
     Link& link = Link::Instance();
+    ForgetPollFailure();
     if (CommunicationType != 1) {
         QTcpSocket* socket = link.Socket();
         if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -531,6 +553,7 @@ bool TelnetConnect(QLabel* label) {
     }
     link.socketEstablished_ = false;
     link.ClearReceived();
+    ForgetPollFailure();
     socket->connectToHost(IPAddress, static_cast<quint16>(TelnetPort));
     link.WaitFor(waitMs, [socket] {
         return socket->state() == QAbstractSocket::ConnectedState || socket->state() == QAbstractSocket::UnconnectedState;

@@ -63,6 +63,30 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
 QString SendCommand(const QString& command, int showDeviceError = 0, const QString& expectedMarker = QString(),
                     float timeout = -1.0f);
 
+// One thing the user asked of the device (a Synchronize, a transfer, a read-back, a terminal
+// command, a change sent from an online view), held for its length. A port or socket failure met
+// during it is told once for it, whatever the polls before it told; outside any action the polls
+// tell such a failure once, until an exchange goes through again or the link is opened, closed or
+// replaced. An action started within another is part of it.
+class LinkAction {
+public:
+    LinkAction();
+    ~LinkAction();
+    LinkAction(const LinkAction&) = delete;
+    LinkAction& operator=(const LinkAction&) = delete;
+    // Whether a port failure has been told during the action (since its last exchange that went
+    // through).
+    bool FailureTold() const;
+
+private:
+    bool outermost_;
+};
+
+struct LinkFailure;
+// Says in words that a command could not be sent to the device and why: once per action, or once
+// for the polls (see LinkAction). SendCommand calls it; the terminal too, for a typed line.
+void TellPortFailure(const QString& command, const LinkFailure& failure);
+
 // Called after every exchange: panels and gLinkLastState (the panels change only on a change of state).
 void UpdateConnectionStatus(bool connected);
 // Declares the link lost: one message per drop, flags, menus, and the online, compile, read-back,

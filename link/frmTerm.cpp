@@ -179,19 +179,44 @@ void frmTerm::Render() {
     Term->verticalScrollBar()->setValue(Term->verticalScrollBar()->maximum());
 }
 
+void frmTerm::TellLineFailure(const QString& line, int number, const QString& why) {
+    if (lineFailureTold_) return;
+    lineFailureTold_ = true;
+    LinkAction action;
+    TellPortFailure(line, LinkFailure{number, why});
+}
+
 void frmTerm::TypeKey(const QString& key) {
     if (key.isEmpty()) return;
     const QChar c = key.at(0);
+    const bool lineEnd = c == QChar(13) || c == QChar(10);
     if (CommunicationType == 1) {
-        if (MSComm1->isOpen()) MSComm1->write(key.toLatin1());
+        // Keys go out one by one; a key that cannot go out is told once for its line.
+        if (!lineEnd) serialLine_ += key;
+        const QByteArray bytes = key.toLatin1();
+        if (!MSComm1->isOpen())
+            TellLineFailure(serialLine_, QSerialPort::NotOpenError, QStringLiteral("the port is not open"));
+        else if (MSComm1->write(bytes) != bytes.size())
+            TellLineFailure(serialLine_, QSerialPort::WriteError, MSComm1->errorString());
+        if (lineEnd) {
+            serialLine_.clear();
+            lineFailureTold_ = false;
+        }
     } else if (CommunicationType == 2) {
-        if (c != QChar(13) && c != QChar(10)) {
+        if (!lineEnd) {
             mTelnetLine += key;
         } else {
             QTcpSocket* socket = Link::Instance().Socket();
-            // A line typed while the socket is down goes nowhere; it is not kept for later.
-            if (socket->state() == QAbstractSocket::ConnectedState) socket->write(mTelnetLine.toLatin1() + "\r\n");
+            // A line typed while the socket is down goes nowhere: it is not kept for later, and the
+            // user is told.
+            const QByteArray line = mTelnetLine.toLatin1() + "\r\n";
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                TellLineFailure(mTelnetLine, QAbstractSocket::RemoteHostClosedError,
+                                QStringLiteral("the connection to the device is closed"));
+            else if (socket->write(line) != line.size())
+                TellLineFailure(mTelnetLine, socket->error(), socket->errorString());
             mTelnetLine.clear();
+            lineFailureTold_ = false;
         }
     }
     // Local echo, as the text box would take the key.

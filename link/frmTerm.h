@@ -60,8 +60,12 @@ private:
     bool CloseSteps();
     void Render();
     void PollModemLines();
+    // Says once per typed line that it could not go out (each line is an action of the user's).
+    void TellLineFailure(const QString& line, int number, const QString& why);
 
     QString mTelnetLine;
+    QString serialLine_;           // the line typed so far on the serial port, for the message
+    bool lineFailureTold_ = false;  // this line's failure has been told
     QString text_;
     QTimer* modemPoll_ = nullptr;
     int lastPinout_ = -1;

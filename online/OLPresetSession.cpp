@@ -77,6 +77,7 @@ bool OLPresetSession::ReadScene() {
 }
 
 bool OLPresetSession::ActivateScene(int scene) {
+    LinkAction action;  // the user's: a port failure is told for it
     if (scene == 17) {
         // The stored values of the temporary scene go live, one command per unit address.
         const QMap<int, int> stored = store_.Presets(unitAddress, 17, 1, zoneCount);
@@ -112,6 +113,7 @@ bool OLPresetSession::ActivateScene(int scene) {
 }
 
 OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int selectedScene) {
+    LinkAction action;  // the user's: a port failure is told for it
     const LocatedUnit& located = gLocatedUnits[unitAddress];
     const int blocks = (zoneCount - 1) / 8 + 1;
     const QMap<int, int> stored = store_.Presets(unitAddress, selectedScene, 1, zoneCount);
@@ -152,6 +154,7 @@ OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int sel
 }
 
 bool OLPresetSession::SendLive(const std::array<int, 8>& values, int liveZone, const QString& arg) {
+    LinkAction action;  // the user's: a port failure is told for it
     const int count = RangeCount();
     QStringList fields;
     for (int i = 1; i <= count; ++i) {

@@ -87,6 +87,7 @@ StatusPoll PollStatus() {
 }
 
 bool SetUnitEnabled(int address, bool enabled) {
+    LinkAction action;  // the user's: a port failure is told for it
     const QString at = SendCommand(QLatin1String(proto::kAfterHoursQuery), 0, QStringLiteral(":at"));
     const std::optional<int> mask = ParseEnableMask(at);
     if (!mask) return false;
@@ -95,6 +96,7 @@ bool SetUnitEnabled(int address, bool enabled) {
 }
 
 void SendScene(int scene, const QString& addressText) {
+    LinkAction action;  // the user's: a port failure is told for it
     SendCommand(proto::ActivateScene(scene, addressText), 0, QLatin1String(proto::kStatusTag));
 }
 
@@ -140,6 +142,16 @@ QString ClockDateText(const QDate& date) { return StripWeekdayName(QLocale().toS
 
 bool ClockSetAccepted(const QString& reply) {
     return reply.contains(QLatin1String("OK")) && !reply.contains(QLatin1String("ERROR"));
+}
+
+QString ClockNotSetText(const QString& reply, bool linkBusy, bool portFailureTold) {
+    QString why;
+    if (reply.contains(QLatin1String("ERROR"))) why = QStringLiteral("the device refused the time and date.");
+    else if (linkBusy) why = QStringLiteral("the link was busy with another exchange. Please try again.");
+    else if (portFailureTold) why = QStringLiteral("the command could not be sent to the device.");
+    else if (reply.trimmed().isEmpty()) why = QStringLiteral("the device did not answer.");
+    else why = QStringLiteral("the device did not confirm the time and date.");
+    return QStringLiteral("The horarium has not been set: ") + why;
 }
 
 namespace {

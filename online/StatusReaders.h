@@ -79,6 +79,9 @@ QString ClockDateText(const QDate& date);
 QString StripWeekdayName(const QString& text);
 // Whether the reply to ":ST" reports the clock set: "OK" and no "ERROR".
 bool ClockSetAccepted(const QString& reply);
+// What the set-clock window says when the clock was not set: the reply it got, whether the link was
+// still busy with another exchange, and whether a port failure was told for the command.
+QString ClockNotSetText(const QString& reply, bool linkBusy, bool portFailureTold);
 
 // A date typed as people type them in the locale: day, month and year in the order of its short
 // date, one or two digits for day and month, two or four for the year, apart by any of its date

@@ -319,6 +319,7 @@ void frmOLSupSeq::RunPending() {
         }
         const QString command = pending_.front();
         pending_.pop_front();
+        LinkAction action;  // each button pressed is the user's: a port failure is told for it
         SendCommand(command);  // the reply is not looked at: the next poll shows the new state
     }
     if (self) pendingTimer_->stop();

@@ -588,6 +588,7 @@ void frmOLWSDets::SetReading(bool reading) {
 
 bool frmOLWSDets::ReadAccessoryDetails(int which) {
     QPointer<frmOLWSDets> self(this);
+    LinkAction action;  // asked for by the user: a port failure is told for it
     const bool outer = !reading_;
     SetReading(true);
     ui::SetMousePointer(ui::vbHourglass);

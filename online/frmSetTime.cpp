@@ -96,7 +96,11 @@ void frmSetTime::Form_Activate() {
     MakeLinkReady();
     // A poll of the view below may still be talking: the clock is read once the link is free.
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
-    const QString reply = SendCommand(QLatin1String(proto::kReadClock));
+    QString reply;
+    {
+        LinkAction opening;  // the user opened the window: its first read is the user's action
+        reply = SendCommand(QLatin1String(proto::kReadClock));
+    }
     if (!self) return;
     LoadDeviceClock(reply);
     if (QTimer* clock = ClockTimer()) clock->stop();
@@ -229,14 +233,23 @@ void frmSetTime::Cmd_Sync_Click() {
         date = *typed;
     }
     QPointer<frmSetTime> self(this);
+    // The user's own action: a port failure is told for it even when a poll told it before.
+    LinkAction action;
     // A poll still talking finishes first; the clock is then sent, never dropped.
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
+    const bool linkBusy = gLinkBusy != 0;
     const int weekday = date.dayOfWeek() % 7 + 1;  // Sunday 1 .. Saturday 7
     const QString reply = SendCommand(
         proto::SetClock(*minutes / 60, *minutes % 60, date.month(), date.day(), date.year() % 100, weekday));
     if (!self) return;
-    // Only a reply that says so counts as set: a busy, silent or refusing device changes nothing.
-    if (!online::ClockSetAccepted(reply)) return;
+    // Only a reply that says so counts as set: a busy, silent or refusing device changes nothing,
+    // and the user is told so (a drop has told it already, and closed this window).
+    if (!online::ClockSetAccepted(reply)) {
+        if (gLinkDropped != 0) return;
+        ui::MsgBox(online::ClockNotSetText(reply, linkBusy, action.FailureTold()), ui::vbOKOnly | ui::vbExclamation,
+                   gAppTitle);
+        return;
+    }
     // The boxes, the message and the status bar name what was sent.
     txtTime->setText(online::ClockTimeText(*minutes / 60, *minutes % 60));
     ShowClockDate(date);

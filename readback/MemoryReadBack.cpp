@@ -1,6 +1,7 @@
 #include "readback/MemoryReadBack.h"
 
 #include "link/Protocol.h"
+#include "schedules/basCalendar.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
 
@@ -222,6 +223,12 @@ void ReadCalendar(MemoryReader& reader, jet::Database& db) {
         for (int j = 1; j <= digits.size(); ++j) {
             const char c = digits[j - 1];
             if (c == 'F') continue;
+            // A day the month does not have (the 32nd half-byte, 30 February, 31 April) is no
+            // exception anyone set: the compile would refuse it, so it is not stored.
+            if (!calendar::IsCalendarDay(month, j)) {
+                reader.Skipped(QStringLiteral("calendar, %1/%2: no such day").arg(month).arg(j));
+                continue;
+            }
             if (c < '0' || c > '0' + kLastSchedule) {
                 reader.Skipped(QStringLiteral("calendar, %1/%2: schedule %3").arg(month).arg(j).arg(QLatin1Char(c)));
                 continue;

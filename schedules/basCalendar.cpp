@@ -43,6 +43,14 @@ int YearShown(int month, int todayMonth, int todayYear) { return month < todayMo
 
 int DaysInMonth(int month, int year) { return QDate(year, month, 1).daysInMonth(); }
 
+namespace {
+constexpr int kLeapYear = 2000;  // a year in which every month has all its days
+}  // namespace
+
+bool IsCalendarDay(int month, int day) {
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, kLeapYear);
+}
+
 std::array<int, 42> MonthCells(int month, int year) {
     std::array<int, 42> cells{};
     const int first = QDate(year, month, 1).dayOfWeek() % 7;  // Sunday 0 .. Saturday 6
@@ -77,7 +85,8 @@ CalendarMarks ReadCalendarMarks(jet::Database db) {
 void WriteMonthMarks(jet::Database db, int month, int shownDays, const MonthMarks& marks) {
     // One month is replaced as a whole: a failure half-way leaves the month as it was.
     WorkspaceTransaction transaction;
-    db.Execute(QStringLiteral("DELETE * FROM Calendars WHERE Month = ? AND Day >= 1 AND Day <= ?"), {month, shownDays});
+    db.Execute(QStringLiteral("DELETE * FROM Calendars WHERE Month = ? AND ((Day >= 1 AND Day <= ?) OR Day < 1 OR Day > ?)"),
+               {month, shownDays, DaysInMonth(month, kLeapYear)});
     for (auto it = marks.constBegin(); it != marks.constEnd(); ++it) {
         if (it.key() < 1 || it.key() > shownDays) continue;
         db.Execute(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, ?, ?)"),

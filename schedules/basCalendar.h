@@ -43,6 +43,10 @@ int MonthAtPosition(int position, int todayMonth);
 // The year a month is shown for: the year in which it comes next.
 int YearShown(int month, int todayMonth, int todayYear);
 int DaysInMonth(int month, int year);
+// Whether a month has the day in some year. Exceptions carry no year, so 29 February is a day of
+// the calendar (it comes round in leap years, and the device keeps a place for it); 30 February,
+// 31 April and day 32 are not. The compile, the read-back and the month editor all keep to it.
+bool IsCalendarDay(int month, int day);
 // The 42 cells of a month block, Sunday first: the day number of each cell, 0 for a blank cell.
 std::array<int, 42> MonthCells(int month, int year);
 // The title of a month block: the month's full name in the user's locale, a space and the year.
@@ -54,7 +58,8 @@ using CalendarMarks = QHash<int, MonthMarks>;
 // Reads every exception once (the year window draws twelve blocks from one read).
 CalendarMarks ReadCalendarMarks(jet::Database db);
 // Replaces the exceptions of days 1..shownDays of a month with marks (day -> schedule). Rows of days
-// the caller cannot show (29 February in a common year) are kept.
+// the caller cannot show (29 February in a common year) are kept; rows of days the month never has
+// (30 February, day 32) are removed, since no page can show them.
 void WriteMonthMarks(jet::Database db, int month, int shownDays, const MonthMarks& marks);
 
 }  // namespace calendar

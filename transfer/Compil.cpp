@@ -437,6 +437,14 @@ bool Compil::BuildImage() {
             if (result.names.sceneSet[a][s]) u.Scenes.at(static_cast<size_t>(s)).Name = result.names.scene[a][s];
     }
 
+    // The names the device cannot hold as they are: said once for the transfer, all of them.
+    QStringList changedNames;
+    for (const BlockImage& image : result.images) changedNames << image.changedNames;
+    if (!changedNames.isEmpty()) {
+        ui::MsgBox(NamesChangedText(changedNames), ui::vbInformation + ui::vbOKOnly);
+        if (!self || mCancelled) return false;
+    }
+
     for (const BlockImage& image : result.images) {
         for (const Notice& notice : image.notices) {
             ui::MsgBox(notice.text, notice.style, notice.title);

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "schedules/Rs232.h"
+#include "schedules/basCalendar.h"
 #include "transfer/MemoryMap.h"
 
 #include <QHash>
@@ -52,24 +53,40 @@ BlockImage Guarded(const char* file, Body body) {
     return image;
 }
 
-// A name into its fixed field of `bytes` (0xFF fill stays after it; a longer name is cut).
-void PutName(QByteArray& bytes, int offset, int width, const QString& name) {
+// A name into its fixed field of `bytes` (0xFF fill stays after it; a longer name is cut). A name
+// the device cannot hold as it is goes into the image's list under `what`.
+void PutName(BlockImage& image, QByteArray& bytes, int offset, int width, const QString& name, const QString& what) {
     const QByteArray text = proto::DeviceText(name).left(width);
     for (int i = 0; i < text.size(); ++i) bytes[offset + i] = text[i];
+    if (proto::NameChangedOnDevice(name, width))
+        image.changedNames << QStringLiteral("%1 \"%2\" is stored as \"%3\"").arg(what, name, proto::HeldText(name, width));
 }
 
 }  // namespace
 
 // ---- Calendar --------------------------------------------------------------------------------
 
+namespace {
+constexpr int kLastCalendarSchedule = 4;  // schedules 0 (Suspend) to 4 (Special 2)
+}  // namespace
+
 BlockImage BuildCalendarBlock(jet::Database& db) {
     return Guarded(kCalendarFile, [&](BlockImage& image) {
         QByteArray bytes(kCalendarBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Month, Day, Schedule FROM Calendars ORDER By month, day"));
+        // A row the device cannot mean (a day the month does not have, a schedule it does not run)
+        // is left out and named, not the whole calendar lost: the read-back refuses the same.
+        QStringList leftOut;
         for (; !rs.AtEOF(); rs.MoveNext()) {
             const int m = vb::CInt(rs.Fields(0).Value()), d = vb::CInt(rs.Fields(1).Value()), s = vb::CInt(rs.Fields(2).Value());
-            if (m < 1 || m > 12 || d < 1 || d > 31)
-                throw vb::Error(9, QStringLiteral("Calendar date %1/%2 lies outside the calendar").arg(m).arg(d));
+            if (!calendar::IsCalendarDay(m, d)) {
+                leftOut << QStringLiteral("%1/%2: no such day").arg(m).arg(d);
+                continue;
+            }
+            if (s < 0 || s > kLastCalendarSchedule) {
+                leftOut << QStringLiteral("%1/%2: schedule %3").arg(m).arg(d).arg(s);
+                continue;
+            }
             const int k = (m - 1) * 32 + (d - 1);
             const int i = k / 2;
             unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -77,6 +94,11 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
             else b = static_cast<unsigned char>((b & 0xF0) | (s & 0x0F));
             bytes[i] = static_cast<char>(b);
         }
+        if (!leftOut.isEmpty())
+            image.notices.append({QStringLiteral("These calendar exceptions cannot be stored in the device and are "
+                                                 "not transferred:\n") +
+                                      leftOut.join(QLatin1Char('\n')),
+                                  ui::vbExclamation + ui::vbOKOnly, QString()});
         image.blocks.append({kCalendarAddress, bytes});
         image.built = true;
     });
@@ -371,9 +393,9 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
             if (id < 1 || id > 8) continue;
             const QString name = vb::NzStr(rs.Value("Name"));
             const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
-            if (present) PutName(bytes, 32 * (id - 1), 32, name);
+            if (present) PutName(image, bytes, 32 * (id - 1), 32, name, QStringLiteral("Unit %1").arg(id));
             if (names) {
-                names->unit[id] = name;
+                names->unit[id] = proto::HeldText(name, 32);
                 names->unitSet[id] = true;
             }
         }
@@ -400,11 +422,11 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
                 if (z < 1) continue;
                 const int offset = 80 * (a - 1) + 10 * (z - 1);
                 if (offset + 10 > kZoneNameBytes) continue;
-                PutName(bytes, offset, 10, row.name);
+                PutName(image, bytes, offset, 10, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
                 last = std::max(last, z);
                 const int address = a + (z - 1) / 8;
                 if (names && address <= 8) {
-                    names->zone[address][(z - 1) % 8 + 1] = row.name;
+                    names->zone[address][(z - 1) % 8 + 1] = proto::HeldText(row.name, 10);
                     names->zoneSet[address][(z - 1) % 8 + 1] = true;
                 }
             }
@@ -425,15 +447,24 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
             const int a = Int16(rs, "UnitID");
             const int s = Int16(rs, "Scene");
             const QString name = vb::NzStr(rs.Value("Name"));
-            if (s >= 1 && s <= 16) PutName(bytes, 160 * (a - 1) + 10 * (s - 1), 10, name);
+            if (s >= 1 && s <= 16)
+                PutName(image, bytes, 160 * (a - 1) + 10 * (s - 1), 10, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
             if (names && s >= 0 && s <= 17) {
-                names->scene[a][s] = name;
+                // Scenes the block does not hold (0 and 17) keep their names as they are.
+                names->scene[a][s] = s >= 1 && s <= 16 ? proto::HeldText(name, 10) : name;
                 names->sceneSet[a][s] = true;
             }
         }
         image.blocks.append({kSceneNameAddress, bytes});
         image.built = true;
     });
+}
+
+QString NamesChangedText(const QStringList& changedNames) {
+    return QStringLiteral("The device cannot hold these names as they are; they are transferred as shown (a character "
+                          "it cannot store becomes \"%1\", and a name longer than its place is cut):\n")
+               .arg(QLatin1Char(proto::kSubstituteChar)) +
+           changedNames.join(QLatin1Char('\n'));
 }
 
 QString FileNameOfPath(const QString& path) {
@@ -453,6 +484,9 @@ BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fi
     constexpr int room = kFileNameBytes - 2;  // the text before its two end marks
     QByteArray name = proto::DeviceText(file);
     QByteArray when = proto::DeviceText(date);
+    if (proto::NameChangedOnDevice(file))
+        image.changedNames << QStringLiteral("The project's file name \"%1\" is stored as \"%2\"")
+                                  .arg(file, proto::HeldText(file));
     bool cut = false;
     if (name.size() + 1 > room) {
         name = name.left(room - 1);

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,6 +38,9 @@ struct BlockImage {
     bool built = false;  // the block file is to be written
     QString failure;     // not empty: the block could not be built (the text says why)
     bool fileCut = false;  // the file-name block had to shorten the file name itself
+    // The names the device cannot hold as they are, each as "what "name" is stored as "held"", in
+    // block order; the run names them all in one notice.
+    QStringList changedNames;
 };
 
 // The sun function: sunrise and sunset of a day of the year at a place (degrees, east and north
@@ -70,7 +74,8 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported);
 // The super sequence (255 bytes at 0x3400); `stepsBuilt` tells whether it holds a step.
 BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt);
 
-// Names copied into the located-unit records while the name blocks are built (index = address).
+// Names copied into the located-unit records while the name blocks are built (index = address), as
+// the device holds them.
 struct UnitNames {
     QString unit[9];
     QString zone[9][9];    // [address][zone 1..8]
@@ -90,6 +95,8 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names = nullptr);
 // would not fit loses the end of the date first, then the end of the file; `fileCut` tells the
 // latter.
 BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fileCut = nullptr);
+// The one notice of a transfer that had to change names (BlockImage::changedNames, all blocks).
+QString NamesChangedText(const QStringList& changedNames);
 // Sysdata.LastModified as text ("" when empty).
 QString ProjectLastModified(jet::Database& db);
 // The longest project path that goes to the device whole.

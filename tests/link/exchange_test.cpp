@@ -250,6 +250,47 @@ TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
     EXPECT_EQ(gLinkDropped, 0);
 }
 
+TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
+    fake_.close();
+    PromptScript script;
+    script.MsgBox("The command \":G\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":ST 14 30 3 1 24 6\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":spm\" could not be sent", ui::vbOK)
+        .MsgBox("The command \":RM B670\" could not be sent", ui::vbOK);
+    // A run of polls: told once.
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(SendCommand(":at?"), "");
+    // Each action the user starts is told, though the polls told the same port before; an action
+    // tells once however many commands it sends, and one started inside it is part of it.
+    {
+        LinkAction sync;
+        EXPECT_EQ(SendCommand(":ST 14 30 3 1 24 6"), "");
+        EXPECT_TRUE(sync.FailureTold());
+    }
+    {
+        LinkAction transfer;
+        EXPECT_FALSE(transfer.FailureTold());
+        EXPECT_EQ(SendCommand(":spm"), "");
+        {
+            LinkAction inner;
+            EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu"), "");
+        }
+        EXPECT_EQ(SendCommand(":epm"), "");
+    }
+    // A transfer's or a read-back's run is one action.
+    {
+        QWidget window;
+        LinkRun run(&window, [] { return false; });
+        EXPECT_EQ(SendCommand(":RM B670"), "");
+        EXPECT_EQ(SendCommand(":RM B680"), "");
+    }
+    // The polls after it say nothing more: the user has heard of this port.
+    EXPECT_EQ(SendCommand(":G"), "");
+    EXPECT_EQ(script.Seen().size(), 4u);
+    EXPECT_EQ(gLinkBusy, 0);
+    EXPECT_EQ(gLinkDropped, 0);
+}
+
 TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     QWidget window;
     bool cancelled = false;

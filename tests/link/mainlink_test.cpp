@@ -4,6 +4,7 @@
 #include "common/PromptScript.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
+#include "link/frmTerm.h"
 #include "link/SerialComm.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -252,6 +253,24 @@ TEST_F(MainLink, TheTerminalPausesTheActiveOnlineView) {
     EXPECT_TRUE(view->T("Timer1")->isActive());
     EXPECT_FALSE(view->T("timerTimedOut")->isActive());
     EXPECT_FALSE(view->T("timerZoneInfo")->isActive());
+}
+
+TEST_F(MainLink, ALineTheTerminalCannotSendIsToldEachTime) {
+    CommunicationType = 2;
+    IPAddress = "127.0.0.1";
+    TelnetPort = 1;  // nothing answers: the terminal opens on a closed socket
+    auto* term = dynamic_cast<frmTerm*>(forms::Forms::Get("frmTerm"));
+    ASSERT_NE(term, nullptr);
+    term->Show(forms::vbModeless);
+    {
+        // Each line typed is the user's command: each is told, once.
+        PromptScript script;
+        script.MsgBox("The command \":v\" could not be sent to the device: the connection", ui::vbOK)
+            .MsgBox("The command \":G\" could not be sent to the device", ui::vbOK);
+        for (const char* key : {":", "v", "\r", ":", "G", "\r"}) term->TypeKey(QString::fromLatin1(key));
+    }
+    EXPECT_TRUE(term->Text().endsWith(":G\r\n"));
+    forms::Forms::Unload(term);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(Protocol, StatusMemoryAndNames) {
 TEST(Protocol, NamesAreWindows1252BothWays) {
     EXPECT_EQ(DeviceText(QStringLiteral("A\u00e9\u20ac\u2019\u0178\u4e00")), QByteArray("A\xE9\x80\x92\x9F?"));
     // Every byte a name can hold comes back as the character the compile wrote it from.
-    for (int b = 0x20; b <= 0xFF; ++b) {
+    for (int b = 0x20; b < 0xFF; ++b) {  // FF ends every name: U+00FF is never written as FF
         if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
         const QByteArray one(1, char(b));
         const QString text = TextFromDevice(one);
@@ -149,6 +149,40 @@ TEST(Protocol, NamesAreWindows1252BothWays) {
     const DecodedName d = DecodeName(DeviceText(name) + QByteArray(24, char(0xFF)), 32);
     EXPECT_EQ(NameOrDefault(d, true, "Control Unit 1"), name);
     EXPECT_EQ(NameOrDefault(DecodeName(QByteArray::fromHex("819DFF"), 10), false, "ZONE 1"), "ZONE 1");
+}
+
+TEST(Protocol, ACharacterTheDeviceCannotHoldIsWrittenAsOneSubstituteThatReadsBackAsItself) {
+    const struct {
+        const char16_t* text;
+        QByteArray bytes;
+    } cases[] = {
+        {u"L'Ha\u00ff-les-Roses", "L'Ha?-les-Roses"},  // FF would end the name at "L'Ha"
+        {u"\u00ffvette", "?vette"},
+        {u"a\tb\r\u0001\u007F", "a?b???"},             // control characters
+        {u"\u0081\u009D", "??"},                          // C1 controls Windows-1252 lacks
+        {u"\U0001F600", "?"},                              // one per character, not per code unit
+        {u"\U0001F44D\U0001F3FD", "?"},                    // with its modifier
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", "?"},  // joined
+        {u"e\u0301", "\xE9"},                             // composed first
+        {u"x\u0303y", "x?y"},                              // a mark the device lacks; the letter stays
+        {u"\u4e00\u4e8c", "??"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray bytes = DeviceText(text);
+        EXPECT_EQ(bytes, c.bytes);
+        // What a reader gives back is exactly what was written, never cut short.
+        const QString back = NameOrDefault(DecodeName(bytes + QByteArray(32 - bytes.size(), char(0xFF)), 32), true, "default");
+        EXPECT_EQ(back, TextFromDevice(bytes));
+        EXPECT_EQ(DeviceText(back), bytes);
+        EXPECT_EQ(HeldText(text), back);
+        // A letter and its mark typed apart are the letter the device holds: no change to tell.
+        EXPECT_EQ(NameChangedOnDevice(text), c.bytes != QByteArray("\xE9"));
+    }
+    EXPECT_FALSE(NameChangedOnDevice(QStringLiteral("Caf\u00e9 \u20acuro")));
+    EXPECT_TRUE(NameChangedOnDevice(QStringLiteral("Twelve chars"), 10));  // cut to its place
+    EXPECT_EQ(HeldText(QStringLiteral("Twelve chars"), 10), QStringLiteral("Twelve cha"));
 }
 
 TEST(Protocol, NumbersAreBoundedByTheirFields) {

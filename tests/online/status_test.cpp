@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -395,7 +396,11 @@ TEST_F(OnlineViews, SetClockReadsAndSynchronizes) {
     f->Show();
     f->ClockSynchronized = false;
     sim.AddFault({{"kind", "error"}, {"prefix", ":ST"}, {"n", 12}, {"count", 1}});
-    f->Cmd_Sync_Click();
+    {
+        PromptScript script;
+        script.MsgBox("The horarium has not been set: the device refused the time and date.", ui::vbOK);
+        f->Cmd_Sync_Click();
+    }
     EXPECT_FALSE(f->ClockSynchronized);
 
     // Done unsynchronized asks; Cancel keeps the window.
@@ -411,6 +416,34 @@ TEST_F(OnlineViews, SetClockReadsAndSynchronizes) {
         f->Cmd_Done_Click();
     }
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(OnlineViews, ASynchronizeOnAPortAPollFoundBrokenIsToldAndSaysTheClockWasNotSet) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmSystemStatus* status = OpenStatus();
+    ASSERT_NE(status, nullptr);
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    f->Form_Activate();
+    ASSERT_EQ(f->txtTime->text(), QStringLiteral("9:05 AM"));
+    f->txtTime->setText(QStringLiteral("2:30 PM"));
+    // The port goes away: every write fails from now on.
+    QBuffer broken;
+    Link::Instance().SetTransportOverride(&broken, true);
+    {
+        PromptScript script;
+        script.MsgBox("The command \":G\" could not be sent to the device", ui::vbOK)
+            .MsgBox("The command \":ST 14 30 ", ui::vbOK)
+            .MsgBox("The horarium has not been set: the command could not be sent to the device.", ui::vbOK);
+        status->Timer1_Timer();  // a run of polls meets the broken port: told once
+        status->Timer1_Timer();
+        f->Cmd_Sync_Click();     // the user's Synchronize: told again, and the clock is not set
+        EXPECT_EQ(script.Seen().size(), 3u);
+    }
+    Link::Instance().SetTransportOverride(nullptr, false);
+    EXPECT_FALSE(sim.LogText().contains(QStringLiteral(":ST")));
 }
 
 // Types text into a box key by key, as the keyboard does.

@@ -133,8 +133,11 @@ TEST_F(MemoryReadBack, CalendarDaysByHalfBytes) {
     memory_.Write(0xB670 + 16 * 11, FromHex("FF FF FF FF FF FF FF FF FF FF FF FF 3F FF FF F4"));
     MemoryReader reader = Reader();
     ReadCalendar(reader, db_);
-    EXPECT_EQ(Row("SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day"), "1 1 2 | 1 2 1 | 12 25 3 | 12 32 4");
+    // The 32nd half-byte belongs to no day: it is named, not stored.
+    EXPECT_EQ(Row("SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day"), "1 1 2 | 1 2 1 | 12 25 3");
     EXPECT_EQ(reader.Reads(), 12);
+    ASSERT_EQ(reader.Notices().size(), 1);
+    EXPECT_TRUE(reader.Notices()[0].endsWith("\r\ncalendar, 12/32: no such day")) << reader.Notices()[0].toStdString();
 }
 
 TEST_F(MemoryReadBack, AfterHoursRangeChecked) {

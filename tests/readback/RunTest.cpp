@@ -222,6 +222,67 @@ TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
     back.Close();
 }
 
+TEST_F(DecompileRunTest, NamesTheDeviceCannotHoldComeBackAsTheTransferWroteThem) {
+    QJsonObject state = DevSim::DefaultState();
+    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    // U+00FF (whose byte FF ends every name), a tab and emoji; a letter with a combining mark the
+    // device lacks keeps its letter.
+    const QString unitName = QStringLiteral("L'Ha\u00ff-les-Roses\t\U0001F600");
+    const QStringList zones{QStringLiteral("\u00ffvette"), QStringLiteral("Tab\there"), QStringLiteral("\U0001F44D\U0001F3FD ok"),
+                            QStringLiteral("x\u0303 \u00ff")};
+    const QStringList heldZones{"?vette", "Tab?here", "? ok", "x? ?"};
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 1", jet::Params{unitName});
+    for (int z = 1; z <= zones.size(); ++z)
+        db_.Execute("UPDATE Zones SET Name = ? WHERE UnitID = 1 AND Zone = ?", jet::Params{zones[z - 1], z});
+    db_.Execute("UPDATE Scenes SET Name = ? WHERE UnitID = 1 AND Scene = 1", jet::Params{QStringLiteral("L'Ha\u00ff")});
+    db_.Execute("UPDATE Scenes SET Name = ? WHERE UnitID = 1 AND Scene = 2",
+                jet::Params{QStringLiteral("\U0001F600\t\U0001F600")});
+    {
+        // One notice for the transfer, naming every name it changed.
+        PromptScript prompts;
+        prompts.MsgBox("The device cannot hold these names as they are").MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "complete");
+        ASSERT_EQ(prompts.Seen().size(), 2u);
+        const QString notice = prompts.Seen()[0].text;
+        EXPECT_TRUE(notice.contains(QStringLiteral("Unit 1 \"%1\" is stored as \"L'Ha?-les-Roses??\"").arg(unitName)))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("Unit 1 zone 2 \"Tab\there\" is stored as \"Tab?here\"")));
+        EXPECT_TRUE(notice.contains(QStringLiteral("Unit 1 scene 2 \"\U0001F600\t\U0001F600\" is stored as \"???\"")));
+        EXPECT_EQ(notice.count(QStringLiteral(" is stored as ")), 7) << notice.toStdString();
+    }
+    // The located unit holds the names as the device does.
+    EXPECT_EQ(gLocatedUnits[1].Name, QStringLiteral("L'Ha?-les-Roses??"));
+
+    const QString target = dir_->File(QStringLiteral("held.tav"));
+    ReadBackInto(target, QStringLiteral("Hall.tav"));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(back.Lookup("SELECT Name FROM Units WHERE ID = 1").toString(), QStringLiteral("L'Ha?-les-Roses??"));
+    for (int z = 1; z <= zones.size(); ++z)
+        EXPECT_EQ(back.Lookup("SELECT Name FROM Zones WHERE UnitID = 1 AND Zone = ?", jet::Params{z}).toString(), heldZones[z - 1]);
+    EXPECT_EQ(back.Lookup("SELECT Name FROM Scenes WHERE UnitID = 1 AND Scene = 1").toString(), QStringLiteral("L'Ha?"));
+    EXPECT_EQ(back.Lookup("SELECT Name FROM Scenes WHERE UnitID = 1 AND Scene = 2").toString(), QStringLiteral("???"));
+    // Byte for byte: what the read-back gives transfers as the very bytes the first transfer wrote,
+    // and those are what the device holds.
+    const BlockImage blocks[][2] = {{BuildUnitNameBlock(db_, nullptr), BuildUnitNameBlock(back, nullptr)},
+                                    {BuildZoneNameBlock(db_, nullptr), BuildZoneNameBlock(back, nullptr)},
+                                    {BuildSceneNameBlock(db_, nullptr), BuildSceneNameBlock(back, nullptr)}};
+    for (const auto& pair : blocks) {
+        ASSERT_TRUE(pair[0].built && pair[1].built) << pair[0].file.toStdString();
+        EXPECT_EQ(pair[1].blocks.at(0).bytes.toHex(' ').toStdString(), pair[0].blocks.at(0).bytes.toHex(' ').toStdString())
+            << pair[0].file.toStdString();
+        EXPECT_TRUE(pair[1].changedNames.isEmpty());  // nothing left to change
+    }
+    EXPECT_EQ(blocks[0][0].blocks.at(0).bytes.left(18), QByteArray("L'Ha?-les-Roses??\xFF"));
+    EXPECT_EQ(blocks[1][0].blocks.at(0).bytes.left(20), QByteArray("?vette\xFF\xFF\xFF\xFFTab?here\xFF\xFF"));
+    back.Close();
+}
+
 // A device whose memory holds a file name and, beyond it, only the given 16-byte records.
 QJsonObject WithMemory(const QList<QPair<int, QByteArray>>& records) {
     QJsonArray memory;
@@ -283,6 +344,54 @@ TEST_F(DecompileRunTest, AnImpossibleEventIsSkippedAndNamed) {
     EXPECT_EQ(Rows(back, "SELECT Sunday, Monday, Saturday FROM Weekmap"), "0 1 2");  // the rest came back
     back.Close();
     EXPECT_TRUE(sim.LogText().contains(":RM 3F80"));  // and the run went on to the last block
+}
+
+TEST_F(DecompileRunTest, DaysTheMonthDoesNotHaveAreSkippedAndNamed) {
+    // Erased memory but for 0xB67F = F0: January's 32nd half-byte, which belongs to no day, reads 0.
+    // February holds 29 (a day of the calendar) and 30; April holds 31.
+    DevSim sim(WithMemory({{0xB670, readback_test::FromHex("FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF F0")},
+                           {0xB680, readback_test::FromHex("FF FF FF FF FF FF FF FF FF FF FF FF FF FF 12 FF")},
+                           {0xB6A0, readback_test::FromHex("FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF 3F")}}));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const QString target = dir_->File(QStringLiteral("days.tav"));
+    const auto seen = ReadBackInto(target, "Hall.tav", {"Some values stored in the system are out of range"});
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(seen[2].text.contains("calendar, 1/32: no such day")) << seen[2].text.toStdString();
+    EXPECT_TRUE(seen[2].text.contains("calendar, 2/30: no such day"));
+    EXPECT_TRUE(seen[2].text.contains("calendar, 4/31: no such day"));
+    EXPECT_FALSE(seen[2].text.contains("2/29"));
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day"), "2 29 1");
+    // And the project compiles its whole calendar again.
+    const BlockImage calendar = BuildCalendarBlock(back);
+    EXPECT_TRUE(calendar.built);
+    EXPECT_TRUE(calendar.notices.isEmpty());
+    back.Close();
+}
+
+TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveTransfersTheRestOfItsCalendar) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (1, 32, 0)");
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (4, 31, 1)");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("These calendar exceptions cannot be stored in the device and are not transferred:\n"
+                       "1/32: no such day\n4/31: no such day")
+            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "complete");
+    }
+    const QString target = dir_->File(QStringLiteral("calendar.tav"));
+    ReadBackInto(target, "Hall.tav");
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day"), "2 29 4 | 12 25 3");
+    back.Close();
 }
 
 TEST_F(DecompileRunTest, NoStoredNameReadsUnitsOnly) {

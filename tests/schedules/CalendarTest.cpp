@@ -82,6 +82,26 @@ TEST_F(TemplateProject, SavingFebruaryKeepsTheTwentyNinthItCannotShow) {
     EXPECT_EQ(marks.value(3).value(10), 1);
 }
 
+TEST_F(TemplateProject, SavingAMonthRemovesRowsOfDaysItNeverHas) {
+    // 29 February is a day of the calendar; 30 February, 1/32 and 1/0 are not, and no page shows
+    // them, so only a save of their month can take them away.
+    for (const char* row : {"(2, 29, 3)", "(2, 30, 1)", "(1, 32, 0)", "(1, 0, 2)", "(1, 5, 1)"})
+        Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES %1").arg(QLatin1String(row)));
+    WriteMonthMarks(gProjectDB, 2, 28, {});
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 2")), 1);
+    EXPECT_EQ(vb::NzInt(Scalar(QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = 2 AND Day = 29"))), 3);
+    WriteMonthMarks(gProjectDB, 1, 31, {{5, 1}});
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = 1 AND Day = 5")), 1);
+
+    const struct {
+        int month, day;
+        bool held;
+    } days[] = {{1, 31, true}, {1, 32, false}, {1, 0, false}, {2, 29, true}, {2, 30, false}, {4, 30, true},
+                {4, 31, false}, {12, 31, true}, {13, 1, false}, {0, 1, false}};
+    for (const auto& d : days) EXPECT_EQ(IsCalendarDay(d.month, d.day), d.held) << d.month << "/" << d.day;
+}
+
 TEST_F(TemplateProject, ScheduleListsWithAndWithoutSuspend) {
     QListWidget all, some;
     FillScheduleList(&all, true);

@@ -37,17 +37,38 @@ TEST_F(BlockTest, CalendarHalfBytesPerDayAndEmptyIsAllFF) {
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (1, 1, 2)");
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (1, 2, 1)");
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (12, 25, 3)");
-    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (2, 31, 4)");  // 2 Feb's 32nd half: day 31
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (3, 31, 4)");  // 3 March's 32nd half: day 31
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (7, 4, 0)");
     bytes = Only(BuildCalendarBlock(db_), 0xB670);
     EXPECT_EQ(uchar(bytes[0]), 0x21);
-    EXPECT_EQ(uchar(bytes[188]), 0x3F);         // 25 December, nothing on the 26th
-    EXPECT_EQ(uchar(bytes[16 + 15]), 0x4F);     // day 31 of February: high half of byte 15
-    EXPECT_EQ(uchar(bytes[6 * 16 + 1]), 0xF0);  // 4 July in the low half of byte 1 of July
+    EXPECT_EQ(uchar(bytes[188]), 0x3F);             // 25 December, nothing on the 26th
+    EXPECT_EQ(uchar(bytes[2 * 16 + 15]), 0x4F);     // day 31 of March: high half of byte 15
+    EXPECT_EQ(uchar(bytes[6 * 16 + 1]), 0xF0);      // 4 July in the low half of byte 1 of July
 }
 
-TEST_F(BlockTest, CalendarFailsLoudlyOnBadRows) {
-    for (const char* row : {"(13, 1, 1)", "(1, 32, 1)", "(1, 0, 1)", "(Null, 5, 1)", "(3, 5, Null)"}) {
+TEST_F(BlockTest, CalendarLeavesOutRowsTheDeviceCannotMeanAndNamesThemOnce) {
+    // 29 February comes round in leap years: it is a day of the calendar. The rest of the calendar
+    // is built whatever the impossible rows beside it.
+    for (const char* row : {"(1, 1, 2)", "(2, 29, 4)", "(2, 30, 1)", "(4, 31, 1)", "(1, 32, 1)", "(13, 1, 1)",
+                            "(1, 0, 1)", "(3, 5, 7)", "(12, 25, 3)"})
+        Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES %1").arg(QLatin1String(row)));
+    const BlockImage image = BuildCalendarBlock(db_);
+    ASSERT_TRUE(image.built) << image.failure.toStdString();
+    const QByteArray bytes = Only(image, 0xB670);
+    EXPECT_EQ(uchar(bytes[0]), 0x2F);         // 1 January
+    EXPECT_EQ(uchar(bytes[16 + 14]), 0x4F);   // 29 February; nothing on the 30th
+    EXPECT_EQ(uchar(bytes[3 * 16 + 15]), 0xFF);  // nothing on 31 April
+    EXPECT_EQ(uchar(bytes[15]), 0xFF);        // nor on 1/32, the 32nd half of January
+    EXPECT_EQ(uchar(bytes[2 * 16 + 2]), 0xFF);  // nor on 5 March (schedule 7)
+    EXPECT_EQ(uchar(bytes[188]), 0x3F);       // 25 December
+    ASSERT_EQ(image.notices.size(), 1);
+    EXPECT_EQ(image.notices[0].text, QStringLiteral("These calendar exceptions cannot be stored in the device and are not "
+                                                    "transferred:\n1/0: no such day\n1/32: no such day\n2/30: no such day\n"
+                                                    "3/5: schedule 7\n4/31: no such day\n13/1: no such day"));
+}
+
+TEST_F(BlockTest, CalendarFailsLoudlyOnEmptyFields) {
+    for (const char* row : {"(Null, 5, 1)", "(3, 5, Null)"}) {
         SCOPED_TRACE(row);
         Exec("DELETE * FROM Calendars");
         Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES %1").arg(QLatin1String(row)));
