@@ -48,6 +48,17 @@ QString Stored(const QString& text) {
     return s.mid(start, end - start);
 }
 
+// The port a telnet box names: its whole text a number from 1 to 65535 (blanks around it allowed);
+// 0 for anything else, which no socket can connect to.
+int TelnetPortOf(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5) return 0;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    const int port = t.toInt();
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
 int LeadingInt(const QString& text, int fallback) {
     int n = fallback;
     return prefs::LeadingInt16(text, n) ? n : fallback;
@@ -378,19 +389,27 @@ void frmPreferences::CancelButton_Click() {
 }
 
 bool frmPreferences::StoreTextBoxes() {
-    if (optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty()) {
-        if (CommunicationType == 1) {
-            ui::MsgBox(QStringLiteral("You must specify a COM port number."), ui::vbOKOnly,
-                       QStringLiteral("Specify COM port"));
-            return false;
-        }
-        COMPort = 1;
-    } else if (optCOMPort_[5]->isChecked()) {
-        COMPort = LeadingInt(TxtCom_->text(), COMPort);
+    const bool otherComEmpty = optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty();
+    if (otherComEmpty && CommunicationType == 1) {
+        ui::MsgBox(QStringLiteral("You must specify a COM port number."), ui::vbOKOnly, QStringLiteral("Specify COM port"));
+        return false;
     }
+    // A port the socket cannot use is refused here, where it was typed, not kept quietly. One left
+    // from an older settings file is only refused once the link is telnet or the box was edited.
+    const int port = TelnetPortOf(TxtPort_->text());
+    const bool portInUse = CommunicationType != 1 || TxtPort_->text() != QString::number(TelnetPort);
+    if (port == 0 && portInUse) {
+        ui::MsgBox(QStringLiteral("The telnet port must be a number from 1 to 65535."), ui::vbOKOnly,
+                   QStringLiteral("Specify telnet port"));
+        TxtPort_->setFocus();
+        TxtPort_->selectAll();
+        return false;
+    }
+    if (otherComEmpty) COMPort = 1;
+    else if (optCOMPort_[5]->isChecked()) COMPort = LeadingInt(TxtCom_->text(), COMPort);
     IPAddress = Stored(TxtIP_->text());
     TelnetLogin = Stored(TxtLogin_->text());
-    if (int port = TelnetPort; prefs::LeadingPort(TxtPort_->text(), port)) TelnetPort = port;
+    if (port != 0) TelnetPort = port;
     StorePortDevices();
     return true;
 }
