@@ -35,7 +35,7 @@ public:
     void Timer1_Timer();
 
     // Writes what was typed in the boxes into the SysData row (the Data control's update).
-    void WritePendingEdits();
+    Q_INVOKABLE void WritePendingEdits();
 
     jet::DataControl* dataSysData;
     QLineEdit* ProjName;

@@ -166,6 +166,8 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
         main->RunCommand(QStringLiteral("fExit"));
     }
     ASSERT_FALSE(gProjectDB.IsNothing());
+    // Exit had the form store its text first (the disk is free again); only the file lacks it.
+    EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT ProjName FROM SysData")).toString(), QStringLiteral("Fixture A"));
     {
         PromptScript none;
         main->RunCommand(QStringLiteral("fSave"));
