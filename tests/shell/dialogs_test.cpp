@@ -172,6 +172,33 @@ TEST_F(Preferences, ATelnetPortOutOfRangeIsRefusedWithTheRange) {
     }
 }
 
+// The same for another COM port on a serial link: 0 or a number COMPort cannot hold is refused.
+TEST_F(Preferences, AnOtherComPortOutOfRangeIsRefusedWithTheRange) {
+    CommunicationType = 1;
+    COMPort = 2;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    Ctl<QRadioButton>(p, "optCOMPort_5")->click();
+    for (const char* typed : {"0", "99999", "32768", "7x"}) {
+        SCOPED_TRACE(typed);
+        Ctl<QLineEdit>(p, "TxtCom")->setText(QString::fromLatin1(typed));
+        {
+            PromptScript script;
+            script.MsgBox("The COM port must be a number from 1 to 32767.");
+            Ctl<QPushButton>(p, "OKButton")->click();
+        }
+        FlushDeletes();
+        ASSERT_EQ(forms::Forms::Find("frmPreferences"), p);
+        EXPECT_EQ(COMPort, 2);
+    }
+    Ctl<QLineEdit>(p, "TxtCom")->setText("12");
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    EXPECT_EQ(COMPort, 12);
+}
+
 // On a serial link a port left in the settings file by an older version does not hold Done up.
 TEST_F(Preferences, AnUntouchedOldPortDoesNotStopASerialDone) {
     CommunicationType = 1;
