@@ -1,5 +1,6 @@
 #include "accessories/AccessoryGrid.h"
 
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 
@@ -211,7 +212,7 @@ void PictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 QWidget* TextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
     auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(maxLength_);
+    textcap::CapLineEdit(edit, maxLength_);  // by characters, as the field counts them
     return edit;
 }
 

@@ -72,6 +72,10 @@ QValidator::State CharacterCap::validate(QString& input, int& pos) const {
 
 void CapLineEdit(QLineEdit* edit, int count) {
     edit->setMaxLength(count * 2);  // a character takes at most two units: the cap below comes first
+    if (auto* cap = dynamic_cast<const CharacterCap*>(edit->validator())) {
+        const_cast<CharacterCap*>(cap)->SetCount(count);
+        return;
+    }
     edit->setValidator(new CharacterCap(count, edit));
 }
 

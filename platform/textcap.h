@@ -23,12 +23,15 @@ class CharacterCap : public QValidator {
 public:
     CharacterCap(int count, QObject* parent) : QValidator(parent), count_(count) {}
     State validate(QString& input, int& pos) const override;
+    int Count() const { return count_; }
+    void SetCount(int count) { count_ = count; }
 
 private:
     int count_;
 };
 
-// Gives a line edit the character cap (and a unit length large enough never to cut first).
+// Gives a line edit the character cap (and a unit length large enough never to cut first). Called
+// again on the same box it changes the cap in place.
 void CapLineEdit(QLineEdit* edit, int count);
 
 }  // namespace textcap

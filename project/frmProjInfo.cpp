@@ -1,6 +1,7 @@
 #include "project/frmProjInfo.h"
 
 #include "platform/jet/datacontrol.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -217,18 +218,53 @@ void frmProjInfo::ShowRecord() {
             return QString();
         }
     };
-    for (const Binding& b : bindings_) b.box->setText(value(b.field));
+    for (Binding& b : bindings_) {
+        // A box takes no more characters than its field: what it shows is what can be stored.
+        int size = 0;
+        if (hasRow) {
+            try {
+                size = rs.Fields(QLatin1String(b.field)).Size();
+            } catch (const vb::Error&) {
+            }
+        }
+        if (size > 0 && size != b.cap) {
+            textcap::CapLineEdit(b.box, size);
+            b.cap = size;
+        }
+        // Text whose write was refused stays on screen: the user still has it to save.
+        if (!dirty_) b.box->setText(value(b.field));
+    }
     LastMod->setText(value("LastModified"));
-    dirty_ = false;
+}
+
+QString frmProjInfo::FieldCaption(const Binding& b) const {
+    const auto plain = [](QString t) { return t.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed(); };
+    const auto label = [&](int i) { return plain(lblProjInfo[i]->text()); };
+    if (b.box == ProjName) return label(0);
+    if (b.box == Description) return label(3);
+    const int frame = (b.box == ForName || b.box == ForCompany || b.box == ForAddress) ? 1 : 0;
+    const int first = frame == 0 ? 4 : 7;
+    const int row = (b.box == ByName || b.box == ForName) ? 0 : (b.box == ByCompany || b.box == ForCompany) ? 1 : 2;
+    return plain(frameDesign[frame]->title()) + QLatin1Char(' ') + label(first + row);
 }
 
 void frmProjInfo::WritePendingEdits() {
     if (!dirty_) return;
     writing_ = true;
+    QStringList changed;  // "<caption> "<text>"" of each box whose text is not in the row
+    QStringList pending;
+    for (const Binding& b : bindings_) pending << b.box->text();
+    jet::Recordset rs;
     try {
         if (dataSysData->Recordset().IsNothing() && !dataSysData->DatabaseName().isEmpty()) dataSysData->Refresh();
-        jet::Recordset rs = dataSysData->Recordset();
+        rs = dataSysData->Recordset();
         if (!rs.IsNothing() && !rs.AtEOF()) {
+            for (const Binding& b : bindings_) {
+                if (vb::NzStr(rs.Value(QLatin1String(b.field))) == b.box->text()) continue;
+                const QString text = b.box->text();
+                const QString shown = textcap::CharacterCount(text) > 40 ? textcap::LeftCharacters(text, 40) + QChar(0x2026) : text;
+                changed << QStringLiteral("%1 \"%2\"").arg(FieldCaption(b), shown);
+            }
             // Only the boxes that changed; an emptied box stores Null, as a bound box does.
             rs.Edit();
             for (const Binding& b : bindings_) {
@@ -238,9 +274,25 @@ void frmProjInfo::WritePendingEdits() {
             }
             rs.Update();
             dirty_ = false;
+            toldRefused_.clear();
+        } else if (!dataSysData->DatabaseName().isEmpty()) {
+            throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The project file holds no project information row"));
         }
     } catch (const vb::Error& e) {
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
+        try {
+            if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
+        } catch (const vb::Error&) {
+        }
+        // The text stays in the boxes and the project counts as unsaved, so a save does not call
+        // it saved and Exit asks. The same refusal is told once, not at every window switch.
+        if (pending == toldRefused_) {
+            NoteWriteFailure();
+        } else {
+            toldRefused_ = pending;
+            const QString what = changed.isEmpty() ? QStringLiteral("The project information")
+                                                   : QStringLiteral("The project information (%1)").arg(changed.join(QStringLiteral(", ")));
+            ShowWriteFailure(what, e);
+        }
     }
     writing_ = false;
 }

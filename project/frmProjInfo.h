@@ -7,6 +7,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QGroupBox;
@@ -34,7 +35,7 @@ public:
     void Timer1_Timer();
 
     // Writes what was typed in the boxes into the SysData row (the Data control's update).
-    void WritePendingEdits();
+    Q_INVOKABLE void WritePendingEdits();
 
     jet::DataControl* dataSysData;
     QLineEdit* ProjName;
@@ -62,11 +63,14 @@ private:
     struct Binding {
         QLineEdit* box;
         const char* field;
+        int cap = 0;  // characters the field takes, once the row was read
     };
     std::vector<Binding> bindings_;  // the editable boxes and their SysData fields
-    bool dirty_ = false;
+    bool dirty_ = false;             // typed text not yet in the SysData row
     bool writing_ = false;
+    QStringList toldRefused_;        // the texts whose refused write was told (said once, not at every try)
     void ShowRecord();
+    QString FieldCaption(const Binding& b) const;
 };
 
 // The site's location as the form shows it, from the project's Cities row and the cities catalog.

@@ -1,5 +1,6 @@
 #include "scenes/SceneStore.h"
 
+#include "platform/textcap.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
@@ -18,7 +19,7 @@ void Changed() { gSaved = vb::False; }
 }  // namespace
 
 QString StoredName(const QString& name) {
-    const QString n = name.left(kNameField);
+    const QString n = textcap::LeftCharacters(name, kNameField);  // whole characters, as the field counts
     return n.isEmpty() ? QStringLiteral(" ") : n;
 }
 

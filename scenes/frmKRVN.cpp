@@ -4,6 +4,7 @@
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
+#include "platform/textcap.h"
 #include "platform/ui.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
@@ -36,6 +37,10 @@ const QColor kGreyBox(192, 192, 192);
 
 QString Res(int id) { return LoadResString(id + gResOffset); }
 int Px(int twips) { return events::TwipsToPixels(twips); }
+
+// A name box takes kNameLength characters; a longer stored name may be shortened but never typed
+// longer, counted by characters as the field counts them.
+int NameCap(const QString& shown) { return std::max(scenes::kNameLength, textcap::CharacterCount(shown)); }
 
 // Zone columns, in pixels within the front panel.
 constexpr int kColumnLeft = 14;
@@ -372,11 +377,11 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     txtScene = new QLineEdit(FrameScenes);
     txtScene->setObjectName(QStringLiteral("txtScene"));
     txtScene->setGeometry(10, 56, 150, 24);
-    txtScene->setMaxLength(scenes::kNameLength);
+    textcap::CapLineEdit(txtScene, scenes::kNameLength);
     txtScene->installEventFilter(this);
     // A long stored name may be shortened but never typed longer.
     connect(txtScene, &QLineEdit::textEdited, this,
-            [this](const QString& t) { txtScene->setMaxLength(std::max<int>(scenes::kNameLength, t.size())); });
+            [this](const QString& t) { textcap::CapLineEdit(txtScene, NameCap(t)); });
     connect(txtScene, &QLineEdit::editingFinished, this, [this] { SaveSceneName(); });
     for (int i = 0; i < 2; ++i) {
         cmdCopy[i] = new QPushButton(FrameScenes);
@@ -395,12 +400,12 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         txtZoneName[k] = new QLineEdit(panelZoneName);
         txtZoneName[k]->setObjectName(QStringLiteral("txtZoneName_%1").arg(k));
         txtZoneName[k]->setGeometry(ColumnX(k) - 10, 2, 52, 22);
-        txtZoneName[k]->setMaxLength(scenes::kNameLength);
+        textcap::CapLineEdit(txtZoneName[k], scenes::kNameLength);
         txtZoneName[k]->hide();
         txtZoneName[k]->installEventFilter(this);
         connect(txtZoneName[k], &QLineEdit::textEdited, this, [this, k](const QString& t) {
             mZoneNamesChanged = true;
-            txtZoneName[k]->setMaxLength(std::max<int>(scenes::kNameLength, t.size()));
+            textcap::CapLineEdit(txtZoneName[k], NameCap(t));
         });
     }
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, Px(9375), Px(300)));
@@ -589,7 +594,7 @@ void frmKRVN::ReloadScenes() {
 }
 
 void frmKRVN::ShowName(QLineEdit* box, const QString& name) {
-    box->setMaxLength(std::max<int>(scenes::kNameLength, name.size()));
+    textcap::CapLineEdit(box, NameCap(name));
     box->setText(name);
     if (box == txtScene) {
         shownSceneName_ = box->text();

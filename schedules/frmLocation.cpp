@@ -570,6 +570,7 @@ void frmLocation::Combo1_Click() {
         ShowRulePanels(Combo1->currentIndex() > 0);
         return;
     }
+    const int storedIndex = mDeltaIndex;
     mDeltaIndex = position;
     try {
         jet::Recordset& rs = LocationRow();
@@ -579,7 +580,14 @@ void frmLocation::Combo1_Click() {
             rs.Update();
             gSaved = vb::False;
         }
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        try {
+            jet::Recordset& rs = LocationRow();
+            if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
+        } catch (const vb::Error&) {
+        }
+        mDeltaIndex = storedIndex;  // not stored: choosing it again tries again
+        ShowWriteFailure(QStringLiteral("The daylight-saving time shift"), e);
     }
     ShowRulePanels(position != 0);
 }

@@ -400,7 +400,12 @@ void frmSSQ::RunMode_Click(int index) {
         gProjectDB.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = 61"), jet::Params{index == 1 ? 238 : 255});
         gSaved = vb::False;
     } catch (const vb::Error& e) {
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
+        // The option goes back to the mode the project holds, and the user is told.
+        const bool was = loading_;
+        loading_ = true;
+        opt_LoopOpt[index == 1 ? 0 : 1]->setChecked(true);
+        loading_ = was;
+        ShowWriteFailure(QStringLiteral("The super sequence's run mode"), e);
     }
 }
 

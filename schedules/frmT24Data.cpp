@@ -118,13 +118,16 @@ void frmT24Data::EnableT24Controls(bool enabled) {
 void frmT24Data::Form_Activate() {
     if (mT24RS.IsNothing()) return;
     mLoading = true;
-    try {
-        mT24RS.Requery();
-        mT24RS.MoveFirst();
-        mT24Enabled = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeEnabled")), 0);
-        mT24Scene = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeScene")), 15);
-        mT24Timer = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeTimer")), 120);
-    } catch (const vb::Error&) {
+    // Settings whose write was refused stay as the user left them; otherwise the row is read again.
+    if (!mChanged) {
+        try {
+            mT24RS.Requery();
+            mT24RS.MoveFirst();
+            mT24Enabled = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeEnabled")), 0);
+            mT24Scene = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeScene")), 15);
+            mT24Timer = vb::NzInt(mT24RS.Value(QStringLiteral("T24ModeTimer")), 120);
+        } catch (const vb::Error&) {
+        }
     }
     ChkEnableT24->setChecked(mT24Enabled != 0);
     const int found = cmbScene->findData(mT24Scene);
@@ -194,23 +197,36 @@ void frmT24Data::SaveT24Data() {
     mChanged = false;
 }
 
-void frmT24Data::Form_Deactivate() {
-    if (!mChanged || mLoading) return;
+void frmT24Data::StoreChanges() {
     try {
         SaveT24Data();
+        mToldRefused.clear();
     } catch (const vb::Error& e) {
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
+        try {
+            if (!mT24RS.IsNothing() && mT24RS.EditMode() != 0) mT24RS.CancelUpdate();
+        } catch (const vb::Error&) {
+        }
+        // The settings stay shown and the project unsaved (a save under way does not call it saved);
+        // the same refused settings are told once, not at every window switch.
+        const QList<int> values{mT24Enabled, mT24Scene, mT24Timer};
+        if (values == mToldRefused) {
+            NoteWriteFailure();
+        } else {
+            mToldRefused = values;
+            ShowWriteFailure(QStringLiteral("The after-hours settings"), e);
+        }
     }
+}
+
+void frmT24Data::Form_Deactivate() {
+    if (!mChanged || mLoading) return;
+    StoreChanges();
 }
 
 void frmT24Data::Form_Unload(int& cancel) {
     cancel = 0;
     if (!mChanged) return;
-    try {
-        SaveT24Data();
-    } catch (const vb::Error& e) {
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
-    }
+    StoreChanges();
 }
 
 bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,8 @@
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 
+#include <QList>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -38,9 +40,11 @@ public:
     int mT24Scene = 15;
     int mT24Timer = 120;
     bool mChanged = false;
+    QList<int> mToldRefused;  // the settings whose refused write was told
 
     void SetT24Timeout(int minutes);
     void SaveT24Data();
+    void StoreChanges();  // SaveT24Data, telling a refused write
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

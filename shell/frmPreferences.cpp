@@ -48,6 +48,19 @@ QString Stored(const QString& text) {
     return s.mid(start, end - start);
 }
 
+// The port a box names: its whole text a number from 1 to `highest` (blanks around it allowed);
+// 0 for anything else, which no link can use.
+int PortOf(const QString& text, int highest) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5) return 0;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    const int port = t.toInt();
+    return port >= 1 && port <= highest ? port : 0;
+}
+constexpr int kHighestComPort = 32767;  // COMPort is a 16-bit integer
+constexpr int kHighestTelnetPort = 65535;
+
 int LeadingInt(const QString& text, int fallback) {
     int n = fallback;
     return prefs::LeadingInt16(text, n) ? n : fallback;
@@ -378,19 +391,39 @@ void frmPreferences::CancelButton_Click() {
 }
 
 bool frmPreferences::StoreTextBoxes() {
-    if (optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty()) {
-        if (CommunicationType == 1) {
-            ui::MsgBox(QStringLiteral("You must specify a COM port number."), ui::vbOKOnly,
+    const bool otherComEmpty = optCOMPort_[5]->isChecked() && TxtCom_->text().isEmpty();
+    if (otherComEmpty && CommunicationType == 1) {
+        ui::MsgBox(QStringLiteral("You must specify a COM port number."), ui::vbOKOnly, QStringLiteral("Specify COM port"));
+        return false;
+    }
+    // A port the link cannot use is refused here, where it was typed, not kept quietly. One left
+    // from an older settings file is only refused once its link is chosen or the box was edited.
+    int otherCom = 0;
+    if (optCOMPort_[5]->isChecked() && !otherComEmpty) {
+        otherCom = PortOf(TxtCom_->text(), kHighestComPort);
+        const bool comInUse = CommunicationType == 1 || TxtCom_->text() != prefs::NumberText(COMPort);
+        if (otherCom == 0 && comInUse) {
+            ui::MsgBox(QStringLiteral("The COM port must be a number from 1 to %1.").arg(kHighestComPort), ui::vbOKOnly,
                        QStringLiteral("Specify COM port"));
+            TxtCom_->setFocus();
+            TxtCom_->selectAll();
             return false;
         }
-        COMPort = 1;
-    } else if (optCOMPort_[5]->isChecked()) {
-        COMPort = LeadingInt(TxtCom_->text(), COMPort);
     }
+    const int port = PortOf(TxtPort_->text(), kHighestTelnetPort);
+    const bool portInUse = CommunicationType != 1 || TxtPort_->text() != QString::number(TelnetPort);
+    if (port == 0 && portInUse) {
+        ui::MsgBox(QStringLiteral("The telnet port must be a number from 1 to 65535."), ui::vbOKOnly,
+                   QStringLiteral("Specify telnet port"));
+        TxtPort_->setFocus();
+        TxtPort_->selectAll();
+        return false;
+    }
+    if (otherComEmpty) COMPort = 1;
+    else if (otherCom != 0) COMPort = otherCom;
     IPAddress = Stored(TxtIP_->text());
     TelnetLogin = Stored(TxtLogin_->text());
-    if (int port = TelnetPort; prefs::LeadingPort(TxtPort_->text(), port)) TelnetPort = port;
+    if (port != 0) TelnetPort = port;
     StorePortDevices();
     return true;
 }

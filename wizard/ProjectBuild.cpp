@@ -138,7 +138,7 @@ void WriteLocation(jet::Database db, const WizardAnswers& a, const QString& citi
     // A location never answered leaves the template's row as it is.
     if (!a.WantsAstronomic || a.CityName == kCityNotAnswered) return;
     db.Execute(QStringLiteral("UPDATE Cities SET City = ?, CountryID = ?, StateID = ?, ID = ?"),
-               jet::Params{a.CityName.left(64), a.CountryID, a.StateID, a.CityID});
+               jet::Params{textcap::LeftCharacters(a.CityName, 64), a.CountryID, a.StateID, a.CityID});
     if (a.CityID == 0) return;
     static const char* const fields[] = {"TimezoneID",        "Latitude",        "Longitude",        "DLS_StartMonth",
                                          "DLS_EndMonth",      "DLS_StartMonthDay", "DLS_EndMonthDay", "DLS_StartWeekDay",

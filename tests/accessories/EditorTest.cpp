@@ -7,6 +7,7 @@
 #include "accessories/frmRemotes1.h"
 #include "platform/events.h"
 #include "platform/forms.h"
+#include "platform/textcap.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -459,7 +460,9 @@ TEST_F(EditorTest, TypedDescriptionsAreWrittenByDonePageChangeCloseAndSave) {
         grid->edit(grid->model()->index(row, 3));
         auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(row, 3)));
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->maxLength(), 32);
+        auto* cap = dynamic_cast<const textcap::CharacterCap*>(box->validator());
+        ASSERT_NE(cap, nullptr);
+        EXPECT_EQ(cap->Count(), 32);
         box->setText(text);
     };
     type(f->tdbgridRemotes, 0, QStringLiteral("Kitchen \"north\" d'été"));
@@ -497,6 +500,27 @@ TEST_F(EditorTest, TypedDescriptionsAreWrittenByDonePageChangeCloseAndSave) {
     // The window still writes after the save.
     f->tdbGridButtons->setCurrentIndex(f->buttonsModel()->index(0, 1));
     EXPECT_EQ(Byte(7, 1, 1), 255);
+}
+
+// The description cell counts characters as the field does: 40 emoji typed, 32 kept and stored.
+TEST_F(EditorTest, TheDescriptionCellTakesThirtyTwoCharacters) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    const QString emoji = QStringLiteral("\U0001F6AA");
+    const QModelIndex cell = f->remotesModel()->index(0, 3);
+    f->tdbgridRemotes->setCurrentIndex(cell);
+    f->tdbgridRemotes->edit(cell);
+    auto* box = qobject_cast<QLineEdit*>(f->tdbgridRemotes->indexWidget(cell));
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    for (int i = 0; i < 40; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+        QApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(box->text(), emoji.repeated(32));
+    f->cmdDone->click();
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 1")).toString(), emoji.repeated(32));
 }
 
 TEST_F(EditorTest, ARefusedWriteSaysSoAndKeepsTheRow) {

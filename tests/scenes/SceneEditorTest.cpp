@@ -600,6 +600,33 @@ TEST_F(SceneEditor, LookingAtLongNamesChangesNothing) {
     EXPECT_EQ(SceneName(p, 1, 4), "Gala dinne");
 }
 
+// The name boxes count characters as the name fields do: ten emoji fit into a box, and a long
+// stored name of emoji loses only what the user took away.
+TEST_F(SceneEditor, NameBoxesCountCharactersNotUnits) {
+    const QString emoji = QStringLiteral("\U0001F3B5");  // one character, two UTF-16 units
+    const auto typeWhole = [](QLineEdit* box, const QString& text, int characters) {
+        box->selectAll();
+        for (int i = 0; i < characters; ++i) PressKey(box, Qt::Key_unknown, text);
+    };
+    p.Db().Execute(QStringLiteral("UPDATE Scenes SET Name = ? WHERE ID = ?"), jet::Params{emoji.repeated(20), p.SceneId(1, 4)});
+    frmKRVN* f = Open();
+    f->ZonesRibbon_Click(true);
+    typeWhole(f->txtZoneName[0], emoji, 12);
+    EXPECT_EQ(f->txtZoneName[0]->text(), emoji.repeated(10));
+    f->ZonesRibbon_Click(false);
+    EXPECT_EQ(ZoneName(p, 1, 1), emoji.repeated(10));
+
+    f->cmbScenes->setCurrentIndex(3);
+    f->cmbScenes_Click();
+    EXPECT_EQ(f->txtScene->text(), emoji.repeated(20));
+    f->txtScene->end(false);
+    PressKey(f->txtScene, Qt::Key_Backspace);
+    PressKey(f->txtScene, Qt::Key_unknown, emoji);  // no longer than it was
+    EXPECT_EQ(f->txtScene->text(), emoji.repeated(19));
+    f->cmdScene_Click(0);
+    EXPECT_EQ(SceneName(p, 1, 4), emoji.repeated(19));
+}
+
 TEST_F(SceneEditor, AStoredMaxShowsWholeAndStays) {
     p.Db().Execute(QStringLiteral("UPDATE Presets SET Intensity = 100 WHERE SceneID = ? AND ZoneID = ?"), jet::Params{p.SceneId(1, 1), p.ZoneId(1, 1)});
     frmKRVN* f = Open();

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/forms.h"
+#include "platform/jet/jet.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basLocation.h"
@@ -151,6 +152,29 @@ TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {
     EXPECT_EQ(loc->ZoneCombo->count(), zones);
     EXPECT_EQ(loc->cmbState->currentData().toInt(), 1064);
     EXPECT_TRUE(loc->optLocation[1]->isChecked());
+}
+
+// The shift chosen in the list is written at once; when the engine refuses it, the user is told,
+// the project counts as unsaved, and choosing it again writes it.
+TEST_F(LocationWindow, ARefusedShiftIsToldAndChoosingItAgainWritesIt) {
+    Open();
+    const int before = Field("DLS_DeltaTime");
+    ASSERT_NE(before, 60);
+    gSaved = vb::True;
+    jet::InjectFault({.statement = 1});
+    {
+        PromptScript script;
+        script.MsgBox("The daylight-saving time shift could not be saved");
+        Choose(loc->Combo1, 60);
+    }
+    jet::ClearFault();
+    EXPECT_EQ(Field("DLS_DeltaTime"), before);
+    EXPECT_EQ(gSaved, vb::False);
+    {
+        PromptScript none;
+        Choose(loc->Combo1, 60);
+    }
+    EXPECT_EQ(Field("DLS_DeltaTime"), 60);
 }
 
 TEST_F(LocationWindow, StatesThenCitiesAndIncompleteEntriesKeepTheWindowWithOneMessage) {

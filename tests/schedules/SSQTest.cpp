@@ -263,6 +263,23 @@ TEST_F(SSQEditor, RunModeIsWrittenAtOnce) {
     EXPECT_EQ(Field(61, "Scene"), 255);
 }
 
+// A run mode the engine refuses is told, and the options show the mode the project still holds.
+TEST_F(SSQEditor, ARefusedRunModeIsToldAndTheOptionGoesBack) {
+    ASSERT_EQ(Field(61, "Scene"), 255);
+    jet::InjectFault({.statement = 1});
+    {
+        PromptScript script;
+        script.MsgBox("The super sequence's run mode could not be saved");
+        editor->opt_LoopOpt[1]->click();
+    }
+    jet::ClearFault();
+    EXPECT_EQ(Field(61, "Scene"), 255);
+    EXPECT_TRUE(editor->opt_LoopOpt[0]->isChecked());
+    EXPECT_EQ(gSaved, vb::False);
+    editor->opt_LoopOpt[1]->click();
+    EXPECT_EQ(Field(61, "Scene"), 238);
+}
+
 TEST_F(SSQEditor, DeactivationWritesWithoutValidationAndASaveKeepsTheWindow) {
     PutSSQCellValue(0, 11, QStringLiteral("0"));
     PutSSQCellValue(1, 1, -1);

@@ -69,6 +69,37 @@ TEST_F(T24Window, TimeoutBoxesNormaliseAndDeactivationStores) {
     EXPECT_EQ(gSaved, vb::False);
 }
 
+// A refused write of the settings (a full disk) is told once; the settings stay shown through more
+// window switches, every try counts as a write left out (so a save does not report the project
+// saved), and once the disk is free the next switch stores them.
+TEST_F(T24Window, ARefusedWriteIsToldOnceAndTheSettingsStay) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 120"));
+    Open();
+    win->Txthour->setText(QStringLiteral("1"));
+    win->TxtMinute->setText(QStringLiteral("15"));
+    ASSERT_EQ(win->mT24Timer, 75);
+    jet::InjectFault({.statement = 1, .persistent = true});
+    const int failures = WriteFailures();
+    {
+        PromptScript script;
+        script.MsgBox("The after-hours settings could not be saved");
+        win->Form_Deactivate();
+    }
+    {
+        PromptScript none;
+        win->Form_Activate();
+        win->Form_Deactivate();
+    }
+    EXPECT_EQ(WriteFailures(), failures + 2);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("15"));
+    EXPECT_EQ(Field("T24ModeTimer"), 120);
+    jet::ClearFault();
+    win->Form_Activate();
+    win->Form_Deactivate();
+    EXPECT_EQ(Field("T24ModeTimer"), 75);
+}
+
 TEST_F(T24Window, DisablingIsRefusedWhileEventsUseTheMode) {
     Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeScene = 3, T24ModeTimer = 60"));
     Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], [Type], CommandID, DeviceID) VALUES (1, 1, 600, 0, 41, 0)"));

@@ -135,6 +135,85 @@ TEST_F(Preferences, DoneStoresTextBoxesLaysOutToolbarsAndSaves) {
         EXPECT_TRUE(main_->Control(n)->isHidden()) << n;
 }
 
+// A telnet port no socket can use is refused at Done with the range named; the dialog stays with
+// nothing stored, and a good port then goes through.
+TEST_F(Preferences, ATelnetPortOutOfRangeIsRefusedWithTheRange) {
+    for (const char* typed : {"0", "99999", "65536", "telnet", "80x", ""}) {
+        SCOPED_TRACE(typed);
+        TelnetPort = 23;
+        IPAddress = "10.0.0.1";
+        frmPreferences* p = Open();
+        ASSERT_NE(p, nullptr);
+        Ctl<QRadioButton>(p, "OptComType_2")->click();
+        Ctl<QLineEdit>(p, "TxtIP")->setText("10.9.8.7");
+        Ctl<QLineEdit>(p, "TxtPort")->setText(QString::fromLatin1(typed));
+        const QString written = IniLine("TelnetPort");
+        {
+            PromptScript script;
+            script.MsgBox("The telnet port must be a number from 1 to 65535.");
+            Ctl<QPushButton>(p, "OKButton")->click();
+            ASSERT_EQ(script.Seen().size(), 1u);
+            EXPECT_EQ(script.Seen()[0].title, "Specify telnet port");
+        }
+        FlushDeletes();
+        ASSERT_EQ(forms::Forms::Find("frmPreferences"), p);  // stays open
+        EXPECT_EQ(TelnetPort, 23);
+        EXPECT_EQ(IPAddress, "10.0.0.1");  // nothing stored
+        EXPECT_EQ(IniLine("TelnetPort"), written);
+        Ctl<QLineEdit>(p, "TxtPort")->setText("65535");
+        {
+            PromptScript none;
+            Ctl<QPushButton>(p, "OKButton")->click();
+        }
+        FlushDeletes();
+        EXPECT_EQ(forms::Forms::Find("frmPreferences"), nullptr);
+        EXPECT_EQ(TelnetPort, 65535);
+        EXPECT_EQ(IPAddress, "10.9.8.7");
+    }
+}
+
+// The same for another COM port on a serial link: 0 or a number COMPort cannot hold is refused.
+TEST_F(Preferences, AnOtherComPortOutOfRangeIsRefusedWithTheRange) {
+    CommunicationType = 1;
+    COMPort = 2;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    Ctl<QRadioButton>(p, "optCOMPort_5")->click();
+    for (const char* typed : {"0", "99999", "32768", "7x"}) {
+        SCOPED_TRACE(typed);
+        Ctl<QLineEdit>(p, "TxtCom")->setText(QString::fromLatin1(typed));
+        {
+            PromptScript script;
+            script.MsgBox("The COM port must be a number from 1 to 32767.");
+            Ctl<QPushButton>(p, "OKButton")->click();
+        }
+        FlushDeletes();
+        ASSERT_EQ(forms::Forms::Find("frmPreferences"), p);
+        EXPECT_EQ(COMPort, 2);
+    }
+    Ctl<QLineEdit>(p, "TxtCom")->setText("12");
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    EXPECT_EQ(COMPort, 12);
+}
+
+// On a serial link a port left in the settings file by an older version does not hold Done up.
+TEST_F(Preferences, AnUntouchedOldPortDoesNotStopASerialDone) {
+    CommunicationType = 1;
+    TelnetPort = 0;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    FlushDeletes();
+    EXPECT_EQ(forms::Forms::Find("frmPreferences"), nullptr);
+    EXPECT_EQ(TelnetPort, 0);
+}
+
 TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
     frmPreferences* p = Open();
     auto* swatch = Ctl<QFrame>(p, "pnlColor_11");
