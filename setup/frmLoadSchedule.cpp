@@ -917,6 +917,21 @@ void frmRefControl::Form_Activate() {
     events::DoEvents();
 }
 
+void frmRefControl::RestoreData() {
+    const QModelIndex was = tdbgridUnits->selectionModel()->currentIndex();
+    try {
+        dataUnits->Refresh();
+    } catch (const vb::Error&) {
+    }
+    const int rows = tdbgridUnits->model()->rowCount();
+    if (rows > 0) {
+        const int row = was.isValid() ? std::min(was.row(), rows - 1) : 0;
+        tdbgridUnits->selectionModel()->setCurrentIndex(tdbgridUnits->model()->index(row, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    UnitRowChange();
+}
+
 void frmRefControl::UnitRowChange() {
     const QModelIndex c = tdbgridUnits->selectionModel()->currentIndex();
     const int unit = c.isValid() ? vb::NzInt(tdbgridUnits->model()->index(c.row(), 0).data(Qt::EditRole)) : 0;
