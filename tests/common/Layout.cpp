@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,5 +89,18 @@ QStringList CutHeadings(QTableView* grid) {
         if (header->sectionSize(c) < need)
             cut << QStringLiteral("%1: %2 < %3 wide").arg(text).arg(header->sectionSize(c)).arg(need);
     }
+    return cut;
+}
+
+QStringList CutComboEntries(QComboBox* box) {
+    QStringList cut;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width())
+            cut << QStringLiteral("%1: \"%2\"").arg(Name(box), box->itemText(i));
     return cut;
 }

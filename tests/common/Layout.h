@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class QComboBox;
 class QListWidget;
 class QTableView;
 class QWidget;
@@ -23,3 +24,7 @@ QStringList CutListEntries(QListWidget* list, int rows);
 // ("Velmar Circuit #: 100 < 112 wide"); empty when every heading shows whole. A heading is measured
 // bold, as the grid draws the heading of the current or a selected column.
 QStringList CutHeadings(QTableView* grid);
+
+// The entries of a drop-down list box that its closed box cannot show whole, one line each
+// ("UnitsInSystem: \"Grand Ballroom North Wing Lights\""); empty when the box shows each of them whole.
+QStringList CutComboEntries(QComboBox* box);
