@@ -131,7 +131,11 @@ Recorder& TheRecorder() {
 // The help window: contents and keyword search on the left, the topic on the right.
 class HelpWindow : public QWidget {
 public:
-    explicit HelpWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
+    // A dialog for the window manager: only a dialog is told whose transient it is, and so kept above
+    // the window that asked for help. It keeps the buttons of a window of its own.
+    explicit HelpWindow(QWidget* parent = nullptr)
+        : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                              Qt::WindowCloseButtonHint) {
         setObjectName(QStringLiteral("HelpWindow"));
         setAttribute(Qt::WA_QuitOnClose, false);
         split_ = new QSplitter(this);

@@ -167,6 +167,8 @@ TEST(Help, HelpAskedFromAModalWindowIsUsableAndAboveIt) {
         EXPECT_FALSE(watch.blocked);
         ASSERT_NE(window->windowHandle(), nullptr);
         EXPECT_EQ(window->windowHandle()->transientParent(), dialog->windowHandle());
+        // The window manager is told whose transient a window is only for a dialog.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
         // Its close box closes it.
         EXPECT_TRUE(window->close());
         EXPECT_FALSE(help::HelpWindowOpen());
