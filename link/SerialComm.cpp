@@ -35,6 +35,13 @@ int gLinkConnected = 0;
 int gLinkDropped = 0;
 int gLinkBusy = 0;
 int gLinkLastState = 0;
+
+namespace {
+// A port or socket that cannot be used is told once, in words, until an exchange goes through
+// again: a reading or a poll that meets it at every command says so once, not once per command.
+// Another port, socket or transport is news again: the mark goes with the one it was told of.
+bool gPortFailureTold = false;
+}  // namespace
 int gTerminalOpen = 0;
 int gDeviceKind = 0;
 int gDeviceClockUnset = 0;
@@ -126,6 +133,7 @@ void Link::SetTransportOverride(QIODevice* device, bool telnet) {
     if (override_) disconnect(override_, nullptr, this, nullptr);
     override_ = device;
     overrideTelnet_ = telnet;
+    gPortFailureTold = false;
     if (device) {
         connect(device, &QIODevice::readyRead, this, [this] {
             if (!override_) return;
@@ -276,10 +284,6 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 // ---- SendCommand ----------------------------------------------------------------------------
 
 namespace {
-// A port or socket that cannot be used is told once, in words, until an exchange goes through
-// again: a reading or a poll that meets it at every command says so once, not once per command.
-bool gPortFailureTold = false;
-
 void TellPortFailure(const QString& command, const LinkFailure& failure) {
     if (gPortFailureTold) return;
     gPortFailureTold = true;
@@ -465,6 +469,7 @@ bool OpenCommPort(QSerialPort* port) {
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite)) return false;
+    gPortFailureTold = false;
     Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
     SetPanelText("pnlDate", QStringLiteral("Open"));
     SetPanelText("pnlStatus", QStringLiteral(" "));
@@ -553,6 +558,7 @@ bool TelnetConnect(QLabel* label) {
             QString::number(socket->peerPort()));
         link.loginRunning_ = true;
         link.socketEstablished_ = true;
+        gPortFailureTold = false;
         const bool prompt = link.WaitFor(waitMs, [&link] { return link.received_.contains("login"); });
         if (!prompt || socket->state() != QAbstractSocket::ConnectedState) {
             link.socketEstablished_ = false;
