@@ -141,10 +141,18 @@ TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
             names << name;
         }
         QCoreApplication::processEvents();
-        main->RunCommand("wTile");
-        QCoreApplication::processEvents();
-        const QStringList covered = CoveredTitleBars(main->MdiArea());
-        EXPECT_TRUE(covered.isEmpty()) << round << ": " << covered.join(QStringLiteral("; ")).toStdString();
+        // In a main window filling the screen, and in a smaller one.
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700)}) {
+            main->resize(window);
+            QCoreApplication::processEvents();
+            for (const char* command : {"wTile", "wCascade"}) {
+                main->RunCommand(command);
+                QCoreApplication::processEvents();
+                const QStringList covered = CoveredTitleBars(main->MdiArea());
+                EXPECT_TRUE(covered.isEmpty()) << command << ' ' << round << ' ' << window.width() << ": "
+                                               << covered.join(QStringLiteral("; ")).toStdString();
+            }
+        }
         // Every child keeps its size and starts inside the area.
         for (const QString& name : names) {
             forms::Form* f = forms::Forms::Find(name);
