@@ -377,6 +377,10 @@ void ConnectionDropped() {
     Link& link = Link::Instance();
     ++link.dropCount_;
     emit link.dropped();
+    // The status bar says the link is down, in either mode: the device's clock and model it showed
+    // belong to a link that is gone (the clock's poll stops with gLinkConnected).
+    UpdateConnectionStatus(false);
+    SetPanelText("pnlModel", QString());
     if (first)
         ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
                                   "settings and re-establish communication."),

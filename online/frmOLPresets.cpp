@@ -24,8 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 using namespace olpresets;
@@ -104,6 +107,28 @@ void OLSegDigit::paintEvent(QPaintEvent*) {
 }
 
 // ---- The window --------------------------------------------------------------------------------
+
+namespace {
+
+// The unit list shows the longest unit name whole in its box: it widens, what stands right of it in
+// the top row moves along, and the window widens with them. It never narrows again.
+void FitUnitList(forms::Form* form, QComboBox* units) {
+    int text = 0;
+    for (int i = 0; i < units->count(); ++i) text = std::max(text, units->fontMetrics().horizontalAdvance(units->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(units);
+    opt.editable = units->isEditable();
+    const int need = units->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, units->height()), units).width();
+    const int grow = need - units->width();
+    if (grow <= 0) return;
+    units->resize(need, units->height());
+    for (const char* name : {"Frame1", "Label5_1", "cmbScenes", "lblMode"})
+        if (auto* w = form->findChild<QWidget*>(QLatin1String(name))) w->move(w->x() + grow, w->y());
+    form->setMinimumWidth(form->minimumWidth() + grow);
+    form->resize(std::max(form->width(), form->minimumWidth()), form->height());
+}
+
+}  // namespace
 
 frmOLPresets::frmOLPresets() : forms::Form(QStringLiteral("frmOLPresets"), true) {
     SetHelpContextID(1100);
@@ -341,6 +366,11 @@ void frmOLPresets::Form_Load() {
     optSave[2]->setText(Res(194, "Save to scene"));
     cmdSave->setText(Res(195, "Save"));
     findChild<QLabel*>("Label1_0")->setText(Res(200, "Zone names are not available in online mode."));
+    // The captions as wide as their texts: the save options and the mode beside them cover nothing.
+    for (const char* name : {"Label5_0", "Label1_0"}) {
+        auto* caption = findChild<QLabel*>(QLatin1String(name));
+        caption->resize(caption->sizeHint().width(), caption->height());
+    }
     // The save options show their whole texts: the scene list and Save move right of the longer one,
     // and the frame grows into the room left of it.
     auto* frame = findChild<QGroupBox*>("Frame1");
@@ -393,6 +423,7 @@ void frmOLPresets::Form_Activate() {
             UnitsInSystem->clear();
             for (int a : OLPresetSession::ProgrammableUnits()) UnitsInSystem->addItem(gLocatedUnits[a].Name, a);
         }
+        FitUnitList(this, UnitsInSystem);
         if (UnitsInSystem->count() == 0) {
             forms::Forms::Unload(this);
             ui::MsgBox(Res(144, "No 6500 or 7500 series Control Units in system!"), ui::vbOKOnly);

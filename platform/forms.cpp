@@ -230,7 +230,8 @@ void Form::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     QMdiArea* area = Forms::MdiArea();
     const bool mainWindow = area && isAncestorOf(area);
-    if (enter && mods == Qt::NoModifier && isWindow() && !mainWindow) {
+    // A child window answers Enter as a window of its own does: its default button is its own.
+    if (enter && mods == Qt::NoModifier && (isWindow() || subWindow_) && !mainWindow) {
         QPushButton* button = qobject_cast<QPushButton*>(focusWidget());
         if (!button || !button->isEnabled() || !button->isVisible()) button = DefaultButton();
         if (button) {

@@ -95,8 +95,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // In a window of its own, Enter clicks the focused push button or else the default button, as in a
-    // dialog box.
+    // In a window of its own and in a child window, Enter clicks the focused push button or else the
+    // default button, as in a dialog box (never in the window that holds the children).
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

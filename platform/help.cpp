@@ -16,6 +16,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <map>
 
 namespace help {
@@ -130,7 +131,11 @@ Recorder& TheRecorder() {
 // The help window: contents and keyword search on the left, the topic on the right.
 class HelpWindow : public QWidget {
 public:
-    explicit HelpWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {
+    // A dialog for the window manager: only a dialog is told whose transient it is, and so kept above
+    // the window that asked for help. It keeps the buttons of a window of its own.
+    explicit HelpWindow(QWidget* parent = nullptr)
+        : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                              Qt::WindowCloseButtonHint) {
         setObjectName(QStringLiteral("HelpWindow"));
         setAttribute(Qt::WA_QuitOnClose, false);
         split_ = new QSplitter(this);
@@ -279,12 +284,38 @@ void CloseWindow() {
     }
 }
 
+// The help window belongs to the window it was asked from: the window manager keeps it above that
+// window, and a modal window (the topmost one open) counts it as its own, so the help stays usable
+// while the modal window waits. It is only the window's transient, never its child: it outlives the
+// window that asked, and it is bound again at each request.
+void BindToCaller(HelpWindow* help) {
+    QWidget* caller = QApplication::activeModalWidget();
+    if (!caller) caller = QApplication::activeWindow();
+    if (caller) caller = caller->window();
+    if (caller == help) return;  // asked from the help window itself: it stays where it is
+    help->winId();               // the native window, to hang the transient on
+    QWindow* handle = help->windowHandle();
+    QWindow* owner = caller ? (caller->winId(), caller->windowHandle()) : nullptr;
+    if (!handle || handle->transientParent() == owner) return;
+    // The window manager reads whose transient a window is when it is mapped: a shown help window
+    // is mapped again.
+    const bool shown = help->isVisible();
+    const QRect at = help->geometry();
+    if (shown) help->hide();
+    handle->setTransientParent(owner);
+    if (shown) {
+        help->setGeometry(at);
+        help->show();
+    }
+}
+
 HelpWindow* OpenWindow(const QString& path, const HelpFile& file) {
     if (!Window()) {
         Window() = new HelpWindow();
         // HELP_QUIT closes it; when the program ends without one, it goes with the event loop.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, Window().data(), &QObject::deleteLater);
     }
+    BindToCaller(Window());
     Window()->SetFile(path, file);
     Window()->show();
     Window()->raise();

@@ -155,6 +155,9 @@ void RestoreEditor(const QString& name, [[maybe_unused]] bool fallback) {
         });
         // The window puts its grids back on the panel at gCurrentPanelAddress itself.
         if (controls) QMetaObject::invokeMethod(form, "RestorePanelPosition", Qt::DirectConnection);
+    } else if (name == QLatin1String("frmRefControl")) {
+        // The reference window beside it reads its units and their zones again.
+        if (controls) QMetaObject::invokeMethod(form, "RestoreData", Qt::DirectConnection);
     } else if (name == QLatin1String("frmRemotes1")) {
         if (controls) {
             Refresh(form, "AllUnits");
@@ -194,6 +197,7 @@ bool IsRestorableEditor(const QString& name) {
         QStringLiteral("frmKRVN"),    QStringLiteral("frmProjInfo"), QStringLiteral("frmLoadSchedule"),
         QStringLiteral("frmRemotes1"), QStringLiteral("frmWeekmap"), QStringLiteral("frmLocation"),
         QStringLiteral("frmYearView"), QStringLiteral("frmSSQ"),     QStringLiteral("frmSchSetup"),
+        QStringLiteral("frmRefControl"),
     };
     return editors.contains(name);
 }
@@ -259,11 +263,16 @@ void RefreshOpenForms() {
     for (const QString& name : gOpenFormNames) {
         if (!name.isEmpty() && forms::Forms::IsLoaded(name)) SetFormDataSources(name);
     }
+    // Every open editor is put back on its data, not only the one in front: a window behind it shows
+    // its rows again at once, not when it is next clicked. The active editor comes last; when the
+    // active child is no editor, the editor that was active last follows the others (its recordsets
+    // are restored even when its window has gone).
     QString active;
     if (forms::Form* child = forms::Forms::ActiveChild()) active = child->FormName();
-    if (IsRestorableEditor(active)) {
-        RestoreEditor(active, false);
-    } else if (IsRestorableEditor(gActiveForm)) {
-        RestoreEditor(gActiveForm, true);
+    const QString last = IsRestorableEditor(active) ? active : IsRestorableEditor(gActiveForm) ? gActiveForm : QString();
+    for (const QString& name : gOpenFormNames) {
+        if (name.isEmpty() || name == last || !IsRestorableEditor(name) || !forms::Forms::IsLoaded(name)) continue;
+        RestoreEditor(name, false);
     }
+    if (!last.isEmpty()) RestoreEditor(last, last != active);
 }

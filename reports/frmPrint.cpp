@@ -87,6 +87,8 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
         cmdPrint[i]->setGeometry(kWidth - 100, 8 + 30 * i, 92, 26);
         connect(cmdPrint[i], &QPushButton::clicked, this, [this, i] { cmdPrint_Click(i); });
     }
+    // Enter prints, as OK does.
+    cmdPrint[0]->setDefault(true);
     chkSystemOverview = Named(new QCheckBox(this), QStringLiteral("chkSystemOverview"));
     chkSystemOverview->setGeometry(8, 62, 180, 20);
     auto* infoGroup = new QButtonGroup(this);

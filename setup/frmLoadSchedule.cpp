@@ -23,8 +23,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +54,33 @@ QTableView* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* m
     v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     return v;
+}
+
+// Widens the grid's visible columns to their headings, measured bold as the heading of the current
+// or a selected column is drawn, and the grid with them; returns by how much the grid grew.
+int FitHeadings(QTableView* grid) {
+    QHeaderView* h = grid->horizontalHeader();
+    QFont bold = h->font();
+    bold.setBold(true);
+    int total = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.section = c;
+        opt.text = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        opt.fontMetrics = QFontMetrics(bold);
+        const int need = std::max(h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width(),
+                                  opt.fontMetrics.horizontalAdvance(opt.text) +
+                                      2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, h));
+        if (grid->columnWidth(c) < need) grid->setColumnWidth(c, need);
+        total += grid->columnWidth(c);
+    }
+    // Room for the columns, the frame and a vertical scroll bar.
+    const int room = total + 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int grow = std::max(0, room - grid->width());
+    if (grow > 0) grid->resize(grid->width() + grow, grid->height());
+    return grow;
 }
 
 // The zone picker: black with white text, in the grid's colours while its list is down.
@@ -363,6 +393,15 @@ void frmLoadSchedule::Form_Load() {
     pnlHead[1]->setText(Res(525));
     const int panelCaptions[] = {521, 522, 523};
     for (int c = 0; c < 3; ++c) panelsSource_->setHeaderData(c, Qt::Horizontal, Res(panelCaptions[c]));
+    // Every heading whole: the grids widen to their headings, what lies right of them moves along and
+    // the window widens to hold them.
+    if (const int grow = FitHeadings(tdbgridPanels); grow > 0)
+        for (QWidget* w : {static_cast<QWidget*>(cmdAddPanel), static_cast<QWidget*>(cmdDone)}) w->move(w->x() + grow, w->y());
+    if (const int grow = FitHeadings(tdbgridDimmers); grow > 0)
+        for (QWidget* w : {static_cast<QWidget*>(pnlHead[2]), static_cast<QWidget*>(lblSort[0]), static_cast<QWidget*>(lblSort[1])})
+            w->resize(w->width() + grow, w->height());
+    const int right = std::max({cmdDone->geometry().right(), tdbgridDimmers->geometry().right(), tdbgridPanels->geometry().right()});
+    if (right + px(240) > width()) setFixedSize(right + px(240), height());
     Cmbzones->setFixedWidth(tdbgridDimmers->columnWidth(dcZone));
     ArrangeHeadPanels();
     // Edit > Delete reaches this window through the shell's router while it is loaded.
@@ -915,6 +954,21 @@ void frmRefControl::Form_Activate() {
                                                                                                  QItemSelectionModel::Rows);
     UnitRowChange();
     events::DoEvents();
+}
+
+void frmRefControl::RestoreData() {
+    const QModelIndex was = tdbgridUnits->selectionModel()->currentIndex();
+    try {
+        dataUnits->Refresh();
+    } catch (const vb::Error&) {
+    }
+    const int rows = tdbgridUnits->model()->rowCount();
+    if (rows > 0) {
+        const int row = was.isValid() ? std::min(was.row(), rows - 1) : 0;
+        tdbgridUnits->selectionModel()->setCurrentIndex(tdbgridUnits->model()->index(row, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    UnitRowChange();
 }
 
 void frmRefControl::UnitRowChange() {

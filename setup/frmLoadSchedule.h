@@ -148,6 +148,8 @@ public:
     frmRefControl();
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
+    // After a save: the units read again, the same unit's zones shown.
+    Q_INVOKABLE void RestoreData();
 
     jet::DataControl* dataUnits;
     jet::DataControl* dataZones;

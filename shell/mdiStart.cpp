@@ -38,10 +38,13 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QSerialPort>
+#include <QStyle>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 using events::TwipsToPixels;
 
@@ -70,6 +73,12 @@ void Place(QWidget* w, int left, int top, int width, int height) {
 }
 
 int TwipsOf(int pixels) { return events::PixelsToTwips(pixels); }
+
+// The strip at the top of a child's sub-window that holds its title bar (with the frame above it).
+int TitleBarHeight(QMdiSubWindow* sub) {
+    const int top = sub->contentsMargins().top();
+    return top > 0 ? top : sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+}
 
 // The picture of a greyed group over the buttons it covers; it takes no input itself, so the
 // buttons below it cannot be clicked while it is shown.
@@ -964,20 +973,46 @@ void mdiStart::TileSideBySide() {
     // Vertical tiling: every open child the full height of the area, in columns of equal width.
     // Minimised children stay where they are. A child never goes below its minimum size (a form of
     // fixed size keeps its size): it then overlaps its neighbours, moved left as far as it needs to
-    // end inside the area.
+    // end inside the area. Children that overlap are stacked so that none covers another's title
+    // bar: each lies on top of those it overlaps and starts below their title bars. The active child
+    // goes on top.
     QList<QMdiSubWindow*> subs;
     for (QMdiSubWindow* sub : mdiArea_->subWindowList())
         if (sub->isVisible() && !sub->isMinimized()) subs << sub;
     if (subs.isEmpty()) return;
     const QRect area = mdiArea_->viewport()->rect();
     const int n = static_cast<int>(subs.size());
+    std::vector<std::pair<int, int>> columns;  // left and width of each child
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = subs.at(i);
         if (sub->isMaximized()) sub->showNormal();
         const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
-        const QSize size =
-            QSize(right - left, area.height()).expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize());
-        sub->setGeometry(std::max(0, std::min(left, area.width() - size.width())), 0, size.width(), size.height());
+        const int width = std::clamp(right - left, sub->minimumWidth(), std::max(sub->minimumWidth(), sub->maximumWidth()));
+        columns.emplace_back(std::max(0, std::min(left, area.width() - width)), width);
+    }
+    std::vector<int> order(static_cast<size_t>(n));  // bottom to top
+    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+    if (const int active = static_cast<int>(subs.indexOf(mdiArea_->activeSubWindow())); active >= 0) {
+        order.erase(std::find(order.begin(), order.end(), active));
+        order.push_back(active);
+    }
+    std::vector<int> tops(static_cast<size_t>(n), 0);
+    std::vector<int> placed;
+    for (int i : order) {
+        QMdiSubWindow* sub = subs.at(i);
+        const auto [left, width] = columns[static_cast<size_t>(i)];
+        int top = 0;
+        for (int j : placed) {
+            const auto [otherLeft, otherWidth] = columns[static_cast<size_t>(j)];
+            if (left < otherLeft + otherWidth && otherLeft < left + width)
+                top = std::max(top, tops[static_cast<size_t>(j)] + TitleBarHeight(subs.at(j)));
+        }
+        tops[static_cast<size_t>(i)] = top;
+        placed.push_back(i);
+        const int height =
+            std::clamp(area.height() - top, sub->minimumHeight(), std::max(sub->minimumHeight(), sub->maximumHeight()));
+        sub->setGeometry(left, top, width, height);
+        sub->raise();
     }
 }
 

@@ -2,11 +2,17 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
 
 namespace {
 
@@ -56,5 +62,45 @@ QStringList CutListEntries(QListWidget* list, int rows) {
     const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 2;
     if (rowHeight > 0 && list->viewport()->height() / rowHeight < rows)
         cut << QStringLiteral("%1: %2 rows of %3").arg(Name(list)).arg(list->viewport()->height() / rowHeight).arg(rows);
+    return cut;
+}
+
+QStringList CutHeadings(QTableView* grid) {
+    QStringList cut;
+    QHeaderView* header = grid->horizontalHeader();
+    QAbstractItemModel* model = grid->model();
+    if (!header->isVisible() || !model) return cut;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        const QString text = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.isEmpty()) continue;
+        QFont bold = header->font();
+        const QVariant font = model->headerData(c, Qt::Horizontal, Qt::FontRole);
+        if (font.canConvert<QFont>()) bold = font.value<QFont>();
+        bold.setBold(true);
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.section = c;
+        opt.text = text;
+        opt.fontMetrics = QFontMetrics(bold);
+        const int need = std::max(header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width(),
+                                  opt.fontMetrics.horizontalAdvance(text) +
+                                      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, header));
+        if (header->sectionSize(c) < need)
+            cut << QStringLiteral("%1: %2 < %3 wide").arg(text).arg(header->sectionSize(c)).arg(need);
+    }
+    return cut;
+}
+
+QStringList CutComboEntries(QComboBox* box) {
+    QStringList cut;
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.editable = box->isEditable();
+    opt.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i)
+        if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width())
+            cut << QStringLiteral("%1: \"%2\"").arg(Name(box), box->itemText(i));
     return cut;
 }

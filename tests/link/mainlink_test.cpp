@@ -132,6 +132,55 @@ TEST_F(MainLink, LeavingMonitorModeClosesTheLinkAndEnteringItAsks) {
     EXPECT_EQ(Link::Instance().Socket()->state(), QAbstractSocket::ConnectedState);
 }
 
+TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
+    for (const int online : {-1, 0}) {
+        SCOPED_TRACE(online != 0 ? "monitor mode" : "edit mode");
+        DevSim sim;
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gOnline = online;
+        ShowMenus(-1, -1, 0, 0);
+        {
+            PromptScript script;
+            script.MsgBox("Communication Established", ui::vbOK);
+            pEstablish_Click();
+        }
+        FlushDeletes();
+        ASSERT_NE(gLinkConnected, 0);
+        if (online != 0) {
+            EXPECT_EQ(PanelText("pnlModel").toStdString(), "QTV-KPX");
+            // The clock poll shows the device's clock.
+            PromptScript script;
+            script.MsgBox("never been set", ui::vbNo);
+            timerTime_Timer();
+            ASSERT_TRUE(PanelText("pnlDate").contains("1980")) << PanelText("pnlDate").toStdString();
+        } else {
+            QLabel label;  // in edit mode the link is open while a command uses it
+            ASSERT_TRUE(TelnetConnect(&label)) << label.text().toStdString();
+            ShowDeviceModel();
+            EXPECT_EQ(PanelText("pnlModel").toStdString(), "QTV-KPX");
+        }
+        // The device goes away between two exchanges: another connection takes its place.
+        {
+            PromptScript script;
+            script.MsgBox("The connection has been dropped.", ui::vbOK);
+            QTcpSocket other;
+            other.connectToHost(QStringLiteral("127.0.0.1"), sim.Port());
+            ASSERT_TRUE(other.waitForConnected(5000));
+            Link::Instance().WaitFor(10000, [] { return gLinkDropped != 0; });
+        }
+        ASSERT_NE(gLinkDropped, 0);
+        EXPECT_EQ(PanelText("pnlTime").toStdString(), "Telnet to: 127.0.0.1: " + std::to_string(TelnetPort));
+        EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");
+        EXPECT_EQ(PanelText("pnlModel").toStdString(), "");
+        // Later clock ticks leave it so.
+        timerTime_Timer();
+        EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");
+        CloseComm(nullptr);
+        gLinkDropped = gLinkConnected = 0;
+    }
+}
+
 TEST_F(MainLink, PortItemsAskOnlyWhenALiveLinkWouldChange) {
     CommunicationType = 1;
     COMPort = 2;

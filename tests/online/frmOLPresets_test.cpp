@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
+#include "common/Layout.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
@@ -112,6 +113,27 @@ TEST_F(OLPresetsForm, OpensOnTheUnitsSceneWithItsLevelsAndFade) {
     EXPECT_EQ(f->ZoneInfo[1]->palette().color(QPalette::Text), QColor(255, 0, 0));  // unaffected in scene 2
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->txtZoneName[2]->text(), "Zone 3");
+}
+
+TEST_F(OLPresetsForm, UnitNamesShowWholeInTheUnitList) {
+    // A short name and the longest a unit holds (32 characters).
+    for (const char* name : {"Lobby", "Grand Ballroom North Wing Lights"}) {
+        gLocatedUnits[1].Name = QString::fromLatin1(name);
+        DevSim sim(SimState());
+        frmOLPresets* f = Open(sim);
+        ASSERT_TRUE(f) << name;
+        ASSERT_EQ(f->UnitsInSystem->currentText(), QString::fromLatin1(name));
+        QStringList cut = CutComboEntries(f->UnitsInSystem);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+        // Nothing beside it is covered or cut, and the window holds what moved along.
+        cut = CutTexts(f);
+        EXPECT_TRUE(cut.isEmpty()) << name << ": " << cut.join(QStringLiteral("; ")).toStdString();
+        auto* frame = f->findChild<QWidget*>("Frame1");
+        EXPECT_GT(frame->x(), f->UnitsInSystem->geometry().right()) << name;
+        EXPECT_LE(f->cmbScenes->geometry().right(), f->width()) << name;
+        DestroyViews();
+        CloseLink();
+    }
 }
 
 TEST_F(OLPresetsForm, NoProgrammableUnitClosesWithTheMessage) {

@@ -115,3 +115,82 @@ TEST(Help, TheWindowsListsShowTheirEntriesWhole) {
 }
 
 }  // namespace
+
+#include "platform/forms.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+namespace {
+
+// Whether the help window is blocked by a modal window, as Qt tells it (a blocked window takes no
+// mouse or key input).
+class BlockWatch : public QObject {
+public:
+    BlockWatch() { qApp->installEventFilter(this); }
+    ~BlockWatch() override { qApp->removeEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->objectName() == QLatin1String("HelpWindow") && watched->isWidgetType()) {
+            if (event->type() == QEvent::WindowBlocked) blocked = true;
+            if (event->type() == QEvent::WindowUnblocked) blocked = false;
+        }
+        return false;
+    }
+};
+
+// Runs `inside` while `form` is shown modal, then hides the form.
+void WhileModal(forms::Form* form, const std::function<void()>& inside) {
+    QPointer<forms::Form> f(form);
+    QTimer::singleShot(0, form, [f, inside] {
+        inside();
+        if (f) f->Hide();
+    });
+    form->Show(forms::vbModal);
+}
+
+TEST(Help, HelpAskedFromAModalWindowIsUsableAndAboveIt) {
+    BlockWatch watch;
+    auto* dialog = new forms::Form(QStringLiteral("dlgModal"), false);
+    dialog->resize(300, 200);
+    // Help opened while a modal window waits: not blocked by it, and kept above it.
+    WhileModal(dialog, [&] {
+        ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTEXT, 300));
+        QCoreApplication::processEvents();
+        QWidget* window = HelpWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(watch.blocked);
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), dialog->windowHandle());
+        // The window manager is told whose transient a window is only for a dialog.
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        // Its close box closes it.
+        EXPECT_TRUE(window->close());
+        EXPECT_FALSE(help::HelpWindowOpen());
+    });
+    // Help open before a modal window came: asked again from that window, it becomes usable.
+    ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTENTS));
+    QCoreApplication::processEvents();
+    auto* second = new forms::Form(QStringLiteral("dlgSecond"), false);
+    second->resize(300, 200);
+    WhileModal(second, [&] {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(watch.blocked);  // the modal window blocks what is not its own
+        ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTEXT, 300));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(watch.blocked);
+        EXPECT_TRUE(help::HelpWindowOpen());
+        EXPECT_TRUE(HelpWindow()->findChild<QTextBrowser*>(QStringLiteral("topic"))->toPlainText().contains(
+            QStringLiteral("front panel")));
+    });
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_QUIT));
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+}
+
+}  // namespace

@@ -9,7 +9,9 @@
 #include "reports/frmPrint.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
@@ -318,6 +320,32 @@ TEST_F(DialogFixture, PrintAllIgnoresWhatTheDisabledControlsWereLeftAt) {
     EXPECT_TRUE(text.contains("Riverside Hall"));
     EXPECT_TRUE(text.contains("Zone 8"));
     EXPECT_FALSE(text.contains("Zone 9"));  // unit 2's details never started
+}
+
+TEST_F(DialogFixture, EnterAndKeypadEnterStartThePrint) {
+    // OK is the dialog's default button: Enter in a list starts the print, as keypad Enter does.
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const Qt::Key key = mods == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+        QFile::remove(pdf);
+        frmPrint* f = Dialog();
+        EXPECT_EQ(f->DefaultButton(), f->cmdPrint[0]) << key;
+        f->optPrint[1]->click();
+        f->chkSystemOverview->click();  // clear: the details of the units alone
+        f->optControlUnits[1]->click();
+        f->listUnits[0]->item(0)->setSelected(true);
+        f->cmdMoveUnit[0]->click();
+        f->listUnits[1]->setFocus();
+        int checks = 0;
+        frmPrintStatus::CheckHook() = [&](frmPrintStatus*, int) { ++checks; };
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(f->listUnits[1], &press);
+        EXPECT_GT(checks, 0) << key;
+        EXPECT_TRUE(gPrintSelection().UnitSelected[1]) << key;
+        EXPECT_TRUE(PdfText().contains("Lobby")) << key;
+        frmPrintStatus::CheckHook() = nullptr;
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+    }
 }
 
 TEST_F(DialogFixture, CloseBoxActsAsCancelAndUnloads) {

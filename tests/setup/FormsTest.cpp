@@ -320,6 +320,41 @@ TEST_F(SetupFormsTest, PanelWindowComesBackOnItsPanelAfterASaveMadeElsewhere) {
     EXPECT_EQ(gSaved, vb::False);
 }
 
+TEST_F(SetupFormsTest, PanelWindowsBehindAnotherEditorShowTheirRowsAgainAfterASave) {
+    PutUnit(1, 6504, {}, QStringLiteral("Stage"));
+    MakeZones(1, 2);
+    AddPanel(gProjectDB, 1);
+    Exec(QStringLiteral("UPDATE Dimmers SET UnitID = 1, CircuitName = 'Stage L' WHERE Panel = 1 AND Dimmer = 1"));
+    auto* f = Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"));
+    ASSERT_TRUE(f);
+    auto* ref = forms::Forms::Find(QStringLiteral("frmRefControl"));
+    ASSERT_TRUE(ref);
+    auto* units = ref->findChild<QTableView*>(QStringLiteral("tdbgridUnits"));
+    auto* zones = ref->findChild<QTableView*>(QStringLiteral("tdbgridZones"));
+    // What both windows show, cell by cell.
+    auto shown = [&] {
+        QStringList cells;
+        for (QTableView* grid : {f->tdbgridPanels, f->tdbgridDimmers, units, zones}) {
+            QAbstractItemModel* m = grid->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c)) cells << grid->objectName() + QLatin1Char(':') + m->index(r, c).data().toString();
+        }
+        return cells;
+    };
+    const QStringList before = shown();
+    ASSERT_TRUE(before.contains(QStringLiteral("tdbgridDimmers:Stage L")));
+    ASSERT_TRUE(before.contains(QStringLiteral("tdbgridUnits:Stage")));
+    ASSERT_TRUE(before.contains(QStringLiteral("tdbgridZones:Z1-2")));
+    // A save while another editor is in front: neither window is activated again, and both show
+    // their rows as before.
+    gActiveForm = QStringLiteral("frmKRVN");
+    RememberOpenForms();
+    RefreshOpenForms();
+    EXPECT_EQ(shown().join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(f->tdbgridDimmers->model()->index(0, dcUnit).data().toString().toStdString(), "A1");
+}
+
 TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircuits) {
     PutUnit(1, 6504);
     auto* f = Open<frmMains>(QStringLiteral("frmMains"));

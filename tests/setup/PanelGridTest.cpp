@@ -2,6 +2,7 @@
 // heading clicks and heading ranges, panel names and addresses; and the character cap of names.
 #include "SetupFixture.h"
 
+#include "common/Layout.h"
 #include "common/PromptScript.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/textcap.h"
@@ -123,6 +124,21 @@ TEST_F(PanelGridTest, TypedCircuitTextsAreStoredAndShownAsTyped) {
     EXPECT_EQ(d->index(1, dcCircuitNumber).data().toString(), QStringLiteral("A-12"));
     EXPECT_EQ(d->index(1, dcCircuitName).data().toString(), QStringLiteral("Kitchen"));
     EXPECT_EQ(d->index(1, dcUnit).data().toString(), QStringLiteral("---"));
+}
+
+TEST_F(PanelGridTest, HeadingsAndTextsShowWhole) {
+    frmLoadSchedule* f = OpenOnPanel();
+    ASSERT_TRUE(f);
+    // Every heading of both grids, measured bold as the current column's heading is drawn.
+    for (QTableView* grid : {f->tdbgridPanels, f->tdbgridDimmers}) {
+        const QStringList cut = CutHeadings(grid);
+        EXPECT_TRUE(cut.isEmpty()) << grid->objectName().toStdString() << ": " << cut.join(QStringLiteral("; ")).toStdString();
+    }
+    const QStringList cut = CutTexts(f);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    // The circuit grid still shows every column without scrolling.
+    QHeaderView* h = f->tdbgridDimmers->horizontalHeader();
+    EXPECT_LE(h->length(), f->tdbgridDimmers->viewport()->width());
 }
 
 // The value-list columns show a stored value the list does not name, or one that is no whole number

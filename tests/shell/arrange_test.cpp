@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -61,9 +63,10 @@ TEST_F(Arrange, TileAndCascadeNeverSqueezeAWindow) {
     for (const char* n : {"frmFixedLayout", "frmMinimum", "frmFree"}) forms::Forms::Get(QLatin1String(n))->Show();
     main->RunCommand("wTile");
     ExpectWhole(main, "tile");
-    // The child that may take any size still fills its column.
+    // The child that may take any size still fills its column down to the bottom of the area (it
+    // starts below the title bars of the children it overlaps).
     QMdiSubWindow* free = forms::Forms::Find(QStringLiteral("frmFree"))->SubWindow();
-    EXPECT_EQ(free->height(), main->MdiArea()->viewport()->height());
+    EXPECT_EQ(free->y() + free->height(), main->MdiArea()->viewport()->height());
     main->RunCommand("wCascade");
     ExpectWhole(main, "cascade");
     // The same in a main window made as small as it goes.
@@ -78,6 +81,89 @@ TEST_F(Arrange, TileAndCascadeNeverSqueezeAWindow) {
     forms::Forms::Find(QStringLiteral("frmFixedLayout"))->SubWindow()->showMaximized();
     main->RunCommand("wTile");
     ExpectWhole(main, "tile after maximise");
+}
+
+// The title bar of every shown child lies uncovered in the area: each point along it (inside the
+// area) reaches that child's sub-window, none in front of it. Returns the children it is not so for.
+QStringList CoveredTitleBars(QMdiArea* area) {
+    QStringList covered;
+    QWidget* viewport = area->viewport();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        const int y = sub->y() + std::max(2, sub->contentsMargins().top() / 2);
+        const int right = std::min(sub->x() + sub->width(), viewport->width()) - 2;
+        for (int x = std::max(0, sub->x()) + 2; x <= right; x += 8) {
+            QWidget* hit = viewport->childAt(x, y);
+            while (hit && !qobject_cast<QMdiSubWindow*>(hit)) hit = hit->parentWidget();
+            if (hit != sub || y >= viewport->height()) {
+                covered << QStringLiteral("%1 at %2,%3").arg(sub->windowTitle()).arg(x).arg(y);
+                break;
+            }
+        }
+    }
+    return covered;
+}
+
+TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
+    // The five children of the user's complaint, at the sizes their forms keep, and a table of
+    // other mixes: all wide, all narrow, one wider than the area.
+    QList<QSize> editors;
+    for (const char* n : {"frmKRVN", "frmRefControl", "frmLoadSchedule", "frmRemotes1", "frmSchSetup"}) {
+        std::unique_ptr<forms::Form> f(forms::Forms::CreateUnloaded(QLatin1String(n)));
+        ASSERT_NE(f, nullptr) << n;
+        editors << (f->IsFixedSize() ? f->minimumSize() : QSize(0, 0));
+    }
+    const QList<QList<QSize>> cases = {
+        editors,
+        {QSize(640, 436), QSize(640, 436), QSize(640, 436), QSize(640, 436), QSize(640, 436)},
+        {QSize(0, 0), QSize(0, 0), QSize(0, 0)},
+        {QSize(300, 200), QSize(1900, 300), QSize(300, 200), QSize(0, 0)},
+    };
+    mdiStart* main = StartProgram(0);
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (const QList<QSize>& sizes : cases) {
+        QStringList names;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString name = QStringLiteral("frmTile%1_%2").arg(round).arg(i);
+            const QSize size = sizes.at(i);
+            forms::Forms::Register(name, [name, size] {
+                auto* f = new StandInForm(name, 0);
+                if (size.isEmpty()) f->setMinimumSize(200, 150);
+                else f->setFixedSize(size);
+                return f;
+            });
+            forms::Form* f = forms::Forms::Get(name);
+            f->SetCaption(name);
+            f->Show();
+            names << name;
+        }
+        QCoreApplication::processEvents();
+        // In a main window filling the screen, and in a smaller one.
+        for (const QSize window : {QSize(1600, 1000), QSize(1024, 700)}) {
+            main->resize(window);
+            QCoreApplication::processEvents();
+            for (const char* command : {"wTile", "wCascade"}) {
+                main->RunCommand(command);
+                QCoreApplication::processEvents();
+                const QStringList covered = CoveredTitleBars(main->MdiArea());
+                EXPECT_TRUE(covered.isEmpty()) << command << ' ' << round << ' ' << window.width() << ": "
+                                               << covered.join(QStringLiteral("; ")).toStdString();
+            }
+        }
+        // Every child keeps its size and starts inside the area.
+        for (const QString& name : names) {
+            forms::Form* f = forms::Forms::Find(name);
+            EXPECT_GE(f->SubWindow()->x(), 0) << name.toStdString();
+            EXPECT_GE(f->SubWindow()->y(), 0) << name.toStdString();
+            EXPECT_TRUE(f->SubWindow()->contentsRect().contains(f->geometry())) << name.toStdString();
+        }
+        for (const QString& name : names) forms::Forms::Unload(name);
+        FlushDeletes();
+        ++round;
+    }
 }
 
 TEST_F(Arrange, TheSmallestMainWindowShowsEveryToolbarButton) {

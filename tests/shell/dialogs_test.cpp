@@ -214,6 +214,27 @@ TEST_F(Preferences, AnUntouchedOldPortDoesNotStopASerialDone) {
     EXPECT_EQ(TelnetPort, 0);
 }
 
+TEST_F(Preferences, EnterAndKeypadEnterPressDone) {
+    // The child window's Done is its default button: Enter in a box presses it, as keypad Enter does.
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const Qt::Key key = mods == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+        frmPreferences* p = Open();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->IsMdiChild());
+        EXPECT_EQ(p->DefaultButton(), Ctl<QPushButton>(p, "OKButton"));
+        Ctl<QRadioButton>(p, "OptComType_2")->click();
+        auto* ip = Ctl<QLineEdit>(p, "TxtIP");
+        ip->setText("10.1.2.3");
+        ip->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(ip, &press);
+        FlushDeletes();
+        EXPECT_EQ(forms::Forms::Find("frmPreferences"), nullptr) << key;
+        EXPECT_EQ(IPAddress, "10.1.2.3") << key;
+        IPAddress = "127.0.0.1";
+    }
+}
+
 TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
     frmPreferences* p = Open();
     auto* swatch = Ctl<QFrame>(p, "pnlColor_11");
