@@ -132,6 +132,28 @@ TEST_F(FaultsTest, ChatterThenReply)
     EXPECT_TRUE(wire_->ReadUntil(ReplyComplete).endsWith(Lines("ERROR 16|0 OK")));
 }
 
+TEST_F(FaultsTest, AHeldReplyAndThoseBehindItWaitForTheRelease)
+{
+    Fault({{"kind", "hold"}, {"prefix", ":v"}, {"count", 1}});
+    EXPECT_FALSE(sim_.Release()) << "nothing is held yet";
+    wire_->Write(":v\r\n");
+    ASSERT_TRUE(sim_.TakeHeld(":v", 5000));
+    EXPECT_FALSE(sim_.TakeHeld(":v")) << "told once";
+    // The command took effect and the next one is read, but no reply overtakes the held one.
+    wire_->Write(":A71\r\n");
+    wire_->Write(":G\r\n");
+    EXPECT_EQ(wire_->ReadFor(100), "");
+    const QString log = sim_.LogText();
+    const QString since = log.mid(log.indexOf("tcp < :v"));
+    EXPECT_TRUE(since.contains("tcp < :G")) << log.toStdString();
+    EXPECT_FALSE(since.contains("tcp > ")) << log.toStdString();
+    ASSERT_TRUE(sim_.Release());
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return t.count("OK\r\n") == 3; }),
+              kVersion + Lines(":ss 7M55MMMM |OK|:ss 7M55MMMM |OK"));
+    EXPECT_FALSE(sim_.Release()) << "the hold was used up";
+    EXPECT_EQ(wire_->Exchange(":v"), kVersion);
+}
+
 TEST_F(FaultsTest, DropClosesTheSocket)
 {
     Fault({{"kind", "drop"}, {"prefix", ":G"}, {"count", 1}});
