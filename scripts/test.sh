@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then in the normal build (whose CTest summary closes the output).
+# Installs what is missing, builds, and runs every test twice: built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, each test program whole in one process with its tests shuffled (a
+# test that leans on another's leftovers fails there); then in the normal build through CTest, one
+# test per process (a test that passes only after another fails there). CTest's summary closes the
+# output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
+whole=0
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ./scripts/test-whole.sh build-asan "$jobs" || whole=$?
 ./scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ "$whole" -ne 0 ]; then
+  echo "The sanitizer build's test programs failed run whole (see above); CTest's run passed."
+  exit 1
+fi

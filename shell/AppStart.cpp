@@ -241,7 +241,7 @@ void AppStart::Form_Unload(int& cancel) {
     (void)cancel;
     HelpQuit();
     // Closed before a choice: no window is left and the program ends (without saving settings).
-    if (!mdiStart::Instance()) QCoreApplication::exit(0);
+    if (!mdiStart::Instance()) mdiStart::EndProgram();
 }
 
 bool AppStart::HandleKey(int key) {

@@ -183,6 +183,11 @@ mdiStart* mdiStart::Get() { return forms::Forms::Get<mdiStart>(QStringLiteral("m
 
 void mdiStart::SetEndProgram(std::function<void()> end) { gEndProgram = std::move(end); }
 
+void mdiStart::EndProgram() {
+    if (gEndProgram) gEndProgram();
+    else QCoreApplication::exit(0);
+}
+
 void mdiStart::Register(const QString& name, QObject* object) {
     object->setObjectName(name);
     controls_.insert(name, object);
@@ -796,8 +801,7 @@ void mdiStart::Form_Unload(int& cancel) {
     SavePreferences();
     HelpQuit();
     if (commRS232_->isOpen() || winsock1_->state() == QAbstractSocket::ConnectedState) CloseComm(commRS232_);
-    if (gEndProgram) gEndProgram();
-    else QCoreApplication::exit(0);
+    EndProgram();
 }
 
 // ---- Menu state --------------------------------------------------------------------------------

@@ -42,6 +42,8 @@ public:
 
     // What ends the program after the Unload (QCoreApplication::exit by default; tests replace it).
     static void SetEndProgram(std::function<void()> end);
+    // Ends the program that way (the start screen closed before a choice ends it too).
+    static void EndProgram();
 
     // Controls by name: menu items and menus (QAction), toolbar parts and panels (QWidget).
     QAction* Item(const QString& name) const;

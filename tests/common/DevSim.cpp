@@ -82,6 +82,7 @@ void DevSim::ReadOutput()
         const QString line = QString::fromUtf8(proc_->readLine()).trimmed();
         if (line.startsWith("tcp ")) port_ = quint16(line.mid(4).toUInt());
         else if (line.startsWith("pty ")) pty_ = line.mid(4);
+        else if (line.startsWith("held ")) held_.append(line.mid(5));
         else lines_.append(line);
     }
 }
@@ -155,6 +156,33 @@ bool DevSim::Control(const QString& line, int timeoutMs)
 bool DevSim::AddFault(const QJsonObject& fault)
 {
     return Control("fault " + QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact)));
+}
+
+bool DevSim::TakeHeld(const QString& command, int waitMs)
+{
+    if (!proc_) return false;
+    auto take = [&] {
+        ReadOutput();
+        for (int i = 0; i < held_.size(); ++i) {
+            if (held_[i].startsWith(command)) {
+                held_.removeAt(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    // The pipe is read even when waitMs is 0: no event loop may have run since the line came.
+    QDeadlineTimer deadline(waitMs);
+    while (!take()) {
+        if (proc_->state() != QProcess::Running) return false;
+        if (!proc_->waitForReadyRead(int(deadline.remainingTime())) && deadline.hasExpired()) return take();
+    }
+    return true;
+}
+
+bool DevSim::Release()
+{
+    return Control(QStringLiteral("release"));
 }
 
 bool DevSim::LoadState(const QJsonObject& state)

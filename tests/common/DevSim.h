@@ -6,6 +6,8 @@
 //   sim.PointTelnet();                   // or sim.PointSerial(1)
 //   sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}, {"count", 1}});
 //   QJsonObject now = sim.SavedState();  // what the device holds now
+//   sim.AddFault({{"kind", "hold"}, {"prefix", ":rmu 2"}, {"count", 1}});
+//   ... once sim.TakeHeld(":rmu 2"): the exchange is in hand; act, then sim.Release()
 //
 // Test programs using it get the CTest fixture "devsim" (see README.md).
 #pragma once
@@ -44,6 +46,12 @@ public:
     // its acknowledgement; true when it was "ok".
     bool Control(const QString& line, int timeoutMs = 5000);
     bool AddFault(const QJsonObject& fault);
+    // A "hold" fault keeps the reply to its command until Release(). TakeHeld is true (once per
+    // held reply) when the device has received a command starting with `command` and holds its
+    // reply, waiting up to waitMs for it: a test acts at that exchange, however slow the machine,
+    // then lets the reply go.
+    bool TakeHeld(const QString& command, int waitMs = 0);
+    bool Release();
     // Replaces the simulator's state (through a file and "load").
     bool LoadState(const QJsonObject& state);
     // The whole state the simulator holds now (through "save"); empty when that failed.
@@ -68,6 +76,7 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> proc_;
     QStringList lines_;  // stdout lines not yet taken
+    QStringList held_;   // commands whose replies are held, not yet taken
     bool started_ = false;
     QString error_;
     quint16 port_ = 0;

@@ -102,9 +102,9 @@ TEST_F(FaultsTest, SplitReplyComesInChunks)
 
 TEST_F(FaultsTest, LateTailLandsInTheNextExchange)
 {
-    Fault({{"kind", "late_tail"}, {"prefix", ":v"}, {"ms", 250}, {"count", 1}});
+    Fault({{"kind", "late_tail"}, {"prefix", ":v"}, {"ms", 500}, {"count", 1}});
     wire_->Write(":v\r\n");
-    EXPECT_EQ(wire_->ReadFor(150), Lines(":V|:v 4 2 10 "));
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return t.contains("10 \r\n"); }), Lines(":V|:v 4 2 10 "));
     wire_->Write(":G\r\n");
     EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return t.count("OK\r\n") == 2; }),
               Lines("OK|:ss 0M55MMMM |OK"));
@@ -112,13 +112,14 @@ TEST_F(FaultsTest, LateTailLandsInTheNextExchange)
 
 TEST_F(FaultsTest, UnfinishedNowRestLaterOrNever)
 {
-    Fault({{"kind", "unfinished"}, {"prefix", ":RM"}, {"ms", 200}, {"count", 1}});
+    Fault({{"kind", "unfinished"}, {"prefix", ":RM"}, {"ms", 500}, {"count", 1}});
     Fault({{"kind", "unfinished"}, {"prefix", ":rru"}, {"count", 1}});
     wire_->Write(":RM 0\r\n");
-    EXPECT_EQ(wire_->ReadFor(120), "~");
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return !t.isEmpty(); }), "~");
     EXPECT_EQ(wire_->ReadUntil(ReplyComplete), Lines("S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC|1 OK"));
     wire_->Write(":rru 3\r\n");
-    EXPECT_EQ(wire_->ReadFor(300), "~") << "the rest never comes";
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return !t.isEmpty(); }), "~");
+    EXPECT_EQ(wire_->ReadFor(300), "") << "the rest never comes";
     EXPECT_EQ(wire_->Exchange(":rru 3"), Lines("ru 3 0 0 5 2 |OK")) << "the resend is answered";
 }
 
@@ -126,17 +127,39 @@ TEST_F(FaultsTest, ChatterThenReply)
 {
     Fault({{"kind", "chatter"}, {"prefix", ":Q?"}, {"ms", 300}, {"count", 1}});
     wire_->Write(":Q?\r\n");
-    const QByteArray early = wire_->ReadFor(200);
+    const QByteArray early = wire_->ReadUntil([](const QByteArray& t) { return t.count('~') >= 2; });
     EXPECT_GE(early.count('~'), 2);
     EXPECT_EQ(early.count('~'), early.size()) << early.data();
     EXPECT_TRUE(wire_->ReadUntil(ReplyComplete).endsWith(Lines("ERROR 16|0 OK")));
+}
+
+TEST_F(FaultsTest, AHeldReplyAndThoseBehindItWaitForTheRelease)
+{
+    Fault({{"kind", "hold"}, {"prefix", ":v"}, {"count", 1}});
+    EXPECT_FALSE(sim_.Release()) << "nothing is held yet";
+    wire_->Write(":v\r\n");
+    ASSERT_TRUE(sim_.TakeHeld(":v", 5000));
+    EXPECT_FALSE(sim_.TakeHeld(":v")) << "told once";
+    // The command took effect and the next one is read, but no reply overtakes the held one.
+    wire_->Write(":A71\r\n");
+    wire_->Write(":G\r\n");
+    EXPECT_EQ(wire_->ReadFor(100), "");
+    const QString log = sim_.LogText();
+    const QString since = log.mid(log.indexOf("tcp < :v"));
+    EXPECT_TRUE(since.contains("tcp < :G")) << log.toStdString();
+    EXPECT_FALSE(since.contains("tcp > ")) << log.toStdString();
+    ASSERT_TRUE(sim_.Release());
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return t.count("OK\r\n") == 3; }),
+              kVersion + Lines(":ss 7M55MMMM |OK|:ss 7M55MMMM |OK"));
+    EXPECT_FALSE(sim_.Release()) << "the hold was used up";
+    EXPECT_EQ(wire_->Exchange(":v"), kVersion);
 }
 
 TEST_F(FaultsTest, DropClosesTheSocket)
 {
     Fault({{"kind", "drop"}, {"prefix", ":G"}, {"count", 1}});
     wire_->Write(":G\r\n");
-    EXPECT_EQ(wire_->ReadFor(300), "");
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
     EXPECT_FALSE(wire_->Open());
     TcpWire again(sim_.Port());
     ASSERT_TRUE(again.Login("kpx"));
@@ -152,7 +175,7 @@ TEST_F(FaultsTest, DropHangsUpThePty)
     serial.Write(":v\r\n");
     EXPECT_EQ(serial.ReadFor(300), "");
     QString second;
-    for (int i = 0; i < 50 && (second = sim_.PtyPath()) == first; ++i) wire_->ReadFor(20);
+    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) wire_->ReadFor(20);
     EXPECT_NE(second, first);
     PtyWire again(second);
     ASSERT_TRUE(again.Open());

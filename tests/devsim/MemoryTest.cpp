@@ -4,7 +4,7 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -163,21 +163,11 @@ TEST(DevSimMemory, RunningScheduleFromCalendarAndWeekMap)
 
 namespace {
 
-// Polls ":Q?" until the run state reads stopped (or 5 s pass); the steps seen on the way, in order.
-QList<QByteArray> StepsUntilStopped(PtyWire& w, QByteArray* last)
+// The step and run state ":Q?" reports: "R 2", "S 3".
+QByteArray Step(Wire& w)
 {
-    QList<QByteArray> steps;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        const QByteArray r = w.Exchange(":Q?");
-        *last = r;
-        const QByteArray step = r.mid(7, r.indexOf(' ', 7) - 7);
-        if (steps.isEmpty() || steps.last() != step) steps.append(step);
-        if (r.startsWith("~:s? S")) break;
-        QThread::msleep(20);
-    }
-    return steps;
+    const QByteArray r = w.Exchange(":Q?");
+    return r.startsWith("~:s? ") ? r.mid(5, r.indexOf(" \r\n") - 5) : r;
 }
 
 QJsonObject SequenceState(const QByteArray& block, int secondMs)
@@ -195,39 +185,49 @@ QJsonObject SequenceState(const QByteArray& block, int secondMs)
 }  // namespace
 
 // The sequence steps on by the hold times in its block: run once ends stopped on its last step and
-// its scenes reach the units; a loop goes back to step 1; a pause keeps the step.
+// its scenes reach the units; a loop goes back to step 1; a pause keeps the step. A second lasts
+// an hour here and the test lets the time go by ("elapse"), so no step is missed on a slow machine;
+// the last case shows the clock drives it too.
 TEST(DevSimMemory, SuperSequenceAdvancesByItsHoldTimes)
 {
+    constexpr int kHour = 3600000;
     {
         // Steps: units 1 scene 2 for 1 s, units 1 scene 7 for 1 s, units 1 scene 16 for 1 s, run once.
-        DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), 150));
+        DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), kHour));
         ASSERT_TRUE(sim.Started());
         PtyWire w(sim.PtyPath());
         ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
-        QByteArray last;
-        const QList<QByteArray> steps = StepsUntilStopped(w, &last);
-        EXPECT_EQ(last, Lines("~:s? S 3 |OK"));
-        EXPECT_EQ(steps.first(), "1");
-        EXPECT_EQ(steps.last(), "3");
+        QList<QByteArray> steps{Step(w)};
+        for (int second = 0; second < 3; ++second) {
+            ASSERT_TRUE(sim.Control("elapse 1"));
+            steps << Step(w);
+        }
+        EXPECT_EQ(steps, (QList<QByteArray>{"R 1", "R 2", "R 3", "S 3"}));
         EXPECT_TRUE(w.Exchange(":G").startsWith(":ss G"));  // the last step's scene 16 at unit 1
     }
     {
-        DevSim sim(SequenceState(QByteArray::fromHex("0102000101070001FFFF00FF"), 60));
+        DevSim sim(SequenceState(QByteArray::fromHex("0102000101070001FFFF00FF"), kHour));
         ASSERT_TRUE(sim.Started());
         PtyWire w(sim.PtyPath());
         ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
-        QList<QByteArray> seen;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000 && !(seen.size() >= 3 && seen.last() == "1")) {
-            const QByteArray r = w.Exchange(":Q?");
-            ASSERT_TRUE(r.startsWith("~:s? R ")) << r.data();  // a loop never stops
-            const QByteArray step = r.mid(7, 1);
-            if (seen.isEmpty() || seen.last() != step) seen.append(step);
-            QThread::msleep(15);
+        QList<QByteArray> steps{Step(w)};
+        for (int second = 0; second < 3; ++second) {
+            ASSERT_TRUE(sim.Control("elapse 1"));
+            steps << Step(w);
         }
-        ASSERT_GE(seen.size(), 3);
-        EXPECT_EQ(seen.mid(0, 3), (QList<QByteArray>{"1", "2", "1"}));
+        EXPECT_EQ(steps, (QList<QByteArray>{"R 1", "R 2", "R 1", "R 2"})) << "a loop never stops";
+        ASSERT_TRUE(sim.Control("elapse 5"));
+        EXPECT_EQ(Step(w), "R 1") << "five seconds at once: through both steps and back, twice";
+    }
+    {
+        // Without "elapse": the clock steps it on by itself.
+        DevSim sim(SequenceState(QByteArray::fromHex("0102000101070001FFFF00FF"), 50));
+        ASSERT_TRUE(sim.Started());
+        PtyWire w(sim.PtyPath());
+        ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
+        QDeadlineTimer deadline(20000);
+        while (Step(w) != "R 2" && !deadline.hasExpired()) QThread::msleep(10);
+        EXPECT_FALSE(deadline.hasExpired()) << "never stepped on";
     }
     {
         DevSim sim(SequenceState(QByteArray::fromHex("0102000A0107000AFFEE00FF"), 1000));

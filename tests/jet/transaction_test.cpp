@@ -35,6 +35,10 @@ long CommittedRows(const QString& path) {
 class JetFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A workspace transaction spans every open database, and the faults count the writes of
+        // all of them: one left open by an earlier test (a handle kept in a global) would move
+        // the fault to another write.
+        for (jet::Database d : Ws().Databases()) d.Close();
         path_ = MakeDatabase(dir_.filePath("t.tav"), {"CREATE TABLE T (X LONG, B MEMO)"});
         db_ = Ws().OpenDatabase(path_);
     }

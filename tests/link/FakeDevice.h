@@ -1,5 +1,5 @@
 // A fake transport for the exchange tests: records every line the link writes and answers each with
-// scripted chunks after scripted pauses.
+// scripted chunks after scripted pauses, or holds an answer until the test releases it.
 #pragma once
 
 #include <QByteArray>
@@ -17,9 +17,17 @@ public:
         int delayMs = 0;  // after the line was written
     };
     // The answer to the next line written (lines without a scripted answer get none).
-    void Answer(std::vector<Chunk> chunks) { answers_.push_back(std::move(chunks)); }
+    void Answer(std::vector<Chunk> chunks) { answers_.push_back({std::move(chunks), false}); }
     void Answer(const QByteArray& text, int delayMs = 0) { Answer(std::vector<Chunk>{{text, delayMs}}); }
-    void Silent() { answers_.push_back({}); }
+    void Silent() { answers_.push_back({{}, false}); }
+    // The answer to the next line written, held until Release() (its delays count from then).
+    void AnswerHeld(const QByteArray& text) { answers_.push_back({{{text, 0}}, true}); }
+    void Release() {
+        for (const Chunk& c : held_) Schedule(c);
+        held_.clear();
+    }
+    // Called with every line written, as it is written (to act at a named exchange).
+    std::function<void(const QString&)> onLine;
     // Data the device sends on its own.
     void Push(const QByteArray& text) {
         rx_ += text;
@@ -42,20 +50,32 @@ protected:
         tx_.append(data, size);
         qsizetype end;
         while ((end = tx_.indexOf("\r\n")) >= 0) {
-            lines << QString::fromLatin1(tx_.left(end));
+            const QString line = QString::fromLatin1(tx_.left(end));
+            lines << line;
             tx_.remove(0, end + 2);
+            if (onLine) onLine(line);
             if (answers_.empty()) continue;
-            std::vector<Chunk> chunks = std::move(answers_.front());
+            const Scripted answer = std::move(answers_.front());
             answers_.pop_front();
-            for (const Chunk& c : chunks) {
-                const QByteArray text = c.text;
-                QTimer::singleShot(c.delayMs, this, [this, text] { Push(text); });
+            for (const Chunk& c : answer.chunks) {
+                if (answer.held) held_.push_back(c);
+                else Schedule(c);
             }
         }
         return size;
     }
 
 private:
+    void Schedule(const Chunk& c) {
+        const QByteArray text = c.text;
+        QTimer::singleShot(c.delayMs, this, [this, text] { Push(text); });
+    }
+
+    struct Scripted {
+        std::vector<Chunk> chunks;
+        bool held = false;
+    };
     QByteArray rx_, tx_;
-    std::deque<std::vector<Chunk>> answers_;
+    std::deque<Scripted> answers_;
+    std::vector<Chunk> held_;
 };

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QAbstractItemView>
 #include <QFile>
@@ -47,6 +46,18 @@ protected:
         ComputeLinkTimeouts();
     }
     bool Telnet() const { return GetParam(); }
+    // Sends command with a time-out no test waits out: a reply judged complete returns at once. One
+    // that was not judged complete would be waited on, so after a minute a guard ends the wait with
+    // a line that then shows in the reply.
+    QString SendWithoutTimeOut(const QString& command, const QString& marker) {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            fake_.Push(marker.toLatin1() + "\r\n(waited for the time-out)\r\nOK\r\n");
+        });
+        guard.start(60000);
+        return SendCommand(command, 0, marker, 3600.0f);
+    }
     QStringList LogLines() const {
         QFile f(gCommLogPath);
         if (!f.open(QIODevice::ReadOnly)) return {};
@@ -72,20 +83,16 @@ TEST_P(LinkExchange, DefaultsAreWrittenBackAndLineEndsKept) {
 }
 
 TEST_P(LinkExchange, ASplitReplyIsJudgedWhole) {
+    // Ended at the last byte, not at the time-out.
     fake_.Answer({{":V\r\n:v 04", 0}, {" 02 10 \r\n", 40}, {"OK\r\n", 80}});
-    QElapsedTimer clock;
-    clock.start();
-    const QString reply = SendCommand(":v", 0, ":V", 5.0f);
-    EXPECT_EQ(reply, ":V\r\n:v 04 02 10 \r\nOK\r\n");
-    EXPECT_LT(clock.elapsed(), 1000);  // at the last byte, not at the time-out
+    EXPECT_EQ(SendWithoutTimeOut(":v", ":V").toStdString(), ":V\r\n:v 04 02 10 \r\nOK\r\n");
 }
 
 TEST_P(LinkExchange, AnErrorToATagCommandEndsAtItsOk) {
+    // Not waited on for the ":RT" that will never come.
     fake_.Answer("ERROR # 13\r\n0 OK\r\n");
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(SendCommand(":rt", 0, ":RT", 0.6f), "ERROR # 13\r\n0 OK\r\n");
-    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_EQ(SendWithoutTimeOut(":rt", ":RT").toStdString(), "ERROR # 13\r\n0 OK\r\n");
+    EXPECT_EQ(fake_.lines, QStringList{":rt"});
 }
 
 TEST_P(LinkExchange, TwoEmptyAttemptsDropTheLinkOnce) {
@@ -136,7 +143,9 @@ TEST_P(LinkExchange, DeviceErrorsShownOnRequestAndReturnedUnchanged) {
 }
 
 TEST_P(LinkExchange, BusyLinkAndTerminalOwnerGetNothingWhileTimersTick) {
-    fake_.Answer("1 OK\r\n", 300);
+    // The reply comes only after the third tick of a timer: it comes when the wait keeps the event
+    // loop running.
+    fake_.AnswerHeld("1 OK\r\n");
     int ticks = 0;
     QString nested = "unset";
     QTimer timer;
@@ -144,11 +153,12 @@ TEST_P(LinkExchange, BusyLinkAndTerminalOwnerGetNothingWhileTimersTick) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
         if (ticks == 1) nested = SendCommand(":G");
+        if (ticks == 3) fake_.Release();
     });
     timer.start();
-    EXPECT_EQ(SendCommand(":spm"), "1 OK\r\n");
+    EXPECT_EQ(SendCommand(":spm", 0, "", 30.0f), "1 OK\r\n");
     timer.stop();
-    EXPECT_GE(ticks, 3);  // the wait kept the event loop running
+    EXPECT_GE(ticks, 3);
     EXPECT_EQ(nested, "");
     EXPECT_EQ(fake_.lines, QStringList{":spm"});
 
@@ -160,10 +170,10 @@ TEST_P(LinkExchange, BusyLinkAndTerminalOwnerGetNothingWhileTimersTick) {
 
 TEST_P(LinkExchange, ALateTailNeverCompletesTheNextExchange) {
     // The final "OK" of a reply that timed out arrives during the next exchange, before its own reply.
-    fake_.Answer({{":mu 1 65 08 5A 1 0 1 0 0 \r\n", 0}, {"OK\r\n", 400}});
+    fake_.Answer({{":mu 1 65 08 5A 1 0 1 0 0 \r\n", 0}});
     EXPECT_TRUE(SendCommand(":rmu 1", 0, ":mu", 0.2f).startsWith(":mu 1"));
-    fake_.Answer({{":lt 1 1 1 2 \r\nOK\r\n", 300}});
-    const QString reply = SendCommand(":rlt 1", 0, ":lt", 1.0f);
+    fake_.Answer({{"OK\r\n", 0}, {":lt 1 1 1 2 \r\nOK\r\n", 50}});
+    const QString reply = SendCommand(":rlt 1", 0, ":lt", 30.0f);
     EXPECT_TRUE(reply.contains(":lt 1 1 1 2")) << reply.toStdString();
     // Left over from an earlier exchange and waiting before the send: discarded.
     fake_.Push("0 OK\r\n");
@@ -224,17 +234,23 @@ TEST_P(LinkExchange, AnUnfinishedReplyIsReadOnUntilThreeSeconds) {
 TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
     if (!Telnet()) GTEST_SKIP() << "the same wait on both transports; one bound test is enough";
     std::vector<FakeDevice::Chunk> chatter;
-    for (int ms = 0; ms <= 6000; ms += 100) chatter.push_back({"~", ms});
+    // A "~" every 100 ms for ten seconds, then the reply. Read on past the time-out (0.7 s, eight
+    // of them) up to 3 s after the send (thirty), not to the end: told by what was received, which
+    // the timers' order fixes however slow the machine.
+    for (int ms = 0; ms <= 10000; ms += 100) chatter.push_back({"~", ms});
+    chatter.push_back({"\r\n:s? 1 \r\nOK\r\n", 10000});
     fake_.Answer(chatter);
-    QElapsedTimer clock;
-    clock.start();
     const QString reply = SendCommand(":Q?", 0, "~:s?", 0.7f);
-    EXPECT_TRUE(reply.startsWith("~~"));
-    EXPECT_LT(clock.elapsed(), 3700);  // time-out + 3 s at most
-    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(reply.count('~'), reply.size()) << reply.toStdString();
+    EXPECT_GT(reply.size(), 15);
+    EXPECT_LT(reply.size(), 50);
+    EXPECT_EQ(fake_.lines, QStringList{":Q?"}) << "a chattering device is no silent one: no second attempt";
 }
 
 TEST_P(LinkExchange, APortFailureEndsTheExchangeWithoutADrop) {
+    // The port worked, then failed: whatever an earlier test left behind, the failure is news.
+    fake_.Answer("1 OK\r\n");
+    ASSERT_EQ(SendCommand(":G"), "1 OK\r\n");
     fake_.close();
     {
         // Told in words, once: the commands after it meet the same port and say nothing more.
@@ -304,7 +320,9 @@ TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     // Cancelled while a silent device is awaited: the exchange in hand ends with its one attempt,
     // and that is no drop.
     fake_.Silent();
-    QTimer::singleShot(50, [&] { cancelled = true; });
+    fake_.onLine = [&](const QString& line) {
+        if (line == ":rmu 1") QTimer::singleShot(0, [&] { cancelled = true; });  // pressed during the wait
+    };
     EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu", 0.3f), "");
     EXPECT_EQ(gLinkDropped, 0);
     EXPECT_TRUE(LinkStopped());

@@ -493,7 +493,7 @@ TEST_F(SimLink, TerminalOnTelnetOwnsTheLink) {
     term->TypeKey("\r");
     QElapsedTimer clock;
     clock.start();
-    while (!term->Text().contains(":v 4 2 10") && clock.elapsed() < 3000) Link::Instance().WaitFor(50);
+    while (!term->Text().contains(":v 4 2 10") && clock.elapsed() < 20000) Link::Instance().WaitFor(50);
     EXPECT_TRUE(term->Text().startsWith(":v\r\n:V\r\n:v 4 2 10 \r\nOK")) << term->Text().toStdString();
     term->cmdDone_Click();
     EXPECT_EQ(gTerminalOpen, 0);
@@ -514,7 +514,7 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
     for (QChar c : QString(":rx\b\bv\r")) term->TypeKey(QString(c));
     QElapsedTimer clock;
     clock.start();
-    while (!term->Text().contains("OK") && clock.elapsed() < 3000) Link::Instance().WaitFor(50);
+    while (!term->Text().contains("OK") && clock.elapsed() < 20000) Link::Instance().WaitFor(50);
     EXPECT_TRUE(term->Text().contains(":v 4 2 10")) << term->Text().toStdString();
     term->cmdDone_Click();
     EXPECT_FALSE(term->MSComm1->isOpen());

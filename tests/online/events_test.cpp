@@ -425,7 +425,7 @@ TEST_F(EventsView, SaveKeepsTheViewAndShowsTheRowsAgain) {
     EXPECT_EQ(f->model->rowCount(), 0);
     EXPECT_TRUE(gOnlineDB.IsNothing());
     gKeepFormsOpen = 0;
-    for (int i = 0; i < 20 && f->model->rowCount() == 0; ++i) Link::Instance().WaitFor(20);
+    for (int i = 0; i < 500 && f->model->rowCount() == 0; ++i) Link::Instance().WaitFor(20);
     EXPECT_EQ(f->model->rowCount(), 5);
     EXPECT_FALSE(f->Timer1->isActive());
 

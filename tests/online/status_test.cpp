@@ -307,7 +307,7 @@ TEST_F(OnlineViews, BusyLinkSendsNothingAndKeepsTheUsersCommand) {
     EXPECT_EQ(sim.LogText(), before);
     gLinkBusy = 0;
     QTimer::singleShot(0, [] {});
-    for (int i = 0; i < 50 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":A31")));
 }
@@ -567,7 +567,7 @@ TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
     // The unit changes scene meanwhile: the poll shows it.
     ASSERT_TRUE(SendCommand(QStringLiteral(":A71"), 0, QStringLiteral(":ss")).contains(QStringLiteral(":ss")));
     const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
-    Link::Instance().WaitFor(3000, [&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); });
+    Link::Instance().WaitFor(20000, [&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); });
     EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls);
     EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 7"));
 

@@ -343,8 +343,9 @@ TEST_F(SuperSequenceView, NoSequenceLeavesTheViewUnloadedAndUnshown) {
 }
 
 TEST_F(SuperSequenceView, ButtonsSendTheirCommandsAndAFinishedSequenceShowsStopped) {
-    // Three steps of 1 s each, a second lasting 150 ms.
-    DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), true, 150));
+    // Three steps of 1 s each; a second lasts longer than any test, so the sequence steps on only
+    // when the test lets its time go by.
+    DevSim sim(SequenceState(QByteArray::fromHex("010200010107000101100001FFEE00FF"), true, 3600000));
     ASSERT_TRUE(Connect(sim));
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
@@ -368,18 +369,15 @@ TEST_F(SuperSequenceView, ButtonsSendTheirCommandsAndAFinishedSequenceShowsStopp
     f->cmdSeq[1]->click();
     f->cmdSeq[0]->click();
     QList<int> steps;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
+    for (int second = 0; second < 4; ++second) {
         f->Timer1_Timer();
-        if (steps.isEmpty() || steps.last() != f->SelectedStep()) steps << f->SelectedStep();
+        steps << f->SelectedStep();
         if (f->lblSupSeqStatus->text() != QStringLiteral("Super Sequence is Running")) break;
-        Link::Instance().WaitFor(30);
+        ASSERT_TRUE(sim.Control(QStringLiteral("elapse 1")));
     }
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Stopped"));
     EXPECT_FALSE(f->Paused());
-    EXPECT_EQ(steps.last(), 3);
-    EXPECT_GE(steps.size(), 2);  // at least one step change seen live
+    EXPECT_EQ(steps, (QList<int>{1, 2, 3, 3}));  // each step seen live, the last one kept
     const qsizetype before = sim.LogText().count(QStringLiteral("< :QS"));
     f->cmdSeq[0]->click();
     EXPECT_EQ(sim.LogText().count(QStringLiteral("< :QS")), before + 1);
@@ -401,7 +399,7 @@ TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Stopped"));
     gLinkBusy = 0;
-    for (int i = 0; i < 50 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral("< :QS")));
     f->Timer1_Timer();
@@ -427,14 +425,23 @@ TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
     ASSERT_NE(f, nullptr);
     f->cmdSeq[0]->click();
     ASSERT_TRUE(sim.LogText().contains(QStringLiteral("< :QS")));
-    // The next poll's reply comes late; the user clicks Pause while it is awaited. The reply still
-    // says running, which must not undo the pause given after it was asked for.
-    sim.AddFault({{"kind", "late"}, {"prefix", ":Q?"}, {"ms", 300}, {"count", 1}});
-    QTimer::singleShot(100, f, [f] { f->cmdSeq[1]->click(); });
+    // The device holds the next poll's reply; the user clicks Pause while it is awaited. The reply
+    // still says running, which must not undo the pause given after it was asked for.
+    ASSERT_TRUE(sim.AddFault({{"kind", "hold"}, {"prefix", ":Q?"}, {"count", 1}}));
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, f, [&] {
+        if (!sim.TakeHeld(QStringLiteral(":Q?"))) return;
+        watch.stop();
+        f->cmdSeq[1]->click();
+        EXPECT_TRUE(sim.Release());
+    });
+    watch.start();
     f->Timer1_Timer();
+    watch.stop();
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Running"));
     EXPECT_TRUE(f->Paused());
-    for (int i = 0; i < 50 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
     EXPECT_EQ(f->PendingCommands(), 0);
     const QString log = sim.LogText();
     EXPECT_GT(log.lastIndexOf(QStringLiteral("< :QP")), log.lastIndexOf(QStringLiteral("< :Q?")));

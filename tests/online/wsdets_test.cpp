@@ -548,15 +548,23 @@ TEST_F(AccessoryDetailsView, ButtonsStayDisabledWhileReading) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     frmOLWSDets* f = Open(sim);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(sim.AddFault({{"kind", "late"}, {"prefix", ":rru 3"}, {"ms", 150}, {"count", 1}}));
+    // Looked at while the device holds its reply to the read.
+    ASSERT_TRUE(sim.AddFault({{"kind", "hold"}, {"prefix", ":rru 3"}, {"count", 1}}));
     bool probed = false, anyEnabled = true;
-    QTimer::singleShot(60, f, [&] {
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, f, [&] {
+        if (!sim.TakeHeld(QStringLiteral(":rru 3"))) return;
+        watch.stop();
         probed = true;
         anyEnabled = f->cmdUpdate->isEnabled() || f->cmdDone->isEnabled() || f->cmdUpdate2->isEnabled() ||
                      f->cmdDone2->isEnabled();
         f->cmdDone->click();  // refused while reading
+        EXPECT_TRUE(sim.Release());
     });
+    watch.start();
     f->cmdUpdate->click();
+    watch.stop();
     EXPECT_TRUE(probed);
     EXPECT_FALSE(anyEnabled);
     EXPECT_TRUE(f->cmdDone->isEnabled());

@@ -67,7 +67,7 @@ TEST(Guard, AnExceptionFromASlotIsOneMessageAndTheProgramGoesOn) {
         QTimer::singleShot(5, [&] { later = true; });
         QElapsedTimer waited;
         waited.start();
-        while (!later && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!later && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_TRUE(later);
     }
     EXPECT_EQ(before + 2, guard::EscapedCount());

@@ -247,6 +247,9 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
     TempDir dir;
     const QString pdf = dir.File(QStringLiteral("out.pdf"));
     printing::SetPdfOutput(pdf);
+    // What Print Setup keeps lasts for the program's run: the tests after this one get back the
+    // setup they would have had without it.
+    const std::unique_ptr<QPrinter> before = printing::SetupPrinter();
     std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
     std::unique_ptr<QDialog> setup = ui::MakePrintSetupDialog(*printer, QString(), nullptr);
     ASSERT_NE(qobject_cast<QPrintDialog*>(setup.get()), nullptr);
@@ -268,6 +271,7 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
     EXPECT_TRUE(dlg.ShowPrinter());
     EXPECT_FALSE(QFile::exists(pdf));
     printing::SetPdfOutput(QString());
+    printing::KeepSetup(*before);
 }
 
 }  // namespace

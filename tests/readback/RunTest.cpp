@@ -521,7 +521,8 @@ TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {
         sim.PointTelnet();
         gDeviceKind = kDeviceInterface;
         gLinkDropped = 0;
-        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        // The reply is held until the user has pressed Cancel: Cancel lands in this exchange on any machine.
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "hold"}, {"prefix", awaited}, {"count", 1}}));
         const bool panels = QLatin1String(awaited).startsWith(QLatin1String("pdp"));
         auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
         QTimer watch;
@@ -533,9 +534,10 @@ TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {
                 dialog->cmbAddress->setCurrentIndex(1);
                 dialog->cmdOK->click();
             }
-            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            if (!sim.TakeHeld(QLatin1String(awaited))) return;
             watch.stop();
-            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+            form->Cmd_Cancel->click();
+            EXPECT_TRUE(sim.Release());
         });
         const QString target = dir_->File(QStringLiteral("cancelled.tav"));
         {

@@ -10,7 +10,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+// The watches of WhenShown not yet fired: one that outlived its test would act on the next one's
+// forms with the locals of a test that has ended.
+std::vector<QPointer<QTimer>>& Watches() {
+    static std::vector<QPointer<QTimer>> watches;
+    return watches;
+}
+}  // namespace
 
 void ShellTest::SetUp() {
     qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
@@ -28,6 +40,12 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    for (const QPointer<QTimer>& watch : Watches()) {
+        if (!watch || !watch->isActive()) continue;
+        ADD_FAILURE() << "the window " << watch->objectName().toStdString() << " was never shown";
+        delete watch.data();
+    }
+    Watches().clear();
     forms::Forms::DestroyAll();
     FlushDeletes();
     help::SetRecorder(nullptr);
@@ -57,6 +75,8 @@ QString ShellTest::IniLine(const QString& key) const {
 
 void ShellTest::WhenShown(const QString& form, std::function<void()> action) {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(form);
+    Watches().push_back(timer);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, form, action = std::move(action)] {
         forms::Form* f = forms::Forms::Find(form);

@@ -121,6 +121,7 @@ TEST_F(StartUp, ClosingTheStartScreenEndsWithoutSavingSettings) {
     start->Show();
     EXPECT_TRUE(forms::Forms::Unload(start, forms::vbFormControlMenu));
     EXPECT_EQ(mdiStart::Instance(), nullptr);
+    EXPECT_EQ(ends_, 1);
     EXPECT_EQ(IniLine("ButtonSize"), "");  // only the load's repair reached the file
     EXPECT_EQ(IniLine("COMPort"), "COMPort=1");
 }

@@ -313,21 +313,21 @@ TEST_F(RunTest, CancelDuringAWaitStopsAfterTheExchangeInHand) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
-    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", ":pps 1 3 "}, {"ms", 1500}, {"count", 1}}));
+    ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "hold"}, {"prefix", ":pps 1 3 "}, {"count", 1}}));
     DeleteBlockFiles(gWorkDir);
     auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
     bool sawRunning = false;
-    // Once the device has the late command, and while its reply is awaited: the Transfer Data
-    // command shows the window again (no second run), then the user presses Cancel. Watching the
-    // device's log instead of a fixed delay keeps this right on a slow machine.
+    // While the device holds its reply to the command: the Transfer Data command shows the window
+    // again (no second run), then the user presses Cancel, and only then does the reply come.
     QTimer watch;
-    watch.setInterval(10);
+    watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, form, [&] {
-        if (!sim.LogText().contains("< :pps 1 3 ")) return;
+        if (!sim.TakeHeld(":pps 1 3 ")) return;
         watch.stop();
         sawRunning = form->Running();
         form->Show();
-        QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+        form->Cmd_Cancel->click();
+        EXPECT_TRUE(sim.Release());
     });
     watch.start();
     form->Show();
@@ -358,14 +358,16 @@ TEST_F(RunTest, CancelWhileAReplyIsAwaitedSendsOnlyEpmAfterIt) {
         sim.PointTelnet();
         gDeviceKind = kDeviceInterface;
         gLinkDropped = 0;
-        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "late"}, {"prefix", awaited}, {"ms", 600}, {"count", 1}}));
+        // The reply is held until the user has pressed Cancel: Cancel lands in this exchange on any machine.
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "hold"}, {"prefix", awaited}, {"count", 1}}));
         auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, form, [&] {
-            if (!sim.LogText().contains(QStringLiteral("< ") + QLatin1String(awaited))) return;
+            if (!sim.TakeHeld(QLatin1String(awaited))) return;
             watch.stop();
-            QTimer::singleShot(20, form, [form] { form->Cmd_Cancel->click(); });
+            form->Cmd_Cancel->click();
+            EXPECT_TRUE(sim.Release());
         });
         watch.start();
         form->Show();

@@ -1,5 +1,6 @@
 // A full locate of eight control units (names, zones, scenes, load types) against the device
-// simulator over loopback telnet: about 230 exchanges, each ending at its last byte.
+// simulator over loopback telnet: about 230 exchanges, each ending at its last byte; and single
+// exchanges, a reply and an error.
 #include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
@@ -42,6 +43,21 @@ void BM_MemoryRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemoryRead)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// An error answering a command that awaits a tag (":rt" awaits ":RT"): the exchange ends at the
+// error's "0 OK", a few milliseconds, never at the time-out (5 s here).
+void BM_ErrorToATagCommand(benchmark::State& state) {
+    SimulatorProcess sim;
+    QLabel label;
+    QJsonObject system = EightUnitSystem();
+    system["faults"] = QJsonArray{QJsonObject{{"kind", "error"}, {"prefix", ":rt"}, {"n", 13}}};
+    if (!StartAndConnect(state, sim, system, label)) return;
+    for (auto _ : state) {
+        if (!SendCommand(QStringLiteral(":rt"), 0, QStringLiteral(":RT"), 5.0f).contains(QLatin1String("0 OK")))
+            state.SkipWithError("no error reply");
+    }
+}
+BENCHMARK(BM_ErrorToATagCommand)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

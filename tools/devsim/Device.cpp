@@ -51,7 +51,7 @@ bool IsLevelCode(const QString& s)
 const QStringList kUnitWords = {":rmu", ":rlt", ":rps", ":rzi", ":szi", ":ptt", ":plt", ":pps", ":ptm", ":ppl"};
 const QStringList kAccessoryWords = {":rru", ":rrs", ":pru", ":prs"};
 const QStringList kProgrammingWords = {":ptt", ":plt", ":pps", ":ptm", ":ppl", ":pru", ":prs"};
-const QStringList kDeliveryKinds = {"silent", "late", "split", "late_tail", "unfinished", "chatter", "drop"};
+const QStringList kDeliveryKinds = {"silent", "late", "split", "late_tail", "unfinished", "chatter", "drop", "hold"};
 
 }  // namespace
 
@@ -133,6 +133,8 @@ Plan Device::Respond(const QByteArray& line)
     for (const QByteArray& t : texts) text += t;
 
     Plan plan;
+    // A held command is told even when it has no reply: the test waits for it.
+    plan.held = delivery && delivery->kind == "hold";
     if (text.isEmpty()) return plan;
     if (!delivery) {
         plan.chunks.append({text, 0});
@@ -160,6 +162,8 @@ Plan Device::Respond(const QByteArray& line)
         plan.chunks.append({text, 100});
     } else if (f.kind == "drop") {
         plan.drop = true;
+    } else if (f.kind == "hold") {
+        plan.chunks.append({text, 0});
     }
     return plan;
 }

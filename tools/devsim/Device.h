@@ -11,7 +11,8 @@
 namespace devsim {
 
 // What the transport does with one command: send each chunk delayMs after the previous one
-// (the first after the command arrived), then drop the link when drop is set.
+// (the first after the command arrived), then drop the link when drop is set. A held plan waits,
+// and the replies queued behind it with it, until the control channel releases it.
 struct Plan {
     struct Chunk {
         QByteArray data;
@@ -19,6 +20,7 @@ struct Plan {
     };
     QList<Chunk> chunks;
     bool drop = false;
+    bool held = false;
     QByteArray Text() const;  // all chunks joined
 };
 

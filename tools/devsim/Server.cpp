@@ -281,12 +281,17 @@ void Server::HandleLine(Endpoint& ep, const QByteArray& line)
         return;
     }
     Log(ep.name, QStringLiteral("< ") + Escaped(line));
-    Schedule(ep, device_->Respond(line));
+    Schedule(ep, device_->Respond(line), line);
 }
 
-void Server::Schedule(Endpoint& ep, const Plan& plan)
+void Server::Schedule(Endpoint& ep, const Plan& plan, const QByteArray& line)
 {
     qint64 t = qMax(Now(), ep.lastDue);
+    if (plan.held) {
+        ep.queue.append({t, {}, false, true});
+        Log(ep.name, QStringLiteral("(held)"));
+        emit Held(Escaped(line));
+    }
     for (const Plan::Chunk& c : plan.chunks) {
         t += c.delayMs;
         ep.queue.append({t, c.data, false});
@@ -303,9 +308,36 @@ void Server::Emit(Endpoint& ep, const QByteArray& data)
     Fire(ep);
 }
 
+int Server::Release()
+{
+    int released = 0;
+    for (Endpoint* ep : {&tcp_, &pty_}) {
+        // What waited behind a held reply goes out as it would have, counted from the release.
+        qint64 shift = 0;
+        int here = 0;
+        for (auto it = ep->queue.begin(); it != ep->queue.end();) {
+            it->due += shift;
+            if (!it->gate) {
+                ++it;
+                continue;
+            }
+            shift += qMax<qint64>(0, Now() - it->due);
+            it = ep->queue.erase(it);
+            ++here;
+        }
+        if (here == 0) continue;
+        ep->lastDue += shift;
+        released += here;
+        Log(ep->name, QStringLiteral("(released)"));
+        Fire(*ep);
+    }
+    return released;
+}
+
 void Server::Fire(Endpoint& ep)
 {
     while (!ep.queue.isEmpty() && ep.queue.first().due <= Now()) {
+        if (ep.queue.first().gate) return;  // held until Release()
         const Pending p = ep.queue.takeFirst();
         if (p.drop) {
             Drop(ep);
@@ -322,7 +354,8 @@ void Server::Fire(Endpoint& ep)
             RawWrite(ep, p.data);
         }
     }
-    if (!ep.queue.isEmpty()) ep.timer.start(int(qMax<qint64>(0, ep.queue.first().due - Now())));
+    if (!ep.queue.isEmpty() && !ep.queue.first().gate)
+        ep.timer.start(int(qMax<qint64>(0, ep.queue.first().due - Now())));
 }
 
 void Server::Pace(Endpoint& ep)

@@ -33,8 +33,12 @@ public:
     void SetPace(bool on) { pace_ = on; }
     bool OpenLog(const QString& path, QString* error);
     void Log(const QString& transport, const QString& text);
+    // Lets every held reply go (and those queued behind it); how many were held.
+    int Release();
 
 signals:
+    // A reply to command is held until Release().
+    void Held(const QString& command);
     // The pty was hung up and a new one opened in its place.
     void PtyReopened(const QString& path);
 
@@ -43,6 +47,7 @@ private:
         qint64 due;
         QByteArray data;
         bool drop;
+        bool gate = false;  // a held reply: nothing behind it goes out until it is released
     };
     struct Endpoint {
         QString name;  // "tcp" or "pty"
@@ -70,7 +75,7 @@ private:
     void TakePaced(Endpoint& ep);
     void Feed(Endpoint& ep, const QByteArray& bytes);
     void HandleLine(Endpoint& ep, const QByteArray& line);
-    void Schedule(Endpoint& ep, const Plan& plan);
+    void Schedule(Endpoint& ep, const Plan& plan, const QByteArray& line);
     void Fire(Endpoint& ep);
     void Emit(Endpoint& ep, const QByteArray& data);
     void Pace(Endpoint& ep);

@@ -10,7 +10,7 @@ namespace devsim {
 namespace {
 
 const QStringList kFaultKinds = {
-    "silent", "late", "split", "late_tail", "error", "unfinished", "chatter", "drop",
+    "silent", "late", "split", "late_tail", "error", "unfinished", "chatter", "drop", "hold",
     "refuse_spm", "controllers_unsupported", "old_firmware", "no_login_prompt", "compact"};
 
 QList<int> Ints(const QJsonValue& v)

@@ -6,8 +6,9 @@
 //   devsim --check
 //
 // Prints "tcp PORT" and "pty PATH" for the transports it opened, then "ready". Standard input is
-// the control channel, one command a line (see README.md): fault JSON, faults clear, save FILE,
-// load FILE, quit. Each is acknowledged on standard output with "ok ..." or "error ...".
+// the control channel, one command a line (see README.md): fault JSON, faults clear, release,
+// elapse S, save FILE, load FILE, quit. Each is acknowledged on standard output with "ok ..." or
+// "error ...". A reply held by a "hold" fault is told as "held COMMAND".
 #include "tools/devsim/Device.h"
 #include "tools/devsim/Server.h"
 
@@ -112,6 +113,19 @@ private:
             }
             device_->state.faults.append(f);
             Out("ok fault");
+        } else if (word == "elapse") {
+            bool ok = false;
+            const int seconds = rest.toInt(&ok);
+            if (!ok || seconds < 0) {
+                Out("error elapse: not a number of seconds: " + rest);
+                return;
+            }
+            device_->state.AdvanceSuperSequence();
+            device_->state.ElapseSuperSequence(qint64(seconds) * device_->state.superSecondMs);
+            Out("ok elapse");
+        } else if (word == "release") {
+            if (server_->Release() > 0) Out("ok release");
+            else Out("error release: no reply is held");
         } else if (line == "faults clear") {
             device_->state.faults.clear();
             Out("ok faults");
@@ -186,6 +200,7 @@ int main(int argc, char** argv)
         Out(QStringLiteral("pty %1").arg(server.PtyPath()));
     }
     QObject::connect(&server, &devsim::Server::PtyReopened, [](const QString& path) { Out("pty " + path); });
+    QObject::connect(&server, &devsim::Server::Held, [](const QString& command) { Out("held " + command); });
     Control control(&device, &server);
     Out("ready");
     return app.exec();

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs every test program of a build folder whole, each in one process with its tests in a shuffled
+# order, several programs at once: a test that leans on what another left behind, or that passes
+# only in a process of its own (as CTest runs them), fails here.
+#
+#   test-whole.sh [build-dir] [jobs] [seed]
+#
+# The seed (random unless given; 1..99999) is printed; rerun with it to get the same orders, or run
+# one program with --gtest_shuffle --gtest_random_seed=SEED. Large programs are cut into shards
+# (gtest's own), each still many tests in one process, so the slowest does not set the pace.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+dir=$(cd "${1:-build}" && pwd)
+jobs=${2:-$(nproc)}
+seed=${3:-$((RANDOM % 99999 + 1))}
+shards=${TAV_WHOLE_SHARDS:-2}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+echo "Whole test programs of $dir, shuffled with seed $seed (rerun: $0 ${1:-build} $jobs $seed)"
+
+# One line per process: program and shard.
+: >"$logs/plan"
+for program in "$dir"/tests/test_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  for ((i = 0; i < shards; i++)); do echo "$program $i" >>"$logs/plan"; done
+done
+
+run_one() {
+  local program=$1 shard=$2 name log start rc
+  name=$(basename "$program").$shard
+  log=$logs/$name.log
+  start=$SECONDS
+  (cd "$dir/tests" &&
+    QT_QPA_PLATFORM=offscreen TAV_TEST_DATA="$root/tests/data" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+      timeout 1500 "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) >"$log" 2>&1
+  rc=$?
+  if [ $rc -eq 0 ]; then
+    echo "pass  $name ($((SECONDS - start)) s)"
+  else
+    echo "FAIL  $name ($((SECONDS - start)) s, code $rc)"
+    cat "$log"
+    touch "$logs/$name.failed"
+  fi
+}
+export -f run_one
+export dir root logs seed shards
+
+# Longest first, so the last to start are short: the programs that talk to the simulator wait on
+# replies and time-outs, the others by their size.
+while read -r program shard; do
+  folder=${program##*/test_}
+  weight=$(stat -c %s "$program")
+  if grep -qs '#include "common/DevSim.h"' "$root/tests/$folder"/*.cpp "$root/tests/$folder"/*.h; then
+    weight=$((weight + 1000000000000))
+  fi
+  echo "$weight $program $shard"
+done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1"'
+
+failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
+total=$(wc -l <"$logs/plan")
+echo "Whole test programs: $((total - failed)) of $total processes passed (seed $seed)"
+[ "$failed" -eq 0 ]
