@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, each test program whole in one process with its tests shuffled (a
 # test that leans on another's leftovers fails there); then in the normal build through CTest, one
 # test per process (a test that passes only after another fails there). CTest's summary closes the
-# output.
+# output. The shuffle's seed is fixed so that a run can be repeated; TAV_TEST_SEED picks another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -11,7 +11,7 @@ jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
 whole=0
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ./scripts/test-whole.sh build-asan "$jobs" || whole=$?
+  ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" || whole=$?
 ./scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "$whole" -ne 0 ]; then
