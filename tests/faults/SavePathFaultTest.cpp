@@ -229,7 +229,9 @@ protected:
     void Run(const SavePath& path, FaultKind kind, SmallDisk* disk, const QString& folder) {
         SCOPED_TRACE(std::string(path.name) + ", " + FaultName(kind));
         if (path.prepare) path.prepare(1);
-        if (!path.isProjectSave) ASSERT_TRUE(SaveProjectCommand());  // the project starts saved
+        if (!path.isProjectSave) {
+            ASSERT_TRUE(SaveProjectCommand());  // the project starts saved
+        }
 
         // A one-off error on a save meets the catalog links, which a save takes off and makes again
         // whatever happens to them: there it lasts until freed, so the file's writing meets it.
@@ -260,10 +262,14 @@ protected:
         }
         EXPECT_TRUE(failed) << "the failure did not surface";
         EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
-        if (path.isProjectSave || editKeptSaveFailed) EXPECT_EQ(gSaved, vb::False);
+        if (path.isProjectSave || editKeptSaveFailed) {
+            EXPECT_EQ(gSaved, vb::False);
+        }
         // Nothing of the failed edit was kept: not in the project file, not committed to the working copy.
         EXPECT_FALSE(path.landed(gProjectPath, 1));
-        if (!path.isProjectSave && !editKeptSaveFailed) EXPECT_FALSE(path.landed(gWorkCopyPath, 1));
+        if (!path.isProjectSave && !editKeptSaveFailed) {
+            EXPECT_FALSE(path.landed(gWorkCopyPath, 1));
+        }
 
         jet::ClearFault();
         if (disk) disk->Free();

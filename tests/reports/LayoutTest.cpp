@@ -135,19 +135,21 @@ std::vector<PrintedLine> Lines(const Recording& rec, double pageHeight) {
     return lines;
 }
 
-// The largest project with every section chosen, on pages of the printer's width and the given
-// height (0: the printer's).
+// A page of the printer's width and the given height (0: the printer's).
 QSizeF PrinterPageOfHeight(double height) {
     static const QSizeF printer = PrinterPage();
     return QSizeF(printer.width(), height > 0 ? height : printer.height());
 }
 
+// Every section of a project printed onto the recording canvas: the largest fixture unless told
+// otherwise, on the printer's page or a shorter one.
 struct LargestRun {
     ReportProject project;
     QSizeF page;
     Recording rec;
-    explicit LargestRun(double pageHeight) : page(PrinterPageOfHeight(pageHeight)), rec{RecordingCanvas(page), {}} {
-        project.MakeLargest();
+    explicit LargestRun(double pageHeight, bool largest = true)
+        : page(PrinterPageOfHeight(pageHeight)), rec{RecordingCanvas(page), {}} {
+        if (largest) project.MakeLargest();
         PrintSelection ps;
         SelectAll(ps);
         ReportContext ctx = project.Context();
@@ -180,20 +182,11 @@ TEST(ReportLayout, WidestCasesPrintEveryColumnOnThePageAndNothingOverAnything) {
     ASSERT_GT(printer.width(), 4000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReportProject project;
-        if (c.largest) project.MakeLargest();
-        const QSizeF page(printer.width(), c.pageHeight > 0 ? c.pageHeight : printer.height());
-        Recording rec{RecordingCanvas(page), {}};
-        PrintSelection ps;
-        SelectAll(ps);
-        ReportContext ctx = project.Context();
-        ReportWriter w(rec.canvas);
-        QStringList failures;
-        RunHooks hooks;
-        hooks.failed = [&](const QString& m) { failures << m; };
-        RunPrint(w, ps, ctx, hooks);
-        rec.Collect();
-        ASSERT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+        LargestRun run(c.pageHeight, c.largest);
+        ReportProject& project = run.project;
+        const QSizeF& page = run.page;
+        Recording& rec = run.rec;
+        ASSERT_FALSE(HasFailure());
 
         ExpectNothingOverprinted(rec, page);
         // The face fits the widest fixed texts: they print whole, at their columns.

@@ -52,7 +52,9 @@ void ExpectWhole(mdiStart* main, const char* when) {
         EXPECT_GE(sub->y(), 0) << when << ' ' << n;
         // Placed so that it ends inside the area whenever it fits.
         const int areaWidth = main->MdiArea()->viewport()->width();
-        if (sub->width() <= areaWidth) EXPECT_LE(sub->x() + sub->width(), areaWidth) << when << ' ' << n;
+        if (sub->width() <= areaWidth) {
+            EXPECT_LE(sub->x() + sub->width(), areaWidth) << when << ' ' << n;
+        }
     }
     EXPECT_EQ(forms::Forms::Find(QStringLiteral("frmFixedLayout"))->size(), fixedSize) << when;
 }
