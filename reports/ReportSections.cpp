@@ -11,6 +11,7 @@
 #include <QImage>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace reports {
 
@@ -64,6 +65,20 @@ void At(ReportWriter& w, int col, const QString& text) {
 void HeadingsOn(ReportWriter& w, bool on) {
     w.SetBold(on);
     w.SetUnderline(on);
+}
+// A table under one line of bold, underlined captions at their columns; the line is printed again
+// at the top of every page the table runs on to.
+struct HeadingCell {
+    int column;
+    QString text;
+};
+void BeginHeadedTable(ReportWriter& w, std::vector<HeadingCell> cells) {
+    w.BeginTable([&w, cells = std::move(cells)] {
+        HeadingsOn(w, true);
+        for (const HeadingCell& cell : cells) At(w, cell.column, cell.text);
+        w.EndLine();
+        HeadingsOn(w, false);
+    });
 }
 int16_t MeasureLine(ReportWriter& w) {
     const long y0 = std::lround(w.Y());
@@ -298,15 +313,7 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     w.EndLine();
     ps.LineHeight = MeasureLine(w);
     w.EndKeep();
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[11]);
-        At(w, 22, h[12]);
-        At(w, 37, h[13]);
-        At(w, 67, h[14]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[11]}, {22, h[12]}, {37, h[13]}, {67, h[14]}});
     for (; !rs.AtEOF(); rs.MoveNext()) {
         Value(w, 7, S(rs, QStringLiteral("Catalog")));
         Value(w, 22, QStringLiteral("A") + S(rs, QStringLiteral("Address")));
@@ -344,16 +351,7 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     const int type = has ? I(unit, QStringLiteral("Type")) : 0;
 
     w.SetFontSize(10);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[11]);
-        At(w, 22, h[12]);
-        At(w, 37, h[13]);
-        At(w, 67, h[15]);
-        At(w, 87, h[16]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[11]}, {22, h[12]}, {37, h[13]}, {67, h[15]}, {87, h[16]}});
     Value(w, 7, hasCatalog ? S(unit, QStringLiteral("Catalog")) : QString());
     Value(w, 22, QStringLiteral("A") + (has ? S(unit, QStringLiteral("Address")) : QString()));
     Value(w, 37, has ? S(unit, QStringLiteral("Name")) : QString());
@@ -378,12 +376,7 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     w.EndLine();
     w.EndTable();
     ps.LineHeight = MeasureLine(w);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[17]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[17]}});
 
     Recordset zones = Snap(ctx, QStringLiteral("SELECT * FROM Zones WHERE UnitID = ") + id + QStringLiteral(" ORDER BY Zone"));
     if (zones.AtEOF()) {
@@ -560,13 +553,7 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
         }
     }
     if (!buttons.AtEOF()) {
-        w.BeginTable([&] {
-            HeadingsOn(w, true);
-            At(w, 52, h[61]);
-            At(w, 77, h[62]);
-            w.EndLine();
-            HeadingsOn(w, false);
-        });
+        BeginHeadedTable(w, {{52, h[61]}, {77, h[62]}});
         for (; !buttons.AtEOF(); buttons.MoveNext()) {
             ps.TalksToText = TalksTo(buttons, units, 0);
             const int button = I(buttons, QStringLiteral("Button"));
@@ -718,13 +705,7 @@ void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Calendars INNER JOIN Schedules ON Calendars.Schedule = "
                                            "Schedules.Index ORDER BY Month,Day"));
     w.SetFontSize(10);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[24]);
-        At(w, 32, h[20]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[24]}, {32, h[20]}});
     if (rs.AtEOF()) {
         At(w, 7, QStringLiteral("No Calendar Exceptions"));
         w.EndLine();
@@ -880,15 +861,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM Events INNER JOIN Schedules ON Events.Schedule = Schedules.Index "
                                            "ORDER BY Schedule,Type,Time,Events.[Index]"));
     w.SetFontSize(10);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[20]);
-        At(w, 22, h[21]);
-        At(w, 37, h[22]);
-        At(w, 75, h[23]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[20]}, {22, h[21]}, {37, h[22]}, {75, h[23]}});
     if (rs.AtEOF()) {
         At(w, 7, QStringLiteral("No Horarium Events Scheduled"));
         w.EndLine();
@@ -918,13 +891,7 @@ void PrintWeekmap(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx)
     h[25] = QStringLiteral("Day of Week");
     Recordset rs = Snap(ctx, QStringLiteral("Weekmap"));
     w.SetFontSize(10);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[25]);
-        At(w, 32, h[20]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[25]}, {32, h[20]}});
     const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int d = 0; d < 7; ++d) {
         At(w, 7, WeekdayName(ctx.locale, d + 1));
@@ -946,15 +913,7 @@ void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext
     w.EndLine();
     w.EndLine();
     w.SetFontSize(10);
-    w.BeginTable([&] {
-        HeadingsOn(w, true);
-        At(w, 7, h[26]);
-        At(w, 14, h[27]);
-        At(w, 37, h[23]);
-        At(w, 77, h[28]);
-        w.EndLine();
-        HeadingsOn(w, false);
-    });
+    BeginHeadedTable(w, {{7, h[26]}, {14, h[27]}, {37, h[23]}, {77, h[28]}});
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM SuperSequence WHERE Scene IS NOT NULL AND Scene < 17 AND Event <> 61 "
                                            "ORDER BY Event"));
     if (rs.AtEOF()) {
