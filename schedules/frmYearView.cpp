@@ -218,7 +218,13 @@ void frmYearView::Form_Activate() { gActiveForm = QStringLiteral("frmYearView");
 
 void frmYearView::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
-    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+    if (unloadMode != forms::vbFormControlMenu) return;
+    // The close box is Done: a write that was refused keeps the window and its marks.
+    if (!StoreChangedBlocks()) {
+        cancel = 1;
+        return;
+    }
+    Hide();
 }
 
 void frmYearView::Form_Unload(int& cancel) {
@@ -379,9 +385,18 @@ void frmYearView::KeyDown(int key) {
     }
 }
 
+bool frmYearView::StoreChangedBlocks() {
+    try {
+        SaveMonth(this, 0);
+        return true;
+    } catch (const vb::Error& e) {
+        ShowWriteFailure(QStringLiteral("The calendar"), e);
+        return false;
+    }
+}
+
 void frmYearView::cmdDone_Click() {
-    SaveMonth(this, 0);
-    Hide();
+    if (StoreChangedBlocks()) Hide();
 }
 
 void frmYearView::cmdShow_Click() {

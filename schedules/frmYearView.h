@@ -81,6 +81,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Writes the blocks changed since the last write; a refused write is told and leaves the marks
+    // on screen (false), so Done can be pressed again.
+    bool StoreChangedBlocks();
     void SaveYearUndo(int position);
     void RestoreYearUndo(int position);
     void DeleteHighlighted();

@@ -433,6 +433,25 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
          [&](const QString& f) {
              return FileValue(f, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(calendarMonth)).toInt() == 3;
          }},
+        {"calendar year view: Done", nullptr,
+         [] {
+             auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
+             if (year) year->Show();
+             return static_cast<forms::Form*>(year);
+         },
+         [&](forms::Form* form) {
+             auto* year = static_cast<frmYearView*>(form);
+             calendarMonth = year->lblMonth[4]->property("Tag").toString().toInt();
+             for (int i = 0; i < 42; ++i)
+                 if (year->Cell(4, i)->shown && year->Cell(4, i)->text().toInt() == 12) year->dropSchedule(4, i, 3);
+             year->cmdDone_Click();
+             EXPECT_FALSE(year->isHidden()) << "Done closed the window over marks it could not store";
+         },
+         "The calendar could not be saved",
+         [](forms::Form* form) { static_cast<frmYearView*>(form)->cmdDone_Click(); },  // Done again, the disk freed
+         [&](const QString& f) {
+             return FileValue(f, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(calendarMonth)).toInt() == 3;
+         }},
     };
     for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.name);
