@@ -154,7 +154,8 @@ OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int sel
 }
 
 bool OLPresetSession::SendLive(const std::array<int, 8>& values, int liveZone, const QString& arg) {
-    LinkAction action;  // the user's: a port failure is told for it
+    // No action of its own: the window's timer sends live changes (again at every tick until one goes
+    // through), so a port failure is told once for the run, as a poll's is.
     const int count = RangeCount();
     QStringList fields;
     for (int i = 1; i <= count; ++i) {

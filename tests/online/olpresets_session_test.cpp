@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 
@@ -234,6 +235,32 @@ TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
     EXPECT_EQ(live[0].toString(), "7F");
     EXPECT_EQ(live[1].toString(), "10");  // D0 keeps the level
     EXPECT_EQ(live[7].toString(), "1");   // shade code in decimal
+}
+
+// Live changes go out at the window's timer ticks, again at each tick until one goes through: a
+// port that refuses them is told once for the run, as a poll's failure is, not at every tick. A
+// scene the user then shows is an action of its own and is told.
+TEST_F(OLPresetSessionTest, LiveChangesOnABrokenPortAreToldOnceForTheRun) {
+    QBuffer port;
+    port.open(QIODevice::ReadWrite);
+    Link::Instance().SetTransportOverride(&port, true);
+    port.close();  // every write fails from here on, without a drop
+    OLPresetSession s(db_);
+    s.Store().EnsureSceneRows();
+    const std::array<int, 8> v{10, 20, 50, 0, 0, 0, 0, 1};
+    {
+        PromptScript script;
+        // The unit's status poll meets the broken port first and tells it for the run.
+        script.MsgBox("The command \":G\" could not be sent to the device", ui::vbOK)
+            .MsgBox("could not be sent to the device", ui::vbOK);
+        s.SwitchUnit(1);
+        for (int tick = 0; tick < 3; ++tick) EXPECT_FALSE(s.SendLive(v, 3)) << tick;
+        EXPECT_EQ(script.Seen().size(), 1u) << "a live change the timer sends again is told again";
+        EXPECT_FALSE(s.ActivateScene(2));
+        EXPECT_EQ(script.Seen().size(), 2u);
+    }
+    Link::Instance().SetTransportOverride(nullptr, false);
+    EXPECT_EQ(gLinkDropped, 0);
 }
 
 TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
