@@ -81,10 +81,7 @@ bool GridModel::WriteRow(int row, const std::map<QString, QVariant>& values) {
             for (const auto& [field, value] : values) rs.SetValue(field, value);
             rs.Update();
         } catch (const jet::Error& e) {
-            try {
-                if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
-            } catch (const jet::Error&) {
-            }
+            rs.CancelPendingEdit();
             if (e.Number() == jet::errObjectInvalid && attempt == 0 && !source_->DatabaseName().isEmpty()) {
                 // The recordset went stale (its database was reopened): read it again and retry once.
                 try {

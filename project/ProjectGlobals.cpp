@@ -35,6 +35,15 @@ void ShowWriteFailure(const QString& what, const vb::Error& error) {
 
 int WriteFailures() { return gWriteFailures; }
 
+void RefusalNotice::Tell(const QStringList& tried, const QString& what, const vb::Error& error) {
+    if (tried == told_) {
+        NoteWriteFailure();
+        return;
+    }
+    told_ = tried;
+    ShowWriteFailure(what, error);
+}
+
 void EndLeftOverTransactions() {
     jet::Workspace& ws = ProjectWorkspace();
     if (ws.TransactionDepth() == 0) return;

@@ -31,6 +31,18 @@ void NoteWriteFailure();
 void ShowWriteFailure(const QString& what, const vb::Error& error);
 int WriteFailures();  // counted since the program started
 
+// An editor that writes at every window switch tells the same refusal once: the values it tried to
+// store, refused again, only count as a failure (NoteWriteFailure). Other values, or the same after
+// a write that landed (Clear), are told again.
+class RefusalNotice {
+public:
+    void Tell(const QStringList& tried, const QString& what, const vb::Error& error);
+    void Clear() { told_.clear(); }
+
+private:
+    QStringList told_;
+};
+
 // Rolls back any workspace transaction still open (logged: it means a caller did not end what it
 // began). Called before the working copy is closed for a save and before a project file is opened,
 // so neither the saved file nor a database opened afterwards takes part in it.

@@ -274,25 +274,18 @@ void frmProjInfo::WritePendingEdits() {
             }
             rs.Update();
             dirty_ = false;
-            toldRefused_.clear();
+            refusal_.Clear();
         } else if (!dataSysData->DatabaseName().isEmpty()) {
             throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The project file holds no project information row"));
         }
     } catch (const vb::Error& e) {
-        try {
-            if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
-        } catch (const vb::Error&) {
-        }
+        rs.CancelPendingEdit();
         // The text stays in the boxes and the project counts as unsaved, so a save does not call
         // it saved and Exit asks. The same refusal is told once, not at every window switch.
-        if (pending == toldRefused_) {
-            NoteWriteFailure();
-        } else {
-            toldRefused_ = pending;
-            const QString what = changed.isEmpty() ? QStringLiteral("The project information")
-                                                   : QStringLiteral("The project information (%1)").arg(changed.join(QStringLiteral(", ")));
-            ShowWriteFailure(what, e);
-        }
+        refusal_.Tell(pending,
+                      changed.isEmpty() ? QStringLiteral("The project information")
+                                        : QStringLiteral("The project information (%1)").arg(changed.join(QStringLiteral(", "))),
+                      e);
     }
     writing_ = false;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
+#include "project/ProjectGlobals.h"
 
 #include <QPixmap>
 #include <QString>
@@ -68,7 +69,7 @@ private:
     std::vector<Binding> bindings_;  // the editable boxes and their SysData fields
     bool dirty_ = false;             // typed text not yet in the SysData row
     bool writing_ = false;
-    QStringList toldRefused_;        // the texts whose refused write was told (said once, not at every try)
+    RefusalNotice refusal_;          // a refused write of the same texts is told once
     void ShowRecord();
     QString FieldCaption(const Binding& b) const;
 };

@@ -139,7 +139,6 @@ std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader) {
 namespace {
 constexpr int kRetries = 3;
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr int kLastSchedule = 4;         // schedules 0 (Suspend) to 4 (Special 2)
 constexpr int kLastWallstationAddress = 16;
 constexpr int kLastButtonCode = 5;
 constexpr int kMinutesPerDay = 24 * 60;
@@ -157,7 +156,7 @@ bool ReadWeekMap(MemoryReader& reader, jet::Database& db) {
     Params values;
     for (int d = 0; d < 7; ++d) {
         const uchar b = At(*data, d);
-        if (b > kLastSchedule) {  // the transfer writes 00 to 04
+        if (b > calendar::kLastSchedule) {  // the transfer writes 00 to 04
             reader.Skipped(QStringLiteral("week map, %1: %2").arg(QLatin1String(kWeekdays[d]), HexByteText(b)));
             continue;
         }
@@ -229,7 +228,7 @@ void ReadCalendar(MemoryReader& reader, jet::Database& db) {
                 reader.Skipped(QStringLiteral("calendar, %1/%2: no such day").arg(month).arg(j));
                 continue;
             }
-            if (c < '0' || c > '0' + kLastSchedule) {
+            if (c < '0' || c > '0' + calendar::kLastSchedule) {
                 reader.Skipped(QStringLiteral("calendar, %1/%2: schedule %3").arg(month).arg(j).arg(QLatin1Char(c)));
                 continue;
             }

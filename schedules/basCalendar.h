@@ -28,6 +28,10 @@ inline constexpr const char* kScheduleMime = "application/x-tavinor-schedule";
 
 namespace calendar {
 
+// The day schedules the device runs, by index: 0 (Suspend) to 4 (Special 2). The compile writes no
+// other, and the read-back takes no other back.
+inline constexpr int kLastSchedule = 4;
+
 // The fixed colours of the day cells.
 inline QColor Grey192() { return QColor(192, 192, 192); }
 inline QColor Grey128() { return QColor(128, 128, 128); }

@@ -582,8 +582,7 @@ void frmLocation::Combo1_Click() {
         }
     } catch (const vb::Error& e) {
         try {
-            jet::Recordset& rs = LocationRow();
-            if (!rs.IsNothing() && rs.EditMode() != 0) rs.CancelUpdate();
+            LocationRow().CancelPendingEdit();
         } catch (const vb::Error&) {
         }
         mDeltaIndex = storedIndex;  // not stored: choosing it again tries again

@@ -200,21 +200,13 @@ void frmT24Data::SaveT24Data() {
 void frmT24Data::StoreChanges() {
     try {
         SaveT24Data();
-        mToldRefused.clear();
+        mRefusal.Clear();
     } catch (const vb::Error& e) {
-        try {
-            if (!mT24RS.IsNothing() && mT24RS.EditMode() != 0) mT24RS.CancelUpdate();
-        } catch (const vb::Error&) {
-        }
+        mT24RS.CancelPendingEdit();
         // The settings stay shown and the project unsaved (a save under way does not call it saved);
         // the same refused settings are told once, not at every window switch.
-        const QList<int> values{mT24Enabled, mT24Scene, mT24Timer};
-        if (values == mToldRefused) {
-            NoteWriteFailure();
-        } else {
-            mToldRefused = values;
-            ShowWriteFailure(QStringLiteral("The after-hours settings"), e);
-        }
+        mRefusal.Tell({QString::number(mT24Enabled), QString::number(mT24Scene), QString::number(mT24Timer)},
+                      QStringLiteral("The after-hours settings"), e);
     }
 }
 

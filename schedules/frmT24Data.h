@@ -4,8 +4,7 @@
 
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
-
-#include <QList>
+#include "project/ProjectGlobals.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,7 +39,7 @@ public:
     int mT24Scene = 15;
     int mT24Timer = 120;
     bool mChanged = false;
-    QList<int> mToldRefused;  // the settings whose refused write was told
+    RefusalNotice mRefusal;  // a refused write of the same settings is told once
 
     void SetT24Timeout(int minutes);
     void SaveT24Data();

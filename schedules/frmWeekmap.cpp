@@ -132,10 +132,7 @@ void frmWeekmap::StoreUnstored() {
         mUnstored.clear();
         gSaved = vb::False;
     } catch (const vb::Error& e) {
-        try {
-            if (!gWeekMapRS.IsNothing() && gWeekMapRS.EditMode() != 0) gWeekMapRS.CancelUpdate();
-        } catch (const vb::Error&) {
-        }
+        gWeekMapRS.CancelPendingEdit();
         ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);
     }
     ShowUnstored();
@@ -167,10 +164,7 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
             mUnstored.erase(day);
             gSaved = vb::False;
         } catch (const vb::Error& e) {
-            try {
-                if (!gWeekMapRS.IsNothing() && gWeekMapRS.EditMode() != 0) gWeekMapRS.CancelUpdate();
-            } catch (const vb::Error&) {
-            }
+            gWeekMapRS.CancelPendingEdit();
             mUnstored[day] = schedule;  // the choice stays shown and is written at the next occasion
             ShowUnstored();
             ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);

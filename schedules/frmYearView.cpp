@@ -232,11 +232,7 @@ void frmYearView::Form_Unload(int& cancel) {
     for (int p = 1; p <= 12; ++p)
         if (pages_[p]) forms::Forms::Unload(pages_[p].data());
     // Block edits the user has not yet saved with Done belong in the file too.
-    try {
-        SaveMonth(this, 0);
-    } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The calendar"), e);
-    }
+    StoreChangedBlocks();
     cancel = gKeepFormsOpen ? 1 : 0;
 }
 

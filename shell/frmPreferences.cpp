@@ -413,7 +413,7 @@ bool frmPreferences::StoreTextBoxes() {
     const int port = PortOf(TxtPort_->text(), kHighestTelnetPort);
     const bool portInUse = CommunicationType != 1 || TxtPort_->text() != QString::number(TelnetPort);
     if (port == 0 && portInUse) {
-        ui::MsgBox(QStringLiteral("The telnet port must be a number from 1 to 65535."), ui::vbOKOnly,
+        ui::MsgBox(QStringLiteral("The telnet port must be a number from 1 to %1.").arg(kHighestTelnetPort), ui::vbOKOnly,
                    QStringLiteral("Specify telnet port"));
         TxtPort_->setFocus();
         TxtPort_->selectAll();

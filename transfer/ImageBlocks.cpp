@@ -66,10 +66,6 @@ void PutName(BlockImage& image, QByteArray& bytes, int offset, int width, const 
 
 // ---- Calendar --------------------------------------------------------------------------------
 
-namespace {
-constexpr int kLastCalendarSchedule = 4;  // schedules 0 (Suspend) to 4 (Special 2)
-}  // namespace
-
 BlockImage BuildCalendarBlock(jet::Database& db) {
     return Guarded(kCalendarFile, [&](BlockImage& image) {
         QByteArray bytes(kCalendarBytes, char(0xFF));
@@ -83,7 +79,7 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
                 leftOut << QStringLiteral("%1/%2: no such day").arg(m).arg(d);
                 continue;
             }
-            if (s < 0 || s > kLastCalendarSchedule) {
+            if (s < 0 || s > calendar::kLastSchedule) {
                 leftOut << QStringLiteral("%1/%2: schedule %3").arg(m).arg(d).arg(s);
                 continue;
             }

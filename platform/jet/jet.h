@@ -251,6 +251,9 @@ public:
     void Edit();
     void Update();
     void CancelUpdate();
+    // Drops an Edit or AddNew still in progress, if any, and never fails: the clean-up after a
+    // refused Update, so the next Edit starts afresh.
+    void CancelPendingEdit() noexcept;
     void Delete();
     int EditMode() const;  // 0 none, 1 editing, 2 adding
 

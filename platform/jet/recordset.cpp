@@ -603,6 +603,14 @@ void Recordset::CancelUpdate() {
     r.cancelEdit();
 }
 
+void Recordset::CancelPendingEdit() noexcept {
+    if (IsNothing()) return;
+    try {
+        if (EditMode() != 0) CancelUpdate();
+    } catch (const vb::Error&) {
+    }
+}
+
 void Recordset::Update() {
     RecordsetImpl& r = Live(d_);
     if (r.editMode == 0) Fail(errUpdateWithoutEdit);
