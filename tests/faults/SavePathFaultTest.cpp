@@ -356,6 +356,11 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
     };
     int shownLevel = -1;  // the scene editor's first zone after the edit
     int calendarMonth = 0;
+    const auto openYearView = [] {
+        auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
+        if (year) year->Show();
+        return static_cast<forms::Form*>(year);
+    };
     const std::vector<EditorCase> cases = {
         {"scene editor", nullptr, [] { return OpenEditorForm<frmKRVN>("frmKRVN"); },
          [&](forms::Form* form) {
@@ -414,11 +419,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
                     FileValue(f, QStringLiteral("SELECT [Time] FROM Events WHERE Schedule = 1")).toInt() == 480;
          }},
         {"calendar month", nullptr,
-         [] {
-             auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
-             if (year) year->Show();
-             return static_cast<forms::Form*>(year);
-         },
+         openYearView,
          [&](forms::Form* form) {
              auto* year = static_cast<frmYearView*>(form);
              year->ssrbnMonth[4]->setChecked(true);
@@ -434,11 +435,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
              return FileValue(f, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(calendarMonth)).toInt() == 3;
          }},
         {"calendar year view: Done", nullptr,
-         [] {
-             auto* year = forms::Forms::Get<frmYearView>(QStringLiteral("frmYearView"));
-             if (year) year->Show();
-             return static_cast<forms::Form*>(year);
-         },
+         openYearView,
          [&](forms::Form* form) {
              auto* year = static_cast<frmYearView*>(form);
              calendarMonth = year->lblMonth[4]->property("Tag").toString().toInt();

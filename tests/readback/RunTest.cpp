@@ -32,6 +32,13 @@ using namespace transfer;
 
 namespace {
 
+// A system of one control unit at address 1 with eight zones.
+QJsonObject OneUnitOfEightZones() {
+    QJsonObject state = DevSim::DefaultState();
+    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
+    return state;
+}
+
 class DecompileRunTest : public readback_test::ReadBackTest {
 protected:
     void SetUp() override {
@@ -183,9 +190,7 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
 }
 
 TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
-    QJsonObject state = DevSim::DefaultState();
-    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
-    DevSim sim(state);
+    DevSim sim(OneUnitOfEightZones());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
@@ -223,9 +228,7 @@ TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
 }
 
 TEST_F(DecompileRunTest, NamesTheDeviceCannotHoldComeBackAsTheTransferWroteThem) {
-    QJsonObject state = DevSim::DefaultState();
-    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
-    DevSim sim(state);
+    DevSim sim(OneUnitOfEightZones());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceInterface;
