@@ -398,27 +398,24 @@ bool frmPreferences::StoreTextBoxes() {
     }
     // A port the link cannot use is refused here, where it was typed, not kept quietly. One left
     // from an older settings file is only refused once its link is chosen or the box was edited.
+    // Says which numbers the box takes and hands it back to the user, text selected.
+    const auto refuse = [](QLineEdit* box, const QString& what, int highest, const QString& title) {
+        ui::MsgBox(QStringLiteral("The %1 must be a number from 1 to %2.").arg(what).arg(highest), ui::vbOKOnly, title);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    };
     int otherCom = 0;
     if (optCOMPort_[5]->isChecked() && !otherComEmpty) {
         otherCom = PortOf(TxtCom_->text(), kHighestComPort);
         const bool comInUse = CommunicationType == 1 || TxtCom_->text() != prefs::NumberText(COMPort);
-        if (otherCom == 0 && comInUse) {
-            ui::MsgBox(QStringLiteral("The COM port must be a number from 1 to %1.").arg(kHighestComPort), ui::vbOKOnly,
-                       QStringLiteral("Specify COM port"));
-            TxtCom_->setFocus();
-            TxtCom_->selectAll();
-            return false;
-        }
+        if (otherCom == 0 && comInUse)
+            return refuse(TxtCom_, QStringLiteral("COM port"), kHighestComPort, QStringLiteral("Specify COM port"));
     }
     const int port = PortOf(TxtPort_->text(), kHighestTelnetPort);
     const bool portInUse = CommunicationType != 1 || TxtPort_->text() != QString::number(TelnetPort);
-    if (port == 0 && portInUse) {
-        ui::MsgBox(QStringLiteral("The telnet port must be a number from 1 to %1.").arg(kHighestTelnetPort), ui::vbOKOnly,
-                   QStringLiteral("Specify telnet port"));
-        TxtPort_->setFocus();
-        TxtPort_->selectAll();
-        return false;
-    }
+    if (port == 0 && portInUse)
+        return refuse(TxtPort_, QStringLiteral("telnet port"), kHighestTelnetPort, QStringLiteral("Specify telnet port"));
     if (otherComEmpty) COMPort = 1;
     else if (otherCom != 0) COMPort = otherCom;
     IPAddress = Stored(TxtIP_->text());
