@@ -712,6 +712,12 @@ int mdiStart::ToolbarContentRight(QWidget* bar) const {
     int right = 0;
     for (QToolButton* b : bar->findChildren<QToolButton*>())
         if (!IsExitButton(b) && !b->isHidden()) right = std::max(right, b->mapTo(bar, QPoint(b->width(), 0)).x());
+    // The blocks holding them (and their overlays) too: the Exit button never stands on a block's
+    // empty end.
+    for (QObject* o : bar->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isHidden() && !IsExitButton(w)) right = std::max(right, w->geometry().right() + 1);
+    }
     return right;
 }
 
