@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QHeaderView>
@@ -264,4 +266,28 @@ QStringList CutComboEntries(QComboBox* box) {
         if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width())
             cut << QStringLiteral("%1: \"%2\"").arg(Name(box), box->itemText(i));
     return cut;
+}
+
+QStringList CoveredTitleBars(QMdiArea* area) {
+    QStringList covered;
+    QWidget* viewport = area->viewport();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        const int y = sub->y() + std::max(2, sub->contentsMargins().top() / 2);
+        const int left = std::max(0, sub->x()) + 2;
+        const int right = std::min(sub->x() + sub->width(), viewport->width()) - 2;
+        if (y < 0 || y >= viewport->height() || left > right) {
+            covered << QStringLiteral("%1: its title bar is out of the area (%2,%3)").arg(sub->windowTitle()).arg(sub->x()).arg(y);
+            continue;
+        }
+        for (int x = left; x <= right; x += 8) {
+            QWidget* hit = viewport->childAt(x, y);
+            while (hit && !qobject_cast<QMdiSubWindow*>(hit)) hit = hit->parentWidget();
+            if (hit != sub) {
+                covered << QStringLiteral("%1 at %2,%3").arg(sub->windowTitle()).arg(x).arg(y);
+                break;
+            }
+        }
+    }
+    return covered;
 }

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QListWidget;
+class QMdiArea;
 class QTableView;
 class QWidget;
 
@@ -35,3 +36,8 @@ QStringList CutHeadings(QTableView* grid);
 // The entries of a drop-down list box that its closed box cannot show whole, one line each
 // ("UnitsInSystem: \"Grand Ballroom North Wing Lights\""); empty when the box shows each of them whole.
 QStringList CutComboEntries(QComboBox* box);
+
+// The children of the area whose title bars are not wholly in view and clickable: a title bar out of
+// the area, or a point along it (inside the area) that reaches another window in front of it. One
+// line per child ("Schedules at 412,30"); empty when every title bar can be clicked.
+QStringList CoveredTitleBars(QMdiArea* area);

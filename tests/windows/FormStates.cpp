@@ -140,12 +140,13 @@ WizardAnswers Session::Answers() {
     return a;
 }
 
-void Session::NewProject(const WizardAnswers& answers) {
+void Session::NewProject(const WizardAnswers& answers, bool keepEditors) {
     if (!Main()) Start();
     gWizardAnswers = answers;
     ResetWizardPages();
     gProjectType = 0;  // the guided course builds from the answers
     CreateProjectFromWizard();
+    if (keepEditors) return;
     // The editors the build showed go again: the case opens its own.
     for (forms::Form* f : forms::Forms::Loaded())
         if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
@@ -160,7 +161,9 @@ void Session::ProjectWithUnit(int type) {
     SetUnitModel(1, type);
 }
 
-void Session::FullProject() {
+void Session::FullProject() { NewProject(FullAnswers()); }
+
+WizardAnswers Session::FullAnswers() {
     WizardAnswers a = Answers();
     a.WantsPanels = vb::True;
     const std::pair<int, const char*> units[] = {{2, "Lobby"}, {4, "Dining Room"}, {8, "Grand Ballroom"}, {0, ""}, {16, "Exhibition Hall"}};
@@ -182,7 +185,7 @@ void Session::FullProject() {
     a.PanelCircuits[1] = 12;
     a.PanelNames[2] = QStringLiteral("Roof Panel");
     a.PanelCircuits[2] = 48;
-    NewProject(a);
+    return a;
 }
 
 void Session::TimeClockProject() {
