@@ -34,7 +34,8 @@ grep -qx 'MimeType=application/x-tavinor-project;' "$prefix/share/applications/$
   || fail "the entry names no project file type"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
 cp -r "$prefix/share/mime" "$work/mime"
-update-mime-database "$work/mime"
+update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
+! grep -qi 'error\|warn' "$work/mime.log" || { cat "$work/mime.log" >&2; fail "the file type's description has faults"; }
 grep -q ':application/x-tavinor-project:\*\.tav$' "$work/mime/globs2" || fail "*.tav is not the project file type"
 grep -q '^application/x-tavinor-project application/vnd.sqlite3$' "$work/mime/subclasses" \
   || fail "the project file type is no SQLite database"
@@ -96,7 +97,7 @@ echo "== The Debian package"
 rm -f "$build"/tavinor_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$build"/tavinor_*.deb)
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb -f "$deb" Package Version Architecture Installed-Size Depends Recommends
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libqt6widgets6 libqt6serialport6 libqt6printsupport6 libsqlite3-0; do
   grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib"

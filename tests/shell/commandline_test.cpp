@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include "QtPrint.h"
 
 namespace {
 

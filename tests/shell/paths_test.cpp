@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include "QtPrint.h"
 
 namespace {
 

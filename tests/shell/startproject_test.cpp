@@ -2,6 +2,7 @@
 // opens in the main window as File > Open opens it, with File > Open's own messages for a file that
 // is missing or no project, after which the program goes on with no project open.
 #include "ShellFixture.h"
+#include "QtPrint.h"
 
 #include "app/Globals.h"
 #include "project/ProjectFiles.h"
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -133,6 +136,33 @@ TEST_F(StartProjectTest, MonitorModeOpensNoProjectAndDropsTheName) {
     EXPECT_EQ(gOnline, -1);
     EXPECT_EQ(gProjectPath, QString());
     EXPECT_EQ(StartProject(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// The start screen's choice is made once: a second one arriving before the screen is gone (a
+// click beside the choice made for a project named at start) changes nothing.
+TEST_F(StartProjectTest, OnlyTheFirstChoiceCounts) {
+    {
+        // No notice before monitoring, so a second choice would go straight to its question.
+        QFile ini(QDir(dirs_.WinDir()).filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Preferences]\nShowMonitorMessage=0\n");
+    }
+    PromptScript none;
+    auto* start = forms::Forms::Get<AppStart>(QStringLiteral("AppStart"));
+    ASSERT_NE(start, nullptr);
+    QPointer<AppStart> screen(start);
+    start->Show();
+    start->imgHotspot_Click(0);
+    ASSERT_FALSE(screen.isNull()) << "the unloaded screen goes at the next deferred delete";
+    screen->imgHotspot_Click(1);
+    EXPECT_EQ(gOnline, 0);
+    ASSERT_NE(mdiStart::Instance(), nullptr);
+    EXPECT_EQ(mdiStart::Instance()->Caption(), "Korvan TAVINOR");
+    FlushDeletes();
 }
 
 }  // namespace
