@@ -65,7 +65,8 @@ run_journey() {  # run_journey <user or ""> <label>
   local out
   out=$(as_user "$user" "$program" --version) || fail "--version failed"
   [[ $out == "Tavinor "* ]] || fail "--version said: $out"
-  as_user "$user" "$program" --help | grep -q '^Usage: tavinor \[options\] \[project\]' || fail "--help gave no usage"
+  out=$(as_user "$user" "$program" --help) || fail "--help failed"
+  grep -q '^Usage: tavinor \[options\] \[project\]' <<<"$out" || fail "--help gave no usage"
   local docs=$work/docs-$label
   mkdir -p "$docs"
   cp "$data/mt_kpx.mdb" "$docs/House.tav"
