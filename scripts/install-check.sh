@@ -32,7 +32,8 @@ desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 grep -qx 'Exec=tavinor %f' "$prefix/share/applications/$app_id.desktop" || fail "the entry's Exec opens no file"
 grep -qx 'MimeType=application/x-tavinor-project;' "$prefix/share/applications/$app_id.desktop" \
   || fail "the entry names no project file type"
-appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
+# The AppStream data with the entry and the icons it names, as a software centre reads them.
+appstreamcli validate-tree --no-net "$stage"
 cp -r "$prefix/share/mime" "$work/mime"
 update-mime-database "$work/mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log" >&2; fail "update-mime-database failed"; }
 ! grep -qi 'error\|warn' "$work/mime.log" || { cat "$work/mime.log" >&2; fail "the file type's description has faults"; }

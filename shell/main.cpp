@@ -5,9 +5,10 @@
 #include "platform/forms.h"
 #include "platform/guard.h"
 #include "shell/AppStart.h"
+#include "shell/Artwork.h"
 #include "shell/CommandLine.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tavinor"));
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
 
     guard::GuardedApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.korvan.Tavinor"));
+    QApplication::setWindowIcon(AppIcon());  // every window, the start screen's included
     app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program
     if (line.action == CommandLine::Action::WindowSystem) {
         // The application took the window system's options; what is left is the program's own.
