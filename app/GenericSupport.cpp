@@ -50,6 +50,7 @@ void InitAppPaths() {
     // Not the data folder: a program installed under ~/.local keeps its own files in
     // ~/.local/share/tavinor, which must never take the user's working copies and logs.
     const QString workDir = qEnvironmentVariable("TAVINOR_WORKDIR");
+    if (workDir.isEmpty() && !QFileInfo::exists(UserStateFolder())) PrivateFolder(UserStateFolder());  // as XDG asks
     gWorkDir = PrivateFolder(!workDir.isEmpty() ? workDir : UserStateFolder() + QStringLiteral("/tavinor"));
 
     const QString appDir = qEnvironmentVariable("TAVINOR_APPDIR");

@@ -8,6 +8,7 @@
 # Usage: install-check.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/setup.sh  # the validators and packaging tools (nothing when they are there)
 build=$(realpath "${1:-build}")
 app_id=com.korvan.Tavinor
 work=$(mktemp -d)

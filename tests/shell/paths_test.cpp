@@ -104,6 +104,17 @@ TEST_F(UserInstall, EveryFileTheProgramWritesIsOutsideItsOwnFolder) {
     EXPECT_EQ(QFileInfo(gWorkDir).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
+// A state folder that is not there yet is made the owner's alone, as the base-directory rules ask.
+TEST_F(UserInstall, AMissingStateFolderIsMadeTheOwnersAlone) {
+    env_.Set("XDG_STATE_HOME", QFile::encodeName(root_.File("fresh/state")));
+    InitAppPaths();
+    EXPECT_EQ(gWorkDir, root_.File("fresh/state/tavinor") + "/");
+    for (const QString& folder : {root_.File("fresh/state"), root_.File("fresh/state/tavinor")})
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                  QFile::Permissions())
+            << folder.toStdString();
+}
+
 TEST_F(UserInstall, TheStateFolderIsTheUsersOrElseUnderHome) {
     EXPECT_EQ(UserStateFolder(), root_.File("state"));
     env_.Set("XDG_STATE_HOME", "relative/state");  // not absolute: ignored, as the base-directory rules say
