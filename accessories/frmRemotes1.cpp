@@ -1,6 +1,7 @@
 #include "accessories/frmRemotes1.h"
 
 #include "accessories/frmRLZones.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/Strings.h"
 #include "platform/events.h"
@@ -49,7 +50,7 @@ QPixmap ModelPicture(int cell) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        const QString path = gAppPath + QStringLiteral("models.png");
+        const QString path = AppFile(QStringLiteral("models.png"));
         if (QFile::exists(path)) strip.load(path);
     }
     if (strip.isNull() || cell < 0 || (cell + 1) * 40 > strip.width()) return QPixmap();

@@ -1,5 +1,6 @@
 #include "online/frmOLWSDets.h"
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
@@ -308,7 +309,7 @@ QPixmap frmOLWSDets::ModelPicture(int cell) {
     // The strip of model pictures beside the program: one row of 40 x 45 cells.
     static QPixmap strip;
     static QString loadedFrom;
-    const QString path = gAppPath + QStringLiteral("models.png");
+    const QString path = AppFile(QStringLiteral("models.png"));
     if (loadedFrom != path) {
         loadedFrom = path;
         strip = QPixmap();

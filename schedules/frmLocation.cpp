@@ -1,5 +1,6 @@
 #include "schedules/frmLocation.h"
 
+#include "app/GenericSupport.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -42,7 +43,7 @@ bool SelectData(QComboBox* c, int value) {
 
 // The catalog file in the program folder, looked up without regard to case.
 QString CatalogPath() {
-    QDir dir(gAppPath);
+    const QDir dir = QFileInfo(AppFile(QStringLiteral("CITIES.MDB"))).absoluteDir();
     for (const QString& name : dir.entryList(QDir::Files))
         if (name.compare(QLatin1String("CITIES.MDB"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
     return dir.filePath(QStringLiteral("CITIES.MDB"));

@@ -163,14 +163,16 @@ QString CanonicalKey(const QString& path) {
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-void RegisterOpen(const QString& key, const QString& path, bool exclusive) {
+void RegisterOpen(const QString& key, const QString& path, bool exclusive, bool readOnly) {
     QMutexLocker lock(&RegistryMutex());
     OpenFile& f = Registry()[key];
     if ((f.count > 0 && (exclusive || f.exclusive))) {
         if (f.count == 0) Registry().erase(key);
         Fail(errFileInUse, path);
     }
-    if (f.count == 0) {
+    // Only a handle that may write marks the file: a read-only open writes nothing beside it (the
+    // program's catalogs lie in its install folder, which it never writes).
+    if (!readOnly && !f.createdLock) {
         const QString ldb = LockFilePath(path);
         if (!QFileInfo::exists(ldb)) {
             // Readable by its owner only, as the working copy beside it.
@@ -975,7 +977,7 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     // ";READONLY" style options in the connect text are not used by the program.
     Q_UNUSED(connect);
     const QString key = CanonicalKey(abs);
-    RegisterOpen(key, abs, exclusive);
+    RegisterOpen(key, abs, exclusive, readOnly);
     auto d = std::make_shared<DatabaseImpl>();
     d->path = path;
     d->canonicalPath = key;

@@ -51,6 +51,23 @@ TEST(JetOpen, LockFileLivesWhileTheLastHandleIsOpen) {
     EXPECT_JET_ERROR(jet::errObjectInvalid, b.Execute("DELETE * FROM T"));
 }
 
+// A read-only open writes nothing beside the file: the program's catalogs lie in its install
+// folder, which a user's own install (~/.local) leaves writable and which the program never writes.
+TEST(JetOpen, ReadOnlyOpenWritesNoLockFileAWritableOneDoes) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("catalog.mdb"), {"CREATE TABLE T (X LONG)"});
+    jet::Database reader = Ws().OpenDatabase(p, false, true);
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"catalog.mdb"});
+    // A writer beside the reader marks the file while it is open, whichever came first.
+    jet::Database writer = Ws().OpenDatabase(p);
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p)));
+    writer.Close();
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p))) << "the lock goes with the last handle";
+    reader.Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+}
+
 TEST(JetOpen, ExclusiveOpenKeepsOthersOut) {
     QTemporaryDir dir;
     const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
