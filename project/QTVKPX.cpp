@@ -232,15 +232,19 @@ void SetFormDataSources(const QString& formName) {
 void UnloadProjectForms() {
     // Opening, creating or closing a project starts the editors afresh; a save keeps their marks.
     if (!gKeepFormsOpen) EndEditorSession();
+    // Outside a save the windows go for good, whatever they could not store.
+    SetProjectFormsClosing(!gKeepFormsOpen);
     for (const QString& name : ProjectFormNames()) {
         Try([&] {
             if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);
         });
         if (name == QLatin1String("frmOLPresets")) events::DoEvents();
     }
+    SetProjectFormsClosing(false);
 }
 
 void WriteOpenEditors() {
+    BeginUserAction();
     for (forms::Form* form : forms::Forms::Loaded()) {
         if (form->metaObject()->indexOfMethod("WritePendingEdits()") < 0) continue;
         Try([&] { QMetaObject::invokeMethod(form, "WritePendingEdits", Qt::DirectConnection); });

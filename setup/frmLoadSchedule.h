@@ -73,6 +73,7 @@ private:
 
 class frmLoadSchedule : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmLoadSchedule();
 

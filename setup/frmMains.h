@@ -72,6 +72,7 @@ private:
 
 class UnitListForm : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     UnitListForm(const QString& name, UnitListKind kind);
 

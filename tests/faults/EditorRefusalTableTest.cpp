@@ -1,0 +1,769 @@
+// Every window that writes the project keeps what the project could not store. One row per such
+// window, taken from the form registry (a window that writes declares it with the class info
+// "WritesProject"; every other registered window is named below with what it writes instead), and
+// every path that stores is tried with the write refused: the working copy's disk is full (the
+// folder a save writes to still has room, so a save does write the file). On each path the window
+//   - tells the refusal once, in words, with the engine's reason;
+//   - stays open and keeps showing the edit (a control that writes at once shows what the project
+//     holds again, or keeps the choice and stores it at the next occasion);
+//   - leaves the project unsaved, so no save calls it saved and Exit, New and Open ask;
+//   - stores the edit at the next Done, switch or save once the disk has room.
+// The paths: the window's own (Done, the close box, switching to another window, and what else of
+// it stores, such as another scene), File > Save and Save As, Exit, New and Open answered Yes, and
+// each control that writes at once.
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "platform/forms.h"
+#include "platform/jet/jet.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/EditorGlobals.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "project/QTVKPX.h"
+#include "project/frmProjInfo.h"
+#include "scenes/frmCopyScene.h"
+#include "scenes/frmKRVN.h"
+#include "schedules/EventOutline.h"
+#include "schedules/EventsStore.h"
+#include "schedules/WSControl.h"
+#include "schedules/basSSQ.h"
+#include "schedules/frmLocation.h"
+#include "schedules/frmMonthTemplate.h"
+#include "schedules/frmSSQ.h"
+#include "schedules/frmSchCopy.h"
+#include "schedules/frmSchSetup.h"
+#include "schedules/frmT24Data.h"
+#include "schedules/frmWeekmap.h"
+#include "schedules/frmYearView.h"
+#include "setup/PanelService.h"
+#include "setup/frmLoadSchedule.h"
+#include "setup/frmMains.h"
+#include "accessories/frmRemotes1.h"
+#include "app/Globals.h"
+#include "shell/EditRouter.h"
+#include "shell/mdiStart.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMetaClassInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+// ---- what the rows use ------------------------------------------------------------------------
+
+// The first column of the first row of a query on a file, read as another program would.
+QVariant FileValue(const QString& path, const QString& sql) {
+    QVariant out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) == SQLITE_TEXT)
+                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            else if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                out = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+int FileInt(const QString& path, const QString& sql) { return vb::NzInt(FileValue(path, sql), -9999); }
+
+// Types text key by key into whatever has it (the box's own key handling runs).
+void Type(QWidget* box, const QString& text) {
+    box->setFocus();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+void Leave(QWidget* box) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+void Choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+template <typename T>
+T* As(forms::Form* f) {
+    return dynamic_cast<T*>(f);
+}
+
+// The window as the user sees it: loaded, and shown (in its sub-window when it is a child).
+bool Shown(const QPointer<forms::Form>& f) {
+    if (!f || f->IsUnloaded()) return false;
+    if (forms::Forms::Find(f->FormName()) != f.data()) return false;
+    // (The main window is not shown here: what counts is that nothing hid the window.)
+    return f->SubWindow() ? !f->SubWindow()->isHidden() && !f->isHidden() : !f->isHidden();
+}
+
+// ---- the table --------------------------------------------------------------------------------
+
+// A path of the window's own that stores the edit it keeps: Done, the close box, switching to
+// another window, or another of its controls (another scene, another schedule).
+struct OwnPath {
+    const char* name;
+    std::function<void(forms::Form*)> take;
+};
+
+// A control that writes the user's choice at once.
+struct AtOnce {
+    const char* name;
+    std::function<void(forms::Form*, int v)> choose;  // choice v (1, then 2 once the disk has room)
+    std::function<bool(forms::Form*, int v)> shows;   // the window shows choice v
+    std::function<bool(const QString& file, int v)> landed;
+    const char* told;
+    bool keeps = false;  // a refused choice stays shown and the next save stores it (else the stored one shows again)
+};
+
+struct WriterRow {
+    const char* form = "";             // the registered name, or the name of a window another one makes
+    const char* madeBy = nullptr;      // the registered window that makes it
+    std::function<void()> prepare{};   // what the project needs first (before it is saved)
+    std::function<forms::Form*()> open{};
+    bool modal = false;                // a dialog: no File command or other window is reachable while it is up
+    // The edit the window keeps until a path stores it (null: every change is written at once).
+    std::function<void(forms::Form*)> edit{};
+    std::function<bool(forms::Form*)> shows{};
+    std::function<bool(const QString& file)> landed{};
+    const char* told = "";             // what a refusal of the kept edit says
+    std::vector<OwnPath> stores{};     // the window's own paths that store it
+    std::vector<OwnPath> keeps{};      // its own paths that leave it for later (a switch that stores nothing)
+    std::vector<AtOnce> atOnce{};
+};
+
+forms::Form* RunAndFind(const char* command, const char* form) {
+    mdiStart::Get()->RunCommand(QLatin1String(command));
+    QApplication::processEvents();
+    forms::Form* f = forms::Forms::Find(QLatin1String(form));
+    if (f) f->Form_Activate();  // offscreen windows do not always get the activation
+    return f;
+}
+
+// Another window, one that writes nothing to the project, comes in front; then the window again.
+void SwitchAway() {
+    mdiStart::Get()->RunCommand(QStringLiteral("vPreferences"));
+    QApplication::processEvents();
+}
+void SwitchBack(forms::Form* f) {
+    f->Show();
+    QApplication::processEvents();
+}
+void CloseBox(forms::Form* f) {
+    if (f->SubWindow()) f->SubWindow()->close();
+    else f->close();
+    QApplication::processEvents();
+}
+void Click(forms::Form* f, const char* button) {
+    auto* b = f->findChild<QPushButton*>(QLatin1String(button));
+    ASSERT_TRUE(b) << button;
+    b->click();
+    QApplication::processEvents();
+}
+OwnPath Done(const char* button = "cmdDone") {
+    return {"Done", [button](forms::Form* f) { Click(f, button); }};
+}
+OwnPath CloseBoxPath() { return {"the close box", CloseBox}; }
+// Another window and back: the window is judged as the user finds it again.
+OwnPath SwitchPath() {
+    return {"a switch to another window and back", [](forms::Form* f) {
+                SwitchAway();
+                SwitchBack(f);
+            }};
+}
+
+int CellOfDay(frmYearView* year, int position, int day) {
+    for (int i = 0; i < 42; ++i)
+        if (year->Cell(position, i)->shown && year->Cell(position, i)->text().toInt() == day) return i;
+    return -1;
+}
+int PageCellOfDay(frmMonthTemplate* page, int day) {
+    for (int i = 0; i < 42; ++i)
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->property("Tag").toString().toInt() == day) return i;
+    return -1;
+}
+int OutlineLineOf(frmSchSetup* f, int minutes) {
+    const EventOutline& o = f->Outline(0);
+    for (int i = 0; i < o.Count(); ++i)
+        if (o.at(i).level == 1 && o.at(i).itemData == minutes) return i;
+    return -1;
+}
+// The timed outline has an event under the time line of `minutes`.
+bool HasEventAt(frmSchSetup* f, int minutes) {
+    const int line = OutlineLineOf(f, minutes);
+    return line >= 0 && line + 1 < f->Outline(0).Count() && f->Outline(0).at(line + 1).level > 1;
+}
+QVariant PresetOfSceneOne(const QString& file, int zone) {
+    return FileValue(file, QStringLiteral("SELECT Intensity FROM Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID "
+                                          "INNER JOIN Scenes ON Presets.SceneID = Scenes.ID WHERE Scenes.UnitID = 1 AND "
+                                          "Scenes.Scene = 1 AND Zones.Zone = %1")
+                                .arg(zone));
+}
+
+const std::vector<WriterRow>& Rows() {
+    static int shownLevel = -1;  // the scene editor's first zone after the edit
+    static int month = 0;        // the calendar's month edited
+    static const std::vector<WriterRow> rows = {
+        {.form = "frmProjInfo",
+         .open = [] { return RunAndFind("vProjInfo", "frmProjInfo"); },
+         .edit = [](forms::Form* f) {
+             As<frmProjInfo>(f)->ProjName->selectAll();
+             Type(As<frmProjInfo>(f)->ProjName, QStringLiteral("Hall one"));
+         },
+         .shows = [](forms::Form* f) { return As<frmProjInfo>(f)->ProjName->text() == QLatin1String("Hall one"); },
+         .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT ProjName FROM SysData")) == QStringLiteral("Hall one"); },
+         .told = "The project information",
+         .stores = {Done("cmdOK"), CloseBoxPath(), SwitchPath()}},
+        {.form = "frmT24Data",
+         .prepare = [] { gProjectDB.Execute(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 120")); },
+         .open = [] { return RunAndFind("tAfterHours", "frmT24Data"); },
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmT24Data>(f);
+             w->Txthour->selectAll();
+             Type(w->Txthour, QStringLiteral("1"));
+             w->TxtMinute->selectAll();
+             Type(w->TxtMinute, QStringLiteral("15"));
+         },
+         .shows = [](forms::Form* f) { return As<frmT24Data>(f)->Txthour->text() == QLatin1String("1") && As<frmT24Data>(f)->TxtMinute->text() == QLatin1String("15"); },
+         .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT T24ModeTimer FROM SysData")) == 75; },
+         .told = "The after-hours settings",
+         .stores = {Done(), CloseBoxPath(), SwitchPath()}},
+        {.form = "frmLocation",
+         .prepare = [] {
+             gProjectDB.Execute(QStringLiteral("UPDATE Cities SET ID = 0, StateID = 0, CountryID = 0, Latitude = 100, Longitude = 100, "
+                                               "DLS_StartMonth = 3, DLS_EndMonth = 10, DLS_StartMonthDay = 2, DLS_EndMonthDay = 1, "
+                                               "DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120, DLS_DeltaTime = 0"));
+         },
+         .open = [] { return RunAndFind("vLocation", "frmLocation"); },
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmLocation>(f);
+             w->LatitudeTxt->setFocus();
+             w->LatitudeTxt->selectAll();
+             Type(w->LatitudeTxt, QStringLiteral("12.5"));
+             Leave(w->LatitudeTxt);
+         },
+         .shows = [](forms::Form* f) { return As<frmLocation>(f)->LatitudeTxt->text() == QLatin1String("12.5 N"); },
+         .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Latitude FROM Cities")) == 125; },
+         .told = "location",
+         .stores = {Done(), CloseBoxPath(), SwitchPath()},
+         .atOnce = {{"the daylight-saving shift",
+                     [](forms::Form* f, int v) { Choose(As<frmLocation>(f)->Combo1, v + 1); },
+                     [](forms::Form* f, int v) { return As<frmLocation>(f)->Combo1->currentIndex() == v + 1; },
+                     [](const QString& file, int v) { return FileInt(file, QStringLiteral("SELECT DLS_DeltaTime FROM Cities")) == 30 * (v + 1); },
+                     "The daylight-saving time shift"}}},
+        {.form = "frmSSQ",
+         .open = [] { return RunAndFind("tSuperSEQ", "frmSSQ"); },
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmSSQ>(f);
+             w->model->setData(w->model->index(0, 1), 5, Qt::EditRole);
+             w->model->setData(w->model->index(0, 11), QStringLiteral("7"), Qt::EditRole);
+         },
+         .shows = [](forms::Form* f) {
+             auto* w = As<frmSSQ>(f);
+             return w->model->index(0, 1).data(Qt::EditRole).toInt() == 5 && w->model->index(0, 11).data(Qt::DisplayRole).toString() == QLatin1String("7");
+         },
+         .landed = [](const QString& file) {
+             return FileInt(file, QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 1")) == 5 &&
+                    FileInt(file, QStringLiteral("SELECT Dwell FROM SuperSequence WHERE Event = 1")) == 7;
+         },
+         .told = "The super sequence",
+         .stores = {Done(), CloseBoxPath(), SwitchPath()},
+         .atOnce = {{"the run mode",
+                     [](forms::Form* f, int v) { As<frmSSQ>(f)->opt_LoopOpt[v % 2]->click(); },
+                     [](forms::Form* f, int v) { return As<frmSSQ>(f)->opt_LoopOpt[v % 2]->isChecked(); },
+                     [](const QString& file, int v) {
+                         return FileInt(file, QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")) == (v % 2 == 1 ? 238 : 255);
+                     },
+                     "The super sequence's run mode"}}},
+        {.form = "WSControl",
+         .open = [] { return RunAndFind("tWallstation", "WSControl"); },
+         .edit = [](forms::Form* f) { Choose(As<WSControl>(f)->Combo_SQ, 3); },
+         .shows = [](forms::Form* f) { return As<WSControl>(f)->Combo_SQ->currentText() == QLatin1String("3"); },
+         .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Address FROM SQ_Control")) == 3; },
+         .told = "The wallstation control settings",
+         .stores = {Done(), CloseBoxPath()},
+         .keeps = {SwitchPath()}},
+        {.form = "frmWeekmap",
+         .open = [] { return RunAndFind("tWeekmap", "frmWeekmap"); },
+         .atOnce = {{"a day's schedule",
+                     [](forms::Form* f, int v) { As<frmWeekmap>(f)->DayOpt[1][static_cast<size_t>(v + 1)]->click(); },
+                     [](forms::Form* f, int v) { return As<frmWeekmap>(f)->DayOpt[1][static_cast<size_t>(v + 1)]->isChecked(); },
+                     [](const QString& file, int v) { return FileInt(file, QStringLiteral("SELECT MONDAY FROM WeekMap")) == v + 1; },
+                     "The weekday and weekend setting", true}}},
+        {.form = "frmYearView",
+         .open = [] { return RunAndFind("tCalendar", "frmYearView"); },
+         .edit = [](forms::Form* f) {
+             auto* y = As<frmYearView>(f);
+             month = y->lblMonth[4]->property("Tag").toString().toInt();
+             y->dropSchedule(4, CellOfDay(y, 4, 12), 3);
+         },
+         .shows = [](forms::Form* f) {
+             auto* y = As<frmYearView>(f);
+             const int c = CellOfDay(y, 4, 12);
+             return c >= 0 && y->Cell(4, c)->mark == QLatin1String("3");
+         },
+         .landed = [](const QString& file) {
+             return FileInt(file, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(month)) == 3;
+         },
+         .told = "The calendar",
+         .stores = {Done(), CloseBoxPath()},
+         .keeps = {SwitchPath()}},
+        {.form = "frmMonthTemplate",
+         .madeBy = "frmYearView",
+         .open = [] {
+             auto* y = As<frmYearView>(RunAndFind("tCalendar", "frmYearView"));
+             if (!y) return static_cast<forms::Form*>(nullptr);
+             y->ssrbnMonth[4]->click();
+             QApplication::processEvents();
+             frmMonthTemplate* page = y->Page(4);
+             if (page) page->Form_Activate();
+             return static_cast<forms::Form*>(page);
+         },
+         .edit = [](forms::Form* f) {
+             auto* p = As<frmMonthTemplate>(f);
+             month = p->Month();
+             p->dropSchedule(PageCellOfDay(p, 12), 2);
+         },
+         .shows = [](forms::Form* f) {
+             auto* p = As<frmMonthTemplate>(f);
+             const int c = PageCellOfDay(p, 12);
+             return c >= 0 && p->lblSchedule[static_cast<size_t>(c)]->property("Tag").toString() == QLatin1String("2");
+         },
+         .landed = [](const QString& file) {
+             return FileInt(file, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(month)) == 2;
+         },
+         .told = "The calendar of",
+         .stores = {Done(), CloseBoxPath(), SwitchPath()}},
+        {.form = "frmSchSetup",
+         .prepare = [] { EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 420, 0, 3, 1}, {2, 1, 480, 0, 5, 1}}); },
+         .open = [] {
+             gScheduleTab = 0;
+             return RunAndFind("tSchedules", "frmSchSetup");
+         },
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmSchSetup>(f);
+             w->Outline(0).selected = OutlineLineOf(w, 420) + 1;
+             EditMenu(editDelete, w);
+         },
+         .shows = [](forms::Form* f) { return !HasEventAt(As<frmSchSetup>(f), 420) && HasEventAt(As<frmSchSetup>(f), 480); },
+         .landed = [](const QString& file) {
+             return FileInt(file, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 1")) == 1 &&
+                    FileInt(file, QStringLiteral("SELECT [Time] FROM Events WHERE Schedule = 1")) == 480;
+         },
+         .told = "The schedule's events could not be saved",
+         .stores = {Done(), CloseBoxPath(), SwitchPath(),
+                    {"another schedule", [](forms::Form* f) { As<frmSchSetup>(f)->listSchedule->setCurrentRow(2); }}}},
+        {.form = "frmKRVN",
+         .open = [] { return RunAndFind("sProgram", "frmKRVN"); },
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmKRVN>(f);
+             const QString before = w->zoneTag_[0];
+             for (const bool raise : {true, false}) {  // raised, or lowered when at the top
+                 w->ZoneButton_MouseDown(0, raise);
+                 w->Button_MouseUp();
+                 while (w->RampRunning()) w->RampTick();
+                 if (w->zoneTag_[0] != before) break;
+             }
+             shownLevel = w->zoneTag_[0].toInt();
+         },
+         .shows = [](forms::Form* f) { return As<frmKRVN>(f)->zoneTag_[0].toInt() == shownLevel && As<frmKRVN>(f)->mSceneID > 0; },
+         .landed = [](const QString& file) { return PresetOfSceneOne(file, 1).toInt() == shownLevel; },
+         .told = "Error - 3035(",
+         // (Leaving the window stores nothing; coming back stores the page shown.)
+         .stores = {Done(), CloseBoxPath(), SwitchPath(), {"another scene", [](forms::Form* f) { As<frmKRVN>(f)->cmdScene_Click(1); }}}},
+    };
+    return rows;
+}
+
+// Every registered window that writes nothing of the project, with what it writes instead.
+const std::map<QString, const char*>& NotWriters() {
+    static const std::map<QString, const char*> list = {
+        {"mdiStart", "the File commands themselves: the paths every row is tried on"},
+        {"frmRefControl", "shows the units and their zones; reads only"},
+        {"frmEvent", "hands the event to the schedule editor, which stores it"},
+        {"frmRLZones", "hands the zones picked to the accessory editor, which stores them"},
+        {"frmPreferences", "the settings file"},
+        {"frmDlgConnectTime", "the settings file"},
+        {"frmSplash", "nothing"},
+        {"AppStart", "nothing"},
+        {"frmMsgStart", "the settings file"},
+        {"frmAbout", "nothing"},
+        {"frmEstComm", "the device link"},
+        {"frmTerm", "the device link"},
+        {"frmPrint", "the printer; reads the project"},
+        {"frmPrintStatus", "the printer"},
+        {"Compil", "the device; reads the project"},
+        {"frmDownload", "the transfer choices"},
+        {"frmDownloadORB", "the transfer choices"},
+        {"DeCompil", "a new project built from the device (the read-back tests hold it)"},
+        {"frmPnlPower", "the read-back's choice of panels"},
+        {"frmSystemStatus", "the online database and the device"},
+        {"frmSetTime", "the device's clock"},
+        {"frmOLDetails", "the online database and the device"},
+        {"frmOLEvents", "the online database and the device"},
+        {"frmOLSupSeq", "the online database and the device"},
+        {"frmOLT24Data", "the online database and the device"},
+        {"frmOLLoadSchedule", "the online database and the device"},
+        {"frmOLWSDets", "the online database and the device"},
+        {"frmOLPresets", "the online database and the device"},
+        {"frmOlLocation", "the online database and the device"},
+    };
+    return list;
+}
+
+bool IsWizardPage(const QString& name) { return name.startsWith(QLatin1String("frmWhiz")) || name.startsWith(QLatin1String("frmQues")); }
+
+bool DeclaresWriting(const QString& name) {
+    std::unique_ptr<forms::Form> form(forms::Forms::CreateUnloaded(name));
+    return form && form->metaObject()->indexOfClassInfo("WritesProject") >= 0;
+}
+
+// Each registered window is a row or is known to write nothing of the project; a window that
+// declares it writes has a row, and a row's window declares it.
+TEST(EditorRefusalTable, EveryWindowThatWritesTheProjectHasARow) {
+    std::set<QString> rows;
+    for (const WriterRow& r : Rows()) rows.insert(QLatin1String(r.form));
+    const QStringList names = forms::Forms::RegisteredNames();
+    ASSERT_GT(names.size(), 40);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const bool declares = DeclaresWriting(name);
+        const bool row = rows.count(name) > 0;
+        // The wizard's pages and the read-back build a new project: they have their own paths.
+        const bool listed = NotWriters().count(name) > 0 || IsWizardPage(name);
+        EXPECT_TRUE(row || listed) << "is neither a row nor known to write nothing of the project";
+        EXPECT_FALSE(row && listed) << "is a row and listed as writing nothing";
+        if (declares) {
+            EXPECT_TRUE(row) << "writes the project and has no row";
+        }
+        if (row) {
+            EXPECT_TRUE(declares) << "has a row but does not declare that it writes the project";
+        }
+    }
+    for (const WriterRow& r : Rows()) {
+        const QString name = QLatin1String(r.madeBy ? r.madeBy : r.form);
+        EXPECT_TRUE(forms::Forms::IsRegistered(name)) << name.toStdString();
+    }
+    for (const auto& [name, what] : NotWriters()) EXPECT_TRUE(forms::Forms::IsRegistered(name)) << name.toStdString();
+}
+
+// ---- the paths --------------------------------------------------------------------------------
+
+enum class FilePath { Save, SaveAs, ExitYes, NewYes, OpenYes };
+const char* FilePathName(FilePath p) {
+    switch (p) {
+    case FilePath::Save: return "File > Save";
+    case FilePath::SaveAs: return "File > Save As";
+    case FilePath::ExitYes: return "Exit answered Yes";
+    case FilePath::NewYes: return "New answered Yes";
+    case FilePath::OpenYes: return "Open answered Yes";
+    }
+    return "";
+}
+
+const QString kAskSave = QStringLiteral("has not been saved");
+const QString kDiskFull = QStringLiteral("System resource exceeded");  // the engine's words for a full disk
+
+class EditorRefusals : public ::testing::TestWithParam<size_t> {
+protected:
+    static void SetUpTestSuite() {
+        app_ = new TempProgramFolder;
+        docs_ = new TempDir;
+        if (!app_->Has(QStringLiteral("mt_kpx.mdb")) || !app_->Has(QStringLiteral("korvns.mdb"))) return;
+        Point();
+        ResetProjectState();
+        // One project for every case: a unit with four zones and its scenes, built as the wizard does.
+        gWizardAnswers.Reset();
+        ResetWizardPages();
+        gWizardAnswers.WantsScenes = vb::True;
+        gWizardAnswers.UnitZones[1] = 4;
+        gWizardAnswers.UnitNames[1] = QStringLiteral("Stage");
+        gProjectType = 0;
+        CreateProjectFromWizard();
+        for (forms::Form* f : forms::Forms::Loaded())
+            if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
+        FlushDeletes();
+        {
+            PromptScript p;
+            p.FileSave(docs_->File(QStringLiteral("Base.tav")));
+            SaveProjectAsCommand();
+        }
+        ResetProjectState();
+    }
+    static void TearDownTestSuite() {
+        UnloadWizardPages();
+        ResetProjectState();
+        delete docs_;
+        delete app_;
+        docs_ = nullptr;
+        app_ = nullptr;
+    }
+    static void Point() {
+        gAppPath = app_->Path() + QLatin1Char('/');
+        gTemplatePath = app_->File(QStringLiteral("mt_kpx.mdb"));
+        gAppTitle = QStringLiteral("Korvan TAVINOR");
+        gWorkDir = docs_->Path() + QStringLiteral("/work/");
+        QDir().mkpath(gWorkDir);
+        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        mdiStart::SetEndProgram([] {});
+    }
+
+    void SetUp() override {
+        if (!QFileInfo::exists(docs_->File(QStringLiteral("Base.tav")))) GTEST_SKIP() << "the build made no data files";
+        Point();
+        ASSERT_NE(mdiStart::Get(), nullptr);
+        ResetProjectState();
+    }
+    void TearDown() override {
+        jet::ClearFault();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+        ui::SetMousePointer(ui::vbDefault);
+    }
+
+    // A fresh copy of the project, prepared for the row and saved, with the row's window open.
+    forms::Form* OpenCase(const WriterRow& row, const QString& folder) {
+        const QString file = folder + QStringLiteral("/Case.tav");
+        QFile::remove(file);
+        if (!QFile::copy(docs_->File(QStringLiteral("Base.tav")), file)) return nullptr;
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (OpenProjectFile(file) != OpenOutcome::Opened) return nullptr;
+        if (row.prepare) row.prepare();
+        {
+            PromptScript none;
+            if (!SaveProjectCommand()) return nullptr;
+        }
+        forms::Form* f = row.open();
+        if (f) f->Form_Activate();
+        return f;
+    }
+
+    // The refusal was told once, in words, with the engine's reason.
+    static void ToldOnce(const PromptScript& script, const char* told) {
+        int times = 0;
+        for (const ui::Prompt& p : script.Seen())
+            if (p.text.contains(QLatin1String(told))) {
+                ++times;
+                EXPECT_TRUE(p.text.contains(kDiskFull)) << "without the engine's reason: " << p.text.toStdString();
+            }
+        EXPECT_EQ(times, 1) << "the refusal was told " << times << " times";
+    }
+
+    // The window still shows the edit, the project is unsaved and the file lacks the edit.
+    void Kept(const WriterRow& row, const QPointer<forms::Form>& f, const QString& file) {
+        EXPECT_TRUE(Shown(f)) << "the window is gone";
+        if (f) {
+            EXPECT_TRUE(row.shows(f)) << "the window no longer shows the edit";
+        }
+        EXPECT_EQ(gSaved, vb::False) << "the project counts as saved";
+        EXPECT_FALSE(gWorkCopyPath.isEmpty()) << "the project was closed";
+        EXPECT_FALSE(row.landed(file)) << "the refused edit is in the file";
+        EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
+    }
+
+    // Once the disk has room, File > Save lands the edit.
+    void SaveLands(const std::function<bool(const QString&)>& landed) {
+        {
+            PromptScript none;
+            mdiStart::Get()->RunCommand(QStringLiteral("fSave"));
+        }
+        EXPECT_EQ(gSaved, vb::True) << "the save after the disk was freed";
+        EXPECT_TRUE(landed(gProjectPath)) << "the edit is not in " << gProjectPath.toStdString();
+    }
+
+    static void RefuseWrites() { jet::InjectFault({.statement = 1, .persistent = true, .sparesCompaction = true}); }
+
+    void OwnPathCase(const WriterRow& row, const OwnPath& path, bool stores) {
+        SCOPED_TRACE(path.name);
+        TempDir folder;
+        QPointer<forms::Form> f(OpenCase(row, folder.Path()));
+        ASSERT_TRUE(f) << "the window did not open";
+        row.edit(f);
+        ASSERT_TRUE(row.shows(f)) << "the edit did not take";
+        const QString file = gProjectPath;
+        RefuseWrites();
+        {
+            PromptScript script;
+            if (stores) script.MsgBox(QLatin1String(row.told));
+            path.take(f);
+            if (stores) ToldOnce(script, row.told);
+        }
+        if (stores) {
+            EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "nothing was written";
+        }
+        Kept(row, f, file);
+        jet::ClearFault();
+        if (f && stores) {
+            // The same path again stores it.
+            PromptScript none;
+            path.take(f);
+            EXPECT_TRUE(row.landed(gWorkCopyPath)) << "the same path did not store it once the disk had room";
+        }
+        SaveLands(row.landed);
+    }
+
+    void FilePathCase(const WriterRow& row, FilePath path) {
+        SCOPED_TRACE(FilePathName(path));
+        TempDir folder;
+        QPointer<forms::Form> f(OpenCase(row, folder.Path()));
+        ASSERT_TRUE(f) << "the window did not open";
+        row.edit(f);
+        ASSERT_TRUE(row.shows(f)) << "the edit did not take";
+        QString file = gProjectPath;
+        RefuseWrites();
+        {
+            PromptScript script;
+            switch (path) {
+            case FilePath::Save:
+                script.MsgBox(QLatin1String(row.told));
+                mdiStart::Get()->RunCommand(QStringLiteral("fSave"));
+                break;
+            case FilePath::SaveAs:
+                file = folder.File(QStringLiteral("Other.tav"));
+                script.FileSave(file).MsgBox(QLatin1String(row.told));
+                mdiStart::Get()->RunCommand(QStringLiteral("fSaveAs"));
+                EXPECT_EQ(gProjectPath, file) << "the project file written is not the project's file";
+                break;
+            case FilePath::ExitYes:
+                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
+                mdiStart::Get()->RunCommand(QStringLiteral("fExit"));
+                break;
+            case FilePath::NewYes: {
+                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
+                // Should the wizard come up all the same, it goes again at once.
+                bool wizard = false;
+                QTimer guard;
+                QObject::connect(&guard, &QTimer::timeout, [&] {
+                    if (forms::Form* w = forms::Forms::Find(QStringLiteral("frmWhiz1")); w && w->isVisible()) {
+                        wizard = true;
+                        forms::Forms::Unload(w);
+                    }
+                });
+                guard.start(0);
+                mdiStart::Get()->RunCommand(QStringLiteral("fNew"));
+                EXPECT_FALSE(wizard) << "a new project was begun over the refused edit";
+                break;
+            }
+            case FilePath::OpenYes:
+                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
+                mdiStart::Get()->RunCommand(QStringLiteral("fOpen"));
+                break;
+            }
+            ToldOnce(script, row.told);
+        }
+        EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "nothing was written";
+        Kept(row, f, file);
+        jet::ClearFault();
+        SaveLands(row.landed);
+    }
+
+    void AtOnceCase(const WriterRow& row, const AtOnce& control) {
+        SCOPED_TRACE(control.name);
+        TempDir folder;
+        QPointer<forms::Form> f(OpenCase(row, folder.Path()));
+        ASSERT_TRUE(f) << "the window did not open";
+        const QString file = gProjectPath;
+        RefuseWrites();
+        {
+            PromptScript script;
+            script.MsgBox(QLatin1String(control.told));
+            control.choose(f, 1);
+            ToldOnce(script, control.told);
+        }
+        EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "nothing was written";
+        EXPECT_TRUE(Shown(f)) << "the window is gone";
+        if (f) {
+            if (control.keeps) {
+                EXPECT_TRUE(control.shows(f, 1)) << "the refused choice is not shown for the next save";
+            } else {
+                EXPECT_FALSE(control.shows(f, 1)) << "the refused choice is shown as if stored";
+            }
+        }
+        EXPECT_EQ(gSaved, vb::False) << "the project counts as saved";
+        EXPECT_FALSE(control.landed(gWorkCopyPath, 1));
+        EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
+        jet::ClearFault();
+        if (control.keeps) {
+            SaveLands([&](const QString& path) { return control.landed(path, 1); });
+        } else {
+            // Chosen again once the disk has room, it is stored.
+            {
+                PromptScript none;
+                control.choose(f, 1);
+            }
+            EXPECT_TRUE(control.shows(f, 1));
+            SaveLands([&](const QString& path) { return control.landed(path, 1); });
+        }
+        (void)file;
+    }
+
+    static TempProgramFolder* app_;
+    static TempDir* docs_;
+};
+
+TempProgramFolder* EditorRefusals::app_ = nullptr;
+TempDir* EditorRefusals::docs_ = nullptr;
+
+TEST_P(EditorRefusals, ARefusedWriteIsToldKeptAndStoredLater) {
+    const WriterRow& row = Rows()[GetParam()];
+    SCOPED_TRACE(row.form);
+    if (row.edit) {
+        for (const OwnPath& p : row.stores) {
+            OwnPathCase(row, p, true);
+            forms::Forms::DestroyAll();
+            FlushDeletes();
+            ResetProjectState();
+        }
+        for (const OwnPath& p : row.keeps) {
+            OwnPathCase(row, p, false);
+            forms::Forms::DestroyAll();
+            FlushDeletes();
+            ResetProjectState();
+        }
+        if (!row.modal) {
+            for (FilePath p : {FilePath::Save, FilePath::SaveAs, FilePath::ExitYes, FilePath::NewYes, FilePath::OpenYes}) {
+                FilePathCase(row, p);
+                forms::Forms::DestroyAll();
+                FlushDeletes();
+                ResetProjectState();
+            }
+        }
+    }
+    for (const AtOnce& c : row.atOnce) {
+        AtOnceCase(row, c);
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+    }
+}
+
+std::string RowName(const ::testing::TestParamInfo<size_t>& info) { return Rows()[info.param].form; }
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditorRefusals, ::testing::Range<size_t>(0, Rows().size()), RowName);
+
+}  // namespace
