@@ -2,6 +2,7 @@
 
 #include "platform/textcap.h"
 #include "platform/ui.h"
+#include "project/ProjectGlobals.h"
 #include "platform/vb.h"
 
 #include <QApplication>
@@ -90,7 +91,8 @@ bool GridModel::WriteRow(int row, const std::map<QString, QVariant>& values) {
                 }
                 if (row < int(rows_.size())) continue;
             }
-            ui::MsgBox(e.Description(), ui::vbOKOnly + ui::vbExclamation);
+            // Said in words, and the project counts as unsaved; the cell shows the stored value again.
+            ShowRefusal(QStringLiteral("The change was not stored"), e);
             return false;
         }
         break;

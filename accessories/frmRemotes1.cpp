@@ -646,18 +646,29 @@ void frmRemotes1::RebindPage(int page) {
 }
 
 void frmRemotes1::cmdDone_Click() {
+    BeginUserAction();
+    const int failures = WriteFailures();
     CommitPendingEdits();
+    if (WriteFailures() != failures) return;  // a cell the project refused (told) keeps the window
     Hide();
 }
 
 void frmRemotes1::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
-    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+    if (unloadMode != forms::vbFormControlMenu) return;
+    cmdDone_Click();
+    if (!isHidden()) cancel = 1;
 }
 
 void frmRemotes1::Form_Unload(int& cancel) {
-    // What is typed in a cell goes into the working copy before the window lets go of it.
+    // What is typed in a cell goes into the working copy before the window lets go of it; a cell
+    // the project refused keeps a window the user closes.
+    const int failures = WriteFailures();
     CommitPendingEdits();
+    if (EditorUnloadCancel(WriteFailures() != failures) && !gKeepFormsOpen) {
+        cancel = 1;
+        return;
+    }
     cmbFunction->hide();
     cmbIntFunction->hide();
     Cmbzones->hide();

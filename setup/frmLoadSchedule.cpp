@@ -355,10 +355,11 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         if (!followingSuppressed_) FollowPanel();
     });
     connect(panels_, &PanelGridModel::countPicked, this, &frmLoadSchedule::CountPicked);
-    // A cell write the database refuses is said, not dropped: the grid shows the stored value again.
+    // A cell write the database refuses is said, not dropped: the grid shows the stored value again
+    // and the project counts as unsaved.
     for (jet::RecordsetModel* source : {panelsSource_, dimmersSource_})
-        connect(source, &jet::RecordsetModel::editFailed, this, [](int, const QString& description) {
-            ui::MsgBox(RefusedEditText(description), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        connect(source, &jet::RecordsetModel::editFailed, this, [](int number, const QString& description) {
+            ShowRefusal(QStringLiteral("The change was not stored"), vb::Error(number, description));
         });
     connect(dimmers_, &DimmerGridModel::unitPicked, this, &frmLoadSchedule::UnitPicked);
     connect(tdbgridDimmers->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmLoadSchedule::DimmerRowColChange);
@@ -609,9 +610,24 @@ void frmLoadSchedule::Form_Deactivate() {
     panelDelegate_->CommitOpenEditor();
 }
 
-void frmLoadSchedule::Form_Unload(int& cancel) {
+void frmLoadSchedule::WritePendingEdits() {
     dimmerDelegate_->CommitOpenEditor();
     panelDelegate_->CommitOpenEditor();
+}
+
+void frmLoadSchedule::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) BeginUserAction();
+}
+
+void frmLoadSchedule::Form_Unload(int& cancel) {
+    const int failures = WriteFailures();
+    WritePendingEdits();
+    // A cell the project refused (it shows the stored value again) keeps the window for another try.
+    if (EditorUnloadCancel(WriteFailures() != failures) && !gKeepFormsOpen) {
+        cancel = 1;
+        return;
+    }
     try {
         dataDimmers->Close();
         dataPanels->Close();
@@ -632,8 +648,7 @@ void frmLoadSchedule::RestorePanelPosition() {
 }
 
 void frmLoadSchedule::cmdDone_Click() {
-    dimmerDelegate_->CommitOpenEditor();
-    panelDelegate_->CommitOpenEditor();
+    BeginUserAction();
     forms::Forms::Unload(this);
 }
 
@@ -652,7 +667,7 @@ void frmLoadSchedule::cmdAddPanel_Click() {
             OpenPanels(n);
         }
     } catch (const vb::Error& e) {
-        ui::MsgBox(QStringLiteral("The panel could not be added: ") + e.Description(), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        ShowRefusal(QStringLiteral("The panel could not be added"), e);
     }
     busy_ = false;
 }
@@ -669,7 +684,7 @@ void frmLoadSchedule::CountPicked(int row, int count) {
         });
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
-        Report(e);
+        ShowWriteFailure(QStringLiteral("The panel's circuit count"), e);
     }
     ui::SetMousePointer(ui::vbDefault);
     OpenGlobalCursors();
@@ -685,7 +700,7 @@ void frmLoadSchedule::DeleteCurrentPanel() {
     try {
         DeletePanelAndCircuits(gProjectDB, CellNumber(text));
     } catch (const vb::Error& e) {
-        Report(e);
+        ShowRefusal(QStringLiteral("The panel could not be deleted"), e);
     }
     RefreshAfterDelete();
 }
@@ -701,12 +716,14 @@ void frmLoadSchedule::UnitPicked(int row, int unit) {
     const int dimmer = CurrentCircuit(row);
     const int col = tdbgridDimmers->selectionModel()->currentIndex().column();
     bool hasZones = false;
+    bool stored = true;
     try {
         hasZones = AssignCircuitUnit(gProjectDB, gCurrentPanelAddress, dimmer, unit);
     } catch (const vb::Error& e) {
-        Report(e);
+        stored = false;
+        ShowWriteFailure(QStringLiteral("The circuit's control unit"), e);
     }
-    if (!hasZones) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+    if (stored && !hasZones) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
     QTimer::singleShot(0, this, [this, row, col] { OpenDimmers(row, col < 0 ? dcUnit : col); });
 }
 
@@ -778,7 +795,7 @@ void frmLoadSchedule::ZonePicked(int index) {
     try {
         AssignCircuitZone(gProjectDB, gCurrentPanelAddress, CurrentCircuit(c.row()), Cmbzones->itemData(index).toInt());
     } catch (const vb::Error& e) {
-        Report(e);
+        ShowWriteFailure(QStringLiteral("The circuit's zone"), e);
     }
     const int row = c.row(), col = c.column();
     OpenDimmers(row, col);

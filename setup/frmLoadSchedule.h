@@ -80,10 +80,13 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
 
     void cmdAddPanel_Click();
     void cmdDone_Click();
+    // Writes the cell being typed (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
     // After a save: the grids and gPanelCursor back on the panel at gCurrentPanelAddress.
     Q_INVOKABLE void RestorePanelPosition();
     // Deleting the current panel from the panel grid (after the question).

@@ -130,14 +130,19 @@ struct OwnPath {
     std::function<void(forms::Form*)> take;
 };
 
-// A control that writes the user's choice at once.
+// A control that writes the user's choice at once (a dialog's OK that writes belongs here too).
 struct AtOnce {
-    const char* name;
-    std::function<void(forms::Form*, int v)> choose;  // choice v (1, then 2 once the disk has room)
-    std::function<bool(forms::Form*, int v)> shows;   // the window shows choice v
-    std::function<bool(const QString& file, int v)> landed;
-    const char* told;
-    bool keeps = false;  // a refused choice stays shown and the next save stores it (else the stored one shows again)
+    const char* name = "";
+    std::function<void(forms::Form*)> choose{};
+    std::function<bool(forms::Form*)> shows{};  // the window shows the choice
+    std::function<bool(const QString& file)> landed{};
+    const char* told = "";
+    // A refused choice stays shown and what `retry` does stores it (else the stored value shows
+    // again and choosing again stores it).
+    bool keeps = false;
+    std::function<void(forms::Form*)> retry{};   // once the disk has room (default: choose again)
+    std::function<void(PromptScript&)> asks{};  // the questions the choice asks before it writes
+    const char* says = nullptr;                 // what a choice stored says ("" any text)
 };
 
 struct WriterRow {
@@ -196,6 +201,17 @@ OwnPath SwitchPath() {
             }};
 }
 
+// A cell of a grid written as the grid's editor writes it, and read as the grid shows it.
+void SetCell(forms::Form* f, const char* grid, int row, int column, const QVariant& value) {
+    auto* view = f->findChild<QTableView*>(QLatin1String(grid));
+    ASSERT_TRUE(view) << grid;
+    view->model()->setData(view->model()->index(row, column), value, Qt::EditRole);
+}
+QString CellText(forms::Form* f, const char* grid, int row, int column) {
+    auto* view = f->findChild<QTableView*>(QLatin1String(grid));
+    return view ? view->model()->index(row, column).data(Qt::DisplayRole).toString() : QString();
+}
+
 int CellOfDay(frmYearView* year, int position, int day) {
     for (int i = 0; i < 42; ++i)
         if (year->Cell(position, i)->shown && year->Cell(position, i)->text().toInt() == day) return i;
@@ -227,6 +243,8 @@ QVariant PresetOfSceneOne(const QString& file, int zone) {
 const std::vector<WriterRow>& Rows() {
     static int shownLevel = -1;  // the scene editor's first zone after the edit
     static int month = 0;        // the calendar's month edited
+    static int unitType = 0;     // unit 1's model as the project holds it
+    static int accessoryAddress = 0;
     static const std::vector<WriterRow> rows = {
         {.form = "frmProjInfo",
          .open = [] { return RunAndFind("vProjInfo", "frmProjInfo"); },
@@ -270,11 +288,11 @@ const std::vector<WriterRow>& Rows() {
          .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Latitude FROM Cities")) == 125; },
          .told = "location",
          .stores = {Done(), CloseBoxPath(), SwitchPath()},
-         .atOnce = {{"the daylight-saving shift",
-                     [](forms::Form* f, int v) { Choose(As<frmLocation>(f)->Combo1, v + 1); },
-                     [](forms::Form* f, int v) { return As<frmLocation>(f)->Combo1->currentIndex() == v + 1; },
-                     [](const QString& file, int v) { return FileInt(file, QStringLiteral("SELECT DLS_DeltaTime FROM Cities")) == 30 * (v + 1); },
-                     "The daylight-saving time shift"}}},
+         .atOnce = {{.name = "the daylight-saving shift",
+                     .choose = [](forms::Form* f) { Choose(As<frmLocation>(f)->Combo1, 2); },
+                     .shows = [](forms::Form* f) { return As<frmLocation>(f)->Combo1->currentIndex() == 2; },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT DLS_DeltaTime FROM Cities")) == 60; },
+                     .told = "The daylight-saving time shift"}}},
         {.form = "frmSSQ",
          .open = [] { return RunAndFind("tSuperSEQ", "frmSSQ"); },
          .edit = [](forms::Form* f) {
@@ -292,13 +310,11 @@ const std::vector<WriterRow>& Rows() {
          },
          .told = "The super sequence",
          .stores = {Done(), CloseBoxPath(), SwitchPath()},
-         .atOnce = {{"the run mode",
-                     [](forms::Form* f, int v) { As<frmSSQ>(f)->opt_LoopOpt[v % 2]->click(); },
-                     [](forms::Form* f, int v) { return As<frmSSQ>(f)->opt_LoopOpt[v % 2]->isChecked(); },
-                     [](const QString& file, int v) {
-                         return FileInt(file, QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")) == (v % 2 == 1 ? 238 : 255);
-                     },
-                     "The super sequence's run mode"}}},
+         .atOnce = {{.name = "the run mode",
+                     .choose = [](forms::Form* f) { As<frmSSQ>(f)->opt_LoopOpt[1]->click(); },
+                     .shows = [](forms::Form* f) { return As<frmSSQ>(f)->opt_LoopOpt[1]->isChecked(); },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")) == 238; },
+                     .told = "The super sequence's run mode"}}},
         {.form = "WSControl",
          .open = [] { return RunAndFind("tWallstation", "WSControl"); },
          .edit = [](forms::Form* f) { Choose(As<WSControl>(f)->Combo_SQ, 3); },
@@ -309,11 +325,13 @@ const std::vector<WriterRow>& Rows() {
          .keeps = {SwitchPath()}},
         {.form = "frmWeekmap",
          .open = [] { return RunAndFind("tWeekmap", "frmWeekmap"); },
-         .atOnce = {{"a day's schedule",
-                     [](forms::Form* f, int v) { As<frmWeekmap>(f)->DayOpt[1][static_cast<size_t>(v + 1)]->click(); },
-                     [](forms::Form* f, int v) { return As<frmWeekmap>(f)->DayOpt[1][static_cast<size_t>(v + 1)]->isChecked(); },
-                     [](const QString& file, int v) { return FileInt(file, QStringLiteral("SELECT MONDAY FROM WeekMap")) == v + 1; },
-                     "The weekday and weekend setting", true}}},
+         .atOnce = {{.name = "a day's schedule",
+                     .choose = [](forms::Form* f) { As<frmWeekmap>(f)->DayOpt[1][3]->click(); },
+                     .shows = [](forms::Form* f) { return As<frmWeekmap>(f)->DayOpt[1][3]->isChecked(); },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT MONDAY FROM WeekMap")) == 3; },
+                     .told = "The weekday and weekend setting",
+                     .keeps = true,
+                     .retry = [](forms::Form*) {}}}},  // the next save stores it
         {.form = "frmYearView",
          .open = [] { return RunAndFind("tCalendar", "frmYearView"); },
          .edit = [](forms::Form* f) {
@@ -395,6 +413,168 @@ const std::vector<WriterRow>& Rows() {
          .told = "Error - 3035(",
          // (Leaving the window stores nothing; coming back stores the page shown.)
          .stores = {Done(), CloseBoxPath(), SwitchPath(), {"another scene", [](forms::Form* f) { As<frmKRVN>(f)->cmdScene_Click(1); }}}},
+        {.form = "frmMains",
+         .prepare = [] {
+             gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = (SELECT Type FROM Units WHERE ID = 1), Available = -1, "
+                                               "Address = '2', Name = 'Hall' WHERE ID = 2"));
+             unitType = vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Type FROM Units WHERE ID = 1")));
+         },
+         .open = [] { return RunAndFind("sAddUnits", "frmMains"); },
+         // A model with fewer zones: written at once; the unit's zones and scenes follow when the
+         // window is left.
+         .edit = [](forms::Form* f) {
+             auto* w = As<frmMains>(f);
+             w->Model()->setData(w->Model()->index(0, ucType), unitType / 100 * 100 + 3, Qt::EditRole);
+         },
+         .shows = [](forms::Form* f) { return As<frmMains>(f)->Model()->TypeAt(0) == unitType / 100 * 100 + 3; },
+         .landed = [](const QString& file) {
+             return FileInt(file, QStringLiteral("SELECT Type FROM Units WHERE ID = 1")) == unitType / 100 * 100 + 3 &&
+                    FileInt(file, QStringLiteral("SELECT Count(*) FROM Zones WHERE UnitID = 1")) == 3;
+         },
+         .told = "The zones and scenes of the control units whose model changed",
+         .stores = {Done(), CloseBoxPath(), SwitchPath()},
+         .atOnce = {{.name = "a talks-to cell",
+                     .choose = [](forms::Form* f) {
+                         auto* w = As<frmMains>(f);
+                         w->tdbgridMains->selectionModel()->setCurrentIndex(w->Model()->index(0, ucName), QItemSelectionModel::ClearAndSelect);
+                         w->tdbgridMains->selectionModel()->setCurrentIndex(w->Model()->index(0, ucTalks1 + 1), QItemSelectionModel::ClearAndSelect);
+                     },
+                     .shows = [](forms::Form* f) {
+                         auto* w = As<frmMains>(f);
+                         return w->Model()->index(0, ucTalks1 + 1).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                     },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT ID2 FROM Units WHERE ID = 1")) != 0; },
+                     .told = "The talks-to setting"},
+                    {.name = "a name cell",
+                     .choose = [](forms::Form* f) {
+                         auto* w = As<frmMains>(f);
+                         w->Model()->setData(w->Model()->index(0, ucName), QStringLiteral("Foyer"), Qt::EditRole);
+                     },
+                     .shows = [](forms::Form* f) {
+                         auto* w = As<frmMains>(f);
+                         return w->Model()->index(0, ucName).data(Qt::DisplayRole).toString() == QLatin1String("Foyer");
+                     },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")) == QStringLiteral("Foyer"); },
+                     .told = "The change was not stored"},
+                    {.name = "a model picked",
+                     .choose = [](forms::Form* f) {
+                         auto* w = As<frmMains>(f);
+                         w->Model()->setData(w->Model()->index(0, ucType), unitType / 100 * 100 + 3, Qt::EditRole);
+                     },
+                     .shows = [](forms::Form* f) { return As<frmMains>(f)->Model()->TypeAt(0) == unitType / 100 * 100 + 3; },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Type FROM Units WHERE ID = 1")) == unitType / 100 * 100 + 3; },
+                     .told = "The control unit's model"}}},
+        {.form = "frmSystem",
+         .prepare = [] {
+             gProjectDB.Execute(QStringLiteral("UPDATE SysData SET FileType = 'ORB'"));
+             gProjectType = 2;
+         },
+         .open = [] { return RunAndFind("sAddUnits", "frmSystem"); },
+         .atOnce = {{.name = "a name cell",
+                     .choose = [](forms::Form* f) {
+                         auto* w = As<frmSystem>(f);
+                         w->Model()->setData(w->Model()->index(0, ucName), QStringLiteral("Clock"), Qt::EditRole);
+                     },
+                     .shows = [](forms::Form* f) {
+                         auto* w = As<frmSystem>(f);
+                         return w->Model()->index(0, ucName).data(Qt::DisplayRole).toString() == QLatin1String("Clock");
+                     },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")) == QStringLiteral("Clock"); },
+                     .told = "The change was not stored"}}},
+        {.form = "frmLoadSchedule",
+         .prepare = [] {
+             WorkspaceTransaction trans;
+             AddPanel(gProjectDB, 1);
+             trans.Commit();
+         },
+         .open = [] { return RunAndFind("sProgramDim", "frmLoadSchedule"); },
+         .atOnce = {{.name = "a panel's name",
+                     .choose = [](forms::Form* f) { SetCell(f, "tdbgridPanels", 0, 1, QStringLiteral("Stage left")); },
+                     .shows = [](forms::Form* f) { return CellText(f, "tdbgridPanels", 0, 1) == QLatin1String("Stage left"); },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT PanelName FROM Panels WHERE Address = 1")) == QStringLiteral("Stage left"); },
+                     .told = "The change was not stored"},
+                    {.name = "a circuit's name",
+                     .choose = [](forms::Form* f) { SetCell(f, "tdbgridDimmers", 0, dcCircuitName, QStringLiteral("Pipe")); },
+                     .shows = [](forms::Form* f) { return CellText(f, "tdbgridDimmers", 0, dcCircuitName) == QLatin1String("Pipe"); },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT CircuitName FROM Dimmers WHERE Panel = 1 AND Dimmer = 1")) == QStringLiteral("Pipe"); },
+                     .told = "The change was not stored"},
+                    {.name = "Add Panel",
+                     .choose = [](forms::Form* f) { Click(f, "cmdAddPanel"); },
+                     .shows = [](forms::Form* f) { return f->findChild<QTableView*>(QStringLiteral("tdbgridPanels"))->model()->rowCount() == 2; },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Count(*) FROM Panels")) == 2; },
+                     .told = "The panel could not be added"}}},
+        {.form = "frmRemotes1",
+         .open = [] {
+             auto* w = As<frmRemotes1>(RunAndFind("sAddRemotes", "frmRemotes1"));
+             if (w) accessoryAddress = vb::NzInt(w->remotesModel()->Stored(0, QStringLiteral("Address")));
+             return static_cast<forms::Form*>(w);
+         },
+         .atOnce = {{.name = "a description",
+                     .choose = [](forms::Form* f) { As<frmRemotes1>(f)->remotesModel()->setData(As<frmRemotes1>(f)->remotesModel()->index(0, 3), QStringLiteral("Door"), Qt::EditRole); },
+                     .shows = [](forms::Form* f) { return As<frmRemotes1>(f)->remotesModel()->index(0, 3).data(Qt::DisplayRole).toString() == QLatin1String("Door"); },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Accessories WHERE Address = %1").arg(accessoryAddress)) == QStringLiteral("Door"); },
+                     .told = "The change was not stored"},
+                    {.name = "a description typed, then Done",
+                     .choose = [](forms::Form* f) {
+                         auto* w = As<frmRemotes1>(f);
+                         const QModelIndex cell = w->remotesModel()->index(0, 3);
+                         w->tdbgridRemotes->setCurrentIndex(cell);
+                         w->tdbgridRemotes->edit(cell);
+                         if (auto* box = qobject_cast<QLineEdit*>(w->tdbgridRemotes->indexWidget(cell))) box->setText(QStringLiteral("Desk"));
+                         Click(f, "cmdDone");
+                     },
+                     .shows = [](forms::Form* f) { return As<frmRemotes1>(f)->remotesModel()->index(0, 3).data(Qt::DisplayRole).toString() == QLatin1String("Desk"); },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Accessories WHERE Address = %1").arg(accessoryAddress)) == QStringLiteral("Desk"); },
+                     .told = "The change was not stored"}}},
+        {.form = "frmCopyScene",
+         .prepare = [] {
+             gProjectDB.Execute(QStringLiteral("UPDATE Scenes SET Fade = 37 WHERE UnitID = 1 AND Scene = 1"));
+             gProjectDB.Execute(QStringLiteral("UPDATE Scenes SET Fade = 2 WHERE UnitID = 1 AND Scene = 2"));
+         },
+         .open = [] {
+             if (!RunAndFind("sProgram", "frmKRVN")) return static_cast<forms::Form*>(nullptr);
+             auto* d = forms::Forms::Get<frmCopyScene>(QStringLiteral("frmCopyScene"));
+             if (!d) return static_cast<forms::Form*>(nullptr);
+             d->Prepare(0);
+             d->Show();  // (its owner shows it modal)
+             return static_cast<forms::Form*>(d);
+         },
+         .modal = true,
+         .atOnce = {{.name = "Done with a scene chosen",
+                     .choose = [](forms::Form* f) {
+                         auto* d = As<frmCopyScene>(f);
+                         for (int i = 0; i < d->listScenes->count(); ++i)
+                             if (d->listScenes->item(i)->text().startsWith(QLatin1String("2)"))) d->listScenes->item(i)->setSelected(true);
+                         Click(f, "cmdDone");
+                     },
+                     .shows = [](forms::Form* f) { return !As<frmCopyScene>(f)->listScenes->selectedItems().isEmpty(); },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Fade FROM Scenes WHERE UnitID = 1 AND Scene = 2")) == 37; },
+                     .told = "could not be copied",
+                     .keeps = true,
+                     .retry = [](forms::Form* f) { Click(f, "cmdDone"); },
+                     .says = ""}}},
+        {.form = "frmSchCopy",
+         .prepare = [] { EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 420, 0, 3, 1}, {2, 1, 480, 0, 5, 1}}); },
+         .open = [] {
+             auto* d = forms::Forms::Get<frmSchCopy>(QStringLiteral("frmSchCopy"));
+             if (d) d->Show();  // (the schedule editor shows it modal)
+             return static_cast<forms::Form*>(d);
+         },
+         .modal = true,
+         .atOnce = {{.name = "a schedule dropped on another",
+                     .choose = [](forms::Form* f) {
+                         auto* d = As<frmSchCopy>(f);
+                         for (int i = 0; i < d->listCopyTo->count(); ++i)
+                             if (d->listCopyTo->item(i)->data(Qt::UserRole).toInt() == 2) d->listCopyTo->setCurrentRow(i);
+                         d->listCopyTo_DragDrop(1, QStringLiteral("Weekday"));
+                     },
+                     .shows = [](forms::Form* f) { return As<frmSchCopy>(f)->listCopyTo->currentItem() != nullptr; },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = 2 AND [Time] IN (420, 480)")) == 2; },
+                     .told = "The events could not be copied",
+                     .keeps = true,
+                     .retry = [](forms::Form* f) { As<frmSchCopy>(f)->listCopyTo_DragDrop(1, QStringLiteral("Weekday")); },
+                     .asks = [](PromptScript& p) { p.MsgBox(QStringLiteral("?"), ui::vbYes); },
+                     .says = "Event Copy Complete"}}},
     };
     return rows;
 }
@@ -687,39 +867,39 @@ protected:
         TempDir folder;
         QPointer<forms::Form> f(OpenCase(row, folder.Path()));
         ASSERT_TRUE(f) << "the window did not open";
-        const QString file = gProjectPath;
         RefuseWrites();
         {
             PromptScript script;
+            if (control.asks) control.asks(script);
             script.MsgBox(QLatin1String(control.told));
-            control.choose(f, 1);
+            control.choose(f);
             ToldOnce(script, control.told);
         }
         EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "nothing was written";
         EXPECT_TRUE(Shown(f)) << "the window is gone";
         if (f) {
             if (control.keeps) {
-                EXPECT_TRUE(control.shows(f, 1)) << "the refused choice is not shown for the next save";
+                EXPECT_TRUE(control.shows(f)) << "the refused choice is not kept for the next try";
             } else {
-                EXPECT_FALSE(control.shows(f, 1)) << "the refused choice is shown as if stored";
+                EXPECT_FALSE(control.shows(f)) << "the refused choice is shown as if stored";
             }
         }
         EXPECT_EQ(gSaved, vb::False) << "the project counts as saved";
-        EXPECT_FALSE(control.landed(gWorkCopyPath, 1));
+        EXPECT_FALSE(control.landed(gWorkCopyPath));
         EXPECT_EQ(jet::Workspace::Default().TransactionDepth(), 0);
         jet::ClearFault();
-        if (control.keeps) {
-            SaveLands([&](const QString& path) { return control.landed(path, 1); });
-        } else {
-            // Chosen again once the disk has room, it is stored.
-            {
-                PromptScript none;
-                control.choose(f, 1);
-            }
-            EXPECT_TRUE(control.shows(f, 1));
-            SaveLands([&](const QString& path) { return control.landed(path, 1); });
+        // Once the disk has room the choice is stored: made again, or kept and stored by what follows.
+        if (f) {
+            PromptScript script;
+            if (control.asks) control.asks(script);
+            if (control.says) script.MsgBox(QLatin1String(control.says));
+            if (control.retry) control.retry(f);
+            else control.choose(f);
         }
-        (void)file;
+        if (Shown(f)) {
+            EXPECT_TRUE(control.shows(f));
+        }
+        SaveLands(control.landed);
     }
 
     static TempProgramFolder* app_;

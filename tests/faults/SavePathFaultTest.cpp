@@ -389,7 +389,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
              f->tdbgridMains->selectionModel()->setCurrentIndex(f->Model()->index(0, ucTalks1 + 1),
                                                                  QItemSelectionModel::ClearAndSelect);
          },
-         "3035- ",
+         "The talks-to setting could not be saved",
          [](forms::Form* form) {
              // Nothing of the failed toggle was kept: the user toggles again, with Space.
              auto* f = static_cast<frmMains*>(form);
