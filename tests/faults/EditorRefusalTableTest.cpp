@@ -653,7 +653,7 @@ TEST(EditorRefusalTable, EveryWindowThatWritesTheProjectHasARow) {
 
 // ---- the paths --------------------------------------------------------------------------------
 
-enum class FilePath { Save, SaveAs, ExitYes, NewYes, OpenYes };
+enum class FilePath { Save, SaveAs, ExitYes, NewYes, OpenYes, OnlineYes };
 const char* FilePathName(FilePath p) {
     switch (p) {
     case FilePath::Save: return "File > Save";
@@ -661,6 +661,7 @@ const char* FilePathName(FilePath p) {
     case FilePath::ExitYes: return "Exit answered Yes";
     case FilePath::NewYes: return "New answered Yes";
     case FilePath::OpenYes: return "Open answered Yes";
+    case FilePath::OnlineYes: return "Go to Online Mode answered Yes";
     }
     return "";
 }
@@ -818,6 +819,19 @@ protected:
         RefuseWrites();
         {
             PromptScript script;
+            // Should the command go on all the same into a window of its own (the wizard, the
+            // monitor-mode note), that window goes again at once.
+            QString modal;
+            QTimer guard;
+            QObject::connect(&guard, &QTimer::timeout, [&] {
+                for (forms::Form* w : forms::Forms::Loaded())
+                    if (w->IsShownModal() && w->isVisible()) {
+                        modal = w->FormName();
+                        forms::Forms::Unload(w);
+                        return;
+                    }
+            });
+            guard.start(0);
             switch (path) {
             case FilePath::Save:
                 script.MsgBox(QLatin1String(row.told));
@@ -833,27 +847,21 @@ protected:
                 script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
                 mdiStart::Get()->RunCommand(QStringLiteral("fExit"));
                 break;
-            case FilePath::NewYes: {
+            case FilePath::NewYes:
                 script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
-                // Should the wizard come up all the same, it goes again at once.
-                bool wizard = false;
-                QTimer guard;
-                QObject::connect(&guard, &QTimer::timeout, [&] {
-                    if (forms::Form* w = forms::Forms::Find(QStringLiteral("frmWhiz1")); w && w->isVisible()) {
-                        wizard = true;
-                        forms::Forms::Unload(w);
-                    }
-                });
-                guard.start(0);
                 mdiStart::Get()->RunCommand(QStringLiteral("fNew"));
-                EXPECT_FALSE(wizard) << "a new project was begun over the refused edit";
                 break;
-            }
             case FilePath::OpenYes:
                 script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
                 mdiStart::Get()->RunCommand(QStringLiteral("fOpen"));
                 break;
+            case FilePath::OnlineYes:
+                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
+                mdiStart::Get()->RunCommand(QStringLiteral("fMonitorMode_1"));
+                EXPECT_EQ(gOnline, 0) << "the program went online over the refused edit";
+                break;
             }
+            EXPECT_TRUE(modal.isEmpty()) << modal.toStdString() << " came up over the refused edit";
             ToldOnce(script, row.told);
         }
         EXPECT_GE(jet::InjectedFaultsRaised(), 1) << "nothing was written";
@@ -926,7 +934,7 @@ TEST_P(EditorRefusals, ARefusedWriteIsToldKeptAndStoredLater) {
             ResetProjectState();
         }
         if (!row.modal) {
-            for (FilePath p : {FilePath::Save, FilePath::SaveAs, FilePath::ExitYes, FilePath::NewYes, FilePath::OpenYes}) {
+            for (FilePath p : {FilePath::Save, FilePath::SaveAs, FilePath::ExitYes, FilePath::NewYes, FilePath::OpenYes, FilePath::OnlineYes}) {
                 FilePathCase(row, p);
                 forms::Forms::DestroyAll();
                 FlushDeletes();
