@@ -23,6 +23,14 @@ int gUserAction = 0;
 bool gProjectFormsClosing = false;
 }  // namespace
 
+namespace {
+QString EngineText(const vb::Error& error) {
+    QString text = error.Description().trimmed();
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+}  // namespace
+
 void NoteWriteFailure() {
     ++gWriteFailures;
     gSaved = vb::False;
@@ -30,9 +38,11 @@ void NoteWriteFailure() {
 
 void ShowRefusal(const QString& lead, const vb::Error& error) {
     NoteWriteFailure();
-    QString text = error.Description().trimmed();
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    ui::MsgBox(QStringLiteral("%1: %2.").arg(lead, text), ui::vbOKOnly + ui::vbExclamation);
+    ui::MsgBox(QStringLiteral("%1: %2.").arg(lead, EngineText(error)), ui::vbOKOnly + ui::vbExclamation);
+}
+
+void ShowReadFailure(const QString& what, const vb::Error& error) {
+    ui::MsgBox(QStringLiteral("%1 could not be read: %2.").arg(what, EngineText(error)), ui::vbOKOnly + ui::vbExclamation);
 }
 
 void ShowWriteFailure(const QString& what, const vb::Error& error) { ShowRefusal(what + QStringLiteral(" could not be saved"), error); }

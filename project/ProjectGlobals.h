@@ -33,6 +33,10 @@ void ShowWriteFailure(const QString& what, const vb::Error& error);
 void ShowRefusal(const QString& lead, const vb::Error& error);
 int WriteFailures();  // counted since the program started
 
+// A read of the project that failed (rows a window shows, read again after a save): said with the
+// engine's text, "<what> could not be read: <text>". The project is not changed by it.
+void ShowReadFailure(const QString& what, const vb::Error& error);
+
 // What the user asks for at once (a File command, Done, the close box) is one action: a refusal is
 // told once in it, however many of its steps meet it (a File command has the open editors store
 // their edits, and the save asks them again). Switching windows is no action of its own.

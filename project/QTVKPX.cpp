@@ -81,12 +81,36 @@ void Try(F&& step) {
     }
 }
 
+// While a save puts the windows back on their data, a window whose rows cannot be read is said once.
+bool gRebinding = false;
+QStringList gUnreadableTold;
+
+// A window that cannot read its rows says so (its views show none: a failed refresh leaves them
+// empty), unless the working copy itself could not be opened again, which the save said.
+void TellUnreadable(forms::Form* form, const vb::Error& e) {
+    if (gProjectDB.IsNothing() || !gProjectDB.IsOpen()) return;
+    if (gRebinding) {
+        if (gUnreadableTold.contains(form->FormName())) return;
+        gUnreadableTold << form->FormName();
+    }
+    ShowReadFailure(QStringLiteral("The rows of the window \"%1\"").arg(form->Caption()), e);
+}
+
+
 jet::DataControl* Data(forms::Form* form, const char* name) {
     return form ? form->findChild<jet::DataControl*>(QLatin1String(name)) : nullptr;
 }
 
+// Reads a Data control's rows again after a save; one that cannot is said.
 void Refresh(forms::Form* form, const char* name) {
-    if (jet::DataControl* dc = Data(form, name)) Try([&] { dc->Refresh(); });
+    jet::DataControl* dc = Data(form, name);
+    if (!dc) return;
+    try {
+        dc->Refresh();
+    } catch (const vb::Error& e) {
+        TellUnreadable(form, e);
+    } catch (const std::exception&) {
+    }
 }
 
 // Moves a Data control's recordset to the first match; whether it found one is not tested.
@@ -220,8 +244,7 @@ void SetFormDataSources(const QString& formName) {
                     case Op::Refresh: dc->Refresh(); break;
                     }
                 } catch (const vb::Error& e) {
-                    ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly,
-                               AppTitleText());
+                    TellUnreadable(form, e);
                 }
             }
         }
@@ -263,6 +286,8 @@ void RememberOpenForms() {
 }
 
 void RefreshOpenForms() {
+    gRebinding = true;
+    gUnreadableTold.clear();
     // Only forms still loaded are bound again; one that closed for good during the save stays closed.
     for (const QString& name : gOpenFormNames) {
         if (!name.isEmpty() && forms::Forms::IsLoaded(name)) SetFormDataSources(name);
@@ -279,4 +304,5 @@ void RefreshOpenForms() {
         RestoreEditor(name, false);
     }
     if (!last.isEmpty()) RestoreEditor(last, last != active);
+    gRebinding = false;
 }

@@ -961,11 +961,18 @@ frmRefControl::frmRefControl() : forms::Form(QStringLiteral("frmRefControl"), tr
     connect(tdbgridUnits->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UnitRowChange(); });
 }
 
-void frmRefControl::Form_Activate() {
+void frmRefControl::ReadUnits() {
     try {
         dataUnits->Refresh();
-    } catch (const vb::Error&) {
+        unreadable_ = false;
+    } catch (const vb::Error& e) {
+        unreadable_ = true;  // (the grid shows no rows: the failed refresh left no recordset)
+        ShowReadFailure(QStringLiteral("The control units"), e);
     }
+}
+
+void frmRefControl::Form_Activate() {
+    ReadUnits();
     if (tdbgridUnits->model()->rowCount() > 0)
         tdbgridUnits->selectionModel()->setCurrentIndex(tdbgridUnits->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
                                                                                                  QItemSelectionModel::Rows);
@@ -975,10 +982,7 @@ void frmRefControl::Form_Activate() {
 
 void frmRefControl::RestoreData() {
     const QModelIndex was = tdbgridUnits->selectionModel()->currentIndex();
-    try {
-        dataUnits->Refresh();
-    } catch (const vb::Error&) {
-    }
+    ReadUnits();
     const int rows = tdbgridUnits->model()->rowCount();
     if (rows > 0) {
         const int row = was.isValid() ? std::min(was.row(), rows - 1) : 0;
@@ -994,7 +998,8 @@ void frmRefControl::UnitRowChange() {
     dataZones->SetRecordSource(QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 ORDER BY Zone").arg(unit));
     try {
         if (!dataZones->DatabaseName().isEmpty()) dataZones->Refresh();
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        if (!unreadable_) ShowReadFailure(QStringLiteral("The zones of the control unit"), e);
     }
 }
 

@@ -161,9 +161,13 @@ public:
     QTableView* tdbgridZones;
 
 private:
+    // Reads the units again; a read that fails is said with the engine's reason and the grids show no
+    // rows, rather than those of a working copy that is gone.
+    void ReadUnits();
     void UnitRowChange();
     jet::RecordsetModel* unitsSource_;
     jet::RecordsetModel* zonesSource_;
+    bool unreadable_ = false;  // the units could not be read (said): their zones' failure is not said again
 };
 
 void RegisterPanelForms();

@@ -355,6 +355,7 @@ void UnitListForm::Requery() {
     try {
         AllUnits->Refresh();
     } catch (const vb::Error&) {
+        // (The grid shows no rows; the rebinding after a save says why.)
     }
     if (model_->rowCount() > 0) SetCurrent(std::min(row, model_->rowCount() - 1), col);
     suppressRowColChange_ = was;

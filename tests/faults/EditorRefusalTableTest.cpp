@@ -333,7 +333,15 @@ const std::vector<WriterRow>& Rows() {
                      .keeps = true,
                      .retry = [](forms::Form*) {}}}},  // the next save stores it
         {.form = "frmYearView",
-         .open = [] { return RunAndFind("tCalendar", "frmYearView"); },
+         // With a month page open beside it: a refused close keeps the page too.
+         .open = [] {
+             auto* y = As<frmYearView>(RunAndFind("tCalendar", "frmYearView"));
+             if (!y) return static_cast<forms::Form*>(nullptr);
+             y->ssrbnMonth[6]->click();
+             QApplication::processEvents();
+             y->Show();
+             return static_cast<forms::Form*>(y);
+         },
          .edit = [](forms::Form* f) {
              auto* y = As<frmYearView>(f);
              month = y->lblMonth[4]->property("Tag").toString().toInt();
@@ -342,7 +350,7 @@ const std::vector<WriterRow>& Rows() {
          .shows = [](forms::Form* f) {
              auto* y = As<frmYearView>(f);
              const int c = CellOfDay(y, 4, 12);
-             return c >= 0 && y->Cell(4, c)->mark == QLatin1String("3");
+             return c >= 0 && y->Cell(4, c)->mark == QLatin1String("3") && y->Page(6) && !y->Page(6)->IsUnloaded();
          },
          .landed = [](const QString& file) {
              return FileInt(file, QStringLiteral("SELECT Schedule FROM Calendars WHERE Month = %1 AND Day = 12").arg(month)) == 3;

@@ -96,3 +96,21 @@ TEST_F(JetProjectTest, RecordsetModelShowsAndEditsRows) {
     units.Refresh();  // the model follows the control
     EXPECT_EQ(2, model.rowCount());
 }
+
+// A refresh that fails (a query no longer in the file, say) leaves the views bound to the control
+// with no rows, not the rows of the recordset it closed; the failure goes to the caller.
+TEST_F(JetProjectTest, AFailedRefreshLeavesTheBoundViewsEmpty) {
+    jet::DataControl units("AllUnits");
+    units.SetDatabaseName(projectPath_);
+    units.SetRecordSource("UnitsInSystem");
+    units.Refresh();
+    jet::RecordsetModel model(&units);
+    ASSERT_EQ(8, model.rowCount());
+    units.SetRecordSource("SELECT * FROM NoSuchTable");
+    EXPECT_JET_ERROR(3078, units.Refresh());
+    EXPECT_TRUE(units.Recordset().IsNothing());
+    EXPECT_EQ(0, model.rowCount());
+    units.SetRecordSource("UnitsInSystem");
+    units.Refresh();
+    EXPECT_EQ(8, model.rowCount());
+}

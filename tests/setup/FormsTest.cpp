@@ -355,6 +355,67 @@ TEST_F(SetupFormsTest, PanelWindowsBehindAnotherEditorShowTheirRowsAgainAfterASa
     EXPECT_EQ(f->tdbgridDimmers->model()->index(0, dcUnit).data().toString().toStdString(), "A1");
 }
 
+// After a save the reference window beside the panels reads its units again. A read that fails is
+// said with the engine's reason and the grid shows no rows, rather than rows of the working copy the
+// save closed; a save after which they can be read shows them again.
+TEST_F(SetupFormsTest, AReferenceWindowThatCannotReadItsUnitsAgainSaysSo) {
+    PutUnit(1, 6504, {}, QStringLiteral("Stage"));
+    MakeZones(1, 2);
+    AddPanel(gProjectDB, 1);
+    ASSERT_TRUE(Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule")));
+    auto* ref = forms::Forms::Find(QStringLiteral("frmRefControl"));
+    ASSERT_TRUE(ref);
+    auto* units = ref->findChild<QTableView*>(QStringLiteral("tdbgridUnits"));
+    ASSERT_EQ(units->model()->rowCount(), 1);
+
+    const QString query = QStringLiteral("ActiveUnitsInSystem");
+    const QString sql = gProjectDB.GetQueryDef(query).SQL;
+    gProjectDB.DeleteQueryDef(query);
+    gActiveForm = QStringLiteral("frmKRVN");  // another editor in front: only the rows are read again
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The control units could not be read: "));
+        RememberOpenForms();
+        RefreshOpenForms();
+    }
+    EXPECT_EQ(units->model()->rowCount(), 0);
+
+    gProjectDB.CreateQueryDef(query, sql);
+    {
+        PromptScript none;
+        RememberOpenForms();
+        RefreshOpenForms();
+    }
+    ASSERT_EQ(units->model()->rowCount(), 1);
+    EXPECT_EQ(units->model()->index(0, 2).data().toString(), QStringLiteral("Stage"));
+}
+
+// The same for the unit list: rows it cannot read again after a save are said once, in words, and
+// the grid shows none rather than rows of the closed working copy.
+TEST_F(SetupFormsTest, AUnitListThatCannotReadItsRowsAgainSaysSoOnce) {
+    PutUnit(1, 6504, {}, QStringLiteral("Stage"));
+    auto* f = Open<frmMains>(QStringLiteral("frmMains"));
+    ASSERT_TRUE(f);
+    ASSERT_GT(f->Model()->rowCount(), 0);
+    const QString query = QStringLiteral("UnitsInSystem");
+    const QString sql = gProjectDB.GetQueryDef(query).SQL;
+    gProjectDB.DeleteQueryDef(query);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("could not be read: "));
+        RememberOpenForms();
+        RefreshOpenForms();
+    }
+    EXPECT_EQ(f->Model()->rowCount(), 0);
+    gProjectDB.CreateQueryDef(query, sql);
+    {
+        PromptScript none;
+        RememberOpenForms();
+        RefreshOpenForms();
+    }
+    EXPECT_GT(f->Model()->rowCount(), 0);
+}
+
 TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircuits) {
     PutUnit(1, 6504);
     auto* f = Open<frmMains>(QStringLiteral("frmMains"));
