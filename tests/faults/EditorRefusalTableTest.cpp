@@ -510,7 +510,13 @@ const std::vector<WriterRow>& Rows() {
                      .choose = [](forms::Form* f) { Click(f, "cmdAddPanel"); },
                      .shows = [](forms::Form* f) { return f->findChild<QTableView*>(QStringLiteral("tdbgridPanels"))->model()->rowCount() == 2; },
                      .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Count(*) FROM Panels")) == 2; },
-                     .told = "The panel could not be added"}}},
+                     .told = "The panel could not be added"},
+                    {.name = "Edit > Delete of a panel",
+                     .choose = [](forms::Form*) { mdiStart::Get()->RunCommand(QStringLiteral("eEdit_3")); },
+                     .shows = [](forms::Form* f) { return f->findChild<QTableView*>(QStringLiteral("tdbgridPanels"))->model()->rowCount() == 0; },
+                     .landed = [](const QString& file) { return FileInt(file, QStringLiteral("SELECT Count(*) FROM Panels")) == 0; },
+                     .told = "The panel could not be deleted",
+                     .asks = [](PromptScript& p) { p.MsgBox(QStringLiteral("delete this panel"), ui::vbYes); }}}},
         {.form = "frmRemotes1",
          .open = [] {
              auto* w = As<frmRemotes1>(RunAndFind("sAddRemotes", "frmRemotes1"));
