@@ -534,9 +534,7 @@ void frmKRVN::UnitsInSystem_Click() {
     const int unitId = UnitsInSystem->currentData().toInt();
     SaveSceneName();
     if (mZoneNamesChanged) SaveZoneNames();
-    if (mMode == kModeLoadTypes) {
-        SaveZones();
-    } else if (mMode == kModePresets && !gRestoringUnitView && !SaveScene()) {
+    if ((mMode == kModeLoadTypes && !SaveZones()) || (mMode == kModePresets && !gRestoringUnitView && !SaveScene())) {
         // The unit shown stays with its unsaved values, chosen again or not (an activation chooses
         // it again): reading it afresh would put the stored values over them.
         const int back = UnitsInSystem->findData(mShownUnitID);
@@ -760,8 +758,8 @@ void frmKRVN::Cmd_znrange_Click() {
     if (mZoneNamesChanged) SaveZoneNames();
     const int pages = mZoneCount > 16 ? 3 : 2;
     if (mMode == kModePresets || mMode == kModeLoadTypes) {
-        if (mMode == kModePresets) SaveScene();
-        else SaveZones();
+        // A page the project refused stays, with its values, rather than make way for the next.
+        if (!(mMode == kModePresets ? SaveScene() : SaveZones())) return;
         mZonePage = mZonePage >= pages ? 1 : mZonePage + 1;
         MarkPage();
         if (mMode == kModePresets) LoadScenePresets(mSceneID);
@@ -1121,12 +1119,12 @@ void frmKRVN::SetMode(int mode) {
 void frmKRVN::ssribbonMode_MouseDown(int index) {
     if (index == kModeZones) return;
     StopRamp();
-    if (mMode == kModePresets) SaveScene();
-    else if (mMode == kModeLoadTypes) SaveZones();
-    mMode = index;
+    // Values the project refused keep their mode (and the ribbon shows it), rather than be read over.
+    const bool stored = mMode == kModePresets ? SaveScene() : mMode == kModeLoadTypes ? SaveZones() : true;
+    if (stored) mMode = index;
     for (int k = 0; k < 7; ++k)
-        if (k != kModeZones) ssribbonMode[k]->setChecked(k == index);
-    SetMode(mMode);
+        if (k != kModeZones) ssribbonMode[k]->setChecked(k == mMode);
+    if (stored) SetMode(mMode);
 }
 
 void frmKRVN::ZonesRibbon_Click(bool down) {
@@ -1542,7 +1540,8 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
 void frmKRVN::cmdCopy_Click(int index) {
     StopRamp();
     SaveSceneName();
-    SaveScene();
+    // The copy takes the scene as stored: one the project refused is not copied in its stead.
+    if (!SaveScene()) return;
     if (mZoneNamesChanged) SaveZoneNames();
     events::DoEvents();
     forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmCopyScene"));

@@ -420,7 +420,9 @@ const std::vector<WriterRow>& Rows() {
          .landed = [](const QString& file) { return PresetOfSceneOne(file, 1).toInt() == shownLevel; },
          .told = "Error - 3035(",
          // (Leaving the window stores nothing; coming back stores the page shown.)
-         .stores = {Done(), CloseBoxPath(), SwitchPath(), {"another scene", [](forms::Form* f) { As<frmKRVN>(f)->cmdScene_Click(1); }}}},
+         .stores = {Done(), CloseBoxPath(), SwitchPath(), {"another scene", [](forms::Form* f) { As<frmKRVN>(f)->cmdScene_Click(1); }},
+                    {"the next zone page", [](forms::Form* f) { As<frmKRVN>(f)->Cmd_znrange_Click(); }},
+                    {"another mode", [](forms::Form* f) { As<frmKRVN>(f)->ssribbonMode_MouseDown(1); }}}},
         {.form = "frmMains",
          .prepare = [] {
              gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = (SELECT Type FROM Units WHERE ID = 1), Available = -1, "
