@@ -647,9 +647,8 @@ void frmRemotes1::RebindPage(int page) {
 
 void frmRemotes1::cmdDone_Click() {
     BeginUserAction();
-    const int failures = WriteFailures();
-    CommitPendingEdits();
-    if (WriteFailures() != failures) return;  // a cell the project refused (told) keeps the window
+    // A cell the project refused (told; it shows the stored value again) keeps the window.
+    if (!StoredWithoutRefusal([this] { CommitPendingEdits(); })) return;
     Hide();
 }
 
@@ -663,9 +662,8 @@ void frmRemotes1::Form_QueryUnload(int& cancel, int unloadMode) {
 void frmRemotes1::Form_Unload(int& cancel) {
     // What is typed in a cell goes into the working copy before the window lets go of it; a cell
     // the project refused keeps a window the user closes.
-    const int failures = WriteFailures();
-    CommitPendingEdits();
-    if (EditorUnloadCancel(WriteFailures() != failures) && !gKeepFormsOpen) {
+    const bool stored = StoredWithoutRefusal([this] { CommitPendingEdits(); });
+    if (EditorUnloadCancel(!stored) && !gKeepFormsOpen) {
         cancel = 1;
         return;
     }

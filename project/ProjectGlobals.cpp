@@ -49,6 +49,12 @@ void ShowWriteFailure(const QString& what, const vb::Error& error) { ShowRefusal
 
 int WriteFailures() { return gWriteFailures; }
 
+bool StoredWithoutRefusal(const std::function<void()>& store) {
+    const int before = gWriteFailures;
+    store();
+    return gWriteFailures == before;
+}
+
 void BeginUserAction() { ++gUserAction; }
 
 bool RefusalNotice::AlreadyTold(const QStringList& tried) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 extern jet::Workspace* gWorkspace;  // the engine's default workspace (set by the main window's Load)
 extern jet::Database gProjectDB;    // the open working copy; Nothing when no project is open
@@ -32,6 +33,9 @@ void NoteWriteFailure();
 void ShowWriteFailure(const QString& what, const vb::Error& error);
 void ShowRefusal(const QString& lead, const vb::Error& error);
 int WriteFailures();  // counted since the program started
+// Runs a store (an open cell written, say) and tells whether it went without a refusal: a refusal is
+// told and counted (WriteFailures) wherever it is met.
+bool StoredWithoutRefusal(const std::function<void()>& store);
 
 // A read of the project that failed (rows a window shows, read again after a save): said with the
 // engine's text, "<what> could not be read: <text>". The project is not changed by it.

@@ -621,10 +621,9 @@ void frmLoadSchedule::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void frmLoadSchedule::Form_Unload(int& cancel) {
-    const int failures = WriteFailures();
-    WritePendingEdits();
     // A cell the project refused (it shows the stored value again) keeps the window for another try.
-    if (EditorUnloadCancel(WriteFailures() != failures) && !gKeepFormsOpen) {
+    const bool stored = StoredWithoutRefusal([this] { WritePendingEdits(); });
+    if (EditorUnloadCancel(!stored) && !gKeepFormsOpen) {
         cancel = 1;
         return;
     }

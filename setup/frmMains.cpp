@@ -374,9 +374,7 @@ void UnitListForm::Form_Activate() {
 bool UnitListForm::LeaveSteps() {
     if (!loaded_ || gProjectDB.IsNothing()) return true;
     busy_ = true;
-    const int failures = WriteFailures();
-    delegate_->CommitOpenEditor();
-    bool stored = WriteFailures() == failures;  // a cell the project refused was told
+    bool stored = StoredWithoutRefusal([this] { delegate_->CommitOpenEditor(); });  // a refused cell was told
     ui::SetMousePointer(ui::vbHourglass);
     try {
         WorkspaceTransaction trans;

@@ -11,6 +11,7 @@
 // The paths: the window's own (Done, the close box, switching to another window, and what else of
 // it stores, such as another scene), File > Save and Save As, Exit, New and Open answered Yes, and
 // each control that writes at once.
+#include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -46,8 +47,6 @@
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 
-#include <sqlite3.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,23 +72,6 @@ namespace {
 
 // ---- what the rows use ------------------------------------------------------------------------
 
-// The first column of the first row of a query on a file, read as another program would.
-QVariant FileValue(const QString& path, const QString& sql) {
-    QVariant out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            if (sqlite3_column_type(st, 0) == SQLITE_TEXT)
-                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            else if (sqlite3_column_type(st, 0) != SQLITE_NULL)
-                out = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 int FileInt(const QString& path, const QString& sql) { return vb::NzInt(FileValue(path, sql), -9999); }
 
 // Types text key by key into whatever has it (the box's own key handling runs).

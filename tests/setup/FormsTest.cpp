@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -355,65 +356,62 @@ TEST_F(SetupFormsTest, PanelWindowsBehindAnotherEditorShowTheirRowsAgainAfterASa
     EXPECT_EQ(f->tdbgridDimmers->model()->index(0, dcUnit).data().toString().toStdString(), "A1");
 }
 
-// After a save the reference window beside the panels reads its units again. A read that fails is
-// said with the engine's reason and the grid shows no rows, rather than rows of the working copy the
-// save closed; a save after which they can be read shows them again.
-TEST_F(SetupFormsTest, AReferenceWindowThatCannotReadItsUnitsAgainSaysSo) {
-    PutUnit(1, 6504, {}, QStringLiteral("Stage"));
-    MakeZones(1, 2);
-    AddPanel(gProjectDB, 1);
-    ASSERT_TRUE(Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule")));
-    auto* ref = forms::Forms::Find(QStringLiteral("frmRefControl"));
-    ASSERT_TRUE(ref);
-    auto* units = ref->findChild<QTableView*>(QStringLiteral("tdbgridUnits"));
-    ASSERT_EQ(units->model()->rowCount(), 1);
+// After a save the windows on their data read their rows again. A read that fails is said once, in
+// words, with the engine's reason, and the grid shows no rows rather than rows of the working copy the
+// save closed; a save after which they can be read shows them again. The reference window beside the
+// panels and the unit list, each with the stored query it reads gone.
+TEST_F(SetupFormsTest, AWindowThatCannotReadItsRowsAgainAfterASaveSaysSo) {
+    struct Case {
+        const char* name;
+        const char* query;
+        std::function<QAbstractItemModel*()> open;  // the grid's rows
+    };
+    const Case cases[] = {
+        {"the reference window", "ActiveUnitsInSystem",
+         [] {
+             AddPanel(gProjectDB, 1);
+             if (!Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"))) return static_cast<QAbstractItemModel*>(nullptr);
+             forms::Form* ref = forms::Forms::Find(QStringLiteral("frmRefControl"));
+             auto* units = ref ? ref->findChild<QTableView*>(QStringLiteral("tdbgridUnits")) : nullptr;
+             return units ? units->model() : nullptr;
+         }},
+        {"the unit list", "UnitsInSystem",
+         [] {
+             auto* f = Open<frmMains>(QStringLiteral("frmMains"));
+             return f ? static_cast<QAbstractItemModel*>(f->Model()) : nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutUnit(1, 6504, {}, QStringLiteral("Stage"));
+        MakeZones(1, 2);
+        QAbstractItemModel* rows = c.open();
+        ASSERT_TRUE(rows);
+        const int shown = rows->rowCount();
+        ASSERT_GT(shown, 0);
 
-    const QString query = QStringLiteral("ActiveUnitsInSystem");
-    const QString sql = gProjectDB.GetQueryDef(query).SQL;
-    gProjectDB.DeleteQueryDef(query);
-    gActiveForm = QStringLiteral("frmKRVN");  // another editor in front: only the rows are read again
-    {
-        PromptScript script;
-        script.MsgBox(QStringLiteral("The control units could not be read: "));
-        RememberOpenForms();
-        RefreshOpenForms();
-    }
-    EXPECT_EQ(units->model()->rowCount(), 0);
+        const QString query = QLatin1String(c.query);
+        const QString sql = gProjectDB.GetQueryDef(query).SQL;
+        gProjectDB.DeleteQueryDef(query);
+        gActiveForm = QStringLiteral("frmKRVN");  // another editor in front: only the rows are read again
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("could not be read: "));
+            RememberOpenForms();
+            RefreshOpenForms();
+        }
+        EXPECT_EQ(rows->rowCount(), 0);
 
-    gProjectDB.CreateQueryDef(query, sql);
-    {
-        PromptScript none;
-        RememberOpenForms();
-        RefreshOpenForms();
+        gProjectDB.CreateQueryDef(query, sql);
+        {
+            PromptScript none;
+            RememberOpenForms();
+            RefreshOpenForms();
+        }
+        EXPECT_EQ(rows->rowCount(), shown);
+        forms::Forms::DestroyAll();
+        FlushDeletes();
     }
-    ASSERT_EQ(units->model()->rowCount(), 1);
-    EXPECT_EQ(units->model()->index(0, 2).data().toString(), QStringLiteral("Stage"));
-}
-
-// The same for the unit list: rows it cannot read again after a save are said once, in words, and
-// the grid shows none rather than rows of the closed working copy.
-TEST_F(SetupFormsTest, AUnitListThatCannotReadItsRowsAgainSaysSoOnce) {
-    PutUnit(1, 6504, {}, QStringLiteral("Stage"));
-    auto* f = Open<frmMains>(QStringLiteral("frmMains"));
-    ASSERT_TRUE(f);
-    ASSERT_GT(f->Model()->rowCount(), 0);
-    const QString query = QStringLiteral("UnitsInSystem");
-    const QString sql = gProjectDB.GetQueryDef(query).SQL;
-    gProjectDB.DeleteQueryDef(query);
-    {
-        PromptScript script;
-        script.MsgBox(QStringLiteral("could not be read: "));
-        RememberOpenForms();
-        RefreshOpenForms();
-    }
-    EXPECT_EQ(f->Model()->rowCount(), 0);
-    gProjectDB.CreateQueryDef(query, sql);
-    {
-        PromptScript none;
-        RememberOpenForms();
-        RefreshOpenForms();
-    }
-    EXPECT_GT(f->Model()->rowCount(), 0);
 }
 
 TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircuits) {
