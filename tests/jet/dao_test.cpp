@@ -516,7 +516,8 @@ jet::Database gKeptOpen;
 
 TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
     static QTemporaryDir dir;
-    const QString p = MakeDatabase(dir.filePath("kept.tav"), {"CREATE TABLE T (X LONG)"});
+    static int run = 0;  // a file of its own each time the test runs in the process
+    const QString p = MakeDatabase(dir.filePath(QStringLiteral("kept%1.tav").arg(++run)), {"CREATE TABLE T (X LONG)"});
     gKeptOpen = Ws().OpenDatabase(p);
     EXPECT_TRUE(gKeptOpen.IsOpen());
 }
