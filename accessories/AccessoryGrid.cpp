@@ -1,9 +1,8 @@
 #include "accessories/AccessoryGrid.h"
 
 #include "platform/textcap.h"
-#include "platform/ui.h"
-#include "project/ProjectGlobals.h"
 #include "platform/vb.h"
+#include "project/ProjectGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -21,9 +21,7 @@ namespace {
 int gWriteFailures = 0;
 int gUserAction = 0;
 bool gProjectFormsClosing = false;
-}  // namespace
 
-namespace {
 QString EngineText(const vb::Error& error) {
     QString text = error.Description().trimmed();
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);

@@ -9,10 +9,8 @@
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/jet/datacontrol.h"
-#include "platform/ui.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "project/ProjectPaths.h"
 #include "project/frmProjInfo.h"
 
 #include <QAbstractItemView>
@@ -86,16 +84,15 @@ bool gRebinding = false;
 QStringList gUnreadableTold;
 
 // A window that cannot read its rows says so (its views show none: a failed refresh leaves them
-// empty), unless the working copy itself could not be opened again, which the save said.
+// empty). After a save whose working copy could not be opened again (which the save said) nothing
+// more is said.
 void TellUnreadable(forms::Form* form, const vb::Error& e) {
-    if (gProjectDB.IsNothing() || !gProjectDB.IsOpen()) return;
     if (gRebinding) {
-        if (gUnreadableTold.contains(form->FormName())) return;
+        if (gProjectDB.IsNothing() || !gProjectDB.IsOpen() || gUnreadableTold.contains(form->FormName())) return;
         gUnreadableTold << form->FormName();
     }
     ShowReadFailure(QStringLiteral("The rows of the window \"%1\"").arg(form->Caption()), e);
 }
-
 
 jet::DataControl* Data(forms::Form* form, const char* name) {
     return form ? form->findChild<jet::DataControl*>(QLatin1String(name)) : nullptr;

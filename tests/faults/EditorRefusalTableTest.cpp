@@ -8,9 +8,9 @@
 //     holds again, or keeps the choice and stores it at the next occasion);
 //   - leaves the project unsaved, so no save calls it saved and Exit, New and Open ask;
 //   - stores the edit at the next Done, switch or save once the disk has room.
-// The paths: the window's own (Done, the close box, switching to another window, and what else of
-// it stores, such as another scene), File > Save and Save As, Exit, New and Open answered Yes, and
-// each control that writes at once.
+// The paths: the window's own (Done, the close box, switching to another window and back, and what
+// else of it stores, such as another scene), File > Save and Save As, Exit, New, Open and Go to Online
+// Mode answered Yes, and each control that writes at once (a dialog's button that writes among them).
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
