@@ -485,6 +485,18 @@ const std::vector<WriterRow>& Rows() {
                      .shows = [](forms::Form* f) { return CellText(f, "tdbgridPanels", 0, 1) == QLatin1String("Stage left"); },
                      .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT PanelName FROM Panels WHERE Address = 1")) == QStringLiteral("Stage left"); },
                      .told = "The change was not stored"},
+                    {.name = "a panel's name typed, then Done",
+                     .choose = [](forms::Form* f) {
+                         auto* view = f->findChild<QTableView*>(QStringLiteral("tdbgridPanels"));
+                         const QModelIndex cell = view->model()->index(0, 1);
+                         view->setCurrentIndex(cell);
+                         view->edit(cell);
+                         if (auto* box = qobject_cast<QLineEdit*>(view->indexWidget(cell))) box->setText(QStringLiteral("Balcony"));
+                         Click(f, "cmdDone");
+                     },
+                     .shows = [](forms::Form* f) { return CellText(f, "tdbgridPanels", 0, 1) == QLatin1String("Balcony"); },
+                     .landed = [](const QString& file) { return FileValue(file, QStringLiteral("SELECT PanelName FROM Panels WHERE Address = 1")) == QStringLiteral("Balcony"); },
+                     .told = "The change was not stored"},
                     {.name = "a circuit's name",
                      .choose = [](forms::Form* f) { SetCell(f, "tdbgridDimmers", 0, dcCircuitName, QStringLiteral("Pipe")); },
                      .shows = [](forms::Form* f) { return CellText(f, "tdbgridDimmers", 0, dcCircuitName) == QLatin1String("Pipe"); },
