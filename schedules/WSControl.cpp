@@ -343,13 +343,32 @@ bool WSControl::SaveWallstationControls() {
     return true;
 }
 
-void WSControl::cmdDone_Click() {
-    if (SaveWallstationControls()) {
-        mUnchanged = true;  // what is shown is now what the tables hold
-        Hide();
-    } else {
-        ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
+bool WSControl::StoreControls() {
+    try {
+        if (!SaveWallstationControls()) {
+            ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
+            return false;
+        }
+    } catch (const vb::Error& e) {
+        const WallstationSettings s = Shown();
+        refusal_.Tell({QString::number(s.sqAddress), QString::number(s.sqType), QString::number(s.start), QString::number(s.pause),
+                       QString::number(s.resume), QString::number(s.tcAddress), QString::number(s.tcType), QString::number(s.on),
+                       QString::number(s.off)},
+                      QStringLiteral("The wallstation control settings"), e);
+        return false;
     }
+    mUnchanged = true;  // what is shown is now what the tables hold
+    refusal_.Clear();
+    return true;
+}
+
+void WSControl::WritePendingEdits() {
+    if (!mUnchanged) StoreControls();
+}
+
+void WSControl::cmdDone_Click() {
+    BeginUserAction();
+    if (StoreControls()) Hide();
 }
 
 void WSControl::AcceptControls() { cmdDone_Click(); }
@@ -358,26 +377,17 @@ void WSControl::Form_QueryUnload(int& cancel, int unloadMode) {
     unloadMode_ = unloadMode;
     cancel = 0;
     if (unloadMode == forms::vbFormControlMenu) {
-        // As Done: a refused save keeps the window so the choices can be mended.
-        if (SaveWallstationControls()) {
-            mUnchanged = true;
-        } else {
-            ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
-            cancel = 1;
-        }
+        // As Done: choices that were not stored keep the window so they can be mended or stored again.
+        BeginUserAction();
+        if (!StoreControls()) cancel = 1;
         return;
     }
-    try {
-        if (SaveWallstationControls()) mUnchanged = true;
-        else ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
-    } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The wallstation control settings"), e);
-    }
+    StoreControls();
 }
 
 void WSControl::Form_Unload(int& cancel) {
     events::DoEvents();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    cancel = EditorUnloadCancel(!mUnchanged);
 }
 
 bool WSControl::eventFilter(QObject* watched, QEvent* event) {

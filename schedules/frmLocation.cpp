@@ -249,7 +249,8 @@ void frmLocation::OpenLocationRow() {
 
 void frmLocation::Form_Activate() {
     gActiveForm = QStringLiteral("frmLocation");
-    if (gProjectDB.IsNothing()) {
+    // A location the project refused stays as the user left it, for the next Done, switch or save.
+    if (gProjectDB.IsNothing() || mUnstored) {
         ui::SetMousePointer(ui::vbDefault);
         return;
     }
@@ -586,8 +587,14 @@ void frmLocation::Combo1_Click() {
             LocationRow().CancelPendingEdit();
         } catch (const vb::Error&) {
         }
-        mDeltaIndex = storedIndex;  // not stored: choosing it again tries again
+        // Not stored: the list shows the shift the project holds again, and choosing it again tries again.
+        mDeltaIndex = storedIndex;
+        mFilling = true;
+        Combo1->setCurrentIndex(storedIndex);
+        mFilling = false;
+        ShowRulePanels(storedIndex > 0);
         ShowWriteFailure(QStringLiteral("The daylight-saving time shift"), e);
+        return;
     }
     ShowRulePanels(position != 0);
 }
@@ -655,6 +662,8 @@ bool frmLocation::SaveLocation(int cityId, int stateId, int countryId) {
     write("Latitude", ClampCoordinate(ParseCoordinate(LatitudeTxt->text()), kLatitudeLimit));
     write("TimezoneID", ItemId(ZoneCombo));
     write("Reference", GetTimezoneReference());
+    // The shift the list shows (the list writes it when chosen; this is the file's copy of it).
+    if (Combo1->currentIndex() >= 0) write("DLS_DeltaTime", Combo1->currentIndex() * 30);
     rs.Update();
     ui::SetMousePointer(ui::vbDefault);
     return true;
@@ -669,17 +678,45 @@ bool frmLocation::ApplySaveRule() {
     return true;
 }
 
+QStringList frmLocation::ShownLocation() const {
+    QStringList shown;
+    for (QLineEdit* b : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) shown << b->text();
+    for (QComboBox* c : {cmbCountry, cmbState, cmbCity, ZoneCombo, Combo1, StartMonCombo, EndMonCombo, StartDayCombo, EndDayCombo,
+                         StartWkdayCombo, EndWkdayCombo})
+        shown << QString::number(c->currentIndex());
+    shown << QString::number(optLocation[0]->isChecked());
+    return shown;
+}
+
+bool frmLocation::StoreLocation() {
+    try {
+        const bool saved = ApplySaveRule();
+        if (saved) {
+            mUnstored = false;
+            mRefusal.Clear();
+        }
+        return saved;
+    } catch (const vb::Error& e) {
+        try {
+            LocationRow().CancelPendingEdit();
+        } catch (const vb::Error&) {
+        }
+        mUnstored = true;
+        mRefusal.TellAs(ShownLocation(), QStringLiteral("Error save location"), e);
+        return false;
+    }
+}
+
+void frmLocation::WritePendingEdits() {
+    if (!gProjectDB.IsNothing() && !isHidden()) StoreLocation();
+}
+
 void frmLocation::cmdDone_Click() {
     events::DoEvents();
-    bool saved = false;
-    try {
-        saved = ApplySaveRule();
-    } catch (const vb::Error&) {
-        ui::MsgBox(QStringLiteral("Error save location"), ui::vbOKOnly);
-        return;
-    }
-    // Incomplete entries were reported once; the window stays so they can be completed.
-    if (!saved) return;
+    BeginUserAction();
+    // Incomplete entries were reported once, a refused write told: the window stays, so they can
+    // be completed or stored again.
+    if (!StoreLocation()) return;
     savedByDone_ = true;
     QTimer::singleShot(0, this, [self = QPointer<frmLocation>(this)] {
         if (self) forms::Forms::Unload(self.data());
@@ -692,40 +729,28 @@ void frmLocation::Form_Deactivate() {
         return;
     }
     if (savedByDone_ || leaving_ || gProjectDB.IsNothing()) return;
-    try {
-        ApplySaveRule();
-    } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The location"), e);
-    }
+    StoreLocation();
 }
 
 void frmLocation::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
     if (unloadMode != forms::vbFormControlMenu || savedByDone_) return;
-    try {
-        if (!ApplySaveRule()) cancel = 1;
-        else savedByDone_ = true;
-    } catch (const vb::Error&) {
-        ui::MsgBox(QStringLiteral("Error save location"), ui::vbOKOnly);
-        cancel = 1;
-    }
+    BeginUserAction();
+    if (!StoreLocation()) cancel = 1;
+    else savedByDone_ = true;
 }
 
 void frmLocation::Form_Unload(int& cancel) {
     leaving_ = true;  // the hiding that follows is no deactivation to save on
-    if (isVisible() && !savedByDone_ && !gProjectDB.IsNothing()) {
-        try {
-            ApplySaveRule();
-        } catch (const vb::Error& e) {
-            ShowWriteFailure(QStringLiteral("The location"), e);
-        }
-    }
+    // (A window loaded but never shown saves nothing.)
+    if (!isHidden() && !savedByDone_ && !gProjectDB.IsNothing()) StoreLocation();
     try {
         if (!gCitiesRS.IsNothing()) gCitiesRS.Close();
     } catch (const vb::Error&) {
     }
     gCitiesRS = jet::Recordset();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    // A location the project refused keeps the window, as a save does.
+    cancel = EditorUnloadCancel(mUnstored);
     if (cancel) {
         savedByDone_ = false;
         leaving_ = false;

@@ -142,8 +142,11 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
     bool copied = false;
     try {
         copied = EventsStore::CopySchedule(gProjectDB, source, target, eventTypes_, copyOption_);
+    } catch (const vb::Error& e) {
+        ShowRefusal(QStringLiteral("The events could not be copied"), e);  // nothing of the copy was kept
+        return;
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("The events could not be copied: ") + QString::fromUtf8(e.what()), ui::vbExclamation);
+        ShowRefusal(QStringLiteral("The events could not be copied"), vb::Error(0, QString::fromUtf8(e.what())));
         return;
     }
     if (!copied) {

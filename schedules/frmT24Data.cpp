@@ -96,7 +96,10 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     connect(UpDMinute, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
         if (!mLoading && !mSettingTime) TxtMinute->setText(QString::number(v));
     });
-    connect(cmdDone, &QPushButton::clicked, this, [this] { forms::Forms::Unload(this); });
+    connect(cmdDone, &QPushButton::clicked, this, [this] {
+        BeginUserAction();
+        forms::Forms::Unload(this);
+    });
     Txthour->installEventFilter(this);
     TxtMinute->installEventFilter(this);
 }
@@ -116,7 +119,13 @@ void frmT24Data::EnableT24Controls(bool enabled) {
 }
 
 void frmT24Data::Form_Activate() {
-    if (mT24RS.IsNothing()) return;
+    if (gProjectDB.IsNothing()) return;
+    try {
+        // A window kept open over a refused write outlives the working copy a save reopened.
+        if (mT24RS.IsGone()) mT24RS = gProjectDB.OpenRecordset(QLatin1String(kSql), jet::dbOpenDynaset);
+    } catch (const vb::Error&) {
+        return;
+    }
     mLoading = true;
     // Settings whose write was refused stay as the user left them; otherwise the row is read again.
     if (!mChanged) {
@@ -186,7 +195,8 @@ void frmT24Data::TimeChanged() {
 }
 
 void frmT24Data::SaveT24Data() {
-    if (mT24RS.IsNothing()) return;
+    if (gProjectDB.IsNothing()) return;
+    if (mT24RS.IsGone()) mT24RS = gProjectDB.OpenRecordset(QLatin1String(kSql), jet::dbOpenDynaset);
     mT24RS.MoveFirst();
     mT24RS.Edit();
     mT24RS.SetValue(QStringLiteral("T24ModeEnabled"), mT24Enabled);
@@ -197,17 +207,23 @@ void frmT24Data::SaveT24Data() {
     mChanged = false;
 }
 
-void frmT24Data::StoreChanges() {
+bool frmT24Data::StoreChanges() {
     try {
         SaveT24Data();
         mRefusal.Clear();
+        return true;
     } catch (const vb::Error& e) {
         mT24RS.CancelPendingEdit();
         // The settings stay shown and the project unsaved (a save under way does not call it saved);
         // the same refused settings are told once, not at every window switch.
         mRefusal.Tell({QString::number(mT24Enabled), QString::number(mT24Scene), QString::number(mT24Timer)},
                       QStringLiteral("The after-hours settings"), e);
+        return false;
     }
+}
+
+void frmT24Data::WritePendingEdits() {
+    if (mChanged) StoreChanges();
 }
 
 void frmT24Data::Form_Deactivate() {
@@ -215,10 +231,17 @@ void frmT24Data::Form_Deactivate() {
     StoreChanges();
 }
 
+void frmT24Data::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) BeginUserAction();
+}
+
 void frmT24Data::Form_Unload(int& cancel) {
     cancel = 0;
     if (!mChanged) return;
-    StoreChanges();
+    // A save takes the window down once its settings are stored; settings it could not store keep
+    // it open (Done, the close box and a save alike), so they are not lost with it.
+    if (!StoreChanges()) cancel = EditorUnloadCancel(true);
 }
 
 bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {

@@ -19,13 +19,17 @@ bool HasAfterHoursEvents(jet::Database db);
 
 class frmT24Data : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmT24Data();
 
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
+    // Stores settings not yet stored (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
 
     QCheckBox* ChkEnableT24 = nullptr;
     QComboBox* cmbScene = nullptr;
@@ -43,7 +47,7 @@ public:
 
     void SetT24Timeout(int minutes);
     void SaveT24Data();
-    void StoreChanges();  // SaveT24Data, telling a refused write
+    bool StoreChanges();  // SaveT24Data, telling a refused write; false while the settings are not stored
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -315,9 +315,9 @@ int InjectedFaultsRaised() { return Faults().raised; }
 
 namespace detail {
 
-int InjectedFailure(sqlite3* db, bool writes) {
+int InjectedFailure(sqlite3* db, bool writes, bool compaction) {
     FaultState& f = Faults();
-    if (!f.armed || !writes) return 0;
+    if (!f.armed || !writes || (compaction && f.fault.sparesCompaction)) return 0;
     ++f.writes;
     if (f.writes < f.fault.statement) return 0;
     if (!f.fault.persistent) f.armed = false;
@@ -1227,7 +1227,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
     sqlite3* db = OpenConnection(src, true);
-    int rc = InjectedFailure(nullptr, true);
+    int rc = InjectedFailure(nullptr, true, true);
     QString message;
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;

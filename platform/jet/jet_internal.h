@@ -110,8 +110,9 @@ private:
 };
 
 // The fault a test asked for (InjectFault) when the statement about to run writes: the SQLite
-// result code it must fail with, 0 when it runs normally. Counts the write.
-int InjectedFailure(sqlite3* db, bool writes);
+// result code it must fail with, 0 when it runs normally. Counts the write. `compaction`: the write
+// is a compaction onto another file.
+int InjectedFailure(sqlite3* db, bool writes, bool compaction = false);
 
 // Raises the Jet error for SQLite's last failure on the connection.
 [[noreturn]] void FailFromSqlite(sqlite3* db, int rc, const QString& context = QString());

@@ -147,12 +147,15 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
     EXPECT_EQ(gSaved, vb::False);
     EXPECT_EQ(info->ProjName->text(), QStringLiteral("Fixture A"));
 
-    // A save during which only this row is refused does not call the project saved.
+    // A save during which only this row is refused does not call the project saved. The save is an
+    // action of the user's: the refusal is told in it, once.
     jet::ClearFault();
     jet::InjectFault({.statement = 1});
     {
-        PromptScript none;
+        Prompts p;
+        p.Msg(QStringLiteral("The project information (Project Name \"Fixture A\", Design By Name \"Ann\") could not be saved"));
         main->RunCommand(QStringLiteral("fSave"));
+        ASSERT_EQ(p.Seen().size(), 1u);
     }
     EXPECT_EQ(jet::InjectedFaultsRaised(), 1);
     EXPECT_EQ(gSaved, vb::False);

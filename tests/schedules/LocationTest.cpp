@@ -170,11 +170,27 @@ TEST_F(LocationWindow, ARefusedShiftIsToldAndChoosingItAgainWritesIt) {
     jet::ClearFault();
     EXPECT_EQ(Field("DLS_DeltaTime"), before);
     EXPECT_EQ(gSaved, vb::False);
+    // The list shows the shift the project holds again, and the rule with it.
+    EXPECT_EQ(loc->Combo1->currentData().toInt(), before);
+    EXPECT_EQ(loc->Panel3D1[0]->isHidden(), before == 0);
     {
         PromptScript none;
         Choose(loc->Combo1, 60);
     }
     EXPECT_EQ(Field("DLS_DeltaTime"), 60);
+}
+
+// Done stores the shift the list shows, as it stores the rest of what the window shows, even when
+// the list's own write did not happen.
+TEST_F(LocationWindow, DoneStoresTheShiftTheListShows) {
+    Exec(QStringLiteral("UPDATE Cities SET DLS_StartMonth = 3, DLS_EndMonth = 10, DLS_StartMonthDay = 2, DLS_EndMonthDay = 1, "
+                        "DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120, DLS_DeltaTime = 0"));
+    Open();
+    ASSERT_EQ(Field("DLS_DeltaTime"), 0);
+    loc->Combo1->setCurrentIndex(loc->Combo1->findData(30));  // shown, not written
+    loc->cmdDone_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("DLS_DeltaTime"), 30);
 }
 
 TEST_F(LocationWindow, StatesThenCitiesAndIncompleteEntriesKeepTheWindowWithOneMessage) {
