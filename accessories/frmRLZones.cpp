@@ -42,6 +42,7 @@ frmRLZones::frmRLZones() : forms::Form(QStringLiteral("frmRLZones"), false) {
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    forms::SetCancelButton(cmdCancel);
     ends->addWidget(cmdDone);
     ends->addWidget(cmdCancel);
     layout->addWidget(lblControlUnit);

@@ -5,6 +5,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "platform/keys.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -249,7 +250,7 @@ void frmTerm::MSComm1_OnComm(int code) {
         Label1->setText(text);
         return;
     }
-    QApplication::beep();
+    keys::Beep();
     if (ui::MsgBox(text, ui::vbOKCancel, QStringLiteral("Click Cancel to quit, OK to ignore.")) == ui::vbCancel) {
         modemPoll_->stop();
         CloseComm(MSComm1);

@@ -8,6 +8,7 @@
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -862,7 +863,7 @@ bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
         if (c.isValid() && c.column() == 2 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            QApplication::beep();  // the count is chosen from the list only
+            keys::Beep();  // the count is chosen from the list only
             return true;
         }
         if (key->key() == Qt::Key_Delete && !tdbgridPanels->indexWidget(tdbgridPanels->currentIndex())) {

@@ -156,6 +156,7 @@ void frmDownload::Build() {
     auto* okCancel = new QVBoxLayout;
     cmdCancel = new QPushButton(RS(902, "&Cancel"), this);
     named(cmdCancel, "cmdCancel");
+    forms::SetCancelButton(cmdCancel);
     cmdOK = new QPushButton(RS(900, "&OK"), this);
     named(cmdOK, "cmdOK");
     cmdOK->setDefault(true);
