@@ -6,6 +6,7 @@
 #include "link/SerialComm.h"
 #include "online/OLPresetLogic.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -640,7 +641,7 @@ void frmOLPresets::lbl_Fade_Click(int index) {
 void frmOLPresets::RefuseFadeText() {
     // A bad fade in the box (pasted: the keys never make one) is refused as a bad digit is: a beep,
     // and the box shows the fade kept.
-    QApplication::beep();
+    keys::Beep();
     ShowFadeDisplay(session_->fadeCode, true);
 }
 
@@ -973,21 +974,29 @@ void frmOLPresets::CommitZone(int c) {
 }
 
 bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool focusMove = keys::IsFocusMove(key);
+    // The arrows and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own: no zone rule, and
+    // their release tidies nothing.
+    if (!enter && !focusMove && k != Qt::Key_Backspace && keys::TypedCharacter(key).isNull()) {
+        mLastZoneKey.clear();
+        return false;
+    }
     mLiveMode = 1;
     lblMode->setText(Res(198, "Sending"));
     mLiveZone = c + 1;
     Timer1->stop();
     timerZoneInfo->start(1000);
-    const int k = key->key();
     mLastZoneKey = key->text();
     const int lt = session_->LoadType(c);
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab) {
+    if (enter || focusMove) {
         mZoneEditPending = true;
         CommitZone(c);
         timerZoneInfo->stop();
         timerZoneInfo_Timer();
         if (red_[c] && !mUnaffectedWarned) ShowUnaffectedWarning();
-        return k != Qt::Key_Tab;
+        return !focusMove;  // Tab and Shift+Tab go on to the next control
     }
     if (IsShadeLoadType(lt)) {
         if (k == Qt::Key_Backspace) return true;
@@ -1002,7 +1011,7 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     if (k == Qt::Key_Backspace) return false;
     const QString t = key->text();
     if (t.size() != 1 || !t[0].isDigit()) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
@@ -1080,13 +1089,12 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ShowFadeDisplay(session_->fadeCode, false);
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace ||
-            key->key() == Qt::Key_Tab)
-            return false;
+        // Enter, Backspace, Tab and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own.
+        if (keys::TypedCharacter(key).isNull()) return false;
         if (t.size() != 1 || !t[0].isDigit()) return true;
         if (!FadeDigitAccepted(FadeInfo->text(), FadeInfo->cursorPosition(), FadeInfo->selectionStart(),
                                FadeInfo->selectedText().size(), t[0])) {
-            QApplication::beep();
+            keys::Beep();
             return true;
         }
         return false;

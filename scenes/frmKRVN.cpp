@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
 #include "platform/textcap.h"
@@ -1428,7 +1429,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         if (k == u'U' || k == u'u') {
             text = QStringLiteral("UA");
         } else {
-            QApplication::beep();
+            keys::Beep();
             return;
         }
     } else {
@@ -1462,7 +1463,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
     }
     if (!k.isDigit() || k.unicode() > 127) {
         if (k == QChar(13) || k == QChar(8)) return false;
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     const QString t = FadeInfo->text();
@@ -1475,7 +1476,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
         would = k + t.mid(1);
     }
     if (!would.isEmpty() && ZoneTagValue(would) > 60) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     return false;
@@ -1490,9 +1491,17 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        QString text = key->text();
+        // Only typed characters, Enter and Backspace are the boxes' keys: Tab, the arrows and the
+        // editing keys (Ctrl+A, Ctrl+Z) go to the box or move the focus, and their release applies
+        // no rule (nor the rule of the key typed before them).
+        const QChar typed = keys::TypedCharacter(key);
+        QString text = typed.isNull() ? QString() : QString(typed);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = QString(QChar(13));
         if (key->key() == Qt::Key_Backspace) text = QString(QChar(8));
+        if (text.isEmpty()) {
+            if (type == QEvent::KeyPress) mLastKey.clear();
+            return forms::Form::eventFilter(watched, event);
+        }
         for (int k = 0; k < 8; ++k) {
             if (watched == ZoneInfo[k]) {
                 if (type == QEvent::KeyPress) return ZoneInfoKeyPress(k, text);
