@@ -76,6 +76,7 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
     lblStatus->setGeometry(0, 0, width(), TwipsToPixels(600));
     cmdDone = new QPushButton(QStringLiteral("&Done"), lblStatus);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter outside the terminal presses Done
     cmdDone->setGeometry(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(1095), TwipsToPixels(420));
     Label1 = new QLabel(lblStatus);
     Label1->setObjectName(QStringLiteral("Label1"));

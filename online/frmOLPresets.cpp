@@ -795,19 +795,56 @@ void frmOLPresets::timerZoneInfo_Timer() {
     HoldBack();
 }
 
+namespace {
+
+// Swallows the clicks and keys meant for the front panel while the unit settles. Tab and Shift+Tab
+// still move the focus, which stays where the user puts it (a disabled panel would throw it out of
+// the window's controls).
+class PanelHold : public QObject {
+public:
+    PanelHold(std::initializer_list<QWidget*> held, QObject* parent) : QObject(parent) {
+        for (QWidget* w : held) held_.emplace_back(w);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (keys::IsFocusMove(static_cast<QKeyEvent*>(event))) return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
+        }
+        default: return false;
+        }
+    }
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+}  // namespace
+
 void frmOLPresets::HoldBack() {
-    // The unit takes a moment to settle after a value: input waits for a second, the window keeps
-    // painting.
+    // The unit takes a moment to settle after a value: the front panel takes no input for a second,
+    // the window keeps painting.
     QPointer<frmOLPresets> self(this);
-    Panel_Unit->setEnabled(false);
-    cmdSave->setEnabled(false);
+    if (!hold_) hold_ = new PanelHold({Panel_Unit, cmdSave}, this);
     QTimer::singleShot(1000, this, [self] {
-        if (!self) return;
-        self->mLiveMode = 0;
-        self->lblMode->setText(Res(199, "Interrogating"));
-        self->Panel_Unit->setEnabled(true);
-        self->cmdSave->setEnabled(true);
+        if (self) self->EndHold();
     });
+}
+
+void frmOLPresets::EndHold() {
+    delete hold_.data();
+    mLiveMode = 0;
+    lblMode->setText(Res(199, "Interrogating"));
 }
 
 // ---- Ribbons ------------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
     Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
     Cmd_Done->setGeometry(TwipsToPixels(2900), TwipsToPixels(2100), TwipsToPixels(1500), TwipsToPixels(450));
     Cmd_Sync->setAutoDefault(false);
-    Cmd_Done->setAutoDefault(false);
+    Cmd_Done->setDefault(true);  // Enter outside the two boxes (whose Enter is their own) presses Done
     connect(Cmd_Sync, &QPushButton::clicked, this, &frmSetTime::Cmd_Sync_Click);
     connect(Cmd_Done, &QPushButton::clicked, this, &frmSetTime::Cmd_Done_Click);
     Timer1 = new QTimer(this);

@@ -5,6 +5,7 @@
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -90,9 +91,21 @@ bool HoldsMdiArea(const QWidget* w) {
 
 // A frame holds controls; a control takes the focus itself and keeps what lies inside it (a combo
 // box's line, a grid's cell editor) to itself.
+// The group of an option button whose buttons exclude one another (its button group, or else its
+// parent), or nullptr.
+const QObject* OptionGroup(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || !b->isCheckable()) return nullptr;
+    if (b->group()) return b->group()->exclusive() ? b->group() : nullptr;
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
+}
+
 bool IsFrame(const QWidget* w) {
-    return qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w) ||
-           (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus;
+    if (qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
+        return true;
+    // An option button is a control even while its group lends the Tab stop to another of its buttons.
+    if (OptionGroup(w)) return w->focusPolicy() == Qt::NoFocus;
+    return (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus;
 }
 
 struct Placed {
@@ -116,17 +129,14 @@ void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<
     std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
     });
-    // Rows: what stands beside the first item of a row (its middle within the other's height, either
-    // way) belongs to that row; each row is taken left to right.
+    // Rows: an item that starts before every item of the row has ended stands beside all of them and
+    // belongs to the row; each row is taken left to right.
     size_t i = 0;
     while (i < items.size()) {
-        const QRect anchor = items[i].rect;
+        int rowBottom = items[i].rect.bottom();
         size_t end = i + 1;
-        while (end < items.size()) {
-            const QRect r = items[end].rect;
-            const bool beside = (r.center().y() >= anchor.top() && r.center().y() <= anchor.bottom()) ||
-                                (anchor.center().y() >= r.top() && anchor.center().y() <= r.bottom());
-            if (!beside) break;
+        while (end < items.size() && items[end].rect.top() <= rowBottom) {
+            rowBottom = std::min(rowBottom, items[end].rect.bottom());
             ++end;
         }
         std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(end),
@@ -185,7 +195,23 @@ void InstallTabThroughGrids() {
 
 std::vector<QWidget*> TabOrder(const QWidget* form) {
     std::vector<QWidget*> order;
-    if (form) CollectTabOrder(form, form, order);
+    if (!form) return order;
+    CollectTabOrder(form, form, order);
+    // A group of option buttons is one stop, as in every dialog box: its chosen button, else its
+    // first; the arrows move within the group.
+    QHash<const QObject*, QWidget*> stop;
+    for (QWidget* w : order) {
+        const QObject* group = OptionGroup(w);
+        if (!group) continue;
+        QWidget*& s = stop[group];
+        if (!s || (static_cast<const QAbstractButton*>(w)->isChecked() && !static_cast<const QAbstractButton*>(s)->isChecked())) s = w;
+    }
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&stop](QWidget* w) {
+                                   const QObject* group = OptionGroup(w);
+                                   return group && stop.value(group) != w;
+                               }),
+                order.end());
     return order;
 }
 
@@ -309,7 +335,8 @@ QPushButton* Form::CancelButton() const {
 bool Form::AnswersEscape() const {
     if (HoldsMdiArea(this)) return false;
     if (modal_) return true;
-    return isWindow() && windowType() == Qt::Dialog;
+    // Shown modal and still in its showing (a window that works inside its Activate), or a dialog box.
+    return isWindow() && (windowModality() != Qt::NonModal || windowType() == Qt::Dialog);
 }
 
 bool Form::IsFixedSize() const {
@@ -388,8 +415,11 @@ bool Form::MoveFocus(bool next) {
     const std::vector<QWidget*> order = TabOrder(this);
     if (order.empty()) return false;
     QWidget* current = focusWidget();  // this form's, whether or not its window is the active one
-    const auto at = std::find_if(order.begin(), order.end(),
-                                 [current](QWidget* w) { return current && (w == current || w->isAncestorOf(current)); });
+    // An option button stands at its group's stop.
+    const QObject* group = OptionGroup(current);
+    const auto at = std::find_if(order.begin(), order.end(), [current, group](QWidget* w) {
+        return current && (w == current || w->isAncestorOf(current) || (group && OptionGroup(w) == group));
+    });
     const auto n = static_cast<std::ptrdiff_t>(order.size());
     std::ptrdiff_t i = at == order.end() ? (next ? -1 : n) : at - order.begin();
     i = ((next ? i + 1 : i - 1) % n + n) % n;

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -250,14 +249,6 @@ void frmDownload::Form_QueryUnload(int& cancel, int unloadMode) {
         cancel = 1;
         cmdCancel_Click();
     }
-}
-
-void frmDownload::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    forms::Form::keyPressEvent(event);
 }
 
 void frmDownload::optDownload_Click(int) { UpdateEnabled(); }
