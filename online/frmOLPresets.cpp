@@ -1128,7 +1128,10 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
         }
         // Enter, Backspace, Tab and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own.
         if (keys::TypedCharacter(key).isNull()) return false;
-        if (t.size() != 1 || !t[0].isDigit()) return true;
+        if (t.size() != 1 || !t[0].isDigit()) {
+            keys::Beep();
+            return true;
+        }
         if (!FadeDigitAccepted(FadeInfo->text(), FadeInfo->cursorPosition(), FadeInfo->selectionStart(),
                                FadeInfo->selectedText().size(), t[0])) {
             keys::Beep();

@@ -1,5 +1,6 @@
 #include "online/frmSetTime.h"
 
+#include "app/FormatTime.h"
 #include "app/Globals.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
@@ -151,8 +152,10 @@ void frmSetTime::Timer1_Timer() {
 }
 
 void frmSetTime::AcceptTime() {
-    // A text that is no time goes back to the device's time without a message.
-    const std::optional<int> minutes = online::ReadTypedTime(txtTime->text());
+    // A text that is no time is told (the time normaliser's own message) and the device's time comes
+    // back: what was typed is never turned into another time unasked.
+    const QString normal = FormatTime(txtTime->text(), QString());
+    const std::optional<int> minutes = normal.isEmpty() ? std::nullopt : online::ReadTypedTime(normal);
     txtTime->setText(minutes ? online::ClockTimeText(*minutes / 60, *minutes % 60) : LastTimeText);
 }
 

@@ -10,10 +10,12 @@
 
 #include "common/Keyboard.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QApplication>
 #include <QMdiArea>
@@ -298,6 +300,80 @@ TEST_P(KeyboardCheck, TabEnterAndEscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormState, KeyboardCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
+
+// The boxes that take any text (names, descriptions, addresses; times and dates, which are read when
+// the box is left or at Done and told in words when they are none). Every other box holds a number
+// and refuses a letter as it is typed, with a beep. A new box that takes text needs its line here.
+struct TextBox {
+    const char* form;
+    const char* box;
+};
+const TextBox kTextBoxes[] = {
+    // Names and descriptions.
+    {"frmProjInfo", "ProjName"},   {"frmProjInfo", "Description"}, {"frmProjInfo", "ByName"},   {"frmProjInfo", "ByCompany"},
+    {"frmProjInfo", "ByAddress"},  {"frmProjInfo", "ForName"},     {"frmProjInfo", "ForCompany"}, {"frmProjInfo", "ForAddress"},
+    {"frmKRVN", "txtScene"},       {"frmKRVN", "txtZoneName_0"},   {"frmKRVN", "txtZoneName_1"}, {"frmKRVN", "txtZoneName_2"},
+    {"frmKRVN", "txtZoneName_3"},  {"frmKRVN", "txtZoneName_4"},   {"frmKRVN", "txtZoneName_5"}, {"frmKRVN", "txtZoneName_6"},
+    {"frmKRVN", "txtZoneName_7"},  {"frmOLPresets", "txtZoneName_0"}, {"frmOLPresets", "txtZoneName_1"},
+    {"frmOLPresets", "txtZoneName_2"}, {"frmOLPresets", "txtZoneName_3"}, {"frmOLPresets", "txtZoneName_4"},
+    {"frmOLPresets", "txtZoneName_5"}, {"frmOLPresets", "txtZoneName_6"}, {"frmOLPresets", "txtZoneName_7"},
+    {"frmQues6", "txtUnit"},       {"frmQues8b", "txtUnit"},       {"frmQues7a", "txtAccessory"},
+    // The link's login and the serial device's path.
+    {"frmPreferences", "TxtLogin"}, {"frmPreferences", "cmbDevice"},
+    // Times and dates, read when the box is left or a button pressed, and told in words when they are none.
+    {"frmSchSetup", "txtNewTime"}, {"frmSetTime", "txtTime"},       {"frmSetTime", "txtDate"},
+    {"frmLocation", "StartTimeTxt"}, {"frmLocation", "EndTimeTxt"},
+};
+
+bool TakesText(const QString& form, const QString& box) {
+    for (const TextBox& t : kTextBoxes)
+        if (form == QLatin1String(t.form) && box == QLatin1String(t.box)) return true;
+    return false;
+}
+
+// The text boxes of a form the user can type into.
+std::vector<QLineEdit*> TypingBoxes(forms::Form* f) {
+    std::vector<QLineEdit*> boxes;
+    for (QWidget* c : forms::TabOrder(f)) {
+        auto* box = qobject_cast<QLineEdit*>(c);
+        if (auto* combo = qobject_cast<QComboBox*>(c); combo && combo->isEditable()) box = combo->lineEdit();
+        if (box && !box->isReadOnly() && box->isEnabled()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {};
+
+// A letter typed into each box: a box that holds a number refuses it as it is typed, with a beep
+// (never takes it to store 0 or another number later); a box that takes text is named above.
+TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
+    const formstates::FormState& c = GetParam();
+    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
+        ASSERT_NE(f, nullptr);
+        if (f->findChild<QMdiArea*>()) return;
+        for (QLineEdit* box : TypingBoxes(f)) {
+            QWidget* control = box->parentWidget() && qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+            const QString name = Name(control);
+            const QString before = box->text();
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->selectAll();
+            const int beeps = keys::BeepCount();
+            keyboard::Press(f, Qt::Key_X);
+            QApplication::processEvents();
+            const bool taken = box->text() != before;
+            if (taken) {
+                EXPECT_TRUE(TakesText(c.form, name)) << name.toStdString() << " took the letter: \"" << box->text().toStdString()
+                                                     << "\" (a box that takes text is named in kTextBoxes)";
+            } else if (!TakesText(c.form, name)) {
+                EXPECT_GT(keys::BeepCount(), beeps) << name.toStdString() << " refused the letter without a beep";
+            }
+            box->setText(before);  // as it was, so leaving it tells nothing
+        }
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormState, TypedInputCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
 
 TEST(KeyboardCheckCases, NameRegisteredForms) {
     for (const ModalKeys& m : kModal) EXPECT_TRUE(forms::Forms::IsRegistered(QLatin1String(m.form))) << m.form;
