@@ -88,7 +88,10 @@ void DipSwitchPicture::paintEvent(QPaintEvent*) {
     }
 }
 
-WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent), type(t) { setFixedSize(44, 80); }
+WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent), type(t) {
+    setFixedSize(44, 80);
+    setFocusPolicy(Qt::StrongFocus);  // the type is chosen from the keyboard too
+}
 
 void WallstationPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -100,9 +103,25 @@ void WallstationPicture::paintEvent(QPaintEvent*) {
     const int buttons = type == 0 ? 2 : 5;
     const double top = 12, span = height() - 24, h = span / buttons;
     for (int b = 0; b < buttons; ++b) p.drawRect(QRectF(12, top + b * h + 2, width() - 24, h - 4));
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
-void WallstationPicture::mousePressEvent(QMouseEvent*) {
+void WallstationPicture::mousePressEvent(QMouseEvent*) { Choose(); }
+
+void WallstationPicture::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (event->modifiers() == Qt::NoModifier && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        Choose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WallstationPicture::Choose() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<WSControl*>(w)) {
             form->SelectPicture(property("section").toInt(), type);

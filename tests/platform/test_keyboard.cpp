@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -203,4 +204,45 @@ TEST_F(KeyboardTest, AWindowShownModelessThatIsNoDialogIgnoresEscape) {
     Press(f, Qt::Key_Escape);
     EXPECT_EQ(f->cancels, 0);
     EXPECT_EQ(f->closeBoxes, 0);
+}
+
+namespace {
+class Options : public forms::Form {
+public:
+    Options() : Form(QStringLiteral("dlgOptions"), false) {
+        setWindowFlag(Qt::Dialog);
+        resize(300, 200);
+        for (int i = 0; i < 3; ++i) {
+            option[i] = new QRadioButton(QStringLiteral("Option %1").arg(i), this);
+            option[i]->setObjectName(QStringLiteral("option_%1").arg(i));
+            option[i]->setGeometry(10, 10 + 30 * i, 200, 24);
+        }
+        option[2]->setChecked(true);
+        button = new QPushButton(QStringLiteral("OK"), this);
+        button->setGeometry(10, 150, 80, 26);
+    }
+    QRadioButton* option[3];
+    QPushButton* button;
+};
+}  // namespace
+
+// A group of option buttons is one Tab stop, at its chosen button, as in every dialog box; the arrows
+// move (and choose) within it.
+TEST_F(KeyboardTest, AnOptionGroupIsOneStopAtItsChosenButton) {
+    forms::Forms::Register(QStringLiteral("dlgOptions"), [] { return new Options; });
+    auto* f = forms::Forms::Get<Options>(QStringLiteral("dlgOptions"));
+    f->Show();
+    QApplication::setActiveWindow(f);  // the arrows work in the active window only
+    QApplication::processEvents();
+    const std::vector<QWidget*> expected = {f->option[2], f->button};
+    EXPECT_EQ(forms::TabOrder(f), expected);
+    f->button->setFocus();
+    Press(f, Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), f->option[2]);
+    Press(f, Qt::Key_Up);
+    EXPECT_TRUE(f->option[1]->isChecked());
+    Press(f, Qt::Key_Tab);
+    EXPECT_EQ(f->focusWidget(), f->button);
+    Press(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(f->focusWidget(), f->option[1]);
 }

@@ -278,3 +278,26 @@ TEST_F(EditorKeys, TabLeavesTheSuperSequenceGrid) {
         EXPECT_EQ(ssq->focusWidget(), grid) << column;
     }
 }
+
+// The two wallstation pictures took only a mouse click, so the type could not be chosen from the
+// keyboard: Tab reaches them after the address, and Space chooses one.
+TEST_F(EditorKeys, TheWallstationTypeIsChosenFromTheKeyboard) {
+    auto* ws = Open<WSControl>("WSControl");
+    ASSERT_TRUE(ws);
+    Into(ws->Combo_SQ);
+    Press(ws, Qt::Key_A, Qt::ControlModifier);
+    Type(ws, QStringLiteral("4"));
+    Press(ws, Qt::Key_Tab);
+    EXPECT_EQ(ws->focusWidget(), ws->Picture[0][0]);
+    Press(ws, Qt::Key_Tab);
+    EXPECT_EQ(ws->focusWidget(), ws->Picture[0][1]);
+    Press(ws, Qt::Key_Space);
+    EXPECT_EQ(ws->mSQType, 1);
+    EXPECT_EQ(ws->Combo_Start->count(), 6);  // None and five buttons
+    Press(ws, Qt::Key_Tab);
+    EXPECT_EQ(ws->focusWidget(), ws->Combo_Start);
+    Type(ws, QStringLiteral("5"));
+    ws->cmdDone_Click();
+    EXPECT_EQ(Field(QStringLiteral("SELECT [Type] FROM SQ_Control")), 1);
+    EXPECT_EQ(Field(QStringLiteral("SELECT START FROM SQ_Control")), 5);
+}
