@@ -58,6 +58,18 @@ void SetFore(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Text, c);
     w->setPalette(p);
 }
+
+// Makes the button's font small enough for the longest line of its text to fit `width`.
+void FitFontToWidth(QPushButton* b, int width) {
+    QFont f = b->font();
+    auto longest = [&b](const QFont& font) {
+        int w = 0;
+        for (const QString& line : b->text().split(QLatin1Char('\n'))) w = std::max(w, QFontMetrics(font).horizontalAdvance(line));
+        return w;
+    };
+    while (longest(f) > width && f.pointSizeF() > 5) f.setPointSizeF(f.pointSizeF() - 0.5);
+    b->setFont(f);
+}
 }  // namespace
 
 // ---- Lamps and digits ------------------------------------------------------------------------
@@ -205,19 +217,26 @@ void frmOLPresets::BuildControls() {
     lbl_zn[0] = nullptr;
     panel_znselect = new QWidget(Panel_Unit);
     panel_znselect->setObjectName("panel_znselect");
-    panel_znselect->setGeometry(Px(60), Px(30), Px(7050), Px(435));
+    panel_znselect->setGeometry(0, Px(30), Px(7050), Px(435));
+    // The button takes the room left of the first column; its two lines in a font small enough for
+    // that room.
     Cmd_znrange = new QPushButton(QStringLiteral("ZONE\nSELECT"), panel_znselect);
     Cmd_znrange->setObjectName("Cmd_znrange");
-    Cmd_znrange->setGeometry(0, 0, Px(540), Px(435));
+    Cmd_znrange->setGeometry(2, 0, Px(645) - 4, Px(435));
+    FitFontToWidth(Cmd_znrange, Cmd_znrange->width() - 6);
     lbl_znrange[0] = nullptr;
     for (int i = 1; i <= 24; ++i) {
         const int row = (i - 1) / 8, col = (i - 1) % 8;
-        lbl_znrange[i] = label(QStringLiteral("lbl_znrange_%1").arg(i), QString::number(i), 645 - 60 + col * 825, row * 140,
+        lbl_znrange[i] = label(QStringLiteral("lbl_znrange_%1").arg(i), QString::number(i), 645 + col * 825, row * 140,
                                300, 140, panel_znselect);
         lbl_znrange[i]->setAlignment(Qt::AlignCenter);
         SetBack(lbl_znrange[i], i <= 8 ? kRangeLit : kUnlit);
+        // Three rows of numbers in the selector's height: a font whose lines fit a row.
         QFont f = lbl_znrange[i]->font();
-        f.setPointSize(6);
+        f.setPixelSize(std::max(6, lbl_znrange[i]->height() - 1));
+        const QRect room = lbl_znrange[i]->contentsRect();
+        while (f.pixelSize() > 6 && QFontMetrics(f).boundingRect(room, Qt::AlignCenter, lbl_znrange[i]->text()).height() > room.height())
+            f.setPixelSize(f.pixelSize() - 1);
         lbl_znrange[i]->setFont(f);
     }
     panel_znselect->hide();
@@ -520,9 +539,13 @@ void frmOLPresets::UnitsInSystem_Click() {
 void frmOLPresets::ArrangePanel() {
     const int n = session_->zoneCount;
     PanelClass pc;
-    if (PanelClassOf(n, &pc) && Panel_Unit->width() != Px(pc.width)) {
+    // The narrower panels of two and three zones leave no room beside their zone columns for the
+    // fade and master block and the two hints: those units keep the full panel.
+    if (PanelClassOf(std::max(n, 4), &pc) && Panel_Unit->width() != Px(pc.width)) {
         Panel_Unit->resize(Px(pc.width), Panel_Unit->height());
         findChild<QWidget*>("panel_scenes")->move(Px(pc.sceneLeft), findChild<QWidget*>("panel_scenes")->y());
+        for (const char* hint : {"Label1_1", "Label1_2"})
+            if (auto* l = findChild<QLabel*>(QLatin1String(hint))) l->resize(Px(pc.hintWidth), l->height());
     }
     for (int i = 0; i < 8; ++i) {
         const bool v = n >= 16 || i < n;

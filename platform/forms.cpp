@@ -314,7 +314,10 @@ void Form::FitCaption() {
     const int need = ui::TitleWidth(windowTitle());
     if (width() >= need && minimumWidth() >= need) return;
     if (maximumWidth() < need) setMaximumWidth(need);
-    setMinimumWidth(std::max(minimumWidth(), need));
+    // A minimum set here replaces the one a layout keeps for its window: it takes the layout's in.
+    QSize least(std::max(minimumWidth(), need), minimumHeight());
+    if (layout()) least = least.expandedTo(layout()->totalMinimumSize());
+    setMinimumSize(least);
 }
 
 QPushButton* Form::DefaultButton() const {

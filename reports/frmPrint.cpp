@@ -144,7 +144,8 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     chkPower = Named(new QCheckBox(framePartial[3]), QStringLiteral("chkPower"));
     chkPower->setGeometry(8, 22, 200, 20);
     Image1 = Named(new QLabel(this), QStringLiteral("Image1"));
-    Image1->setGeometry(kWidth - 48, 478, 32, 32);
+    // Left of the buttons, clear of the frames below (it shows the accessory pictures printed).
+    Image1->setGeometry(kWidth - 148, 8, 32, 32);
 
     // Design states.
     optPrint[0]->setChecked(true);

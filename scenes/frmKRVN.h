@@ -190,6 +190,8 @@ private:
     scenes::SceneStore Store() const;
     void Report(const vb::Error& e);
     void ArrangeFor(int unitType);
+    void PlaceSceneFrame();
+    void PlaceInfo();
     void MarkPage();
     void ShowZoneValue(int column);
     void SetTag(int column, int value);

@@ -5,6 +5,8 @@
 #include "accessories/frmRemotes1.h"
 #include "readback/DeCompil.h"
 #include "reports/frmPrint.h"
+#include "online/frmOLPresets.h"
+#include "schedules/frmLocation.h"
 #include "schedules/frmSchSetup.h"
 #include "schedules/frmYearView.h"
 #include "transfer/Compil.h"
@@ -22,6 +24,7 @@
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
+#include "scenes/PanelLogic.h"
 #include "scenes/frmKRVN.h"
 #include "setup/UnitAddressPlanner.h"
 #include "setup/UnitTables.h"
@@ -36,6 +39,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRegularExpression>
@@ -113,7 +118,9 @@ void Session::Start(bool choose) {
     start->imgHotspot_Click(0);
     FlushDeletes();
     if (mdiStart* main = Main()) {
-        // The user's screen.
+        // The user's screen (the offscreen one is smaller): its width lays the big toolbar out in
+        // one row.
+        main->LayoutBigEditToolbar(events::PixelsToTwips(1600));
         main->setWindowState(Qt::WindowNoState);
         main->resize(1600, 1000);
         QCoreApplication::processEvents();
@@ -133,12 +140,13 @@ WizardAnswers Session::Answers() {
     return a;
 }
 
-void Session::NewProject(const WizardAnswers& answers) {
+void Session::NewProject(const WizardAnswers& answers, bool keepEditors) {
     if (!Main()) Start();
     gWizardAnswers = answers;
     ResetWizardPages();
     gProjectType = 0;  // the guided course builds from the answers
     CreateProjectFromWizard();
+    if (keepEditors) return;
     // The editors the build showed go again: the case opens its own.
     for (forms::Form* f : forms::Forms::Loaded())
         if (f->FormName() != QLatin1String("mdiStart")) forms::Forms::Unload(f);
@@ -153,7 +161,9 @@ void Session::ProjectWithUnit(int type) {
     SetUnitModel(1, type);
 }
 
-void Session::FullProject() {
+void Session::FullProject() { NewProject(FullAnswers()); }
+
+WizardAnswers Session::FullAnswers() {
     WizardAnswers a = Answers();
     a.WantsPanels = vb::True;
     const std::pair<int, const char*> units[] = {{2, "Lobby"}, {4, "Dining Room"}, {8, "Grand Ballroom"}, {0, ""}, {16, "Exhibition Hall"}};
@@ -175,7 +185,7 @@ void Session::FullProject() {
     a.PanelCircuits[1] = 12;
     a.PanelNames[2] = QStringLiteral("Roof Panel");
     a.PanelCircuits[2] = 48;
-    NewProject(a);
+    return a;
 }
 
 void Session::TimeClockProject() {
@@ -422,33 +432,32 @@ frmKRVN* OpenSceneEditor(Session& s, int type) {
 }
 
 void AddSceneEditorCases(std::vector<FormState>& all) {
-    // Every model of a programmable system the scene editor draws.
+    // Every model of a programmable system the scene editor draws, in each mode its ribbon offers
+    // (the panel's own rule: load types and temporary mode with LED bars, else master slider and
+    // air gap), with its zone names shown, and on each further page of zones.
+    const QString modeNames[] = {QStringLiteral("presets"), QStringLiteral("load types"), QStringLiteral("temporary mode"), QString(),
+                                 QString(), QStringLiteral("master slider"), QStringLiteral("air gap")};
     for (const CatalogRow& m : CatalogRows(QStringLiteral("SELECT ID, Catalog FROM Korvans WHERE ProjectType = 1 ORDER BY ID"))) {
         const int type = m.id;
-        all.push_back(Case("frmKRVN", m.name, [type](Session& s) { OpenSceneEditor(s, type); }));
-    }
-    // The other modes of the ribbon and the further zone pages.
-    for (int type : {7502, 7508, 7524, 8516, 1506}) {
-        all.push_back(Case("frmKRVN", ModelName(type) + QStringLiteral(" load types"), [type](Session& s) {
-            if (frmKRVN* f = OpenSceneEditor(s, type)) f->ssribbonMode_MouseDown(2);
-        }));
-        all.push_back(Case("frmKRVN", ModelName(type) + QStringLiteral(" zone names"), [type](Session& s) {
+        const PanelLayout layout = ArrangePanel(type);
+        std::vector<int> modes{kModePresets};
+        if (layout.hasLedBars) modes.insert(modes.end(), {kModeLoadTypes, kModeTemporary});
+        else modes.insert(modes.end(), {kModeMasterSlider, kModeAirGap});
+        for (int mode : modes) {
+            for (int page = 1; page <= (mode <= kModeLoadTypes ? layout.pageCount : 1); ++page) {
+                QString state = m.name;
+                if (mode != kModePresets) state += QLatin1Char(' ') + modeNames[mode];
+                if (page > 1) state += QStringLiteral(" zones %1-%2").arg(page * 8 - 7).arg(page * 8);
+                all.push_back(Case("frmKRVN", state, [type, mode, page](Session& s) {
+                    frmKRVN* f = OpenSceneEditor(s, type);
+                    if (!f) return;
+                    if (mode != kModePresets) f->ssribbonMode_MouseDown(mode);
+                    for (int p = 1; p < page; ++p) f->Cmd_znrange_Click();
+                }));
+            }
+        }
+        all.push_back(Case("frmKRVN", m.name + QStringLiteral(" zone names"), [type](Session& s) {
             if (frmKRVN* f = OpenSceneEditor(s, type)) f->ZonesRibbon_Click(true);
-        }));
-    }
-    for (int type : {7516, 7524}) {
-        all.push_back(Case("frmKRVN", ModelName(type) + QStringLiteral(" last zone page"), [type](Session& s) {
-            if (frmKRVN* f = OpenSceneEditor(s, type)) {
-                f->Cmd_znrange_Click();
-                if (type % 100 > 16) f->Cmd_znrange_Click();
-            }
-        }));
-        all.push_back(Case("frmKRVN", ModelName(type) + QStringLiteral(" load types, last zone page"), [type](Session& s) {
-            if (frmKRVN* f = OpenSceneEditor(s, type)) {
-                f->ssribbonMode_MouseDown(2);
-                f->Cmd_znrange_Click();
-                if (type % 100 > 16) f->Cmd_znrange_Click();
-            }
         }));
     }
     for (int index : {0, 1}) {
@@ -538,10 +547,16 @@ std::vector<FormState> Build() {
         s.Start();
         s.Command(QStringLiteral("hAbout"));
     }));
-    for (int type : {1, 2}) {
-        all.push_back(Case("frmPreferences", type == 1 ? QStringLiteral("serial port") : QStringLiteral("telnet"), [type](Session& s) {
+    const struct {
+        int type, port;
+        const char* state;
+    } links[] = {{1, 1, "serial port"}, {1, 7, "serial, another port"}, {2, 1, "telnet"}};
+    for (const auto& l : links) {
+        const int type = l.type, port = l.port;
+        all.push_back(Case("frmPreferences", QLatin1String(l.state), [type, port](Session& s) {
             s.Start();
             CommunicationType = type;
+            COMPort = port;
             s.Command(QStringLiteral("vPreferences"));
         }));
     }
@@ -571,6 +586,13 @@ std::vector<FormState> Build() {
         s.FullProject();
         s.Command(QStringLiteral("sProgramDim"));
     }));
+    all.push_back(Case("frmLoadSchedule", QStringLiteral("circuits of every load type"), [](Session& s) {
+        s.FullProject();
+        // The first panel's circuits take the catalog's load types in turn, each circuit on a zone.
+        gProjectDB.Execute(QStringLiteral("UPDATE Dimmers SET LoadType = (Dimmer - 1) Mod 9, UnitID = 3, "
+                                          "ZoneID = (SELECT Min(ID) FROM Zones WHERE UnitID = 3) WHERE Panel = 1"));
+        s.Command(QStringLiteral("sProgramDim"));
+    }));
     all.push_back(Case("frmRefControl", QStringLiteral("units of 2 to 16 zones"), [](Session& s) {
         s.FullProject();
         s.Command(QStringLiteral("sProgramDim"));
@@ -583,8 +605,18 @@ std::vector<FormState> Build() {
     AddAccessoryCases(all);
 
     // Schedules.
-    all.push_back(Case("frmSchSetup", QStringLiteral("programmable project"), [](Session& s) {
-        s.FullProject();
+    for (int tab = 0; tab < 3; ++tab) {
+        all.push_back(Case("frmSchSetup", QStringLiteral("tab %1").arg(tab), [tab](Session& s) {
+            s.FullProject();
+            s.Command(QStringLiteral("tSchedules"));
+            if (auto* f = qobject_cast<frmSchSetup*>(forms::Forms::Find(QStringLiteral("frmSchSetup")))) {
+                f->tabSchedule->setCurrentIndex(tab);
+                f->tabSchedule_Click();
+            }
+        }));
+    }
+    all.push_back(Case("frmSchSetup", QStringLiteral("time-clock project"), [](Session& s) {
+        s.TimeClockProject();
         s.Command(QStringLiteral("tSchedules"));
     }));
     all.push_back(Modal("frmSchCopy", QStringLiteral("copy a schedule"), [](Session& s) {
@@ -604,6 +636,11 @@ std::vector<FormState> Build() {
         s.FullProject();
         s.Command(QStringLiteral("tCalendar"));
     }));
+    all.push_back(Case("frmYearView", QStringLiteral("a month open"), [](Session& s) {
+        s.FullProject();
+        s.Command(QStringLiteral("tCalendar"));
+        if (auto* f = qobject_cast<frmYearView*>(forms::Forms::Find(QStringLiteral("frmYearView")))) f->MonthButton_Click(1);
+    }));
     all.push_back(Case("frmWeekmap", QStringLiteral("week"), [](Session& s) {
         s.FullProject();
         s.Command(QStringLiteral("tWeekmap"));
@@ -620,10 +657,41 @@ std::vector<FormState> Build() {
         s.FullProject();
         s.Command(QStringLiteral("tAfterHours"));
     }));
-    all.push_back(Case("frmLocation", QStringLiteral("location"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("vLocation"));
-    }));
+    {
+        auto openLocation = [](Session& s) -> frmLocation* {
+            s.FullProject();
+            s.Command(QStringLiteral("vLocation"));
+            return qobject_cast<frmLocation*>(forms::Forms::Find(QStringLiteral("frmLocation")));
+        };
+        all.push_back(Case("frmLocation", QStringLiteral("the project's location"), [openLocation](Session& s) { openLocation(s); }));
+        // By city: a country with states, and one whose cities are listed without them.
+        for (bool states : {true, false}) {
+            all.push_back(Case("frmLocation", states ? QStringLiteral("a country with states") : QStringLiteral("a country without states"),
+                               [openLocation, states](Session& s) {
+                                   frmLocation* f = openLocation(s);
+                                   if (!f) return;
+                                   f->optLocation[1]->setChecked(true);
+                                   f->optLocation_Click(1);
+                                   for (int i = 0; i < f->cmbCountry->count(); ++i) {
+                                       f->cmbCountry->setCurrentIndex(i);
+                                       f->cmbCountry_Click();
+                                       if (f->cmbCity->isVisibleTo(f) == states) return;
+                                   }
+                               }));
+        }
+        all.push_back(Case("frmLocation", QStringLiteral("by latitude and longitude"), [openLocation](Session& s) {
+            frmLocation* f = openLocation(s);
+            if (!f) return;
+            f->optLocation[0]->setChecked(true);
+            f->optLocation_Click(0);
+        }));
+        all.push_back(Case("frmLocation", QStringLiteral("a daylight-saving rule of its own"), [openLocation](Session& s) {
+            frmLocation* f = openLocation(s);
+            if (!f || f->Combo1->count() < 2) return;
+            f->Combo1->setCurrentIndex(1);
+            f->Combo1_Click();
+        }));
+    }
 
     // Reports.
     all.push_back(Modal("frmPrint", QStringLiteral("programmable project"), [](Session& s) {
@@ -730,6 +798,24 @@ std::vector<FormState> Build() {
             if (s.GoOnline(Session::RichDevice())) s.Command(command);
         }));
     }
+    all.push_back(Case("frmOLWSDets", QStringLiteral("controllers"), [](Session& s) {
+        if (!s.GoOnline(Session::RichDevice())) return;
+        s.Command(QStringLiteral("pOLWSDets"));
+        if (forms::Form* f = forms::Forms::Find(QStringLiteral("frmOLWSDets")))
+            if (auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("SSTab1"))) tabs->setCurrentIndex(1);
+    }));
+    all.push_back(Case("frmOLPresets", QStringLiteral("a unit of 24 zones"), [](Session& s) {
+        if (!s.GoOnline(Session::RichDevice())) return;
+        s.Command(QStringLiteral("pOLPreset"));
+        if (forms::Form* f = forms::Forms::Find(QStringLiteral("frmOLPresets")))
+            if (auto* units = f->findChild<QComboBox*>(QStringLiteral("UnitsInSystem")))
+                for (int i = 0; i < units->count(); ++i)
+                    if (units->itemText(i).contains(QStringLiteral("5"))) {
+                        units->setCurrentIndex(i);
+                        QMetaObject::invokeMethod(f, [f] { static_cast<frmOLPresets*>(f)->UnitsInSystem_Click(); });
+                        break;
+                    }
+    }));
     all.push_back(Modal("frmSetTime", QStringLiteral("the simulator's clock"), [](Session& s) {
         if (s.GoOnline(Session::RichDevice())) s.Command(QStringLiteral("pSetTime"));
     }));
@@ -757,6 +843,20 @@ std::vector<FormState> Build() {
             ResetWizardPages();
             PushWizardPage(QStringLiteral("frmWhiz1"));
             s.Show(name);
+        }));
+    }
+    for (const CatalogRow& m : CatalogRows(QStringLiteral("SELECT ID, Catalog FROM Remotes WHERE Family > 0 ORDER BY RemotesOrder"))) {
+        const int model = m.id;
+        all.push_back(Case("frmQues7a", m.name, [model](Session& s) {
+            s.Start();
+            gWizardAnswers.Reset();
+            gWizardAnswers.WantsScenes = vb::True;
+            gWizardAnswers.AccessoryCount = 1;
+            gWizardAnswers.AccessoryModels[1] = model;
+            gWizardAnswers.AccessoryNames[1] = QStringLiteral("Front Door");
+            ResetWizardPages();
+            PushWizardPage(QStringLiteral("frmWhiz1"));
+            s.Show(QStringLiteral("frmQues7a"));
         }));
     }
     return all;

@@ -91,11 +91,13 @@ public:
     void Start(bool choose = true);
     mdiStart* Main() const;
 
-    // A new project from the wizard's build with these answers (its editors are unloaded again).
-    // Answers() is a programmable system with scenes and schedules; units, accessories and panels
-    // are added by the caller.
+    // A new project from the wizard's build with these answers; the editors the build shows are
+    // unloaded again unless `keepEditors`. Answers() is a programmable system with scenes and
+    // schedules; units, accessories and panels are added by the caller.
     static WizardAnswers Answers();
-    void NewProject(const WizardAnswers& answers);
+    void NewProject(const WizardAnswers& answers, bool keepEditors = false);
+    // FullProject()'s answers.
+    static WizardAnswers FullAnswers();
     // A programmable project with one unit of that model at address 1 ("Lobby"), e.g. 7502, 8516.
     void ProjectWithUnit(int type);
     // A programmable project with units of 2, 4 and 8 zones, a 16-zone unit, a wallstation and two
