@@ -1,5 +1,7 @@
 #include "accessories/frmRemotes1.h"
 
+#include "app/GenericSupport.h"
+
 #include "accessories/frmRLZones.h"
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
@@ -318,14 +320,8 @@ void frmRemotes1::BuildControls() {
         tdbgridIntfButtons->setItemDelegateForColumn(c, pictures);
     }
     // The button column takes the width of its longest text (group names are long).
-    for (GridView* g : {tdbGridButtons, tdbgridIntfButtons}) {
-        connect(g->model(), &QAbstractItemModel::modelReset, g, [this, g] {
-            const int designed =
-                TwipsToPixels(g == tdbGridButtons ? 1138 : relayModel_ == UnitColumnInterfaceModel ? 650 : 800);
-            g->resizeColumnToContents(0);
-            if (g->columnWidth(0) < designed) g->setColumnWidth(0, designed);
-        });
-    }
+    for (GridView* g : {tdbGridButtons, tdbgridIntfButtons})
+        connect(g->model(), &QAbstractItemModel::modelReset, g, [this, g] { FitButtonColumn(g); });
     const int widths[4] = {2593, 1376, 3519, 4048};
     for (int c = 0; c < 4; ++c) {
         tdbgridRemotes->setColumnWidth(c, TwipsToPixels(widths[c]));
@@ -1001,12 +997,20 @@ void frmRemotes1::RelayCaption(int model) {
     relays_->SetCaption(0, m && !m->caption.isEmpty() ? m->caption : QStringLiteral("Button"));
 }
 
+void frmRemotes1::FitButtonColumn(accessories::GridView* g) {
+    // The designed width at least; wider where the button texts or the heading need it.
+    const int designed = TwipsToPixels(g == tdbGridButtons ? 1138 : relayModel_ == UnitColumnInterfaceModel ? 650 : 800);
+    g->resizeColumnToContents(0);
+    if (g->columnWidth(0) < designed) g->setColumnWidth(0, designed);
+    FitHeading(g, 0);
+}
+
 void frmRemotes1::RelayLayout(int model) {
     relayModel_ = model;
     const bool unitColumns = model == UnitColumnInterfaceModel;
     tdbgridIntfButtons->setColumnHidden(9, unitColumns);
     tdbgridIntfButtons->setColumnHidden(10, unitColumns);
-    tdbgridIntfButtons->setColumnWidth(0, TwipsToPixels(unitColumns ? 650 : 800));
+    FitButtonColumn(tdbgridIntfButtons);
     for (int c = 1; c <= 8; ++c) {
         const UnitColumn rule = UnitColumnRule(columnSlots_[size_t(c)]);
         tdbgridIntfButtons->setColumnHidden(c, !unitColumns || rule.hidden);

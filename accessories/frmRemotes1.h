@@ -135,6 +135,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FitButtonColumn(accessories::GridView* g);
     struct ZoneRow {
         int id;
         int unit;

@@ -10,7 +10,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cmath>
@@ -147,4 +151,22 @@ void MoveListItems(QListWidget* source, QListWidget* target, int mode) {
     } else if (mode == 1) {
         while (source->count() > 0) moveOne(0);
     }
+}
+
+int HeadingWidth(const QTableView* grid, int column) {
+    const QHeaderView* h = grid->horizontalHeader();
+    QFont bold = h->font();
+    bold.setBold(true);
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.section = column;
+    opt.text = grid->model() ? grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    opt.fontMetrics = QFontMetrics(bold);
+    return std::max(h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width(),
+                    opt.fontMetrics.horizontalAdvance(opt.text) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, h));
+}
+
+void FitHeading(QTableView* grid, int column) {
+    const int need = HeadingWidth(grid, column);
+    if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
 }

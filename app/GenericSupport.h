@@ -5,6 +5,7 @@
 #include <QString>
 
 class QListWidget;
+class QTableView;
 namespace forms { class Form; }
 
 // The program's version: major number, ".", minor number ("4.0").
@@ -47,6 +48,12 @@ int BarAllowance(bool mdiChild, const BarHeights& bars);
 // Left and Top of a form of that size on a screen of that size, raised by barAllowance.
 void CenteredPosition(int formWidth, int formHeight, int screenWidth, int screenHeight, int barAllowance,
                       int& left, int& top);
+
+// The width a grid's column needs for its heading, measured bold as the heading of the current or a
+// selected column is drawn.
+int HeadingWidth(const QTableView* grid, int column);
+// Widens the column to its heading where it is narrower.
+void FitHeading(QTableView* grid, int column);
 
 // Moves entries (text and data value, Qt::UserRole) from source to target: mode 0 the selected
 // ones, mode 1 all; other modes do nothing.

@@ -5,6 +5,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "platform/keys.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -75,6 +76,7 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
     lblStatus->setGeometry(0, 0, width(), TwipsToPixels(600));
     cmdDone = new QPushButton(QStringLiteral("&Done"), lblStatus);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter outside the terminal presses Done
     cmdDone->setGeometry(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(1095), TwipsToPixels(420));
     Label1 = new QLabel(lblStatus);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -249,7 +251,7 @@ void frmTerm::MSComm1_OnComm(int code) {
         Label1->setText(text);
         return;
     }
-    QApplication::beep();
+    keys::Beep();
     if (ui::MsgBox(text, ui::vbOKCancel, QStringLiteral("Click Cancel to quit, OK to ignore.")) == ui::vbCancel) {
         modemPoll_->stop();
         CloseComm(MSComm1);

@@ -1,5 +1,7 @@
 #include "online/frmOLLoadSchedule.h"
 
+#include "app/GenericSupport.h"
+
 #include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -136,7 +138,11 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
     tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panelsModel);
     tdbgridPanels->setGeometry(TwipsToPixels(120), TwipsToPixels(480), TwipsToPixels(8700), TwipsToPixels(2040));
     const int panelWidths[] = {70, 220, 130, 110};
-    for (int c = 0; c < kPanelColumns; ++c) tdbgridPanels->setColumnWidth(c, panelWidths[c]);
+    // The designed widths, or the bold headings' where wider.
+    for (int c = 0; c < kPanelColumns; ++c) {
+        tdbgridPanels->setColumnWidth(c, panelWidths[c]);
+        FitHeading(tdbgridPanels, c);
+    }
 
     pnlHead_0 = MakeBand(this, QStringLiteral("pnlHead_0"), QStringLiteral("Customer"));
     pnlHead_1 = MakeBand(this, QStringLiteral("pnlHead_1"), QStringLiteral("Control and Zone Assigned"));
@@ -146,7 +152,10 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmersModel);
     tdbgridDimmers->setGeometry(TwipsToPixels(120), TwipsToPixels(2940), TwipsToPixels(12660), TwipsToPixels(3720));
     const int dimmerWidths[] = {45, 105, 65, 110, 90, 45, 45, 45, 215, 0};
-    for (int c = 0; c < kDimmerColumns; ++c) tdbgridDimmers->setColumnWidth(c, dimmerWidths[c]);
+    for (int c = 0; c < kDimmerColumns; ++c) {
+        tdbgridDimmers->setColumnWidth(c, dimmerWidths[c]);
+        if (dimmerWidths[c] > 0) FitHeading(tdbgridDimmers, c);
+    }
     tdbgridDimmers->setColumnHidden(9, true);
     connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceHeadings(); });
     connect(tdbgridDimmers->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, [this] { PlaceHeadings(); });

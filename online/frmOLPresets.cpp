@@ -6,6 +6,7 @@
 #include "link/SerialComm.h"
 #include "online/OLPresetLogic.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -56,6 +57,18 @@ void SetFore(QWidget* w, const QColor& c) {
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);
     w->setPalette(p);
+}
+
+// Makes the button's font small enough for the longest line of its text to fit `width`.
+void FitFontToWidth(QPushButton* b, int width) {
+    QFont f = b->font();
+    auto longest = [&b](const QFont& font) {
+        int w = 0;
+        for (const QString& line : b->text().split(QLatin1Char('\n'))) w = std::max(w, QFontMetrics(font).horizontalAdvance(line));
+        return w;
+    };
+    while (longest(f) > width && f.pointSizeF() > 5) f.setPointSizeF(f.pointSizeF() - 0.5);
+    b->setFont(f);
 }
 }  // namespace
 
@@ -204,19 +217,26 @@ void frmOLPresets::BuildControls() {
     lbl_zn[0] = nullptr;
     panel_znselect = new QWidget(Panel_Unit);
     panel_znselect->setObjectName("panel_znselect");
-    panel_znselect->setGeometry(Px(60), Px(30), Px(7050), Px(435));
+    panel_znselect->setGeometry(0, Px(30), Px(7050), Px(435));
+    // The button takes the room left of the first column; its two lines in a font small enough for
+    // that room.
     Cmd_znrange = new QPushButton(QStringLiteral("ZONE\nSELECT"), panel_znselect);
     Cmd_znrange->setObjectName("Cmd_znrange");
-    Cmd_znrange->setGeometry(0, 0, Px(540), Px(435));
+    Cmd_znrange->setGeometry(2, 0, Px(645) - 4, Px(435));
+    FitFontToWidth(Cmd_znrange, Cmd_znrange->width() - 6);
     lbl_znrange[0] = nullptr;
     for (int i = 1; i <= 24; ++i) {
         const int row = (i - 1) / 8, col = (i - 1) % 8;
-        lbl_znrange[i] = label(QStringLiteral("lbl_znrange_%1").arg(i), QString::number(i), 645 - 60 + col * 825, row * 140,
+        lbl_znrange[i] = label(QStringLiteral("lbl_znrange_%1").arg(i), QString::number(i), 645 + col * 825, row * 140,
                                300, 140, panel_znselect);
         lbl_znrange[i]->setAlignment(Qt::AlignCenter);
         SetBack(lbl_znrange[i], i <= 8 ? kRangeLit : kUnlit);
+        // Three rows of numbers in the selector's height: a font whose lines fit a row.
         QFont f = lbl_znrange[i]->font();
-        f.setPointSize(6);
+        f.setPixelSize(std::max(6, lbl_znrange[i]->height() - 1));
+        const QRect room = lbl_znrange[i]->contentsRect();
+        while (f.pixelSize() > 6 && QFontMetrics(f).boundingRect(room, Qt::AlignCenter, lbl_znrange[i]->text()).height() > room.height())
+            f.setPixelSize(f.pixelSize() - 1);
         lbl_znrange[i]->setFont(f);
     }
     panel_znselect->hide();
@@ -519,9 +539,13 @@ void frmOLPresets::UnitsInSystem_Click() {
 void frmOLPresets::ArrangePanel() {
     const int n = session_->zoneCount;
     PanelClass pc;
-    if (PanelClassOf(n, &pc) && Panel_Unit->width() != Px(pc.width)) {
+    // The narrower panels of two and three zones leave no room beside their zone columns for the
+    // fade and master block and the two hints: those units keep the full panel.
+    if (PanelClassOf(std::max(n, 4), &pc) && Panel_Unit->width() != Px(pc.width)) {
         Panel_Unit->resize(Px(pc.width), Panel_Unit->height());
         findChild<QWidget*>("panel_scenes")->move(Px(pc.sceneLeft), findChild<QWidget*>("panel_scenes")->y());
+        for (const char* hint : {"Label1_1", "Label1_2"})
+            if (auto* l = findChild<QLabel*>(QLatin1String(hint))) l->resize(Px(pc.hintWidth), l->height());
     }
     for (int i = 0; i < 8; ++i) {
         const bool v = n >= 16 || i < n;
@@ -640,7 +664,7 @@ void frmOLPresets::lbl_Fade_Click(int index) {
 void frmOLPresets::RefuseFadeText() {
     // A bad fade in the box (pasted: the keys never make one) is refused as a bad digit is: a beep,
     // and the box shows the fade kept.
-    QApplication::beep();
+    keys::Beep();
     ShowFadeDisplay(session_->fadeCode, true);
 }
 
@@ -794,19 +818,56 @@ void frmOLPresets::timerZoneInfo_Timer() {
     HoldBack();
 }
 
+namespace {
+
+// Swallows the clicks and keys meant for the front panel while the unit settles. Tab and Shift+Tab
+// still move the focus, which stays where the user puts it (a disabled panel would throw it out of
+// the window's controls).
+class PanelHold : public QObject {
+public:
+    PanelHold(std::initializer_list<QWidget*> held, QObject* parent) : QObject(parent) {
+        for (QWidget* w : held) held_.emplace_back(w);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (keys::IsFocusMove(static_cast<QKeyEvent*>(event))) return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
+        }
+        default: return false;
+        }
+    }
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+}  // namespace
+
 void frmOLPresets::HoldBack() {
-    // The unit takes a moment to settle after a value: input waits for a second, the window keeps
-    // painting.
+    // The unit takes a moment to settle after a value: the front panel takes no input for a second,
+    // the window keeps painting.
     QPointer<frmOLPresets> self(this);
-    Panel_Unit->setEnabled(false);
-    cmdSave->setEnabled(false);
+    if (!hold_) hold_ = new PanelHold({Panel_Unit, cmdSave}, this);
     QTimer::singleShot(1000, this, [self] {
-        if (!self) return;
-        self->mLiveMode = 0;
-        self->lblMode->setText(Res(199, "Interrogating"));
-        self->Panel_Unit->setEnabled(true);
-        self->cmdSave->setEnabled(true);
+        if (self) self->EndHold();
     });
+}
+
+void frmOLPresets::EndHold() {
+    delete hold_.data();
+    mLiveMode = 0;
+    lblMode->setText(Res(199, "Interrogating"));
 }
 
 // ---- Ribbons ------------------------------------------------------------------------------------
@@ -973,21 +1034,29 @@ void frmOLPresets::CommitZone(int c) {
 }
 
 bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool focusMove = keys::IsFocusMove(key);
+    // The arrows and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own: no zone rule, and
+    // their release tidies nothing.
+    if (!enter && !focusMove && k != Qt::Key_Backspace && keys::TypedCharacter(key).isNull()) {
+        mLastZoneKey.clear();
+        return false;
+    }
     mLiveMode = 1;
     lblMode->setText(Res(198, "Sending"));
     mLiveZone = c + 1;
     Timer1->stop();
     timerZoneInfo->start(1000);
-    const int k = key->key();
     mLastZoneKey = key->text();
     const int lt = session_->LoadType(c);
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab) {
+    if (enter || focusMove) {
         mZoneEditPending = true;
         CommitZone(c);
         timerZoneInfo->stop();
         timerZoneInfo_Timer();
         if (red_[c] && !mUnaffectedWarned) ShowUnaffectedWarning();
-        return k != Qt::Key_Tab;
+        return !focusMove;  // Tab and Shift+Tab go on to the next control
     }
     if (IsShadeLoadType(lt)) {
         if (k == Qt::Key_Backspace) return true;
@@ -1002,7 +1071,7 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     if (k == Qt::Key_Backspace) return false;
     const QString t = key->text();
     if (t.size() != 1 || !t[0].isDigit()) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
@@ -1080,13 +1149,15 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ShowFadeDisplay(session_->fadeCode, false);
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace ||
-            key->key() == Qt::Key_Tab)
-            return false;
-        if (t.size() != 1 || !t[0].isDigit()) return true;
+        // Enter, Backspace, Tab and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own.
+        if (keys::TypedCharacter(key).isNull()) return false;
+        if (t.size() != 1 || !t[0].isDigit()) {
+            keys::Beep();
+            return true;
+        }
         if (!FadeDigitAccepted(FadeInfo->text(), FadeInfo->cursorPosition(), FadeInfo->selectionStart(),
                                FadeInfo->selectedText().size(), t[0])) {
-            QApplication::beep();
+            keys::Beep();
             return true;
         }
         return false;

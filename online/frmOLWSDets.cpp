@@ -217,6 +217,7 @@ void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
     tdbgridWSDets->setGeometry(Tw(120, 120, 6240, 5160));
     tdbgridWSDets->setModel(wsDetsModel);
     tdbgridWSDets->verticalHeader()->setDefaultSectionSize(48);  // the model pictures are 45 high
+    tdbgridWSDets->setWordWrap(true);  // a long function name takes the row's second line
     tdbgridWSDets->setIconSize(QSize(40, 45));
     const int widths[4] = {900, 800, 1900, 2300};
     for (int c = 0; c < 4; ++c) tdbgridWSDets->setColumnWidth(c, TwipsToPixels(widths[c]));
@@ -269,6 +270,7 @@ void frmOLWSDets::BuildControllersTab(QWidget* page) {
     tdbgridIntfDets->setGeometry(Tw(120, 120, 6240, 6000));
     tdbgridIntfDets->setModel(intfDetsModel);
     tdbgridIntfDets->verticalHeader()->setDefaultSectionSize(48);
+    tdbgridIntfDets->setWordWrap(true);
     tdbgridIntfDets->setIconSize(QSize(40, 45));
     const int widths[4] = {900, 800, 1900, 2300};
     for (int c = 0; c < 4; ++c) tdbgridIntfDets->setColumnWidth(c, TwipsToPixels(widths[c]));
@@ -516,6 +518,7 @@ void frmOLWSDets::FitButtonColumn(int tab) {
     const int designed = TwipsToPixels(tab == 0 ? 1800 : groupColumnsShown_ ? 650 : 800);
     grid->resizeColumnToContents(0);
     if (grid->columnWidth(0) < designed) grid->setColumnWidth(0, designed);
+    FitHeading(grid, 0);
 }
 
 void frmOLWSDets::SSTab1_Click(int previousTab) {

@@ -1,5 +1,7 @@
 #include "online/frmSystemStatus.h"
 
+#include "app/GenericSupport.h"
+
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "link/Devices.h"
@@ -110,6 +112,7 @@ frmSystemStatus::frmSystemStatus() : forms::Form(QStringLiteral("frmSystemStatus
     tdbgridSystemStatus->setColumnWidth(0, TwipsToPixels(1100));
     tdbgridSystemStatus->setColumnWidth(1, TwipsToPixels(2600));
     tdbgridSystemStatus->setColumnWidth(2, TwipsToPixels(1700));
+    for (int c = 0; c < 3; ++c) FitHeading(tdbgridSystemStatus, c);  // bold headings whole
     tdbgridSystemStatus->horizontalHeader()->setStretchLastSection(true);
 
     cmbScene = new QComboBox(tdbgridSystemStatus->viewport());

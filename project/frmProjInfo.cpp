@@ -1,6 +1,7 @@
 #include "project/frmProjInfo.h"
 
 #include "platform/jet/datacontrol.h"
+#include "platform/keys.h"
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -352,8 +353,8 @@ void frmProjInfo::Form_Unload(int& cancel) {
 
 bool frmProjInfo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) gSaved = vb::False;  // a typed character marks the project changed
+        // A typed character marks the project changed; Tab, Ctrl+C and the like change nothing.
+        if (!keys::TypedCharacter(static_cast<QKeyEvent*>(event)).isNull()) gSaved = vb::False;
     }
     return forms::Form::eventFilter(watched, event);
 }

@@ -52,6 +52,7 @@ DeCompil::DeCompil() : forms::Form(QStringLiteral("DeCompil"), false) {
     Panel_Transfer->setMinimumHeight(24);
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    forms::SetCancelButton(Cmd_Cancel);
     for (QLabel* l : {Label1, Label2}) l->setMinimumWidth(380);
     root->addWidget(Label1);
     root->addWidget(Label2);

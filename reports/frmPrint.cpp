@@ -89,6 +89,7 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     }
     // Enter prints, as OK does.
     cmdPrint[0]->setDefault(true);
+    forms::SetCancelButton(cmdPrint[1]);
     chkSystemOverview = Named(new QCheckBox(this), QStringLiteral("chkSystemOverview"));
     chkSystemOverview->setGeometry(8, 62, 180, 20);
     auto* infoGroup = new QButtonGroup(this);
@@ -143,7 +144,8 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     chkPower = Named(new QCheckBox(framePartial[3]), QStringLiteral("chkPower"));
     chkPower->setGeometry(8, 22, 200, 20);
     Image1 = Named(new QLabel(this), QStringLiteral("Image1"));
-    Image1->setGeometry(kWidth - 48, 478, 32, 32);
+    // Left of the buttons, clear of the frames below (it shows the accessory pictures printed).
+    Image1->setGeometry(kWidth - 148, 8, 32, 32);
 
     // Design states.
     optPrint[0]->setChecked(true);
@@ -393,6 +395,7 @@ frmPrintStatus::frmPrintStatus() : Form(QStringLiteral("frmPrintStatus"), false)
     timerPrinter->setInterval(1000);
     connect(timerPrinter, &QTimer::timeout, this, [this] { timerPrinter_Timer(); });
     cmdCancel = Named(new QPushButton(this), QStringLiteral("cmdCancel"));
+    forms::SetCancelButton(cmdCancel);
     cmdCancel->setGeometry(145, 82, 90, 26);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }

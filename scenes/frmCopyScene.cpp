@@ -78,6 +78,7 @@ frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false
     pnlStatus->hide();
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
     cmdDone->setGeometry(330, 358, 90, 28);
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
 }

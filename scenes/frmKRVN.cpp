@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
 #include "platform/textcap.h"
@@ -109,6 +110,7 @@ const LegendEntry kLegend[] = {
     {2, 3, 1, "AC Shade", "F------", 27},
     {2, 3, 2, "Drapix Shade", "F-----L", 26},
 };
+constexpr int kSceneFrameTop = 184;  // the scene frame's and the mode notes' top in the panel
 constexpr int kLegendPageWidth = 9375;
 constexpr int kLegendRow = 1995;
 const int kLegendColumns[4] = {510, 2760, 5060, 7320};
@@ -179,6 +181,13 @@ public:
         }
     }
     bool shadesShown = true;
+
+    // Only the captions of the page the viewport shows (and the shades where they are offered):
+    // the other pages' captions lie beyond this page's rows and columns.
+    void ShowPage(int page) {
+        for (size_t i = 0; i < captions_.size(); ++i)
+            captions_[i]->setVisible(kLegend[i].page == page && (!kLegend[i].shadeOfPage2 || shadesShown));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -368,7 +377,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
 
     FrameScenes = new QGroupBox(Panel_Unit);
     FrameScenes->setObjectName(QStringLiteral("FrameScenes"));
-    FrameScenes->setGeometry(Px(200), 184, 440, 100);
+    FrameScenes->setGeometry(Px(200), kSceneFrameTop, 440, 100);
     cmbScenes = new QComboBox(FrameScenes);
     cmbScenes->setObjectName(QStringLiteral("cmbScenes"));
     cmbScenes->setGeometry(10, 20, 150, 24);
@@ -650,6 +659,7 @@ void frmKRVN::ArrangeFor(int unitType) {
         lbl_Info->resize(Px(l.infoWidth), lbl_Info->height());
         pnlZoneInfo->resize(Px(l.infoWidth) + 40, pnlZoneInfo->height());
     }
+    PlaceSceneFrame();
     mHasLEDBars = l.hasLedBars;
     ssribbonMode[1]->setVisible(mHasLEDBars);
     ssribbonMode[2]->setVisible(mHasLEDBars);
@@ -1069,11 +1079,10 @@ void frmKRVN::SetMode(int mode) {
     FadeUp->setEnabled(mode == kModePresets || mode == kModeTemporary);
     FadeDown->setEnabled(mode == kModePresets || mode == kModeTemporary);
     FadeInfo->setVisible(mode == kModePresets);
-    const int infoTop = mHasLEDBars ? 2385 : 3185;
     switch (mode) {
     case kModePresets:
         if (mSceneID > 0 || !scenes_.empty()) LoadScenePresets(mSceneID > 0 ? mSceneID : scenes_.front().id);
-        FrameScenes->move(Px(200), 184);
+        PlaceSceneFrame();
         FrameScenes->show();
         lbl_Info->hide();
         break;
@@ -1088,20 +1097,17 @@ void frmKRVN::SetMode(int mode) {
     case kModeTemporary:
         ShowDisplay(TemporaryModeCode(mZoneOverride), true);
         FrameScenes->hide();
-        lbl_Info->move(Px(585), Px(infoTop) - 70);
         lbl_Info->show();
         break;
     case kModeMasterSlider:
         ShowDisplay(MasterSliderCode(mPll), true);
         ApplyMasterSlider();
         FrameScenes->hide();
-        lbl_Info->move(Px(585), Px(infoTop) - 70);
         lbl_Info->show();
         break;
     case kModeAirGap:
         ShowDisplay(AirGapCode(mPll), true);
         FrameScenes->hide();
-        lbl_Info->move(Px(585), Px(infoTop) - 70);
         lbl_Info->show();
         break;
     default:
@@ -1109,11 +1115,52 @@ void frmKRVN::SetMode(int mode) {
     }
     const QString info = ModeInfoText(mode);
     if (!info.isEmpty()) lbl_Info->setText(info);
+    if (lbl_Info->isVisibleTo(this)) PlaceInfo();
     if (mode == kModePresets) {
         // The scene LEDs show the current scene again.
         Panel_Unit->update();
     }
     mSettingMode = false;
+}
+
+void frmKRVN::PlaceSceneFrame() {
+    // The scene frame fills the panel up to the scene buttons' column at most; the copy buttons and
+    // their captions stand at its right, as wide as the captions need, and the scene list and name
+    // take what is left (a two-zone panel is too narrow for the designed widths).
+    const int left = Px(200);
+    const int width = std::min(440, Panel_Unit->width() - left - 8);
+    // Below the scene and master buttons where it reaches their column.
+    int top = kSceneFrameTop;
+    for (QWidget* b : {static_cast<QWidget*>(cmdScene[16]), static_cast<QWidget*>(cmdMstrLower)})
+        if (b->x() < left + width) top = std::max(top, b->geometry().bottom() + 4);
+    FrameScenes->setGeometry(left, top, width, std::min(100, Panel_Unit->height() - top - 6));
+    int caption = 0;
+    for (QLabel* l : lblCopy) caption = std::max(caption, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    const int captionLeft = width - 8 - caption;
+    for (int i = 0; i < 2; ++i) {
+        lblCopy[i]->setGeometry(captionLeft, lblCopy[i]->y(), caption, lblCopy[i]->height());
+        cmdCopy[i]->move(captionLeft - 6 - cmdCopy[i]->width(), cmdCopy[i]->y());
+    }
+    const int numberLeft = std::min(170, cmdCopy[0]->x() - 6 - Label1->width());
+    Label1->move(numberLeft, Label1->y());
+    for (QWidget* box : {static_cast<QWidget*>(cmbScenes), static_cast<QWidget*>(txtScene)})
+        box->resize(std::min(150, numberLeft - 10 - box->x()), box->height());
+}
+
+void frmKRVN::PlaceInfo() {
+    // The mode's note stands where the scene frame stands in the presets mode, below the zone
+    // buttons and captions it would otherwise cover, as tall as its lines and as wide as it needs
+    // (within the panel, left of the scene buttons).
+    const int right = cmdScene[0]->x() - 8;
+    const int need = lbl_Info->sizeHint().width() + 16;
+    int left = Px(585);
+    int width = std::max(Px(ArrangePanel(mUnitType).infoWidth), need);
+    if (left + width > right) {
+        left = 8;
+        width = std::max(right - left, 0);
+    }
+    const int top = kSceneFrameTop;
+    lbl_Info->setGeometry(left, top, width, Panel_Unit->height() - top - 8);
 }
 
 void frmKRVN::ssribbonMode_MouseDown(int index) {
@@ -1195,20 +1242,21 @@ void frmKRVN::SetupLegend() {
     const int page = LegendPage(family);
     Label3->setText(LegendTitle(family, mZoneCount));
     const bool narrow = family == 75 && mZoneCount > 8;
-    SSScroll1->resize(Px(narrow ? 6800 : 9375) + 18, SSScroll1->height());
+    // The narrow legend never scrolls: it has no room for a scroll bar, and its viewport ends at
+    // 6800 twips, before the fourth entry of a row (which such a unit cannot take), so no entry is
+    // shown cut at its edge.
+    const int frame = 2 * SSScroll1->frameWidth();
+    SSScroll1->resize(narrow ? Px(6800) + frame : Px(9375) + 18, SSScroll1->height());
     legend_->resize(Px(3 * kLegendPageWidth), Px(page == 2 ? 7320 : 3330));
     SSScroll1->horizontalScrollBar()->setValue(Px(page * kLegendPageWidth));
     SSScroll1->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     SSScroll1->verticalScrollBar()->setValue(0);
+    auto* legend = static_cast<KrvnLegend*>(legend_);
     if (family == 85) {
         const int j = LoadTypeIndex(mLoadTypes, 16);
-        if (j <= static_cast<int>(mLoadTypes.size())) {
-            auto* legend = static_cast<KrvnLegend*>(legend_);
-            legend->shadesShown = mLoadTypes[j - 1].AllowedUnitBitmap & 4;
-            for (QLabel* l : legend->captions_)
-                if (!l->objectName().isEmpty()) l->setVisible(legend->shadesShown);
-        }
+        if (j <= static_cast<int>(mLoadTypes.size())) legend->shadesShown = mLoadTypes[j - 1].AllowedUnitBitmap & 4;
     }
+    legend->ShowPage(page);
     legend_->update();
 }
 
@@ -1450,7 +1498,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         if (k == u'U' || k == u'u') {
             text = QStringLiteral("UA");
         } else {
-            QApplication::beep();
+            keys::Beep();
             return;
         }
     } else {
@@ -1484,7 +1532,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
     }
     if (!k.isDigit() || k.unicode() > 127) {
         if (k == QChar(13) || k == QChar(8)) return false;
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     const QString t = FadeInfo->text();
@@ -1497,7 +1545,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
         would = k + t.mid(1);
     }
     if (!would.isEmpty() && ZoneTagValue(would) > 60) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     return false;
@@ -1512,9 +1560,17 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        QString text = key->text();
+        // Only typed characters, Enter and Backspace are the boxes' keys: Tab, the arrows and the
+        // editing keys (Ctrl+A, Ctrl+Z) go to the box or move the focus, and their release applies
+        // no rule (nor the rule of the key typed before them).
+        const QChar typed = keys::TypedCharacter(key);
+        QString text = typed.isNull() ? QString() : QString(typed);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = QString(QChar(13));
         if (key->key() == Qt::Key_Backspace) text = QString(QChar(8));
+        if (text.isEmpty()) {
+            if (type == QEvent::KeyPress) mLastKey.clear();
+            return forms::Form::eventFilter(watched, event);
+        }
         for (int k = 0; k < 8; ++k) {
             if (watched == ZoneInfo[k]) {
                 if (type == QEvent::KeyPress) return ZoneInfoKeyPress(k, text);

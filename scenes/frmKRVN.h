@@ -196,6 +196,8 @@ private:
     RefusalNotice refusal_;     // SaveEdits' refusal of the same values is told once
     bool savingEdits_ = false;  // SaveEdits is at work: Report goes through refusal_
     void ArrangeFor(int unitType);
+    void PlaceSceneFrame();
+    void PlaceInfo();
     void MarkPage();
     void ShowZoneValue(int column);
     void SetTag(int column, int value);

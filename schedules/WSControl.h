@@ -38,6 +38,8 @@ protected:
 };
 
 // A wallstation picture: two buttons (type 0) or five (type 1).
+// One of a section's two wallstation pictures: clicking it, or Space or Enter while it has the focus,
+// selects that type.
 class WallstationPicture : public QWidget {
 public:
     WallstationPicture(int type, QWidget* parent);
@@ -46,6 +48,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Choose();
 };
 
 class WSControl : public forms::Form {

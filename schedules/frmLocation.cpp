@@ -2,6 +2,7 @@
 
 #include "app/GenericSupport.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -25,8 +26,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
+
+// A coordinate box takes no text beyond its limit, typed or pasted (the box beeps).
+class CoordinateLimit : public QValidator {
+public:
+    CoordinateLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override { return CoordinateWithinLimit(input, limit_) ? Acceptable : Invalid; }
+
+private:
+    int limit_;
+};
 
 int ItemId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; }
 
@@ -184,6 +196,9 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     cmdDone->installEventFilter(this);
     for (QLineEdit* box : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) box->installEventFilter(this);
+    LatitudeTxt->setValidator(new CoordinateLimit(kLatitudeLimit, LatitudeTxt));
+    LongitudeTxt->setValidator(new CoordinateLimit(kLongitudeLimit, LongitudeTxt));
+    for (QLineEdit* box : {LatitudeTxt, LongitudeTxt}) connect(box, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
 }
 
 void frmLocation::ShowRulePanels(bool visible) {
@@ -771,6 +786,18 @@ QString frmLocation::StoredCoordinateText(QLineEdit* box) const {
 void frmLocation::CoordinateLeave(QLineEdit* box) {
     QString s = box->text().trimmed();
     if (s.isEmpty()) s = StoredCoordinateText(box);
+    const bool latitude = box == LatitudeTxt;
+    if (!CoordinateWithinLimit(s, latitude ? kLatitudeLimit : kLongitudeLimit)) {
+        // Only text put there past the keys gets here; it is told, not held at the limit.
+        const QString stored = StoredCoordinateText(box);
+        box->setText(stored);
+        ui::MsgBox(QStringLiteral("%1 lies between %2 and %3: \"%4\" is beyond it. The box shows %5 again.")
+                       .arg(latitude ? QStringLiteral("The latitude") : QStringLiteral("The longitude"),
+                            latitude ? QStringLiteral("90.0 S") : QStringLiteral("180.0 W"),
+                            latitude ? QStringLiteral("90.0 N") : QStringLiteral("180.0 E"), s, stored),
+                   ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        return;
+    }
     const long v = ParseCoordinate(s);
     box->setText(box == LatitudeTxt ? FormatLatitude(ClampCoordinate(v, kLatitudeLimit)) : FormatLongitude(ClampCoordinate(v, kLongitudeLimit)));
 }
@@ -781,10 +808,9 @@ void frmLocation::RuleTimeLeave(QLineEdit* box) {
     const int minutes = RuleTimeMinutes(text);
     if (minutes >= 0) {
         (box == StartTimeTxt ? gDstRule.StartTime : gDstRule.EndTime) = minutes;
-    } else if (isVisible() && box->isEnabled() && !leaving_) {
-        // A rule time cannot be left empty.
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
     }
+    // An empty box may be left (the keyboard never stays trapped in it): Done tells in words when the
+    // rule needs a time it does not have, and the stored time stays until one is typed.
 }
 
 bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
@@ -800,55 +826,59 @@ bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return forms::Form::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool enter = plain && (k == Qt::Key_Return || k == Qt::Key_Enter);
+    const bool escape = plain && k == Qt::Key_Escape;
     if (!coordinate) {
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (enter) {
             box->setText(NormalizeRuleTime(box->text()));
             return true;
         }
-        if (k == Qt::Key_Escape) {
+        if (escape) {
             box->clear();
             return true;
         }
         return false;
     }
-    if (k == Qt::Key_Delete) {
+    if (k == Qt::Key_Delete && plain) {
         box->del();
         return true;
     }
-    QString text = key->text();
+    // Only typed characters are judged here: Tab, Backspace, the arrows and the box's own editing
+    // keys (Ctrl+A, Ctrl+C, Ctrl+Z) go to the box or move the focus.
+    const QChar typed = keys::TypedCharacter(key).toUpper();
     const bool latitude = box == LatitudeTxt;
-    if (text.size() == 1) text = text.toUpper();
     const QString letters = latitude ? QStringLiteral("NS") : QStringLiteral("EW");
-    const bool letter = text.size() == 1 && letters.contains(text[0]);
-    if (letter || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+    const bool letter = !typed.isNull() && letters.contains(typed);
+    if (letter || enter || escape) {
         QString s = box->text().trimmed();
-        if (k == Qt::Key_Escape || s.isEmpty()) s = StoredCoordinateText(box);
+        if (escape || s.isEmpty()) s = StoredCoordinateText(box);
         if (letter) {
             if (!s.isEmpty() && s.back() > QLatin1Char('9')) s.chop(1);
-            s = s.trimmed() + text;
+            s = s.trimmed() + typed;
         }
         const long v = ParseCoordinate(s);
         box->setText(latitude ? FormatLatitude(ClampCoordinate(v, kLatitudeLimit)) : FormatLongitude(ClampCoordinate(v, kLongitudeLimit)));
         return true;
     }
-    if (k == Qt::Key_Backspace || text.isEmpty()) return false;  // Backspace, arrows and the like
-    if (text == QLatin1String(".")) {
+    if (typed.isNull()) return false;
+    if (typed == QLatin1Char('.')) {
         if (box->text().contains(QLatin1Char('.'))) {
-            QApplication::beep();
+            keys::Beep();
             return true;
         }
         return false;
     }
-    if (text.size() == 1 && text[0].isDigit()) {
+    if (typed.isDigit()) {
         const qsizetype point = box->text().indexOf(QLatin1Char('.'));
         if (!box->hasSelectedText() && point >= 0 && box->cursorPosition() > point + 1) {
-            QApplication::beep();  // the box holds tenths only
+            keys::Beep();  // the box holds tenths only
             return true;
         }
-        return false;
+        return false;  // the box's limit refuses a digit that carries it beyond 90 or 180 degrees
     }
-    if (text == QLatin1String("-")) return false;
-    QApplication::beep();
+    if (typed == QLatin1Char('-')) return false;
+    keys::Beep();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
@@ -101,14 +102,15 @@ protected:
         if (line && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!text.isEmpty() && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Return &&
-                key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab) {
+            // Only typed characters are judged: Backspace, Enter, Escape, Tab and the editing keys
+            // (Ctrl+A, Ctrl+Z) are the cell's own.
+            if (!keys::TypedCharacter(key).isNull()) {
                 const int row = line->property("row").toInt();
                 const bool minutes = GetSSQCellValue(row, 12).toInt() == 1;
                 const bool digit = text.size() == 1 && text[0].isDigit();
                 if (!digit || !SSQHoldDigitAccepted(line->text(), line->cursorPosition(), static_cast<int>(line->selectedText().size()),
                                                      text[0], minutes)) {
-                    QApplication::beep();
+                    keys::Beep();
                     return true;
                 }
             }
@@ -485,7 +487,7 @@ bool frmSSQ::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tdbgridSeq && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int c = CurrentColumn();
-        if (c >= 3 && c <= 10 && !key->text().isEmpty()) {
+        if (c >= 3 && c <= 10 && !keys::TypedCharacter(key).isNull()) {
             if (key->key() == Qt::Key_Space) ToggleUnitCell();
             return true;
         }

@@ -76,6 +76,7 @@ frmSchCopy::frmSchCopy() : forms::Form(QStringLiteral("frmSchCopy"), false) {
     }
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     listCopyFrom->viewport()->installEventFilter(this);
     listCopyTo->viewport()->installEventFilter(this);

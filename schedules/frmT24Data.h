@@ -56,7 +56,10 @@ private:
     void EnableT24Controls(bool enabled);
     void ChkEnableT24_Click();
     void TimeChanged();
+    int TypedTimeout() const;  // what the two boxes say, in minutes
+    void TimeoutBoxLeft();     // a timeout under the least one is told in words and set to it
     jet::Recordset mT24RS;
     bool mLoading = false;
     bool mSettingTime = false;
+    bool typedShort_ = false;  // the boxes show a timeout under the least one, as it is being typed
 };

@@ -64,6 +64,7 @@ frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
     Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    forms::SetCancelButton(Cmd_Cancel);
     const int bottom = kTop + 7 * kRowH + 8;
     Cmd_Done->setGeometry(kLeft + 5 * kColW - 210, bottom, 100, 28);
     Cmd_Cancel->setGeometry(kLeft + 5 * kColW - 100, bottom, 100, 28);

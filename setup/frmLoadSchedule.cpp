@@ -1,5 +1,7 @@
 #include "setup/frmLoadSchedule.h"
 
+#include "app/GenericSupport.h"
+
 #include "app/EditOptions.h"
 #include "app/Globals.h"
 #include "platform/events.h"
@@ -8,6 +10,7 @@
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -59,21 +62,10 @@ QTableView* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* m
 // Widens the grid's visible columns to their headings, measured bold as the heading of the current
 // or a selected column is drawn, and the grid with them; returns by how much the grid grew.
 int FitHeadings(QTableView* grid) {
-    QHeaderView* h = grid->horizontalHeader();
-    QFont bold = h->font();
-    bold.setBold(true);
     int total = 0;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
         if (grid->isColumnHidden(c)) continue;
-        QStyleOptionHeader opt;
-        opt.initFrom(h);
-        opt.section = c;
-        opt.text = grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        opt.fontMetrics = QFontMetrics(bold);
-        const int need = std::max(h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width(),
-                                  opt.fontMetrics.horizontalAdvance(opt.text) +
-                                      2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, h));
-        if (grid->columnWidth(c) < need) grid->setColumnWidth(c, need);
+        FitHeading(grid, c);
         total += grid->columnWidth(c);
     }
     // Room for the columns, the frame and a vertical scroll bar.
@@ -398,19 +390,37 @@ void frmLoadSchedule::Form_Load() {
     // the window widens to hold them.
     if (const int grow = FitHeadings(tdbgridPanels); grow > 0)
         for (QWidget* w : {static_cast<QWidget*>(cmdAddPanel), static_cast<QWidget*>(cmdDone)}) w->move(w->x() + grow, w->y());
-    if (const int grow = FitHeadings(tdbgridDimmers); grow > 0)
-        for (QWidget* w : {static_cast<QWidget*>(pnlHead[2]), static_cast<QWidget*>(lblSort[0]), static_cast<QWidget*>(lblSort[1])})
-            w->resize(w->width() + grow, w->height());
-    const int right = std::max({cmdDone->geometry().right(), tdbgridDimmers->geometry().right(), tdbgridPanels->geometry().right()});
-    if (right + px(240) > width()) setFixedSize(right + px(240), height());
+    WidenAfterDimmerGrid(FitHeadings(tdbgridDimmers));
     Cmbzones->setFixedWidth(tdbgridDimmers->columnWidth(dcZone));
-    ArrangeHeadPanels();
     // Edit > Delete reaches this window through the shell's router while it is loaded.
     QPointer<frmLoadSchedule> guard(this);
     RegisterPanelEditor({[guard] { return guard && !guard->IsUnloaded() ? guard->CurrentPanelAddressText() : QString(); },
                          [guard] {
                              if (guard && !guard->IsUnloaded()) guard->RefreshAfterDelete();
                          }});
+}
+
+void frmLoadSchedule::WidenAfterDimmerGrid(int grow) {
+    if (grow > 0)
+        for (QWidget* w : {static_cast<QWidget*>(pnlHead[2]), static_cast<QWidget*>(lblSort[0]), static_cast<QWidget*>(lblSort[1])})
+            w->resize(w->width() + grow, w->height());
+    const int right = std::max({cmdDone->geometry().right(), tdbgridDimmers->geometry().right(), tdbgridPanels->geometry().right()});
+    if (right + px(240) > width()) setFixedSize(right + px(240), height());
+    ArrangeHeadPanels();
+}
+
+void frmLoadSchedule::FitLoadTypeColumn() {
+    // The Load Type column shows the catalog's longest text whole: the name and its abbreviation.
+    const QFontMetrics fm(tdbgridDimmers->font());
+    // The cell's margins and its grid line, and a pixel the text layout may round up.
+    const int margin = 2 * (tdbgridDimmers->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tdbgridDimmers) + 1) + 2;
+    int need = 0;
+    for (const ValueItem& t : dimmers_->loadTypes) need = std::max(need, fm.horizontalAdvance(t.text) + margin);
+    const int grow = need - tdbgridDimmers->columnWidth(dcLoadType);
+    if (grow <= 0) return;
+    tdbgridDimmers->setColumnWidth(dcLoadType, need);
+    tdbgridDimmers->resize(tdbgridDimmers->width() + grow, tdbgridDimmers->height());
+    WidenAfterDimmerGrid(grow);
 }
 
 void frmLoadSchedule::ArrangeHeadPanels() {
@@ -528,6 +538,7 @@ bool frmLoadSchedule::BuildValueLists(bool reportMissing) {
             lt.MoveNext();
         }
         lt.Close();
+        FitLoadTypeColumn();
     } catch (const vb::Error& e) {
         Report(e);
     }
@@ -878,7 +889,7 @@ bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
         if (c.isValid() && c.column() == 2 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            QApplication::beep();  // the count is chosen from the list only
+            keys::Beep();  // the count is chosen from the list only
             return true;
         }
         if (key->key() == Qt::Key_Delete && !tdbgridPanels->indexWidget(tdbgridPanels->currentIndex())) {

@@ -128,6 +128,9 @@ private:
     bool SelectedHeadings(int& first, int& last) const;
     void SortByHeadings(int first, int last);
     void ArrangeHeadPanels();
+    // After the circuit grid grew by `grow`: the panels beside it and the window along.
+    void WidenAfterDimmerGrid(int grow);
+    void FitLoadTypeColumn();
     int CurrentCircuit(int row) const;
 
     jet::RecordsetModel* panelsSource_;

@@ -244,8 +244,9 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         tdbgridMains->setGeometry(px(150), px(570), px(4230), px(2760));
     }
     tdbgridMains->setColumnWidth(ucType, px(prog ? 1350 : 1110));
-    tdbgridMains->setColumnWidth(ucAddress, px(780));
-    tdbgridMains->setColumnWidth(ucName, px(prog ? 2250 : 2295));
+    // The Address column as wide as its bold heading; the description gives up what it takes.
+    tdbgridMains->setColumnWidth(ucAddress, px(900));
+    tdbgridMains->setColumnWidth(ucName, px(prog ? 2130 : 2175));
     connect(tdbgridMains->selectionModel(), &QItemSelectionModel::currentChanged, this, &UnitListForm::RowColChange);
     connect(model_, &UnitGridModel::modelPicked, this, &UnitListForm::ModelPicked);
     connect(source_, &QAbstractItemModel::modelReset, this, &UnitListForm::ApplyLayout);
@@ -265,7 +266,8 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         // The texts get the whole width above their split, so they fit in two lines.
         lblHead[0]->setGeometry(px(90), px(60), px(4350), px(520));
         lblHead[1]->setGeometry(px(4530), px(60), px(4350), px(520));
-        lblHead[2]->setGeometry(px(90), px(3400), px(5700), px(620));
+        // Down to the status panel: three lines of the note fit.
+        lblHead[2]->setGeometry(px(90), px(3375), px(5700), px(4035) - px(3375));
         lblHead[2]->setText(QStringLiteral("After you have specified all the Control Units in the system, select \"Program Control "
                                            "Units\" from the Set Up menu to program scenes for each Control Unit."));
     } else {

@@ -170,7 +170,9 @@ AppStart::AppStart() : forms::Form(QStringLiteral("AppStart"), false) {
     picture1_->setObjectName(QStringLiteral("Picture1"));
     picture1_->setPixmap(StartPicture());
     picture1_->setScaledContents(true);
-    picture1_->resize(TwipsToPixels(9660), TwipsToPixels(7260));
+    // The picture fills the window: its coordinates run over the window's own width (the designed
+    // box was a little wider than the window and stood out of it at both sides).
+    picture1_->resize(TwipsToPixels(9555), TwipsToPixels(7260));
     picture1_->setMouseTracking(true);
     picture1_->setFocusPolicy(Qt::StrongFocus);
     picture1_->installEventFilter(this);

@@ -712,6 +712,12 @@ int mdiStart::ToolbarContentRight(QWidget* bar) const {
     int right = 0;
     for (QToolButton* b : bar->findChildren<QToolButton*>())
         if (!IsExitButton(b) && !b->isHidden()) right = std::max(right, b->mapTo(bar, QPoint(b->width(), 0)).x());
+    // The blocks holding them (and their overlays) too: the Exit button never stands on a block's
+    // empty end.
+    for (QObject* o : bar->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isHidden() && !IsExitButton(w)) right = std::max(right, w->geometry().right() + 1);
+    }
     return right;
 }
 
@@ -1021,17 +1027,29 @@ void mdiStart::TileSideBySide() {
 }
 
 void mdiStart::CascadeChildren() {
-    // The area's cascade, then every child back to at least its minimum and at most its maximum size.
-    // A child that would then reach past the area's right or bottom edge moves back in as far as it
-    // fits.
+    // The children in the order they were opened, the one in use last: each one title bar below and
+    // to the right of the one before, and in front of it, so that every title bar stays in view and
+    // clear of the children after it, and the child in use ends on top. The area's own cascade
+    // gives the sizes; every child is then at least its minimum and at most its maximum size. A child
+    // that would reach past the area's right edge moves back in as far as it fits; none rises above
+    // its step (a child taller than the area reaches below it, and the area scrolls).
+    QMdiSubWindow* inUse = mdiArea_->activeSubWindow();
     mdiArea_->cascadeSubWindows();
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && !sub->isMinimized() && sub != inUse) subs << sub;
+    if (inUse && inUse->isVisible() && !inUse->isMinimized()) subs << inUse;
     const QRect area = mdiArea_->viewport()->rect();
-    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-        if (!sub->isVisible() || sub->isMinimized()) continue;
+    int step = 0;  // the place of the one before: its top and the step of its title bar
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow* sub = subs.at(i);
+        if (sub->isMaximized()) sub->showNormal();
         sub->resize(sub->size().expandedTo(sub->minimumSize()).boundedTo(sub->maximumSize()));
-        sub->move(std::max(0, std::min(sub->x(), area.width() - sub->width())),
-                  std::max(0, std::min(sub->y(), area.height() - sub->height())));
+        if (i > 0) step += TitleBarHeight(subs.at(i - 1));
+        sub->move(std::max(0, std::min(step, area.width() - sub->width())), step);
+        sub->raise();
     }
+    if (inUse) mdiArea_->setActiveSubWindow(inUse);
 }
 
 void mdiStart::BalloonOff() {

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,17 +30,22 @@ WizardPage::WizardPage(const QString& name, int buttonsLeftTwips) : forms::Form(
     outer->addLayout(body, 1);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("buttonBar"));
-    const int lefts[4] = {0, 1095, 2040, 3165};  // the row's spacing, from its first button
+    // Cancel, then Back and Next side by side as a pair, then Finish: the designed row's gaps, kept
+    // between buttons wider than designed so that none covers its neighbour.
+    const int gaps[4] = {0, 10, 2, 12};
     const int w = 950 / kTwipsPerPixel + 12, h = 300 / kTwipsPerPixel + 6;
     bar->setFixedHeight(h + 4);
-    const int start = buttonsLeftTwips / kTwipsPerPixel - 10;
+    int x = buttonsLeftTwips / kTwipsPerPixel - 10;
     for (int i = 0; i < 4; ++i) {
         cmdButton[i] = new QPushButton(bar);
         cmdButton[i]->setObjectName(QStringLiteral("cmdButton_%1").arg(i));
-        cmdButton[i]->setGeometry(start + lefts[i] / kTwipsPerPixel + i * 4, 2, w, h);
+        x += gaps[i];
+        cmdButton[i]->setGeometry(x, 2, w, h);
+        x += w;
         connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
     }
     cmdButton[2]->setDefault(true);
+    forms::SetCancelButton(cmdButton[0]);  // Escape presses Cancel
     outer->addWidget(bar);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
@@ -48,7 +54,9 @@ WizardPage::WizardPage(const QString& name, int buttonsLeftTwips) : forms::Form(
             if (cmdButton[2]->isEnabled()) cmdButton[2]->click();
         });
     }
-    setFixedSize((buttonsLeftTwips + 3165 + 950 + 300) / kTwipsPerPixel + 40, 300);
+    // The row and the window's margins on both sides.
+    const QMargins m = outer->contentsMargins();
+    setFixedSize(std::max((buttonsLeftTwips + 3165 + 950 + 300) / kTwipsPerPixel + 40, x + 10 + m.left() + m.right()), 300);
 }
 
 void WizardPage::SetButtonCaptions() {

@@ -1,6 +1,7 @@
 // The scene editor window driven through its controls on a scratch project.
 #include "Hands.h"
 #include "ScratchProject.h"
+#include "common/Keyboard.h"
 #include "common/PromptScript.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
@@ -9,6 +10,7 @@
 
 #include "platform/events.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include "platform/resources.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -672,3 +675,58 @@ TEST_F(SameNamedUnits, AProjectSaveKeepsTheEditorOnItsUnit) {
 }
 
 }  // namespace
+
+// The zone and fade boxes took Tab for a character (refused, so the focus stayed) and swallowed
+// Ctrl+A; and the release of a key that typed nothing applied the rule of the digit typed before it
+// to the box it landed in. Tab leaves each box, and only typed keys carry the boxes' rules.
+TEST_F(SceneEditor, TabAndTheEditingKeysPassTheZoneAndFadeBoxes) {
+    frmKRVN* f = Open();
+    f->ZoneInfo[2]->setFocus();
+    f->ZoneInfo[2]->selectAll();
+    keyboard::Type(f, QStringLiteral("5"));
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "5");
+    const QString next = f->ZoneInfo[3]->text();
+    keyboard::Press(f, Qt::Key_Tab);
+    EXPECT_NE(f->focusWidget(), f->ZoneInfo[2]);
+    f->ZoneInfo[3]->setFocus();
+    keyboard::Press(f, Qt::Key_Right);  // its release applies no rule of the "5" typed before
+    EXPECT_EQ(f->ZoneInfo[3]->text(), next);
+    keyboard::Press(f, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f->ZoneInfo[3]->selectedText(), next);
+    keyboard::Press(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(f->focusWidget(), f->ZoneInfo[3]);
+    f->FadeInfo->setFocus();
+    const int beeps = keys::BeepCount();
+    keyboard::Press(f, Qt::Key_Tab);
+    EXPECT_NE(f->focusWidget(), f->FadeInfo);
+    EXPECT_EQ(keys::BeepCount(), beeps);
+}
+
+// The legend of a 7500 unit of more than eight zones never scrolls and is narrower: no entry may
+// stand cut at its right edge (its fourth entry, which such a unit cannot take, lies wholly beyond
+// it). Along the viewport's right edge the legend shows nothing but its background.
+TEST_F(SceneEditor, TheNarrowLegendCutsNoEntryAtItsEdge) {
+    frmKRVN* f = Open();
+    f->UnitsInSystem->setCurrentIndex(2);  // "Big", 16 zones
+    f->UnitsInSystem_Click();
+    f->ssribbonMode_MouseDown(1);
+    ASSERT_TRUE(f->SSScroll1->isVisibleTo(f));
+    EXPECT_EQ(f->SSScroll1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QWidget* view = f->SSScroll1->viewport();
+    const QImage shown = view->grab().toImage();
+    const QColor background = shown.pixelColor(shown.width() - 1, shown.height() - 1);
+    int marked = 0;
+    for (int x = shown.width() - 12; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y) marked += shown.pixelColor(x, y) != background;
+    EXPECT_EQ(marked, 0) << "the viewport is " << view->width() << " wide";
+    // The first three entries stand whole in it, captions and all.
+    int whole = 0;
+    for (QLabel* l : f->SSScroll1->widget()->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(f)) continue;
+        const QRect r(l->mapTo(view, QPoint(0, 0)), QSize(l->sizeHint().width(), 1));
+        if (!view->rect().intersects(r)) continue;
+        EXPECT_TRUE(view->rect().contains(QRect(r.topLeft(), QSize(std::min(r.width(), l->width()), 1)))) << l->text().toStdString();
+        ++whole;
+    }
+    EXPECT_EQ(whole, 3);
+}

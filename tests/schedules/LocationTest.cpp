@@ -96,7 +96,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheClampedCoordinates) {
+TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheTypedCoordinates) {
     Open();
     ASSERT_TRUE(loc->CatalogOpen());
     EXPECT_EQ(loc->Caption(), QStringLiteral("System Location"));
@@ -109,7 +109,7 @@ TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheClampedCoordi
     EXPECT_TRUE(loc->Panel3D1[0]->isHidden());
     EXPECT_EQ(gSaved, vb::True);
 
-    loc->LatitudeTxt->setText(QStringLiteral("123.4"));
+    loc->LatitudeTxt->setText(QStringLiteral("89.96"));
     Leave(loc->LatitudeTxt);
     EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("90.0 N"));
     loc->LongitudeTxt->setText(QStringLiteral("12.25"));

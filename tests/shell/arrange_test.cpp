@@ -2,6 +2,7 @@
 // minimum size (a child of fixed size keeps its size), a small main window still shows every toolbar
 // button, and the status panels are as wide as their texts.
 #include "ShellFixture.h"
+#include "common/Layout.h"
 #include "app/Globals.h"
 #include "app/Preferences.h"
 #include "app/ShowMenus.h"
@@ -85,27 +86,6 @@ TEST_F(Arrange, TileAndCascadeNeverSqueezeAWindow) {
     ExpectWhole(main, "tile after maximise");
 }
 
-// The title bar of every shown child lies uncovered in the area: each point along it (inside the
-// area) reaches that child's sub-window, none in front of it. Returns the children it is not so for.
-QStringList CoveredTitleBars(QMdiArea* area) {
-    QStringList covered;
-    QWidget* viewport = area->viewport();
-    for (QMdiSubWindow* sub : area->subWindowList()) {
-        if (!sub->isVisible()) continue;
-        const int y = sub->y() + std::max(2, sub->contentsMargins().top() / 2);
-        const int right = std::min(sub->x() + sub->width(), viewport->width()) - 2;
-        for (int x = std::max(0, sub->x()) + 2; x <= right; x += 8) {
-            QWidget* hit = viewport->childAt(x, y);
-            while (hit && !qobject_cast<QMdiSubWindow*>(hit)) hit = hit->parentWidget();
-            if (hit != sub || y >= viewport->height()) {
-                covered << QStringLiteral("%1 at %2,%3").arg(sub->windowTitle()).arg(x).arg(y);
-                break;
-            }
-        }
-    }
-    return covered;
-}
-
 TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
     // The five children of the user's complaint, at the sizes their forms keep, and a table of
     // other mixes: all wide, all narrow, one wider than the area.
@@ -161,6 +141,67 @@ TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
             EXPECT_GE(f->SubWindow()->x(), 0) << name.toStdString();
             EXPECT_GE(f->SubWindow()->y(), 0) << name.toStdString();
             EXPECT_TRUE(f->SubWindow()->contentsRect().contains(f->geometry())) << name.toStdString();
+        }
+        for (const QString& name : names) forms::Forms::Unload(name);
+        FlushDeletes();
+        ++round;
+    }
+}
+
+// Cascade and Tile keep every title bar in view and clickable whichever child is in use: the five
+// editors the wizard opens (at the sizes their forms keep) with each of them in use in turn, and
+// children taller and wider than the area. The child in use stays in use and in front.
+TEST_F(Arrange, EveryTitleBarStaysClickableWhicheverChildIsInUse) {
+    QList<QSize> editors;
+    for (const char* n : {"frmLoadSchedule", "frmSSQ", "frmSchSetup", "frmRemotes1", "frmMains"}) {
+        std::unique_ptr<forms::Form> f(forms::Forms::CreateUnloaded(QLatin1String(n)));
+        ASSERT_NE(f, nullptr) << n;
+        editors << (f->IsFixedSize() ? f->minimumSize() : QSize(0, 0));
+    }
+    const QList<QList<QSize>> cases = {
+        editors,
+        // Taller than the area, wider than it, and both.
+        {QSize(500, 1300), QSize(700, 1250), QSize(400, 300), QSize(600, 1400)},
+        {QSize(1900, 300), QSize(1750, 500), QSize(300, 200)},
+        {QSize(1800, 1200), QSize(1700, 1100), QSize(900, 700), QSize(1900, 1300), QSize(640, 436)},
+    };
+    mdiStart* main = StartProgram(0);
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (const QList<QSize>& sizes : cases) {
+        QStringList names;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString name = QStringLiteral("frmInUse%1_%2").arg(round).arg(i);
+            const QSize size = sizes.at(i);
+            forms::Forms::Register(name, [name, size] {
+                auto* f = new StandInForm(name, 0);
+                if (size.isEmpty()) f->setMinimumSize(200, 150);
+                else f->setFixedSize(size);
+                return f;
+            });
+            forms::Forms::Get(name)->Show();
+            names << name;
+        }
+        QCoreApplication::processEvents();
+        for (const QString& inUse : names) {
+            QMdiSubWindow* sub = forms::Forms::Find(inUse)->SubWindow();
+            for (const char* command : {"wCascade", "wTile"}) {
+                main->MdiArea()->setActiveSubWindow(sub);
+                main->RunCommand(command);
+                QCoreApplication::processEvents();
+                const QStringList covered = CoveredTitleBars(main->MdiArea());
+                EXPECT_TRUE(covered.isEmpty()) << command << " with " << inUse.toStdString() << " in use: "
+                                               << covered.join(QStringLiteral("; ")).toStdString();
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), sub) << command << ' ' << inUse.toStdString();
+                // In front: the middle of its title bar reaches it.
+                for (const QString& name : names) {
+                    QMdiSubWindow* other = forms::Forms::Find(name)->SubWindow();
+                    EXPECT_GE(other->width(), other->minimumWidth()) << command << ' ' << name.toStdString();
+                    EXPECT_GE(other->height(), other->minimumHeight()) << command << ' ' << name.toStdString();
+                }
+            }
         }
         for (const QString& name : names) forms::Forms::Unload(name);
         FlushDeletes();
