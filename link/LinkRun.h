@@ -22,8 +22,9 @@
 
 class LinkRun {
 public:
-    // window: the run's window (its Cancel button); cancelled: whether the user cancelled the run.
-    LinkRun(QWidget* window, std::function<bool()> cancelled);
+    // kind: the action the run is; window: the run's window (its Cancel button); cancelled: whether
+    // the user cancelled the run.
+    LinkRun(UserAction kind, QWidget* window, std::function<bool()> cancelled);
     ~LinkRun();
     LinkRun(const LinkRun&) = delete;
     LinkRun& operator=(const LinkRun&) = delete;

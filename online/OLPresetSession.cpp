@@ -77,7 +77,7 @@ bool OLPresetSession::ReadScene() {
 }
 
 bool OLPresetSession::ActivateScene(int scene) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::OnlineScenesShow);  // the user's: a port failure is told for it
     if (scene == 17) {
         // The stored values of the temporary scene go live, one command per unit address.
         const QMap<int, int> stored = store_.Presets(unitAddress, 17, 1, zoneCount);
@@ -113,7 +113,7 @@ bool OLPresetSession::ActivateScene(int scene) {
 }
 
 OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int selectedScene) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::OnlineScenesProgram);  // the user's: a port failure is told for it
     const LocatedUnit& located = gLocatedUnits[unitAddress];
     const int blocks = (zoneCount - 1) / 8 + 1;
     const QMap<int, int> stored = store_.Presets(unitAddress, selectedScene, 1, zoneCount);

@@ -490,6 +490,8 @@ void frmOLPresets::UnitsInSystem_Click() {
     const int u = UnitsInSystem->currentData().toInt();
     if (u == 0 || u == session_->unitAddress) return;
     QPointer<frmOLPresets> self(this);
+    // Opening the window or choosing a unit: the user's reading of that unit.
+    LinkAction action(UserAction::OnlineScenesUnit);
     try {
         Timer1->stop();
         session_->SwitchUnit(u);
@@ -570,6 +572,7 @@ void frmOLPresets::ShowZoneNames() {
 }
 
 void frmOLPresets::Cmd_znrange_Click() {
+    LinkAction action(UserAction::OnlineScenesZoneRange);
     try {
         ui::SetMousePointer(ui::vbHourglass);
         for (int i = 0; i < 8; ++i) {
@@ -790,7 +793,12 @@ void frmOLPresets::timerTimedOut_Timer() {
 
 void frmOLPresets::timerZoneInfo_Timer() {
     timerZoneInfo->stop();
-    Timer1_Timer();
+    {
+        // A level typed (committed, or left a moment) goes live as the user's own change; the poll's
+        // ticks that send it again after a failure are part of the run, told once.
+        LinkAction action(UserAction::OnlineScenesLevel);
+        Timer1_Timer();
+    }
     HoldBack();
 }
 
@@ -927,7 +935,10 @@ void frmOLPresets::RibbonUp(int code, int zone) {
     if (code == 5 || code == 6) return;
     rampTimer->stop();
     mButtonHeld = false;
-    Timer1_Timer();  // the final level, live
+    {
+        LinkAction action(UserAction::OnlineScenesRibbon);
+        Timer1_Timer();  // the final level, live: the user's own change
+    }
     if (code <= 2) {
         const int z = session_->FirstZone() + zone;
         long affected = 0;

@@ -200,7 +200,7 @@ void DeCompil::Run() {
     mCancelled = false;
     // Pending input (the Cancel button) is let through before each exchange; after a cancel only
     // ":epm" goes out.
-    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    LinkRun run(UserAction::ReadBack, this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
     mNoFileName = false;
     outcome_.clear();

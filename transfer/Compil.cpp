@@ -192,7 +192,7 @@ void Compil::Run() {
     cancelFinished_ = false;
     // Pending input (the Cancel button) is let through before each exchange; after a cancel only
     // ":epm" goes out.
-    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    LinkRun run(UserAction::TransferData, this, [self] { return !self || self->mCancelled; });
     link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; });
     SetLabel1(CommunicationType == 1 ? RS(801, "Checking Port Status") : QStringLiteral("Checking connection status"));
     SetLabel2(QString());
