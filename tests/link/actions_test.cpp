@@ -152,12 +152,7 @@ std::vector<ActionCase> Cases();
 class ActionTable : public OnlineViewTest, public ::testing::WithParamInterface<size_t> {
 protected:
     void SetUp() override {
-        qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
-        InitAppPaths();
-        InitLevelTable();
-        InitSegment7();
-        resources::LoadStringTable(app_.File(QStringLiteral("strings.txt")));
-        ASSERT_TRUE(OpenOnlineDB(app_.File(QStringLiteral("mt_kpx.mdb"))));
+        ASSERT_TRUE(StartScenesProgram(app_));
         ResetLink(0.3f);
         ConnectionWaitTime = 0;
         gLinkLastState = -1;
