@@ -305,9 +305,9 @@ TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
     DevSim sim(RichState(), {"--pace"});
     ASSERT_TRUE(sim.Started());
     PtyWire w(sim.PtyPath());
-    // Six lines of 66 characters written at once: the device acts on the k-th only when its CR has
-    // come down the line, 66 k characters (68.75 k ms) after they came. The replies alone (about 330
-    // characters) would take less.
+    // Six lines of 66 characters written at once: the device acts on the k-th only when its CR (the
+    // line's last character but its LF) has come down the line, 66 k - 1 characters (about 68.75 k
+    // ms) after they came. The replies alone (about 330 characters) would take less.
     const QByteArray line = ":RM" + QByteArray(60, ' ') + "0\r\n";
     ASSERT_EQ(line.size(), 66);
     w.Write(line.repeated(6));
@@ -319,7 +319,7 @@ TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
     const auto taken = LogLines(log, "pty <");
     ASSERT_FALSE(arrived.empty());
     ASSERT_EQ(taken.size(), 6u);
-    for (int k = 1; k <= 6; ++k) EXPECT_GE(taken[size_t(k - 1)].ms - arrived.front().ms, k * 66 * 1000 / 960) << k;
+    for (int k = 1; k <= 6; ++k) EXPECT_GE(taken[size_t(k - 1)].ms - arrived.front().ms, (k * 66 - 1) * 1000 / 960) << k;
 
     // One exchange after the other: each line comes down in full before the device acts on it, and
     // its reply goes up at the line's pace after that.
@@ -350,7 +350,7 @@ TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
             }
         } else if (kind == QLatin1String("<")) {
             ASSERT_GE(runStart, 0);
-            EXPECT_GE(ms - runStart, 66 * 1000 / 960);
+            EXPECT_GE(ms - runStart, 65 * 1000 / 960);  // the CR is the 65th character
             actedAt = ms;
             runStart = -1;
         } else if (kind == QLatin1String(">")) {
