@@ -74,7 +74,7 @@ void LinkRun::BeforeExchange() {
 
 bool LinkCancelled() { return gCurrentRun && gCurrentRun->Cancelled(); }
 
-bool LinkStopped() { return gLinkDropped != 0 || LinkCancelled(); }
+bool LinkStopped() { return gLinkDropped != 0 || LinkCancelled() || LinkAction::InProgressFailed(); }
 
 bool LinkRunAllows(const QString& command) {
     if (!LinkCancelled()) return true;

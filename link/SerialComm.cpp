@@ -314,6 +314,8 @@ LinkAction::~LinkAction() { --gActionDepth; }
 
 bool LinkAction::FailureTold() const { return gActionFailureTold; }
 
+bool LinkAction::InProgressFailed() { return gActionDepth > 0 && gActionFailureTold; }
+
 std::optional<UserAction> LinkAction::Current() {
     return gActionDepth > 0 ? std::optional<UserAction>(gActionKind) : std::nullopt;
 }

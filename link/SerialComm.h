@@ -79,6 +79,9 @@ public:
     // Whether a port failure has been told during the action (since its last exchange that went
     // through).
     bool FailureTold() const;
+    // The same for the action in progress, if any: what it still asks of the device would meet the
+    // same port (the scans and runs stop there, as at a drop).
+    static bool InProgressFailed();
     // The kind of the action in progress (the outermost one), if any.
     static std::optional<UserAction> Current();
 

@@ -706,7 +706,7 @@ void frmOLPresets::cmdSave_Click() {
                            Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
                            "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."),
                        ui::vbOKOnly);
-        } else if (result != OLPresetSession::ProgramResult::Done) {
+        } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
             ui::MsgBox(QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);

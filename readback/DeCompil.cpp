@@ -120,7 +120,7 @@ void DeCompil::SetPercent(int percent) {
     SetFlood(Panel_Transfer, 1, percent_);
 }
 
-bool DeCompil::Stopped() const { return mCancelled || gLinkDropped != 0; }
+bool DeCompil::Stopped() const { return mCancelled || LinkStopped(); }
 
 void DeCompil::End(const QString& outcome) {
     outcome_ = outcome;

@@ -200,7 +200,8 @@ void Compil::Run() {
     SetFlood(Panel_Transfer, 0, 0);
     repaint();
 
-    // After every step that may wait: a closed window, a cancel or a dropped link ends the run.
+    // After every step that may wait: a closed window, a cancel, a dropped link or a port that failed
+    // (told) ends the run.
     auto stopped = [&]() {
         if (!self || IsUnloaded()) return true;
         if (mCancelled) {
@@ -217,6 +218,11 @@ void Compil::Run() {
         if (gLinkDropped != 0) {
             End(QStringLiteral("dropped"));
             UnloadSelf();
+            return true;
+        }
+        if (LinkStopped()) {  // every command after it would meet the same port
+            End(QStringLiteral("port failed"));
+            Hide();
             return true;
         }
         return false;

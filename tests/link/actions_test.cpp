@@ -75,16 +75,19 @@ protected:
 };
 
 // Every prompt shown while it lives, with the action in progress when it was shown; each gets the
-// safe answer (Cancel, No, a cancelled dialog).
+// answer given, else the safe one (Cancel, No, a cancelled dialog).
 class PromptLog {
 public:
     struct Entry {
         ui::Prompt prompt;
         std::optional<UserAction> during;
     };
-    PromptLog() : previous_(ui::GetPromptHandler()) {
-        ui::SetPromptHandler([this](const ui::Prompt& p) {
+    using Answers = std::function<std::optional<ui::Answer>(const ui::Prompt&)>;
+    explicit PromptLog(Answers answers = {}) : previous_(ui::GetPromptHandler()) {
+        ui::SetPromptHandler([this, answers](const ui::Prompt& p) {
             entries_.push_back({p, LinkAction::Current()});
+            if (answers)
+                if (const std::optional<ui::Answer> a = answers(p)) return *a;
             return PromptScript::SafeAnswer(p);
         });
     }
@@ -143,8 +146,9 @@ struct ActionCase {
     const char* how;
     std::function<void(ActionTable&)> open;
     std::function<void(ActionTable&)> act;
-    const char* names = nullptr;  // what the message must name, when the case says
-    const char* never = nullptr;  // a message the failure must not bring, when the case says
+    const char* names = nullptr;          // what the message must name, when the case says
+    std::vector<const char*> never = {};  // messages the failure must not bring (claims the port makes untrue)
+    std::function<std::optional<ui::Answer>(ActionTable&, const ui::Prompt&)> answers = {};  // the user's, where given
 };
 
 std::vector<ActionCase> Cases();
@@ -263,7 +267,9 @@ public:
 
     // One attempt of the case's action: told once, as that action's own.
     void ExpectToldOnce(const ActionCase& c, const char* attempt) {
-        PromptLog log;
+        PromptLog::Answers answers;
+        if (c.answers) answers = [this, &c](const ui::Prompt& p) { return c.answers(*this, p); };
+        PromptLog log(answers);
         c.act(*this);
         const auto told = log.PortFailures();
         EXPECT_EQ(told.size(), 1u) << attempt << "\n" << log.Dump().toStdString();
@@ -274,9 +280,8 @@ public:
             }
         }
         EXPECT_EQ(gLinkDropped, 0) << attempt << ": a port that fails is no dropped link\n" << log.Dump().toStdString();
-        if (c.never) {
-            EXPECT_FALSE(log.Dump().contains(QLatin1String(c.never))) << attempt << "\n" << log.Dump().toStdString();
-        }
+        for (const char* never : c.never)
+            EXPECT_FALSE(log.Dump().contains(QLatin1String(never))) << attempt << "\n" << log.Dump().toStdString();
     }
     void Open(const ActionCase& c, const char* when) {
         PromptLog log;
@@ -317,6 +322,21 @@ std::vector<ActionCase> Cases() {
              pDecompile_Click();
              if (auto* f = forms::Forms::Find(QStringLiteral("DeCompil"))) f->Form_Activate();
          }},
+        // The user goes on where the program lets them: no project read from nothing, nothing
+        // called a success.
+        {UserAction::ReadBack, "Decompile, answered to go on", nothing,
+         [](T& t) {
+             pDecompile_Click();
+             if (auto* f = forms::Forms::Find(QStringLiteral("DeCompil"))) f->Form_Activate();
+             EXPECT_FALSE(QFile::exists(t.dir_.File(QStringLiteral("back.tav"))));
+         },
+         nullptr, {"Do you want to go to Edit Mode?", "Get Accessories Details Error"},
+         [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
+             if (p.kind == ui::PromptKind::FileSave) return ui::Answer{ui::vbOK, t.dir_.File(QStringLiteral("back.tav")), false};
+             if (p.kind == ui::PromptKind::MsgBox && p.text.contains(QLatin1String("power panel"))) return std::nullopt;
+             if (p.kind == ui::PromptKind::MsgBox && (p.buttons & 7) == ui::vbYesNo) return ui::Answer{ui::vbYes, {}, false};
+             return std::nullopt;
+         }},
         {UserAction::SystemStatusReading, "System Status activated", nothing,
          [](T&) { T::Activated<frmSystemStatus>("frmSystemStatus"); }},
         {UserAction::SystemStatusScene, "a scene chosen in System Status",
@@ -350,17 +370,18 @@ std::vector<ActionCase> Cases() {
          [](T&) { T::View<frmOLSupSeq>("frmOLSupSeq")->cmdSeq[0]->click(); }},
         {UserAction::UnitDetailsUpdate, "Update in the unit details", [](T&) { T::Activated<frmOLDetails>("frmOLDetails"); },
          [](T&) { T::View<frmOLDetails>("frmOLDetails")->cmdUpdate->click(); }},
+        // The scan stops at the port that failed: no error for every address after it.
         {UserAction::AccessoryDetailsReading, "the accessory details opened", nothing,
-         [](T&) { T::Reloaded<frmOLWSDets>("frmOLWSDets"); }},
+         [](T&) { T::Reloaded<frmOLWSDets>("frmOLWSDets"); }, nullptr, {"Get Accessories Details Error"}},
         {UserAction::AccessoryDetailsUpdate, "Update on the accessories tab",
          [](T&) { T::Reloaded<frmOLWSDets>("frmOLWSDets"); },
-         [](T&) { T::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate->click(); }},
+         [](T&) { T::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate->click(); }, nullptr, {"Get Accessories Details Error"}},
         {UserAction::AccessoryDetailsUpdate, "Update on the controllers tab",
          [](T&) { T::Reloaded<frmOLWSDets>("frmOLWSDets"); },
-         [](T&) { T::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate2->click(); }},
+         [](T&) { T::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate2->click(); }, nullptr, {"Get Accessories Details Error"}},
         {UserAction::AfterHoursReading, "the after-hours view activated", nothing,
          [](T&) { T::Activated<frmOLT24Data>("frmOLT24Data"); }, nullptr,
-         "does not support After Hours Mode"},  // a version never read says nothing of the device
+         {"does not support After Hours Mode"}},  // a version never read says nothing of the device
         {UserAction::StoredLocationReading, "the stored-location view activated", nothing,
          [](T&) { T::Activated<frmOlLocation>("frmOlLocation"); }},
         {UserAction::PowerPanelsReading, "the power panels opened", nothing,
@@ -395,7 +416,8 @@ std::vector<ActionCase> Cases() {
              auto* f = T::View<frmOLPresets>("frmOLPresets");
              f->optSave[2]->setChecked(true);
              f->cmdSave->click();
-         }},
+         },
+         nullptr, {"did not accept the scene"}},  // nothing reached the unit
         {UserAction::OnlineScenesLevel, "a level typed in Online Scenes", [](T&) { T::Reloaded<frmOLPresets>("frmOLPresets"); },
          [](T&) {
              auto* f = T::View<frmOLPresets>("frmOLPresets");
