@@ -510,6 +510,8 @@ void frmOLPresets::UnitsInSystem_Click() {
     const int u = UnitsInSystem->currentData().toInt();
     if (u == 0 || u == session_->unitAddress) return;
     QPointer<frmOLPresets> self(this);
+    // Opening the window or choosing a unit: the user's reading of that unit.
+    LinkAction action(UserAction::OnlineScenesUnit);
     try {
         Timer1->stop();
         session_->SwitchUnit(u);
@@ -594,6 +596,7 @@ void frmOLPresets::ShowZoneNames() {
 }
 
 void frmOLPresets::Cmd_znrange_Click() {
+    LinkAction action(UserAction::OnlineScenesZoneRange);
     try {
         ui::SetMousePointer(ui::vbHourglass);
         for (int i = 0; i < 8; ++i) {
@@ -727,7 +730,7 @@ void frmOLPresets::cmdSave_Click() {
                            Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
                            "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."),
                        ui::vbOKOnly);
-        } else if (result != OLPresetSession::ProgramResult::Done) {
+        } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
             ui::MsgBox(QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);
@@ -814,7 +817,12 @@ void frmOLPresets::timerTimedOut_Timer() {
 
 void frmOLPresets::timerZoneInfo_Timer() {
     timerZoneInfo->stop();
-    Timer1_Timer();
+    {
+        // A level typed (committed, or left a moment) goes live as the user's own change; the poll's
+        // ticks that send it again after a failure are part of the run, told once.
+        LinkAction action(UserAction::OnlineScenesLevel);
+        Timer1_Timer();
+    }
     HoldBack();
 }
 
@@ -988,7 +996,10 @@ void frmOLPresets::RibbonUp(int code, int zone) {
     if (code == 5 || code == 6) return;
     rampTimer->stop();
     mButtonHeld = false;
-    Timer1_Timer();  // the final level, live
+    {
+        LinkAction action(UserAction::OnlineScenesRibbon);
+        Timer1_Timer();  // the final level, live: the user's own change
+    }
     if (code <= 2) {
         const int z = session_->FirstZone() + zone;
         long affected = 0;

@@ -592,7 +592,7 @@ void frmOLWSDets::SetReading(bool reading) {
 
 bool frmOLWSDets::ReadAccessoryDetails(int which) {
     QPointer<frmOLWSDets> self(this);
-    LinkAction action;  // asked for by the user: a port failure is told for it
+    LinkAction action(UserAction::AccessoryDetailsReading);  // asked for by the user: a port failure is told for it
     const bool outer = !reading_;
     SetReading(true);
     ui::SetMousePointer(ui::vbHourglass);
@@ -648,6 +648,7 @@ bool frmOLWSDets::ReadAccessoryDetails(int which) {
 
 void frmOLWSDets::UpdateDetails(int tab) {
     QPointer<frmOLWSDets> self(this);
+    LinkAction action(UserAction::AccessoryDetailsUpdate);  // the user's: the identification and the reading
     SetReading(true);
     try {
         if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });

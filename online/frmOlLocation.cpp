@@ -133,6 +133,7 @@ void frmOlLocation::Form_Load() {
 }
 
 bool frmOlLocation::GetOLLocation() {
+    LinkAction reading(UserAction::StoredLocationReading);  // the user came to the window: its reading is theirs
     ui::SetMousePointer(ui::vbHourglass);
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     MakeLinkReady();

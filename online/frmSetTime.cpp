@@ -99,7 +99,7 @@ void frmSetTime::Form_Activate() {
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     QString reply;
     {
-        LinkAction opening;  // the user opened the window: its first read is the user's action
+        LinkAction opening(UserAction::SetClockReading);  // the user opened the window: its first read is the user's action
         reply = SendCommand(QLatin1String(proto::kReadClock));
     }
     if (!self) return;
@@ -237,7 +237,7 @@ void frmSetTime::Cmd_Sync_Click() {
     }
     QPointer<frmSetTime> self(this);
     // The user's own action: a port failure is told for it even when a poll told it before.
-    LinkAction action;
+    LinkAction action(UserAction::SetClockSynchronize);
     // A poll still talking finishes first; the clock is then sent, never dropped.
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     const bool linkBusy = gLinkBusy != 0;

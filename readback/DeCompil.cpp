@@ -121,7 +121,7 @@ void DeCompil::SetPercent(int percent) {
     SetFlood(Panel_Transfer, 1, percent_);
 }
 
-bool DeCompil::Stopped() const { return mCancelled || gLinkDropped != 0; }
+bool DeCompil::Stopped() const { return mCancelled || LinkStopped(); }
 
 void DeCompil::End(const QString& outcome) {
     outcome_ = outcome;
@@ -201,7 +201,7 @@ void DeCompil::Run() {
     mCancelled = false;
     // Pending input (the Cancel button) is let through before each exchange; after a cancel only
     // ":epm" goes out.
-    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    LinkRun run(UserAction::ReadBack, this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
     mNoFileName = false;
     outcome_.clear();

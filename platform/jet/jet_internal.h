@@ -53,7 +53,10 @@ struct Translation {
     int paramCount = 0;
 };
 
+// Fails with a syntax error on a translation that would hold an SQL comment.
 Translation Translate(const QString& jetSql, const Resolver& resolver = {});
+// Whether SQL text holds "--" or "/*" outside its quoted texts and names.
+bool HoldsComment(const QString& sql);
 QString QuoteName(const QString& name);
 QString QuoteText(const QString& text);
 

@@ -532,8 +532,12 @@ jet::Database gKeptOpen;
 }  // namespace
 
 TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
+    // The folder outlives the test: the handle is still open on its file when the program ends.
     static QTemporaryDir dir;
-    static int run = 0;  // a file of its own each time the test runs in the process
+    static int run = 0;
+    // Run again in the same process, each run holds a file of its own; the handle of the run before
+    // is closed first, as the program closes one project before it opens the next.
+    if (gKeptOpen.IsOpen()) gKeptOpen.Close();
     const QString p = MakeDatabase(dir.filePath(QStringLiteral("kept%1.tav").arg(++run)), {"CREATE TABLE T (X LONG)"});
     gKeptOpen = Ws().OpenDatabase(p);
     EXPECT_TRUE(gKeptOpen.IsOpen());

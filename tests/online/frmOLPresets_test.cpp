@@ -44,12 +44,7 @@ QJsonObject SimState() {
 class OLPresetsForm : public OnlineViewTest {
 protected:
     void SetUp() override {
-        qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
-        InitAppPaths();
-        InitLevelTable();
-        InitSegment7();
-        resources::LoadStringTable(app_.File("strings.txt"));
-        ASSERT_TRUE(OpenOnlineDB(app_.File("mt_kpx.mdb")));
+        ASSERT_TRUE(StartScenesProgram(app_));
         ResetLink(0.3f);
         gCommLogEnabled = 0;
         gDebugMode = 0;
