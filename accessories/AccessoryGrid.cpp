@@ -1,8 +1,8 @@
 #include "accessories/AccessoryGrid.h"
 
 #include "platform/textcap.h"
-#include "platform/ui.h"
 #include "platform/vb.h"
+#include "project/ProjectGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +90,8 @@ bool GridModel::WriteRow(int row, const std::map<QString, QVariant>& values) {
                 }
                 if (row < int(rows_.size())) continue;
             }
-            ui::MsgBox(e.Description(), ui::vbOKOnly + ui::vbExclamation);
+            // Said in words, and the project counts as unsaved; the cell shows the stored value again.
+            ShowRefusal(QStringLiteral("The change was not stored"), e);
             return false;
         }
         break;

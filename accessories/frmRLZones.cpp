@@ -40,8 +40,10 @@ frmRLZones::frmRLZones() : forms::Form(QStringLiteral("frmRLZones"), false) {
     auto* ends = new QHBoxLayout;
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    forms::SetCancelButton(cmdCancel);
     ends->addWidget(cmdDone);
     ends->addWidget(cmdCancel);
     layout->addWidget(lblControlUnit);

@@ -3,6 +3,7 @@
 #include "app/GenericSupport.h"
 
 #include "accessories/frmRLZones.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/Strings.h"
 #include "platform/events.h"
@@ -51,7 +52,7 @@ QPixmap ModelPicture(int cell) {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        const QString path = gAppPath + QStringLiteral("models.png");
+        const QString path = AppFile(QStringLiteral("models.png"));
         if (QFile::exists(path)) strip.load(path);
     }
     if (strip.isNull() || cell < 0 || (cell + 1) * 40 > strip.width()) return QPixmap();
@@ -643,18 +644,27 @@ void frmRemotes1::RebindPage(int page) {
 }
 
 void frmRemotes1::cmdDone_Click() {
-    CommitPendingEdits();
+    BeginUserAction();
+    // A cell the project refused (told; it shows the stored value again) keeps the window.
+    if (!StoredWithoutRefusal([this] { CommitPendingEdits(); })) return;
     Hide();
 }
 
 void frmRemotes1::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
-    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+    if (unloadMode != forms::vbFormControlMenu) return;
+    cmdDone_Click();
+    if (!isHidden()) cancel = 1;
 }
 
 void frmRemotes1::Form_Unload(int& cancel) {
-    // What is typed in a cell goes into the working copy before the window lets go of it.
-    CommitPendingEdits();
+    // What is typed in a cell goes into the working copy before the window lets go of it; a cell
+    // the project refused keeps a window the user closes.
+    const bool stored = StoredWithoutRefusal([this] { CommitPendingEdits(); });
+    if (EditorUnloadCancel(!stored) && !gKeepFormsOpen) {
+        cancel = 1;
+        return;
+    }
     cmbFunction->hide();
     cmbIntFunction->hide();
     Cmbzones->hide();

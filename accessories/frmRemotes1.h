@@ -45,6 +45,7 @@ protected:
 
 class frmRemotes1 : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmRemotes1();
 

@@ -1,5 +1,6 @@
 #include "app/ContextIDs.h"
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "platform/forms.h"
 #include "platform/help.h"
@@ -16,9 +17,7 @@ QString helpFile;
 
 void InitHelp(QWidget* window) {
     helpWindow = window;
-    // gAppPath always ends with the separator, the root folder included.
-    helpFile = gAppPath.endsWith(QLatin1Char('/')) ? gAppPath + QStringLiteral("TAVINOR.HLP")
-                                                   : gAppPath + QStringLiteral("/TAVINOR.HLP");
+    helpFile = AppFile(QStringLiteral("TAVINOR.HLP"));
 }
 
 void HelpQuit() { help::WinHelp(helpFile, help::HELP_QUIT); }

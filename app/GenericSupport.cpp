@@ -3,7 +3,9 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "platform/events.h"
+#include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/guard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,19 +51,30 @@ void InitAppPaths() {
     }
     gSysDir = QStringLiteral("/etc/");
 
+    // Not the data folder: a program installed under ~/.local keeps its own files in
+    // ~/.local/share/tavinor, which must never take the user's working copies and logs.
     const QString workDir = qEnvironmentVariable("TAVINOR_WORKDIR");
-    gWorkDir = PrivateFolder(!workDir.isEmpty()
-                                 ? workDir
-                                 : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                       QStringLiteral("/tavinor"));
+    if (workDir.isEmpty() && !QFileInfo::exists(UserStateFolder())) PrivateFolder(UserStateFolder());  // as XDG asks
+    gWorkDir = PrivateFolder(!workDir.isEmpty() ? workDir : UserStateFolder() + QStringLiteral("/tavinor"));
 
     const QString appDir = qEnvironmentVariable("TAVINOR_APPDIR");
-    gAppPath = WithSlash(!appDir.isEmpty() ? appDir : QCoreApplication::applicationDirPath());
+    gAppPath = WithSlash(!appDir.isEmpty() ? appDir : folders::ProgramFolder());
 
     gIniPath = gWinDir + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + QStringLiteral(".ini");
-    gReportsDir = gAppPath + QStringLiteral("reports/");
+    gReportsDir = gWorkDir + QStringLiteral("reports/");
     gCommLogPath = gWorkDir + QStringLiteral("TavCommunication.Log");
     gNetworkToolPath = GetNetworkToolPath();
+    guard::SetLogFile(gWorkDir + QStringLiteral("TavErrors.Log"));
+}
+
+QString UserStateFolder() {
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state)) return QDir::cleanPath(state);
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
+QString AppFile(const QString& name) {
+    return QDir(gAppPath.isEmpty() ? folders::ProgramFolder() : gAppPath).filePath(name);
 }
 
 QString NetworkToolInstallPath() { return QStringLiteral("/opt/Velmar/Netvane/Netvane"); }

@@ -11,11 +11,21 @@ namespace forms { class Form; }
 // The program's version: major number, ".", minor number ("4.0").
 QString GetAppVersion();
 
-// Sets gWinDir, gSysDir, gWorkDir, gAppPath, gIniPath, gReportsDir, gCommLogPath and gNetworkToolPath.
-// gWinDir is $TAVINOR_WINDIR when set, else the user's configuration folder; gWorkDir is
-// $TAVINOR_WORKDIR when set, else a folder of the user's data folder (created readable by its owner
-// only); gAppPath is the executable's folder, or $TAVINOR_APPDIR when set (running from a build tree).
+// Sets gWinDir, gSysDir, gWorkDir, gAppPath, gIniPath, gReportsDir, gCommLogPath and gNetworkToolPath,
+// and the error log (TavErrors.Log in gWorkDir). gWinDir is $TAVINOR_WINDIR when set, else the
+// user's configuration folder; gWorkDir is $TAVINOR_WORKDIR when set, else "tavinor" in the user's
+// state folder (created readable by its owner only): everything the program writes goes there or
+// into the settings file, never into gAppPath. gAppPath is the folder of the program's read-only
+// files (beside the executable in the build tree, share/tavinor of its prefix once installed), or
+// $TAVINOR_APPDIR when set.
 void InitAppPaths();
+
+// The user's state folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+QString UserStateFolder();
+
+// A file of the program's own read-only files: in gAppPath, or in the program's folder found from
+// the executable when gAppPath is not set yet (never the current folder).
+QString AppFile(const QString& name);
 
 // The network set-up tool: "Netvane/Netvane" beside the program's folder, else its fixed install
 // path; "" when neither exists. Only absolute paths are ever returned.

@@ -7,7 +7,7 @@
 extern QString gWinDir;        // where the settings file lives ($TAVINOR_WINDIR or the user's config folder)
 extern QString gSysDir;
 extern QString gWorkDir;       // per-user working folder: working copies, online.mdb, logs
-extern QString gAppPath;       // the program's folder: template, catalogs, help, libhorarium.so
+extern QString gAppPath;       // the program's read-only files: template, catalogs, help (AppFile)
 extern QString gReportsDir;
 extern QString gIniPath;       // the settings file
 extern QString gCommLogPath;   // "TavCommunication.Log" in gWorkDir

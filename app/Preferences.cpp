@@ -1,5 +1,6 @@
 #include "app/Preferences.h"
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "platform/profile.h"
@@ -120,7 +121,7 @@ void LoadPreferences() {
     if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
     TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QLatin1String(prefs::kDefaultTelnetLogin)));
 
-    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gTemplatePath = AppFile(QStringLiteral("mt_kpx.mdb"));
     gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
 }
 

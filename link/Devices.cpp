@@ -1,5 +1,6 @@
 #include "link/Devices.h"
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/Preferences.h"
 #include "app/Strings.h"
@@ -221,7 +222,7 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
 
 // ---- Accessories ----------------------------------------------------------------------------
 
-QString AccessoryCatalogPath() { return gAppPath + QStringLiteral("korvns.mdb"); }
+QString AccessoryCatalogPath() { return AppFile(QStringLiteral("korvns.mdb")); }
 
 void ClearLocatedAccessories() { gLocatedAccessories = {}; }
 

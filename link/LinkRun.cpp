@@ -51,8 +51,8 @@ private:
     QPointer<QWidget> window_;
 };
 
-LinkRun::LinkRun(QWidget* window, std::function<bool()> cancelled)
-    : gate_(std::make_unique<InputGate>(window)), cancelled_(std::move(cancelled)), outer_(gCurrentRun) {
+LinkRun::LinkRun(UserAction kind, QWidget* window, std::function<bool()> cancelled)
+    : action_(kind), gate_(std::make_unique<InputGate>(window)), cancelled_(std::move(cancelled)), outer_(gCurrentRun) {
     gCurrentRun = this;
 }
 
@@ -74,7 +74,7 @@ void LinkRun::BeforeExchange() {
 
 bool LinkCancelled() { return gCurrentRun && gCurrentRun->Cancelled(); }
 
-bool LinkStopped() { return gLinkDropped != 0 || LinkCancelled(); }
+bool LinkStopped() { return gLinkDropped != 0 || LinkCancelled() || LinkAction::InProgressFailed(); }
 
 bool LinkRunAllows(const QString& command) {
     if (!LinkCancelled()) return true;

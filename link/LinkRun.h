@@ -22,8 +22,9 @@
 
 class LinkRun {
 public:
-    // window: the run's window (its Cancel button); cancelled: whether the user cancelled the run.
-    LinkRun(QWidget* window, std::function<bool()> cancelled);
+    // kind: the action the run is; window: the run's window (its Cancel button); cancelled: whether
+    // the user cancelled the run.
+    LinkRun(UserAction kind, QWidget* window, std::function<bool()> cancelled);
     ~LinkRun();
     LinkRun(const LinkRun&) = delete;
     LinkRun& operator=(const LinkRun&) = delete;
@@ -46,7 +47,9 @@ private:
 
 // The run in progress was cancelled.
 bool LinkCancelled();
-// The link dropped, or the run in progress was cancelled: a loop over the device stops here.
+// The link dropped, the run in progress was cancelled, or the action in progress met a port that
+// failed (told once; every exchange after it would fail the same way): a loop over the device
+// stops here.
 bool LinkStopped();
 // Whether the link may send this command now: after a cancel only ":epm", and only while
 // programming mode is on.

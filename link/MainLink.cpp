@@ -168,6 +168,9 @@ void pEstablish_Click() {
 }
 
 void pTransfer_Click() {
+    // The open editors store what they hold first: the transfer reads the working copy, and the
+    // question to save looks at gSaved.
+    WriteOpenEditors();
     if (gSaved == 0) {
         if (ui::MsgBox(QStringLiteral("File has changed since last download. You should save your data now so that the "
                                       "timestamp is current. Save Now?"),
@@ -194,16 +197,12 @@ void pDecompile_Click() {
 }
 
 void fMonitorMode_Click(int index) {
-    // 1. Unsaved edits are offered a save first; a save that fails stops the switch, with the project
-    // file and the working copy as they were.
-    if (gOnline == 0 && gSaved == 0 && !gProjectDB.IsNothing()) {
-        const int answer = ui::MsgBox(RS(173, "The currently opened file has not been saved. Would you like to save now?"),
-                                      ui::vbYesNo | ui::vbExclamation);
-        if (answer == ui::vbYes) {
-            const bool saved = gProjectPath.isEmpty() ? SaveProjectAsCommand() : SaveProjectCommand();
-            ui::SetMousePointer(ui::vbDefault);
-            if (!saved) return;
-        }
+    // 1. Unsaved edits (the open editors store theirs first) are offered a save first; a save that
+    // fails, or leaves out an edit an editor could not store, stops the switch, with the project file,
+    // the working copy and the editors as they were.
+    if (gOnline == 0 && !gProjectDB.IsNothing()) {
+        WriteOpenEditors();
+        if (gSaved == 0 && !AskSaveChanges()) return;
     }
     // 2.
     UnloadProjectForms();

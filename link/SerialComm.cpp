@@ -99,6 +99,7 @@ QString OneLine(const QString& text) {
 // replaced. A reading or a poll that meets the failure at every command so says it once, not once
 // per command, and a Synchronize after a failed poll is still told.
 int gActionDepth = 0;
+UserAction gActionKind{};  // the outermost action's, while gActionDepth > 0
 bool gActionFailureTold = false;
 bool gPollFailureTold = false;
 
@@ -301,14 +302,23 @@ void TellPortFailure(const QString& command, const LinkFailure& failure) {
                ui::vbOKOnly | ui::vbExclamation);
 }
 
-LinkAction::LinkAction() : outermost_(gActionDepth == 0) {
-    if (outermost_) gActionFailureTold = false;
+LinkAction::LinkAction(UserAction kind) : outermost_(gActionDepth == 0) {
+    if (outermost_) {
+        gActionFailureTold = false;
+        gActionKind = kind;
+    }
     ++gActionDepth;
 }
 
 LinkAction::~LinkAction() { --gActionDepth; }
 
 bool LinkAction::FailureTold() const { return gActionFailureTold; }
+
+bool LinkAction::InProgressFailed() { return gActionDepth > 0 && gActionFailureTold; }
+
+std::optional<UserAction> LinkAction::Current() {
+    return gActionDepth > 0 ? std::optional<UserAction>(gActionKind) : std::nullopt;
+}
 
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout) {

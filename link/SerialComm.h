@@ -3,12 +3,15 @@
 // state. Windows only show its state; every device exchange of the program goes through here.
 #pragma once
 
+#include "link/LinkActions.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QLabel;
@@ -63,20 +66,24 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
 QString SendCommand(const QString& command, int showDeviceError = 0, const QString& expectedMarker = QString(),
                     float timeout = -1.0f);
 
-// One thing the user asked of the device (a Synchronize, a transfer, a read-back, a terminal
-// command, a change sent from an online view), held for its length. A port or socket failure met
-// during it is told once for it, whatever the polls before it told; outside any action the polls
-// tell such a failure once, until an exchange goes through again or the link is opened, closed or
-// replaced. An action started within another is part of it.
+// One thing the user asked of the device (its kind from the list of link/LinkActions.h), held for
+// its length. A port or socket failure met during it is told once for it, whatever the polls before
+// it told; outside any action the polls tell such a failure once, until an exchange goes through
+// again or the link is opened, closed or replaced. An action started within another is part of it.
 class LinkAction {
 public:
-    LinkAction();
+    explicit LinkAction(UserAction kind);
     ~LinkAction();
     LinkAction(const LinkAction&) = delete;
     LinkAction& operator=(const LinkAction&) = delete;
     // Whether a port failure has been told during the action (since its last exchange that went
     // through).
     bool FailureTold() const;
+    // The same for the action in progress, if any: what it still asks of the device would meet the
+    // same port (the scans and runs stop there, as at a drop).
+    static bool InProgressFailed();
+    // The kind of the action in progress (the outermost one), if any.
+    static std::optional<UserAction> Current();
 
 private:
     bool outermost_;

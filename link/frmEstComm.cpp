@@ -122,7 +122,7 @@ void frmEstComm::Form_Activate() {
     if (started_) return;
     started_ = true;
     QPointer<frmEstComm> self(this);
-    LinkAction action;  // the user's: a port failure during the identification is told for it
+    LinkAction action(UserAction::EstablishCommunications);  // the user's: a port failure during the identification is told for it
     auto unload = [&self] {
         if (self) forms::Forms::Unload(self.data());
     };

@@ -5,6 +5,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "platform/keys.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -75,6 +76,7 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
     lblStatus->setGeometry(0, 0, width(), TwipsToPixels(600));
     cmdDone = new QPushButton(QStringLiteral("&Done"), lblStatus);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter outside the terminal presses Done
     cmdDone->setGeometry(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(1095), TwipsToPixels(420));
     Label1 = new QLabel(lblStatus);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -179,10 +181,14 @@ void frmTerm::Render() {
     Term->verticalScrollBar()->setValue(Term->verticalScrollBar()->maximum());
 }
 
-void frmTerm::TellLineFailure(const QString& line, int number, const QString& why) {
-    if (lineFailureTold_) return;
-    lineFailureTold_ = true;
-    LinkAction action;
+void frmTerm::TellLineFailure(const QString& typed, int number, const QString& why) {
+    // The device applies a backspace to the line being typed: the message names what it would read.
+    QString line;
+    for (const QChar c : typed) {
+        if (c == QChar(8)) line.chop(1);
+        else line += c;
+    }
+    LinkAction action(UserAction::TerminalLine);
     TellPortFailure(line, LinkFailure{number, why});
 }
 
@@ -191,16 +197,20 @@ void frmTerm::TypeKey(const QString& key) {
     const QChar c = key.at(0);
     const bool lineEnd = c == QChar(13) || c == QChar(10);
     if (CommunicationType == 1) {
-        // Keys go out one by one; a key that cannot go out is told once for its line.
+        // Keys go out one by one; a key that cannot go out is noted, and the line is told once,
+        // whole, when it ends (as the telnet side tells its line).
         if (!lineEnd) serialLine_ += key;
         const QByteArray bytes = key.toLatin1();
-        if (!MSComm1->isOpen())
-            TellLineFailure(serialLine_, QSerialPort::NotOpenError, QStringLiteral("the port is not open"));
-        else if (MSComm1->write(bytes) != bytes.size())
-            TellLineFailure(serialLine_, QSerialPort::WriteError, MSComm1->errorString());
+        if (!serialFailure_) {
+            if (!MSComm1->isOpen())
+                serialFailure_.emplace(QSerialPort::NotOpenError, QStringLiteral("the port is not open"));
+            else if (MSComm1->write(bytes) != bytes.size())
+                serialFailure_.emplace(QSerialPort::WriteError, MSComm1->errorString());
+        }
         if (lineEnd) {
+            if (serialFailure_) TellLineFailure(serialLine_, serialFailure_->first, serialFailure_->second);
             serialLine_.clear();
-            lineFailureTold_ = false;
+            serialFailure_.reset();
         }
     } else if (CommunicationType == 2) {
         if (!lineEnd) {
@@ -216,7 +226,6 @@ void frmTerm::TypeKey(const QString& key) {
             else if (socket->write(line) != line.size())
                 TellLineFailure(mTelnetLine, socket->error(), socket->errorString());
             mTelnetLine.clear();
-            lineFailureTold_ = false;
         }
     }
     // Local echo, as the text box would take the key.
@@ -249,7 +258,7 @@ void frmTerm::MSComm1_OnComm(int code) {
         Label1->setText(text);
         return;
     }
-    QApplication::beep();
+    keys::Beep();
     if (ui::MsgBox(text, ui::vbOKCancel, QStringLiteral("Click Cancel to quit, OK to ignore.")) == ui::vbCancel) {
         modemPoll_->stop();
         CloseComm(MSComm1);

@@ -6,6 +6,8 @@
 #include "platform/forms.h"
 
 #include <QString>
+#include <optional>
+#include <utility>
 
 class QFrame;
 class QLabel;
@@ -60,12 +62,13 @@ private:
     bool CloseSteps();
     void Render();
     void PollModemLines();
-    // Says once per typed line that it could not go out (each line is an action of the user's).
-    void TellLineFailure(const QString& line, int number, const QString& why);
+    // Says that a typed line could not go out, naming the whole line as the device would read it
+    // (each line is an action of the user's, told once).
+    static void TellLineFailure(const QString& typed, int number, const QString& why);
 
     QString mTelnetLine;
-    QString serialLine_;           // the line typed so far on the serial port, for the message
-    bool lineFailureTold_ = false;  // this line's failure has been told
+    QString serialLine_;  // the keys typed on the serial port since the last line end, for the message
+    std::optional<std::pair<int, QString>> serialFailure_;  // the first key of the line that failed: number, why
     QString text_;
     QTimer* modemPoll_ = nullptr;
     int lastPinout_ = -1;

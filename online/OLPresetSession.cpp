@@ -77,7 +77,7 @@ bool OLPresetSession::ReadScene() {
 }
 
 bool OLPresetSession::ActivateScene(int scene) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::OnlineScenesShow);  // the user's: a port failure is told for it
     if (scene == 17) {
         // The stored values of the temporary scene go live, one command per unit address.
         const QMap<int, int> stored = store_.Presets(unitAddress, 17, 1, zoneCount);
@@ -113,14 +113,16 @@ bool OLPresetSession::ActivateScene(int scene) {
 }
 
 OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int selectedScene) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::OnlineScenesProgram);  // the user's: a port failure is told for it
+    // A command that never went out was refused by nobody.
+    auto refused = [&action](ProgramResult r) { return action.FailureTold() ? ProgramResult::NotSent : r; };
     const LocatedUnit& located = gLocatedUnits[unitAddress];
     const int blocks = (zoneCount - 1) / 8 + 1;
     const QMap<int, int> stored = store_.Presets(unitAddress, selectedScene, 1, zoneCount);
     const QString spm = SendCommand(QStringLiteral(":spm"));
     if (!spm.contains(QLatin1String("1 OK"))) {
         SendCommand(QStringLiteral(":epm"));
-        return ProgramResult::SpmRefused;
+        return refused(ProgramResult::SpmRefused);
     }
     for (int b = 0; b < blocks && unitAddress + b <= 8; ++b) {
         QStringList fields;
@@ -142,13 +144,13 @@ OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int sel
                                           gProgramUnitTimeout);
         if (!reply.contains(QLatin1String("1 OK"))) {
             SendCommand(QStringLiteral(":epm"));
-            return ProgramResult::BlockRefused;
+            return refused(ProgramResult::BlockRefused);
         }
     }
     SendCommand(QStringLiteral(":epm"));
     const QString reply = SendCommand(ActivateCommand(targetScene, unitAddress));
     if (!reply.contains(QLatin1String("OK")) || reply.contains(QLatin1String("ERROR")))
-        return ProgramResult::ActivateRefused;
+        return refused(ProgramResult::ActivateRefused);
     currentScene = targetScene;
     return ProgramResult::Done;
 }

@@ -52,7 +52,8 @@ public:
     // and currentScene = s only when the unit answered "OK".
     bool ActivateScene(int scene);
 
-    enum class ProgramResult { Done, OffSceneAlwaysOff, SpmRefused, BlockRefused, ActivateRefused };
+    // NotSent: the port failed (and was told); nothing says what the unit would have done.
+    enum class ProgramResult { Done, OffSceneAlwaysOff, SpmRefused, BlockRefused, ActivateRefused, NotSent };
     // Programs the values stored for selectedScene (changed zones only when the target is the current
     // scene; unaffected zones never) and the fade into targetScene, one ":pps" per unit address inside
     // ":spm"/":epm", then activates it. ":epm" is always sent once ":spm" was.

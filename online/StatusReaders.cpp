@@ -87,7 +87,7 @@ StatusPoll PollStatus() {
 }
 
 bool SetUnitEnabled(int address, bool enabled) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::SystemStatusAfterHours);  // the user's: a port failure is told for it
     const QString at = SendCommand(QLatin1String(proto::kAfterHoursQuery), 0, QStringLiteral(":at"));
     const std::optional<int> mask = ParseEnableMask(at);
     if (!mask) return false;
@@ -96,7 +96,7 @@ bool SetUnitEnabled(int address, bool enabled) {
 }
 
 void SendScene(int scene, const QString& addressText) {
-    LinkAction action;  // the user's: a port failure is told for it
+    LinkAction action(UserAction::SystemStatusScene);  // the user's: a port failure is told for it
     SendCommand(proto::ActivateScene(scene, addressText), 0, QLatin1String(proto::kStatusTag));
 }
 

@@ -80,6 +80,7 @@ void frmOLDetails::Form_Activate() { model->Rebind(); }
 
 void frmOLDetails::cmdUpdate_Click() {
     QPointer<frmOLDetails> self(this);
+    LinkAction action(UserAction::UnitDetailsUpdate);  // the user's: a port failure is told for it
     ui::SetMousePointer(ui::vbHourglass);
     cmdUpdate->setEnabled(false);
     cmdDone->setEnabled(false);

@@ -172,10 +172,13 @@ void frmOLEvents::Form_Activate() {
     if (gLinkBusy != 0 && gLinkDropped == 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     MakeLinkReady();
     if (!self) return;
-    if (gLinkDropped == 0) GetSunTimes();
-    if (!self) return;
-    if (gLinkDropped == 0) GetOLEvents();
-    if (!self) return;
+    {
+        LinkAction reading(UserAction::EventsReading);  // the user came to the window: its reading is theirs
+        if (gLinkDropped == 0) GetSunTimes();
+        if (!self) return;
+        if (gLinkDropped == 0) GetOLEvents();
+        if (!self) return;
+    }
     reading_ = false;
     tdbgridEvents->viewport()->update();
     ui::SetMousePointer(ui::vbDefault);

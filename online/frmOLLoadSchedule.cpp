@@ -252,6 +252,8 @@ void frmOLLoadSchedule::PanelWait() {
 bool frmOLLoadSchedule::mfGetOLldSched(int firstPanel, int lastPanel) {
     if (reading_) return true;  // one reading at a time: the buttons are still while it runs
     QPointer<frmOLLoadSchedule> self(this);
+    // Opening the window, Update and More Panels: each reading is the user's.
+    LinkAction action(UserAction::PowerPanelsReading);
     reading_ = true;
     stopReading_ = false;
     SetButtonsEnabled(false);

@@ -6,6 +6,7 @@
 #include "link/SerialComm.h"
 #include "online/OLPresetLogic.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -509,6 +510,8 @@ void frmOLPresets::UnitsInSystem_Click() {
     const int u = UnitsInSystem->currentData().toInt();
     if (u == 0 || u == session_->unitAddress) return;
     QPointer<frmOLPresets> self(this);
+    // Opening the window or choosing a unit: the user's reading of that unit.
+    LinkAction action(UserAction::OnlineScenesUnit);
     try {
         Timer1->stop();
         session_->SwitchUnit(u);
@@ -593,6 +596,7 @@ void frmOLPresets::ShowZoneNames() {
 }
 
 void frmOLPresets::Cmd_znrange_Click() {
+    LinkAction action(UserAction::OnlineScenesZoneRange);
     try {
         ui::SetMousePointer(ui::vbHourglass);
         for (int i = 0; i < 8; ++i) {
@@ -663,7 +667,7 @@ void frmOLPresets::lbl_Fade_Click(int index) {
 void frmOLPresets::RefuseFadeText() {
     // A bad fade in the box (pasted: the keys never make one) is refused as a bad digit is: a beep,
     // and the box shows the fade kept.
-    QApplication::beep();
+    keys::Beep();
     ShowFadeDisplay(session_->fadeCode, true);
 }
 
@@ -726,7 +730,7 @@ void frmOLPresets::cmdSave_Click() {
                            Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
                            "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."),
                        ui::vbOKOnly);
-        } else if (result != OLPresetSession::ProgramResult::Done) {
+        } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
             ui::MsgBox(QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);
@@ -813,23 +817,65 @@ void frmOLPresets::timerTimedOut_Timer() {
 
 void frmOLPresets::timerZoneInfo_Timer() {
     timerZoneInfo->stop();
-    Timer1_Timer();
+    {
+        // A level typed (committed, or left a moment) goes live as the user's own change; the poll's
+        // ticks that send it again after a failure are part of the run, told once.
+        LinkAction action(UserAction::OnlineScenesLevel);
+        Timer1_Timer();
+    }
     HoldBack();
 }
 
+namespace {
+
+// Swallows the clicks and keys meant for the front panel while the unit settles. Tab and Shift+Tab
+// still move the focus, which stays where the user puts it (a disabled panel would throw it out of
+// the window's controls).
+class PanelHold : public QObject {
+public:
+    PanelHold(std::initializer_list<QWidget*> held, QObject* parent) : QObject(parent) {
+        for (QWidget* w : held) held_.emplace_back(w);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (keys::IsFocusMove(static_cast<QKeyEvent*>(event))) return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
+        }
+        default: return false;
+        }
+    }
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+}  // namespace
+
 void frmOLPresets::HoldBack() {
-    // The unit takes a moment to settle after a value: input waits for a second, the window keeps
-    // painting.
+    // The unit takes a moment to settle after a value: the front panel takes no input for a second,
+    // the window keeps painting.
     QPointer<frmOLPresets> self(this);
-    Panel_Unit->setEnabled(false);
-    cmdSave->setEnabled(false);
+    if (!hold_) hold_ = new PanelHold({Panel_Unit, cmdSave}, this);
     QTimer::singleShot(1000, this, [self] {
-        if (!self) return;
-        self->mLiveMode = 0;
-        self->lblMode->setText(Res(199, "Interrogating"));
-        self->Panel_Unit->setEnabled(true);
-        self->cmdSave->setEnabled(true);
+        if (self) self->EndHold();
     });
+}
+
+void frmOLPresets::EndHold() {
+    delete hold_.data();
+    mLiveMode = 0;
+    lblMode->setText(Res(199, "Interrogating"));
 }
 
 // ---- Ribbons ------------------------------------------------------------------------------------
@@ -950,7 +996,10 @@ void frmOLPresets::RibbonUp(int code, int zone) {
     if (code == 5 || code == 6) return;
     rampTimer->stop();
     mButtonHeld = false;
-    Timer1_Timer();  // the final level, live
+    {
+        LinkAction action(UserAction::OnlineScenesRibbon);
+        Timer1_Timer();  // the final level, live: the user's own change
+    }
     if (code <= 2) {
         const int z = session_->FirstZone() + zone;
         long affected = 0;
@@ -996,21 +1045,29 @@ void frmOLPresets::CommitZone(int c) {
 }
 
 bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool focusMove = keys::IsFocusMove(key);
+    // The arrows and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own: no zone rule, and
+    // their release tidies nothing.
+    if (!enter && !focusMove && k != Qt::Key_Backspace && keys::TypedCharacter(key).isNull()) {
+        mLastZoneKey.clear();
+        return false;
+    }
     mLiveMode = 1;
     lblMode->setText(Res(198, "Sending"));
     mLiveZone = c + 1;
     Timer1->stop();
     timerZoneInfo->start(1000);
-    const int k = key->key();
     mLastZoneKey = key->text();
     const int lt = session_->LoadType(c);
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab) {
+    if (enter || focusMove) {
         mZoneEditPending = true;
         CommitZone(c);
         timerZoneInfo->stop();
         timerZoneInfo_Timer();
         if (red_[c] && !mUnaffectedWarned) ShowUnaffectedWarning();
-        return k != Qt::Key_Tab;
+        return !focusMove;  // Tab and Shift+Tab go on to the next control
     }
     if (IsShadeLoadType(lt)) {
         if (k == Qt::Key_Backspace) return true;
@@ -1025,7 +1082,7 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     if (k == Qt::Key_Backspace) return false;
     const QString t = key->text();
     if (t.size() != 1 || !t[0].isDigit()) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
@@ -1103,13 +1160,15 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ShowFadeDisplay(session_->fadeCode, false);
             return true;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Backspace ||
-            key->key() == Qt::Key_Tab)
-            return false;
-        if (t.size() != 1 || !t[0].isDigit()) return true;
+        // Enter, Backspace, Tab and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own.
+        if (keys::TypedCharacter(key).isNull()) return false;
+        if (t.size() != 1 || !t[0].isDigit()) {
+            keys::Beep();
+            return true;
+        }
         if (!FadeDigitAccepted(FadeInfo->text(), FadeInfo->cursorPosition(), FadeInfo->selectionStart(),
                                FadeInfo->selectedText().size(), t[0])) {
-            QApplication::beep();
+            keys::Beep();
             return true;
         }
         return false;

@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "scenes/LevelCodes.h"
 
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <array>
@@ -140,7 +141,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+public:
+    // The second after a sent value, while the front panel takes no input (HoldBack), and its end.
+    bool Held() const { return !hold_.isNull(); }
+    void EndHold();
+
 private:
+    QPointer<QObject> hold_;
     void BuildControls();
     void ArrangePanel();
     void FillScenes();

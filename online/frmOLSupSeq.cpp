@@ -141,7 +141,11 @@ void frmOLSupSeq::Form_Load() {
     if (!self) return;
     MakeLinkReady();
     gOLSupSeqRead = -1;
-    const bool found = GetOLSupSeq();
+    bool found = false;
+    {
+        LinkAction reading(UserAction::SuperSequenceReading);  // the user opened the window
+        found = GetOLSupSeq();
+    }
     if (!self) return;
     if (!found) {
         ui::SetMousePointer(ui::vbDefault);
@@ -319,7 +323,7 @@ void frmOLSupSeq::RunPending() {
         }
         const QString command = pending_.front();
         pending_.pop_front();
-        LinkAction action;  // each button pressed is the user's: a port failure is told for it
+        LinkAction action(UserAction::SuperSequenceButton);  // each button pressed is the user's: a port failure is told for it
         SendCommand(command);  // the reply is not looked at: the next poll shows the new state
     }
     if (self) pendingTimer_->stop();

@@ -59,6 +59,7 @@ void frmOLT24Data::Form_Activate() {
     if (reading_) return;  // a message box of this activation gave the focus back
     reading_ = true;
     QPointer<frmOLT24Data> self(this);
+    LinkAction reading(UserAction::AfterHoursReading);  // the user came to the window: its reading is theirs
     ui::SetMousePointer(ui::vbHourglass);
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     MakeLinkReady();
@@ -69,7 +70,8 @@ void frmOLT24Data::Form_Activate() {
     };
     if (!CheckFirmwareVersion(4, 2)) {
         ui::SetMousePointer(ui::vbDefault);
-        if (gLinkDropped == 0)
+        // A version that could not be asked for says nothing of the device: the port's failure was told.
+        if (gLinkDropped == 0 && !reading.FailureTold())
             ui::MsgBox(QStringLiteral("The QTV-KPX in the system does not support After Hours Mode. Please contact Velmar "
                                       "technical support line for more details."),
                        ui::vbOKOnly, gAppTitle);

@@ -1,7 +1,6 @@
 #include "online/frmOLWSDets.h"
 
 #include "app/GenericSupport.h"
-
 #include "app/Globals.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
@@ -312,7 +311,7 @@ QPixmap frmOLWSDets::ModelPicture(int cell) {
     // The strip of model pictures beside the program: one row of 40 x 45 cells.
     static QPixmap strip;
     static QString loadedFrom;
-    const QString path = gAppPath + QStringLiteral("models.png");
+    const QString path = AppFile(QStringLiteral("models.png"));
     if (loadedFrom != path) {
         loadedFrom = path;
         strip = QPixmap();
@@ -593,7 +592,7 @@ void frmOLWSDets::SetReading(bool reading) {
 
 bool frmOLWSDets::ReadAccessoryDetails(int which) {
     QPointer<frmOLWSDets> self(this);
-    LinkAction action;  // asked for by the user: a port failure is told for it
+    LinkAction action(UserAction::AccessoryDetailsReading);  // asked for by the user: a port failure is told for it
     const bool outer = !reading_;
     SetReading(true);
     ui::SetMousePointer(ui::vbHourglass);
@@ -649,6 +648,7 @@ bool frmOLWSDets::ReadAccessoryDetails(int which) {
 
 void frmOLWSDets::UpdateDetails(int tab) {
     QPointer<frmOLWSDets> self(this);
+    LinkAction action(UserAction::AccessoryDetailsUpdate);  // the user's: the identification and the reading
     SetReading(true);
     try {
         if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });

@@ -1,5 +1,6 @@
 #include "online/frmOlLocation.h"
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "link/SerialComm.h"
 #include "online/frmSystemStatus.h"
@@ -29,7 +30,7 @@ QString Res(int id) { return LoadResString(id + gResOffset); }
 QString CatalogName(const QString& table, const QString& field, int id) {
     if (id < 1) return QString();
     try {
-        jet::Database cities = ProjectWorkspace().OpenDatabase(QDir(gAppPath).filePath(QStringLiteral("CITIES.MDB")), false, true);
+        jet::Database cities = ProjectWorkspace().OpenDatabase(AppFile(QStringLiteral("CITIES.MDB")), false, true);
         const QVariant v = cities.Lookup(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(field, table), {id});
         cities.Close();
         return vb::NzStr(v);
@@ -132,6 +133,7 @@ void frmOlLocation::Form_Load() {
 }
 
 bool frmOlLocation::GetOLLocation() {
+    LinkAction reading(UserAction::StoredLocationReading);  // the user came to the window: its reading is theirs
     ui::SetMousePointer(ui::vbHourglass);
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     MakeLinkReady();

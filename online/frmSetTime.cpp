@@ -1,5 +1,6 @@
 #include "online/frmSetTime.h"
 
+#include "app/FormatTime.h"
 #include "app/Globals.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
@@ -53,7 +54,7 @@ frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
     Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
     Cmd_Done->setGeometry(TwipsToPixels(2900), TwipsToPixels(2100), TwipsToPixels(1500), TwipsToPixels(450));
     Cmd_Sync->setAutoDefault(false);
-    Cmd_Done->setAutoDefault(false);
+    Cmd_Done->setDefault(true);  // Enter outside the two boxes (whose Enter is their own) presses Done
     connect(Cmd_Sync, &QPushButton::clicked, this, &frmSetTime::Cmd_Sync_Click);
     connect(Cmd_Done, &QPushButton::clicked, this, &frmSetTime::Cmd_Done_Click);
     Timer1 = new QTimer(this);
@@ -98,7 +99,7 @@ void frmSetTime::Form_Activate() {
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     QString reply;
     {
-        LinkAction opening;  // the user opened the window: its first read is the user's action
+        LinkAction opening(UserAction::SetClockReading);  // the user opened the window: its first read is the user's action
         reply = SendCommand(QLatin1String(proto::kReadClock));
     }
     if (!self) return;
@@ -151,8 +152,10 @@ void frmSetTime::Timer1_Timer() {
 }
 
 void frmSetTime::AcceptTime() {
-    // A text that is no time goes back to the device's time without a message.
-    const std::optional<int> minutes = online::ReadTypedTime(txtTime->text());
+    // A text that is no time is told (the time normaliser's own message) and the device's time comes
+    // back: what was typed is never turned into another time unasked.
+    const QString normal = FormatTime(txtTime->text(), QString());
+    const std::optional<int> minutes = normal.isEmpty() ? std::nullopt : online::ReadTypedTime(normal);
     txtTime->setText(minutes ? online::ClockTimeText(*minutes / 60, *minutes % 60) : LastTimeText);
 }
 
@@ -234,7 +237,7 @@ void frmSetTime::Cmd_Sync_Click() {
     }
     QPointer<frmSetTime> self(this);
     // The user's own action: a port failure is told for it even when a poll told it before.
-    LinkAction action;
+    LinkAction action(UserAction::SetClockSynchronize);
     // A poll still talking finishes first; the clock is then sent, never dropped.
     if (gLinkBusy != 0) Link::Instance().WaitFor(5000, [] { return gLinkBusy == 0; });
     const bool linkBusy = gLinkBusy != 0;

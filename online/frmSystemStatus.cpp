@@ -211,6 +211,7 @@ void frmSystemStatus::Form_Activate() {
     MakeLinkReady();
     QPointer<frmSystemStatus> self(this);
     if (gLinkLastState != 0 && !gLinkDropped) {
+        LinkAction reading(UserAction::SystemStatusReading);  // the user came to the window: its reading is theirs
         const std::optional<QString> name = online::ReadLoadedFileName();
         if (!self) return;
         if (name) lblFilename[0]->setText(*name);

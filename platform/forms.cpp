@@ -1,15 +1,24 @@
 #include "platform/forms.h"
 
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 
+#include <QAbstractItemView>
+#include <QButtonGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <algorithm>
 
 namespace forms {
@@ -73,12 +82,150 @@ void ActivatePreviousChild(QMdiSubWindow* leaving) {
     }
 }
 
+// ---- Tab order ----------------------------------------------------------------------------------
+
+bool HoldsMdiArea(const QWidget* w) {
+    QMdiArea* area = Forms::MdiArea();
+    return area && w->isAncestorOf(area);
+}
+
+// A frame holds controls; a control takes the focus itself and keeps what lies inside it (a combo
+// box's line, a grid's cell editor) to itself.
+// The group of an option button whose buttons exclude one another (its button group, or else its
+// parent), or nullptr.
+const QObject* OptionGroup(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || !b->isCheckable()) return nullptr;
+    if (b->group()) return b->group()->exclusive() ? b->group() : nullptr;
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
+}
+
+bool IsFrame(const QWidget* w) {
+    if (qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
+        return true;
+    // An option button is a control even while its group lends the Tab stop to another of its buttons.
+    if (OptionGroup(w)) return w->focusPolicy() == Qt::NoFocus;
+    return (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus;
+}
+
+struct Placed {
+    QRect rect;
+    std::vector<QWidget*> controls;
+};
+
+void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<QWidget*>& out) {
+    std::vector<Placed> items;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || qobject_cast<Form*>(w) || !w->isVisibleTo(form) || !w->isEnabled()) continue;
+        if (!IsFrame(w)) {
+            items.push_back({w->geometry(), {w}});
+            continue;
+        }
+        std::vector<QWidget*> inner;
+        CollectTabOrder(w, form, inner);
+        if (!inner.empty()) items.push_back({w->geometry(), std::move(inner)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
+        return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
+    });
+    // Rows: an item that starts before every item of the row has ended stands beside all of them and
+    // belongs to the row; each row is taken left to right.
+    size_t i = 0;
+    while (i < items.size()) {
+        int rowBottom = items[i].rect.bottom();
+        size_t end = i + 1;
+        while (end < items.size() && items[end].rect.top() <= rowBottom) {
+            rowBottom = std::min(rowBottom, items[end].rect.bottom());
+            ++end;
+        }
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Placed& a, const Placed& b) {
+                             return a.rect.left() != b.rect.left() ? a.rect.left() < b.rect.left() : a.rect.top() < b.rect.top();
+                         });
+        for (size_t k = i; k < end; ++k) out.insert(out.end(), items[k].controls.begin(), items[k].controls.end());
+        i = end;
+    }
+}
+
+// The form a widget belongs to (the innermost), or nullptr.
+Form* FormOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(w)) return f;
+    return nullptr;
+}
+
+// Grids and multi-line boxes take Tab for themselves (the next cell, a tab character); in a form Tab
+// leaves them for the next control as it leaves every other control. A cell being edited keeps what
+// was typed: the focus leaving the editor commits it.
+class TabThroughGrids : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!keys::IsFocusMove(key)) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        Form* form = FormOf(w);
+        if (!form || HoldsMdiArea(form) || w->window() != form->window()) return false;
+        bool keepsTab = false;
+        for (QWidget* p = w; p && p != form; p = p->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QTextEdit*>(p) || qobject_cast<QPlainTextEdit*>(p)) {
+                keepsTab = true;
+                break;
+            }
+        }
+        if (!keepsTab) return false;
+        const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        form->MoveFocus(next);
+        return true;
+    }
+};
+
+void InstallTabThroughGrids() {
+    static QPointer<TabThroughGrids> filter;
+    if (filter || !qApp) return;
+    filter = new TabThroughGrids(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
+
+std::vector<QWidget*> TabOrder(const QWidget* form) {
+    std::vector<QWidget*> order;
+    if (!form) return order;
+    CollectTabOrder(form, form, order);
+    // A group of option buttons is one stop, as in every dialog box: its chosen button, else its
+    // first; the arrows move within the group.
+    QHash<const QObject*, QWidget*> stop;
+    for (QWidget* w : order) {
+        const QObject* group = OptionGroup(w);
+        if (!group) continue;
+        QWidget*& s = stop[group];
+        if (!s || (static_cast<const QAbstractButton*>(w)->isChecked() && !static_cast<const QAbstractButton*>(s)->isChecked())) s = w;
+    }
+    order.erase(std::remove_if(order.begin(), order.end(),
+                               [&stop](QWidget* w) {
+                                   const QObject* group = OptionGroup(w);
+                                   return group && stop.value(group) != w;
+                               }),
+                order.end());
+    return order;
+}
+
+void SetCancelButton(QPushButton* button, bool cancel) {
+    if (button) button->setProperty("cancelButton", cancel);
+}
+
+bool IsCancelButton(const QPushButton* button) { return button && button->property("cancelButton").toBool(); }
 
 // ---- Form -------------------------------------------------------------------------------------
 
 Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
     setObjectName(name);
+    InstallTabThroughGrids();
 }
 
 Form::~Form() {
@@ -181,6 +328,20 @@ QPushButton* Form::DefaultButton() const {
     return nullptr;
 }
 
+QPushButton* Form::CancelButton() const {
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* b : buttons)
+        if (IsCancelButton(b) && b->window() == window() && b->isVisibleTo(const_cast<Form*>(this))) return b;
+    return nullptr;
+}
+
+bool Form::AnswersEscape() const {
+    if (HoldsMdiArea(this)) return false;
+    if (modal_) return true;
+    // Shown modal and still in its showing (a window that works inside its Activate), or a dialog box.
+    return isWindow() && (windowModality() != Qt::NonModal || windowType() == Qt::Dialog);
+}
+
 bool Form::IsFixedSize() const {
     const QSize min = minimumSize();
     return min == maximumSize() && min.width() > 0 && min.height() > 0;
@@ -189,13 +350,8 @@ bool Form::IsFixedSize() const {
 void Form::TakeFocus() {
     QWidget* current = focusWidget();
     if (current && current != this && current->isVisible() && current->isEnabled()) return;
-    QWidget* target = nullptr;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (w->window() == this && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            target = w;
-            break;
-        }
-    }
+    const std::vector<QWidget*> order = TabOrder(this);
+    QWidget* target = order.empty() ? nullptr : order.front();
     if (!target) target = DefaultButton();
     if (target) target->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -242,7 +398,36 @@ void Form::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && AnswersEscape()) {
+        if (QPushButton* cancel = CancelButton()) {
+            if (cancel->isEnabled()) cancel->click();
+        } else {
+            Host()->close();  // as the close box: QueryUnload and Unload decide
+        }
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    if (HoldsMdiArea(this)) return QWidget::focusNextPrevChild(next);
+    return MoveFocus(next);
+}
+
+bool Form::MoveFocus(bool next) {
+    const std::vector<QWidget*> order = TabOrder(this);
+    if (order.empty()) return false;
+    QWidget* current = focusWidget();  // this form's, whether or not its window is the active one
+    // An option button stands at its group's stop.
+    const QObject* group = OptionGroup(current);
+    const auto at = std::find_if(order.begin(), order.end(), [current, group](QWidget* w) {
+        return current && (w == current || w->isAncestorOf(current) || (group && OptionGroup(w) == group));
+    });
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t i = at == order.end() ? (next ? -1 : n) : at - order.begin();
+    i = ((next ? i + 1 : i - 1) % n + n) % n;
+    order[static_cast<size_t>(i)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Form::Hide() {

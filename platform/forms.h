@@ -87,6 +87,16 @@ public:
 
     // The enabled, visible button of this window marked as its default (Enter clicks it), or nullptr.
     QPushButton* DefaultButton() const;
+    // The visible button of this window marked as its Cancel button (SetCancelButton), or nullptr.
+    QPushButton* CancelButton() const;
+    // True when Escape answers in this window: it is shown modal, or it is a dialog box of its own
+    // (the wizard's pages, the transfer and read-back windows). Escape then presses its Cancel button
+    // (when that is enabled), or closes the window as its close box does where it has none. A box's
+    // own Escape (restoring or emptying what it holds) comes first: such a box keeps the key.
+    bool AnswersEscape() const;
+    // Puts the focus on the next (or previous) control of TabOrder, wrapping round; false when the
+    // form has no control to take it. What Tab and Shift+Tab do.
+    bool MoveFocus(bool next);
     // True when the form's size is fixed (its minimum and maximum sizes are the same).
     bool IsFixedSize() const;
 
@@ -96,8 +106,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     // In a window of its own and in a child window, Enter clicks the focused push button or else the
-    // default button, as in a dialog box (never in the window that holds the children).
+    // default button, as in a dialog box (never in the window that holds the children); Escape as
+    // AnswersEscape says.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab go to the next and the previous control in the order TabOrder gives (in every
+    // form but the window that holds the children).
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -121,6 +135,16 @@ private:
     QPointer<QMdiSubWindow> subWindow_;
     QString caption_;
 };
+
+// Marks a button as the Cancel button of its window (VB's Cancel property): Escape presses it.
+void SetCancelButton(QPushButton* button, bool cancel = true);
+bool IsCancelButton(const QPushButton* button);
+
+// The controls of a form in the order Tab visits them: as they stand, top to bottom and, within a
+// row, left to right; the controls of a frame (group box, panel, tab page, scroll area) all together
+// at the frame's place, in the same order within it. Only the controls that are visible, enabled and
+// take the focus from the keyboard. A grid or a multi-line box is one control: Tab leaves it too.
+std::vector<QWidget*> TabOrder(const QWidget* form);
 
 // The collection of loaded forms, in the order they were loaded.
 class Forms {

@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include "platform/folders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,7 @@ void EnsureLoaded() {
     if (T().loaded) return;
     T().loaded = true;  // one attempt only
     if (!QCoreApplication::instance()) return;
-    LoadStringTable(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("strings.txt")));
+    LoadStringTable(QDir(folders::ProgramFolder()).filePath(QStringLiteral("strings.txt")));
 }
 
 }  // namespace

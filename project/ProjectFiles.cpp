@@ -107,8 +107,10 @@ bool SameFile(const QString& a, const QString& b) {
 }
 
 // Writing the project file: the forms keep open, the links come off, the working copy is compacted
-// onto target, and the working copy is opened again whatever happened.
-bool WriteProjectFile(const QString& target, bool makeBackup) {
+// onto target, and the working copy is opened again whatever happened. The file can be written while
+// an open editor could not store its edit: the file then is the project's, but not all of it.
+enum class WriteOutcome { Whole, EditsLeftOut, Failed };
+WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
     // The open editors store their edits first; one that cannot keeps them on screen, and then the
     // file written is not the whole project.
     const int failuresBefore = WriteFailures();
@@ -142,7 +144,7 @@ bool WriteProjectFile(const QString& target, bool makeBackup) {
     if (!failed) SetProjectCaption();
     gSaved = failed || editsLeftOut ? vb::False : vb::True;
     ui::SetMousePointer(ui::vbDefault);
-    return !failed && !editsLeftOut;
+    return failed ? WriteOutcome::Failed : editsLeftOut ? WriteOutcome::EditsLeftOut : WriteOutcome::Whole;
 }
 
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends.
@@ -306,16 +308,18 @@ OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
 
 bool SaveProjectCommand() {
     if (gProjectDB.IsNothing()) return false;
-    if (!gProjectPath.isEmpty()) return WriteProjectFile(gProjectPath, true);
+    if (!gProjectPath.isEmpty()) return WriteProjectFile(gProjectPath, true) == WriteOutcome::Whole;
 
     const QString chosen = AskFileName(true, kSaveFilter, 0x806);
     if (chosen.isEmpty()) return false;
     const QString target = WithProjectExtension(CheckSavePath(chosen));
     if (target.isEmpty()) return false;
     gProjectPath = target;
-    if (WriteProjectFile(target, true)) return true;
-    gProjectPath.clear();  // still never saved
-    return false;
+    const WriteOutcome outcome = WriteProjectFile(target, true);
+    // A file written without an edit an editor could not store is the project's file all the same:
+    // the next save goes there.
+    if (outcome == WriteOutcome::Failed) gProjectPath.clear();  // still never saved
+    return outcome == WriteOutcome::Whole;
 }
 
 bool SaveProjectAsCommand() {
@@ -329,14 +333,20 @@ bool SaveProjectAsCommand() {
     const bool sameFile = !gProjectPath.isEmpty() && SameFile(target, gProjectPath);
     // Onto another file: the dialog asked before overwriting it, and the previous project file stays.
     if (!sameFile) gProjectPath = target;
-    if (WriteProjectFile(gProjectPath, sameFile)) return true;
-    gProjectPath = before;
-    return false;
+    const WriteOutcome outcome = WriteProjectFile(gProjectPath, sameFile);
+    if (outcome == WriteOutcome::Failed) gProjectPath = before;
+    return outcome == WriteOutcome::Whole;
 }
 
-void fSave_Click() { SaveProjectCommand(); }
+void fSave_Click() {
+    BeginUserAction();
+    SaveProjectCommand();
+}
 
-void fSaveAs_Click() { SaveProjectAsCommand(); }
+void fSaveAs_Click() {
+    BeginUserAction();
+    SaveProjectAsCommand();
+}
 
 bool AskSaveChanges() {
     if (gProjectDB.IsNothing()) return true;  // nothing open to save
@@ -344,7 +354,7 @@ bool AskSaveChanges() {
         RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
         ui::vbYesNo + ui::vbExclamation);
     if (answer != ui::vbYes) return true;
-    const bool saved = gProjectPath.isEmpty() ? SaveProjectAsCommand() : WriteProjectFile(gProjectPath, true);
+    const bool saved = gProjectPath.isEmpty() ? SaveProjectAsCommand() : WriteProjectFile(gProjectPath, true) == WriteOutcome::Whole;
     ui::SetMousePointer(ui::vbDefault);
     return saved;
 }

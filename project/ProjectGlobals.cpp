@@ -19,6 +19,14 @@ jet::Workspace& ProjectWorkspace() { return gWorkspace ? *gWorkspace : jet::Work
 
 namespace {
 int gWriteFailures = 0;
+int gUserAction = 0;
+bool gProjectFormsClosing = false;
+
+QString EngineText(const vb::Error& error) {
+    QString text = error.Description().trimmed();
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
 }  // namespace
 
 void NoteWriteFailure() {
@@ -26,23 +34,48 @@ void NoteWriteFailure() {
     gSaved = vb::False;
 }
 
-void ShowWriteFailure(const QString& what, const vb::Error& error) {
+void ShowRefusal(const QString& lead, const vb::Error& error) {
     NoteWriteFailure();
-    QString text = error.Description().trimmed();
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    ui::MsgBox(QStringLiteral("%1 could not be saved: %2.").arg(what, text), ui::vbOKOnly + ui::vbExclamation);
+    ui::MsgBox(QStringLiteral("%1: %2.").arg(lead, EngineText(error)), ui::vbOKOnly + ui::vbExclamation);
 }
+
+void ShowReadFailure(const QString& what, const vb::Error& error) {
+    ui::MsgBox(QStringLiteral("%1 could not be read: %2.").arg(what, EngineText(error)), ui::vbOKOnly + ui::vbExclamation);
+}
+
+void ShowWriteFailure(const QString& what, const vb::Error& error) { ShowRefusal(what + QStringLiteral(" could not be saved"), error); }
 
 int WriteFailures() { return gWriteFailures; }
 
-void RefusalNotice::Tell(const QStringList& tried, const QString& what, const vb::Error& error) {
-    if (tried == told_) {
+bool StoredWithoutRefusal(const std::function<void()>& store) {
+    const int before = gWriteFailures;
+    store();
+    return gWriteFailures == before;
+}
+
+void BeginUserAction() { ++gUserAction; }
+
+bool RefusalNotice::AlreadyTold(const QStringList& tried) {
+    if (tried == told_ && action_ == gUserAction) {
         NoteWriteFailure();
-        return;
+        return true;
     }
     told_ = tried;
-    ShowWriteFailure(what, error);
+    action_ = gUserAction;
+    return false;
 }
+
+void RefusalNotice::Tell(const QStringList& tried, const QString& what, const vb::Error& error) {
+    if (!AlreadyTold(tried)) ShowWriteFailure(what, error);
+}
+
+void RefusalNotice::TellAs(const QStringList& tried, const QString& lead, const vb::Error& error) {
+    if (!AlreadyTold(tried)) ShowRefusal(lead, error);
+}
+
+int EditorUnloadCancel(bool unstored) { return gKeepFormsOpen || (unstored && !gProjectFormsClosing) ? 1 : 0; }
+
+void SetProjectFormsClosing(bool closing) { gProjectFormsClosing = closing; }
 
 void EndLeftOverTransactions() {
     jet::Workspace& ws = ProjectWorkspace();

@@ -16,8 +16,6 @@
 
 QString AppTitleText() { return gAppTitle.isEmpty() ? QStringLiteral("Korvan TAVINOR") : gAppTitle; }
 
-QString AppFile(const QString& name) { return QDir(gAppPath.isEmpty() ? QStringLiteral(".") : gAppPath).filePath(name); }
-
 QString WorkFile(const QString& name) { return QDir(gWorkDir.isEmpty() ? QStringLiteral(".") : gWorkDir).filePath(name); }
 
 bool EnsureWorkDir() {

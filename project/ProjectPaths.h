@@ -2,6 +2,7 @@
 // check, and the few main-window bits the project commands touch (status text, hint balloon).
 #pragma once
 
+#include "app/GenericSupport.h"
 #include "app/Strings.h"
 
 #include <QString>
@@ -9,9 +10,8 @@
 // "Korvan TAVINOR" or whatever the start-up set (gAppTitle).
 QString AppTitleText();
 
-// The program's folder and the working folder as directories (trailing separator not required).
-QString AppFile(const QString& name);   // a file in gAppPath
-QString WorkFile(const QString& name);  // a file in gWorkDir
+// A file in the working folder (gWorkDir); the program's own files are AppFile's (GenericSupport.h).
+QString WorkFile(const QString& name);
 
 // Makes sure the working folder exists and only its owner can read it.
 bool EnsureWorkDir();

@@ -9,10 +9,8 @@
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/jet/datacontrol.h"
-#include "platform/ui.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
-#include "project/ProjectPaths.h"
 #include "project/frmProjInfo.h"
 
 #include <QAbstractItemView>
@@ -81,12 +79,35 @@ void Try(F&& step) {
     }
 }
 
+// While a save puts the windows back on their data, a window whose rows cannot be read is said once.
+bool gRebinding = false;
+QStringList gUnreadableTold;
+
+// A window that cannot read its rows says so (its views show none: a failed refresh leaves them
+// empty). After a save whose working copy could not be opened again (which the save said) nothing
+// more is said.
+void TellUnreadable(forms::Form* form, const vb::Error& e) {
+    if (gRebinding) {
+        if (gProjectDB.IsNothing() || !gProjectDB.IsOpen() || gUnreadableTold.contains(form->FormName())) return;
+        gUnreadableTold << form->FormName();
+    }
+    ShowReadFailure(QStringLiteral("The rows of the window \"%1\"").arg(form->Caption()), e);
+}
+
 jet::DataControl* Data(forms::Form* form, const char* name) {
     return form ? form->findChild<jet::DataControl*>(QLatin1String(name)) : nullptr;
 }
 
+// Reads a Data control's rows again after a save; one that cannot is said.
 void Refresh(forms::Form* form, const char* name) {
-    if (jet::DataControl* dc = Data(form, name)) Try([&] { dc->Refresh(); });
+    jet::DataControl* dc = Data(form, name);
+    if (!dc) return;
+    try {
+        dc->Refresh();
+    } catch (const vb::Error& e) {
+        TellUnreadable(form, e);
+    } catch (const std::exception&) {
+    }
 }
 
 // Moves a Data control's recordset to the first match; whether it found one is not tested.
@@ -220,8 +241,7 @@ void SetFormDataSources(const QString& formName) {
                     case Op::Refresh: dc->Refresh(); break;
                     }
                 } catch (const vb::Error& e) {
-                    ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly,
-                               AppTitleText());
+                    TellUnreadable(form, e);
                 }
             }
         }
@@ -232,15 +252,19 @@ void SetFormDataSources(const QString& formName) {
 void UnloadProjectForms() {
     // Opening, creating or closing a project starts the editors afresh; a save keeps their marks.
     if (!gKeepFormsOpen) EndEditorSession();
+    // Outside a save the windows go for good, whatever they could not store.
+    SetProjectFormsClosing(!gKeepFormsOpen);
     for (const QString& name : ProjectFormNames()) {
         Try([&] {
             if (forms::Form* form = forms::Forms::Find(name)) forms::Forms::Unload(form);
         });
         if (name == QLatin1String("frmOLPresets")) events::DoEvents();
     }
+    SetProjectFormsClosing(false);
 }
 
 void WriteOpenEditors() {
+    BeginUserAction();
     for (forms::Form* form : forms::Forms::Loaded()) {
         if (form->metaObject()->indexOfMethod("WritePendingEdits()") < 0) continue;
         Try([&] { QMetaObject::invokeMethod(form, "WritePendingEdits", Qt::DirectConnection); });
@@ -259,6 +283,8 @@ void RememberOpenForms() {
 }
 
 void RefreshOpenForms() {
+    gRebinding = true;
+    gUnreadableTold.clear();
     // Only forms still loaded are bound again; one that closed for good during the save stays closed.
     for (const QString& name : gOpenFormNames) {
         if (!name.isEmpty() && forms::Forms::IsLoaded(name)) SetFormDataSources(name);
@@ -275,4 +301,5 @@ void RefreshOpenForms() {
         RestoreEditor(name, false);
     }
     if (!last.isEmpty()) RestoreEditor(last, last != active);
+    gRebinding = false;
 }

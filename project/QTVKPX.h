@@ -11,7 +11,9 @@ void UnloadProjectForms();
 void RememberOpenForms();
 // Binds the forms recorded by RememberOpenForms to the reopened working copy.
 void RefreshOpenForms();
-// Has every loaded form that keeps typed text in an open editor write it into the working copy
-// (forms offer this as an invokable WritePendingEdits()); the File commands call it before they look
-// at gSaved, so nothing typed is lost or left out of the question to save.
+// Has every loaded form that keeps an edit not yet stored write it into the working copy (forms offer
+// this as an invokable WritePendingEdits()); the File commands call it before they look at gSaved,
+// so nothing typed is lost or left out of the question to save. It begins the command's user action
+// (BeginUserAction). Every window that writes the project declares it with
+// Q_CLASSINFO("WritesProject", "yes"); a modeless one also offers WritePendingEdits().
 void WriteOpenEditors();

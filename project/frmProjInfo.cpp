@@ -1,6 +1,7 @@
 #include "project/frmProjInfo.h"
 
 #include "platform/jet/datacontrol.h"
+#include "platform/keys.h"
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -318,7 +319,10 @@ void frmProjInfo::CmdLocate_Click() {
     ui::SetMousePointer(ui::vbDefault);
 }
 
-void frmProjInfo::cmdOK_Click() { forms::Forms::Unload(this); }
+void frmProjInfo::cmdOK_Click() {
+    BeginUserAction();
+    forms::Forms::Unload(this);
+}
 
 void frmProjInfo::Timer1_Timer() {
     Timer1->stop();
@@ -329,24 +333,28 @@ void frmProjInfo::Timer1_Timer() {
     Timer1->start();
 }
 
-void frmProjInfo::Form_QueryUnload(int& cancel, int) { cancel = 0; }
+void frmProjInfo::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) BeginUserAction();
+}
 
 void frmProjInfo::Form_Unload(int& cancel) {
     // What was typed goes into the working copy before the form lets go of it (a save that keeps the
-    // form open relies on this too).
+    // form open relies on this too). Text it could not store keeps the form open.
     WritePendingEdits();
+    cancel = EditorUnloadCancel(dirty_);
+    if (cancel && !gKeepFormsOpen) return;  // still at work on the same working copy
     try {
         dataSysData->Close();
     } catch (const vb::Error&) {
     }
     Timer1->stop();
-    cancel = gKeepFormsOpen ? 1 : 0;
 }
 
 bool frmProjInfo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) gSaved = vb::False;  // a typed character marks the project changed
+        // A typed character marks the project changed; Tab, Ctrl+C and the like change nothing.
+        if (!keys::TypedCharacter(static_cast<QKeyEvent*>(event)).isNull()) gSaved = vb::False;
     }
     return forms::Form::eventFilter(watched, event);
 }

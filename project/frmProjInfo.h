@@ -22,6 +22,7 @@ class DataControl;
 
 class frmProjInfo : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmProjInfo();
 

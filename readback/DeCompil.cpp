@@ -52,6 +52,7 @@ DeCompil::DeCompil() : forms::Form(QStringLiteral("DeCompil"), false) {
     Panel_Transfer->setMinimumHeight(24);
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    forms::SetCancelButton(Cmd_Cancel);
     for (QLabel* l : {Label1, Label2}) l->setMinimumWidth(380);
     root->addWidget(Label1);
     root->addWidget(Label2);
@@ -120,7 +121,7 @@ void DeCompil::SetPercent(int percent) {
     SetFlood(Panel_Transfer, 1, percent_);
 }
 
-bool DeCompil::Stopped() const { return mCancelled || gLinkDropped != 0; }
+bool DeCompil::Stopped() const { return mCancelled || LinkStopped(); }
 
 void DeCompil::End(const QString& outcome) {
     outcome_ = outcome;
@@ -200,7 +201,7 @@ void DeCompil::Run() {
     mCancelled = false;
     // Pending input (the Cancel button) is let through before each exchange; after a cancel only
     // ":epm" goes out.
-    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    LinkRun run(UserAction::ReadBack, this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
     mNoFileName = false;
     outcome_.clear();

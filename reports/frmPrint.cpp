@@ -89,6 +89,7 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     }
     // Enter prints, as OK does.
     cmdPrint[0]->setDefault(true);
+    forms::SetCancelButton(cmdPrint[1]);
     chkSystemOverview = Named(new QCheckBox(this), QStringLiteral("chkSystemOverview"));
     chkSystemOverview->setGeometry(8, 62, 180, 20);
     auto* infoGroup = new QButtonGroup(this);
@@ -394,6 +395,7 @@ frmPrintStatus::frmPrintStatus() : Form(QStringLiteral("frmPrintStatus"), false)
     timerPrinter->setInterval(1000);
     connect(timerPrinter, &QTimer::timeout, this, [this] { timerPrinter_Timer(); });
     cmdCancel = Named(new QPushButton(this), QStringLiteral("cmdCancel"));
+    forms::SetCancelButton(cmdCancel);
     cmdCancel->setGeometry(145, 82, 90, 26);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }

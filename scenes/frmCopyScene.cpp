@@ -78,6 +78,7 @@ frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false
     pnlStatus->hide();
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
     cmdDone->setGeometry(330, 358, 90, 28);
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
 }
@@ -156,15 +157,18 @@ bool frmCopyScene::CopyScenes(int mode) {
     const bool ok = mode == 0 ? store.CopyScene(sceneId_, targets, options, progress, &error)
                               : store.CopyUnit(unitId_, targets, options, progress, &error);
     ui::SetMousePointer(ui::vbDefault);
-    if (ok) ui::MsgBox(Res(500), ui::vbOKOnly);
-    else ui::MsgBox(error, ui::vbExclamation | ui::vbOKOnly);
     pnlStatus->hide();
+    if (ok) ui::MsgBox(Res(500), ui::vbOKOnly);
+    // Nothing of the copy was kept: said in words, the project counts as unsaved, and the dialog
+    // stays with the choice made, so Done can be pressed again.
+    else ShowRefusal(mode == 0 ? QStringLiteral("The scene could not be copied") : QStringLiteral("The scenes could not be copied"),
+                     vb::Error(0, error));
     return ok;
 }
 
 void frmCopyScene::cmdDone_Click() {
     QListWidget* list = mode_ == 0 ? listScenes : listUnits;
-    if (!list->selectedItems().isEmpty()) CopyScenes(mode_);
+    if (!list->selectedItems().isEmpty() && !CopyScenes(mode_)) return;
     events::DoEvents();
     forms::Forms::Unload(this);
 }

@@ -17,6 +17,7 @@ class QRadioButton;
 
 class frmCopyScene : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmCopyScene();
     void Form_Load() override;

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/resources.h"
 #include "platform/textcap.h"
@@ -489,8 +490,18 @@ void frmKRVN::LoadLoadTypes() {
 scenes::SceneStore frmKRVN::Store() const { return scenes::SceneStore(gProjectDB); }
 
 void frmKRVN::Report(const vb::Error& e) {
-    NoteWriteFailure();  // what the window shows is not all in the working copy
+    // What the panel shows is not all in the working copy. Done, a save and the File commands store
+    // through SaveEdits: the same refusal met again there is not told twice.
+    if (savingEdits_ && refusal_.AlreadyTold(ShownValues())) return;
+    NoteWriteFailure();
     ui::MsgBox(QStringLiteral("Error - %1(%2)").arg(e.Number()).arg(e.Description()));
+}
+
+QStringList frmKRVN::ShownValues() const {
+    QStringList shown{QString::number(mShownUnitID), QString::number(mSceneID), QString::number(mMode), QString::number(mFade),
+                      txtScene->text()};
+    for (int k = 0; k < 8; ++k) shown << zoneTag_[static_cast<size_t>(k)] << txtZoneName[static_cast<size_t>(k)]->text();
+    return shown;
 }
 
 void frmKRVN::Form_Activate() {
@@ -532,13 +543,12 @@ void frmKRVN::UnitsInSystem_Click() {
     const int unitId = UnitsInSystem->currentData().toInt();
     SaveSceneName();
     if (mZoneNamesChanged) SaveZoneNames();
-    if (mMode == kModeLoadTypes) {
-        SaveZones();
-    } else if (mMode == kModePresets && !gRestoringUnitView && !SaveScene()) {
-        // The unit shown stays with its unsaved values.
+    if ((mMode == kModeLoadTypes && !SaveZones()) || (mMode == kModePresets && !gRestoringUnitView && !SaveScene())) {
+        // The unit shown stays with its unsaved values, chosen again or not (an activation chooses
+        // it again): reading it afresh would put the stored values over them.
         const int back = UnitsInSystem->findData(mShownUnitID);
-        if (back >= 0 && back != UnitsInSystem->currentIndex()) {
-            UnitsInSystem->setCurrentIndex(back);
+        if (back >= 0) {
+            if (back != UnitsInSystem->currentIndex()) UnitsInSystem->setCurrentIndex(back);
             mSwitchingUnit = false;
             return;
         }
@@ -758,8 +768,8 @@ void frmKRVN::Cmd_znrange_Click() {
     if (mZoneNamesChanged) SaveZoneNames();
     const int pages = mZoneCount > 16 ? 3 : 2;
     if (mMode == kModePresets || mMode == kModeLoadTypes) {
-        if (mMode == kModePresets) SaveScene();
-        else SaveZones();
+        // A page the project refused stays, with its values, rather than make way for the next.
+        if (!(mMode == kModePresets ? SaveScene() : SaveZones())) return;
         mZonePage = mZonePage >= pages ? 1 : mZonePage + 1;
         MarkPage();
         if (mMode == kModePresets) LoadScenePresets(mSceneID);
@@ -768,36 +778,43 @@ void frmKRVN::Cmd_znrange_Click() {
     ShowZoneNames();
 }
 
-void frmKRVN::SaveEdits() {
-    if (mZoneNamesChanged) SaveZoneNames();
-    SaveSceneName();
-    if (mMode == kModePresets) SaveScene();
-    else if (mMode == kModeLoadTypes) SaveZones();
+bool frmKRVN::SaveEdits() {
+    savingEdits_ = true;
+    bool stored = true;
+    if (mZoneNamesChanged) stored = SaveZoneNames() && stored;
+    stored = SaveSceneName() && stored;
+    if (mMode == kModePresets) stored = SaveScene() && stored;
+    else if (mMode == kModeLoadTypes) stored = SaveZones() && stored;
+    savingEdits_ = false;
+    if (stored) refusal_.Clear();
+    return stored;
 }
 
 void frmKRVN::cmdDone_Click() {
     StopRamp();
-    SaveEdits();
+    BeginUserAction();
+    if (!SaveEdits()) return;  // told; the panel stays with its values
     mSceneID = 0;
     Hide();
 }
 
-void frmKRVN::Form_QueryUnload(int& /*cancel*/, int unloadMode) {
-    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+void frmKRVN::Form_QueryUnload(int& cancel, int unloadMode) {
+    if (unloadMode != forms::vbFormControlMenu) return;
+    cmdDone_Click();
+    if (!isHidden()) cancel = 1;  // what the project refused keeps the window
 }
 
 void frmKRVN::Form_Unload(int& cancel) {
     StopRamp();
-    SaveEdits();
+    cancel = EditorUnloadCancel(!SaveEdits());
+    if (cancel && !gKeepFormsOpen) return;  // kept over values it could not store, on the same data
     for (jet::DataControl* dc : {ActiveUnits, PresetsByScene, ScenesByUnit, ZonesInUnit}) {
         try {
             dc->Close();
         } catch (const vb::Error&) {
         }
     }
-    if (gKeepFormsOpen) {
-        cancel = 1;  // a project save: stay loaded for the rebind
-    } else {
+    if (!cancel) {  // (a project save keeps it loaded for the rebind)
         mSceneID = 0;
         mMode = 0;
     }
@@ -901,7 +918,7 @@ bool frmKRVN::SaveScene() {
     }
 }
 
-void frmKRVN::SaveZoneNames() {
+bool frmKRVN::SaveZoneNames() {
     // Only the boxes the user changed are written; the others keep their stored names whole.
     std::map<int, QString> names;
     for (int k = 0; k < Count(); ++k)
@@ -911,12 +928,14 @@ void frmKRVN::SaveZoneNames() {
         zones_ = Store().Zones(mShownUnitID);
         for (int k = 0; k < 8; ++k) shownZoneNames_[k] = txtZoneName[k]->text();
         mZoneNamesChanged = false;
+        return true;
     } catch (const vb::Error& e) {
         Report(e);
+        return false;
     }
 }
 
-void frmKRVN::SaveZones() {
+bool frmKRVN::SaveZones() {
     std::map<int, int> types;
     const int n = static_cast<int>(mLoadTypes.size());
     for (int k = 0; k < Count(); ++k) {
@@ -927,23 +946,27 @@ void frmKRVN::SaveZones() {
     try {
         Store().SaveLoadTypes(mShownUnitID, types);
         zones_ = Store().Zones(mShownUnitID);
+        return true;
     } catch (const vb::Error& e) {
         Report(e);
+        return false;
     }
 }
 
-void frmKRVN::SaveSceneName() {
-    if (sceneIndex_ < 0 || sceneIndex_ >= static_cast<int>(scenes_.size())) return;
+bool frmKRVN::SaveSceneName() {
+    if (sceneIndex_ < 0 || sceneIndex_ >= static_cast<int>(scenes_.size())) return true;
     scenes::SceneRow& s = scenes_[sceneIndex_];
     // Written only when the user changed the box: a name shown is never a rename.
-    if (txtScene->text() == shownSceneName_) return;
+    if (txtScene->text() == shownSceneName_) return true;
     try {
         Store().RenameScene(s.id, txtScene->text());
         s.name = scenes::StoredName(txtScene->text());
         ShowName(txtScene, s.name);
         cmbScenes->setItemText(sceneIndex_, s.name);
+        return true;
     } catch (const vb::Error& e) {
         Report(e);
+        return false;
     }
 }
 
@@ -1145,12 +1168,12 @@ void frmKRVN::PlaceInfo() {
 void frmKRVN::ssribbonMode_MouseDown(int index) {
     if (index == kModeZones) return;
     StopRamp();
-    if (mMode == kModePresets) SaveScene();
-    else if (mMode == kModeLoadTypes) SaveZones();
-    mMode = index;
+    // Values the project refused keep their mode (and the ribbon shows it), rather than be read over.
+    const bool stored = mMode == kModePresets ? SaveScene() : mMode == kModeLoadTypes ? SaveZones() : true;
+    if (stored) mMode = index;
     for (int k = 0; k < 7; ++k)
-        if (k != kModeZones) ssribbonMode[k]->setChecked(k == index);
-    SetMode(mMode);
+        if (k != kModeZones) ssribbonMode[k]->setChecked(k == mMode);
+    if (stored) SetMode(mMode);
 }
 
 void frmKRVN::ZonesRibbon_Click(bool down) {
@@ -1477,7 +1500,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         if (k == u'U' || k == u'u') {
             text = QStringLiteral("UA");
         } else {
-            QApplication::beep();
+            keys::Beep();
             return;
         }
     } else {
@@ -1511,7 +1534,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
     }
     if (!k.isDigit() || k.unicode() > 127) {
         if (k == QChar(13) || k == QChar(8)) return false;
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     const QString t = FadeInfo->text();
@@ -1524,7 +1547,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
         would = k + t.mid(1);
     }
     if (!would.isEmpty() && ZoneTagValue(would) > 60) {
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
     return false;
@@ -1539,9 +1562,17 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        QString text = key->text();
+        // Only typed characters, Enter and Backspace are the boxes' keys: Tab, the arrows and the
+        // editing keys (Ctrl+A, Ctrl+Z) go to the box or move the focus, and their release applies
+        // no rule (nor the rule of the key typed before them).
+        const QChar typed = keys::TypedCharacter(key);
+        QString text = typed.isNull() ? QString() : QString(typed);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) text = QString(QChar(13));
         if (key->key() == Qt::Key_Backspace) text = QString(QChar(8));
+        if (text.isEmpty()) {
+            if (type == QEvent::KeyPress) mLastKey.clear();
+            return forms::Form::eventFilter(watched, event);
+        }
         for (int k = 0; k < 8; ++k) {
             if (watched == ZoneInfo[k]) {
                 if (type == QEvent::KeyPress) return ZoneInfoKeyPress(k, text);
@@ -1567,7 +1598,8 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
 void frmKRVN::cmdCopy_Click(int index) {
     StopRamp();
     SaveSceneName();
-    SaveScene();
+    // The copy takes the scene as stored: one the project refused is not copied in its stead.
+    if (!SaveScene()) return;
     if (mZoneNamesChanged) SaveZoneNames();
     events::DoEvents();
     forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmCopyScene"));

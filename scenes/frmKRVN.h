@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 #include "platform/vb.h"
 #include "scenes/PanelLogic.h"
 #include "scenes/SceneStore.h"
@@ -32,6 +33,7 @@ class DataControl;
 
 class frmKRVN : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmKRVN();
 
@@ -69,13 +71,14 @@ public:
     void LoadScenePresets(int sceneID);
     void ShowZoneNames();
     bool SaveScene();  // false when the project refused the write (the panel keeps its values)
-    void SaveZoneNames();
-    void SaveZones();
+    bool SaveZoneNames();
+    bool SaveZones();
     void ShowLoadTypes();
     void ShowDisplay(const QString& value, bool updateText);
-    void SaveSceneName();
-    // Writes everything the panel holds (names, scene or load types) as a save occasion does.
-    void SaveEdits();
+    bool SaveSceneName();
+    // Writes everything the panel holds (names, scene or load types) as a save occasion does; false
+    // when the project refused some of it (told once for the same values; the panel keeps them).
+    bool SaveEdits();
     // The File commands (New, Open, Import, Exit) call this by name before they look at gSaved.
     Q_INVOKABLE void WritePendingEdits() { SaveEdits(); }
 
@@ -189,6 +192,9 @@ private:
     } ramp_;
     scenes::SceneStore Store() const;
     void Report(const vb::Error& e);
+    QStringList ShownValues() const;
+    RefusalNotice refusal_;     // SaveEdits' refusal of the same values is told once
+    bool savingEdits_ = false;  // SaveEdits is at work: Report goes through refusal_
     void ArrangeFor(int unitType);
     void PlaceSceneFrame();
     void PlaceInfo();

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/Strings.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -17,6 +18,28 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+// What a list's box may hold: "None" (or a start of it, while it is being rubbed out) or a number up
+// to the list's limit. Pasted text is judged as typed text is: refused with a beep.
+class ListNumber : public QValidator {
+public:
+    ListNumber(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty()) return Acceptable;
+        bool digits = true;
+        for (const QChar c : input) digits = digits && c.isDigit();
+        if (digits) return input.toInt() <= limit_ ? Acceptable : Invalid;
+        return RS(464, "None").startsWith(input, Qt::CaseInsensitive) ? Acceptable : Invalid;
+    }
+
+private:
+    int limit_;
+};
+
+}  // namespace
 
 bool DipSwitchDown(int address, int k) {
     if (k < 0 || k > 3 || address < 1) return false;
@@ -65,7 +88,10 @@ void DipSwitchPicture::paintEvent(QPaintEvent*) {
     }
 }
 
-WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent), type(t) { setFixedSize(44, 80); }
+WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent), type(t) {
+    setFixedSize(44, 80);
+    setFocusPolicy(Qt::StrongFocus);  // the type is chosen from the keyboard too
+}
 
 void WallstationPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -77,9 +103,25 @@ void WallstationPicture::paintEvent(QPaintEvent*) {
     const int buttons = type == 0 ? 2 : 5;
     const double top = 12, span = height() - 24, h = span / buttons;
     for (int b = 0; b < buttons; ++b) p.drawRect(QRectF(12, top + b * h + 2, width() - 24, h - 4));
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
-void WallstationPicture::mousePressEvent(QMouseEvent*) {
+void WallstationPicture::mousePressEvent(QMouseEvent*) { Choose(); }
+
+void WallstationPicture::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (event->modifiers() == Qt::NoModifier && (k == Qt::Key_Space || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+        Choose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WallstationPicture::Choose() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* form = qobject_cast<WSControl*>(w)) {
             form->SelectPicture(property("section").toInt(), type);
@@ -160,9 +202,14 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     setFixedSize(592, 382);
 
+    // The keys reach the box itself (its line passes the focus to it), so the rules sit on both.
     for (QComboBox* c : {Combo_SQ, Combo_TC, Combo_Start, Combo_Pause, Combo_Resume, Combo_ON, Combo_OFF}) {
+        const bool address = c == Combo_SQ || c == Combo_TC;
+        c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
         c->lineEdit()->setProperty("combo", QVariant::fromValue(static_cast<QObject*>(c)));
+        c->setValidator(new ListNumber(address ? 16 : 5, c));
+        connect(c->lineEdit(), &QLineEdit::inputRejected, this, [] { keys::Beep(); });
     }
     connect(Combo_SQ, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(0); });
     connect(Combo_TC, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(1); });
@@ -343,13 +390,32 @@ bool WSControl::SaveWallstationControls() {
     return true;
 }
 
-void WSControl::cmdDone_Click() {
-    if (SaveWallstationControls()) {
-        mUnchanged = true;  // what is shown is now what the tables hold
-        Hide();
-    } else {
-        ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
+bool WSControl::StoreControls() {
+    try {
+        if (!SaveWallstationControls()) {
+            ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
+            return false;
+        }
+    } catch (const vb::Error& e) {
+        const WallstationSettings s = Shown();
+        refusal_.Tell({QString::number(s.sqAddress), QString::number(s.sqType), QString::number(s.start), QString::number(s.pause),
+                       QString::number(s.resume), QString::number(s.tcAddress), QString::number(s.tcType), QString::number(s.on),
+                       QString::number(s.off)},
+                      QStringLiteral("The wallstation control settings"), e);
+        return false;
     }
+    mUnchanged = true;  // what is shown is now what the tables hold
+    refusal_.Clear();
+    return true;
+}
+
+void WSControl::WritePendingEdits() {
+    if (!mUnchanged) StoreControls();
+}
+
+void WSControl::cmdDone_Click() {
+    BeginUserAction();
+    if (StoreControls()) Hide();
 }
 
 void WSControl::AcceptControls() { cmdDone_Click(); }
@@ -358,40 +424,30 @@ void WSControl::Form_QueryUnload(int& cancel, int unloadMode) {
     unloadMode_ = unloadMode;
     cancel = 0;
     if (unloadMode == forms::vbFormControlMenu) {
-        // As Done: a refused save keeps the window so the choices can be mended.
-        if (SaveWallstationControls()) {
-            mUnchanged = true;
-        } else {
-            ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
-            cancel = 1;
-        }
+        // As Done: choices that were not stored keep the window so they can be mended or stored again.
+        BeginUserAction();
+        if (!StoreControls()) cancel = 1;
         return;
     }
-    try {
-        if (SaveWallstationControls()) mUnchanged = true;
-        else ui::MsgBox(RS(472, "No two functions can be mapped to the same button at the same address!"), ui::vbExclamation, gAppTitle);
-    } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The wallstation control settings"), e);
-    }
+    StoreControls();
 }
 
 void WSControl::Form_Unload(int& cancel) {
     events::DoEvents();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    cancel = EditorUnloadCancel(!mUnchanged);
 }
 
 bool WSControl::eventFilter(QObject* watched, QEvent* event) {
-    auto* line = qobject_cast<QLineEdit*>(watched);
-    auto* box = line ? qobject_cast<QComboBox*>(line->property("combo").value<QObject*>()) : nullptr;
-    if (!box) return forms::Form::eventFilter(watched, event);
+    auto* box = qobject_cast<QComboBox*>(watched);
+    auto* line = box ? box->lineEdit() : qobject_cast<QLineEdit*>(watched);
+    if (!box && line) box = qobject_cast<QComboBox*>(line->property("combo").value<QObject*>());
+    if (!box || !line) return forms::Form::eventFilter(watched, event);
     const bool address = box == Combo_SQ || box == Combo_TC;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        if (k == Qt::Key_Backspace || k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter) return false;
-        const QString text = key->text();
-        if (text.isEmpty()) return false;  // arrows and the like
-        const QChar c = text[0];
+        // Backspace, Escape, Enter, Tab, the arrows and the box's editing keys (Ctrl+A, Ctrl+Z) pass.
+        const QChar c = keys::TypedCharacter(key);
+        if (c.isNull()) return false;
         const bool digitOk = address ? c.isDigit() : (c >= QLatin1Char('1') && c <= QLatin1Char('5'));
         const QString current = line->hasSelectedText() ? QString() : line->text();
         if (digitOk && vb::Val(current + c) <= (address ? 16 : 5) && (current.isEmpty() || current[0].isDigit())) {
@@ -400,10 +456,14 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
             Changed();
             return true;
         }
-        QApplication::beep();
+        keys::Beep();
         return true;
     }
-    if (event->type() == QEvent::KeyRelease) {
+    // On the release of a key that changed the text (not of the Tab that brought the focus here).
+    const auto edits = [](const QKeyEvent* k) {
+        return !keys::TypedCharacter(k).isNull() || ((k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) && k->modifiers() == Qt::NoModifier);
+    };
+    if (event->type() == QEvent::KeyRelease && edits(static_cast<QKeyEvent*>(event))) {
         const int n = static_cast<int>(vb::Val(line->text()));
         if (address) {
             const int section = box == Combo_SQ ? 0 : 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 
 #include <QWidget>
 #include <array>
@@ -37,6 +38,8 @@ protected:
 };
 
 // A wallstation picture: two buttons (type 0) or five (type 1).
+// One of a section's two wallstation pictures: clicking it, or Space or Enter while it has the focus,
+// selects that type.
 class WallstationPicture : public QWidget {
 public:
     WallstationPicture(int type, QWidget* parent);
@@ -45,10 +48,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Choose();
 };
 
 class WSControl : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     WSControl();
 
@@ -75,6 +83,11 @@ public:
 
     WallstationSettings Shown() const;
     bool SaveWallstationControls();
+    // Done, the close box and a save: stores the choices shown; false when they are not stored (two
+    // functions on one button, which is said, or a write the project refused, told once), and the
+    // window keeps them for the next try.
+    bool StoreControls();
+    Q_INVOKABLE void WritePendingEdits();
     void AcceptControls();
     void cmdDone_Click();
     void ShowAddressSwitches(int section, int address);
@@ -89,4 +102,5 @@ private:
     void HideSection(int section);
     bool loading_ = false;
     int unloadMode_ = -1;
+    RefusalNotice refusal_;  // a refused write of the same choices is told once
 };

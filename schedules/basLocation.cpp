@@ -62,6 +62,11 @@ long ParseCoordinate(const QString& text) {
 
 int ClampCoordinate(long tenths, int limit) { return static_cast<int>(std::clamp<long>(tenths, -limit, limit)); }
 
+bool CoordinateWithinLimit(const QString& text, int limit) {
+    const long v = ParseCoordinate(text);
+    return v >= -limit && v <= limit;
+}
+
 const std::array<DstOrdinalEntry, 6>& DstOrdinals() {
     static const std::array<DstOrdinalEntry, 6> entries = {
         {{"First", 1}, {"Second", 2}, {"Third", 3}, {"Fourth", 4}, {"Second to Last", -2}, {"Last", -1}}};

@@ -20,6 +20,10 @@ QString FormatLongitude(int tenths);
 // letter south/west. Not clamped (but never beyond the range of int).
 long ParseCoordinate(const QString& text);
 int ClampCoordinate(long tenths, int limit);
+// Whether a coordinate text, as ParseCoordinate reads it, lies within -limit..limit tenths: a box
+// takes no key and no pasted text that would carry it beyond (91 N, 181 E), rather than holding it
+// at the limit unasked.
+bool CoordinateWithinLimit(const QString& text, int limit);
 
 // The ordinal list: its texts in list order and their codes.
 struct DstOrdinalEntry {

@@ -75,6 +75,7 @@ frmEvent::frmEvent() : forms::Form(QStringLiteral("frmEvent"), false) {
     LegendPnl->setObjectName(QStringLiteral("LegendPnl"));
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
 
     auto* sunRow = new QHBoxLayout;
     sunRow->addWidget(SunrisePnl);

@@ -1,6 +1,8 @@
 #include "schedules/frmLocation.h"
 
+#include "app/GenericSupport.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -24,8 +26,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QValidator>
 
 namespace {
+
+// A coordinate box takes no text beyond its limit, typed or pasted (the box beeps).
+class CoordinateLimit : public QValidator {
+public:
+    CoordinateLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override { return CoordinateWithinLimit(input, limit_) ? Acceptable : Invalid; }
+
+private:
+    int limit_;
+};
 
 int ItemId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; }
 
@@ -42,7 +55,7 @@ bool SelectData(QComboBox* c, int value) {
 
 // The catalog file in the program folder, looked up without regard to case.
 QString CatalogPath() {
-    QDir dir(gAppPath);
+    const QDir dir = QFileInfo(AppFile(QStringLiteral("CITIES.MDB"))).absoluteDir();
     for (const QString& name : dir.entryList(QDir::Files))
         if (name.compare(QLatin1String("CITIES.MDB"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
     return dir.filePath(QStringLiteral("CITIES.MDB"));
@@ -183,6 +196,9 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     cmdDone->installEventFilter(this);
     for (QLineEdit* box : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) box->installEventFilter(this);
+    LatitudeTxt->setValidator(new CoordinateLimit(kLatitudeLimit, LatitudeTxt));
+    LongitudeTxt->setValidator(new CoordinateLimit(kLongitudeLimit, LongitudeTxt));
+    for (QLineEdit* box : {LatitudeTxt, LongitudeTxt}) connect(box, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
 }
 
 void frmLocation::ShowRulePanels(bool visible) {
@@ -248,7 +264,8 @@ void frmLocation::OpenLocationRow() {
 
 void frmLocation::Form_Activate() {
     gActiveForm = QStringLiteral("frmLocation");
-    if (gProjectDB.IsNothing()) {
+    // A location the project refused stays as the user left it, for the next Done, switch or save.
+    if (gProjectDB.IsNothing() || mUnstored) {
         ui::SetMousePointer(ui::vbDefault);
         return;
     }
@@ -585,8 +602,14 @@ void frmLocation::Combo1_Click() {
             LocationRow().CancelPendingEdit();
         } catch (const vb::Error&) {
         }
-        mDeltaIndex = storedIndex;  // not stored: choosing it again tries again
+        // Not stored: the list shows the shift the project holds again, and choosing it again tries again.
+        mDeltaIndex = storedIndex;
+        mFilling = true;
+        Combo1->setCurrentIndex(storedIndex);
+        mFilling = false;
+        ShowRulePanels(storedIndex > 0);
         ShowWriteFailure(QStringLiteral("The daylight-saving time shift"), e);
+        return;
     }
     ShowRulePanels(position != 0);
 }
@@ -654,6 +677,8 @@ bool frmLocation::SaveLocation(int cityId, int stateId, int countryId) {
     write("Latitude", ClampCoordinate(ParseCoordinate(LatitudeTxt->text()), kLatitudeLimit));
     write("TimezoneID", ItemId(ZoneCombo));
     write("Reference", GetTimezoneReference());
+    // The shift the list shows (the list writes it when chosen; this is the file's copy of it).
+    if (Combo1->currentIndex() >= 0) write("DLS_DeltaTime", Combo1->currentIndex() * 30);
     rs.Update();
     ui::SetMousePointer(ui::vbDefault);
     return true;
@@ -668,17 +693,45 @@ bool frmLocation::ApplySaveRule() {
     return true;
 }
 
+QStringList frmLocation::ShownLocation() const {
+    QStringList shown;
+    for (QLineEdit* b : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) shown << b->text();
+    for (QComboBox* c : {cmbCountry, cmbState, cmbCity, ZoneCombo, Combo1, StartMonCombo, EndMonCombo, StartDayCombo, EndDayCombo,
+                         StartWkdayCombo, EndWkdayCombo})
+        shown << QString::number(c->currentIndex());
+    shown << QString::number(optLocation[0]->isChecked());
+    return shown;
+}
+
+bool frmLocation::StoreLocation() {
+    try {
+        const bool saved = ApplySaveRule();
+        if (saved) {
+            mUnstored = false;
+            mRefusal.Clear();
+        }
+        return saved;
+    } catch (const vb::Error& e) {
+        try {
+            LocationRow().CancelPendingEdit();
+        } catch (const vb::Error&) {
+        }
+        mUnstored = true;
+        mRefusal.TellAs(ShownLocation(), QStringLiteral("Error save location"), e);
+        return false;
+    }
+}
+
+void frmLocation::WritePendingEdits() {
+    if (!gProjectDB.IsNothing() && !isHidden()) StoreLocation();
+}
+
 void frmLocation::cmdDone_Click() {
     events::DoEvents();
-    bool saved = false;
-    try {
-        saved = ApplySaveRule();
-    } catch (const vb::Error&) {
-        ui::MsgBox(QStringLiteral("Error save location"), ui::vbOKOnly);
-        return;
-    }
-    // Incomplete entries were reported once; the window stays so they can be completed.
-    if (!saved) return;
+    BeginUserAction();
+    // Incomplete entries were reported once, a refused write told: the window stays, so they can
+    // be completed or stored again.
+    if (!StoreLocation()) return;
     savedByDone_ = true;
     QTimer::singleShot(0, this, [self = QPointer<frmLocation>(this)] {
         if (self) forms::Forms::Unload(self.data());
@@ -691,40 +744,28 @@ void frmLocation::Form_Deactivate() {
         return;
     }
     if (savedByDone_ || leaving_ || gProjectDB.IsNothing()) return;
-    try {
-        ApplySaveRule();
-    } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The location"), e);
-    }
+    StoreLocation();
 }
 
 void frmLocation::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
     if (unloadMode != forms::vbFormControlMenu || savedByDone_) return;
-    try {
-        if (!ApplySaveRule()) cancel = 1;
-        else savedByDone_ = true;
-    } catch (const vb::Error&) {
-        ui::MsgBox(QStringLiteral("Error save location"), ui::vbOKOnly);
-        cancel = 1;
-    }
+    BeginUserAction();
+    if (!StoreLocation()) cancel = 1;
+    else savedByDone_ = true;
 }
 
 void frmLocation::Form_Unload(int& cancel) {
     leaving_ = true;  // the hiding that follows is no deactivation to save on
-    if (isVisible() && !savedByDone_ && !gProjectDB.IsNothing()) {
-        try {
-            ApplySaveRule();
-        } catch (const vb::Error& e) {
-            ShowWriteFailure(QStringLiteral("The location"), e);
-        }
-    }
+    // (A window loaded but never shown saves nothing.)
+    if (!isHidden() && !savedByDone_ && !gProjectDB.IsNothing()) StoreLocation();
     try {
         if (!gCitiesRS.IsNothing()) gCitiesRS.Close();
     } catch (const vb::Error&) {
     }
     gCitiesRS = jet::Recordset();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    // A location the project refused keeps the window, as a save does.
+    cancel = EditorUnloadCancel(mUnstored);
     if (cancel) {
         savedByDone_ = false;
         leaving_ = false;
@@ -745,6 +786,18 @@ QString frmLocation::StoredCoordinateText(QLineEdit* box) const {
 void frmLocation::CoordinateLeave(QLineEdit* box) {
     QString s = box->text().trimmed();
     if (s.isEmpty()) s = StoredCoordinateText(box);
+    const bool latitude = box == LatitudeTxt;
+    if (!CoordinateWithinLimit(s, latitude ? kLatitudeLimit : kLongitudeLimit)) {
+        // Only text put there past the keys gets here; it is told, not held at the limit.
+        const QString stored = StoredCoordinateText(box);
+        box->setText(stored);
+        ui::MsgBox(QStringLiteral("%1 lies between %2 and %3: \"%4\" is beyond it. The box shows %5 again.")
+                       .arg(latitude ? QStringLiteral("The latitude") : QStringLiteral("The longitude"),
+                            latitude ? QStringLiteral("90.0 S") : QStringLiteral("180.0 W"),
+                            latitude ? QStringLiteral("90.0 N") : QStringLiteral("180.0 E"), s, stored),
+                   ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        return;
+    }
     const long v = ParseCoordinate(s);
     box->setText(box == LatitudeTxt ? FormatLatitude(ClampCoordinate(v, kLatitudeLimit)) : FormatLongitude(ClampCoordinate(v, kLongitudeLimit)));
 }
@@ -755,10 +808,9 @@ void frmLocation::RuleTimeLeave(QLineEdit* box) {
     const int minutes = RuleTimeMinutes(text);
     if (minutes >= 0) {
         (box == StartTimeTxt ? gDstRule.StartTime : gDstRule.EndTime) = minutes;
-    } else if (isVisible() && box->isEnabled() && !leaving_) {
-        // A rule time cannot be left empty.
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
     }
+    // An empty box may be left (the keyboard never stays trapped in it): Done tells in words when the
+    // rule needs a time it does not have, and the stored time stays until one is typed.
 }
 
 bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
@@ -774,55 +826,59 @@ bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return forms::Form::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const int k = key->key();
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool enter = plain && (k == Qt::Key_Return || k == Qt::Key_Enter);
+    const bool escape = plain && k == Qt::Key_Escape;
     if (!coordinate) {
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (enter) {
             box->setText(NormalizeRuleTime(box->text()));
             return true;
         }
-        if (k == Qt::Key_Escape) {
+        if (escape) {
             box->clear();
             return true;
         }
         return false;
     }
-    if (k == Qt::Key_Delete) {
+    if (k == Qt::Key_Delete && plain) {
         box->del();
         return true;
     }
-    QString text = key->text();
+    // Only typed characters are judged here: Tab, Backspace, the arrows and the box's own editing
+    // keys (Ctrl+A, Ctrl+C, Ctrl+Z) go to the box or move the focus.
+    const QChar typed = keys::TypedCharacter(key).toUpper();
     const bool latitude = box == LatitudeTxt;
-    if (text.size() == 1) text = text.toUpper();
     const QString letters = latitude ? QStringLiteral("NS") : QStringLiteral("EW");
-    const bool letter = text.size() == 1 && letters.contains(text[0]);
-    if (letter || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+    const bool letter = !typed.isNull() && letters.contains(typed);
+    if (letter || enter || escape) {
         QString s = box->text().trimmed();
-        if (k == Qt::Key_Escape || s.isEmpty()) s = StoredCoordinateText(box);
+        if (escape || s.isEmpty()) s = StoredCoordinateText(box);
         if (letter) {
             if (!s.isEmpty() && s.back() > QLatin1Char('9')) s.chop(1);
-            s = s.trimmed() + text;
+            s = s.trimmed() + typed;
         }
         const long v = ParseCoordinate(s);
         box->setText(latitude ? FormatLatitude(ClampCoordinate(v, kLatitudeLimit)) : FormatLongitude(ClampCoordinate(v, kLongitudeLimit)));
         return true;
     }
-    if (k == Qt::Key_Backspace || text.isEmpty()) return false;  // Backspace, arrows and the like
-    if (text == QLatin1String(".")) {
+    if (typed.isNull()) return false;
+    if (typed == QLatin1Char('.')) {
         if (box->text().contains(QLatin1Char('.'))) {
-            QApplication::beep();
+            keys::Beep();
             return true;
         }
         return false;
     }
-    if (text.size() == 1 && text[0].isDigit()) {
+    if (typed.isDigit()) {
         const qsizetype point = box->text().indexOf(QLatin1Char('.'));
         if (!box->hasSelectedText() && point >= 0 && box->cursorPosition() > point + 1) {
-            QApplication::beep();  // the box holds tenths only
+            keys::Beep();  // the box holds tenths only
             return true;
         }
-        return false;
+        return false;  // the box's limit refuses a digit that carries it beyond 90 or 180 degrees
     }
-    if (text == QLatin1String("-")) return false;
-    QApplication::beep();
+    if (typed == QLatin1Char('-')) return false;
+    keys::Beep();
     return true;
 }
 

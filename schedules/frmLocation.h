@@ -5,6 +5,7 @@
 
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
+#include "project/ProjectGlobals.h"
 
 #include <array>
 
@@ -16,6 +17,7 @@ class QRadioButton;
 
 class frmLocation : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmLocation();
 
@@ -55,6 +57,12 @@ public:
     void cmdDone_Click();
     // The save rule: which IDs SaveLocation gets. Returns whether SaveLocation wrote the row.
     bool ApplySaveRule();
+    // The save rule as Done, the close box, a switch and a save run it: a write the project refuses
+    // is told once and leaves the location shown, unstored, for the next of them. False when
+    // nothing was stored (incomplete entries, which SaveLocation reported, or a refused write).
+    bool StoreLocation();
+    // Stores the location shown (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
     bool SaveLocation(int cityId, int stateId, int countryId);
     int GetTimezoneReference();
 
@@ -81,4 +89,7 @@ private:
     bool mFilling = false;      // the window itself is filling its lists
     bool savedByDone_ = false;  // Done's own save ran; its unload does not save again
     bool leaving_ = false;
+    bool mUnstored = false;     // the location shown is one the project refused
+    RefusalNotice mRefusal;     // a refused write of the same location is told once
+    QStringList ShownLocation() const;
 };

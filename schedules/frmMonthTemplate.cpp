@@ -149,20 +149,24 @@ void frmMonthTemplate::Form_Activate() {
     }
 }
 
-void frmMonthTemplate::StoreChanges() {
+bool frmMonthTemplate::StoreChanges() {
     if (mChanged) {
         try {
             WriteMonth();
         } catch (const vb::Error& e) {
             // The marks stay on the page (still changed) for the next occasion.
-            ShowWriteFailure(QStringLiteral("The calendar of %1").arg(QLocale::c().monthName(Month())), e);
-            return;
+            QStringList tried;
+            for (QLabel* l : lblSchedule) tried << l->property("Tag").toString();
+            refusal_.Tell(tried, QStringLiteral("The calendar of %1").arg(QLocale::c().monthName(Month())), e);
+            return false;
         }
+        refusal_.Clear();
         emit monthWritten(Month(), Position());
         mChanged = false;
     }
     emit changesStored(Position());
     mSelectionShown = false;
+    return true;
 }
 
 void frmMonthTemplate::Form_Deactivate() {
@@ -173,16 +177,21 @@ void frmMonthTemplate::Form_Deactivate() {
 void frmMonthTemplate::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
     if (unloadMode == forms::vbFormControlMenu && !done_) {
-        Hide();
-        StoreChanges();
+        // As Done: marks the project refused keep the page.
+        BeginUserAction();
+        if (!StoreChanges()) {
+            cancel = 1;
+            return;
+        }
         done_ = true;
+        Hide();
     }
 }
 
 void frmMonthTemplate::Form_Unload(int& cancel) {
     // A page the program unloads keeps what was dropped on it and gives the month button back.
-    StoreChanges();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    const bool stored = StoreChanges();
+    cancel = EditorUnloadCancel(!stored);
     if (!cancel) {
         done_ = true;
         emit closed(Position());
@@ -190,9 +199,10 @@ void frmMonthTemplate::Form_Unload(int& cancel) {
 }
 
 void frmMonthTemplate::cmdDone_Click() {
+    BeginUserAction();
+    if (!StoreChanges()) return;  // told; the page stays with its marks
     done_ = true;
     Hide();
-    StoreChanges();
     forms::Forms::Unload(this);
 }
 

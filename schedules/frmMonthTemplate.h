@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 
 #include <QLabel>
 #include <array>
@@ -15,6 +16,7 @@ class QPushButton;
 
 class frmMonthTemplate : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmMonthTemplate();
 
@@ -50,6 +52,8 @@ public:
     void KeyDown(int key);
     void cmdDone_Click();
     void cmdShow_Click();
+    // Writes the marks not yet written (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits() { StoreChanges(); }
 
     bool IsSelected(int day) const;
     bool mChanged = false;
@@ -85,11 +89,13 @@ private:
     void RestorePageUndo();
     void SetSchedule(int day, const QString& name, const QString& tag);
     void StartDrag();
-    // Writes the month when changed, redraws the block and clears its highlights.
-    void StoreChanges();
+    // Writes the month when changed, redraws the block and clears its highlights. A write the project
+    // refuses is told once and leaves the marks on the page, still changed (false).
+    bool StoreChanges();
     int TargetOf(QObject* watched) const;
 
     std::array<QString, 42> mPageUndo{};
     bool undoTaken_ = false;
     bool done_ = false;
+    RefusalNotice refusal_;  // the same marks refused again are told once
 };

@@ -8,6 +8,7 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basSSQ.h"
@@ -95,14 +96,15 @@ protected:
         if (line && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            if (!text.isEmpty() && key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Return &&
-                key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape && key->key() != Qt::Key_Tab) {
+            // Only typed characters are judged: Backspace, Enter, Escape, Tab and the editing keys
+            // (Ctrl+A, Ctrl+Z) are the cell's own.
+            if (!keys::TypedCharacter(key).isNull()) {
                 const int row = line->property("row").toInt();
                 const bool minutes = GetSSQCellValue(row, 12).toInt() == 1;
                 const bool digit = text.size() == 1 && text[0].isDigit();
                 if (!digit || !SSQHoldDigitAccepted(line->text(), line->cursorPosition(), static_cast<int>(line->selectedText().size()),
                                                      text[0], minutes)) {
-                    QApplication::beep();
+                    keys::Beep();
                     return true;
                 }
             }
@@ -283,7 +285,14 @@ void frmSSQ::LoadGrid() {
     loading_ = true;
     try {
         int runMode = 255;
+        // Steps the project refused stay as the user left them; the others show what the table holds.
+        const SSQSteps kept = gSSQSteps;
+        const bool keep = gSSQLoaded && unstored_;
         SSQReadSteps(gProjectDB, gSSQSteps, runMode);
+        const SSQSteps stored = gSSQSteps;
+        if (keep)
+            for (int n = 1; n <= 60; ++n)
+                if (kept[n].Changed) gSSQSteps[n] = kept[n];
         opt_LoopOpt[runMode == 238 ? 1 : 0]->setChecked(true);
         jet::Recordset units = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Units ORDER BY ID"), jet::dbOpenSnapshot);
         if (units.AtEOF()) {
@@ -313,7 +322,7 @@ void frmSSQ::LoadGrid() {
         }
         units.Close();
         gSuperSequenceRS = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
-        gSSQStoredSteps = gSSQSteps;
+        gSSQStoredSteps = stored;
         gSSQLoaded = true;
     } catch (const vb::Error& e) {
         ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly);
@@ -413,43 +422,50 @@ void frmSSQ::SaveSSQ() {
         if (before[n].Changed) gSSQStoredSteps[n] = gSSQSteps[n];
 }
 
-void frmSSQ::cmdDone_Click() {
-    CommitEdit();
-    ValidateSSQ();
-    if (!SSQValid) return;
-    SaveSSQ();
-    Hide();
-}
-
-void frmSSQ::Form_Deactivate() {
+bool frmSSQ::StoreSteps() {
     CommitEdit();
     try {
         SaveSSQ();
+        refusal_.Clear();
+        unstored_ = false;
+        return true;
     } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The super sequence"), e);
+        unstored_ = true;
+        QStringList tried;
+        for (int n = 1; n <= 60; ++n)
+            if (gSSQSteps[n].Changed)
+                tried << QStringLiteral("%1:%2,%3,%4").arg(n).arg(gSSQSteps[n].Scene).arg(gSSQSteps[n].Units).arg(gSSQSteps[n].Dwell);
+        refusal_.Tell(tried, QStringLiteral("The super sequence"), e);
+        return false;
     }
 }
+
+void frmSSQ::cmdDone_Click() {
+    BeginUserAction();
+    CommitEdit();
+    ValidateSSQ();
+    if (!SSQValid) return;
+    if (!StoreSteps()) return;  // told; the steps stay shown
+    Hide();
+}
+
+void frmSSQ::Form_Deactivate() { StoreSteps(); }
 
 void frmSSQ::Form_QueryUnload(int& cancel, int unloadMode) {
     unloadMode_ = unloadMode;
     cancel = 0;
     if (unloadMode != forms::vbFormControlMenu) return;
-    // The close box acts as Done: an invalid sequence is reported once and the window stays.
+    // The close box acts as Done: an invalid sequence is reported once, a refused write told, and
+    // the window stays.
     cmdDone_Click();
-    if (!SSQValid) cancel = 1;
+    if (!SSQValid || !isHidden()) cancel = 1;
 }
 
 void frmSSQ::Form_Unload(int& cancel) {
-    if (unloadMode_ != forms::vbFormControlMenu) {
-        // Closed by the program: the edits go into the working copy as they are, as on deactivation.
-        CommitEdit();
-        try {
-            SaveSSQ();
-        } catch (const vb::Error& e) {
-            ShowWriteFailure(QStringLiteral("The super sequence"), e);
-        }
-    }
-    cancel = gKeepFormsOpen ? 1 : 0;
+    bool stored = true;
+    // Closed by the program: the edits go into the working copy as they are, as on deactivation.
+    if (unloadMode_ != forms::vbFormControlMenu) stored = StoreSteps();
+    cancel = EditorUnloadCancel(!stored);
     if (!cancel && unloadMode_ != forms::vbFormControlMenu) SSQDropUndo();  // the project is closing
     if (!cancel) gSSQLoaded = false;
     unloadMode_ = -1;
@@ -459,7 +475,7 @@ bool frmSSQ::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tdbgridSeq && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int c = CurrentColumn();
-        if (c >= 3 && c <= 10 && !key->text().isEmpty()) {
+        if (c >= 3 && c <= 10 && !keys::TypedCharacter(key).isNull()) {
             if (key->key() == Qt::Key_Space) ToggleUnitCell();
             return true;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 
 #include <QAbstractTableModel>
 #include <array>
@@ -39,6 +40,7 @@ bool PutSSQCellValue(int row, int column, const QVariant& value);
 
 class frmSSQ : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmSSQ();
 
@@ -64,6 +66,10 @@ public:
     void DeleteInHoldCell();
     void ValidateSSQ();
     void SaveSSQ();
+    // The open cell, then SaveSSQ; a write the project refuses is told once and the steps stay shown
+    // and changed for the next Done, switch or save. False while steps are left unstored.
+    bool StoreSteps();
+    Q_INVOKABLE void WritePendingEdits() { StoreSteps(); }
     void cmdDone_Click();
     void RunMode_Click(int index);
     // Moves the current cell as the user would (a unit cell entered is inverted).
@@ -78,6 +84,8 @@ private:
     bool loading_ = false;
     bool moving_ = false;
     int unloadMode_ = -1;
+    RefusalNotice refusal_;  // a refused write of the same steps is told once
+    bool unstored_ = false;  // steps the project refused are held in gSSQSteps (changed)
 };
 
 // The editor's procedures as its menus call them: each runs the step arithmetic of basSSQ, then

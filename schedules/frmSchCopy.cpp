@@ -76,6 +76,7 @@ frmSchCopy::frmSchCopy() : forms::Form(QStringLiteral("frmSchCopy"), false) {
     }
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setDefault(true);  // Enter presses Done
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     listCopyFrom->viewport()->installEventFilter(this);
     listCopyTo->viewport()->installEventFilter(this);
@@ -142,8 +143,11 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
     bool copied = false;
     try {
         copied = EventsStore::CopySchedule(gProjectDB, source, target, eventTypes_, copyOption_);
+    } catch (const vb::Error& e) {
+        ShowRefusal(QStringLiteral("The events could not be copied"), e);  // nothing of the copy was kept
+        return;
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("The events could not be copied: ") + QString::fromUtf8(e.what()), ui::vbExclamation);
+        ShowRefusal(QStringLiteral("The events could not be copied"), vb::Error(0, QString::fromUtf8(e.what())));
         return;
     }
     if (!copied) {

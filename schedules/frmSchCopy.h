@@ -11,6 +11,7 @@ class QRadioButton;
 
 class frmSchCopy : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmSchCopy();
 

@@ -269,16 +269,21 @@ frmSchSetup::frmSchSetup() : forms::Form(QStringLiteral("frmSchSetup"), true) {
     outlnEvents[0]->setMinimumWidth(260);
     resize(900, 520);
 
+    // The user choosing a schedule asks for the edits to be written: a refusal is told again then,
+    // not when the window's activation chooses it.
     connect(listSchedule, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
         rowChangedByPress_ = QApplication::mouseButtons() != Qt::NoButton;
+        if (!activating_) BeginUserAction();
         listSchedule_Click();
     });
     // Clicking the schedule already shown reloads it too (after writing its edits).
     connect(listSchedule, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
         const bool changed = rowChangedByPress_;
         rowChangedByPress_ = false;
-        if (!changed && item == listSchedule->currentItem()) listSchedule_Click();
+        if (changed || item != listSchedule->currentItem()) return;
+        BeginUserAction();
+        listSchedule_Click();
     });
     connect(tabSchedule, &QTabBar::currentChanged, this, [this] { tabSchedule_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
@@ -364,8 +369,10 @@ void frmSchSetup::Form_Activate() {
         if (id >= 1 && id <= 8) UnitNames[static_cast<size_t>(id)] = name;
     }
     if (listSchedule->count() == 0) return;
+    activating_ = true;
     if (listSchedule->currentRow() < 0) listSchedule->setCurrentRow(0);  // raises listSchedule_Click
     else listSchedule_Click();
+    if (self) activating_ = false;
 }
 
 void frmSchSetup::Form_Deactivate() {
@@ -376,15 +383,17 @@ void frmSchSetup::Form_Deactivate() {
 }
 
 void frmSchSetup::Form_QueryUnload(int& cancel, int unloadMode) {
-    (void)cancel;
-    if (unloadMode == forms::vbFormControlMenu) cmdDone_Click();
+    if (unloadMode != forms::vbFormControlMenu) return;
+    // As Done: edits the project refused keep the window.
+    cmdDone_Click();
+    if (!isHidden()) cancel = 1;
 }
 
 void frmSchSetup::Form_Unload(int& cancel) {
     EndLineDrag();
     if (gTimedEventsChanged || gAstroEventsChanged) SaveScheduleEvents();
     DoEvents();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    cancel = EditorUnloadCancel(gTimedEventsChanged || gAstroEventsChanged);
     // The editor's session ends with its window (a save keeps both): its undo copy goes with it.
     if (!cancel) ForgetScheduleUndo();
 }
@@ -417,10 +426,16 @@ void frmSchSetup::tabSchedule_Click() {
 
 void frmSchSetup::cmdDone_Click() {
     QPointer<frmSchSetup> self(this);
+    BeginUserAction();
     EndLineDrag();
-    if (gTimedEventsChanged || gAstroEventsChanged) SaveScheduleEvents();
+    // Edits the project refused stay in the outline and the window with them.
+    if ((gTimedEventsChanged || gAstroEventsChanged) && !SaveScheduleEvents()) return;
     DoEvents();
     if (self) Hide();
+}
+
+void frmSchSetup::WritePendingEdits() {
+    if (gTimedEventsChanged || gAstroEventsChanged) SaveScheduleEvents();
 }
 
 void frmSchSetup::cmdCopy_Click() {
@@ -476,14 +491,17 @@ bool frmSchSetup::SaveScheduleEvents() {
             ChangedFlag(i) = vb::False;
         } catch (const std::exception& e) {
             ok = false;
-            NoteWriteFailure();  // the edits stay in the outline
+            // The edits stay in the outline; the same refused edits are told once.
+            QStringList tried;
+            for (int k = 0; k < outline_[i].Count(); ++k) tried << outline_[i].at(k).text;
+            const vb::Error* error = dynamic_cast<const vb::Error*>(&e);
             ++prompts_;
-            ui::MsgBox(QStringLiteral("The schedule's events could not be saved: ") + QString::fromUtf8(e.what()),
-                       ui::vbExclamation);
+            refusal_.Tell(tried, QStringLiteral("The schedule's events"), error ? *error : vb::Error(0, QString::fromUtf8(e.what())));
             --prompts_;
         }
     }
     gSaved = vb::False;
+    if (ok) refusal_.Clear();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 #include "schedules/EventOutline.h"
 
 #include <QLabel>
@@ -39,6 +40,7 @@ bool ReadScheduleDragData(const QMimeData* data, ScheduleDrag& drag);
 
 class frmSchSetup : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmSchSetup();
     ~frmSchSetup() override;
@@ -83,6 +85,8 @@ public:
     bool MayDragCommand(QListWidgetItem* item);
 
     EventOutline& Outline(int index) { return outline_[index == 0 ? 0 : 1]; }
+    // Writes the edits not yet written (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
     // Redraws outline `index` from its lines.
     void DrawOutline(int index);
 
@@ -120,6 +124,8 @@ private:
     EventOutline outline_[2];
     bool drawing_ = false;
     int prompts_ = 0;              // a message box of this editor is up: no deactivation
+    RefusalNotice refusal_;        // the same refused edits are told once
+    bool activating_ = false;      // the activation is choosing the schedule, not the user
     QPointer<QListWidget> pressList_;
     QPoint pressPos_;
     int carrySource_ = -1;         // outline a line is being carried from

@@ -2,11 +2,13 @@
 
 #include "app/Strings.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 
 int ClampT24Timeout(int minutes) {
@@ -32,6 +35,26 @@ bool HasAfterHoursEvents(jet::Database db) {
 namespace {
 
 const char* const kSql = "Select T24ModeEnabled, T24ModeScene, T24ModeTimer From SysData";
+
+constexpr int kLeastTimeout = 2;
+constexpr int kMostTimeout = 120;
+
+// The hour and minute boxes take digits only, and no digit or pasted text that would carry the
+// timeout beyond two hours (the box beeps): nothing typed is held at the limit unasked.
+class TimeoutDigits : public QValidator {
+public:
+    TimeoutDigits(QLineEdit* other, bool hours, QObject* parent) : QValidator(parent), other_(other), hours_(hours) {}
+    State validate(QString& input, int&) const override {
+        for (const QChar c : input)
+            if (!c.isDigit()) return Invalid;
+        const int mine = input.toInt(), theirs = other_->text().toInt();
+        return (hours_ ? mine * 60 + theirs : theirs * 60 + mine) <= kMostTimeout ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* other_;
+    bool hours_;
+};
 
 }  // namespace
 
@@ -96,9 +119,18 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     connect(UpDMinute, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) {
         if (!mLoading && !mSettingTime) TxtMinute->setText(QString::number(v));
     });
-    connect(cmdDone, &QPushButton::clicked, this, [this] { forms::Forms::Unload(this); });
-    Txthour->installEventFilter(this);
-    TxtMinute->installEventFilter(this);
+    connect(cmdDone, &QPushButton::clicked, this, [this] {
+        BeginUserAction();
+        forms::Forms::Unload(this);
+    });
+    Txthour->setValidator(new TimeoutDigits(TxtMinute, true, Txthour));
+    TxtMinute->setValidator(new TimeoutDigits(Txthour, false, TxtMinute));
+    for (QLineEdit* box : {Txthour, TxtMinute}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
+    }
+    UpDHour->installEventFilter(this);
+    UpDMinute->installEventFilter(this);
 }
 
 void frmT24Data::Form_Load() {
@@ -116,7 +148,13 @@ void frmT24Data::EnableT24Controls(bool enabled) {
 }
 
 void frmT24Data::Form_Activate() {
-    if (mT24RS.IsNothing()) return;
+    if (gProjectDB.IsNothing()) return;
+    try {
+        // A window kept open over a refused write outlives the working copy a save reopened.
+        if (mT24RS.IsGone()) mT24RS = gProjectDB.OpenRecordset(QLatin1String(kSql), jet::dbOpenDynaset);
+    } catch (const vb::Error&) {
+        return;
+    }
     mLoading = true;
     // Settings whose write was refused stay as the user left them; otherwise the row is read again.
     if (!mChanged) {
@@ -169,24 +207,45 @@ void frmT24Data::ChkEnableT24_Click() {
 
 void frmT24Data::SetT24Timeout(int minutes) {
     mSettingTime = true;
+    typedShort_ = false;
     mT24Timer = ClampT24Timeout(minutes);
-    Txthour->setText(QString::number(mT24Timer / 60));
-    TxtMinute->setText(QString::number(mT24Timer % 60));
+    // A box that shows its number already keeps its text, caret and undo.
+    for (const auto& [box, n] : {std::pair{Txthour, mT24Timer / 60}, std::pair{TxtMinute, mT24Timer % 60}})
+        if (box->text() != QString::number(n)) box->setText(QString::number(n));
     UpDHour->setValue(mT24Timer / 60);
     UpDMinute->setValue(mT24Timer % 60);
     mSettingTime = false;
 }
 
+int frmT24Data::TypedTimeout() const {
+    return static_cast<int>(vb::Val(Txthour->text())) * 60 + static_cast<int>(vb::Val(TxtMinute->text()));
+}
+
 void frmT24Data::TimeChanged() {
     if (mLoading || mSettingTime) return;
-    const int total = static_cast<int>(vb::Val(Txthour->text())) * 60 + static_cast<int>(vb::Val(TxtMinute->text()));
-    SetT24Timeout(total);
+    const int total = TypedTimeout();
     mChanged = true;
     gSaved = vb::False;
+    if (total < kLeastTimeout) {
+        // Still being typed (a box emptied to type it anew): the boxes stay as typed, and leaving them
+        // tells the least timeout in words.
+        mT24Timer = kLeastTimeout;
+        typedShort_ = true;
+        return;
+    }
+    SetT24Timeout(total);
+}
+
+void frmT24Data::TimeoutBoxLeft() {
+    if (mLoading || mSettingTime || !typedShort_ || TypedTimeout() >= kLeastTimeout) return;
+    SetT24Timeout(kLeastTimeout);
+    ui::MsgBox(QStringLiteral("The after-hours timeout is at least 2 minutes: it is set to 0 hours 2 minutes."),
+               ui::vbOKOnly + ui::vbInformation);
 }
 
 void frmT24Data::SaveT24Data() {
-    if (mT24RS.IsNothing()) return;
+    if (gProjectDB.IsNothing()) return;
+    if (mT24RS.IsGone()) mT24RS = gProjectDB.OpenRecordset(QLatin1String(kSql), jet::dbOpenDynaset);
     mT24RS.MoveFirst();
     mT24RS.Edit();
     mT24RS.SetValue(QStringLiteral("T24ModeEnabled"), mT24Enabled);
@@ -197,17 +256,23 @@ void frmT24Data::SaveT24Data() {
     mChanged = false;
 }
 
-void frmT24Data::StoreChanges() {
+bool frmT24Data::StoreChanges() {
     try {
         SaveT24Data();
         mRefusal.Clear();
+        return true;
     } catch (const vb::Error& e) {
         mT24RS.CancelPendingEdit();
         // The settings stay shown and the project unsaved (a save under way does not call it saved);
         // the same refused settings are told once, not at every window switch.
         mRefusal.Tell({QString::number(mT24Enabled), QString::number(mT24Scene), QString::number(mT24Timer)},
                       QStringLiteral("The after-hours settings"), e);
+        return false;
     }
+}
+
+void frmT24Data::WritePendingEdits() {
+    if (mChanged) StoreChanges();
 }
 
 void frmT24Data::Form_Deactivate() {
@@ -215,23 +280,36 @@ void frmT24Data::Form_Deactivate() {
     StoreChanges();
 }
 
+void frmT24Data::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) BeginUserAction();
+}
+
 void frmT24Data::Form_Unload(int& cancel) {
     cancel = 0;
     if (!mChanged) return;
-    StoreChanges();
+    // A save takes the window down once its settings are stored; settings it could not store keep
+    // it open (Done, the close box and a save alike), so they are not lost with it.
+    if (!StoreChanges()) cancel = EditorUnloadCancel(true);
 }
 
 bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {
+    // The keys themselves are judged by the boxes' validators (digits only, at most two hours), so
+    // Tab, Ctrl+A and Ctrl+Z work in them as in any box.
     auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool digit = text.size() == 1 && text[0].isDigit();
-        const bool control = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool navigation = text.isEmpty() && key->key() != Qt::Key_Backspace;  // arrows, Tab and the like
-        if (!digit && !control && !navigation) return true;
-    }
     if (box && event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    if (event->type() == QEvent::FocusOut) {
+        // Told when the focus has left the timeout's boxes and their up-down controls, not on the way
+        // from the hours to the minutes.
+        QTimer::singleShot(0, this, [self = QPointer<frmT24Data>(this)] {
+            if (!self) return;
+            QWidget* now = self->focusWidget();
+            for (QWidget* w : {static_cast<QWidget*>(self->Txthour), static_cast<QWidget*>(self->TxtMinute),
+                               static_cast<QWidget*>(self->UpDHour), static_cast<QWidget*>(self->UpDMinute)})
+                if (now && (now == w || w->isAncestorOf(now))) return;
+            self->TimeoutBoxLeft();
+        });
+    }
     return forms::Form::eventFilter(watched, event);
 }
 

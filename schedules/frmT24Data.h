@@ -19,13 +19,17 @@ bool HasAfterHoursEvents(jet::Database db);
 
 class frmT24Data : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmT24Data();
 
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
+    // Stores settings not yet stored (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
 
     QCheckBox* ChkEnableT24 = nullptr;
     QComboBox* cmbScene = nullptr;
@@ -43,7 +47,7 @@ public:
 
     void SetT24Timeout(int minutes);
     void SaveT24Data();
-    void StoreChanges();  // SaveT24Data, telling a refused write
+    bool StoreChanges();  // SaveT24Data, telling a refused write; false while the settings are not stored
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +56,10 @@ private:
     void EnableT24Controls(bool enabled);
     void ChkEnableT24_Click();
     void TimeChanged();
+    int TypedTimeout() const;  // what the two boxes say, in minutes
+    void TimeoutBoxLeft();     // a timeout under the least one is told in words and set to it
     jet::Recordset mT24RS;
     bool mLoading = false;
     bool mSettingTime = false;
+    bool typedShort_ = false;  // the boxes show a timeout under the least one, as it is being typed
 };

@@ -27,16 +27,6 @@ namespace {
 constexpr int kColumnOf[5] = {4, 1, 0, 2, 3};  // by ScheduleIndex
 constexpr int kRowH = 30, kLeft = 120, kColW = 84, kTop = 34;
 
-bool IsGone(const jet::Recordset& rs) {
-    if (rs.IsNothing()) return true;
-    try {
-        (void)rs.AtEOF();
-        return !rs.Parent().IsOpen();
-    } catch (const vb::Error&) {
-        return true;
-    }
-}
-
 }  // namespace
 
 frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
@@ -74,6 +64,7 @@ frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
     Cmd_Done->setObjectName(QStringLiteral("Cmd_Done"));
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    forms::SetCancelButton(Cmd_Cancel);
     const int bottom = kTop + 7 * kRowH + 8;
     Cmd_Done->setGeometry(kLeft + 5 * kColW - 210, bottom, 100, 28);
     Cmd_Cancel->setGeometry(kLeft + 5 * kColW - 100, bottom, 100, 28);
@@ -124,16 +115,19 @@ void frmWeekmap::ShowUnstored() {
 void frmWeekmap::StoreUnstored() {
     if (mUnstored.empty() || gProjectDB.IsNothing()) return;
     try {
-        if (IsGone(gWeekMapRS)) LoadOptions();
+        if (gWeekMapRS.IsGone()) LoadOptions();
         gWeekMapRS.MoveFirst();
         gWeekMapRS.Edit();
         for (const auto& [day, schedule] : mUnstored) gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
         gWeekMapRS.Update();
         mUnstored.clear();
+        mRefusal.Clear();
         gSaved = vb::False;
     } catch (const vb::Error& e) {
         gWeekMapRS.CancelPendingEdit();
-        ShowWriteFailure(QStringLiteral("The weekday and weekend setting"), e);
+        QStringList tried;
+        for (const auto& [day, schedule] : mUnstored) tried << QStringLiteral("%1:%2").arg(day).arg(schedule);
+        mRefusal.Tell(tried, QStringLiteral("The weekday and weekend setting"), e);
     }
     ShowUnstored();
 }
@@ -149,7 +143,7 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
     };
     try {
         // A recordset closed by a save is opened again (re-reading the options) before the write.
-        if (IsGone(gWeekMapRS)) {
+        if (gWeekMapRS.IsGone()) {
             LoadOptions();
             DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
         }
@@ -174,23 +168,29 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
 
 void frmWeekmap::Cmd_Done_Click() {
     gPressedDoneButton.clear();
+    // Choices not yet written are tried once more; the window stays while the project refuses them.
+    BeginUserAction();
+    StoreUnstored();
+    if (!mUnstored.empty()) return;
     Hide();
 }
 
 void frmWeekmap::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
-    if (unloadMode == forms::vbFormControlMenu) Cmd_Done_Click();
+    if (unloadMode != forms::vbFormControlMenu) return;
+    Cmd_Done_Click();
+    if (!mUnstored.empty()) cancel = 1;
 }
 
 void frmWeekmap::Form_Unload(int& cancel) {
     StoreUnstored();  // a save unloads the window first: what is shown goes into the project
-    if (!cancel && !gKeepFormsOpen) mUnstored.clear();
+    cancel = EditorUnloadCancel(!mUnstored.empty());
+    if (!cancel) mUnstored.clear();
     try {
         if (!gWeekMapRS.IsNothing()) gWeekMapRS.Close();
     } catch (const vb::Error&) {
     }
     gWeekMapRS = jet::Recordset();
-    cancel = gKeepFormsOpen ? 1 : 0;
 }
 
 bool frmWeekmap::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 
 #include <array>
 
@@ -18,6 +19,7 @@ extern QString gPressedDoneButton;
 
 class frmWeekmap : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmWeekmap();
 
@@ -34,6 +36,8 @@ public:
 
     void mSetDaySchedule(int day, int schedule);
     void Cmd_Done_Click();
+    // Writes the choices whose write failed (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits() { StoreUnstored(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +48,7 @@ private:
     // Choices whose write failed (day -> schedule): still shown, written at the next occasion (a
     // later choice, the window's unloading, which a save does first).
     std::map<int, int> mUnstored;
+    RefusalNotice mRefusal;  // the same choices refused again are told once
     void ShowUnstored();
     void StoreUnstored();
 };

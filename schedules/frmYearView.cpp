@@ -220,6 +220,7 @@ void frmYearView::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
     if (unloadMode != forms::vbFormControlMenu) return;
     // The close box is Done: a write that was refused keeps the window and its marks.
+    BeginUserAction();
     if (!StoreChangedBlocks()) {
         cancel = 1;
         return;
@@ -231,9 +232,12 @@ void frmYearView::Form_Unload(int& cancel) {
     // Open month pages go first: each writes its own changes and hands its month button back.
     for (int p = 1; p <= 12; ++p)
         if (pages_[p]) forms::Forms::Unload(pages_[p].data());
-    // Block edits the user has not yet saved with Done belong in the file too.
-    StoreChangedBlocks();
-    cancel = gKeepFormsOpen ? 1 : 0;
+    // Block edits the user has not yet saved with Done belong in the file too; a page or blocks the
+    // project refused keep the window.
+    bool stored = StoreChangedBlocks();
+    for (int p = 1; p <= 12; ++p)
+        if (pages_[p] && !pages_[p]->IsUnloaded()) stored = false;
+    cancel = EditorUnloadCancel(!stored);
 }
 
 void frmYearView::SaveYearUndo(int position) {
@@ -384,14 +388,23 @@ void frmYearView::KeyDown(int key) {
 bool frmYearView::StoreChangedBlocks() {
     try {
         SaveMonth(this, 0);
+        refusal_.Clear();
         return true;
     } catch (const vb::Error& e) {
-        ShowWriteFailure(QStringLiteral("The calendar"), e);
+        QStringList tried;
+        for (int p = 1; p <= 12; ++p) {
+            if (!gMonthChanged[static_cast<size_t>(p)]) continue;
+            QStringList marks;
+            for (int i = 0; i < 42; ++i) marks << cells_[p][i]->mark;
+            tried << marks.join(QLatin1Char(','));
+        }
+        refusal_.Tell(tried, QStringLiteral("The calendar"), e);
         return false;
     }
 }
 
 void frmYearView::cmdDone_Click() {
+    BeginUserAction();
     if (StoreChangedBlocks()) Hide();
 }
 

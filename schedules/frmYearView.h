@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "project/ProjectGlobals.h"
 #include "schedules/basCalendar.h"
 
 #include <QLabel>
@@ -39,6 +40,7 @@ private:
 
 class frmYearView : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmYearView();
 
@@ -67,6 +69,8 @@ public:
     void cmdDone_Click();
     void cmdShow_Click();
     void MonthButton_Click(int position);
+    // Writes the blocks not yet written (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits() { StoreChangedBlocks(); }
 
     // The month page open for a block, or nullptr.
     frmMonthTemplate* Page(int position) const;
@@ -81,9 +85,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Writes the blocks changed since the last write; a refused write is told and leaves the marks
-    // on screen (false), so Done can be pressed again.
+    // Writes the blocks changed since the last write; a refused write is told (once for the same
+    // marks) and leaves the marks on screen (false), so Done can be pressed again.
     bool StoreChangedBlocks();
+    RefusalNotice refusal_;
     void SaveYearUndo(int position);
     void RestoreYearUndo(int position);
     void DeleteHighlighted();

@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config ccache
       qt6-base-dev qt6-serialport-dev libqt6serialport6-dev libgl-dev
       libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
-      srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2)
+      srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2
+      dpkg-dev desktop-file-utils appstream shared-mime-info groff-base)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

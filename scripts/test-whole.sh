@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test program of a build folder whole, each in one process with its tests in a shuffled
-# order, several programs at once: a test that leans on what another left behind, or that passes
-# only in a process of its own (as CTest runs them), fails here.
+# order and then again in another order in the same process, several programs at once: a test that
+# leans on what another left behind, that passes only in a process of its own (as CTest runs them),
+# or only the first time it runs, fails here.
 #
 #   test-whole.sh [build-dir] [jobs] [seed]
 #
 # The seed (random unless given; 1..99999) is printed; rerun with it to get the same orders, or run
-# one program with --gtest_shuffle --gtest_random_seed=SEED. Large programs are cut into shards
-# (gtest's own), each still many tests in one process, so the slowest does not set the pace.
+# one program with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=SEED. Large programs are cut
+# into shards (gtest's own), each still many tests in one process, so the slowest does not set the
+# pace. TAV_WHOLE_REPEAT sets how many times each shard runs its tests (default 2).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,9 +17,10 @@ dir=$(cd "${1:-build}" && pwd)
 jobs=${2:-$(nproc)}
 seed=${3:-$((RANDOM % 99999 + 1))}
 shards=${TAV_WHOLE_SHARDS:-2}
+repeat=${TAV_WHOLE_REPEAT:-2}
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-echo "Whole test programs of $dir, shuffled with seed $seed (rerun: $0 ${1:-build} $jobs $seed)"
+echo "Whole test programs of $dir, shuffled with seed $seed, $repeat runs each (rerun: $0 ${1:-build} $jobs $seed)"
 
 # One line per process: program and shard.
 : >"$logs/plan"
@@ -33,7 +36,7 @@ run_one() {
   start=$SECONDS
   (cd "$dir/tests" &&
     QT_QPA_PLATFORM=offscreen TAV_TEST_DATA="$root/tests/data" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
-      timeout 1500 "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) >"$log" 2>&1
+      timeout 1500 "$program" --gtest_shuffle --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1) >"$log" 2>&1
   rc=$?
   if [ $rc -eq 0 ]; then
     echo "pass  $name ($((SECONDS - start)) s)"
@@ -44,7 +47,7 @@ run_one() {
   fi
 }
 export -f run_one
-export dir root logs seed shards
+export dir root logs seed shards repeat
 
 # Longest first, so the last to start are short: the programs that talk to the simulator wait on
 # replies and time-outs, the others by their size.

@@ -28,10 +28,6 @@ int CellNumber(const QVariant& value) {
     return static_cast<int>(rounded);
 }
 
-QString RefusedEditText(const QString& description) {
-    return QStringLiteral("The change was not stored: ") + description;
-}
-
 std::vector<ModelEntry> OrderModelList(const std::vector<ModelEntry>& byId) {
     std::vector<ModelEntry> list;
     for (const ModelEntry& m : byId)

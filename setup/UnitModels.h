@@ -19,8 +19,6 @@ int OwnCellCoverWidth(int addressCount);
 // Reads a grid cell as a number the way the lists do: empty or non-numeric text is 0, and so is a
 // number beyond the range of an int.
 int CellNumber(const QVariant& value);
-// The message for a grid edit the database refused, from the engine's description of why.
-QString RefusedEditText(const QString& description);
 
 // One entry of the Model column's list.
 struct ModelEntry {

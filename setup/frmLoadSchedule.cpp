@@ -10,6 +10,7 @@
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -335,10 +336,11 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         if (!followingSuppressed_) FollowPanel();
     });
     connect(panels_, &PanelGridModel::countPicked, this, &frmLoadSchedule::CountPicked);
-    // A cell write the database refuses is said, not dropped: the grid shows the stored value again.
+    // A cell write the database refuses is said, not dropped: the grid shows the stored value again
+    // and the project counts as unsaved.
     for (jet::RecordsetModel* source : {panelsSource_, dimmersSource_})
-        connect(source, &jet::RecordsetModel::editFailed, this, [](int, const QString& description) {
-            ui::MsgBox(RefusedEditText(description), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        connect(source, &jet::RecordsetModel::editFailed, this, [](int number, const QString& description) {
+            ShowRefusal(QStringLiteral("The change was not stored"), vb::Error(number, description));
         });
     connect(dimmers_, &DimmerGridModel::unitPicked, this, &frmLoadSchedule::UnitPicked);
     connect(tdbgridDimmers->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmLoadSchedule::DimmerRowColChange);
@@ -608,9 +610,23 @@ void frmLoadSchedule::Form_Deactivate() {
     panelDelegate_->FinishOpenEditor();
 }
 
-void frmLoadSchedule::Form_Unload(int& cancel) {
+void frmLoadSchedule::WritePendingEdits() {
     dimmerDelegate_->FinishOpenEditor();
     panelDelegate_->FinishOpenEditor();
+}
+
+void frmLoadSchedule::Form_QueryUnload(int& cancel, int unloadMode) {
+    cancel = 0;
+    if (unloadMode == forms::vbFormControlMenu) BeginUserAction();
+}
+
+void frmLoadSchedule::Form_Unload(int& cancel) {
+    // A cell the project refused (it shows the stored value again) keeps the window for another try.
+    const bool stored = StoredWithoutRefusal([this] { WritePendingEdits(); });
+    if (EditorUnloadCancel(!stored) && !gKeepFormsOpen) {
+        cancel = 1;
+        return;
+    }
     try {
         dataDimmers->Close();
         dataPanels->Close();
@@ -631,8 +647,7 @@ void frmLoadSchedule::RestorePanelPosition() {
 }
 
 void frmLoadSchedule::cmdDone_Click() {
-    dimmerDelegate_->FinishOpenEditor();
-    panelDelegate_->FinishOpenEditor();
+    BeginUserAction();
     forms::Forms::Unload(this);
 }
 
@@ -651,7 +666,7 @@ void frmLoadSchedule::cmdAddPanel_Click() {
             OpenPanels(n);
         }
     } catch (const vb::Error& e) {
-        ui::MsgBox(QStringLiteral("The panel could not be added: ") + e.Description(), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        ShowRefusal(QStringLiteral("The panel could not be added"), e);
     }
     busy_ = false;
 }
@@ -668,7 +683,7 @@ void frmLoadSchedule::CountPicked(int row, int count) {
         });
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
-        Report(e);
+        ShowWriteFailure(QStringLiteral("The panel's circuit count"), e);
     }
     ui::SetMousePointer(ui::vbDefault);
     OpenGlobalCursors();
@@ -684,7 +699,7 @@ void frmLoadSchedule::DeleteCurrentPanel() {
     try {
         DeletePanelAndCircuits(gProjectDB, CellNumber(text));
     } catch (const vb::Error& e) {
-        Report(e);
+        ShowRefusal(QStringLiteral("The panel could not be deleted"), e);
     }
     RefreshAfterDelete();
 }
@@ -700,12 +715,14 @@ void frmLoadSchedule::UnitPicked(int row, int unit) {
     const int dimmer = CurrentCircuit(row);
     const int col = tdbgridDimmers->selectionModel()->currentIndex().column();
     bool hasZones = false;
+    bool stored = true;
     try {
         hasZones = AssignCircuitUnit(gProjectDB, gCurrentPanelAddress, dimmer, unit);
     } catch (const vb::Error& e) {
-        Report(e);
+        stored = false;
+        ShowWriteFailure(QStringLiteral("The circuit's control unit"), e);
     }
-    if (!hasZones) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+    if (stored && !hasZones) ui::MsgBox(QStringLiteral("No Zones!"), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
     QTimer::singleShot(0, this, [this, row, col] { OpenDimmers(row, col < 0 ? dcUnit : col); });
 }
 
@@ -777,7 +794,7 @@ void frmLoadSchedule::ZonePicked(int index) {
     try {
         AssignCircuitZone(gProjectDB, gCurrentPanelAddress, CurrentCircuit(c.row()), Cmbzones->itemData(index).toInt());
     } catch (const vb::Error& e) {
-        Report(e);
+        ShowWriteFailure(QStringLiteral("The circuit's zone"), e);
     }
     const int row = c.row(), col = c.column();
     OpenDimmers(row, col);
@@ -861,7 +878,7 @@ bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex c = tdbgridPanels->selectionModel()->currentIndex();
         if (c.isValid() && c.column() == 2 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            QApplication::beep();  // the count is chosen from the list only
+            keys::Beep();  // the count is chosen from the list only
             return true;
         }
         if (key->key() == Qt::Key_Delete && !tdbgridPanels->indexWidget(tdbgridPanels->currentIndex())) {
@@ -943,11 +960,18 @@ frmRefControl::frmRefControl() : forms::Form(QStringLiteral("frmRefControl"), tr
     connect(tdbgridUnits->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UnitRowChange(); });
 }
 
-void frmRefControl::Form_Activate() {
+void frmRefControl::ReadUnits() {
     try {
         dataUnits->Refresh();
-    } catch (const vb::Error&) {
+        unreadable_ = false;
+    } catch (const vb::Error& e) {
+        unreadable_ = true;  // (the grid shows no rows: the failed refresh left no recordset)
+        ShowReadFailure(QStringLiteral("The control units"), e);
     }
+}
+
+void frmRefControl::Form_Activate() {
+    ReadUnits();
     if (tdbgridUnits->model()->rowCount() > 0)
         tdbgridUnits->selectionModel()->setCurrentIndex(tdbgridUnits->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
                                                                                                  QItemSelectionModel::Rows);
@@ -957,10 +981,7 @@ void frmRefControl::Form_Activate() {
 
 void frmRefControl::RestoreData() {
     const QModelIndex was = tdbgridUnits->selectionModel()->currentIndex();
-    try {
-        dataUnits->Refresh();
-    } catch (const vb::Error&) {
-    }
+    ReadUnits();
     const int rows = tdbgridUnits->model()->rowCount();
     if (rows > 0) {
         const int row = was.isValid() ? std::min(was.row(), rows - 1) : 0;
@@ -976,7 +997,8 @@ void frmRefControl::UnitRowChange() {
     dataZones->SetRecordSource(QStringLiteral("SELECT * FROM Zones WHERE UnitID = %1 ORDER BY Zone").arg(unit));
     try {
         if (!dataZones->DatabaseName().isEmpty()) dataZones->Refresh();
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        if (!unreadable_) ShowReadFailure(QStringLiteral("The zones of the control unit"), e);
     }
 }
 

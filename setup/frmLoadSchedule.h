@@ -72,16 +72,20 @@ private:
 
 class frmLoadSchedule : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     frmLoadSchedule();
 
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Deactivate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
 
     void cmdAddPanel_Click();
     void cmdDone_Click();
+    // Writes the cell being typed (the File commands ask before they look at gSaved).
+    Q_INVOKABLE void WritePendingEdits();
     // After a save: the grids and gPanelCursor back on the panel at gCurrentPanelAddress.
     Q_INVOKABLE void RestorePanelPosition();
     // Deleting the current panel from the panel grid (after the question).
@@ -159,9 +163,13 @@ public:
     QTableView* tdbgridZones;
 
 private:
+    // Reads the units again; a read that fails is said with the engine's reason and the grids show no
+    // rows, rather than those of a working copy that is gone.
+    void ReadUnits();
     void UnitRowChange();
     jet::RecordsetModel* unitsSource_;
     jet::RecordsetModel* zonesSource_;
+    bool unreadable_ = false;  // the units could not be read (said): their zones' failure is not said again
 };
 
 void RegisterPanelForms();

@@ -240,9 +240,11 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     connect(tdbgridMains->selectionModel(), &QItemSelectionModel::currentChanged, this, &UnitListForm::RowColChange);
     connect(model_, &UnitGridModel::modelPicked, this, &UnitListForm::ModelPicked);
     connect(source_, &QAbstractItemModel::modelReset, this, &UnitListForm::ApplyLayout);
-    // A write the database refuses is said, not dropped: the grid shows the stored row again.
-    connect(source_, &jet::RecordsetModel::editFailed, this,
-            [](int, const QString& description) { ui::MsgBox(RefusedEditText(description), ui::vbOKOnly + ui::vbExclamation); });
+    // A write the database refuses is said, not dropped: the grid shows the stored row again and the
+    // project counts as unsaved.
+    connect(source_, &jet::RecordsetModel::editFailed, this, [](int number, const QString& description) {
+        ShowRefusal(QStringLiteral("The change was not stored"), vb::Error(number, description));
+    });
 
     for (int i = 0; i < 3; ++i) {
         lblHead[i] = new QLabel(this);
@@ -345,6 +347,7 @@ void UnitListForm::Requery() {
     try {
         AllUnits->Refresh();
     } catch (const vb::Error&) {
+        // (The grid shows no rows; the rebinding after a save says why.)
     }
     if (model_->rowCount() > 0) SetCurrent(std::min(row, model_->rowCount() - 1), col);
     suppressRowColChange_ = was;
@@ -360,32 +363,39 @@ void UnitListForm::Form_Activate() {
     if (model_->rowCount() > 0) SetCurrent(0, ucType);
 }
 
-void UnitListForm::LeaveSteps() {
-    if (!loaded_ || gProjectDB.IsNothing()) return;
+bool UnitListForm::LeaveSteps() {
+    if (!loaded_ || gProjectDB.IsNothing()) return true;
     busy_ = true;
-    delegate_->FinishOpenEditor();
+    bool stored = StoredWithoutRefusal([this] { delegate_->FinishOpenEditor(); });  // a refused cell was told
     ui::SetMousePointer(ui::vbHourglass);
     try {
         WorkspaceTransaction trans;
         ApplyUnitModelChanges(gProjectDB, gUnitModelChanged);
         trans.Commit();
+        refusal_.Clear();
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
-        NoteWriteFailure();
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
+        // The changed units stay marked: the next leave pass tries again. Told once for them.
+        QStringList tried;
+        for (int n = 1; n <= 8; ++n)
+            if (gUnitModelChanged[size_t(n)]) tried << QString::number(n);
+        refusal_.Tell(tried, QStringLiteral("The zones and scenes of the control units whose model changed"), e);
+        stored = false;
     }
     ui::SetMousePointer(ui::vbDefault);
     if (AllUnits->Database().IsNothing() == false) Requery();
     busy_ = false;
+    return stored;
 }
 
 void UnitListForm::Form_Deactivate() {
-    if (busy_ || !isVisible()) return;
+    if (busy_ || isHidden()) return;
     LeaveSteps();
 }
 
 void UnitListForm::cmdDone_Click() {
-    LeaveSteps();
+    BeginUserAction();
+    if (!LeaveSteps()) return;  // told; the window stays
     // Hiding deactivates the window: the leave steps just ran.
     busy_ = true;
     Hide();
@@ -397,7 +407,11 @@ void UnitListForm::cmdHelp_Click() { ShowHelpContext(300); }
 void UnitListForm::Form_QueryUnload(int& cancel, int unloadMode) {
     cancel = 0;
     if (unloadMode == forms::vbFormControlMenu) {
-        LeaveSteps();
+        BeginUserAction();
+        if (!LeaveSteps()) {
+            cancel = 1;  // what the project refused keeps the window
+            return;
+        }
         busy_ = true;  // the window goes: no second pass when it stops being the active one
     }
 }
@@ -421,8 +435,7 @@ void UnitListForm::Toggle(const QModelIndex& index) {
     try {
         if (!ToggleTalksTo(gProjectDB, id, col - 5)) return;
     } catch (const vb::Error& e) {
-        NoteWriteFailure();
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
+        ShowWriteFailure(QStringLiteral("The talks-to setting"), e);  // the cell shows the stored setting
         return;
     }
     gSaved = vb::False;
@@ -497,8 +510,7 @@ void UnitListForm::ModelPicked(int row, int newType) {
         });
         unitRow = plan.unitId - 1;
     } catch (const vb::Error& e) {
-        NoteWriteFailure();
-        ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
+        ShowWriteFailure(QStringLiteral("The control unit's model"), e);  // the grid shows the stored model
     } catch (const std::exception& e) {
         ui::MsgBox(QString::fromLocal8Bit(e.what()), ui::vbOKOnly + ui::vbExclamation);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/forms.h"
 #include "platform/griddelegate.h"
+#include "project/ProjectGlobals.h"
 #include "setup/UnitAddressPlanner.h"
 #include "setup/UnitModels.h"
 
@@ -70,6 +71,7 @@ public:
 
 class UnitListForm : public forms::Form {
     Q_OBJECT
+    Q_CLASSINFO("WritesProject", "yes")
 public:
     UnitListForm(const QString& name, UnitListKind kind);
 
@@ -82,7 +84,10 @@ public:
     void cmdDone_Click();
     void cmdHelp_Click();
     // The leave steps: the open edit is written, then the leave pass, then the rows are read again.
-    void LeaveSteps();
+    // False when the project refused some of it (told; the changed units stay marked for the next pass).
+    bool LeaveSteps();
+    // The File commands ask before they look at gSaved.
+    Q_INVOKABLE void WritePendingEdits() { LeaveSteps(); }
     void PlacePanels();
 
     bool Programmable() const { return kind_ == UnitListKind::Programmable; }
@@ -116,6 +121,7 @@ private:
     bool suppressRowColChange_ = false;
     bool busy_ = false;  // inside a handler of this window: its own message boxes are no deactivation
     bool loaded_ = false;
+    RefusalNotice refusal_;  // the leave pass refused again for the same units is told once
 };
 
 class frmMains : public UnitListForm {

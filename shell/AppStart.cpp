@@ -13,6 +13,7 @@
 #include "app/Preferences.h"
 #include "app/ShowMenus.h"
 #include "app/Strings.h"
+#include "project/ProjectFiles.h"
 #include "shell/mdiStart.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 using events::TwipsToPixels;
 
@@ -31,9 +33,19 @@ namespace {
 
 // Smoke runs: TAVINOR_AUTOSTART=edit makes the start screen choose "Create or Edit a Project from
 // File" once shown, and TAVINOR_AUTOEXIT=1 then closes the main window as its close box does, so
-// the whole start-up and shut-down path runs without a user.
+// the whole start-up and shut-down path runs without a user; TAVINOR_AUTOEXIT=save runs File > Save
+// on the open project first.
 bool AutoStartEdit() { return qEnvironmentVariable("TAVINOR_AUTOSTART") == QLatin1String("edit"); }
-bool AutoExit() { return qEnvironmentVariable("TAVINOR_AUTOEXIT") == QLatin1String("1"); }
+bool AutoExit() {
+    const QString exit = qEnvironmentVariable("TAVINOR_AUTOEXIT");
+    return exit == QLatin1String("1") || exit == QLatin1String("save");
+}
+bool AutoSave() { return qEnvironmentVariable("TAVINOR_AUTOEXIT") == QLatin1String("save"); }
+
+QString& StartProjectPath() {
+    static QString path;
+    return path;
+}
 
 void CentreOnScreen(QWidget* w) {
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
@@ -41,6 +53,10 @@ void CentreOnScreen(QWidget* w) {
 }
 
 }  // namespace
+
+void SetStartProject(const QString& path) { StartProjectPath() = path; }
+
+QString StartProject() { return StartProjectPath(); }
 
 void Main() {
     if (forms::Form* splash = forms::Forms::Get(QStringLiteral("frmSplash"))) splash->Show(forms::vbModeless);
@@ -183,7 +199,7 @@ void AppStart::Form_Load() {
     gResOffset = 0;
     picture1_->hide();
     InitAppPaths();
-    resources::LoadStringTable(gAppPath + QStringLiteral("strings.txt"));
+    resources::LoadStringTable(AppFile(QStringLiteral("strings.txt")));
     lblStart_[0]->setText(RS(998, "Create or Edit a Project from File"));
     lblStart_[1]->setText(RS(999, "Go Online with System"));
     LoadPreferences();
@@ -236,7 +252,7 @@ void AppStart::ActivateOnce() {
     } catch (...) {
     }
     setFocus();
-    if (AutoStartEdit()) QTimer::singleShot(0, this, [this] { imgHotspot_Click(0); });
+    if (AutoStartEdit() || !StartProject().isEmpty()) QTimer::singleShot(0, this, [this] { imgHotspot_Click(0); });
 }
 
 void AppStart::Form_Unload(int& cancel) {
@@ -284,6 +300,8 @@ void AppStart::imgHotspot_MouseMove(int index) {
 }
 
 void AppStart::imgHotspot_Click(int index) {
+    if (chosen_) return;
+    chosen_ = true;
     QPointer<AppStart> self(this);
     gOnline = index == 1 ? -1 : 0;
     ui::SetMousePointer(ui::vbHourglass);
@@ -313,8 +331,18 @@ void AppStart::imgHotspot_Click(int index) {
         }
     }
     if (self) forms::Forms::Unload(self.data());
+    // The project named on the command line, in edit mode only; taken either way, so a later
+    // start never opens it again.
+    const QString project = std::exchange(StartProjectPath(), QString());
+    if (gOnline == 0 && !project.isEmpty() && main) OpenProjectFile(project);
     // The smoke run closes the main window as its close box does (through the Exit command).
-    if (AutoExit() && main) QTimer::singleShot(200, main, [main] { main->close(); });
+    if (AutoExit() && main) {
+        QPointer<mdiStart> window(main);
+        QTimer::singleShot(200, main, [window] {
+            if (window && AutoSave()) window->RunCommand(QStringLiteral("fSave"));
+            if (window) window->close();
+        });
+    }
 }
 
 // ---- Notice ------------------------------------------------------------------------------------

@@ -12,6 +12,13 @@ class QTimer;
 // The entry procedure: shows the splash window; the program then runs on window events.
 void Main();
 
+// A project named on the command line: the start screen then chooses "Create or Edit a Project
+// from File" by itself, and the project is opened in the main window as File > Open opens one
+// (a file that is missing or no project gets File > Open's message, and the program goes on).
+// Used once: the first choice takes it.
+void SetStartProject(const QString& path);
+QString StartProject();
+
 class frmSplash : public forms::Form {
     Q_OBJECT
 public:
@@ -61,7 +68,9 @@ public:
     void Form_Activate() override;
     void Form_Unload(int& cancel) override;
 
-    // Click of imgHotspot(index): 0 edit mode, 1 monitor mode.
+    // Click of imgHotspot(index): 0 edit mode, 1 monitor mode. The first choice counts: one made
+    // while another is under way (a click beside the choice made for a project named at start)
+    // does nothing.
     void imgHotspot_Click(int index);
     // Key handling of the form (key preview): Tab/Space move the highlight, Enter chooses, F6 asks
     // for debug mode. Returns true when the key was handled.
@@ -81,6 +90,7 @@ private:
     HotSpot* hotspots_[2];
     QLabel* lblStart_[2];
     bool activated_ = false;
+    bool chosen_ = false;
 };
 
 class frmMsgStart : public forms::Form {

@@ -220,4 +220,8 @@ QPixmap SplashPicture(int width, int height) {
     return pm;
 }
 
-QIcon AppIcon() { return ToolIcon(QStringLiteral("units")); }
+QIcon AppIcon() {
+    // The installed icon of the desktop's menu entry where the icon theme has it, so the window and
+    // the menu show the same picture; the drawn one otherwise (the build tree).
+    return QIcon::fromTheme(QStringLiteral("com.korvan.Tavinor"), ToolIcon(QStringLiteral("units")));
+}

@@ -15,5 +15,6 @@ QIcon ToolIcon(const QString& kind);
 QPixmap StartPicture();
 // The splash picture of the product.
 QPixmap SplashPicture(int width, int height);
-// The window icon.
+// The window icon: the desktop entry's icon (com.korvan.Tavinor) from the icon theme when it is
+// installed, else the control-unit picture of the toolbar.
 QIcon AppIcon();

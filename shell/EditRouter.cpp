@@ -4,6 +4,7 @@
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
+#include "setup/PanelService.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -74,13 +75,17 @@ void DeletePanel() {
     if (ui::MsgBox(QStringLiteral("Do you really want to delete this panel and all its dimmers from the system?"),
                    ui::vbYesNo) != ui::vbYes)
         return;
-    // The address is a grid cell: it goes to the database as a value, never as SQL text.
+    // The address is a grid cell: it goes to the database as a number, never as SQL text.
     bool ok = false;
     const int panel = address.toInt(&ok);
     if (!ok) throw std::runtime_error("panel address is not a number");
-    gProjectDB.Execute(QStringLiteral("DELETE * FROM Dimmers WHERE Panel = ?"), jet::Params{panel});
-    gProjectDB.Execute(QStringLiteral("DELETE * FROM Panels WHERE Address = ?"), jet::Params{panel});
-    // The working copy changed: leaving the program must offer to save it.
-    gSaved = 0;
+    // The panel window's own deletion: both tables or neither, the project marked changed, and a
+    // refusal said in words (the project then counts as unsaved too).
+    try {
+        DeletePanelAndCircuits(gProjectDB, panel);
+    } catch (const vb::Error& e) {
+        ShowRefusal(QStringLiteral("The panel could not be deleted"), e);
+        return;
+    }
     if (editor.refresh) editor.refresh();
 }

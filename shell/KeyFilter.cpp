@@ -1,5 +1,7 @@
 #include "shell/KeyFilter.h"
 
+#include "platform/keys.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,7 +23,10 @@ bool KeyFilter::Passes(const QString& typed) const {
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !Passes(key->text())) return true;
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !Passes(key->text())) {
+            keys::Beep();  // refused as it is typed, with the beep every refused key gives
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

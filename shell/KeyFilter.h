@@ -10,7 +10,8 @@ class KeyFilter : public QObject {
     Q_OBJECT
 public:
     // allowed: the printable characters that pass; Enter, Backspace, line feed and the editing keys
-    // always pass. An empty `allowed` with passAll lets every key through.
+    // always pass; any other character is refused with a beep. An empty `allowed` with passAll lets
+    // every key through.
     KeyFilter(QLineEdit* box, const QString& allowed, bool passAll = false);
     // Whether a typed character passes the filter.
     bool Passes(const QString& typed) const;

@@ -32,6 +32,7 @@ QString DelayText(float delay) {
 
 frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConnectTime"), false) {
     SetHelpContextID(990);
+    setWindowFlag(Qt::Dialog);  // a dialog box: Escape closes it as its close box does
     setFixedSize(TwipsToPixels(5400), TwipsToPixels(3480));
     auto* frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));

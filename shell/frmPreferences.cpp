@@ -249,7 +249,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     // Three buttons side by side under the port frame, 120 twips apart.
     button(QStringLiteral("Advanced"), "CmdAdvComm", 2760, &frmPreferences::CmdAdvComm_Click);
     button(QStringLiteral("&Done"), "OKButton", 4020, &frmPreferences::OKButton_Click)->setDefault(true);
-    button(QStringLiteral("Cancel"), "CancelButton", 5280, &frmPreferences::CancelButton_Click);
+    forms::SetCancelButton(button(QStringLiteral("Cancel"), "CancelButton", 5280, &frmPreferences::CancelButton_Click));
 }
 
 void frmPreferences::Form_Load() {

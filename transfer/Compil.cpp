@@ -67,6 +67,7 @@ Compil::Compil() : forms::Form(QStringLiteral("Compil"), false) {
     Panel_Transfer->setMinimumHeight(24);
     Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    forms::SetCancelButton(Cmd_Cancel);
     for (QLabel* l : {Label1, Label2}) l->setMinimumWidth(380);
     root->addWidget(Label1);
     root->addWidget(Label2);
@@ -192,7 +193,7 @@ void Compil::Run() {
     cancelFinished_ = false;
     // Pending input (the Cancel button) is let through before each exchange; after a cancel only
     // ":epm" goes out.
-    LinkRun run(this, [self] { return !self || self->mCancelled; });
+    LinkRun run(UserAction::TransferData, this, [self] { return !self || self->mCancelled; });
     link_ = std::make_unique<LinkAdapter>([self] { return !self || self->mCancelled; });
     SetLabel1(CommunicationType == 1 ? RS(801, "Checking Port Status") : QStringLiteral("Checking connection status"));
     SetLabel2(QString());
@@ -200,7 +201,8 @@ void Compil::Run() {
     SetFlood(Panel_Transfer, 0, 0);
     repaint();
 
-    // After every step that may wait: a closed window, a cancel or a dropped link ends the run.
+    // After every step that may wait: a closed window, a cancel, a dropped link or a port that failed
+    // (told) ends the run.
     auto stopped = [&]() {
         if (!self || IsUnloaded()) return true;
         if (mCancelled) {
@@ -217,6 +219,11 @@ void Compil::Run() {
         if (gLinkDropped != 0) {
             End(QStringLiteral("dropped"));
             UnloadSelf();
+            return true;
+        }
+        if (LinkStopped()) {  // every command after it would meet the same port
+            End(QStringLiteral("port failed"));
+            Hide();
             return true;
         }
         return false;

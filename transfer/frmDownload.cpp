@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -156,6 +155,7 @@ void frmDownload::Build() {
     auto* okCancel = new QVBoxLayout;
     cmdCancel = new QPushButton(RS(902, "&Cancel"), this);
     named(cmdCancel, "cmdCancel");
+    forms::SetCancelButton(cmdCancel);
     cmdOK = new QPushButton(RS(900, "&OK"), this);
     named(cmdOK, "cmdOK");
     cmdOK->setDefault(true);
@@ -249,14 +249,6 @@ void frmDownload::Form_QueryUnload(int& cancel, int unloadMode) {
         cancel = 1;
         cmdCancel_Click();
     }
-}
-
-void frmDownload::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    forms::Form::keyPressEvent(event);
 }
 
 void frmDownload::optDownload_Click(int) { UpdateEnabled(); }

@@ -48,7 +48,6 @@ public:
 protected:
     // orb: the time-clock dialog's smaller set of controls.
     frmDownload(const QString& name, bool orb);
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();

@@ -45,6 +45,7 @@ WizardPage::WizardPage(const QString& name, int buttonsLeftTwips) : forms::Form(
         connect(cmdButton[i], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
     }
     cmdButton[2]->setDefault(true);
+    forms::SetCancelButton(cmdButton[0]);  // Escape presses Cancel
     outer->addWidget(bar);
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);

@@ -1,5 +1,5 @@
 // What every wizard page shares: the four-button row (Cancel, Back, Next, Finish) with Next as the
-// default button, the fixed dialog frame whose close box acts as the page's Cancel, and the moves
+// default button and Cancel as the Escape button, the fixed dialog frame whose close box acts as the page's Cancel, and the moves
 // between pages (leave, push, show the next; Back to the page on top of the stack).
 #pragma once
 

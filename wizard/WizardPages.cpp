@@ -8,6 +8,7 @@
 #include "platform/textcap.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "platform/keys.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "wizard/ProjectBuild.h"
@@ -859,7 +860,7 @@ public:
         txtPanelCount->setMaxLength(2);
         txtPanelCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtPanelCount));
         txtPanelCount->setFixedWidth(48);
-        connect(txtPanelCount, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+        connect(txtPanelCount, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("panel")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

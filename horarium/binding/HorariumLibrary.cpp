@@ -1,8 +1,8 @@
 #include "horarium/binding/HorariumLibrary.h"
 
 #include "horarium/lib/horarium.h"
+#include "platform/folders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -61,7 +61,7 @@ HorariumLibrary& HorariumLibrary::Program()
 
 QString HorariumLibrary::Path() const
 {
-    const QString folder = folder_.isEmpty() ? QCoreApplication::applicationDirPath() : folder_;
+    const QString folder = folder_.isEmpty() ? folders::ProgramLibraryFolder() : folder_;
     return QDir(folder).absoluteFilePath(QString::fromLatin1(FileName));
 }
 

@@ -1,5 +1,6 @@
-// The program's binding to libhorarium.so: finds the library in the program's folder, binds each
-// export by name on its first use, and turns a missing library or export into an error of the call.
+// The program's binding to libhorarium.so: finds the library in the program's library folder, binds
+// each export by name on its first use, and turns a missing library or export into an error of the
+// call.
 #pragma once
 
 #include <QByteArray>
@@ -52,8 +53,9 @@ class HorariumLibrary {
 public:
     static constexpr const char* FileName = "libhorarium.so";
 
-    // Binds the library in `folder`; an empty folder means the program's folder
-    // (QCoreApplication::applicationDirPath()), never the current folder.
+    // Binds the library in `folder`; an empty folder means the program's library folder
+    // (folders::ProgramLibraryFolder(): beside the executable, or lib/tavinor once installed),
+    // never the current folder.
     explicit HorariumLibrary(const QString& folder = QString());
     ~HorariumLibrary();
     HorariumLibrary(const HorariumLibrary&) = delete;

@@ -80,13 +80,20 @@ void DataControl::Refresh() {
     // The previous recordset is closed: whoever still holds it gets error 3420.
     if (!recordset_.IsNothing()) recordset_.Close();
     recordset_ = jet::Recordset();
-    if (database_.IsNothing() || !database_.IsOpen()) {
-        Release(database_);
-        database_ = SharedOpen(databaseName_, exclusive_, readOnly_);
-        ++Users()[database_.impl().get()];
+    try {
+        if (database_.IsNothing() || !database_.IsOpen()) {
+            Release(database_);
+            database_ = SharedOpen(databaseName_, exclusive_, readOnly_);
+            ++Users()[database_.impl().get()];
+        }
+        if (!recordSource_.trimmed().isEmpty())
+            recordset_ = database_.OpenRecordset(recordSource_, recordsetType_, readOnly_ ? dbReadOnly : 0);
+    } catch (const jet::Error&) {
+        // The bound views show no rows rather than those of the recordset just closed; the caller
+        // hears of the failure.
+        emit refreshed();
+        throw;
     }
-    if (!recordSource_.trimmed().isEmpty())
-        recordset_ = database_.OpenRecordset(recordSource_, recordsetType_, readOnly_ ? dbReadOnly : 0);
     emit refreshed();
 }
 

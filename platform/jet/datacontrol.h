@@ -42,7 +42,8 @@ public:
     void Close();
 
 signals:
-    // Emitted after Refresh and after a move or an edit made through the control.
+    // Emitted after Refresh (one that failed too, with no recordset left) and after a move or an
+    // edit made through the control.
     void refreshed();
     void repositioned();
 

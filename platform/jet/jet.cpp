@@ -163,14 +163,16 @@ QString CanonicalKey(const QString& path) {
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-void RegisterOpen(const QString& key, const QString& path, bool exclusive) {
+void RegisterOpen(const QString& key, const QString& path, bool exclusive, bool readOnly) {
     QMutexLocker lock(&RegistryMutex());
     OpenFile& f = Registry()[key];
     if ((f.count > 0 && (exclusive || f.exclusive))) {
         if (f.count == 0) Registry().erase(key);
         Fail(errFileInUse, path);
     }
-    if (f.count == 0) {
+    // Only a handle that may write marks the file: a read-only open writes nothing beside it (the
+    // program's catalogs lie in its install folder, which it never writes).
+    if (!readOnly && !f.createdLock) {
         const QString ldb = LockFilePath(path);
         if (!QFileInfo::exists(ldb)) {
             // Readable by its owner only, as the working copy beside it.
@@ -313,9 +315,9 @@ int InjectedFaultsRaised() { return Faults().raised; }
 
 namespace detail {
 
-int InjectedFailure(sqlite3* db, bool writes) {
+int InjectedFailure(sqlite3* db, bool writes, bool compaction) {
     FaultState& f = Faults();
-    if (!f.armed || !writes) return 0;
+    if (!f.armed || !writes || (compaction && f.fault.sparesCompaction)) return 0;
     ++f.writes;
     if (f.writes < f.fault.statement) return 0;
     if (!f.fault.persistent) f.armed = false;
@@ -975,7 +977,7 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     // ";READONLY" style options in the connect text are not used by the program.
     Q_UNUSED(connect);
     const QString key = CanonicalKey(abs);
-    RegisterOpen(key, abs, exclusive);
+    RegisterOpen(key, abs, exclusive, readOnly);
     auto d = std::make_shared<DatabaseImpl>();
     d->path = path;
     d->canonicalPath = key;
@@ -1225,7 +1227,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
     sqlite3* db = OpenConnection(src, true);
-    int rc = InjectedFailure(nullptr, true);
+    int rc = InjectedFailure(nullptr, true, true);
     QString message;
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;

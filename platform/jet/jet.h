@@ -220,6 +220,9 @@ public:
     Recordset() = default;  // Nothing
 
     bool IsNothing() const { return !d_; }
+    // Nothing, closed, or on a database closed since (a save closes and reopens the working copy):
+    // no longer usable, to be opened again. Never fails.
+    bool IsGone() const noexcept;
     int Type() const;
     bool Updatable() const;
 
@@ -319,12 +322,15 @@ public:
 // reaches the file, a compaction) fails as if the engine had returned `sqliteCode` (SQLITE_FULL,
 // SQLITE_IOERR, ...). With `engineRollsBack` the engine's own reaction is played first: an open
 // transaction is rolled back entirely, as SQLite does after a full disk. With `persistent` every
-// later write fails too, until ClearFault (the disk stays full until space is freed).
+// later write fails too, until ClearFault (the disk stays full until space is freed). With
+// `sparesCompaction` a compaction is not counted and goes through: the working copy's disk is full
+// while the folder a save writes to has room.
 struct InjectedFault {
     int statement = 1;
     int sqliteCode = 13;  // SQLITE_FULL
     bool engineRollsBack = true;
     bool persistent = false;
+    bool sparesCompaction = false;
 };
 void InjectFault(const InjectedFault& fault);
 void ClearFault();

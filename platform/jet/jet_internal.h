@@ -53,7 +53,10 @@ struct Translation {
     int paramCount = 0;
 };
 
+// Fails with a syntax error on a translation that would hold an SQL comment.
 Translation Translate(const QString& jetSql, const Resolver& resolver = {});
+// Whether SQL text holds "--" or "/*" outside its quoted texts and names.
+bool HoldsComment(const QString& sql);
 QString QuoteName(const QString& name);
 QString QuoteText(const QString& text);
 
@@ -110,8 +113,9 @@ private:
 };
 
 // The fault a test asked for (InjectFault) when the statement about to run writes: the SQLite
-// result code it must fail with, 0 when it runs normally. Counts the write.
-int InjectedFailure(sqlite3* db, bool writes);
+// result code it must fail with, 0 when it runs normally. Counts the write. `compaction`: the write
+// is a compaction onto another file.
+int InjectedFailure(sqlite3* db, bool writes, bool compaction = false);
 
 // Raises the Jet error for SQLite's last failure on the connection.
 [[noreturn]] void FailFromSqlite(sqlite3* db, int rc, const QString& context = QString());

@@ -603,6 +603,16 @@ void Recordset::CancelUpdate() {
     r.cancelEdit();
 }
 
+bool Recordset::IsGone() const noexcept {
+    if (IsNothing()) return true;
+    try {
+        (void)AtEOF();
+        return !Parent().IsOpen();
+    } catch (const vb::Error&) {
+        return true;
+    }
+}
+
 void Recordset::CancelPendingEdit() noexcept {
     if (IsNothing()) return;
     try {

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <functional>
+
 namespace jet::detail {
 
 namespace {
@@ -370,22 +372,31 @@ private:
         return l;
     }
 
-    Expr unaryExpr() {
+    // A sign before an operand. The minus stands apart from what it negates: True is written -1, and
+    // "-" straight before "-" would start a comment that swallows the rest of the statement.
+    Expr withSign(const std::function<Expr()>& operand) {
         if (isOp("-")) {
             ++i_;
-            return {"(-" + valueOf(unaryExpr()) + ")", false};
+            return {"(- " + valueOf(withSign(operand)) + ")", false};
         }
         if (isOp("+")) {
             ++i_;
-            return unaryExpr();
+            return withSign(operand);
         }
-        Expr l = primary();
-        while (isOp("^")) {
-            ++i_;
-            Expr r = primary();
-            l = {"jet_pow(" + valueOf(l) + ", " + valueOf(r) + ")", false};
-        }
-        return l;
+        return operand();
+    }
+
+    Expr unaryExpr() {
+        return withSign([this] {
+            Expr l = primary();
+            while (isOp("^")) {
+                ++i_;
+                // The exponent may carry its own sign (2 ^ -1), and binds tighter than it.
+                Expr r = withSign([this] { return primary(); });
+                l = {"jet_pow(" + valueOf(l) + ", " + valueOf(r) + ")", false};
+            }
+            return l;
+        });
     }
 
     Expr primary() {
@@ -996,9 +1007,27 @@ QString QuoteText(const QString& text) {
     return '\'' + q + '\'';
 }
 
+bool HoldsComment(const QString& sql) {
+    QChar close;  // the quote that ends the text or name being read, if any
+    for (qsizetype k = 0; k < sql.size(); ++k) {
+        const QChar c = sql[k];
+        if (!close.isNull()) {
+            if (c == close) close = QChar();  // a doubled quote closes and opens again
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') close = c;
+        else if (c == '[') close = ']';
+        else if (k + 1 < sql.size() && ((c == '-' && sql[k + 1] == '-') || (c == '/' && sql[k + 1] == '*'))) return true;
+    }
+    return false;
+}
+
 Translation Translate(const QString& jetSql, const Resolver& resolver) {
     Translator t(jetSql, resolver);
-    return t.run();
+    Translation out = t.run();
+    // SQLite would read the rest of such a statement as a comment and run what is left: never sent.
+    if (HoldsComment(out.sql)) Fail(errSyntax, jetSql);
+    return out;
 }
 
 }  // namespace jet::detail

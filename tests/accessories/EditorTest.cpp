@@ -531,12 +531,14 @@ TEST_F(EditorTest, ARefusedWriteSaysSoAndKeepsTheRow) {
     const QString before = Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 1")).toString();
     {
         PromptScript s;
-        s.MsgBox(QString());  // the engine's own message
+        s.MsgBox(QStringLiteral("The change was not stored: "));  // in words, with the engine's reason
         EXPECT_FALSE(f->remotesModel()->setData(f->remotesModel()->index(0, 3), QString(40, QLatin1Char('x'))));
     }
     EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Accessories WHERE Address = 1")).toString(), before);
     EXPECT_EQ(f->remotesModel()->data(f->remotesModel()->index(0, 3)).toString(), before);
-    EXPECT_EQ(gSaved, vb::True);
+    // A refused write leaves the project unsaved, as every editor's does: no save calls it saved
+    // over it, and Exit asks.
+    EXPECT_EQ(gSaved, vb::False);
 }
 
 TEST_F(EditorTest, FileCommandsSeeTextStillInACellAndEditDeleteWorksInIt) {

@@ -3,11 +3,41 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The simulator's log lines of one transport in one direction ("tcp <", "pty >"): each with its
+// millisecond on the device's own clock and its text.
+struct LogLine {
+    qint64 ms;
+    QString text;
+};
+std::vector<LogLine> LogLines(const QString& log, const QString& transportAndDirection)
+{
+    std::vector<LogLine> lines;
+    static const QRegularExpression line(QStringLiteral("^(\\d+) (\\S+ \\S+) ?(.*)$"));
+    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto m = line.match(l);
+        if (m.hasMatch() && m.captured(2) == transportAndDirection) lines.push_back({m.captured(1).toLongLong(), m.captured(3)});
+    }
+    return lines;
+}
+
+// Waits until the simulator's log holds the text (it has read or done what the test waits for).
+bool LogShows(DevSim& sim, const QString& text, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!sim.LogText().contains(text)) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 class FaultsTest : public ::testing::Test {
 protected:
@@ -65,39 +95,57 @@ TEST_F(FaultsTest, OldFirmwareWithoutPrs)
     EXPECT_EQ(wire_->Exchange(":v"), kVersion);
 }
 
+// Replies keep the order of their commands: the reply to the next command, and nothing before it,
+// shows that the silent one got none.
 TEST_F(FaultsTest, SilentThenAnswered)
 {
     Fault({{"kind", "silent"}, {"prefix", ":v"}, {"count", 1}});
     wire_->Write(":v\r\n");
-    EXPECT_EQ(wire_->ReadFor(300), "");
+    EXPECT_EQ(wire_->Exchange(":G"), Lines(":ss 0M55MMMM |OK"));
     EXPECT_EQ(wire_->Exchange(":v"), kVersion);
     EXPECT_TRUE(sim_.LogText().contains("tcp (no reply)"));
     // Only the reply is lost: the command took effect.
     Fault({{"kind", "silent"}, {"prefix", ":A"}, {"count", 1}});
     wire_->Write(":A71\r\n");
-    EXPECT_EQ(wire_->ReadFor(200), "");
     EXPECT_EQ(wire_->Exchange(":G"), Lines(":ss 7M55MMMM |OK"));
 }
 
+// A late reply leaves the device its time after the command, by the device's own clock, and the
+// replies behind it wait for it.
 TEST_F(FaultsTest, LateReply)
 {
     Fault({{"kind", "late"}, {"prefix", ":v"}, {"ms", 300}, {"count", 1}});
-    QElapsedTimer t;
-    t.start();
-    wire_->Write(":v\r\n");
-    EXPECT_EQ(wire_->ReadFor(200), "");
-    EXPECT_EQ(wire_->ReadUntil(ReplyComplete), kVersion);
-    EXPECT_GE(t.elapsed(), 290);
+    wire_->Write(":v\r\n:G\r\n");
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return t.count("OK\r\n") == 2; }),
+              kVersion + Lines(":ss 0M55MMMM |OK"));
+    const QString log = sim_.LogText();
+    const auto received = LogLines(log, "tcp <");
+    const auto sent = LogLines(log, "tcp >");
+    ASSERT_GE(received.size(), 2u);
+    ASSERT_FALSE(sent.empty());
+    const LogLine& command = received[received.size() - 2];
+    ASSERT_EQ(command.text, ":v");
+    const auto reply = std::find_if(sent.begin(), sent.end(), [](const LogLine& l) { return l.text.startsWith(":V"); });
+    ASSERT_NE(reply, sent.end()) << log.toStdString();
+    EXPECT_GE(reply->ms - command.ms, 300) << log.toStdString();
 }
 
 TEST_F(FaultsTest, SplitReplyComesInChunks)
 {
     Fault({{"kind", "split"}, {"prefix", ":v"}, {"size", 3}, {"ms", 20}, {"count", 1}});
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(wire_->Exchange(":v"), kVersion);
-    EXPECT_GE(t.elapsed(), (kVersion.size() / 3) * 20 - 10);
-    EXPECT_GE(sim_.LogText().count("tcp > "), kVersion.size() / 3);
+    // Chunks of three characters, the i-th due 20 i ms after the command came, on the device's clock
+    // (a chunk sent late does not move those after it).
+    const QString log = sim_.LogText();
+    const auto received = LogLines(log, "tcp <");
+    ASSERT_FALSE(received.empty());
+    ASSERT_EQ(received.back().text, ":v");
+    const auto sent = LogLines(log, "tcp >");
+    const auto first = std::find_if(sent.begin(), sent.end(), [](const LogLine& l) { return l.text.startsWith(":V"); });
+    ASSERT_NE(first, sent.end());
+    const std::vector<LogLine> chunks(first, sent.end());
+    ASSERT_EQ(chunks.size(), size_t((kVersion.size() + 2) / 3));
+    for (size_t i = 0; i < chunks.size(); ++i) EXPECT_GE(chunks[i].ms - received.back().ms, qint64(20 * i)) << i;
 }
 
 TEST_F(FaultsTest, LateTailLandsInTheNextExchange)
@@ -119,8 +167,8 @@ TEST_F(FaultsTest, UnfinishedNowRestLaterOrNever)
     EXPECT_EQ(wire_->ReadUntil(ReplyComplete), Lines("S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFC|1 OK"));
     wire_->Write(":rru 3\r\n");
     EXPECT_EQ(wire_->ReadUntil([](const QByteArray& t) { return !t.isEmpty(); }), "~");
-    EXPECT_EQ(wire_->ReadFor(300), "") << "the rest never comes";
-    EXPECT_EQ(wire_->Exchange(":rru 3"), Lines("ru 3 0 0 5 2 |OK")) << "the resend is answered";
+    // The resend's reply is all that comes next: the rest of the first never came before it.
+    EXPECT_EQ(wire_->Exchange(":rru 3"), Lines("ru 3 0 0 5 2 |OK")) << "the resend is answered, and the rest never comes";
 }
 
 TEST_F(FaultsTest, ChatterThenReply)
@@ -143,7 +191,7 @@ TEST_F(FaultsTest, AHeldReplyAndThoseBehindItWaitForTheRelease)
     // The command took effect and the next one is read, but no reply overtakes the held one.
     wire_->Write(":A71\r\n");
     wire_->Write(":G\r\n");
-    EXPECT_EQ(wire_->ReadFor(100), "");
+    ASSERT_TRUE(LogShows(sim_, "tcp < :G"));
     const QString log = sim_.LogText();
     const QString since = log.mid(log.indexOf("tcp < :v"));
     EXPECT_TRUE(since.contains("tcp < :G")) << log.toStdString();
@@ -173,9 +221,9 @@ TEST_F(FaultsTest, DropHangsUpThePty)
     ASSERT_TRUE(serial.Open());
     Fault({{"kind", "drop"}, {"prefix", ":v"}, {"count", 1}});
     serial.Write(":v\r\n");
-    EXPECT_EQ(serial.ReadFor(300), "");
+    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is hung up";
     QString second;
-    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) wire_->ReadFor(20);
+    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) QThread::msleep(20);
     EXPECT_NE(second, first);
     PtyWire again(second);
     ASSERT_TRUE(again.Open());
@@ -189,8 +237,11 @@ TEST_F(FaultsTest, NoLoginPrompt)
 {
     Fault({{"kind", "no_login_prompt"}, {"count", 1}});
     TcpWire quiet(sim_.Port());
-    EXPECT_EQ(quiet.ReadFor(200), "");
+    ASSERT_TRUE(LogShows(sim_, "tcp (no login prompt)"));
+    // The next connection replaces it: everything the first ever got is read until it is closed.
     TcpWire next(sim_.Port());
+    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+    EXPECT_FALSE(quiet.Open());
     EXPECT_TRUE(next.Login("kpx"));
 }
 
@@ -216,6 +267,18 @@ TEST_F(FaultsTest, ClearedFaultsAndFaultsFromTheStateFile)
     EXPECT_EQ(w.Exchange(":rmu 1"), Lines(":mu 1 65 4 5A 3 0 1 0 0 |OK"));
 }
 
+// How many characters an escaped log text stands for ("\\r", "\\x1b" and "\\\\" are one each).
+qint64 CharactersOf(const QString& escaped)
+{
+    static const QRegularExpression escape(QStringLiteral("\\\\x[0-9a-f]{2}|\\\\."));
+    QString plain = escaped;
+    plain.replace(escape, QStringLiteral("."));
+    return plain.size();
+}
+
+// The pace is read from the simulator's own log, in characters against its own clock: what it
+// writes never runs ahead of 960 characters a second, and it acts on a line no sooner than the line
+// has come down at that rate.
 TEST(DevSimPace, NineHundredSixtyCharactersASecond)
 {
     DevSim sim(RichState(), {"--pace"});
@@ -223,12 +286,18 @@ TEST(DevSimPace, NineHundredSixtyCharactersASecond)
     PtyWire w(sim.PtyPath());
     QByteArray commands;
     for (int i = 0; i < 6; ++i) commands += ":RM 0\r\n";
-    QElapsedTimer t;
-    t.start();
     w.Write(commands);
     const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; }, 5000);
     EXPECT_EQ(all.count("1 OK\r\n"), 6);
-    EXPECT_GE(t.elapsed(), all.size() * 1000 / 960 - 20) << all.size() << " characters";
+    const auto sent = LogLines(sim.LogText(), "pty >");
+    ASSERT_FALSE(sent.empty());
+    qint64 total = 0;
+    for (const LogLine& l : sent) {
+        total += CharactersOf(l.text);
+        // A reply starts with one character at once; each millisecond's flooring may give one more.
+        EXPECT_LE(total, (l.ms - sent.front().ms) * 960 / 1000 + 2 * 6) << "at " << l.ms << " ms";
+    }
+    EXPECT_EQ(total, all.size());
 }
 
 TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
@@ -236,23 +305,61 @@ TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
     DevSim sim(RichState(), {"--pace"});
     ASSERT_TRUE(sim.Started());
     PtyWire w(sim.PtyPath());
-    // Six lines of 66 characters written at once: the device acts on each only when its CR has come
-    // down the line, so the last reply cannot start before all 396 characters (412 ms) are in. The
-    // replies alone (about 330 characters) would take less.
+    // Six lines of 66 characters written at once: the device acts on the k-th only when its CR (the
+    // line's last character but its LF) has come down the line, 66 k - 1 characters (about 68.75 k
+    // ms) after they came. The replies alone (about 330 characters) would take less.
     const QByteArray line = ":RM" + QByteArray(60, ' ') + "0\r\n";
     ASSERT_EQ(line.size(), 66);
-    QElapsedTimer t;
-    t.start();
     w.Write(line.repeated(6));
     const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; }, 5000);
     ASSERT_EQ(all.count("1 OK\r\n"), 6);
     EXPECT_LT(all.size(), 6 * 66);
-    EXPECT_GE(t.elapsed(), 6 * 66 * 1000 / 960);
+    QString log = sim.LogText();
+    const auto arrived = LogLines(log, "pty (in");
+    const auto taken = LogLines(log, "pty <");
+    ASSERT_FALSE(arrived.empty());
+    ASSERT_EQ(taken.size(), 6u);
+    for (int k = 1; k <= 6; ++k) EXPECT_GE(taken[size_t(k - 1)].ms - arrived.front().ms, (k * 66 - 1) * 1000 / 960) << k;
 
-    // One exchange after the other: each line comes down the line in full before its reply goes up.
-    t.restart();
+    // One exchange after the other: each line comes down in full before the device acts on it, and
+    // its reply goes up at the line's pace after that.
+    const qsizetype before = log.size();
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(w.Exchange(line.chopped(2)).endsWith("1 OK\r\n"));
-    EXPECT_GE(t.elapsed(), 4 * (66 + all.size() / 6 - 2) * 1000 / 960);
+    log = sim.LogText().mid(before);
+    qint64 runStart = -1, actedAt = -1;
+    qint64 replied = 0;
+    int exchanges = 0;
+    static const QRegularExpression entry(QStringLiteral("^(\\d+) pty (\\S+) ?(.*)$"));
+    qint64 lastWrite = -1;
+    auto endExchange = [&] {
+        if (actedAt < 0) return;
+        EXPECT_GE(lastWrite - actedAt, (replied - 1) * 1000 / 960) << "a reply of " << replied << " characters";
+        ++exchanges;
+    };
+    for (const QString& l : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto m = entry.match(l);
+        if (!m.hasMatch()) continue;
+        const qint64 ms = m.captured(1).toLongLong();
+        const QString kind = m.captured(2);
+        if (kind == QLatin1String("(in")) {
+            if (runStart < 0) {
+                endExchange();
+                runStart = ms;
+                actedAt = -1;
+                replied = 0;
+            }
+        } else if (kind == QLatin1String("<")) {
+            ASSERT_GE(runStart, 0);
+            EXPECT_GE(ms - runStart, 65 * 1000 / 960);  // the CR is the 65th character
+            actedAt = ms;
+            runStart = -1;
+        } else if (kind == QLatin1String(">")) {
+            replied += CharactersOf(m.captured(3));
+            lastWrite = ms;
+        }
+    }
+    endExchange();
+    EXPECT_EQ(exchanges, 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/DevSim.h"
 
 #include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -59,9 +60,12 @@ TEST(DevSimClock, RunsOverMidnightAndTheYear)
                                                               {"time", "23:59:59"}, {"weekday", 6}}}}));
     ASSERT_TRUE(sim.Started());
     PtyWire w(sim.PtyPath());
-    EXPECT_EQ(w.Exchange(":RT"), Lines(":rt 23 59 12 31 99 6 |OK"));
-    QThread::msleep(1100);
-    EXPECT_EQ(w.Exchange(":RT"), Lines(":rt 0 0 1 1 00 7 |OK"));
+    const QByteArray lastMinute = Lines(":rt 23 59 12 31 99 6 |OK");
+    EXPECT_EQ(w.Exchange(":RT"), lastMinute);
+    // Read until the clock has moved on (it runs on its own): the next reading is the new year's.
+    QByteArray next = lastMinute;
+    for (QDeadlineTimer deadline(10000); next == lastMinute && !deadline.hasExpired(); QThread::msleep(20)) next = w.Exchange(":RT");
+    EXPECT_EQ(next, Lines(":rt 0 0 1 1 00 7 |OK"));
     // The saved clock keeps running from where it is.
     const QJsonObject clock = sim.SavedState()["device"].toObject()["clock"].toObject();
     EXPECT_TRUE(clock["set"].toBool());

@@ -56,8 +56,8 @@ TEST(DevSimLogin, NewConnectionReplacesTheOld)
 void CheckFraming(Wire& w)
 {
     EXPECT_EQ(w.Exchange(":x\bv"), Lines(":V|:v 4 2 10 |OK"));
+    // Empty lines get no reply: the next line's reply is all that comes.
     w.Write("\r\n\r\r\n");
-    EXPECT_EQ(w.ReadFor(200), "") << "empty lines get no reply";
     w.Write("\n:G\n\r");
     EXPECT_EQ(w.ReadUntil(ReplyComplete), Lines(":ss 0M55MMMM |OK"));
     for (char c : QByteArray(":rmu 1\r")) {

@@ -14,15 +14,6 @@ bool ReplyComplete(const QByteArray& text)
     return text.endsWith("OK\r\n");
 }
 
-QByteArray Wire::ReadFor(int ms)
-{
-    QByteArray out;
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        if (!ReadSome(&out, int(qMax<qint64>(1, deadline.remainingTime())))) break;
-    return out;
-}
-
 QByteArray Wire::ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs)
 {
     QByteArray out;

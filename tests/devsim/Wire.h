@@ -1,9 +1,10 @@
 // Test-side ends of the simulator's two transports: a telnet socket and the pty, read with a
-// deadline, so tests see exactly the bytes the device sends.
+// deadline, so tests see exactly the bytes the device sends. That nothing came is shown by what
+// comes next (replies keep the order of their commands) or by the line closing, never by a quiet
+// window.
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 #include <QTcpSocket>
 #include <functional>
@@ -13,8 +14,6 @@ class Wire {
 public:
     virtual ~Wire() = default;
     virtual bool Write(const QByteArray& bytes) = 0;
-    // Reads what arrives within ms (no earlier end).
-    QByteArray ReadFor(int ms);
     // Reads until done(text so far) or the time-out; the text read.
     QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 3000);
     // Sends cmd + CR LF and reads the reply up to its final "OK" line.

@@ -8,6 +8,7 @@
 // the project file, and so do the edit and save after that (a transaction left open would swallow
 // them), with gSaved telling the truth at every step. The paths are driven below their editors; the
 // editors themselves, through their windows, are held by EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt.
+#include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "platform/forms.h"
@@ -51,25 +52,6 @@
 #include <memory>
 
 namespace {
-
-// The first column of the first row of a query on a file, read as another program would (only
-// what was committed to it).
-QVariant FileValue(const QString& path, const QString& sql) {
-    QVariant out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            if (sqlite3_column_type(st, 0) == SQLITE_TEXT)
-                out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            else if (sqlite3_column_type(st, 0) != SQLITE_NULL)
-                out = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 // One path that writes. `edit(v)` makes the user's edit number v through the code the editor runs
 // (and throws, or reports through a message, when the write fails); `landed(file, v)` tells whether
@@ -389,7 +371,7 @@ TEST_F(SavePathFaults, EachEditorMarksItsFailedWriteAndTheNextSaveLandsIt) {
              f->tdbgridMains->selectionModel()->setCurrentIndex(f->Model()->index(0, ucTalks1 + 1),
                                                                  QItemSelectionModel::ClearAndSelect);
          },
-         "3035- ",
+         "The talks-to setting could not be saved",
          [](forms::Form* form) {
              // Nothing of the failed toggle was kept: the user toggles again, with Space.
              auto* f = static_cast<frmMains*>(form);

@@ -32,6 +32,9 @@ LibraryError ErrorOf(Call call)
 TEST(HorariumBinding, ProgramBindingUsesTheProgramFolder)
 {
     HorariumLibrary& program = HorariumLibrary::Program();
+    // The binding as the program starts with it (no folder set), whatever a test before this one
+    // pointed it at.
+    program.SetFolder(QString());
     EXPECT_EQ(program.Path(), QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("libhorarium.so"));
     // The test programs live outside the program folder, so the default binding finds nothing here
     // and says so instead of crashing.

@@ -51,6 +51,23 @@ TEST(JetOpen, LockFileLivesWhileTheLastHandleIsOpen) {
     EXPECT_JET_ERROR(jet::errObjectInvalid, b.Execute("DELETE * FROM T"));
 }
 
+// A read-only open writes nothing beside the file: the program's catalogs lie in its install
+// folder, which a user's own install (~/.local) leaves writable and which the program never writes.
+TEST(JetOpen, ReadOnlyOpenWritesNoLockFileAWritableOneDoes) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("catalog.mdb"), {"CREATE TABLE T (X LONG)"});
+    jet::Database reader = Ws().OpenDatabase(p, false, true);
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"catalog.mdb"});
+    // A writer beside the reader marks the file while it is open, whichever came first.
+    jet::Database writer = Ws().OpenDatabase(p);
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p)));
+    writer.Close();
+    EXPECT_TRUE(QFileInfo::exists(jet::LockFilePath(p))) << "the lock goes with the last handle";
+    reader.Close();
+    EXPECT_FALSE(QFileInfo::exists(jet::LockFilePath(p)));
+}
+
 TEST(JetOpen, ExclusiveOpenKeepsOthersOut) {
     QTemporaryDir dir;
     const QString p = MakeDatabase(dir.filePath("a.tav"), {"CREATE TABLE T (X LONG)"});
@@ -227,6 +244,54 @@ TEST_F(JetProjectTest, FieldRulesGiveJetErrors) {
     acc.SetValue("Name", "");
     EXPECT_JET_ERROR(jet::errZeroLength, acc.Update());
     EXPECT_EQ(0, db_.Lookup("SELECT Count(*) FROM Accessories WHERE Name = ''").toInt());
+}
+
+// The clean-up after an Update the engine refused: the edit or the new row is dropped, nothing of it
+// reaches the table, and the next Edit starts afresh (no "already editing", no values of the refused
+// one). Without an edit in progress, on Nothing and on a closed recordset it does nothing and never fails.
+TEST_F(JetProjectTest, CancelPendingEditDropsARefusedEditAndNeverFails) {
+    jet::Recordset rs = db_.OpenRecordset("Accessories");
+    const QString before = rs.Value("Name").toString();
+    rs.Edit();
+    rs.SetValue("Name", "");
+    EXPECT_JET_ERROR(jet::errZeroLength, rs.Update());
+    EXPECT_EQ(1, rs.EditMode());  // the refused edit is still open
+    rs.CancelPendingEdit();
+    EXPECT_EQ(0, rs.EditMode());
+    EXPECT_EQ(before, rs.Value("Name").toString());
+    rs.Edit();  // afresh
+    rs.SetValue("Name", "Door");
+    rs.Update();
+    EXPECT_EQ(1, db_.Lookup("SELECT Count(*) FROM Accessories WHERE Name = 'Door'").toInt());
+
+    const int rows = db_.Lookup("SELECT Count(*) FROM Panels").toInt();
+    jet::Recordset panels = db_.OpenRecordset("Panels");
+    panels.AddNew();
+    panels.SetValue("ID", 9);
+    panels.SetValue("Address", 9);
+    panels.CancelPendingEdit();
+    EXPECT_EQ(0, panels.EditMode());
+    EXPECT_EQ(rows, db_.Lookup("SELECT Count(*) FROM Panels").toInt());
+
+    rs.CancelPendingEdit();  // nothing in progress
+    EXPECT_EQ(0, rs.EditMode());
+    jet::Recordset().CancelPendingEdit();
+    rs.Close();
+    rs.CancelPendingEdit();
+}
+
+// A recordset is gone once it is Nothing, closed, or its database closed (as a save closes the
+// working copy): the windows that keep one open it again then.
+TEST_F(JetProjectTest, ARecordsetIsGoneWhenItOrItsDatabaseIsClosed) {
+    EXPECT_TRUE(jet::Recordset().IsGone());
+    jet::Recordset rs = db_.OpenRecordset("Panels");
+    EXPECT_FALSE(rs.IsGone());
+    rs.Close();
+    EXPECT_TRUE(rs.IsGone());
+    jet::Database other = jet::Workspace::Default().OpenDatabase(projectPath_);
+    jet::Recordset held = other.OpenRecordset("Panels");
+    other.Close();
+    EXPECT_TRUE(held.IsGone());
 }
 
 TEST_F(JetProjectTest, BooleansAreStoredMinusOneAndZero) {
@@ -467,8 +532,13 @@ jet::Database gKeptOpen;
 }  // namespace
 
 TEST(JetOpen, AHandleInAGlobalClosesSafelyAtExit) {
+    // The folder outlives the test: the handle is still open on its file when the program ends.
     static QTemporaryDir dir;
-    const QString p = MakeDatabase(dir.filePath("kept.tav"), {"CREATE TABLE T (X LONG)"});
+    static int run = 0;
+    // Run again in the same process, each run holds a file of its own; the handle of the run before
+    // is closed first, as the program closes one project before it opens the next.
+    if (gKeptOpen.IsOpen()) gKeptOpen.Close();
+    const QString p = MakeDatabase(dir.filePath(QStringLiteral("kept%1.tav").arg(++run)), {"CREATE TABLE T (X LONG)"});
     gKeptOpen = Ws().OpenDatabase(p);
     EXPECT_TRUE(gKeptOpen.IsOpen());
 }

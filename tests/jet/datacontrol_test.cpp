@@ -58,11 +58,16 @@ TEST_F(JetProjectTest, DataControlsShareOneOpenDatabase) {
     EXPECT_JET_ERROR(jet::errFileNotFound, missing.Refresh());
 }
 
-TEST_F(JetProjectTest, RecordsetModelShowsAndEditsRows) {
-    jet::DataControl units("AllUnits");
-    units.SetDatabaseName(projectPath_);
+// The units of the project, as the unit list's Data control reads them.
+static void ReadUnits(jet::DataControl& units, const QString& projectPath) {
+    units.SetDatabaseName(projectPath);
     units.SetRecordSource("UnitsInSystem");
     units.Refresh();
+}
+
+TEST_F(JetProjectTest, RecordsetModelShowsAndEditsRows) {
+    jet::DataControl units("AllUnits");
+    ReadUnits(units, projectPath_);
     jet::RecordsetModel model(&units);
     EXPECT_EQ(8, model.rowCount());
     model.SetColumns({{"Type", "Model", false}, {"Address", "Address", false}, {"Name", "Name", false},
@@ -95,4 +100,19 @@ TEST_F(JetProjectTest, RecordsetModelShowsAndEditsRows) {
     units.SetRecordSource("SELECT * FROM Units WHERE ID > 6");
     units.Refresh();  // the model follows the control
     EXPECT_EQ(2, model.rowCount());
+}
+
+// A refresh that fails (a query no longer in the file, say) leaves the views bound to the control
+// with no rows, not the rows of the recordset it closed; the failure goes to the caller.
+TEST_F(JetProjectTest, AFailedRefreshLeavesTheBoundViewsEmpty) {
+    jet::DataControl units("AllUnits");
+    ReadUnits(units, projectPath_);
+    jet::RecordsetModel model(&units);
+    ASSERT_EQ(8, model.rowCount());
+    units.SetRecordSource("SELECT * FROM NoSuchTable");
+    EXPECT_JET_ERROR(3078, units.Refresh());
+    EXPECT_TRUE(units.Recordset().IsNothing());
+    EXPECT_EQ(0, model.rowCount());
+    ReadUnits(units, projectPath_);
+    EXPECT_EQ(8, model.rowCount());
 }

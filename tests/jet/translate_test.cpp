@@ -1,7 +1,38 @@
-// The Jet SQL translator: each rewrite, and the texts it refuses.
+// The Jet SQL translator: each rewrite, and the texts it refuses. Every text it writes is checked
+// with SQLite's own tokenizer: whole, and without a comment (which would swallow what follows it).
 #include "fixture.h"
 
+#include <sqlite3.h>
+
+#include <functional>
+
 namespace {
+
+// Whether SQLite reads the text as whole statements: a comment that swallowed the rest would leave
+// the closing semicolon inside it.
+bool Complete(const QString& sql) { return sqlite3_complete((sql + QStringLiteral(";")).toUtf8().constData()) != 0; }
+
+// Whether the text holds "--" or "/*" outside its quoted texts and names.
+bool HoldsComment(const QString& sql) {
+    QChar quote;
+    for (int k = 0; k < sql.size(); ++k) {
+        const QChar c = sql[k];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();  // a doubled quote closes and opens again: the same
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') quote = c;
+        else if (c == '[') quote = ']';
+        else if (k + 1 < sql.size() && ((c == '-' && sql[k + 1] == '-') || (c == '/' && sql[k + 1] == '*'))) return true;
+    }
+    return false;
+}
+
+::testing::AssertionResult WellFormed(const QString& sql) {
+    if (HoldsComment(sql)) return ::testing::AssertionFailure() << "holds a comment: " << sql.toStdString();
+    if (!Complete(sql)) return ::testing::AssertionFailure() << "not whole to SQLite: " << sql.toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 struct Case {
     const char* jet;
@@ -66,7 +97,89 @@ const char* kRefused[] = {
 }  // namespace
 
 TEST(JetTranslate, RewritesJetSqlForSqlite) {
-    for (const Case& c : kCases) EXPECT_EQ(QString(c.sqlite), jet::TranslateSql(c.jet)) << c.jet;
+    for (const Case& c : kCases) {
+        const QString out = jet::TranslateSql(c.jet);
+        EXPECT_EQ(QString(c.sqlite), out) << c.jet;
+        EXPECT_TRUE(WellFormed(out)) << c.jet;
+    }
+}
+
+TEST(JetTranslate, AMinusBeforeAMinusNeverMakesAComment) {
+    // True is -1: a minus written straight before it, or before another minus, would start an SQL
+    // comment that swallows the rest of the statement (here the WHERE, so every row would change).
+    const Case cases[] = {
+        {"SELECT -True", "SELECT (- -1)"},
+        {"SELECT --True", "SELECT (- (- -1))"},
+        {"SELECT 1--True", "SELECT (1 - (- -1))"},
+        {"SELECT - -1 FROM T", R"(SELECT (- (- 1)) FROM "T")"},
+        {"UPDATE T SET F = -True WHERE ID = 5", R"(UPDATE "T" SET "F" = (- -1) WHERE ("ID" = 5))"},
+        {"SELECT * FROM T WHERE a = -True AND b = 2", R"(SELECT * FROM "T" WHERE (("a" = (- -1)) AND ("b" = 2)))"},
+    };
+    for (const Case& c : cases) {
+        const QString out = jet::TranslateSql(c.jet);
+        EXPECT_EQ(QString(c.sqlite), out) << c.jet;
+        EXPECT_TRUE(WellFormed(out)) << c.jet;
+    }
+    // And SQLite runs them as written: the WHERE holds.
+    QTemporaryDir dir;
+    jet::Database db = jet::Workspace::Default().CreateDatabase(dir.filePath("t.mdb"));
+    auto lookup = [&db](const char* sql) {
+        try {
+            return db.Lookup(sql);
+        } catch (const jet::Error& e) {
+            ADD_FAILURE() << sql << ": " << e.Description().toStdString();
+            return QVariant();
+        }
+    };
+    db.Execute("CREATE TABLE T (ID LONG, F LONG)");
+    for (int id : {4, 5, 6}) db.Execute("INSERT INTO T (ID, F) VALUES (?, 0)", jet::Params{id});
+    db.Execute("UPDATE T SET F = -True WHERE ID = 5");
+    EXPECT_EQ(1, lookup("SELECT Count(*) FROM T WHERE F <> 0").toInt());
+    EXPECT_EQ(1, lookup("SELECT F FROM T WHERE ID = 5").toInt());
+    EXPECT_EQ(0, lookup("SELECT 1--True FROM T WHERE ID = 5").toInt());  // 1 - (-True)
+    EXPECT_DOUBLE_EQ(0.25, lookup("SELECT 2 ^ -2 FROM T WHERE ID = 5").toDouble());
+    db.Close();
+}
+
+// Expressions built from every operand and operator the translator takes, two levels deep, in the
+// places statements hold them: each is taken, and what it writes is whole and holds no comment.
+TEST(JetTranslate, GeneratedExpressionsTranslateIntoWholeStatementsWithoutComments) {
+    const QStringList atoms = {"True", "False", "1", "0.5", "x", "'a-b'", "\"--\"", "Null", "#1/2/2024#", "[y z]", "?"};
+    const QStringList prefixes = {"-", "+", "NOT ", "- -", "-+", "NOT -"};
+    const QStringList infixes = {"+", "-", "*", "/", "\\", " Mod ", "&", "^", " AND ", " OR ", "=", "<>", "<", ">=", "--", "- -", "+-", "*-", "/-"};
+    QStringList level1 = atoms;
+    for (const QString& p : prefixes)
+        for (const QString& a : atoms) level1 << p + a;
+    QStringList level2;
+    for (const QString& l : level1)
+        for (const QString& op : infixes)
+            for (const QString& r : {QStringLiteral("True"), QStringLiteral("-True"), QStringLiteral("(x - -1)"), QStringLiteral("-x")})
+                level2 << l + op + r;
+    for (const QString& l : level1) level2 << "-(" + l + ")" << "Abs(" + l + ")" << "IIf(" + l + ", -True, -1)";
+    const std::vector<std::function<QString(const QString&)>> statements = {
+        [](const QString& e) { return "SELECT " + e + " FROM T"; },
+        [](const QString& e) { return "SELECT " + e + ", ID FROM T WHERE ID = 5 ORDER BY ID"; },
+        [](const QString& e) { return "UPDATE T SET F = " + e + " WHERE ID = 5"; },
+        [](const QString& e) { return "SELECT * FROM T WHERE (" + e + ") <> 0 AND ID = 5"; },
+        [](const QString& e) { return "INSERT INTO T (F, ID) VALUES (" + e + ", 5)"; },
+        [](const QString& e) { return "DELETE * FROM T WHERE ID = (" + e + ") AND ID = 5"; },
+    };
+    int translated = 0;
+    for (const QString& e : level2) {
+        for (const auto& statement : statements) {
+            const QString jetSql = statement(e);
+            QString out;
+            try {
+                out = jet::TranslateSql(jetSql);
+            } catch (const jet::Error& err) {
+                ADD_FAILURE() << "refused " << jetSql.toStdString() << ": " << err.Description().toStdString();
+                continue;
+            }
+            ++translated;
+            EXPECT_TRUE(WellFormed(out)) << jetSql.toStdString();
+        }
+    }
+    EXPECT_GT(translated, 10000);
 }
 
 TEST(JetTranslate, RefusesWhatItCannotRead) {

@@ -233,17 +233,12 @@ TEST_P(LinkExchange, AnUnfinishedReplyIsReadOnUntilThreeSeconds) {
 
 TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
     if (!Telnet()) GTEST_SKIP() << "the same wait on both transports; one bound test is enough";
-    std::vector<FakeDevice::Chunk> chatter;
-    // A "~" every 100 ms for ten seconds, then the reply. Read on past the time-out (0.7 s, eight
-    // of them) up to 3 s after the send (thirty), not to the end: told by what was received, which
-    // the timers' order fixes however slow the machine.
-    for (int ms = 0; ms <= 10000; ms += 100) chatter.push_back({"~", ms});
-    chatter.push_back({"\r\n:s? 1 \r\nOK\r\n", 10000});
-    fake_.Answer(chatter);
-    const QString reply = SendCommand(":Q?", 0, "~:s?", 0.7f);
-    EXPECT_EQ(reply.count('~'), reply.size()) << reply.toStdString();
-    EXPECT_GT(reply.size(), 15);
-    EXPECT_LT(reply.size(), 50);
+    // A "~" at once, one after the time-out (0.2 s), one well before the bound (3 s after the send),
+    // then nothing until long after it, when the reply would come: read on past the time-out, cut
+    // off at the bound. Told by the characters received, each far from the edges it lies between.
+    fake_.Answer({{"~", 0}, {"~", 700}, {"~", 1200}, {"~", 9000}, {"\r\n:s? 1 \r\nOK\r\n", 9500}});
+    const QString reply = SendCommand(":Q?", 0, "~:s?", 0.2f);
+    EXPECT_EQ(reply.toStdString(), "~~~");
     EXPECT_EQ(fake_.lines, QStringList{":Q?"}) << "a chattering device is no silent one: no second attempt";
 }
 
@@ -279,16 +274,16 @@ TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
     // Each action the user starts is told, though the polls told the same port before; an action
     // tells once however many commands it sends, and one started inside it is part of it.
     {
-        LinkAction sync;
+        LinkAction sync(UserAction::SetClockSynchronize);
         EXPECT_EQ(SendCommand(":ST 14 30 3 1 24 6"), "");
         EXPECT_TRUE(sync.FailureTold());
     }
     {
-        LinkAction transfer;
+        LinkAction transfer(UserAction::TransferData);
         EXPECT_FALSE(transfer.FailureTold());
         EXPECT_EQ(SendCommand(":spm"), "");
         {
-            LinkAction inner;
+            LinkAction inner(UserAction::EstablishCommunications);
             EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu"), "");
         }
         EXPECT_EQ(SendCommand(":epm"), "");
@@ -296,7 +291,7 @@ TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
     // A transfer's or a read-back's run is one action.
     {
         QWidget window;
-        LinkRun run(&window, [] { return false; });
+        LinkRun run(UserAction::TransferData, &window, [] { return false; });
         EXPECT_EQ(SendCommand(":RM B670"), "");
         EXPECT_EQ(SendCommand(":RM B680"), "");
     }
@@ -310,7 +305,7 @@ TEST_P(LinkExchange, APortFailureIsToldOnceForThePollsAndOnceForEachAction) {
 TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     QWidget window;
     bool cancelled = false;
-    LinkRun run(&window, [&] { return cancelled; });
+    LinkRun run(UserAction::TransferData, &window, [&] { return cancelled; });
     // Pending events run before each exchange; a timer's exchange among them gets nothing.
     QString nested = QStringLiteral("unset");
     QTimer::singleShot(0, [&] { nested = SendCommand(":G"); });
@@ -387,7 +382,7 @@ TEST(LinkRunInput, OnlyTheRunsWindowItsPromptsAndTheirPopupsTakeInput) {
     choice->addItems({"1", "2", "3"});
     window.show();
     other.show();
-    LinkRun run(&window, [] { return false; });
+    LinkRun run(UserAction::TransferData, &window, [] { return false; });
     int taken = 0;
     struct Counter : QObject {
         int* n;

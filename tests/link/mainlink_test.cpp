@@ -6,9 +6,11 @@
 #include "link/MainLink.h"
 #include "link/frmTerm.h"
 #include "link/SerialComm.h"
+#include "online/frmOLPresets.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "platform/forms.h"
+#include "platform/profile.h"
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
@@ -282,6 +284,14 @@ public:
 };
 
 TEST_F(MainLink, TheTerminalPausesTheActiveOnlineView) {
+    // The stand-in takes the window's name for this test only: later tests of the program get the
+    // real window again.
+    struct RealWindowAfter {
+        ~RealWindowAfter() {
+            forms::Forms::DestroyAll();
+            forms::Forms::Register("frmOLPresets", [] { return new frmOLPresets(); });
+        }
+    } realWindowAfter;
     forms::Forms::Register("frmOLPresets", [] { return new PresetsStandIn(); });
     auto* view = dynamic_cast<PresetsStandIn*>(forms::Forms::Get("frmOLPresets"));
     ASSERT_NE(view, nullptr);
@@ -304,22 +314,34 @@ TEST_F(MainLink, TheTerminalPausesTheActiveOnlineView) {
     EXPECT_FALSE(view->T("timerZoneInfo")->isActive());
 }
 
-TEST_F(MainLink, ALineTheTerminalCannotSendIsToldEachTime) {
-    CommunicationType = 2;
-    IPAddress = "127.0.0.1";
-    TelnetPort = 1;  // nothing answers: the terminal opens on a closed socket
-    auto* term = dynamic_cast<frmTerm*>(forms::Forms::Get("frmTerm"));
-    ASSERT_NE(term, nullptr);
-    term->Show(forms::vbModeless);
-    {
-        // Each line typed is the user's command: each is told, once.
-        PromptScript script;
-        script.MsgBox("The command \":v\" could not be sent to the device: the connection", ui::vbOK)
-            .MsgBox("The command \":G\" could not be sent to the device", ui::vbOK);
-        for (const char* key : {":", "v", "\r", ":", "G", "\r"}) term->TypeKey(QString::fromLatin1(key));
+TEST_F(MainLink, ALineTheTerminalCannotSendIsToldEachTimeAndWhole) {
+    // Serial keys go out one by one and telnet lines at their end: either way the message names the
+    // whole line as the device would have read it (a backspace rubs out), once per line.
+    struct Case {
+        const char* transport;
+        int communicationType;
+        const char* why;
+    } cases[] = {{"telnet", 2, "the connection"}, {"serial", 1, "the port is not open"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transport);
+        CommunicationType = c.communicationType;
+        COMPort = 1;
+        profile::WritePrivateProfileString("Ports", "COM1", app_.File("no-such-port"), gIniPath);
+        IPAddress = "127.0.0.1";
+        TelnetPort = 1;  // nothing answers: the terminal opens on a closed socket or port
+        auto* term = dynamic_cast<frmTerm*>(forms::Forms::Get("frmTerm"));
+        ASSERT_NE(term, nullptr);
+        term->Show(forms::vbModeless);
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("The command \":v\" could not be sent to the device: ") + c.why, ui::vbOK)
+                .MsgBox("The command \":G 1\" could not be sent to the device", ui::vbOK);
+            for (const char* key : {":", "x", "\b", "v", "\r", ":", "G", " ", "1", "\r"}) term->TypeKey(QString::fromLatin1(key));
+        }
+        EXPECT_TRUE(term->Text().endsWith(":G 1\r\n"));
+        forms::Forms::Unload(term);
+        FlushDeletes();
     }
-    EXPECT_TRUE(term->Text().endsWith(":G\r\n"));
-    forms::Forms::Unload(term);
 }
 
 }  // namespace

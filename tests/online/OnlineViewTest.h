@@ -16,15 +16,21 @@
 // - CopyOnlineDB(template) / OpenOnlineDB(template): a fresh, writable copy of the template as
 //   gOnlineDBPath in the working folder (the online-view commands' own file), the second opened as
 //   gOnlineDB; CloseOnlineDB() closes gOnlineDB whoever opened it.
+// - StartScenesProgram(app): the program's folder, paths, string table, level and glyph tables as
+//   the online scene editor needs them, and the online database opened from app's template.
 #pragma once
 
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
+#include "platform/resources.h"
 #include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +91,15 @@ protected:
         if (!CopyOnlineDB(templateFile)) return false;
         gOnlineDB = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
         return true;
+    }
+
+    [[nodiscard]] static bool StartScenesProgram(const TempProgramFolder& app) {
+        qputenv("TAVINOR_APPDIR", QFile::encodeName(app.Path()));
+        InitAppPaths();
+        InitLevelTable();
+        InitSegment7();
+        resources::LoadStringTable(app.File(QStringLiteral("strings.txt")));
+        return OpenOnlineDB(app.File(QStringLiteral("mt_kpx.mdb")));
     }
 
     static void CloseOnlineDB() {

@@ -44,12 +44,7 @@ QJsonObject SimState() {
 class OLPresetsForm : public OnlineViewTest {
 protected:
     void SetUp() override {
-        qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
-        InitAppPaths();
-        InitLevelTable();
-        InitSegment7();
-        resources::LoadStringTable(app_.File("strings.txt"));
-        ASSERT_TRUE(OpenOnlineDB(app_.File("mt_kpx.mdb")));
+        ASSERT_TRUE(StartScenesProgram(app_));
         ResetLink(0.3f);
         gCommLogEnabled = 0;
         gDebugMode = 0;
@@ -223,7 +218,7 @@ TEST_F(OLPresetsForm, HoldingARibbonRampsTheUnitAndTheReleaseStoresTheValue) {
     EXPECT_EQ(live[2].toString(), LevelCodeText(5, 1).trimmed());
     EXPECT_EQ(live[0].toString(), "7F");  // other zones untouched
     EXPECT_TRUE(f->Session().zoneChanged[2]);
-    EXPECT_FALSE(f->Panel_Unit->isEnabled());  // held back for a second
+    EXPECT_TRUE(f->Held());  // held back for a second
     OLPresetStore& store = f->Session().Store();
     EXPECT_EQ(store.Presets(1, 2, 3, 1).value(3), 5);
     // The unit now plays the live levels as its temporary scene; the poll follows and the edit
@@ -250,6 +245,7 @@ TEST_F(OLPresetsForm, TypedValuesGoLiveAndSaveProgramsTheScene) {
     EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[4].toString(), LevelCodeText(5, 1).trimmed());
 
     // A typed 150 goes out as 99.
+    f->EndHold();  // the second after the sent value
     f->ZoneInfo[5]->setText("150");
     QApplication::sendEvent(f->ZoneInfo[5], &enter);
     EXPECT_EQ(f->ZoneValue(5), 99);
@@ -370,7 +366,8 @@ TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     Key(sw, Qt::Key_A, "a");
     EXPECT_EQ(sw->text(), "99");  // letters never reach a lighting zone's box
     QLineEdit* shade = f->ZoneInfo[7];
-    shade->setFocus();
+    shade->setFocus();  // leaving the switched zone's box sends it: the panel holds for a second
+    f->EndHold();
     Key(shade, Qt::Key_C, "c");
     EXPECT_EQ(f->ZoneValue(7), 2);
     EXPECT_EQ(shade->text(), "Close");
@@ -409,7 +406,7 @@ TEST_F(OLPresetsForm, ABoxEmptiedWithBackspaceShowsZero) {
     Key(box, Qt::Key_Return, "\r");
     EXPECT_EQ(f->ZoneValue(3), 7);
     // A whole selection rubbed out, and a switched zone's box, show "0" as well.
-    f->Panel_Unit->setEnabled(true);  // the second's hold after a sent value is over
+    f->EndHold();  // the second's hold after a sent value is over
     box->selectAll();
     Key(box, Qt::Key_Backspace, "\b");
     KeyUp(box, Qt::Key_Backspace, "\b");
@@ -422,6 +419,7 @@ TEST_F(OLPresetsForm, ABoxEmptiedWithBackspaceShowsZero) {
     EXPECT_EQ(box->text(), "UA");
     QLineEdit* sw = f->ZoneInfo[5];
     sw->setFocus();
+    f->EndHold();
     sw->setText("99");
     sw->selectAll();
     Key(sw, Qt::Key_Backspace, "\b");
@@ -470,7 +468,7 @@ TEST_F(OLPresetsForm, MasterRaiseMovesDimmedZonesOnlyAndTheWarningShowsOnce) {
     EXPECT_EQ(f->mLiveZone, 1000);
 
     // Zone 2 is unaffected in scene 2 (red): its first release warns once per opening.
-    f->Panel_Unit->setEnabled(true);
+    f->EndHold();
     f->ZoneInfo[1]->setText("UA");
     {
         PromptScript script;

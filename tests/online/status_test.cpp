@@ -525,6 +525,16 @@ TEST_F(OnlineViews, SetClockTakesDatesAndTimesAsPeopleTypeThem) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(f->txtDate, &enter);
     EXPECT_EQ(f->txtDate->text(), QStringLiteral("7 April 2025"));
+    // A typed text that is no time went back to the device's time without a word: it is told.
+    const QString deviceTime = f->txtTime->text();
+    f->txtTime->clear();
+    Type(f->txtTime, QStringLiteral("25:61"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Invalid Time: "));
+        QApplication::sendEvent(f->txtTime, &enter);
+    }
+    EXPECT_EQ(f->txtTime->text(), deviceTime);
 }
 
 TEST_F(OnlineViews, AfterSetTimeTheStatusBarDateKeepsItsWeekday) {

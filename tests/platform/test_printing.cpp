@@ -2,12 +2,12 @@
 #include "platform/events.h"
 #include "platform/printing.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -111,13 +111,19 @@ TEST(Printing, EveryJobGetsAFreshPrinterWithTheChosenSetup) {
 }
 
 TEST(Events, WaitKeepsEventsRunning) {
-    bool fired = false;
-    QTimer::singleShot(10, [&] { fired = true; });
-    QElapsedTimer clock;
-    clock.start();
+    // Timers fire in the order they are due: one due within the wait has fired when it ends (events
+    // ran, and the wait lasted its time), one due after it has not (the wait ended then).
+    bool within = false, after = false;
+    QTimer withinTimer, afterTimer;  // stopped with the test
+    for (auto [timer, ms, flag] : {std::tuple{&withinTimer, 40, &within}, std::tuple{&afterTimer, 5000, &after}}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [flag] { *flag = true; });
+        timer->start(ms);
+    }
     events::Wait(60);
-    EXPECT_TRUE(fired);
-    EXPECT_GE(clock.elapsed(), 55);
+    EXPECT_TRUE(within);
+    EXPECT_FALSE(after);
     EXPECT_GT(events::ScreenWidthTwips(), 0);
     EXPECT_EQ(events::ScreenWidthTwips() % events::TwipsPerPixel, 0);
     EXPECT_EQ(events::PixelsToTwips(100), 1500);

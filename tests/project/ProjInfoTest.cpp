@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "common/Fixtures.h"
+#include "common/Keyboard.h"
 #include "common/TableRows.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -147,12 +149,15 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
     EXPECT_EQ(gSaved, vb::False);
     EXPECT_EQ(info->ProjName->text(), QStringLiteral("Fixture A"));
 
-    // A save during which only this row is refused does not call the project saved.
+    // A save during which only this row is refused does not call the project saved. The save is an
+    // action of the user's: the refusal is told in it, once.
     jet::ClearFault();
     jet::InjectFault({.statement = 1});
     {
-        PromptScript none;
+        Prompts p;
+        p.Msg(QStringLiteral("The project information (Project Name \"Fixture A\", Design By Name \"Ann\") could not be saved"));
         main->RunCommand(QStringLiteral("fSave"));
+        ASSERT_EQ(p.Seen().size(), 1u);
     }
     EXPECT_EQ(jet::InjectedFaultsRaised(), 1);
     EXPECT_EQ(gSaved, vb::False);
@@ -178,3 +183,28 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
 }
 
 }  // namespace
+
+// Tab went Project Name, Description, Last Modified, Location, Design By (the order the boxes were
+// made in), jumping back up the window. It follows the window down as the boxes stand, each frame's
+// boxes together, and Shift+Tab walks the same way back; Tab changes nothing in the project.
+TEST_F(ProjInfoTest, TabGoesDownTheWindowAsTheBoxesStand) {
+    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    const QString shipped = Docs(QStringLiteral("Shipped.tav"));
+    ASSERT_TRUE(QFile::copy(App(QStringLiteral("mt_kpx.mdb")), shipped));
+    frmProjInfo* info = OpenInfo(shipped);
+    ASSERT_NE(info, nullptr);
+    const std::vector<QWidget*> down = {info->ProjName,   info->txtLocation, info->LastMod,    info->Description,
+                                        info->ByName,     info->ByCompany,   info->ByAddress,  info->ForName,
+                                        info->ForCompany, info->ForAddress,  info->CmdLocate,  info->cmdOK};
+    info->ProjName->setFocus();
+    gSaved = vb::True;
+    for (size_t i = 1; i <= down.size(); ++i) {
+        keyboard::Press(info, Qt::Key_Tab);
+        EXPECT_EQ(info->focusWidget(), down[i % down.size()]) << i;
+    }
+    for (size_t i = down.size(); i-- > 0;) {
+        keyboard::Press(info, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(info->focusWidget(), down[i]) << i;
+    }
+    EXPECT_EQ(gSaved, vb::True);
+}

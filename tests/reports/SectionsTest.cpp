@@ -349,6 +349,45 @@ TEST(ReportSections, WeekmapSuperSequenceAndWallstations) {
     EXPECT_TRUE(r.rec.Find("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
 }
 
+// The note under the wallstation controls is one sentence over two lines: wherever a page ends,
+// both lines stand on the same page. Page heights a quarter line apart put the page's end at every
+// place around the note.
+TEST(ReportSections, TheWallstationNoteIsNeverCutByAPageEnd) {
+    ReportProject project;
+    const QSizeF page = RecordingCanvas().PageSize();
+    const QString first = QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, ");
+    const QString second = QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off.");
+    struct Printed {
+        const RecordedText* first;
+        const RecordedText* second;
+        double lineHeight;
+    };
+    auto print = [&](Recording& rec) {
+        PrintSelection ps;
+        ReportContext ctx = project.Context();
+        ReportWriter w(rec.canvas);
+        PrintWSControl(w, ps, ctx);
+        w.EndDoc();
+        rec.Collect();
+        return Printed{rec.Find(first), rec.Find(second), rec.LineHeight(10)};
+    };
+    // Where the note stands on a page of full height ...
+    Recording whole{RecordingCanvas(page), {}};
+    const Printed at = print(whole);
+    ASSERT_TRUE(at.first && at.second) << whole.Dump().toStdString();
+    ASSERT_EQ(at.first->page, 1);
+    // ... and pages ending at every place around it, a quarter line apart.
+    int movedToANewPage = 0;
+    for (double height = at.second->y + 8 * at.lineHeight; height >= at.first->y - 2 * at.lineHeight; height -= at.lineHeight / 4) {
+        Recording rec{RecordingCanvas(QSizeF(page.width(), height)), {}};
+        const Printed p = print(rec);
+        ASSERT_TRUE(p.first && p.second) << height << "\n" << rec.Dump().toStdString();
+        EXPECT_EQ(p.first->page, p.second->page) << "page height " << height << "\n" << rec.Dump().toStdString();
+        if (p.first->page > 1) ++movedToANewPage;
+    }
+    EXPECT_GT(movedToANewPage, 0) << "no page ended at the note";
+}
+
 TEST(ReportSections, OverviewAddressBlocksNeverOverprintTheSummary) {
     for (const int leftLines : {3, 5}) {
         SectionRun r;

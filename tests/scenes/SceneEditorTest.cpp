@@ -1,6 +1,7 @@
 // The scene editor window driven through its controls on a scratch project.
 #include "Hands.h"
 #include "ScratchProject.h"
+#include "common/Keyboard.h"
 #include "common/PromptScript.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
@@ -9,6 +10,7 @@
 
 #include "platform/events.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include "platform/resources.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -673,6 +675,32 @@ TEST_F(SameNamedUnits, AProjectSaveKeepsTheEditorOnItsUnit) {
 }
 
 }  // namespace
+
+// The zone and fade boxes took Tab for a character (refused, so the focus stayed) and swallowed
+// Ctrl+A; and the release of a key that typed nothing applied the rule of the digit typed before it
+// to the box it landed in. Tab leaves each box, and only typed keys carry the boxes' rules.
+TEST_F(SceneEditor, TabAndTheEditingKeysPassTheZoneAndFadeBoxes) {
+    frmKRVN* f = Open();
+    f->ZoneInfo[2]->setFocus();
+    f->ZoneInfo[2]->selectAll();
+    keyboard::Type(f, QStringLiteral("5"));
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "5");
+    const QString next = f->ZoneInfo[3]->text();
+    keyboard::Press(f, Qt::Key_Tab);
+    EXPECT_NE(f->focusWidget(), f->ZoneInfo[2]);
+    f->ZoneInfo[3]->setFocus();
+    keyboard::Press(f, Qt::Key_Right);  // its release applies no rule of the "5" typed before
+    EXPECT_EQ(f->ZoneInfo[3]->text(), next);
+    keyboard::Press(f, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f->ZoneInfo[3]->selectedText(), next);
+    keyboard::Press(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(f->focusWidget(), f->ZoneInfo[3]);
+    f->FadeInfo->setFocus();
+    const int beeps = keys::BeepCount();
+    keyboard::Press(f, Qt::Key_Tab);
+    EXPECT_NE(f->focusWidget(), f->FadeInfo);
+    EXPECT_EQ(keys::BeepCount(), beeps);
+}
 
 // The legend of a 7500 unit of more than eight zones never scrolls and is narrower: no entry may
 // stand cut at its right edge (its fourth entry, which such a unit cannot take, lies wholly beyond

@@ -96,7 +96,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheClampedCoordinates) {
+TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheTypedCoordinates) {
     Open();
     ASSERT_TRUE(loc->CatalogOpen());
     EXPECT_EQ(loc->Caption(), QStringLiteral("System Location"));
@@ -109,7 +109,7 @@ TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheClampedCoordi
     EXPECT_TRUE(loc->Panel3D1[0]->isHidden());
     EXPECT_EQ(gSaved, vb::True);
 
-    loc->LatitudeTxt->setText(QStringLiteral("123.4"));
+    loc->LatitudeTxt->setText(QStringLiteral("89.96"));
     Leave(loc->LatitudeTxt);
     EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("90.0 N"));
     loc->LongitudeTxt->setText(QStringLiteral("12.25"));
@@ -170,11 +170,27 @@ TEST_F(LocationWindow, ARefusedShiftIsToldAndChoosingItAgainWritesIt) {
     jet::ClearFault();
     EXPECT_EQ(Field("DLS_DeltaTime"), before);
     EXPECT_EQ(gSaved, vb::False);
+    // The list shows the shift the project holds again, and the rule with it.
+    EXPECT_EQ(loc->Combo1->currentData().toInt(), before);
+    EXPECT_EQ(loc->Panel3D1[0]->isHidden(), before == 0);
     {
         PromptScript none;
         Choose(loc->Combo1, 60);
     }
     EXPECT_EQ(Field("DLS_DeltaTime"), 60);
+}
+
+// Done stores the shift the list shows, as it stores the rest of what the window shows, even when
+// the list's own write did not happen.
+TEST_F(LocationWindow, DoneStoresTheShiftTheListShows) {
+    Exec(QStringLiteral("UPDATE Cities SET DLS_StartMonth = 3, DLS_EndMonth = 10, DLS_StartMonthDay = 2, DLS_EndMonthDay = 1, "
+                        "DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120, DLS_DeltaTime = 0"));
+    Open();
+    ASSERT_EQ(Field("DLS_DeltaTime"), 0);
+    loc->Combo1->setCurrentIndex(loc->Combo1->findData(30));  // shown, not written
+    loc->cmdDone_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("DLS_DeltaTime"), 30);
 }
 
 TEST_F(LocationWindow, StatesThenCitiesAndIncompleteEntriesKeepTheWindowWithOneMessage) {

@@ -53,7 +53,7 @@ TEST_F(T24Window, TimeoutBoxesNormaliseAndDeactivationStores) {
         const char* hour;
         const char* minute;
         int total;
-    } cases[] = {{"0", "1", 2}, {"3", "0", 120}, {"", "0", 2}, {"0", "75", 75}};
+    } cases[] = {{"0", "3", 3}, {"3", "0", 120}, {"1", "", 60}, {"0", "75", 75}};  // the keys keep 3 h out (see KeyboardTest)
     for (const Case& c : cases) {
         win->Txthour->setText(QLatin1String(c.hour));
         win->TxtMinute->setText(QLatin1String(c.minute));

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -353,6 +354,64 @@ TEST_F(SetupFormsTest, PanelWindowsBehindAnotherEditorShowTheirRowsAgainAfterASa
     RefreshOpenForms();
     EXPECT_EQ(shown().join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString());
     EXPECT_EQ(f->tdbgridDimmers->model()->index(0, dcUnit).data().toString().toStdString(), "A1");
+}
+
+// After a save the windows on their data read their rows again. A read that fails is said once, in
+// words, with the engine's reason, and the grid shows no rows rather than rows of the working copy the
+// save closed; a save after which they can be read shows them again. The reference window beside the
+// panels and the unit list, each with the stored query it reads gone.
+TEST_F(SetupFormsTest, AWindowThatCannotReadItsRowsAgainAfterASaveSaysSo) {
+    struct Case {
+        const char* name;
+        const char* query;
+        std::function<QAbstractItemModel*()> open;  // the grid's rows
+    };
+    const Case cases[] = {
+        {"the reference window", "ActiveUnitsInSystem",
+         [] {
+             AddPanel(gProjectDB, 1);
+             if (!Open<frmLoadSchedule>(QStringLiteral("frmLoadSchedule"))) return static_cast<QAbstractItemModel*>(nullptr);
+             forms::Form* ref = forms::Forms::Find(QStringLiteral("frmRefControl"));
+             auto* units = ref ? ref->findChild<QTableView*>(QStringLiteral("tdbgridUnits")) : nullptr;
+             return units ? units->model() : nullptr;
+         }},
+        {"the unit list", "UnitsInSystem",
+         [] {
+             auto* f = Open<frmMains>(QStringLiteral("frmMains"));
+             return f ? static_cast<QAbstractItemModel*>(f->Model()) : nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutUnit(1, 6504, {}, QStringLiteral("Stage"));
+        MakeZones(1, 2);
+        QAbstractItemModel* rows = c.open();
+        ASSERT_TRUE(rows);
+        const int shown = rows->rowCount();
+        ASSERT_GT(shown, 0);
+
+        const QString query = QLatin1String(c.query);
+        const QString sql = gProjectDB.GetQueryDef(query).SQL;
+        gProjectDB.DeleteQueryDef(query);
+        gActiveForm = QStringLiteral("frmKRVN");  // another editor in front: only the rows are read again
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("could not be read: "));
+            RememberOpenForms();
+            RefreshOpenForms();
+        }
+        EXPECT_EQ(rows->rowCount(), 0);
+
+        gProjectDB.CreateQueryDef(query, sql);
+        {
+            PromptScript none;
+            RememberOpenForms();
+            RefreshOpenForms();
+        }
+        EXPECT_EQ(rows->rowCount(), shown);
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+    }
 }
 
 TEST_F(SetupFormsTest, DeactivationAppliesModelsAndARangeOfHeadingsSortsTheCircuits) {

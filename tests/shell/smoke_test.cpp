@@ -1,12 +1,86 @@
 // The built program starts offscreen through the splash and the start screen to the main window and
-// ends cleanly.
+// ends cleanly; it answers its command line without a display; laid out as an install, it runs
+// from a prefix it does not write, on a project named on its command line.
 #include "common/Fixtures.h"
+#include "platform/folders.h"
+#include "platform/jet/jet.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+namespace {
+
+QString Program() { return QDir(TAV_TEST_APP_DIR).filePath("tavinor"); }
+
+// The environment of a user's desktop session: no variable points the program at its files.
+QProcessEnvironment UserEnvironment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TAVINOR_APPDIR", "TAVINOR_WINDIR", "TAVINOR_WORKDIR", "TAVINOR_AUTOSTART", "XDG_CONFIG_HOME",
+                             "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(name);
+    env.insert("HOME", home);
+    return env;
+}
+
+struct Outcome {
+    int code = -1;
+    bool finished = false;
+    QString out, err;
+};
+
+Outcome RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Outcome run;
+    if (!process.waitForStarted(10000)) return run;
+    run.finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) process.kill();
+    run.code = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// Every entry under a folder with its size and time: a write, even of a file made and removed
+// again, changes a folder's time.
+QStringList Manifest(const QString& root) {
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    lines << QStringLiteral(". %1").arg(QFileInfo(root).lastModified().toMSecsSinceEpoch());
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QDir(root).relativeFilePath(info.filePath()))
+                     .arg(info.isDir() ? -1 : info.size())
+                     .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    lines.sort();
+    return lines;
+}
+
+void SetWritable(const QString& root, bool writable) {
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList paths{root};
+    while (it.hasNext()) paths << it.next();
+    for (const QString& path : paths) {
+        QFile::Permissions p = QFile::permissions(path);
+        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        QFile::setPermissions(path, writable ? (p | QFile::WriteOwner | QFile::WriteUser) : (p & ~write));
+    }
+}
+
+QString Scalar(const QString& file, const QString& sql) {
+    jet::Database db = jet::Workspace::Default().OpenDatabase(file, false, true);
+    const QString value = db.Lookup(sql).toString();
+    db.Close();
+    return value;
+}
 
 TEST(Program, StartsOffscreenAndEndsCleanly) {
     TempWinDir dirs;
@@ -17,7 +91,7 @@ TEST(Program, StartsOffscreenAndEndsCleanly) {
     env.insert("TAVINOR_AUTOEXIT", "1");
     env.remove("TAVINOR_APPDIR");
     program.setProcessEnvironment(env);
-    program.start(QDir(TAV_TEST_APP_DIR).filePath("tavinor"), {});
+    program.start(Program(), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -27,3 +101,93 @@ TEST(Program, StartsOffscreenAndEndsCleanly) {
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("TelnetPort= 23"));
 }
+
+// --help and --version are answered before anything needs a display; a command line the program
+// does not understand is told on standard error, also without one.
+TEST(Program, AnswersItsCommandLineWithoutADisplay) {
+    TempDir home;
+    QProcessEnvironment env = UserEnvironment(home.Path());
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "Tavinor ", ""},
+        {{"-v"}, 0, "Tavinor ", ""},
+        {{"--help"}, 0, "Usage: tavinor [options] [project]", ""},
+        {{"--bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"one.tav", "two.tav"}, 2, "", "Only one project can be opened at a time."},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunProgram(Program(), c.arguments, env);
+        const std::string what = c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(run.finished) << what;
+        EXPECT_EQ(run.code, c.code) << what << "\n" << run.err.toStdString();
+        if (*c.out) { EXPECT_TRUE(run.out.startsWith(c.out)) << what << ": " << run.out.toStdString(); }
+        if (*c.err) { EXPECT_TRUE(run.err.contains(c.err)) << what << ": " << run.err.toStdString(); }
+    }
+    EXPECT_TRUE(QDir(home.Path()).isEmpty()) << "answering the command line wrote nothing";
+}
+
+// The program laid out as installed (bin/, its files in the install places relative to it) runs
+// with no variable pointing at its files, opens the project named on its command line, saves it
+// and ends; it writes only into the user's folders, never into its prefix, and runs as well from a
+// prefix it cannot write.
+TEST(Program, RunsFromAnInstalledPrefixItNeverWrites) {
+    TempDir root;
+    const QString prefix = root.File("prefix");
+    const QDir bin(root.File("prefix/bin"));
+    const QString data = QDir::cleanPath(bin.filePath(folders::DataFromExecutable()));
+    const QString lib = QDir::cleanPath(bin.filePath(folders::LibraryFromExecutable()));
+    for (const QString& folder : {bin.path(), data, lib}) ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir built(TAV_TEST_APP_DIR);
+    for (const QString& name : built.entryList(QDir::Files)) {
+        const QString to = name == "tavinor" ? bin.filePath(name)
+                           : name.endsWith(".so") ? QDir(lib).filePath(name)
+                                                  : QDir(data).filePath(name);
+        ASSERT_TRUE(QFile::copy(built.filePath(name), to)) << name.toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(QDir(data).filePath("mt_kpx.mdb")));
+    ASSERT_TRUE(QFile::exists(QDir(lib).filePath("libhorarium.so")));
+
+    const QString home = root.File("home");
+    const QString docs = root.File("docs");
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(docs));
+    QProcessEnvironment env = UserEnvironment(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TAVINOR_AUTOEXIT", "save");
+
+    const QString program = bin.filePath("tavinor");
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "prefix writable" : "prefix read-only");
+        const QString project = QDir(docs).filePath(writable ? "House.tav" : "Office.tav");
+        ASSERT_TRUE(QFile::copy(QDir(data).filePath("mt_kpx.mdb"), project));
+        QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+        const QString stampBefore = Scalar(project, "SELECT LastModified FROM SysData");
+        SetWritable(prefix, writable);
+        const QStringList before = Manifest(prefix);
+
+        const Outcome version = RunProgram(program, {"--version"}, env);
+        EXPECT_EQ(version.code, 0) << version.err.toStdString();
+        EXPECT_TRUE(version.out.startsWith("Tavinor ")) << version.out.toStdString();
+
+        const Outcome run = RunProgram(program, {project}, env);
+        ASSERT_TRUE(run.finished) << "the program did not end";
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("not readable")) << run.err.toStdString();
+        // Saved: the previous file became the backup, and the saved one carries the time of saving.
+        EXPECT_TRUE(QFile::exists(QFileInfo(project).path() + "/" + QFileInfo(project).completeBaseName() + ".BAK"));
+        EXPECT_NE(Scalar(project, "SELECT LastModified FROM SysData"), stampBefore);
+        // Written where a user's program writes: settings and the working folder.
+        EXPECT_TRUE(QFile::exists(home + "/.config/tavinor.ini"));
+        EXPECT_TRUE(QFile::exists(home + "/.local/state/tavinor/online.mdb"));
+        EXPECT_EQ(Manifest(prefix), before) << "the program wrote into its prefix";
+    }
+    SetWritable(prefix, true);  // so the temporary folder can go
+}
+
+}  // namespace

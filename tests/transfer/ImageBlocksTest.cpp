@@ -1,6 +1,7 @@
 // The time-clock block builders, byte by byte, over the shipped template with a few rows changed.
 #include "TransferFixture.h"
 
+#include "link/Protocol.h"
 #include "platform/ui.h"
 #include "transfer/ImageBlocks.h"
 #include "transfer/MemoryMap.h"
@@ -357,6 +358,48 @@ TEST_F(BlockTest, SceneNamesSkipTheOffSceneAndMissingUnits) {
     EXPECT_EQ(b.mid(320, 10), QByteArray("U3S1") + QByteArray(6, char(0xFF)));
     EXPECT_EQ(b.mid(1270, 10), QByteArray("U8S16") + QByteArray(5, char(0xFF)));
     EXPECT_EQ(names.scene[1][17], "U1S17");
+}
+
+// The names copied into the located-unit records are the names as the device holds them (cut to
+// their places, a character it cannot store written as its substitute), the same text the block
+// reads back as; a scene the block does not hold keeps its name.
+TEST_F(BlockTest, LocatedNamesAreTheNamesAsTheDeviceHoldsThem) {
+    const QString omega = QString(QChar(0x03A9));
+    Exec(QStringLiteral("UPDATE Units SET Type=6508, Name='Main %1 hall' WHERE ID=1").arg(omega));
+    Exec("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (1, 1, 1, 'A name too long', 1)");
+    Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (2, 1, 2, '%1mega', 1)").arg(omega));
+    Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (3, 1, 3, 'Caf%1', 1)").arg(QChar(0xE9)));
+    Exec("UPDATE Scenes SET Name = 'Grand finale!' WHERE UnitID = 1 AND Scene = 1");
+    Exec(QStringLiteral("UPDATE Scenes SET Name = '%1pening' WHERE UnitID = 1 AND Scene = 2").arg(omega));
+    Exec("UPDATE Scenes SET Name = 'Temporary scene name' WHERE UnitID = 1 AND Scene = 17");
+    UnitNames names;
+    const QByteArray units = Only(BuildUnitNameBlock(db_, &names), 0x3500);
+    const QByteArray zones = Only(BuildZoneNameBlock(db_, &names), 0x3800);
+    const QByteArray scenes = Only(BuildSceneNameBlock(db_, &names), 0x3A80);
+    auto stored = [](const QByteArray& block, int offset, int size) {
+        QByteArray b = block.mid(offset, size);
+        const qsizetype end = b.indexOf(char(0xFF));
+        return proto::TextFromDevice(end >= 0 ? b.left(end) : b);
+    };
+    const struct {
+        QString located;
+        bool set;
+        QString held;
+        QString readBack;
+    } cases[] = {
+        {names.unit[1], names.unitSet[1], "Main ? hall", stored(units, 0, 32)},
+        {names.zone[1][1], names.zoneSet[1][1], "A name too", stored(zones, 0, 10)},
+        {names.zone[1][2], names.zoneSet[1][2], "?mega", stored(zones, 10, 10)},
+        {names.zone[1][3], names.zoneSet[1][3], QStringLiteral("Caf%1").arg(QChar(0xE9)), stored(zones, 20, 10)},
+        {names.scene[1][1], names.sceneSet[1][1], "Grand fina", stored(scenes, 0, 10)},
+        {names.scene[1][2], names.sceneSet[1][2], "?pening", stored(scenes, 10, 10)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.set) << c.held.toStdString();
+        EXPECT_EQ(c.located.toStdString(), c.held.toStdString());
+        EXPECT_EQ(c.readBack.toStdString(), c.held.toStdString()) << "the device reads back what the located records say";
+    }
+    EXPECT_EQ(names.scene[1][17].toStdString(), "Temporary scene name");
 }
 
 TEST(FileNameBlock, TextTabDateAndTwoEndMarksWithin64Bytes) {

@@ -1,6 +1,7 @@
 // The pages offscreen, driven through their cmdButton controls with scripted prompts.
 #include "WizardFixture.h"
 
+#include "common/Keyboard.h"
 #include "app/MainWindowServices.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
@@ -304,22 +305,28 @@ TEST_F(WizardTest, CancelAndCloseBoxesLeaveTheOpenProjectAsItWas) {
     gProjectType = 1;
     const QString copy = gWorkCopyPath;
     const QString caption = MainCaption();
+    enum How { CancelButton, CloseBox, EscapeKey };
     struct Way {
         const char* page;
-        bool closeBox;
-    } ways[] = {{"frmWhiz1", false}, {"frmWhiz1", true}, {"frmQues1", true}, {"frmQues2", false}, {"frmQues2", true}};
+        How how;
+    } ways[] = {{"frmWhiz1", CancelButton}, {"frmWhiz1", CloseBox}, {"frmWhiz1", EscapeKey}, {"frmQues1", CloseBox},
+                {"frmQues2", CancelButton}, {"frmQues2", CloseBox},  {"frmQues2", EscapeKey}};
     for (const Way& w : ways) {
         StartWizard();
         if (QLatin1String(w.page) != QLatin1String("frmWhiz1")) Press("frmWhiz1", Next);
         if (QLatin1String(w.page) == QLatin1String("frmQues2")) Press("frmQues1", Next);
         ASSERT_EQ(ShownPage(), QLatin1String(w.page));
-        if (w.closeBox) {
+        if (w.how == CloseBox) {
             Page(w.page)->close();
+            QApplication::processEvents();
+        } else if (w.how == EscapeKey) {
+            // Escape presses the page's Cancel, wherever the focus stands on it.
+            keyboard::Press(Page(w.page), Qt::Key_Escape);
             QApplication::processEvents();
         } else {
             Press(w.page, Cancel);
         }
-        EXPECT_EQ(ShownPage(), QString()) << w.page << w.closeBox;
+        EXPECT_EQ(ShownPage(), QString()) << w.page << w.how;
         for (const char* name : WizardPageNames()) EXPECT_FALSE(forms::Forms::IsLoaded(QLatin1String(name))) << name;
         EXPECT_EQ(gWorkCopyPath, copy);
         EXPECT_EQ(gSaved, vb::False);

@@ -216,7 +216,9 @@ void Server::Receive(Endpoint& ep, const QByteArray& bytes)
         return;
     }
     // A 9600-baud line delivers 960 characters a second: the bytes wait in the inbox and each is
-    // taken when it would have arrived, so a line is acted on when its CR would have.
+    // taken when it would have arrived, so a line is acted on when its CR would have. The log tells
+    // when they came (no later than the line starts to deliver them).
+    Log(ep.name, QStringLiteral("(in %1)").arg(bytes.size()));
     TakePaced(ep);  // what has come down the line by now (an LF after the last CR, say)
     const qint64 now = NowNs();
     if (ep.inbox.isEmpty() && now >= ep.inStartNs + ep.inTaken * 1000000000LL / kCharsPerSecond) {

@@ -1,0 +1,32 @@
+#include "common/Keyboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QWidget>
+
+namespace keyboard {
+
+QWidget* Target(QWidget* window) {
+    QWidget* w = window ? window->focusWidget() : QApplication::focusWidget();
+    return w ? w : window;
+}
+
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(Target(window), key, modifiers);
+}
+
+void Type(QWidget* window, const QString& text) {
+    for (const QChar c : text) {
+        const char ascii = c.toLatin1();
+        if (ascii) QTest::keyClick(Target(window), ascii);
+        else QTest::keyClicks(Target(window), QString(c));
+    }
+}
+
+void Paste(QWidget* window, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(Target(window), Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace keyboard

@@ -1,0 +1,24 @@
+// Keys pressed as the user presses them: Qt's test library delivers each press to the window's
+// focus widget, the shortcut override first (so a box that keeps a key keeps it and a window's
+// shortcut gets the rest), then the press and the release.
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace keyboard {
+
+// The widget that gets the keys of `window` (the control with the focus in it, else the window).
+QWidget* Target(QWidget* window);
+
+// Presses and releases one key (Tab, Shift+Tab as Key_Backtab with Shift, Ctrl+A, Escape...) in
+// `window`: the widget that has the focus there gets it.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Types the characters of text into `window`, one key each.
+void Type(QWidget* window, const QString& text);
+// Pastes text into `window`'s focus widget through the clipboard (Ctrl+V), as the user does.
+void Paste(QWidget* window, const QString& text);
+
+}  // namespace keyboard

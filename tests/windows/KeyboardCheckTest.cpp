@@ -1,0 +1,382 @@
+// One keyboard check over every registered form in every state (the catalogue of FormStates.h), as
+// the user meets them at the keyboard:
+// - Tab visits every enabled control, in the order the controls stand (top to bottom, left to right
+//   within a row, a frame's controls together), leaves each one and comes round again; Shift+Tab
+//   walks the same way back. No control keeps the focus on Tab.
+// - In a modal window or a dialog box, Enter presses the default button, and Escape presses the
+//   Cancel button or, where the window has none, closes it as its close box does.
+// Every such window has its case below (its default and its Cancel button): a new one without fails.
+#include "FormStates.h"
+
+#include "common/Keyboard.h"
+#include "platform/forms.h"
+#include "platform/keys.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// The buttons Enter and Escape press in each modal window and dialog box. nullptr as the default:
+// the window has no default button, and Enter presses nothing (a window that shows a run's progress,
+// whose only button stops the run). nullptr as the Cancel: Escape closes the window as its close
+// box does.
+struct ModalKeys {
+    const char* form;
+    const char* defaultButton;
+    const char* cancelButton;
+};
+const ModalKeys kModal[] = {
+    {"frmMsgStart", "cmdDone", nullptr},
+    {"frmAbout", "Cmd_OK", nullptr},
+    {"frmDlgConnectTime", "BtnDone", nullptr},
+    {"frmRLZones", "cmdDone", "cmdCancel"},
+    {"frmSchCopy", "cmdDone", nullptr},
+    {"frmEvent", "cmdDone", nullptr},
+    {"frmCopyScene", "cmdDone", nullptr},
+    {"frmPrint", "cmdPrint_0", "cmdPrint_1"},
+    {"frmPrintStatus", nullptr, "cmdCancel"},
+    {"frmDownload", "cmdOK", "cmdCancel"},
+    {"frmDownloadORB", "cmdOK", "cmdCancel"},
+    {"Compil", nullptr, "Cmd_Cancel"},
+    {"DeCompil", nullptr, "Cmd_Cancel"},
+    {"frmPnlPower", "cmdOK", nullptr},
+    {"frmEstComm", nullptr, nullptr},
+    {"frmSetTime", "Cmd_Done", nullptr},
+    {"frmTerm", "cmdDone", nullptr},
+    {"frmWhiz1", "cmdButton_2", "cmdButton_0"},
+    {"frmQues1", "cmdButton_2", "cmdButton_0"},
+    {"frmQues2", "cmdButton_2", "cmdButton_0"},
+    {"frmQues3", "cmdButton_2", "cmdButton_0"},
+    {"frmQues4", "cmdButton_2", "cmdButton_0"},
+    {"frmQues5", "cmdButton_2", "cmdButton_0"},
+    {"frmQues6", "cmdButton_2", "cmdButton_0"},
+    {"frmQues7", "cmdButton_2", "cmdButton_0"},
+    {"frmQues7a", "cmdButton_2", "cmdButton_0"},
+    {"frmQues8", "cmdButton_2", "cmdButton_0"},
+    {"frmQues8a", "cmdButton_2", "cmdButton_0"},
+    {"frmQues8b", "cmdButton_2", "cmdButton_0"},
+};
+
+const ModalKeys* ModalCase(const QString& form) {
+    for (const ModalKeys& m : kModal)
+        if (form == QLatin1String(m.form)) return &m;
+    return nullptr;
+}
+
+QString Name(const QWidget* w) {
+    if (!w) return QStringLiteral("(nothing)");
+    QString n = w->objectName();
+    if (n.isEmpty()) n = QString::fromLatin1(w->metaObject()->className());
+    return n;
+}
+
+QString Names(const std::vector<QWidget*>& order) {
+    QStringList names;
+    for (const QWidget* w : order) names << Name(w);
+    return names.join(QStringLiteral(", "));
+}
+
+const QObject* OptionGroup(const QWidget* w);
+
+// The control of `order` that holds w (a combo box's line, a grid's cell editor, an option group's
+// stop for any of its buttons), else w itself.
+QWidget* ControlOf(QWidget* w, const std::vector<QWidget*>& order) {
+    for (QWidget* c : order)
+        if (w && (c == w || c->isAncestorOf(w) || (OptionGroup(w) && OptionGroup(c) == OptionGroup(w)))) return c;
+    return w;
+}
+
+// The child of `common` that holds w.
+QWidget* UnitIn(QWidget* common, QWidget* w) {
+    while (w && w->parentWidget() != common) w = w->parentWidget();
+    return w;
+}
+
+QWidget* CommonAncestor(QWidget* a, QWidget* b) {
+    for (QWidget* p = a->parentWidget(); p; p = p->parentWidget())
+        if (p->isAncestorOf(b)) return p;
+    return nullptr;
+}
+
+bool IsFrameKind(const QWidget* w) {
+    return qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w);
+}
+
+// The buttons of an option group exclude one another: the group is one Tab stop (its chosen button),
+// the arrows move within it. nullptr for any other control.
+const QObject* OptionGroup(const QWidget* w) {
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || !b->isCheckable()) return nullptr;
+    if (b->group()) return b->group()->exclusive() ? b->group() : nullptr;
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
+}
+
+// Every control of the form the keyboard can reach: shown, enabled, taking the focus by Tab (an
+// option button whether or not its group lends it the stop now), not part of another control and
+// not itself a frame.
+std::vector<QWidget*> Reachable(forms::Form* f) {
+    std::vector<QWidget*> all;
+    const auto widgets = f->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w->isWindow() || !w->isVisibleTo(f) || !w->isEnabled() || IsFrameKind(w) || w->focusProxy()) continue;
+        const bool takesTab = OptionGroup(w) ? w->focusPolicy() != Qt::NoFocus : (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (!takesTab) continue;
+        bool inside = false;
+        for (QWidget* p = w->parentWidget(); p && p != f; p = p->parentWidget())
+            inside = inside || qobject_cast<forms::Form*>(p) || (!IsFrameKind(p) && (p->focusPolicy() & Qt::TabFocus) == Qt::TabFocus);
+        if (!inside) all.push_back(w);
+    }
+    return all;
+}
+
+void CheckTabOrder(forms::Form* f) {
+    const std::vector<QWidget*> order = forms::TabOrder(f);
+    std::map<const QObject*, int> stops;  // option group -> its buttons that Tab visits
+    for (QWidget* w : Reachable(f)) {
+        const bool visited = std::find(order.begin(), order.end(), w) != order.end();
+        if (const QObject* group = OptionGroup(w)) stops[group] += visited ? 1 : 0;
+        else EXPECT_TRUE(visited) << Name(w).toStdString() << " is never reached by Tab";
+    }
+    for (const auto& [group, n] : stops) EXPECT_EQ(n, 1) << "option group " << Name(qobject_cast<const QWidget*>(group) ? static_cast<const QWidget*>(group) : nullptr).toStdString();
+    // As they stand: the next control never stands wholly above the one before it (within the frame
+    // both share), nor, on the same row, wholly to its left when it starts no lower.
+    for (size_t i = 1; i < order.size(); ++i) {
+        QWidget* common = CommonAncestor(order[i - 1], order[i]);
+        if (!common) continue;
+        const QRect a = UnitIn(common, order[i - 1])->geometry(), b = UnitIn(common, order[i])->geometry();
+        const bool sameRow = b.top() <= a.bottom() && a.top() <= b.bottom();
+        EXPECT_FALSE(b.bottom() < a.top() || (sameRow && b.right() < a.left() && b.top() <= a.top()))
+            << Name(order[i]).toStdString() << " comes after " << Name(order[i - 1]).toStdString() << " (within "
+            << Name(common).toStdString() << ": " << Name(UnitIn(common, order[i])).toStdString() << " at " << b.top() << ".."
+            << b.bottom() << ", " << b.left() << " after " << Name(UnitIn(common, order[i - 1])).toStdString() << " at " << a.top()
+            << ".." << a.bottom() << ", " << a.left() << ") in: " << Names(order).toStdString();
+    }
+    if (order.size() < 2) return;
+    const size_t n = order.size();
+    order[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    std::vector<QWidget*> seen{ControlOf(f->focusWidget(), order)};
+    for (size_t i = 1; i <= n; ++i) {
+        keyboard::Press(f, Qt::Key_Tab);
+        QApplication::processEvents();
+        seen.push_back(ControlOf(f->focusWidget(), order));
+        if (seen.back() != order[i % n]) break;
+    }
+    std::vector<QWidget*> expected(order);
+    expected.push_back(order[0]);
+    EXPECT_EQ(Names(seen).toStdString(), Names(expected).toStdString()) << "Tab";
+    if (seen != expected) return;
+    seen = {order[0]};
+    for (size_t i = n; i-- > 0;) {
+        keyboard::Press(f, Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        seen.push_back(ControlOf(f->focusWidget(), order));
+        if (seen.back() != order[i]) break;
+    }
+    std::vector<QWidget*> back{order[0]};
+    for (size_t i = n; i-- > 0;) back.push_back(order[i]);
+    EXPECT_EQ(Names(seen).toStdString(), Names(back).toStdString()) << "Shift+Tab";
+}
+
+// Counts a button's presses instead of running what it does (the window stays for the next check).
+class PressCounter {
+public:
+    explicit PressCounter(QPushButton* b) : button_(b) {
+        if (!b) return;
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        connection_ = QObject::connect(b, &QAbstractButton::clicked, [this] { ++presses; });
+    }
+    ~PressCounter() { QObject::disconnect(connection_); }
+    int presses = 0;
+
+private:
+    QPushButton* button_;
+    QMetaObject::Connection connection_;
+};
+
+// Counts the close requests the window gets (its close box) and keeps it open.
+class CloseCounter : public QObject {
+public:
+    explicit CloseCounter(QWidget* host) : host_(host) { host->installEventFilter(this); }
+    ~CloseCounter() override {
+        if (host_) host_->removeEventFilter(this);
+    }
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == host_ && event->type() == QEvent::Close) {
+            ++closes;
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> host_;
+};
+
+// Presses the key with the focus on one control after another until `done` holds: the lists, grids,
+// option and check boxes first, then (for Escape) the push buttons but the Cancel, then the text
+// boxes, which may keep Enter or Escape for themselves (normalising or emptying what they hold), and
+// last (for Enter) the default button itself.
+void PressFromControls(forms::Form* f, Qt::Key key, QPushButton* own, const std::function<bool()>& done) {
+    std::vector<QWidget*> from, boxes;
+    const std::vector<QWidget*> order = forms::TabOrder(f);
+    for (QWidget* w : order) {
+        if (qobject_cast<QPushButton*>(w)) continue;
+        (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ? boxes : from).push_back(w);
+    }
+    if (key == Qt::Key_Escape)
+        for (QWidget* w : order)
+            if (qobject_cast<QPushButton*>(w) && w != own) from.push_back(w);
+    from.insert(from.end(), boxes.begin(), boxes.end());
+    if (key != Qt::Key_Escape && own) from.push_back(own);
+    if (from.empty()) from.push_back(f);
+    for (QWidget* w : from) {
+        w->setFocus(Qt::TabFocusReason);
+        keyboard::Press(f, key);
+        QApplication::processEvents();
+        if (done()) return;
+    }
+}
+
+void CheckEnterAndEscape(forms::Form* f, const formstates::FormState& c) {
+    const ModalKeys* keys = ModalCase(c.form);
+    ASSERT_NE(keys, nullptr) << c.form.toStdString()
+                             << " is a modal window or dialog box with no case in kModal: name its default and Cancel buttons";
+    auto* def = keys->defaultButton ? f->findChild<QPushButton*>(QLatin1String(keys->defaultButton)) : nullptr;
+    auto* cancel = keys->cancelButton ? f->findChild<QPushButton*>(QLatin1String(keys->cancelButton)) : nullptr;
+    if (keys->defaultButton) ASSERT_NE(def, nullptr) << keys->defaultButton;
+    if (keys->cancelButton) ASSERT_NE(cancel, nullptr) << keys->cancelButton;
+    EXPECT_EQ(f->DefaultButton(), def) << "default button";
+    CloseCounter closes(f->SubWindow() ? static_cast<QWidget*>(f->SubWindow()) : f);
+    if (def) {
+        PressCounter enter(def);
+        PressFromControls(f, Qt::Key_Return, def, [&] { return enter.presses > 0; });
+        EXPECT_EQ(enter.presses, 1) << "Enter presses " << keys->defaultButton;
+    }
+    PressCounter escape(cancel);
+    const int before = closes.closes;
+    PressFromControls(f, Qt::Key_Escape, cancel, [&] { return escape.presses > 0 || closes.closes > before; });
+    if (cancel) {
+        EXPECT_EQ(escape.presses, 1) << "Escape presses " << keys->cancelButton;
+        EXPECT_EQ(closes.closes, before) << "Escape closed the window instead of pressing " << keys->cancelButton;
+    } else {
+        EXPECT_EQ(closes.closes, before + 1) << "Escape closes the window as its close box does";
+    }
+}
+
+bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
+    return c.insideOpen || f->IsShownModal() || (f->isWindow() && f->windowType() == Qt::Dialog);
+}
+
+class KeyboardCheck : public ::testing::TestWithParam<formstates::FormState> {};
+
+TEST_P(KeyboardCheck, TabEnterAndEscape) {
+    const formstates::FormState& c = GetParam();
+    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
+        ASSERT_NE(f, nullptr);
+        // The window that holds the children: its controls are the menus and the toolbars.
+        if (f->findChild<QMdiArea*>()) return;
+        CheckTabOrder(f);
+        if (IsModalOrDialog(f, c)) CheckEnterAndEscape(f, c);
+        else EXPECT_EQ(ModalCase(c.form), nullptr) << c.form.toStdString() << " is no modal window: its case in kModal is stale";
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormState, KeyboardCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
+
+// The boxes that take any text (names, descriptions, addresses; times and dates, which are read when
+// the box is left or at Done and told in words when they are none). Every other box holds a number
+// and refuses a letter as it is typed, with a beep. A new box that takes text needs its line here.
+struct TextBox {
+    const char* form;
+    const char* box;
+};
+const TextBox kTextBoxes[] = {
+    // Names and descriptions.
+    {"frmProjInfo", "ProjName"},   {"frmProjInfo", "Description"}, {"frmProjInfo", "ByName"},   {"frmProjInfo", "ByCompany"},
+    {"frmProjInfo", "ByAddress"},  {"frmProjInfo", "ForName"},     {"frmProjInfo", "ForCompany"}, {"frmProjInfo", "ForAddress"},
+    {"frmKRVN", "txtScene"},       {"frmKRVN", "txtZoneName_0"},   {"frmKRVN", "txtZoneName_1"}, {"frmKRVN", "txtZoneName_2"},
+    {"frmKRVN", "txtZoneName_3"},  {"frmKRVN", "txtZoneName_4"},   {"frmKRVN", "txtZoneName_5"}, {"frmKRVN", "txtZoneName_6"},
+    {"frmKRVN", "txtZoneName_7"},  {"frmOLPresets", "txtZoneName_0"}, {"frmOLPresets", "txtZoneName_1"},
+    {"frmOLPresets", "txtZoneName_2"}, {"frmOLPresets", "txtZoneName_3"}, {"frmOLPresets", "txtZoneName_4"},
+    {"frmOLPresets", "txtZoneName_5"}, {"frmOLPresets", "txtZoneName_6"}, {"frmOLPresets", "txtZoneName_7"},
+    {"frmQues6", "txtUnit"},       {"frmQues8b", "txtUnit"},       {"frmQues7a", "txtAccessory"},
+    // The link's login and the serial device's path.
+    {"frmPreferences", "TxtLogin"}, {"frmPreferences", "cmbDevice"},
+    // Times and dates, read when the box is left or a button pressed, and told in words when they are none.
+    {"frmSchSetup", "txtNewTime"}, {"frmSetTime", "txtTime"},       {"frmSetTime", "txtDate"},
+    {"frmLocation", "StartTimeTxt"}, {"frmLocation", "EndTimeTxt"},
+};
+
+bool TakesText(const QString& form, const QString& box) {
+    for (const TextBox& t : kTextBoxes)
+        if (form == QLatin1String(t.form) && box == QLatin1String(t.box)) return true;
+    return false;
+}
+
+// The text boxes of a form the user can type into.
+std::vector<QLineEdit*> TypingBoxes(forms::Form* f) {
+    std::vector<QLineEdit*> boxes;
+    for (QWidget* c : forms::TabOrder(f)) {
+        auto* box = qobject_cast<QLineEdit*>(c);
+        if (auto* combo = qobject_cast<QComboBox*>(c); combo && combo->isEditable()) box = combo->lineEdit();
+        if (box && !box->isReadOnly() && box->isEnabled()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {};
+
+// A letter typed into each box: a box that holds a number refuses it as it is typed, with a beep
+// (never takes it to store 0 or another number later); a box that takes text is named above.
+TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
+    const formstates::FormState& c = GetParam();
+    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
+        ASSERT_NE(f, nullptr);
+        if (f->findChild<QMdiArea*>()) return;
+        for (QLineEdit* box : TypingBoxes(f)) {
+            QWidget* control = box->parentWidget() && qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+            const QString name = Name(control);
+            const QString before = box->text();
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            box->selectAll();
+            const int beeps = keys::BeepCount();
+            keyboard::Press(f, Qt::Key_X);
+            QApplication::processEvents();
+            const bool taken = box->text() != before;
+            if (taken) {
+                EXPECT_TRUE(TakesText(c.form, name)) << name.toStdString() << " took the letter: \"" << box->text().toStdString()
+                                                     << "\" (a box that takes text is named in kTextBoxes)";
+            } else if (!TakesText(c.form, name)) {
+                EXPECT_GT(keys::BeepCount(), beeps) << name.toStdString() << " refused the letter without a beep";
+            }
+            box->setText(before);  // as it was, so leaving it tells nothing
+        }
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormState, TypedInputCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
+
+TEST(KeyboardCheckCases, NameRegisteredForms) {
+    for (const ModalKeys& m : kModal) EXPECT_TRUE(forms::Forms::IsRegistered(QLatin1String(m.form))) << m.form;
+}
+
+}  // namespace
