@@ -248,10 +248,7 @@ void timerTime_Timer() {
         Running() { running = true; }
         ~Running() { running = false; }
     } guard;
-    Link& link = Link::Instance();
-    if (CommunicationType == 1 && !link.SerialPort()->isOpen()) OpenCommPort(link.SerialPort());
-    else if (CommunicationType == 2 && link.Socket()->state() != QAbstractSocket::ConnectedState)
-        TelnetConnect(LinkPanel("pnlStatus"));
+    ReopenLink(Link::Instance().SerialPort());
     const QString reply = SendCommand(QLatin1String(proto::kReadClock), 0, QString(), 65.0f);
     UpdateStatusClock(reply);
     QTimer* timer = ClockTimer();

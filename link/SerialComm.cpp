@@ -287,19 +287,52 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 
 // ---- SendCommand ----------------------------------------------------------------------------
 
-void TellPortFailure(const QString& command, const LinkFailure& failure) {
+namespace {
+
+// Says what the link could not do and why, once per action or once for the polls (see LinkAction).
+void TellLinkFailureOnce(const QString& what, QString why) {
     bool& told = gActionDepth > 0 ? gActionFailureTold : gPollFailureTold;
     if (told) return;
     told = true;
     // The user has heard of the port now: the polls after the action need not say it again.
     gPollFailureTold = true;
+    why = why.trimmed();
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    ui::MsgBox(what + QStringLiteral(": ") + why +
+                   QStringLiteral(". Please check your hardware connection or device IP settings and re-establish "
+                                  "communication."),
+               ui::vbOKOnly | ui::vbExclamation);
+}
+
+}  // namespace
+
+void TellPortFailure(const QString& command, const LinkFailure& failure) {
     QString why = failure.description.trimmed();
     if (why.isEmpty()) why = QStringLiteral("the port reported error %1").arg(failure.number);
     else why[0] = why[0].toLower();
-    ui::MsgBox(QStringLiteral("The command \"%1\" could not be sent to the device: %2. Please check your hardware "
-                              "connection or device IP settings and re-establish communication.")
-                   .arg(command, why),
-               ui::vbOKOnly | ui::vbExclamation);
+    TellLinkFailureOnce(QStringLiteral("The command \"%1\" could not be sent to the device").arg(command), why);
+}
+
+bool ReopenLink(QSerialPort* port) {
+    if (LinkIsOpen()) return true;
+    if (!port) port = Link::Instance().SerialPort();
+    QString why;
+    if (CommunicationType == 1) {
+        if (OpenCommPort(port) && LinkIsOpen()) return true;
+        const QVariant number = port->property("CommPort");
+        const int comPort = number.isValid() ? number.toInt() : COMPort;
+        why = QStringLiteral("COM port %1%2: %3")
+                  .arg(comPort)
+                  .arg(PortDeviceNote(comPort), port->errorString());
+    } else {
+        QLabel* status = LinkPanel("pnlStatus");
+        if (TelnetConnect(status) && LinkIsOpen()) return true;
+        why = status && !status->text().trimmed().isEmpty()
+                  ? status->text()
+                  : QStringLiteral("Cannot connect to IP: ") + IPAddress + QStringLiteral(" Port ") + prefs::NumberText(TelnetPort);
+    }
+    TellLinkFailureOnce(QStringLiteral("The link to the device could not be opened"), why);
+    return false;
 }
 
 LinkAction::LinkAction(UserAction kind) : outermost_(gActionDepth == 0) {

@@ -111,6 +111,10 @@ bool TelnetConnect(QLabel* label);
 // Opens a serial port when it is closed (COMPort's device, 9600 8N1), with the status texts and the
 // port-redirect pause. True when the port is open afterwards.
 bool OpenCommPort(QSerialPort* port);
+// Opens the link of the configured kind when it is closed, as a run does before it talks (serial:
+// OpenCommPort; telnet: TelnetConnect with the status panel). True when it is open afterwards;
+// otherwise the reason is told, once for the action in progress (see LinkAction).
+bool ReopenLink(QSerialPort* port);
 // Closes the link of the configured kind with the status texts (port: serial only; may be the
 // terminal's own port).
 void CloseComm(QSerialPort* port);

@@ -427,10 +427,7 @@ void frmOLPresets::Form_Activate() {
         mLiveMode = 0;
         lblMode->setText(Res(199, "Interrogating"));
         ReopenDatabase();
-        Link& link = Link::Instance();
-        if (CommunicationType == 1 && !link.SerialPort()->isOpen()) OpenCommPort(link.SerialPort());
-        else if (CommunicationType == 2 && link.Socket()->state() != QAbstractSocket::ConnectedState)
-            TelnetConnect(LinkPanel("pnlStatus"));
+        ReopenLink(Link::Instance().SerialPort());
         if (!self) return;
         if (gLinkDropped) {
             forms::Forms::Unload(this);

@@ -36,11 +36,7 @@ QString Res(int id) { return LoadResString(id + gResOffset); }
 void MakeLinkReady() {
     Link& link = Link::Instance();
     if (link.TransportOverride()) return;
-    if (CommunicationType == 1) {
-        if (link.SerialPort() && !link.SerialPort()->isOpen()) OpenCommPort(link.SerialPort());
-    } else if (CommunicationType == 2) {
-        if (link.Socket() && link.Socket()->state() != QAbstractSocket::ConnectedState) TelnetConnect(LinkPanel("pnlStatus"));
-    }
+    ReopenLink(link.SerialPort());
 }
 
 // ---- The grid's model ---------------------------------------------------------------------------

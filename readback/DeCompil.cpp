@@ -161,10 +161,7 @@ void DeCompil::RemovePartialFile() {
 
 void DeCompil::CheckProgramMode() {
     ui::HourglassScope hourglass;
-    if (!LinkIsOpen()) {
-        if (CommunicationType == 1) OpenCommPort(Port());
-        else TelnetConnect(LinkPanel("pnlStatus"));
-    }
+    if (!ReopenLink(Port())) return;
     SendCommand(QStringLiteral(":spm"));
     struct LeaveProgramming {
         ~LeaveProgramming() {
@@ -211,12 +208,9 @@ void DeCompil::Run() {
     SetFlood(Panel_Transfer, 0, 0);
     repaint();
 
-    if (!LinkIsOpen()) {
-        if (CommunicationType == 1) OpenCommPort(Port());
-        else TelnetConnect(LinkPanel("pnlStatus"));
-    }
+    const bool linked = ReopenLink(Port());
     if (!self) return;
-    if (!LinkIsOpen()) {
+    if (!linked) {
         Hide();
         return End(QStringLiteral("no link"));
     }

@@ -234,12 +234,9 @@ void Compil::Run() {
     };
 
     // 3. The link.
-    if (!LinkIsOpen()) {
-        if (CommunicationType == 1) OpenCommPort(Port());
-        else TelnetConnect(LinkPanel("pnlStatus"));
-    }
+    const bool linked = ReopenLink(Port());
+    if (!linked && self && !IsUnloaded()) return fail(QStringLiteral("no link"));
     if (stopped()) return;
-    if (!LinkIsOpen()) return fail(QStringLiteral("no link"));
 
     // 4.
     AfterHoursSupported = CheckFirmwareVersion(4, 2);

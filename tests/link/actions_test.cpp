@@ -250,8 +250,8 @@ public:
     // comes once it takes input again.
     static void UntilPanelTakesInput(frmOLPresets* f) {
         QDeadlineTimer deadline(10000);
-        while (!f->Panel_Unit->isEnabled() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(f->Panel_Unit->isEnabled());
+        while (f->Held() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(f->Held());
     }
     static void Press(QWidget* w, QEvent::Type type) {
         QMouseEvent e(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,

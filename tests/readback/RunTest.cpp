@@ -10,6 +10,7 @@
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
+#include "platform/profile.h"
 #include "project/Catalogs.h"
 #include "project/ProjectGlobals.h"
 #include "readback/DeCompil.h"
@@ -463,6 +464,23 @@ TEST_F(DecompileRunTest, PowerPanelsComeBackWithTheirZones) {
     const QString log = sim.LogText();
     EXPECT_TRUE(log.contains("pdp 1 32")) << log.mid(log.indexOf(":rru"), 2500).toStdString();
     EXPECT_GT(log.lastIndexOf(":rcl"), log.lastIndexOf("pdp 2 1"));
+}
+
+TEST_F(DecompileRunTest, ALinkThatCannotBeOpenedIsToldAndCreatesNothing) {
+    CommunicationType = 1;
+    COMPort = 1;
+    profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM1"), dir_->File(QStringLiteral("no-such-tty")),
+                                       gIniPath);
+    gDeviceKind = kDeviceInterface;
+    for (const char* attempt : {"first", "second"}) {
+        SCOPED_TRACE(attempt);
+        PromptScript prompts;
+        prompts.MsgBox("The link to the device could not be opened: COM port 1");
+        DeCompil* form = ReadBack();
+        EXPECT_EQ(form->LastOutcome(), "no link");
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_FALSE(QFileInfo::exists(readback::ReadBackLog().Path()));
 }
 
 TEST_F(DecompileRunTest, SaveDialogCancelledCreatesNothing) {

@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include "platform/profile.h"
 
 using namespace transfer;
 
@@ -200,6 +203,37 @@ TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
                                   LevelCodeOf(60), LevelCodeOf(70), "7F"}));
     EXPECT_TRUE(sim.LogText().contains(" " + LevelCodeOf(20) + " D0 " + LevelCodeOf(40) + " "));
     EXPECT_EQ(gLocatedUnits[1].Zones[4].LoadType, 2);
+}
+
+// A link that cannot be opened ends the run at its first step, and the user is told why: a serial
+// port that is not there, a telnet address where nothing listens. Each attempt is told once.
+TEST_F(RunTest, ALinkThatCannotBeOpenedIsToldAndEndsTheRun) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    for (const bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "serial" : "telnet");
+        if (serial) {
+            CommunicationType = 1;
+            COMPort = 1;
+            profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM1"),
+                                               dir_->File(QStringLiteral("no-such-tty")), gIniPath);
+        } else {
+            CommunicationType = 2;
+            IPAddress = QStringLiteral("127.0.0.1");
+            TelnetPort = nobody;
+        }
+        gDeviceKind = kDeviceInterface;
+        for (const char* attempt : {"first", "second"}) {
+            SCOPED_TRACE(attempt);
+            PromptScript prompts;
+            prompts.MsgBox(serial ? "could not be opened: COM port 1" : "could not be opened: Cannot connect to IP: 127.0.0.1");
+            Compil* form = RunCompil();
+            EXPECT_EQ(form->LastOutcome(), "no link");
+            EXPECT_FALSE(form->isVisible());
+        }
+    }
 }
 
 TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
