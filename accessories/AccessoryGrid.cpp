@@ -170,12 +170,10 @@ QWidget* ValueListDelegate::createEditor(QWidget* parent, const QStyleOptionView
         if (combo->isVisible()) combo->showPopup();
     });
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, combo](int) {
-        auto* self = const_cast<ValueListDelegate*>(this);
         combo->setProperty("picked", true);
-        emit self->commitData(combo);
-        emit self->closeEditor(combo);
+        const_cast<ValueListDelegate*>(this)->Finish(combo);
     });
-    return combo;
+    return Opened(combo);
 }
 
 void ValueListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

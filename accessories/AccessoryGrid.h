@@ -4,6 +4,7 @@
 // drop-down.
 #pragma once
 
+#include "platform/griddelegate.h"
 #include "platform/jet/datacontrol.h"
 
 #include <QAbstractTableModel>
@@ -79,10 +80,10 @@ private:
 };
 
 // A drop-down of (value, text) items over a cell; the pick is written at once.
-class ValueListDelegate : public QStyledItemDelegate {
+class ValueListDelegate : public grid::EditorDelegate {
     Q_OBJECT
 public:
-    explicit ValueListDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    explicit ValueListDelegate(QObject* parent = nullptr) : grid::EditorDelegate(parent) {}
     std::vector<std::pair<int, QString>> items;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

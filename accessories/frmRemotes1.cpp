@@ -130,7 +130,8 @@ void GridView::CommitEditor() {
     if (!HasOpenEditor()) return;
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The write may have read the model again, and the view then took its editors down itself.
+        if (indexWidget(currentIndex()) == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

@@ -31,9 +31,10 @@ QString ReportFontFamily() {
     return family;
 }
 
-QFont ReportFont(double points, bool bold, bool underline) {
+QFont ReportFont(double points, bool bold, bool underline, int stretch) {
     QFont f(ReportFontFamily());
     f.setPointSizeF(points);
+    if (stretch != 100) f.setStretch(stretch);
     f.setBold(bold);
     f.setUnderline(underline);
     f.setKerning(false);
@@ -72,6 +73,7 @@ void RecordingCanvas::Text(const QPointF& baseline, const QString& text, const Q
     op.size = font.pointSizeF();
     op.bold = font.bold();
     op.underline = font.underline();
+    op.stretch = font.stretch() > 0 ? font.stretch() : 100;
     ops.push_back(op);
 }
 
@@ -249,25 +251,36 @@ void ReportWriter::FlushText(double limit) {
     // A picture beside the text on its line ends its room as a cell does.
     limit = PictureLimit(x, top, height, std::min(limit, page_.width()));
     QString text = pending_.text;
-    if (m.horizontalAdvance(text) > limit - x + 1e-6) {
-        // Cut, keeping a blank's width clear of the next cell; at a word's end when one lies in
-        // the second half of what fits.
-        const double room = limit - x - m.horizontalAdvance(QLatin1Char(' '));
-        qsizetype n = text.size();
-        while (n > 0 && (m.horizontalAdvance(text.left(n)) > room || text.at(n - 1).isHighSurrogate())) --n;
-        if (n < text.size() && !text.at(n).isSpace()) {
-            const qsizetype blank = text.left(n).lastIndexOf(QLatin1Char(' '));
-            if (blank > n / 2) n = blank;
+    // Before a next cell or a picture a blank's width stays clear, so that a reader sees where
+    // the text ends and the next begins; at the page's edge the text may reach the edge.
+    const bool cell = limit < page_.width() - 1e-6;
+    auto roomIn = [&](const QFontMetricsF& fm) { return limit - x - (cell ? fm.horizontalAdvance(QLatin1Char(' ')) : 0.0); };
+    int stretch = 100;
+    if (m.horizontalAdvance(text) > roomIn(m) + 1e-6) {
+        // A short word of a narrow cell ("Close" among the presets) prints whole in narrower glyphs
+        // (down to four fifths of their width) where that lets it end clear of the next cell.
+        for (int s = 95; cell && s >= 80; s -= 5) {
+            const QFontMetricsF fm(ReportFont(pending_.size, pending_.bold, pending_.underline, s), canvas_.MetricsDevice());
+            if (fm.horizontalAdvance(text) <= roomIn(fm) + 1e-6) {
+                stretch = s;
+                break;
+            }
         }
-        text = text.left(n);
-        while (!text.isEmpty() && (text.back().isSpace() || QStringLiteral("/,;-").contains(text.back()))) text.chop(1);
-        if (text.isEmpty()) return;
+        if (stretch == 100) {
+            // Cut: as much of the text as fits, never half a character.
+            const double room = roomIn(m);
+            qsizetype n = text.size();
+            while (n > 0 && (m.horizontalAdvance(text.left(n)) > room + 1e-6 || text.at(n - 1).isHighSurrogate())) --n;
+            text = text.left(n);
+            while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+            if (text.isEmpty()) return;
+        }
     }
     HeldOp op;
     op.kind = DrawOp::Text;
     op.a = QPointF(x, top + m.ascent());
     op.text = text;
-    op.font = ReportFont(pending_.size, pending_.bold, pending_.underline);
+    op.font = ReportFont(pending_.size, pending_.bold, pending_.underline, stretch);
     op.top = top;
     op.bottom = top + height;
     Emit(std::move(op), pending_.held);
@@ -355,12 +368,15 @@ void ReportWriter::EndLine() {
 
 void ReportWriter::Column(int n) {
     const double target = (n - 1) * ColumnWidth();
-    if (x_ > target + 1e-6) {
-        if (pending_.active && pending_.pos.x() < target - 1e-6 && std::abs(pending_.pos.y() - y_) < 1e-6) {
-            FlushText(target);  // the text ran into this cell: cut it where the cell starts
-        } else {
-            EndLine();
-        }
+    // The line's last text, when it started before this cell and ends less than a blank's width
+    // (of its own font) before it or runs into it: it is cut a blank's width before the cell.
+    const bool textOnLine = pending_.active && pending_.pos.x() < target - 1e-6 && std::abs(pending_.pos.y() - y_) < 1e-6;
+    const double blank =
+        textOnLine ? MetricsOf(pending_.size, pending_.bold, pending_.underline).horizontalAdvance(QLatin1Char(' ')) : 0.0;
+    if (textOnLine && x_ > target - blank + 1e-6) {
+        FlushText(target);
+    } else if (x_ > target + 1e-6) {
+        EndLine();
     }
     x_ = target;
 }

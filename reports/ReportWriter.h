@@ -39,7 +39,8 @@ constexpr int kScreenDpi = 96;       // pictures are drawn at their screen size
 // The one face of every report: a face with Arial's metrics (Liberation Sans, found through
 // fontconfig), else a narrow face, so the reports' character columns fit the printable width.
 QString ReportFontFamily();
-QFont ReportFont(double points, bool bold = false, bool underline = false);
+// `stretch`: the width of the glyphs in percent (a text condensed to fit its cell).
+QFont ReportFont(double points, bool bold = false, bool underline = false, int stretch = 100);
 
 // Where the writer's drawings go.
 class ReportCanvas {
@@ -69,6 +70,7 @@ struct DrawOp {
     QString text;
     double size = 0;     // points
     bool bold = false, underline = false;
+    int stretch = 100;   // the glyphs' width in percent
     double thickness = 0;
     QSizeF picSize;
 };

@@ -1125,8 +1125,9 @@ void frmKRVN::SetMode(int mode) {
 
 void frmKRVN::PlaceSceneFrame() {
     // The scene frame fills the panel up to the scene buttons' column at most; the copy buttons and
-    // their captions stand at its right, as wide as the captions need, and the scene list and name
-    // take what is left (a two-zone panel is too narrow for the designed widths).
+    // their captions keep their designed places where the captions fit, else move left as far as
+    // they need, and the scene list and name take what is left (a two-zone panel is too narrow for
+    // the designed widths).
     const int left = Px(200);
     const int width = std::min(440, Panel_Unit->width() - left - 8);
     // Below the scene and master buttons where it reaches their column.
@@ -1134,9 +1135,10 @@ void frmKRVN::PlaceSceneFrame() {
     for (QWidget* b : {static_cast<QWidget*>(cmdScene[16]), static_cast<QWidget*>(cmdMstrLower)})
         if (b->x() < left + width) top = std::max(top, b->geometry().bottom() + 4);
     FrameScenes->setGeometry(left, top, width, std::min(100, Panel_Unit->height() - top - 6));
+    // The designed places (captions at 254) where the captions fit there, else as far left as needed.
     int caption = 0;
     for (QLabel* l : lblCopy) caption = std::max(caption, l->fontMetrics().horizontalAdvance(l->text()) + 4);
-    const int captionLeft = width - 8 - caption;
+    const int captionLeft = std::min(254, width - 8 - caption);
     for (int i = 0; i < 2; ++i) {
         lblCopy[i]->setGeometry(captionLeft, lblCopy[i]->y(), caption, lblCopy[i]->height());
         cmdCopy[i]->move(captionLeft - 6 - cmdCopy[i]->width(), cmdCopy[i]->y());

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/Strings.h"
+#include "platform/griddelegate.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -42,15 +43,9 @@ QList<int> SceneValues() {
     return v;
 }
 
-class SSQDelegate : public QStyledItemDelegate {
+class SSQDelegate : public grid::EditorDelegate {
 public:
-    explicit SSQDelegate(QObject* parent) : QStyledItemDelegate(parent) {
-        // The view takes an editor down itself (Escape, Enter, moving on): it is no longer ours to close.
-        connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
-            if (editor == openEditor) openEditor = nullptr;
-        });
-    }
-    QPointer<QWidget> openEditor;
+    explicit SSQDelegate(QObject* parent) : grid::EditorDelegate(parent) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QWidget* editor = nullptr;
@@ -73,8 +68,7 @@ public:
         } else {
             return QStyledItemDelegate::createEditor(parent, option, index);
         }
-        const_cast<SSQDelegate*>(this)->openEditor = editor;
-        return editor;
+        return Opened(editor);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -365,18 +359,12 @@ int frmSSQ::CurrentStep() const {
 int frmSSQ::CurrentColumn() const { return tdbgridSeq->currentIndex().column(); }
 
 void frmSSQ::CommitEdit() {
-    auto* delegate = static_cast<SSQDelegate*>(tdbgridSeq->itemDelegate());
-    QWidget* editor = delegate->openEditor.data();
-    if (editor && editor->isVisible()) {
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-    delegate->openEditor = nullptr;
+    static_cast<SSQDelegate*>(tdbgridSeq->itemDelegate())->FinishOpenEditor();
 }
 
 void frmSSQ::DeleteInHoldCell() {
     auto* delegate = static_cast<SSQDelegate*>(tdbgridSeq->itemDelegate());
-    if (auto* line = qobject_cast<QLineEdit*>(delegate->openEditor.data())) {
+    if (auto* line = qobject_cast<QLineEdit*>(delegate->OpenEditor())) {
         if (line->hasSelectedText() || line->cursorPosition() < line->text().size()) line->del();
     }
 }

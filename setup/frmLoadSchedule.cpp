@@ -198,10 +198,7 @@ QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         QTimer::singleShot(0, box, [box] {
             if (box->isVisible()) box->showPopup();
         });
-        connect(box, &QComboBox::activated, this, [this, box] {
-            emit const_cast<PanelCellDelegate*>(this)->commitData(box);
-            emit const_cast<PanelCellDelegate*>(this)->closeEditor(box);
-        });
+        FinishOnPick(box);  // a pick is a choice made
         return box;
     };
     if (!circuits_ && c == 2) {
@@ -226,8 +223,7 @@ QWidget* PanelCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     } else {
         e = QStyledItemDelegate::createEditor(parent, option, index);
     }
-    open_ = e;
-    return e;
+    return Opened(e);
 }
 
 void PanelCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -255,13 +251,6 @@ void PanelCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-void PanelCellDelegate::CommitOpenEditor() {
-    if (!open_) return;
-    QWidget* e = open_;
-    open_ = nullptr;
-    emit commitData(e);
-    emit closeEditor(e, QAbstractItemDelegate::NoHint);
-}
 
 // ---- frmLoadSchedule ------------------------------------------------------------------------------
 
@@ -617,13 +606,13 @@ void frmLoadSchedule::Form_Activate() {
 
 void frmLoadSchedule::Form_Deactivate() {
     if (busy_) return;
-    dimmerDelegate_->CommitOpenEditor();
-    panelDelegate_->CommitOpenEditor();
+    dimmerDelegate_->FinishOpenEditor();
+    panelDelegate_->FinishOpenEditor();
 }
 
 void frmLoadSchedule::WritePendingEdits() {
-    dimmerDelegate_->CommitOpenEditor();
-    panelDelegate_->CommitOpenEditor();
+    dimmerDelegate_->FinishOpenEditor();
+    panelDelegate_->FinishOpenEditor();
 }
 
 void frmLoadSchedule::Form_QueryUnload(int& cancel, int unloadMode) {
@@ -857,7 +846,7 @@ void frmLoadSchedule::HeadClick(int column) {
 }
 
 void frmLoadSchedule::SortByHeadings(int first, int last) {
-    dimmerDelegate_->CommitOpenEditor();
+    dimmerDelegate_->FinishOpenEditor();
     DimmerSortClause = ::DimmerSortClause(first, last);
     // The label names the heading the rows are sorted by first (the first of a range), as the window
     // does for a range selected when it opens; a label left naming an earlier sort would be wrong.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "platform/griddelegate.h"
 
 #include <QHash>
 #include <QIdentityProxyModel>
@@ -56,19 +57,17 @@ signals:
 };
 
 // Drop-downs and capped text boxes of both grids.
-class PanelCellDelegate : public QStyledItemDelegate {
+class PanelCellDelegate : public grid::EditorDelegate {
     Q_OBJECT
 public:
-    PanelCellDelegate(bool circuits, QObject* parent) : QStyledItemDelegate(parent), circuits_(circuits) {}
+    PanelCellDelegate(bool circuits, QObject* parent) : grid::EditorDelegate(parent), circuits_(circuits) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void CommitOpenEditor();
     const DimmerGridModel* dimmers = nullptr;
 
 private:
     bool circuits_;
-    mutable QPointer<QWidget> open_;
 };
 
 class frmLoadSchedule : public forms::Form {

@@ -127,10 +127,7 @@ QWidget* UnitCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
             if (combo->isVisible()) combo->showPopup();
         });
         // A pick is a commit, as in a drop-down list.
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            emit const_cast<UnitCellDelegate*>(this)->commitData(combo);
-            emit const_cast<UnitCellDelegate*>(this)->closeEditor(combo);
-        });
+        FinishOnPick(combo);
         editor = combo;
     } else if (index.column() == ucName) {
         auto* line = new QLineEdit(parent);
@@ -139,8 +136,7 @@ QWidget* UnitCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
-    open_ = editor;
-    return editor;
+    return Opened(editor);
 }
 
 void UnitCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -172,14 +168,6 @@ void UnitCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-void UnitCellDelegate::CommitOpenEditor() {
-    if (!open_) return;
-    QWidget* e = open_;
-    open_ = nullptr;
-    emit commitData(e);
-    emit closeEditor(e, QAbstractItemDelegate::NoHint);
-}
-
 // ---- UnitListForm ---------------------------------------------------------------------------------
 
 UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form(name, true), kind_(kind) {
@@ -203,7 +191,6 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         auto* v = new QTableView(this);
         v->setObjectName(objectName);
         v->setModel(model_);
-        v->setItemDelegate(delegate_);
         v->verticalHeader()->hide();
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->verticalHeader()->setDefaultSectionSize(19);
@@ -219,6 +206,9 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         return v;
     };
     tdbgridMains = makeView(QStringLiteral("tdbgridMains"));
+    // The unit columns' editors are this grid's alone: a delegate shared with the talks-to matrix
+    // would hand each editor's writes to both views, and the matrix refuses editors not its own.
+    tdbgridMains->setItemDelegate(delegate_);
     tdbgridMainsTalksTo = nullptr;
     for (int c = 0; c < ucTalks1 + 8; ++c)
         tdbgridMains->setColumnHidden(c, !(c == ucType || c == ucAddress || c == ucName));
@@ -376,7 +366,7 @@ void UnitListForm::Form_Activate() {
 bool UnitListForm::LeaveSteps() {
     if (!loaded_ || gProjectDB.IsNothing()) return true;
     busy_ = true;
-    bool stored = StoredWithoutRefusal([this] { delegate_->CommitOpenEditor(); });  // a refused cell was told
+    bool stored = StoredWithoutRefusal([this] { delegate_->FinishOpenEditor(); });  // a refused cell was told
     ui::SetMousePointer(ui::vbHourglass);
     try {
         WorkspaceTransaction trans;

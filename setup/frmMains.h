@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "platform/griddelegate.h"
 #include "project/ProjectGlobals.h"
 #include "setup/UnitAddressPlanner.h"
 #include "setup/UnitModels.h"
@@ -56,19 +57,16 @@ private:
 };
 
 // The Model drop-down and the Description box (capped at the field's size).
-class UnitCellDelegate : public QStyledItemDelegate {
+// A pick in the Model list is written at once; an editor still open is written when the window is
+// left (FinishOpenEditor).
+class UnitCellDelegate : public grid::EditorDelegate {
     Q_OBJECT
 public:
-    explicit UnitCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    explicit UnitCellDelegate(QObject* parent) : grid::EditorDelegate(parent) {}
     std::vector<ModelEntry> models;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    // Writes and closes an editor still open (leaving the window).
-    void CommitOpenEditor();
-
-private:
-    mutable QPointer<QWidget> open_;
 };
 
 class UnitListForm : public forms::Form {

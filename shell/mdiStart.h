@@ -125,7 +125,8 @@ private:
     void CascadeChildren();
     // The Exit buttons at the right edge of the screen, or of the toolbar while it is narrower.
     void PlaceExitButtons();
-    // The right edge of a toolbar's buttons, Exit left out (pixels in the toolbar).
+    // The right edge of a toolbar's buttons and of the blocks holding them, Exit left out (pixels in
+    // the toolbar).
     int ToolbarContentRight(QWidget* bar) const;
     void EditButtonCommand(int index);
     void OnlineButtonCommand(int index);

@@ -1,7 +1,9 @@
 // Test main: the tests run on Qt's offscreen platform with one QApplication for the whole program.
 // A prompt shown outside a PromptScript fails the running test instead of waiting for a click.
 // An exception escaping an event handler is caught by the program's guard, as in the program.
+// A warning Qt prints about the program's own widgets, models and objects fails the running test.
 #include "PromptScript.h"
+#include "QtWarnings.h"
 #include "platform/guard.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@ int main(int argc, char** argv) {
     guard::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ui::SetPromptHandler(FailUnscriptedPrompt);
+    InstallQtWarningCheck();
     const int result = RUN_ALL_TESTS();
     ui::SetPromptHandler(nullptr);
     return result;

@@ -235,6 +235,37 @@ TEST(ReportLayout, WidestCasesPrintEveryColumnOnThePageAndNothingOverAnything) {
     }
 }
 
+// A reader sees where each cell ends: on every line of every page, each text ends at least a blank's
+// width (of its own font) before the next text on the line begins, the scene tables' shade cells
+// ("Close", "Open" side by side) among them.
+TEST(ReportLayout, EveryTextEndsABlanksWidthBeforeTheNextOnItsLine) {
+    LargestRun run(0, true);
+    Recording& rec = run.rec;
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(rec.Find(QStringLiteral("Close")));
+    ASSERT_TRUE(rec.Find(QStringLiteral("Open")));
+    std::vector<const RecordedText*> texts;
+    for (const auto& t : rec.texts) texts.push_back(&t);
+    std::sort(texts.begin(), texts.end(), [](const RecordedText* a, const RecordedText* b) {
+        if (a->page != b->page) return a->page < b->page;
+        if (std::abs(a->y - b->y) > 0.5) return a->y < b->y;
+        return a->x < b->x;
+    });
+    int touching = 0;
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        const RecordedText& a = *texts[i];
+        const RecordedText& b = *texts[i + 1];
+        if (a.page != b.page || std::abs(a.y - b.y) > 0.5) continue;
+        const QFontMetricsF m(ReportFont(a.size, a.bold, a.underline, a.stretch), rec.canvas.MetricsDevice());
+        // A text that ends with its own blank (a number's " 5 ") keeps that blank's room.
+        const double end = a.x + m.horizontalAdvance(QString(a.text).remove(QRegularExpression(QStringLiteral("\\s+$"))));
+        if (end + m.horizontalAdvance(QLatin1Char(' ')) > b.x + 0.5 && ++touching <= 8)
+            ADD_FAILURE() << "page " << a.page << ": '" << a.text.toStdString() << "' runs up to '" << b.text.toStdString()
+                          << "' (" << b.x - end << " apart)";
+    }
+    EXPECT_EQ(touching, 0);
+}
+
 TEST(ReportLayout, ThePageNumberNeverStandsOnTheSectionsLastLine) {
     // A section whose last line fills the page down to the bottom: its number goes to the next page.
     RecordingCanvas canvas(QSizeF(4000, 1000));

@@ -235,10 +235,10 @@ void Recording::Collect() {
     reports::ReportWriter columns(canvas);  // measures only
     for (const auto& op : canvas.ops) {
         if (op.kind != reports::DrawOp::Text) continue;
-        const QFontMetricsF m(reports::ReportFont(op.size, op.bold, op.underline), canvas.MetricsDevice());
+        const QFontMetricsF m(reports::ReportFont(op.size, op.bold, op.underline, op.stretch), canvas.MetricsDevice());
         columns.SetFontSize(op.size);
         texts.push_back({op.text, op.page, op.pos.x(), op.pos.y(), int(std::lround(op.pos.x() / columns.ColumnWidth())) + 1,
-                         m.horizontalAdvance(op.text), m.height(), op.size, op.bold, op.underline});
+                         m.horizontalAdvance(op.text), m.height(), op.size, op.bold, op.underline, op.stretch});
     }
 }
 

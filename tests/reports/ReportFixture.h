@@ -45,6 +45,7 @@ struct RecordedText {
     double width, height;  // of the text's box in its own font
     double size;
     bool bold, underline;
+    int stretch = 100;
 };
 
 struct Recording {

@@ -169,7 +169,7 @@ TEST(ReportWriter, TextsAreCutAtAPictureBesideThemAndAtTheRightEdge) {
     w.EndLine();
     w.PrintLine(name);  // below the picture: whole
     w.SetX(4000 - w.TextWidth(QStringLiteral("Incandescent / H")));
-    w.PrintLine(QStringLiteral("Incandescent / Halogen"));  // cut at the right edge, at a word's end
+    w.PrintLine(QStringLiteral("Incandescent / Halogen"));  // cut at the right edge, as much as fits
     w.SetX(3990);
     w.PrintLine(QStringLiteral("Nothing fits"));            // no room at all: nothing drawn
     w.EndDoc();
@@ -181,8 +181,51 @@ TEST(ReportWriter, TextsAreCutAtAPictureBesideThemAndAtTheRightEdge) {
     EXPECT_LT(texts[0].pos.x() + w.TextWidth(texts[0].text), 800);
     EXPECT_GT(w.TextWidth(texts[0].text), 400);  // cut, not dropped
     EXPECT_EQ(texts[1].text, name);
-    EXPECT_EQ(texts[2].text, "Incandescent");
+    EXPECT_EQ(texts[2].text, "Incandescent / H");
     EXPECT_LE(texts[2].pos.x() + w.TextWidth(texts[2].text), 4000);
+}
+
+// A name cut at the next cell keeps as much of itself as fits there, a blank's width clear of the
+// cell: never stopped short at an earlier blank. A short word that fits in glyphs a little narrower
+// ("Close" in a preset cell) prints whole in them; either way a blank's width stays clear.
+TEST(ReportWriter, ACutNameKeepsAsMuchAsFitsBeforeTheNextCell) {
+    const struct {
+        QString name;
+        int columns;  // the cell's width in columns
+        bool whole;   // printed whole, narrower
+    } cases[] = {{QStringLiteral("Westminster Wing Entrance W 1"), 24, false},
+                 {QStringLiteral("Café €uro WWWWWWWWWWWWWWWWWWWWWW"), 24, false},
+                 {QStringLiteral("Close"), 6, true},
+                 {QStringLiteral("Open"), 6, true},
+                 {QStringLiteral("Westminster Wing Entrance W 1"), 6, false}};
+    for (const auto& c : cases) {
+        RecordingCanvas canvas;
+        ReportWriter w(canvas);
+        w.SetFontSize(10);
+        w.Column(1);
+        w.Print(c.name);
+        w.Column(1 + c.columns);  // the next cell
+        w.Print(QStringLiteral("X"));
+        w.EndLine();
+        ASSERT_GE(canvas.ops.size(), 2u) << c.name.toStdString();
+        const DrawOp& printed = canvas.ops[0];
+        const QFontMetricsF m(ReportFont(10, false, false, printed.stretch), canvas.MetricsDevice());
+        const double cell = c.columns * w.ColumnWidth();
+        EXPECT_TRUE(c.name.startsWith(printed.text)) << printed.text.toStdString();
+        EXPECT_LE(m.horizontalAdvance(printed.text) + m.horizontalAdvance(QLatin1Char(' ')), cell + 1e-6) << printed.text.toStdString();
+        EXPECT_EQ(canvas.ops[1].pos.x(), cell);
+        if (c.whole) {
+            EXPECT_EQ(printed.text, c.name);
+            EXPECT_GE(printed.stretch, 80);
+        } else {
+            EXPECT_EQ(printed.stretch, 100) << c.name.toStdString();
+            // As much as fits: one more character would not.
+            ASSERT_LT(printed.text.size(), c.name.size());
+            const QString more = c.name.left(printed.text.size() + 1).trimmed();
+            EXPECT_GT(w.TextWidth(more) + w.TextWidth(QStringLiteral(" ")), cell - 1e-6)
+                << c.name.toStdString() << " cut to " << printed.text.toStdString();
+        }
+    }
 }
 
 // Kept blocks and repeated table headings on a page of ten lines: the lines each page holds, as

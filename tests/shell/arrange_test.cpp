@@ -21,7 +21,17 @@
 
 namespace {
 
-using Arrange = ShellTest;
+class Arrange : public ShellTest {
+protected:
+    // The program started, its main window as large as the user's screen (1600 by 1000).
+    mdiStart* StartOnTheUsersScreen() {
+        mdiStart* main = StartProgram(0);
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(1600, 1000);
+        QCoreApplication::processEvents();
+        return main;
+    }
+};
 
 // A child with a fixed layout, one that may grow but not shrink below its controls, and one that
 // may take any size.
@@ -86,42 +96,52 @@ TEST_F(Arrange, TileAndCascadeNeverSqueezeAWindow) {
     ExpectWhole(main, "tile after maximise");
 }
 
+// The sizes the editors' forms keep (an empty size: the form may take any).
+QList<QSize> EditorSizes(std::initializer_list<const char*> names) {
+    QList<QSize> sizes;
+    for (const char* n : names) {
+        std::unique_ptr<forms::Form> f(forms::Forms::CreateUnloaded(QLatin1String(n)));
+        EXPECT_NE(f, nullptr) << n;
+        sizes << (f && f->IsFixedSize() ? f->minimumSize() : QSize(0, 0));
+    }
+    return sizes;
+}
+
+// Stand-in children of those sizes (an empty size: any size from 200 by 150), registered as
+// prefix0, prefix1, ..., shown, with their names as captions.
+QStringList ShowStandIns(const QString& prefix, const QList<QSize>& sizes) {
+    QStringList names;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QString name = prefix + QString::number(i);
+        const QSize size = sizes.at(i);
+        forms::Forms::Register(name, [name, size] {
+            auto* f = new StandInForm(name, 0);
+            if (size.isEmpty()) f->setMinimumSize(200, 150);
+            else f->setFixedSize(size);
+            return f;
+        });
+        forms::Form* f = forms::Forms::Get(name);
+        f->SetCaption(name);
+        f->Show();
+        names << name;
+    }
+    return names;
+}
+
 TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
     // The five children of the user's complaint, at the sizes their forms keep, and a table of
     // other mixes: all wide, all narrow, one wider than the area.
-    QList<QSize> editors;
-    for (const char* n : {"frmKRVN", "frmRefControl", "frmLoadSchedule", "frmRemotes1", "frmSchSetup"}) {
-        std::unique_ptr<forms::Form> f(forms::Forms::CreateUnloaded(QLatin1String(n)));
-        ASSERT_NE(f, nullptr) << n;
-        editors << (f->IsFixedSize() ? f->minimumSize() : QSize(0, 0));
-    }
+    const QList<QSize> editors = EditorSizes({"frmKRVN", "frmRefControl", "frmLoadSchedule", "frmRemotes1", "frmSchSetup"});
     const QList<QList<QSize>> cases = {
         editors,
         {QSize(640, 436), QSize(640, 436), QSize(640, 436), QSize(640, 436), QSize(640, 436)},
         {QSize(0, 0), QSize(0, 0), QSize(0, 0)},
         {QSize(300, 200), QSize(1900, 300), QSize(300, 200), QSize(0, 0)},
     };
-    mdiStart* main = StartProgram(0);
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(1600, 1000);
-    QCoreApplication::processEvents();
+    mdiStart* main = StartOnTheUsersScreen();
     int round = 0;
     for (const QList<QSize>& sizes : cases) {
-        QStringList names;
-        for (int i = 0; i < sizes.size(); ++i) {
-            const QString name = QStringLiteral("frmTile%1_%2").arg(round).arg(i);
-            const QSize size = sizes.at(i);
-            forms::Forms::Register(name, [name, size] {
-                auto* f = new StandInForm(name, 0);
-                if (size.isEmpty()) f->setMinimumSize(200, 150);
-                else f->setFixedSize(size);
-                return f;
-            });
-            forms::Form* f = forms::Forms::Get(name);
-            f->SetCaption(name);
-            f->Show();
-            names << name;
-        }
+        const QStringList names = ShowStandIns(QStringLiteral("frmTile%1_").arg(round), sizes);
         QCoreApplication::processEvents();
         // In a main window filling the screen, and in a smaller one.
         for (const QSize window : {QSize(1600, 1000), QSize(1024, 700)}) {
@@ -152,12 +172,7 @@ TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
 // editors the wizard opens (at the sizes their forms keep) with each of them in use in turn, and
 // children taller and wider than the area. The child in use stays in use and in front.
 TEST_F(Arrange, EveryTitleBarStaysClickableWhicheverChildIsInUse) {
-    QList<QSize> editors;
-    for (const char* n : {"frmLoadSchedule", "frmSSQ", "frmSchSetup", "frmRemotes1", "frmMains"}) {
-        std::unique_ptr<forms::Form> f(forms::Forms::CreateUnloaded(QLatin1String(n)));
-        ASSERT_NE(f, nullptr) << n;
-        editors << (f->IsFixedSize() ? f->minimumSize() : QSize(0, 0));
-    }
+    const QList<QSize> editors = EditorSizes({"frmLoadSchedule", "frmSSQ", "frmSchSetup", "frmRemotes1", "frmMains"});
     const QList<QList<QSize>> cases = {
         editors,
         // Taller than the area, wider than it, and both.
@@ -165,25 +180,10 @@ TEST_F(Arrange, EveryTitleBarStaysClickableWhicheverChildIsInUse) {
         {QSize(1900, 300), QSize(1750, 500), QSize(300, 200)},
         {QSize(1800, 1200), QSize(1700, 1100), QSize(900, 700), QSize(1900, 1300), QSize(640, 436)},
     };
-    mdiStart* main = StartProgram(0);
-    main->setWindowState(Qt::WindowNoState);
-    main->resize(1600, 1000);
-    QCoreApplication::processEvents();
+    mdiStart* main = StartOnTheUsersScreen();
     int round = 0;
     for (const QList<QSize>& sizes : cases) {
-        QStringList names;
-        for (int i = 0; i < sizes.size(); ++i) {
-            const QString name = QStringLiteral("frmInUse%1_%2").arg(round).arg(i);
-            const QSize size = sizes.at(i);
-            forms::Forms::Register(name, [name, size] {
-                auto* f = new StandInForm(name, 0);
-                if (size.isEmpty()) f->setMinimumSize(200, 150);
-                else f->setFixedSize(size);
-                return f;
-            });
-            forms::Forms::Get(name)->Show();
-            names << name;
-        }
+        const QStringList names = ShowStandIns(QStringLiteral("frmInUse%1_").arg(round), sizes);
         QCoreApplication::processEvents();
         for (const QString& inUse : names) {
             QMdiSubWindow* sub = forms::Forms::Find(inUse)->SubWindow();

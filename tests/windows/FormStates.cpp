@@ -217,7 +217,7 @@ forms::Form* Session::Show(const QString& name) {
     return f;
 }
 
-bool Session::Connect(const QJsonObject& device, const QString& hold) {
+bool Session::StartSimulator(const QJsonObject& device) {
     if (!Main()) Start();
     sim_ = std::make_unique<DevSim>(device);
     if (!sim_->Started()) {
@@ -228,6 +228,11 @@ bool Session::Connect(const QJsonObject& device, const QString& hold) {
     CommunicationDelay = 0.3f;
     ComputeLinkTimeouts();
     ConnectionWaitTime = 1;
+    return true;
+}
+
+bool Session::Connect(const QJsonObject& device, const QString& hold) {
+    if (!StartSimulator(device)) return false;
     if (!hold.isEmpty()) sim_->AddFault({{"kind", "hold"}, {"prefix", hold}, {"count", 1}});
     {
         PromptScript script;
@@ -306,16 +311,7 @@ QJsonObject Session::RichDevice() {
 }
 
 bool Session::GoOnline(const QJsonObject& device) {
-    if (!Main()) Start();
-    sim_ = std::make_unique<DevSim>(device);
-    if (!sim_->Started()) {
-        why_ = QStringLiteral("the simulator did not start: ") + sim_->Error();
-        return false;
-    }
-    sim_->PointTelnet();
-    CommunicationDelay = 0.3f;
-    ComputeLinkTimeouts();
-    ConnectionWaitTime = 1;
+    if (!StartSimulator(device)) return false;
     ShowMonitorMessage = 0;  // the notice has a case of its own
     {
         PromptScript script;
@@ -511,6 +507,18 @@ void AddAccessoryCases(std::vector<FormState>& all) {
     }
 }
 
+// Opened by a menu command in a project the session builds first.
+FormState ByMenu(const char* form, const QString& state, const char* command, void (Session::*project)() = &Session::FullProject,
+                 bool modal = false) {
+    const QString item = QLatin1String(command);
+    FormState c = Case(form, state, [project, item](Session& s) {
+        (s.*project)();
+        s.Command(item);
+    });
+    c.insideOpen = modal;
+    return c;
+}
+
 std::vector<FormState> Build() {
     std::vector<FormState> all;
 
@@ -568,24 +576,12 @@ std::vector<FormState> Build() {
     }));
 
     // Project.
-    all.push_back(Case("frmProjInfo", QStringLiteral("programmable project"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("vProjInfo"));
-    }));
+    all.push_back(ByMenu("frmProjInfo", QStringLiteral("programmable project"), "vProjInfo"));
 
     // Set-up.
-    all.push_back(Case("frmMains", QStringLiteral("units of 2 to 16 zones"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("sAddUnits"));
-    }));
-    all.push_back(Case("frmSystem", QStringLiteral("time-clock units"), [](Session& s) {
-        s.TimeClockProject();
-        s.Command(QStringLiteral("sAddUnits"));
-    }));
-    all.push_back(Case("frmLoadSchedule", QStringLiteral("12 and 48 circuits"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("sProgramDim"));
-    }));
+    all.push_back(ByMenu("frmMains", QStringLiteral("units of 2 to 16 zones"), "sAddUnits"));
+    all.push_back(ByMenu("frmSystem", QStringLiteral("time-clock units"), "sAddUnits", &Session::TimeClockProject));
+    all.push_back(ByMenu("frmLoadSchedule", QStringLiteral("12 and 48 circuits"), "sProgramDim"));
     all.push_back(Case("frmLoadSchedule", QStringLiteral("circuits of every load type"), [](Session& s) {
         s.FullProject();
         // The first panel's circuits take the catalog's load types in turn, each circuit on a zone.
@@ -593,10 +589,7 @@ std::vector<FormState> Build() {
                                           "ZoneID = (SELECT Min(ID) FROM Zones WHERE UnitID = 3) WHERE Panel = 1"));
         s.Command(QStringLiteral("sProgramDim"));
     }));
-    all.push_back(Case("frmRefControl", QStringLiteral("units of 2 to 16 zones"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("sProgramDim"));
-    }));
+    all.push_back(ByMenu("frmRefControl", QStringLiteral("units of 2 to 16 zones"), "sProgramDim"));
 
     AddSceneEditorCases(all);
 
@@ -615,10 +608,7 @@ std::vector<FormState> Build() {
             }
         }));
     }
-    all.push_back(Case("frmSchSetup", QStringLiteral("time-clock project"), [](Session& s) {
-        s.TimeClockProject();
-        s.Command(QStringLiteral("tSchedules"));
-    }));
+    all.push_back(ByMenu("frmSchSetup", QStringLiteral("time-clock project"), "tSchedules", &Session::TimeClockProject));
     all.push_back(Modal("frmSchCopy", QStringLiteral("copy a schedule"), [](Session& s) {
         s.FullProject();
         s.Command(QStringLiteral("tSchedules"));
@@ -632,31 +622,16 @@ std::vector<FormState> Build() {
             f->cmdShow_Click();
         }
     }));
-    all.push_back(Case("frmYearView", QStringLiteral("year"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("tCalendar"));
-    }));
+    all.push_back(ByMenu("frmYearView", QStringLiteral("year"), "tCalendar"));
     all.push_back(Case("frmYearView", QStringLiteral("a month open"), [](Session& s) {
         s.FullProject();
         s.Command(QStringLiteral("tCalendar"));
         if (auto* f = qobject_cast<frmYearView*>(forms::Forms::Find(QStringLiteral("frmYearView")))) f->MonthButton_Click(1);
     }));
-    all.push_back(Case("frmWeekmap", QStringLiteral("week"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("tWeekmap"));
-    }));
-    all.push_back(Case("frmSSQ", QStringLiteral("super sequence"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("tSuperSEQ"));
-    }));
-    all.push_back(Case("WSControl", QStringLiteral("wallstation control"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("tWallstation"));
-    }));
-    all.push_back(Case("frmT24Data", QStringLiteral("after hours"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("tAfterHours"));
-    }));
+    all.push_back(ByMenu("frmWeekmap", QStringLiteral("week"), "tWeekmap"));
+    all.push_back(ByMenu("frmSSQ", QStringLiteral("super sequence"), "tSuperSEQ"));
+    all.push_back(ByMenu("WSControl", QStringLiteral("wallstation control"), "tWallstation"));
+    all.push_back(ByMenu("frmT24Data", QStringLiteral("after hours"), "tAfterHours"));
     {
         auto openLocation = [](Session& s) -> frmLocation* {
             s.FullProject();
@@ -694,10 +669,7 @@ std::vector<FormState> Build() {
     }
 
     // Reports.
-    all.push_back(Modal("frmPrint", QStringLiteral("programmable project"), [](Session& s) {
-        s.FullProject();
-        s.Command(QStringLiteral("fPrint"));
-    }));
+    all.push_back(ByMenu("frmPrint", QStringLiteral("programmable project"), "fPrint", &Session::FullProject, true));
     {
         FormState c = Modal("frmPrintStatus", QStringLiteral("printing"), [](Session& s) {
             s.FullProject();
@@ -729,37 +701,39 @@ std::vector<FormState> Build() {
                 for (const char* name : {"frmDownload", "frmDownloadORB"})
                     if (auto* d = dynamic_cast<frmDownload*>(forms::Forms::Find(QLatin1String(name)))) d->cmdCancel_Click();
             };
-    {
-        FormState c = Modal("Compil", QStringLiteral("programming the units"), [](Session& s) {
-            s.FullProject();
+    // The transfer's and the read-back's windows, at the first exchange of their runs (held by the
+    // simulator); then their Cancel, and the exchange let go.
+    auto heldRun = [](const char* form, const QString& state, bool project, const QString& held, Open open,
+                      std::function<void(forms::Form*)> cancel) {
+        FormState c = Modal(form, state, [project, held, open](Session& s) {
+            if (project) s.FullProject();
             if (!s.Connect(Session::RichDevice())) return;
-            s.Sim()->AddFault({{"kind", "hold"}, {"prefix", ":spm"}, {"count", 1}});
+            s.Sim()->AddFault({{"kind", "hold"}, {"prefix", held}, {"count", 1}});
+            open(s);
+        });
+        c.ready = [held](Session& s, forms::Form* f) { return f->isVisible() && s.Sim()->TakeHeld(held); };
+        const QString name = QLatin1String(form);
+        c.after = [name, cancel](Session& s) {
+            if (forms::Form* f = forms::Forms::Find(name)) cancel(f);
+            s.Sim()->Release();
+        };
+        return c;
+    };
+    all.push_back(heldRun(
+        "Compil", QStringLiteral("programming the units"), true, QStringLiteral(":spm"),
+        [](Session& s) {
             s.Prompts().MsgBox(QStringLiteral("Save Now?"), ui::vbNo).MsgBox(QStringLiteral("overwrite the configuration"), ui::vbYes);
             s.WhenShown(QStringLiteral("frmDownload"), [](forms::Form* f) { static_cast<frmDownload*>(f)->cmdOK_Click(); });
             s.Command(QStringLiteral("pTransfer"));
-        });
-        c.ready = [](Session& s, forms::Form* f) { return f->isVisible() && s.Sim()->TakeHeld(QStringLiteral(":spm")); };
-        c.after = [](Session& s) {
-            if (auto* f = qobject_cast<Compil*>(forms::Forms::Find(QStringLiteral("Compil")))) f->Cmd_Cancel_Click();
-            s.Sim()->Release();
-        };
-        all.push_back(c);
-    }
-    {
-        FormState c = Modal("DeCompil", QStringLiteral("reading the system back"), [](Session& s) {
-            s.Start();
-            if (!s.Connect(Session::RichDevice())) return;
-            s.Sim()->AddFault({{"kind", "hold"}, {"prefix", ":RM"}, {"count", 1}});
+        },
+        [](forms::Form* f) { static_cast<Compil*>(f)->Cmd_Cancel_Click(); }));
+    all.push_back(heldRun(
+        "DeCompil", QStringLiteral("reading the system back"), false, QStringLiteral(":RM"),
+        [](Session& s) {
             s.Prompts().MsgBox(QStringLiteral("Decompile Cancelled"));
             s.Command(QStringLiteral("pDecompile"));
-        });
-        c.ready = [](Session& s, forms::Form* f) { return f->isVisible() && s.Sim()->TakeHeld(QStringLiteral(":RM")); };
-        c.after = [](Session& s) {
-            if (auto* f = qobject_cast<DeCompil*>(forms::Forms::Find(QStringLiteral("DeCompil")))) f->Cmd_Cancel_Click();
-            s.Sim()->Release();
-        };
-        all.push_back(c);
-    }
+        },
+        [](forms::Form* f) { static_cast<DeCompil*>(f)->Cmd_Cancel_Click(); }));
     {
         FormState c = Modal("frmPnlPower", QStringLiteral("the highest panel address"), [](Session& s) {
             s.Start();

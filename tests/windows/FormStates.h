@@ -140,6 +140,8 @@ public:
     TempProgramFolder& Program() { return *app_; }
 
 private:
+    // The simulator with `device`, the settings pointed at it over telnet with short time-outs.
+    bool StartSimulator(const QJsonObject& device);
     std::unique_ptr<TempProgramFolder> app_;
     std::unique_ptr<TempWinDir> dirs_;
     std::unique_ptr<DevSim> sim_;
