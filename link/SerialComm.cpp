@@ -527,7 +527,11 @@ bool OpenCommPort(QSerialPort* port) {
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadWrite)) return false;
+    if (!port->open(QIODevice::ReadWrite)) {
+        // The port stays closed: the panels say so as a closed link's do, not "Connecting".
+        if (gOnline == 0) ClearCommStatus();
+        return false;
+    }
     ForgetPollFailure();
     Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
     SetPanelText("pnlDate", QStringLiteral("Open"));

@@ -206,8 +206,12 @@ TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
 }
 
 // A link that cannot be opened ends the run at its first step, and the user is told why: a serial
-// port that is not there, a telnet address where nothing listens. Each attempt is told once.
+// port that is not there, a telnet address where nothing listens. Each attempt is told once, and the
+// status bar is left as a closed link leaves it, not "Connecting".
 TEST_F(RunTest, ALinkThatCannotBeOpenedIsToldAndEndsTheRun) {
+    mdiStart::SetEndProgram([] {});
+    ShowMenus(0, -1, 0, 0);  // the main window and its status bar
+    ASSERT_NE(mdiStart::Instance(), nullptr);
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 nobody = closed.serverPort();
@@ -232,8 +236,12 @@ TEST_F(RunTest, ALinkThatCannotBeOpenedIsToldAndEndsTheRun) {
             Compil* form = RunCompil();
             EXPECT_EQ(form->LastOutcome(), "no link");
             EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(PanelText("pnlDate"), QString());
         }
     }
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    mdiStart::SetEndProgram(nullptr);
 }
 
 TEST_F(RunTest, TimeClockOverSerialSendsOnlyTheImage) {
