@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // clang-format off
 #define TAV_USER_ACTIONS(X)                                                                                  \
@@ -47,3 +48,34 @@ inline constexpr int kUserActionCount = 0 TAV_USER_ACTIONS(TAV_USER_ACTION_ONE);
 
 // The kind's name as the code spells it ("TransferData"), for tests and messages.
 QString UserActionName(UserAction action);
+
+// One thing the user asked of the device (its kind from the list above), held for its length. A
+// port or socket failure met during it is told once for it, whatever the polls before it told;
+// outside any action the polls tell such a failure once, until an exchange goes through again or
+// the link is opened, closed or replaced. An action started within another is part of it.
+class LinkAction {
+public:
+    explicit LinkAction(UserAction kind);
+    ~LinkAction();
+    LinkAction(const LinkAction&) = delete;
+    LinkAction& operator=(const LinkAction&) = delete;
+    // Whether a port failure has been told during the action (since its last exchange that went
+    // through).
+    bool FailureTold() const;
+    // The same for the action in progress, if any: what it still asks of the device would meet the
+    // same port (the scans and runs stop there, as at a drop).
+    static bool InProgressFailed();
+    // The kind of the action in progress (the outermost one), if any.
+    static std::optional<UserAction> Current();
+
+    // The link's side of the story. A failure is to be told now (true, and it counts as told for the
+    // action in progress, else for the polls), or it has been told already (false).
+    static bool TakeFailureToTell();
+    // An exchange went through: a later failure is news, for the action and for the polls.
+    static void ExchangeWentThrough();
+    // The link was opened, closed or replaced: what the polls met before is no news about it.
+    static void ForgetPollFailure();
+
+private:
+    bool outermost_;
+};

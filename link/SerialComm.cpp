@@ -93,18 +93,6 @@ QString OneLine(const QString& text) {
     return s;
 }
 
-// A port or socket that cannot be used is told in words once per story: once for each action the
-// user starts (its own flag, cleared when the outermost action begins), and once for the polls that
-// run outside any action until an exchange goes through again or the link is opened, closed or
-// replaced. A reading or a poll that meets the failure at every command so says it once, not once
-// per command, and a Synchronize after a failed poll is still told.
-int gActionDepth = 0;
-UserAction gActionKind{};  // the outermost action's, while gActionDepth > 0
-bool gActionFailureTold = false;
-bool gPollFailureTold = false;
-
-void ForgetPollFailure() { gPollFailureTold = false; }
-
 }  // namespace
 
 // ---- The link object ------------------------------------------------------------------------
@@ -135,7 +123,7 @@ Link::Link() {
 
 void Link::SetTransportOverride(QIODevice* device, bool telnet) {
     if (override_) disconnect(override_, nullptr, this, nullptr);
-    ForgetPollFailure();  // another port: what the last one did is no news about this one
+    LinkAction::ForgetPollFailure();  // another port: what the last one did is no news about this one
     override_ = device;
     overrideTelnet_ = telnet;
     if (device) {
@@ -291,11 +279,7 @@ namespace {
 
 // Says what the link could not do and why, once per action or once for the polls (see LinkAction).
 void TellLinkFailureOnce(const QString& what, QString why) {
-    bool& told = gActionDepth > 0 ? gActionFailureTold : gPollFailureTold;
-    if (told) return;
-    told = true;
-    // The user has heard of the port now: the polls after the action need not say it again.
-    gPollFailureTold = true;
+    if (!LinkAction::TakeFailureToTell()) return;
     why = why.trimmed();
     while (why.endsWith(QLatin1Char('.'))) why.chop(1);
     ui::MsgBox(what + QStringLiteral(": ") + why +
@@ -335,23 +319,6 @@ bool ReopenLink(QSerialPort* port) {
     return false;
 }
 
-LinkAction::LinkAction(UserAction kind) : outermost_(gActionDepth == 0) {
-    if (outermost_) {
-        gActionFailureTold = false;
-        gActionKind = kind;
-    }
-    ++gActionDepth;
-}
-
-LinkAction::~LinkAction() { --gActionDepth; }
-
-bool LinkAction::FailureTold() const { return gActionFailureTold; }
-
-bool LinkAction::InProgressFailed() { return gActionDepth > 0 && gActionFailureTold; }
-
-std::optional<UserAction> LinkAction::Current() {
-    return gActionDepth > 0 ? std::optional<UserAction>(gActionKind) : std::nullopt;
-}
 
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout) {
@@ -370,8 +337,7 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
                 LogCommunication(QStringLiteral(" %1 attempt to transmit: ").arg(attempt) + command);
             reply = link.Exchange(command, showDeviceError, expectedMarker, timeout, false);
             // The command went out: a later port failure is news.
-            gActionFailureTold = false;
-            ForgetPollFailure();
+            LinkAction::ExchangeWentThrough();
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
             // After a cancel the exchange in hand is the last: no second attempt.
@@ -416,7 +382,7 @@ void ConnectionDropped() {
     gLinkDropped = -1;
     gLinkConnected = 0;
     gLinkLastState = 0;
-    ForgetPollFailure();  // the drop is told; the next link starts a new story
+    LinkAction::ForgetPollFailure();  // the drop is told; the next link starts a new story
     Link& link = Link::Instance();
     ++link.dropCount_;
     emit link.dropped();
@@ -532,7 +498,7 @@ bool OpenCommPort(QSerialPort* port) {
         if (gOnline == 0) ClearCommStatus();
         return false;
     }
-    ForgetPollFailure();
+    LinkAction::ForgetPollFailure();
     Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
     SetPanelText("pnlDate", QStringLiteral("Open"));
     SetPanelText("pnlStatus", QStringLiteral(" "));
@@ -541,7 +507,7 @@ bool OpenCommPort(QSerialPort* port) {
 
 void CloseComm(QSerialPort* port) {
     Link& link = Link::Instance();
-    ForgetPollFailure();
+    LinkAction::ForgetPollFailure();
     if (CommunicationType != 1) {
         QTcpSocket* socket = link.Socket();
         if (socket->state() != QAbstractSocket::ConnectedState) {
@@ -604,7 +570,7 @@ bool TelnetConnect(QLabel* label) {
     }
     link.socketEstablished_ = false;
     link.ClearReceived();
-    ForgetPollFailure();
+    LinkAction::ForgetPollFailure();
     socket->connectToHost(IPAddress, static_cast<quint16>(TelnetPort));
     link.WaitFor(waitMs, [socket] {
         return socket->state() == QAbstractSocket::ConnectedState || socket->state() == QAbstractSocket::UnconnectedState;

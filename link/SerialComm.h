@@ -66,29 +66,6 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
 QString SendCommand(const QString& command, int showDeviceError = 0, const QString& expectedMarker = QString(),
                     float timeout = -1.0f);
 
-// One thing the user asked of the device (its kind from the list of link/LinkActions.h), held for
-// its length. A port or socket failure met during it is told once for it, whatever the polls before
-// it told; outside any action the polls tell such a failure once, until an exchange goes through
-// again or the link is opened, closed or replaced. An action started within another is part of it.
-class LinkAction {
-public:
-    explicit LinkAction(UserAction kind);
-    ~LinkAction();
-    LinkAction(const LinkAction&) = delete;
-    LinkAction& operator=(const LinkAction&) = delete;
-    // Whether a port failure has been told during the action (since its last exchange that went
-    // through).
-    bool FailureTold() const;
-    // The same for the action in progress, if any: what it still asks of the device would meet the
-    // same port (the scans and runs stop there, as at a drop).
-    static bool InProgressFailed();
-    // The kind of the action in progress (the outermost one), if any.
-    static std::optional<UserAction> Current();
-
-private:
-    bool outermost_;
-};
-
 struct LinkFailure;
 // Says in words that a command could not be sent to the device and why: once per action, or once
 // for the polls (see LinkAction). SendCommand calls it; the terminal too, for a typed line.
