@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -291,14 +292,21 @@ bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
     return c.insideOpen || f->IsShownModal() || (f->isWindow() && f->windowType() == Qt::Dialog);
 }
 
+// Visits the case's window; the window that holds the children is left out (its controls are the
+// menus and the toolbars).
+::testing::AssertionResult VisitWindow(const formstates::FormState& c, const std::function<void(forms::Form*)>& look) {
+    return formstates::Visit(c, [&look](forms::Form* f, formstates::Session&) {
+        ASSERT_NE(f, nullptr);
+        if (f->findChild<QMdiArea*>()) return;
+        look(f);
+    });
+}
+
 class KeyboardCheck : public ::testing::TestWithParam<formstates::FormState> {};
 
 TEST_P(KeyboardCheck, TabEnterAndEscape) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
-        ASSERT_NE(f, nullptr);
-        // The window that holds the children: its controls are the menus and the toolbars.
-        if (f->findChild<QMdiArea*>()) return;
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         CheckTabOrder(f);
         if (IsModalOrDialog(f, c)) CheckEnterAndEscape(f, c);
         else EXPECT_EQ(ModalCase(c.form), nullptr) << c.form.toStdString() << " is no modal window: its case in kModal is stale";
@@ -450,9 +458,7 @@ class ChildWindowKeysCheck : public ::testing::TestWithParam<formstates::FormSta
 
 TEST_P(ChildWindowKeysCheck, ChildKeysFromEveryControl) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
-        ASSERT_NE(f, nullptr);
-        if (f->findChild<QMdiArea*>()) return;
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         OwnPrompts own(c);
         if (f->SubWindow() && !IsModalOrDialog(f, c)) CheckChildKeys(f);
         else CheckChildKeysStayOut(f);
@@ -509,9 +515,7 @@ class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {
 // (never takes it to store 0 or another number later); a box that takes text is named above.
 TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
-        ASSERT_NE(f, nullptr);
-        if (f->findChild<QMdiArea*>()) return;
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         for (QLineEdit* box : TypingBoxes(f)) {
             QWidget* control = box->parentWidget() && qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
             const QString name = Name(control);
