@@ -25,6 +25,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTime>
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -253,6 +254,9 @@ void timerTime_Timer() {
     UpdateStatusClock(reply);
     QTimer* timer = ClockTimer();
     if (timer && timer->interval() == 1000 && gDeviceClockUnset != 0 && gLinkConnected != 0) {
+        // One question at a time: while the user answers another (Go to Online Mode's own question,
+        // a window shown modal), a later tick asks.
+        if (QApplication::activeModalWidget()) return;
         if (ui::MsgBox(QStringLiteral("It appears the date of the Interface Control has never been set.  Would you like to "
                                       "set the time and date now?"),
                        ui::vbYesNo | ui::vbQuestion) == ui::vbYes)

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -83,6 +85,16 @@ TEST_F(MainLink, TheClockPollOffersToSetAClockNeverSet) {
     QTimer* timer = ClockTimer();
     ASSERT_NE(timer, nullptr);
     timer->setInterval(1000);
+    {
+        // Not over another question: a tick while the user answers one asks nothing, a later one does.
+        QDialog other;
+        other.setModal(true);
+        other.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &other);
+        PromptScript none;
+        timerTime_Timer();
+        EXPECT_EQ(timer->interval(), 1000);
+    }
     {
         PromptScript script;
         script.MsgBox("It appears the date of the Interface Control has never been set.  Would you like to set the time "
