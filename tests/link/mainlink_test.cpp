@@ -163,11 +163,13 @@ TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
         ASSERT_NE(gLinkConnected, 0);
         if (online != 0) {
             EXPECT_EQ(PanelText("pnlModel").toStdString(), "QTV-KPX");
-            // The clock poll shows the device's clock.
+            // The clock poll shows the device's clock; it opens again a link it finds closed, and says so.
+            CloseComm(nullptr);
             PromptScript script;
             script.MsgBox("never been set", ui::vbNo);
             timerTime_Timer();
             ASSERT_TRUE(PanelText("pnlDate").contains("1980")) << PanelText("pnlDate").toStdString();
+            EXPECT_TRUE(PanelText("pnlStatus").startsWith("Connected to IP: 127.0.0.1")) << PanelText("pnlStatus").toStdString();
         } else {
             QLabel label;  // in edit mode the link is open while a command uses it
             ASSERT_TRUE(TelnetConnect(&label)) << label.text().toStdString();
@@ -187,6 +189,7 @@ TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
         EXPECT_EQ(PanelText("pnlTime").toStdString(), "Telnet to: 127.0.0.1: " + std::to_string(TelnetPort));
         EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");
         EXPECT_EQ(PanelText("pnlModel").toStdString(), "");
+        EXPECT_EQ(PanelText("pnlStatus").toStdString(), "");
         // Later clock ticks leave it so.
         timerTime_Timer();
         EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");
