@@ -270,7 +270,9 @@ bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText
     const proto::ClockReading c = proto::ParseClock(reply);
     if (!c.valid) return false;
     // The never-set test looks at the two-digit year alone, whatever the computer's own year.
-    if (proto::ClockLooksUnset(c.year)) gDeviceClockUnset = -1;
+    // Each reading decides: a clock set since (Set Time, or another device on a new link) no longer
+    // looks never set, here or in the set-clock window's reading of the year.
+    gDeviceClockUnset = proto::ClockLooksUnset(c.year) ? -1 : 0;
     const QTime time(c.hour, c.minute);
     const QDate date(proto::FullYear(c.year), c.month, c.day);
     if (!time.isValid() || !date.isValid()) return false;

@@ -109,6 +109,11 @@ TEST_F(MainLink, TheClockPollOffersToSetAClockNeverSet) {
     EXPECT_EQ(timer->interval(), 60000);
     PromptScript none;  // later ticks do not ask again
     timerTime_Timer();
+    // Once the clock is set, it no longer reads as never set (the year of 26 is 2026, not 1926).
+    EXPECT_EQ(SendCommand(":ST 9 5 12 15 26 3"), "1 OK\r\n");
+    timerTime_Timer();
+    EXPECT_EQ(gDeviceClockUnset, 0);
+    EXPECT_TRUE(PanelText("pnlDate").contains("2026")) << PanelText("pnlDate").toStdString();
     // Nothing is read in edit mode.
     gOnline = 0;
     const int reads = sim.LogText().count("< :RT");
