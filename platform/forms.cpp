@@ -510,8 +510,16 @@ void Form::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (Forms::Unload(this, vbFormControlMenu)) event->accept();
-    else event->ignore();
+    // The user closing the active child (its close box, Ctrl+F4, Escape) hands the activation to the
+    // child used before it, as hiding it does.
+    const bool activeChild = mdiChild_ && subWindow_ && R().activeChild == this;
+    const QPointer<QMdiSubWindow> sub = subWindow_;
+    if (!Forms::Unload(this, vbFormControlMenu)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (activeChild && sub) ActivatePreviousChild(sub);
 }
 
 void Form::hideEvent(QHideEvent* event) {

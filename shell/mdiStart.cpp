@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -224,6 +225,20 @@ QAction* mdiStart::AddItem(QMenu* menu, const QString& name, const QString& capt
     return a;
 }
 
+QAction* mdiStart::AddChildKey(const QString& name, const QString& caption, const QList<QKeySequence>& keys,
+                               std::function<void()> run) {
+    // An action of the main window itself: its keys work wherever the focus is in the main window or
+    // a child, never while another window (a prompt, a dialog) is the active one.
+    auto* a = new QAction(caption, this);
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    commands_.insert(name, std::move(run));
+    Register(name, a);
+    return a;
+}
+
 void mdiStart::BuildMenus() {
     // File
     QMenu* file = AddMenu(menuBar_, nullptr, QStringLiteral("mnuFileEdit"), RS(920, "&File"));
@@ -336,6 +351,15 @@ void mdiStart::BuildMenus() {
     AddItem(window, QStringLiteral("wTile"), RS(966, "&Tile"));
     AddItem(window, QStringLiteral("wCascade"), RS(967, "&Cascade"));
     connect(window, &QMenu::aboutToShow, this, &mdiStart::RebuildWindowList);
+    // The keys that move between the child windows, as on the desktop: Ctrl+Tab or Ctrl+F6 to the
+    // next child of the window list, with Shift to the one before. They are no items of the Window
+    // menu; each child's own window menu offers Next beside its Close (FitChildWindowMenu).
+    AddChildKey(QStringLiteral("keyNextChild"), QStringLiteral("N&ext"),
+                {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)}, [this] { ActivateChild(1); });
+    AddChildKey(QStringLiteral("keyPreviousChild"), QStringLiteral("Pre&vious"),
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+                [this] { ActivateChild(-1); });
 
     // Help
     QMenu* helpMenu = AddMenu(menuBar_, nullptr, QStringLiteral("mnuHelp"), RS(968, "&Help"));
@@ -969,6 +993,41 @@ void mdiStart::RebuildWindowList() {
     }
 }
 
+void mdiStart::FitChildWindowMenu(QMdiSubWindow* sub) {
+    // A child's own window menu (its title-bar icon), as on the desktop: Close with Ctrl+F4 (the
+    // platform's close keys keep working beside it) and Next with Ctrl+F6. Close is the close box's
+    // path: QueryUnload and Unload decide, and a child that refuses stays open.
+    if (!sub || sub->property("childKeysFitted").toBool() || !sub->systemMenu()) return;
+    sub->setProperty("childKeysFitted", true);
+    QMenu* menu = sub->systemMenu();
+    const QString closeCaption = QMdiSubWindow::tr("&Close");
+    for (QAction* a : menu->actions()) {
+        if (a->text() != closeCaption) continue;
+        QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_F4)};
+        for (const QKeySequence& k : a->shortcuts())
+            if (!keys.contains(k)) keys << k;
+        a->setShortcuts(keys);
+    }
+    menu->addAction(Item(QStringLiteral("keyNextChild")));
+}
+
+void mdiStart::ActivateChild(int step) {
+    // A modal window (a prompt, a dialog, a run's window) keeps the keys to itself.
+    if (QApplication::activeModalWidget()) return;
+    for (forms::Form* f : forms::Forms::Loaded())
+        if (f->IsShownModal()) return;
+    // The visible children in the order of the window list, round in a ring. Activating one runs
+    // its Activate (and the Deactivate of the one before) as a click on its title bar does.
+    QList<QMdiSubWindow*> ring;
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible()) ring << sub;
+    if (ring.isEmpty()) return;
+    const int n = static_cast<int>(ring.size());
+    const int at = static_cast<int>(ring.indexOf(mdiArea_->currentSubWindow()));
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    mdiArea_->setActiveSubWindow(ring.at(next));
+}
+
 // ---- Commands ----------------------------------------------------------------------------------
 
 void mdiStart::RunCommand(const QString& item) {
@@ -1397,6 +1456,9 @@ void mdiStart::timerHelp_Timer() {
 }
 
 bool mdiStart::eventFilter(QObject* watched, QEvent* event) {
+    // A child window as soon as it is made ready to show (before it can take a key).
+    if (event->type() == QEvent::ChildPolished && watched == mdiArea_->viewport())
+        FitChildWindowMenu(qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()));
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         const QString name = watched->objectName();
         if (watched == mdiArea_->viewport()) {

@@ -15,7 +15,9 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QKeySequence;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QScrollBar;
@@ -119,6 +121,12 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     void RebuildWindowList();
+    // The keys of the child windows: the next (step 1) or the previous (step -1) child of the window
+    // list becomes the active one; each child's own window menu shows its Close and Next keys.
+    void ActivateChild(int step);
+    void FitChildWindowMenu(QMdiSubWindow* sub);
+    QAction* AddChildKey(const QString& name, const QString& caption, const QList<QKeySequence>& keys,
+                         std::function<void()> run);
     void BalloonOff();
     void PlaceBalloon(QWidget* button);
     void TileSideBySide();

@@ -6,13 +6,19 @@
 // - In a modal window or a dialog box, Enter presses the default button, and Escape presses the
 //   Cancel button or, where the window has none, closes it as its close box does.
 // Every such window has its case below (its default and its Cancel button): a new one without fails.
+// - In a child window, from every control (a grid's cell being edited too), Ctrl+Tab leaves it for
+//   the next child, Ctrl+Shift+Tab comes back, and Ctrl+F4 asks it to close as its close box does.
+//   In a window of its own (a modal window, a dialog box) these keys leave the children alone.
 #include "FormStates.h"
 
 #include "common/Keyboard.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
+#include "platform/ui.h"
+#include "common/PromptScript.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -25,6 +31,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 namespace {
@@ -285,14 +292,21 @@ bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
     return c.insideOpen || f->IsShownModal() || (f->isWindow() && f->windowType() == Qt::Dialog);
 }
 
+// Visits the case's window; the window that holds the children is left out (its controls are the
+// menus and the toolbars).
+::testing::AssertionResult VisitWindow(const formstates::FormState& c, const std::function<void(forms::Form*)>& look) {
+    return formstates::Visit(c, [&look](forms::Form* f, formstates::Session&) {
+        ASSERT_NE(f, nullptr);
+        if (f->findChild<QMdiArea*>()) return;
+        look(f);
+    });
+}
+
 class KeyboardCheck : public ::testing::TestWithParam<formstates::FormState> {};
 
 TEST_P(KeyboardCheck, TabEnterAndEscape) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
-        ASSERT_NE(f, nullptr);
-        // The window that holds the children: its controls are the menus and the toolbars.
-        if (f->findChild<QMdiArea*>()) return;
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         CheckTabOrder(f);
         if (IsModalOrDialog(f, c)) CheckEnterAndEscape(f, c);
         else EXPECT_EQ(ModalCase(c.form), nullptr) << c.form.toStdString() << " is no modal window: its case in kModal is stale";
@@ -300,6 +314,159 @@ TEST_P(KeyboardCheck, TabEnterAndEscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormState, KeyboardCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
+
+// A child window standing beside the one looked at, so that there is another child to go to (made
+// directly, not registered: the catalogue stays whole). Nullptr where no main window holds children.
+QPointer<forms::Form> ShowCompanion() {
+    if (!forms::Forms::MdiArea()) return nullptr;
+    auto* f = new forms::Form(QStringLiteral("keysCompanion"), true);
+    f->SetCaption(QStringLiteral("Companion"));
+    f->resize(240, 120);
+    f->Show();
+    return f;
+}
+
+// The first cell of a grid the user can edit, or an invalid index.
+QModelIndex EditableCell(const QAbstractItemView* view) {
+    const QAbstractItemModel* model = view->model();
+    if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers) return {};
+    if (view->currentIndex().isValid() && (model->flags(view->currentIndex()) & Qt::ItemIsEditable)) return view->currentIndex();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int col = 0; col < model->columnCount(); ++col) {
+            const QModelIndex i = model->index(row, col);
+            if ((model->flags(i) & Qt::ItemIsEditable) && (model->flags(i) & Qt::ItemIsEnabled)) return i;
+        }
+    return {};
+}
+
+// The keys pressed from one place of a child: a control, or the cell editor of a grid (`cell`).
+void CheckChildKeysFrom(forms::Form* f, QWidget* w, const QModelIndex& cell, CloseCounter& closes) {
+    QMdiArea* area = forms::Forms::MdiArea();
+    QMdiSubWindow* sub = f->SubWindow();
+    const std::string where = (Name(w) + (cell.isValid() ? QStringLiteral(" cell editor") : QString())).toStdString();
+    auto focusHere = [&] {
+        // The user works in the main window (a window of its own that the case left active steps back).
+        if (!area->window()->isActiveWindow()) {
+            area->window()->activateWindow();
+            QApplication::processEvents();
+        }
+        area->setActiveSubWindow(sub);
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && cell.isValid()) {
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            QApplication::processEvents();
+            // An editor that drops its list at once: the list goes up again, the editor keeps the focus.
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            QApplication::processEvents();
+            EXPECT_NE(view->indexWidget(cell), nullptr) << where << ": no cell editor opened";
+        }
+        return sub->isAncestorOf(QApplication::focusWidget());
+    };
+    ASSERT_TRUE(focusHere()) << where << " does not take the focus";
+    keyboard::Press(f, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_NE(forms::Forms::ActiveChild(), f) << where << ": Ctrl+Tab stayed in the window";
+    EXPECT_NE(area->activeSubWindow(), sub) << where;
+    keyboard::Press(area->window(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(forms::Forms::ActiveChild(), f) << where << ": Ctrl+Shift+Tab did not come back";
+    ASSERT_TRUE(focusHere()) << where << " does not take the focus again";
+    const int before = closes.closes;
+    keyboard::Press(f, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(closes.closes, before + 1) << where << ": Ctrl+F4 did not ask the window to close";
+}
+
+void CheckChildKeys(forms::Form* f) {
+    QPointer<forms::Form> companion = ShowCompanion();
+    ASSERT_TRUE(companion);
+    CloseCounter closes(f->SubWindow());
+    std::vector<QWidget*> from = forms::TabOrder(f);
+    if (from.empty()) from.push_back(f);
+    for (QWidget* w : from) {
+        CheckChildKeysFrom(f, w, {}, closes);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            if (const QModelIndex cell = EditableCell(view); cell.isValid()) CheckChildKeysFrom(f, w, cell, closes);
+    }
+}
+
+// In a window of its own the child keys leave the main window's children as they are, and the
+// window stays.
+void CheckChildKeysStayOut(forms::Form* f) {
+    QPointer<forms::Form> companion = ShowCompanion();
+    if (f->isWindow() && f->isVisible()) {
+        f->activateWindow();
+        QApplication::processEvents();
+    }
+    forms::Form* active = forms::Forms::ActiveChild();
+    const size_t loaded = forms::Forms::Loaded().size();
+    CloseCounter closes(f);
+    std::vector<QWidget*> from = forms::TabOrder(f);
+    if (from.empty()) from.push_back(f);
+    QWidget* w = from.front();
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_F6, Qt::Key_F4}) keyboard::Press(f, key, Qt::ControlModifier);
+    keyboard::Press(f, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(forms::Forms::ActiveChild(), active) << "a child key moved the children behind the window";
+    EXPECT_EQ(forms::Forms::Loaded().size(), loaded) << "a child key closed a window";
+    EXPECT_EQ(closes.closes, 0) << "a child key asked the window to close";
+    EXPECT_TRUE(f->isVisible());
+}
+
+// The prompts a window gives to one of these keys as the user would meet them otherwise too: a
+// window that tells what is missing when it is left (by a click on another child's title bar as
+// well), the start screen's F6 question (its F6 key asks whatever is held with it).
+struct OwnAnswer {
+    const char* form;
+    const char* state;
+    const char* fragment;
+};
+const OwnAnswer kOwnAnswers[] = {
+    {"AppStart", "start screen", "Do you want to enable debug mode?"},
+    {"frmLocation", "a daylight-saving rule of its own", "information is not complete"},
+};
+
+// While it lives, the window's own prompts (kOwnAnswers) are answered with OK and counted; any other
+// prompt fails the test as everywhere.
+class OwnPrompts {
+public:
+    explicit OwnPrompts(const formstates::FormState& c) : previous_(ui::GetPromptHandler()) {
+        for (const OwnAnswer& a : kOwnAnswers)
+            if (c.form == QLatin1String(a.form) && c.state == QLatin1String(a.state)) fragment_ = QLatin1String(a.fragment);
+        ui::SetPromptHandler([this](const ui::Prompt& p) {
+            if (!fragment_.isEmpty() && p.text.contains(fragment_)) {
+                ++told;
+                return ui::Answer{};
+            }
+            return previous_ ? previous_(p) : FailUnscriptedPrompt(p);
+        });
+    }
+    ~OwnPrompts() { ui::SetPromptHandler(previous_); }
+    bool Expected() const { return !fragment_.isEmpty(); }
+    int told = 0;
+
+private:
+    ui::PromptHandler previous_;
+    QString fragment_;
+};
+
+class ChildWindowKeysCheck : public ::testing::TestWithParam<formstates::FormState> {};
+
+TEST_P(ChildWindowKeysCheck, ChildKeysFromEveryControl) {
+    const formstates::FormState& c = GetParam();
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
+        OwnPrompts own(c);
+        if (f->SubWindow() && !IsModalOrDialog(f, c)) CheckChildKeys(f);
+        else CheckChildKeysStayOut(f);
+        if (own.Expected()) EXPECT_GT(own.told, 0) << "its line in kOwnAnswers is stale";
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormState, ChildWindowKeysCheck, ::testing::ValuesIn(formstates::All()), formstates::TestName);
 
 // The boxes that take any text (names, descriptions, addresses; times and dates, which are read when
 // the box is left or at Done and told in words when they are none). Every other box holds a number
@@ -348,9 +515,7 @@ class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {
 // (never takes it to store 0 or another number later); a box that takes text is named above.
 TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
-        ASSERT_NE(f, nullptr);
-        if (f->findChild<QMdiArea*>()) return;
+    EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         for (QLineEdit* box : TypingBoxes(f)) {
             QWidget* control = box->parentWidget() && qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
             const QString name = Name(control);
