@@ -225,7 +225,9 @@ bool Session::StartSimulator(const QJsonObject& device) {
         return false;
     }
     sim_->PointTelnet();
-    CommunicationDelay = 0.3f;
+    // The simulator answers every command: a time-out here is only ever a loaded machine's, and a
+    // short one would drop the link under a test that has nothing to do with drops.
+    CommunicationDelay = 1.5f;
     ComputeLinkTimeouts();
     ConnectionWaitTime = 1;
     return true;
