@@ -1,8 +1,10 @@
 #include "platform/ui.h"
 
+#include "platform/appstyle.h"
 #include "platform/printing.h"
 #include "platform/vb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -343,6 +345,11 @@ std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& 
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    // Qt's dialog loads the pictures of its colour choice anew each time it is made: the first ones
+    // serve every later set-up, so Qt's pixmap cache keeps one copy (see platform/appstyle.h).
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (!b->icon().isNull() && !b->objectName().isEmpty())
+            b->setIcon(appstyle::SharedIcon(QStringLiteral("QPrintDialog/") + b->objectName(), b->icon()));
     return dialog;
 }
 

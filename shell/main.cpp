@@ -2,6 +2,7 @@
 // the main window's Unload ends the run. An exception that escapes an event handler is reported and
 // the program goes on (platform/guard.h).
 #include "app/GenericSupport.h"
+#include "platform/appstyle.h"
 #include "platform/forms.h"
 #include "platform/guard.h"
 #include "shell/AppStart.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.korvan.Tavinor"));
     QApplication::setWindowIcon(AppIcon());  // every window, the start screen's included
     app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program
+    appstyle::Install();  // the dialogs of a long session share their icons
     if (line.action == CommandLine::Action::WindowSystem) {
         // The application took the window system's options; what is left is the program's own.
         line = ParseCommandLine(app.arguments(), true);

@@ -35,6 +35,8 @@ jet::Database SharedOpen(const QString& path, bool exclusive, bool readOnly) {
         if (auto d = it->second.lock(); d && d->db) return jet::Database(d);
     }
     jet::Database db = Workspace::Default().OpenDatabase(path, exclusive, readOnly);
+    // Files no control uses any more leave the map: controls bind to each new working copy's name.
+    std::erase_if(m, [](const auto& entry) { return entry.second.expired(); });
     m[key] = db.impl();
     return db;
 }
@@ -50,6 +52,10 @@ void Release(jet::Database& db) {
 }
 
 }  // namespace
+
+namespace detail {
+size_t DataControlSharedFiles() { return SharedDatabases().size(); }
+}  // namespace detail
 
 DataControl::DataControl(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
 

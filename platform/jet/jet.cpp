@@ -327,6 +327,9 @@ int InjectedFailure(sqlite3* db, bool writes, bool compaction) {
     return f.fault.sqliteCode;
 }
 
+size_t IndexedConnections() { return Connections().size(); }
+size_t TrackedDatabases() { return State().databases.size(); }
+
 }  // namespace detail
 
 // ---- DatabaseImpl ------------------------------------------------------------------------------
@@ -335,6 +338,10 @@ DatabaseImpl::~DatabaseImpl() { close(); }
 
 Connection::~Connection() {
     if (db) sqlite3_close_v2(db);
+    // The index forgets a connection with its last handle: every working copy and every read-back
+    // is a file of a new name, and an entry kept per name would grow for as long as the program runs.
+    auto& index = Connections();
+    if (auto it = index.find(key); it != index.end() && it->second.expired()) index.erase(it);
 }
 
 quint64 DatabaseImpl::changeStamp() const {
@@ -1021,7 +1028,11 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
         RegisterClose(key, abs);
         throw;
     }
-    State().databases.push_back(d);
+    // Handles gone since the last open leave the list here, whether or not a transaction looked at
+    // it meanwhile.
+    auto& databases = State().databases;
+    std::erase_if(databases, [](const std::weak_ptr<DatabaseImpl>& w) { return w.expired(); });
+    databases.push_back(d);
     return Database(d);
 }
 

@@ -130,6 +130,14 @@ struct LinkInfo {
 
 struct LockEntry;
 
+// What the layer keeps about the files it opened, for tests: the connections indexed for the next
+// open of the same file (an entry goes with the connection's last handle), the handles a workspace
+// transaction would span and the files the Data controls share (both dropped for closed files by the
+// next open).
+size_t IndexedConnections();
+size_t TrackedDatabases();
+size_t DataControlSharedFiles();
+
 }  // namespace jet::detail
 
 namespace jet {

@@ -4,6 +4,7 @@
 // A warning Qt prints about the program's own widgets, models and objects fails the running test.
 #include "PromptScript.h"
 #include "QtWarnings.h"
+#include "platform/appstyle.h"
 #include "platform/guard.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's own guard: a handler that throws fails its test with the guard's message.
     guard::GuardedApplication app(argc, argv);
+    appstyle::Install();  // the program's style, as the program runs
     ::testing::InitGoogleTest(&argc, argv);
     ui::SetPromptHandler(FailUnscriptedPrompt);
     InstallQtWarningCheck();

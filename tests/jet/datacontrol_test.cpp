@@ -2,6 +2,11 @@
 #include "fixture.h"
 
 #include "platform/jet/datacontrol.h"
+#include "platform/jet/jet_internal.h"
+
+#include <QFile>
+
+#include <optional>
 
 
 using namespace jettest;
@@ -115,4 +120,36 @@ TEST_F(JetProjectTest, AFailedRefreshLeavesTheBoundViewsEmpty) {
     EXPECT_EQ(0, model.rowCount());
     ReadUnits(units, projectPath_);
     EXPECT_EQ(8, model.rowCount());
+}
+
+// The program opens each project under a working copy of a new name, and a read-back writes a file of
+// its own: what the layer keeps about a file (the connection it would share, the handle a
+// transaction would span, the file the Data controls share) goes once the file is closed, so a long
+// session does not collect an entry per file it ever had open.
+TEST_F(JetProjectTest, FilesOfNewNamesLeaveNothingBehindOnceClosed) {
+    using namespace jet::detail;
+    struct Kept {
+        size_t connections, databases, shared;
+        bool operator==(const Kept&) const = default;
+    };
+    auto kept = [] { return Kept{IndexedConnections(), TrackedDatabases(), DataControlSharedFiles()}; };
+    std::optional<Kept> first;
+    for (int i = 0; i < 6; ++i) {
+        const QString copy = path(QStringLiteral("~tav%1.tmp").arg(i));
+        ASSERT_TRUE(QFile::copy(projectPath_, copy));
+        jet::Database db = jet::Workspace::Default().OpenDatabase(copy);
+        EXPECT_EQ(8, db.Lookup("SELECT COUNT(*) FROM Zones WHERE UnitID = 1").toInt());
+        jet::DataControl zones("Zones");
+        zones.SetDatabaseName(copy);
+        zones.SetRecordSource("Zones");
+        zones.Refresh();
+        // With this round's file open: as much as with the first round's, the files before closed.
+        if (!first) first = kept();
+        EXPECT_TRUE(kept() == *first) << "round " << i << ": " << IndexedConnections() << " connections, "
+                                      << TrackedDatabases() << " handles, " << DataControlSharedFiles()
+                                      << " shared files; first round: " << first->connections << ", "
+                                      << first->databases << ", " << first->shared;
+        zones.Close();
+        db.Close();
+    }
 }

@@ -275,3 +275,149 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
 }
 
 }  // namespace
+
+#include "platform/appstyle.h"
+
+#include <QAbstractItemView>
+#include <QDeadlineTimer>
+#include <QIcon>
+#include <QLabel>
+#include <QSet>
+
+namespace {
+
+// Every icon a shown dialog carries, by identity: on its buttons and tool buttons, in its labels,
+// and on the rows its lists show (a file dialog's folders and files, its side bar). A picture made
+// anew for a dialog is a new entry in Qt's pixmap cache.
+QSet<qint64> IconsOf(QWidget* dialog) {
+    QSet<qint64> keys;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (!b->icon().isNull()) keys.insert(b->icon().cacheKey());
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (!l->pixmap().isNull()) keys.insert(l->pixmap().cacheKey());
+    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* m = v->model();
+        if (!m) continue;
+        for (int r = 0; r < m->rowCount(v->rootIndex()); ++r) {
+            const QVariant d = m->data(m->index(r, 0, v->rootIndex()), Qt::DecorationRole);
+            if (d.typeId() == QMetaType::QIcon && !d.value<QIcon>().isNull()) keys.insert(d.value<QIcon>().cacheKey());
+        }
+    }
+    return keys;
+}
+
+// The file list of a file dialog once it shows the folder's entries (the folder is read in a thread
+// of its own).
+bool FolderListed(QFileDialog* fd, int entries) {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
+            if (v->objectName() == QLatin1String("listView") && v->model()->rowCount(v->rootIndex()) >= entries) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return false;
+}
+
+// Shows a prompt of the kind as the program does and gives the icons it carried; nullopt when the
+// kind has no case here.
+std::optional<QSet<qint64>> ShowPrompt(ui::PromptKind kind, const TempDir& folder) {
+    QSet<qint64> icons;
+    auto look = [&icons](QWidget* d) { icons = IconsOf(d); };
+    ui::CommonDialog dlg;
+    dlg.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV|All files (*.*)|*.*");
+    dlg.InitDir = folder.Path();
+    switch (kind) {
+    case ui::PromptKind::MsgBox:
+        // Every icon and every set of buttons a message box has.
+        for (const int style : std::initializer_list<int>{ui::vbCritical + ui::vbOKOnly, ui::vbQuestion + ui::vbYesNo,
+                                                          ui::vbExclamation + ui::vbOKCancel,
+                                                          ui::vbInformation + ui::vbYesNoCancel, ui::vbAbortRetryIgnore,
+                                                          ui::vbRetryCancel}) {
+            RealDialogs::OnNext<QMessageBox>([&icons](QMessageBox* box) {
+                icons += IconsOf(box);
+                box->reject();
+            });
+            ui::MsgBox(QStringLiteral("Continue?"), style);
+        }
+        return icons;
+    case ui::PromptKind::InputBox:
+        RealDialogs::OnNext<QInputDialog>([&](QInputDialog* box) {
+            look(box);
+            box->reject();
+        });
+        ui::InputBox(QStringLiteral("Address"));
+        return icons;
+    case ui::PromptKind::FileOpen:
+    case ui::PromptKind::FileSave:
+        RealDialogs::OnNext<QFileDialog>([&](QFileDialog* fd) {
+            EXPECT_TRUE(FolderListed(fd, 2)) << "the folder was never listed";
+            look(fd);
+            fd->reject();
+        });
+        if (kind == ui::PromptKind::FileOpen) dlg.ShowOpen();
+        else dlg.ShowSave();
+        return icons;
+    case ui::PromptKind::PrintSetup: {
+        TempDir dir;
+        printing::SetPdfOutput(dir.File(QStringLiteral("out.pdf")));
+        const std::unique_ptr<QPrinter> before = printing::SetupPrinter();
+        RealDialogs::OnNext<QPrintDialog>([&](QPrintDialog* d) {
+            look(d);
+            d->reject();
+        });
+        dlg.Flags = ui::CommonDialog::cdlPDPrintSetup;
+        dlg.ShowPrinter();
+        printing::SetPdfOutput(QString());
+        printing::KeepSetup(*before);
+        return icons;
+    }
+    }
+    return std::nullopt;
+}
+
+// A long session shows the same prompts again and again (a transfer and a read-back ask their
+// questions and the read-back its Save As each time): a prompt shown again carries the icons the
+// first one did, so Qt's pixmap cache finds them instead of keeping another copy of each.
+TEST(Ui, PromptsShownAgainCarryTheIconsOfTheFirst) {
+    ASSERT_TRUE(appstyle::Installed()) << "the tests run with the program's style";
+    TempDir folder;
+    QDir().mkpath(folder.File(QStringLiteral("Jobs")));
+    QFile(folder.File(QStringLiteral("Lobby.tav"))).open(QIODevice::WriteOnly);
+    RealDialogs real;
+    int kinds = 0;
+    // Every kind of prompt there is (the names end at the first number that is none).
+    for (int k = 0; ui::PromptKindName(static_cast<ui::PromptKind>(k)) != QLatin1String("?"); ++k, ++kinds) {
+        const auto kind = static_cast<ui::PromptKind>(k);
+        const std::string name = ui::PromptKindName(kind).toStdString();
+        const std::optional<QSet<qint64>> first = ShowPrompt(kind, folder);
+        ASSERT_TRUE(first.has_value()) << name << " has no case here";
+        for (int again = 1; again <= 2; ++again) {
+            const std::optional<QSet<qint64>> later = ShowPrompt(kind, folder);
+            ASSERT_TRUE(later.has_value());
+            EXPECT_TRUE((*later - *first).isEmpty())
+                << name << " shown again (" << again << ") carried " << (*later - *first).size() << " icons of its own";
+        }
+    }
+    EXPECT_EQ(kinds, 5);
+}
+
+// Where the desktop puts icons on dialog buttons (Yes, No, OK...) they come from the style as the
+// message box's own picture and the file dialogs' do: every standard icon the style hands out is the
+// same icon each time it is asked for, in either writing direction.
+TEST(Ui, TheStyleHandsOutEachStandardIconOnce) {
+    ASSERT_TRUE(appstyle::Installed());
+    QStyle* style = QApplication::style();
+    QWidget leftToRight;
+    QWidget rightToLeft;
+    rightToLeft.setLayoutDirection(Qt::RightToLeft);
+    for (int sp = 0; sp < static_cast<int>(QStyle::NStandardPixmap); ++sp) {
+        const auto which = static_cast<QStyle::StandardPixmap>(sp);
+        for (const QWidget* w : std::initializer_list<const QWidget*>{nullptr, &leftToRight, &rightToLeft}) {
+            const QIcon first = style->standardIcon(which, nullptr, w);
+            if (first.isNull()) continue;
+            EXPECT_EQ(style->standardIcon(which, nullptr, w).cacheKey(), first.cacheKey()) << "standard icon " << sp;
+        }
+    }
+}
+
+}  // namespace
