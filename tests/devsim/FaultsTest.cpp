@@ -281,6 +281,29 @@ TEST_F(FaultsTest, DropAtTheNthReplyWhateverTheCommand)
     }
 }
 
+// The device may go away at any moment, not only at a reply: the telnet line closes and the pty is
+// hung up while nothing is asked, and both take a new connection afterwards.
+TEST_F(FaultsTest, DropNowClosesBothLines)
+{
+    const QString first = sim_.PtyPath();
+    PtyWire serial(first);
+    ASSERT_TRUE(serial.Open());
+    EXPECT_EQ(serial.Exchange(":v"), kVersion);
+    ASSERT_TRUE(sim_.Control("drop"));
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_FALSE(wire_->Open());
+    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is hung up";
+    QString second;
+    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) QThread::msleep(20);
+    EXPECT_NE(second, first);
+    PtyWire linked(sim_.PtyLink());
+    ASSERT_TRUE(linked.Open());
+    EXPECT_EQ(linked.Exchange(":v"), kVersion);
+    TcpWire again(sim_.Port());
+    ASSERT_TRUE(again.Login("kpx"));
+    EXPECT_EQ(again.Exchange(":G"), Lines(":ss 0M55MMMM |OK"));
+}
+
 // Programming mode belongs to the device, not to the link: a program that lost the link in it meets
 // the device still in it, and only ":epm" ends it.
 TEST_F(FaultsTest, ProgrammingModeOutlivesALostLink)
