@@ -133,7 +133,8 @@ std::vector<ActionCase> Cases() {
         {UserAction::OnlineScenesShow, "a scene chosen in Online Scenes", [](T&) { T::Reloaded<frmOLPresets>("frmOLPresets"); },
          [](T&) {
              auto* f = T::View<frmOLPresets>("frmOLPresets");
-             f->cmbScenes->setCurrentIndex(f->cmbScenes->findData(5));
+             // Another scene than the one shown (the window may open on the scene chosen last).
+             f->cmbScenes->setCurrentIndex(f->cmbScenes->findData(f->cmbScenes->currentData().toInt() == 5 ? 6 : 5));
          }},
         {UserAction::OnlineScenesProgram, "Save in Online Scenes", [](T&) { T::Reloaded<frmOLPresets>("frmOLPresets"); },
          [](T&) {

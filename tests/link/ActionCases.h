@@ -101,6 +101,7 @@ public:
         return lines.isEmpty() ? QStringLiteral("(no prompt)") : lines.join(QLatin1Char('\n'));
     }
     bool Empty() const { return entries_.empty(); }
+    const std::vector<Entry>& Entries() const { return entries_; }
 
 private:
     ui::PromptHandler previous_;
