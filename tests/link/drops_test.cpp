@@ -147,7 +147,10 @@ public:
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (until()) loop.quit();
+            if (!until()) return;
+            poll.stop();
+            // The user reads on a moment: what the program posted meanwhile is carried out.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         poll.start(5);
@@ -242,7 +245,8 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (HasFatalFailure()) return;
     }
     // And the action still runs whole, as it did (the values it sends may have moved on).
-    EXPECT_EQ(Words(wholeRun("after the drops").commands), Words(commands));
+    EXPECT_EQ(Words(wholeRun("after the drops").commands).join(QLatin1Char(' ')).toStdString(),
+              Words(commands).join(QLatin1Char(' ')).toStdString());
     std::printf("[ %s: %lld replies, %d prompts, %zu moments%s ]\n", r.name.c_str(), static_cast<long long>(commands.size()),
                 whole.prompts, moments.size(), leftInProgramming ? ", some left the device in programming mode" : "");
 }
@@ -344,7 +348,7 @@ void ReadBack(F& t, bool panels) {
 DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> state, bool panels) {
     DropRow r{std::move(name), UserAction::ReadBack, serial, std::move(state)};
     // What the read-back reads: the project, transferred first.
-    r.prepare = [](DropTable& t, DevSim&) {
+    r.prepare = [](DropTable& t, DevSim& sim) {
         SmallProject(t);
         Everything();
         ASSERT_TRUE(t.Establish("before the transfer"));
@@ -352,6 +356,12 @@ DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> 
         Transfer(t);
         ASSERT_TRUE(TransferDone(log.Entries())) << log.Dump().toStdString();
         FlushDeletes();
+        // And a calendar day the month does not have, which the read-back names in a notice.
+        QJsonObject state = sim.SavedState();
+        QJsonArray memory = state.value("memory").toArray();
+        memory.append(proto::MemoryRecord(0xB670, QByteArray::fromHex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0")));
+        state["memory"] = memory;
+        ASSERT_TRUE(sim.LoadState(state));
     };
     r.act = [panels](F& t) { ReadBack(t, panels); };
     r.answers = [panels](F& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
