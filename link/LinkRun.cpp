@@ -3,6 +3,7 @@
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
+#include "platform/forms.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -52,13 +53,19 @@ private:
 };
 
 LinkRun::LinkRun(UserAction kind, QWidget* window, std::function<bool()> cancelled)
-    : action_(kind), gate_(std::make_unique<InputGate>(window)), cancelled_(std::move(cancelled)), outer_(gCurrentRun) {
+    : action_(kind), gate_(std::make_unique<InputGate>(window)), cancelled_(std::move(cancelled)), window_(window), hadWindow_(window != nullptr), outer_(gCurrentRun) {
     gCurrentRun = this;
 }
 
 LinkRun::~LinkRun() { gCurrentRun = outer_; }
 
 LinkRun* LinkRun::Current() { return gCurrentRun; }
+
+bool LinkRun::Cancelled() const {
+    if (hadWindow_ && !window_) return true;
+    if (auto* form = qobject_cast<const forms::Form*>(window_.data()); form && form->IsUnloaded()) return true;
+    return cancelled_ && cancelled_();
+}
 
 void LinkRun::BeforeExchange() {
     if (inBefore_ || Cancelled()) return;

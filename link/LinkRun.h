@@ -32,7 +32,9 @@ public:
     // The run in progress, or null.
     static LinkRun* Current();
 
-    bool Cancelled() const { return cancelled_ && cancelled_(); }
+    // The user cancelled the run, or its window was unloaded under it (a drop takes the window down
+    // while the run waits in an exchange): either way no command but ":epm" goes out after it.
+    bool Cancelled() const;
     // Lets the user's pending input through (a Cancel click among it); never nested.
     void BeforeExchange();
 
@@ -41,6 +43,8 @@ private:
     LinkAction action_;
     std::unique_ptr<InputGate> gate_;
     std::function<bool()> cancelled_;
+    QPointer<QWidget> window_;
+    bool hadWindow_ = false;
     LinkRun* outer_ = nullptr;
     bool inBefore_ = false;
 };

@@ -25,6 +25,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTime>
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -253,6 +254,9 @@ void timerTime_Timer() {
     UpdateStatusClock(reply);
     QTimer* timer = ClockTimer();
     if (timer && timer->interval() == 1000 && gDeviceClockUnset != 0 && gLinkConnected != 0) {
+        // One question at a time: while the user answers another (Go to Online Mode's own question,
+        // a window shown modal), a later tick asks.
+        if (QApplication::activeModalWidget()) return;
         if (ui::MsgBox(QStringLiteral("It appears the date of the Interface Control has never been set.  Would you like to "
                                       "set the time and date now?"),
                        ui::vbYesNo | ui::vbQuestion) == ui::vbYes)
@@ -266,7 +270,9 @@ bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText
     const proto::ClockReading c = proto::ParseClock(reply);
     if (!c.valid) return false;
     // The never-set test looks at the two-digit year alone, whatever the computer's own year.
-    if (proto::ClockLooksUnset(c.year)) gDeviceClockUnset = -1;
+    // Each reading decides: a clock set since (Set Time, or another device on a new link) no longer
+    // looks never set, here or in the set-clock window's reading of the year.
+    gDeviceClockUnset = proto::ClockLooksUnset(c.year) ? -1 : 0;
     const QTime time(c.hour, c.minute);
     const QDate date(proto::FullYear(c.year), c.month, c.day);
     if (!time.isValid() || !date.isValid()) return false;

@@ -390,6 +390,7 @@ void ConnectionDropped() {
     // belong to a link that is gone (the clock's poll stops with gLinkConnected).
     UpdateConnectionStatus(false);
     SetPanelText("pnlModel", QString());
+    SetPanelText("pnlStatus", QString());  // it said "Connected to IP: ..."
     if (first)
         ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
                                   "settings and re-establish communication."),

@@ -60,8 +60,14 @@ void MoveActivation(QPointer<Form>& current, Form* next) {
     QPointer<Form> previous = current;
     QPointer<Form> guard(next);
     current = next;
-    if (Live(previous)) previous->Form_Deactivate();
-    if (Live(guard)) guard->Form_Activate();
+    if (Live(previous)) {
+        Forms::Hold hold(previous);
+        previous->Form_Deactivate();
+    }
+    if (Live(guard)) {
+        Forms::Hold hold(guard);
+        guard->Form_Activate();
+    }
 }
 
 void OnSubWindowActivated(QMdiSubWindow* window) {
@@ -249,6 +255,7 @@ QWidget* Form::Host() const {
 
 void Form::Show(ShowMode mode) {
     if (unloaded_) return;
+    Forms::Hold hold(this);  // its Activate may run it (a transfer), and a modal Show waits here
     QPointer<Form> self(this);
     if (!InList(this)) Forms::Adopt(this);  // showing a form loads it
     if (!self || unloaded_) return;
@@ -567,6 +574,7 @@ Form* Forms::Get(const QString& name) {
 void Forms::Adopt(Form* form) {
     if (!form || form->unloaded_ || InList(form)) return;
     R().loaded.emplace_back(form);
+    Hold hold(form);
     form->Form_Load();
 }
 
@@ -578,7 +586,10 @@ namespace {
 bool AskQueryUnload(Form* form, int mode, bool& gone) {
     QPointer<Form> guard(form);
     int cancel = 0;
-    form->Form_QueryUnload(cancel, mode);
+    {
+        Forms::Hold hold(form);
+        form->Form_QueryUnload(cancel, mode);
+    }
     gone = !guard;
     return gone || cancel == 0;
 }
@@ -589,7 +600,10 @@ bool AskQueryUnload(Form* form, int mode, bool& gone) {
 bool Forms::FinishUnload(Form* form) {
     QPointer<Form> guard(form);
     int cancel = 0;
-    form->Form_Unload(cancel);
+    {
+        Hold hold(form);
+        form->Form_Unload(cancel);
+    }
     if (!guard) return true;
     if (cancel != 0) return false;
     TakeDown(form);
@@ -604,11 +618,33 @@ void Forms::TakeDown(Form* form) {
     if (R().activeTop == form) R().activeTop = nullptr;
     QPointer<QMdiSubWindow> sub = form->subWindow_;
     form->QWidget::hide();  // ends a modal Show
-    if (sub) {
-        sub->hide();
-        sub->deleteLater();  // the form goes with it
+    if (sub) sub->hide();
+    if (form->held_ > 0) {
+        form->deleteWhenFree_ = true;  // its own code is still running: the last Hold deletes it
+        return;
     }
+    Delete(form);
+}
+
+void Forms::Delete(Form* form) {
+    form->deleteWhenFree_ = false;
+    if (QMdiSubWindow* sub = form->subWindow_) sub->deleteLater();  // the form goes with it
     form->deleteLater();
+}
+
+Forms::Hold::Hold(QObject* inside) {
+    for (QObject* o = inside; o; o = o->parent()) {
+        if (auto* form = qobject_cast<Form*>(o)) {
+            form_ = form;
+            ++form->held_;
+            return;
+        }
+    }
+}
+
+Forms::Hold::~Hold() {
+    if (!form_) return;
+    if (--form_->held_ == 0 && form_->deleteWhenFree_) Delete(form_);
 }
 
 bool Forms::Unload(Form* form, int unloadMode) {

@@ -82,7 +82,8 @@ public:
     virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
 
-    // True once Forms::Unload took the form down (it is deleted later).
+    // True once Forms::Unload took the form down (it is deleted later: once none of its own code is
+    // running, see Forms::Hold).
     bool IsUnloaded() const { return unloaded_; }
 
     // The enabled, visible button of this window marked as its default (Enter clicks it), or nullptr.
@@ -125,6 +126,8 @@ private:
     bool modal_ = false;
     bool unloaded_ = false;
     bool unloading_ = false;
+    int held_ = 0;                 // Forms::Hold frames of this form's own code on the stack
+    bool deleteWhenFree_ = false;  // taken down while held: deleted when the last frame returns
     QPointer<QEventLoop> modalLoop_;
     // Position and size given to an MDI child before its sub-window exists (in twips' pixels).
     bool hasPendingPos_ = false;
@@ -193,9 +196,29 @@ public:
     // program after its own Unload ran). Registrations stay.
     static void DestroyAll();
 
+    // Holds the form that `inside` belongs to (the object itself or its nearest ancestor that is a
+    // Form) while code of that form runs: an event delivered to it or to one of its controls (every
+    // handler, the program's event dispatch holds one), and each of the form's own events the
+    // registry calls (Load, Activate, Deactivate, QueryUnload, Unload, a modal Show). A form unloaded
+    // meanwhile (the link dropped while its run waits in an exchange, say) is taken down at once:
+    // out of the collection, hidden, IsUnloaded; but it is deleted only when the last of its frames
+    // has returned, so no code of its own ever runs on a deleted window. A run that finds its window
+    // unloaded ends at its next exchange.
+    class Hold {
+    public:
+        explicit Hold(QObject* inside);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        QPointer<Form> form_;
+    };
+
 private:
     friend class Form;
     static void TakeDown(Form* form);
+    static void Delete(Form* form);
     static bool FinishUnload(Form* form);
 };
 

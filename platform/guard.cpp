@@ -1,5 +1,6 @@
 #include "platform/guard.h"
 
+#include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -65,6 +66,8 @@ void Log(const QString& line) {
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    // The window the event goes to outlives the handler, whatever it unloads meanwhile.
+    forms::Forms::Hold hold(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "common/PromptScript.h"
 #include "link/LinkRun.h"
 #include "link/SerialComm.h"
+#include "platform/forms.h"
 #include "platform/profile.h"
 #include "app/GenericSupport.h"
 #include "app/Preferences.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QAbstractItemView>
 #include <QFile>
+#include <QPointer>
 #include <QSerialPort>
 #include <QRegularExpression>
 #include <QTimer>
@@ -327,6 +329,32 @@ TEST_P(LinkExchange, ARunOwnsTheLinkAndAfterItsCancelOnlyEpmGoesOut) {
     EXPECT_EQ(SendCommand(":epm"), "1 OK\r\n");
     EXPECT_EQ(SendCommand(":epm"), "");
     EXPECT_EQ(fake_.lines, (QStringList{":spm", ":rmu 1", ":epm"}));
+    EXPECT_EQ(gLinkBusy, 0);
+}
+
+TEST_P(LinkExchange, ARunWhoseWindowIsUnloadedUnderItEndsAsACancelDoes) {
+    // The drop unloads the run's window while the run waits; the window stays until the run returns,
+    // and the run sends nothing more but ":epm".
+    auto* window = new forms::Form(QStringLiteral("frmRunWindow"), false);
+    forms::Forms::Adopt(window);
+    QPointer<forms::Form> alive(window);
+    {
+        forms::Forms::Hold running(window);  // the run is the window's own code
+        LinkRun run(UserAction::TransferData, window, [] { return false; });
+        fake_.Answer("1 OK\r\n");
+        EXPECT_EQ(SendCommand(":spm"), "1 OK\r\n");
+        EXPECT_FALSE(LinkStopped());
+        forms::Forms::Unload(window);
+        FlushDeletes();
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(LinkStopped());
+        EXPECT_EQ(SendCommand(":rmu 1", 0, ":mu"), "");
+        fake_.Answer("1 OK\r\n");
+        EXPECT_EQ(SendCommand(":epm"), "1 OK\r\n");
+    }
+    FlushDeletes();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(fake_.lines, (QStringList{":spm", ":epm"}));
     EXPECT_EQ(gLinkBusy, 0);
 }
 

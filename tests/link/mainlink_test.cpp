@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -84,6 +86,16 @@ TEST_F(MainLink, TheClockPollOffersToSetAClockNeverSet) {
     ASSERT_NE(timer, nullptr);
     timer->setInterval(1000);
     {
+        // Not over another question: a tick while the user answers one asks nothing, a later one does.
+        QDialog other;
+        other.setModal(true);
+        other.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &other);
+        PromptScript none;
+        timerTime_Timer();
+        EXPECT_EQ(timer->interval(), 1000);
+    }
+    {
         PromptScript script;
         script.MsgBox("It appears the date of the Interface Control has never been set.  Would you like to set the time "
                       "and date now?",
@@ -97,6 +109,11 @@ TEST_F(MainLink, TheClockPollOffersToSetAClockNeverSet) {
     EXPECT_EQ(timer->interval(), 60000);
     PromptScript none;  // later ticks do not ask again
     timerTime_Timer();
+    // Once the clock is set, it no longer reads as never set (the year of 26 is 2026, not 1926).
+    EXPECT_EQ(SendCommand(":ST 9 5 12 15 26 3"), "1 OK\r\n");
+    timerTime_Timer();
+    EXPECT_EQ(gDeviceClockUnset, 0);
+    EXPECT_TRUE(PanelText("pnlDate").contains("2026")) << PanelText("pnlDate").toStdString();
     // Nothing is read in edit mode.
     gOnline = 0;
     const int reads = sim.LogText().count("< :RT");
@@ -151,11 +168,13 @@ TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
         ASSERT_NE(gLinkConnected, 0);
         if (online != 0) {
             EXPECT_EQ(PanelText("pnlModel").toStdString(), "QTV-KPX");
-            // The clock poll shows the device's clock.
+            // The clock poll shows the device's clock; it opens again a link it finds closed, and says so.
+            CloseComm(nullptr);
             PromptScript script;
             script.MsgBox("never been set", ui::vbNo);
             timerTime_Timer();
             ASSERT_TRUE(PanelText("pnlDate").contains("1980")) << PanelText("pnlDate").toStdString();
+            EXPECT_TRUE(PanelText("pnlStatus").startsWith("Connected to IP: 127.0.0.1")) << PanelText("pnlStatus").toStdString();
         } else {
             QLabel label;  // in edit mode the link is open while a command uses it
             ASSERT_TRUE(TelnetConnect(&label)) << label.text().toStdString();
@@ -175,6 +194,7 @@ TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
         EXPECT_EQ(PanelText("pnlTime").toStdString(), "Telnet to: 127.0.0.1: " + std::to_string(TelnetPort));
         EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");
         EXPECT_EQ(PanelText("pnlModel").toStdString(), "");
+        EXPECT_EQ(PanelText("pnlStatus").toStdString(), "");
         // Later clock ticks leave it so.
         timerTime_Timer();
         EXPECT_EQ(PanelText("pnlDate").toStdString(), "Disconnected");

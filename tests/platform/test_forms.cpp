@@ -4,6 +4,8 @@
 
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -355,6 +357,62 @@ TEST_F(FormsTest, SubWindowsNeverCutTheirForms) {
     fixed->SubWindow()->resize(2000, 2000);
     QCoreApplication::processEvents();
     EXPECT_EQ(fixed->size(), QSize(500, 320));
+}
+
+// A window whose run waits in an event loop, as a transfer waits in the link; a timer that is not the
+// window's own (the link's drop) unloads it in code mode meanwhile.
+class WaitingForm : public forms::Form {
+public:
+    WaitingForm() : Form(QStringLiteral("frmWaiting"), false) {
+        button = new QPushButton(QStringLiteral("Go"), this);
+        connect(button, &QPushButton::clicked, this, [this] { Run(); });
+    }
+    void Form_Activate() override {
+        if (runOnActivate) Run();
+    }
+    void Run() {
+        QPointer<WaitingForm> self(this);
+        for (int exchange = 0; exchange < 3; ++exchange) {
+            QTimer drop;  // not the window's: its deletion would not end the wait
+            drop.setSingleShot(true);
+            QObject::connect(&drop, &QTimer::timeout, [] { forms::Forms::Unload(QStringLiteral("frmWaiting")); });
+            if (exchange == 1) drop.start(0);
+            QEventLoop wait;
+            QTimer::singleShot(5, &wait, &QEventLoop::quit);
+            wait.exec();  // carries out deferred deletions posted meanwhile
+            if (!self) {
+                deletedUnderRun = true;  // only the flag: `this` is gone
+                return;
+            }
+            exchangesAfterUnload += IsUnloaded() ? 1 : 0;  // touches the window, as the run does
+        }
+    }
+    QPushButton* button;
+    bool runOnActivate = false;
+    int exchangesAfterUnload = 0;
+    static inline bool deletedUnderRun = false;
+};
+
+TEST_F(FormsTest, AWindowUnloadedWhileItsOwnCodeWaitsIsDeletedOnlyWhenThatCodeHasReturned) {
+    forms::Forms::Register(QStringLiteral("frmWaiting"), [] { return new WaitingForm; });
+    // Through its Activate (a run started by Show) and through a click (a handler of its own).
+    for (const bool fromShow : {true, false}) {
+        SCOPED_TRACE(fromShow ? "run by Show" : "run by a click");
+        WaitingForm::deletedUnderRun = false;
+        QPointer<WaitingForm> form = forms::Forms::Get<WaitingForm>(QStringLiteral("frmWaiting"));
+        ASSERT_TRUE(form);
+        form->runOnActivate = fromShow;
+        form->Show();
+        if (!fromShow) QTest::mouseClick(form->button, Qt::LeftButton);
+        EXPECT_FALSE(WaitingForm::deletedUnderRun);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->exchangesAfterUnload, 2);  // the unload happened, the window held on
+        EXPECT_TRUE(form->IsUnloaded());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(forms::Forms::Find(QStringLiteral("frmWaiting")), nullptr);
+        FlushDeletes();
+        EXPECT_TRUE(form.isNull());  // and it goes once its code has returned
+    }
 }
 
 }  // namespace
