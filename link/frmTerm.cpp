@@ -107,13 +107,13 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
             MSComm1->clearError();
             return;
         }
-        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !MSComm1->isOpen()) return;
+        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !MSComm1->isOpen() || ClosingPort()) return;
         MSComm1->clearError();
-        if (e == QSerialPort::ResourceError) {
+        if (PortWentAway(e)) {
             // The port went away (a hung-up line, an unplugged adapter): the link dropped, as on the
             // link's own port, told once, with the terminal closed among the online windows.
             modemPoll_->stop();
-            MSComm1->close();
+            ClosePort(MSComm1);
             if (gLinkDropped == 0) ConnectionDropped();
             return;
         }

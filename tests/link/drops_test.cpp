@@ -174,12 +174,12 @@ int CountTold(const std::vector<PromptLog::Entry>& log) {
     return told;
 }
 
-// The prompts shown after the one that tells the drop, but the action's outcome where it has one.
-QStringList ToldAfterTheDrop(const std::vector<PromptLog::Entry>& log, const char* outcome) {
+// The prompts shown after the one that tells the drop, but those `allowed`.
+QStringList ToldAfterTheDrop(const std::vector<PromptLog::Entry>& log, const std::function<bool(const ui::Prompt&)>& allowed) {
     QStringList after;
     bool dropped = false;
     for (const PromptLog::Entry& e : log) {
-        if (dropped && !(outcome && e.prompt.text.startsWith(QLatin1String(outcome)))) after << PromptScript::Describe(e.prompt);
+        if (dropped && !allowed(e.prompt)) after << PromptScript::Describe(e.prompt);
         dropped = dropped || e.prompt.text.startsWith(kDropTold);
     }
     return after;
@@ -225,7 +225,15 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         // Told once, and nothing after it for the action: no failure of its own, no question of a
         // run that went on, no success.
         EXPECT_EQ(CountTold(log_), 1) << seen;
-        EXPECT_TRUE(ToldAfterTheDrop(log_, r.outcome).isEmpty()) << "told after the drop:\n" << seen;
+        // What may still come: the action's outcome where it names what was tried, and, after a
+        // drop while the user read a prompt of a run that had done its work (a notice on what it
+        // read), the run's own last question.
+        const auto allowed = [&](const ui::Prompt& p) {
+            if (r.outcome && p.text.startsWith(QLatin1String(r.outcome))) return true;
+            return at.prompt > 0 && r.done && r.done({PromptLog::Entry{p, std::nullopt}});
+        };
+        EXPECT_TRUE(ToldAfterTheDrop(log_, allowed).isEmpty())
+            << "told after the drop: " << ToldAfterTheDrop(log_, allowed).join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
         FlushDeletes();
         if (r.window) EXPECT_EQ(forms::Forms::Find(QLatin1String(r.window)), nullptr) << r.window << " stays loaded";
         // A run the drop broke off says nothing of success and leaves nothing half-made (at a prompt,
@@ -233,7 +241,7 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (at.reply > 0 && r.done) EXPECT_FALSE(r.done(log_)) << seen;
         if (at.reply > 0 && r.after) r.after(*this);
         // The program goes on: communications again, and the device answers.
-        ASSERT_TRUE(Establish("after the drop"));
+        ASSERT_TRUE(Establish("after the drop")) << "the device saw:\n" << sim.LogText().right(1500).toStdString();
         const QString status = SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
         EXPECT_TRUE(status.contains(QLatin1String(proto::kStatusTag))) << status.toStdString();
         // The device stays in programming mode when the drop came while the program had it there
