@@ -1,15 +1,15 @@
 // Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a transfer
-// and a read-back of each kind the program offers), with the device dropping the link at the n-th
-// reply of the action's run, for every n of the run: the drop is told once and nothing after it for
-// the action, no run reports done, no window stays behind half-way, the program establishes
-// communications again and reads the device, and the device is left as the program believes it (in
-// or out of programming mode). Each row is a case of its own, so CTest runs the rows side by side.
+// and a read-back of each kind the program offers), the device going away at the n-th reply of the
+// action's run for every n of it (sampled along long stretches of one command), and while each of
+// its prompts is read: the drop is told once and nothing after it for the action, no run reports
+// done or leaves a half-read project, no window stays behind, the program establishes
+// communications again and reads the device, and the device is out of programming mode once the
+// link is back. Each row is a case of its own, so CTest runs the rows side by side.
 #include "ActionCases.h"
 
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/LinkRun.h"
 #include "project/Catalogs.h"
-#include "readback/DeCompil.h"
 #include "readback/frmPnlPower.h"
 
 #include <QFileInfo>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -34,7 +35,8 @@ using F = ActionFixture;
 // action opens its own); `act` is the user's action, its whole run; `answers` the user's answers to
 // its questions; `done` tells from the prompts of a run that it ended well (the run without a drop
 // must, a run with one never); `window` is the action's own window, which a drop unloads; `after`
-// checks what a dropped run must not leave behind.
+// checks what a dropped run must not leave behind. A row over the serial line repeats one over
+// telnet for the other transport's drop (a hung-up line): it drops at fewer moments.
 struct DropRow {
     std::string name;
     UserAction kind;
@@ -48,6 +50,7 @@ struct DropRow {
     const char* window = nullptr;
     std::function<void(F&)> after = {};
     const char* outcome = nullptr;  // what the action may still say after the drop: its outcome, naming what was tried
+    bool dialog = false;            // the run shows a modal dialog of its own (a moment to drop at)
 };
 
 std::vector<DropRow> Rows();
@@ -56,23 +59,32 @@ std::vector<DropRow> Rows();
 QString Word(const QString& command) {
     return command.startsWith(QLatin1String("S1")) ? QStringLiteral("S1") : command.section(QLatin1Char(' '), 0, 0);
 }
+// The words of a run's commands, but the clock polls that came in between (the status bar's clock
+// ticks on its own time).
 QStringList Words(const QStringList& commands) {
     QStringList words;
-    for (const QString& c : commands) words << Word(c);
+    for (const QString& c : commands)
+        if (c != QLatin1String(proto::kReadClock)) words << Word(c);
     return words;
 }
 
 // The moments to drop at, out of the commands of a whole run (1 for its first reply): every one,
-// but of a long stretch of one command (memory lines sent or read) its first and last few and a
-// few between. What runs between two different commands is never left out.
-std::vector<int> Moments(const QStringList& commands) {
+// but of a stretch of one command (memory lines sent or read, a scan over the addresses, the scenes
+// of a unit) its first and last few and one in ten between (about eight in all of a long one): those
+// in between run the same code with other values. What runs between two different commands is never
+// left out. A row that repeats another over its other transport (`sparse`) takes the first and the
+// last of each stretch.
+std::vector<int> Moments(const QStringList& commands, bool sparse) {
     std::vector<int> moments;
     for (int i = 0; i < commands.size();) {
         int end = i;
         while (end + 1 < commands.size() && Word(commands[end + 1]) == Word(commands[i])) ++end;
         const int length = end - i + 1;
-        for (int k = 0; k < length; ++k)
-            if (length <= 40 || k < 3 || k >= length - 3 || k % 40 == 20) moments.push_back(i + k + 1);
+        const int step = std::max(10, length / 8);
+        for (int k = 0; k < length; ++k) {
+            const bool edge = sparse ? (k == 0 || k == length - 1) : (k < 3 || k >= length - 3);
+            if (edge || (!sparse && (length <= 8 || k % step == step / 2))) moments.push_back(i + k + 1);
+        }
         i = end + 1;
     }
     return moments;
@@ -100,8 +112,10 @@ public:
     struct Moment {
         int reply = 0;
         int prompt = 0;
+        bool dialog = false;  // while the action's own modal dialog is up
         QString Describe(const QStringList& commands, int prompts) const {
             if (reply > 0) return QStringLiteral("dropped at reply %1 of %2 (%3)").arg(reply).arg(commands.size()).arg(commands[reply - 1]);
+            if (dialog) return QStringLiteral("dropped while the dialog is up");
             return QStringLiteral("dropped while prompt %1 of %2 is up").arg(prompt).arg(prompts);
         }
     };
@@ -117,14 +131,18 @@ public:
         EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
         int prompts = 0;
         bool droppedAtPrompt = false;
+        auto dropNow = [&] {
+            droppedAtPrompt = true;
+            EXPECT_TRUE(sim.Control(QStringLiteral("drop")));
+            WhileShown([] { return gLinkDropped != 0; });
+        };
         PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
-            if (++prompts == at.prompt && !droppedAtPrompt) {
-                droppedAtPrompt = true;
-                EXPECT_TRUE(sim.Control(QStringLiteral("drop")));
-                WhileShown([] { return gLinkDropped != 0; });
-            }
+            if (++prompts == at.prompt && !droppedAtPrompt) dropNow();
             return r.answers ? r.answers(*this, p) : std::nullopt;
         });
+        whileDialogShown_ = [&] {
+            if (at.dialog && !droppedAtPrompt) dropNow();
+        };
         try {
             r.act(*this);
         } catch (const std::exception& e) {
@@ -139,7 +157,12 @@ public:
         run.prompts = prompts;
         run.dropped = droppedAtPrompt || fault.value("count").toInt() == 0;
         log_ = log.Entries();
+        whileDialogShown_ = {};
         return run;
+    }
+    // What the user's dialog does while it is up, before the user answers it.
+    static void WhileDialogShown() {
+        if (whileDialogShown_) whileDialogShown_();
     }
     // A prompt's own event loop, run until `until` holds (at most 10 s): what the program does while
     // the user reads it.
@@ -158,6 +181,7 @@ public:
     }
 
     std::vector<PromptLog::Entry> log_;  // the prompts of the last run
+    static inline std::function<void()> whileDialogShown_;
 };
 
 QString Dump(const std::vector<PromptLog::Entry>& log) {
@@ -195,6 +219,10 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         sim.PointTelnet();
         ConnectionWaitTime = 5;  // the longest a connection may take on a busy machine (no wait once it is up)
     }
+    // Replies that come late on a busy machine are no drop (a drop closes the line at once): the
+    // time-outs are long enough that no run's exchange is tried twice for slowness.
+    CommunicationDelay = 2;
+    ComputeLinkTimeouts();
     if (r.prepare) r.prepare(*this, sim);
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Establish("at the start"));
@@ -211,15 +239,25 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     const QStringList& commands = whole.commands;
     ASSERT_FALSE(commands.isEmpty()) << "the action sends nothing";
     std::vector<Moment> moments;
-    for (const int n : Moments(commands)) moments.push_back({n, 0});
+    for (const int n : Moments(commands, r.serial)) moments.push_back({n, 0});
     for (int k = 1; k <= whole.prompts; ++k) moments.push_back({0, k});
+    if (r.dialog) moments.push_back({0, 0, true});
     bool leftInProgramming = false;
     for (const Moment& at : moments) {
         SCOPED_TRACE(at.Describe(commands, whole.prompts).toStdString());
         if (gLinkConnected == 0 || !LinkIsOpen()) ASSERT_TRUE(Establish("before the run"));
         const Run run = RunWithDropAt(sim, r, at);
         const std::string seen = Dump(log_).toStdString();
-        ASSERT_TRUE(run.dropped) << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
+        if (!run.dropped) {
+            // The run came to its end sooner than the whole run did (a poll or a repeated exchange
+            // made that one longer): it must have ended well, and there is no moment left to drop at.
+            EXPECT_EQ(CountTold(log_), 0) << seen;
+            EXPECT_TRUE(at.reply > 0 && r.done && r.done(log_))
+                << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
+            FlushDeletes();
+            continue;
+        }
+        const bool droppedInProgramming = sim.SavedState().value("device").toObject().value("programming").toBool();
         EXPECT_NE(gLinkDropped, 0);
         EXPECT_EQ(gLinkConnected, 0) << "the program holds the link for connected:\n" << seen;
         // Told once, and nothing after it for the action: no failure of its own, no question of a
@@ -244,19 +282,21 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         ASSERT_TRUE(Establish("after the drop")) << "the device saw:\n" << sim.LogText().right(1500).toStdString();
         const QString status = SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
         EXPECT_TRUE(status.contains(QLatin1String(proto::kStatusTag))) << status.toStdString();
-        // The device stays in programming mode when the drop came while the program had it there
-        // (no way out was left to send ":epm" on), and the program knows it; the next run's ":spm"
-        // is taken all the same.
+        // A drop while the run had the device in programming mode leaves it there (no way out was
+        // left to send ":epm" on); establishing communications again locates the units in
+        // programming mode and leaves it, so the device is out of it once the link is back, and the
+        // program knows so.
         const bool programming = sim.SavedState().value("device").toObject().value("programming").toBool();
+        EXPECT_FALSE(programming) << "the device is left in programming mode";
         EXPECT_EQ(programming, ProgrammingModeOn());
-        leftInProgramming = leftInProgramming || programming;
+        leftInProgramming = leftInProgramming || droppedInProgramming;
         if (HasFatalFailure()) return;
     }
     // And the action still runs whole, as it did (the values it sends may have moved on).
     EXPECT_EQ(Words(wholeRun("after the drops").commands).join(QLatin1Char(' ')).toStdString(),
               Words(commands).join(QLatin1Char(' ')).toStdString());
     std::printf("[ %s: %lld replies, %d prompts, %zu moments%s ]\n", r.name.c_str(), static_cast<long long>(commands.size()),
-                whole.prompts, moments.size(), leftInProgramming ? ", some left the device in programming mode" : "");
+                whole.prompts, moments.size(), leftInProgramming ? ", some dropped it in programming mode" : "");
 }
 
 // --- the rows ---------------------------------------------------------------------------------
@@ -342,11 +382,14 @@ QString ReadBackTarget(F& t) { return t.dir_.File(QStringLiteral("back.tav")); }
 void ReadBack(F& t, bool panels) {
     QFile::remove(ReadBackTarget(t));  // what an earlier run read
     QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [] {
-        if (auto* dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower"))); dialog && dialog->isVisible()) {
-            dialog->cmbAddress->setCurrentIndex(0);
-            dialog->cmdOK->click();
-        }
+    QObject::connect(&pick, &QTimer::timeout, [&pick] {
+        QPointer<frmPnlPower> dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")));
+        if (!dialog || !dialog->isVisible()) return;
+        pick.stop();  // the user answers it once
+        DropTable::WhileDialogShown();
+        if (!dialog) return;
+        dialog->cmbAddress->setCurrentIndex(0);
+        dialog->cmdOK->click();
     });
     if (panels) pick.start(5);
     pDecompile_Click();
@@ -381,6 +424,7 @@ DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> 
     };
     r.done = [](const std::vector<PromptLog::Entry>& log) { return Saw(log, "Do you want to go to Edit Mode?"); };
     r.window = "DeCompil";
+    r.dialog = panels;  // the highest panel address is asked for
     // A dropped read-back leaves no project behind.
     r.after = [](F& t) { EXPECT_FALSE(QFileInfo::exists(ReadBackTarget(t))) << "a partly read project stays"; };
     return r;
