@@ -132,6 +132,7 @@ class ActionFixture : public OnlineViewTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartScenesProgram(app_));
+        gTemplatePath.clear();  // the template of this program folder (another test's may be gone)
         ResetLink(0.3f);
         ConnectionWaitTime = 0;
         gLinkLastState = -1;
