@@ -158,13 +158,22 @@ void Link::OnSerialData() {
     emit wake();
 }
 
+bool PortWentAway(int error) {
+    // A hung-up line reads as ended: the port reports a read error at every turn of the event loop
+    // (or a write error for what is left to write) long before it reports the resource gone.
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError;
+}
+
 void Link::OnSerialError(int error) {
     // A port that went away (a hung-up line, an unplugged adapter) is a drop now, not after two
     // exchanges have waited out their time-outs on it.
-    if (error != QSerialPort::ResourceError || !serial_->isOpen()) return;
+    if (!PortWentAway(error) || !serial_->isOpen() || ClosingPort()) return;
     LogCommunication(QStringLiteral("Serial port error ") + prefs::NumberText(error) + QStringLiteral(" -- ") +
                      serial_->errorString());
     emit wake();
+    // The port is closed at once: what it still held to write would only fail again later, and
+    // tell the drop again once communications are being established anew.
+    ClosePort(serial_);
     if (gLinkDropped == 0) ConnectionDropped();
 }
 
@@ -538,13 +547,25 @@ void CloseComm(QSerialPort* port) {
         SetPanelText("pnlTime", QStringLiteral("COM ") + QString::number(COMPort));
         SetPanelText("pnlDate", QStringLiteral("Disconnecting"));
         SetPanelText("pnlStatus", QStringLiteral("Port Redirect Time ") + prefs::NumberText(ConnectionWaitTime));
-        port->close();
+        ClosePort(port);
         link.WaitFor(ConnectionWaitSeconds() * 1000);
         SetPanelText("pnlDate", QStringLiteral("Close"));
         SetPanelText("pnlStatus", QStringLiteral(" "));
     }
     if (gOnline == 0) ClearCommStatus();
 }
+
+namespace {
+int gClosingPort = 0;
+}  // namespace
+
+void ClosePort(QSerialPort* port) {
+    ++gClosingPort;
+    port->close();
+    --gClosingPort;
+}
+
+bool ClosingPort() { return gClosingPort > 0; }
 
 void ClearCommStatus() {
     SetPanelFlood("pnlStatus", 0, 0.0);

@@ -95,6 +95,14 @@ bool ReopenLink(QSerialPort* port);
 // Closes the link of the configured kind with the status texts (port: serial only; may be the
 // terminal's own port).
 void CloseComm(QSerialPort* port);
+// Closes a serial port (the link's own or the terminal's). A port whose line went away reports
+// errors while it closes (its settings cannot be put back): those are no news of a drop.
+void ClosePort(QSerialPort* port);
+// Whether ClosePort is closing a port now (its port's error handlers keep quiet meanwhile).
+bool ClosingPort();
+// Whether a serial port's error (a QSerialPort::SerialPortError) says its line is gone: hung up,
+// unplugged. The link is dropped then.
+bool PortWentAway(int error);
 // Blanks the link's status panels.
 void ClearCommStatus();
 // Whether the link of the configured kind is open (serial port open, or socket connected).

@@ -218,6 +218,13 @@ void frmEstComm::Form_Activate() {
     if (gLinkDropped != 0) return;
     // 12.
     ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
+    // A link that dropped while the user read that is down: the drop has been told and set the
+    // status bar and the menus so.
+    if (gLinkDropped != 0) {
+        if (gOnline == 0) CloseComm(port);
+        ui::SetMousePointer(ui::vbDefault);
+        return;
+    }
     RestartClockTimer();
     ShowDeviceModel();
     gLinkConnected = -1;

@@ -107,8 +107,16 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
             MSComm1->clearError();
             return;
         }
-        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !MSComm1->isOpen()) return;
+        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !MSComm1->isOpen() || ClosingPort()) return;
         MSComm1->clearError();
+        if (PortWentAway(e)) {
+            // The port went away (a hung-up line, an unplugged adapter): the link dropped, as on the
+            // link's own port, told once, with the terminal closed among the online windows.
+            modemPoll_->stop();
+            ClosePort(MSComm1);
+            if (gLinkDropped == 0) ConnectionDropped();
+            return;
+        }
         MSComm1_OnComm(0);
     });
     // Qt reports no modem-line events: the lines are looked at a few times a second instead.

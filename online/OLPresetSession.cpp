@@ -114,8 +114,11 @@ bool OLPresetSession::ActivateScene(int scene) {
 
 OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int selectedScene) {
     LinkAction action(UserAction::OnlineScenesProgram);  // the user's: a port failure is told for it
-    // A command that never went out was refused by nobody.
-    auto refused = [&action](ProgramResult r) { return action.FailureTold() ? ProgramResult::NotSent : r; };
+    // A command that never went out (a port that failed, a link that dropped: both told already) was
+    // refused by nobody.
+    auto refused = [&action](ProgramResult r) {
+        return action.FailureTold() || gLinkDropped != 0 ? ProgramResult::NotSent : r;
+    };
     const LocatedUnit& located = gLocatedUnits[unitAddress];
     const int blocks = (zoneCount - 1) / 8 + 1;
     const QMap<int, int> stored = store_.Presets(unitAddress, selectedScene, 1, zoneCount);

@@ -95,6 +95,9 @@ void frmOLDetails::cmdUpdate_Click() {
         if (!self) return;
         model->Recount();
         ui::SetMousePointer(ui::vbDefault);
+    } else if (gLinkDropped != 0) {
+        // The link dropped on the way: that has been told, and it closes this view.
+        ui::SetMousePointer(ui::vbDefault);
     } else {
         ui::SetMousePointer(ui::vbDefault);
         const QString text =

@@ -658,6 +658,9 @@ void frmOLWSDets::UpdateDetails(int tab) {
         if (!self) return;
         if (kind == kDeviceInterface) {
             if (!ReadAccessoryDetails(tab == 1 ? -2 : -1)) return;
+        } else if (gLinkDropped != 0) {
+            // The link dropped on the way: that has been told, and it closes this view.
+            ui::SetMousePointer(ui::vbDefault);
         } else {
             const QString kpx = tab == 1 ? QStringLiteral("Not able to Locate a KPX at IPAddress ")
                                          : QStringLiteral("Not able to Locate a KPX Box at IPAddress ");

@@ -334,7 +334,9 @@ void DeCompil::Run() {
                 panels.panelDone = [this, self] {
                     if (self) SetPercent(percent_ + 1);
                 };
-                if (!ReadPowerPanels(mNewProjectDB, panels))
+                // A panel link that could not be opened is news only while the link stands: a drop
+                // or a cancel on the way has been told (or asked for) already.
+                if (!ReadPowerPanels(mNewProjectDB, panels) && !Stopped())
                     ui::MsgBox(QStringLiteral("The power panel link could not be opened; no power panel was read."),
                                ui::vbOKOnly | ui::vbExclamation);
                 if (!self) return;

@@ -149,7 +149,7 @@ int ReportedWallstationDip(int code, const std::array<int, 32>& d) {
 bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool, 25>& selected,
                         const AccessoryStageHooks& hooks, QString& unknownAccessoryList, QString& unknownControllerList) {
     auto warning = [&](const QString& text) {
-        if (!link.Cancelled()) ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly, QString());
+        if (!link.Stopped()) ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly, QString());
     };
     auto question = [&](const QString& catalog, const QString& function) {
         return ui::MsgBox(QStringLiteral("The ") + catalog + QStringLiteral(" in the system is not configured for ") + function +
@@ -157,7 +157,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
                           ui::vbExclamation + ui::vbYesNo, gAppTitle) == ui::vbYes;
     };
     auto stop = [&](const QString& text, int style) {
-        if (!link.Cancelled()) ui::MsgBox(text, style, style == ui::vbOKOnly ? gAppTitle : QString());
+        if (!link.Stopped()) ui::MsgBox(text, style, style == ui::vbOKOnly ? gAppTitle : QString());
         link.Send(QStringLiteral(":epm"));
         return false;
     };
@@ -180,7 +180,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
     if (wallSelected && !wallstations.isEmpty()) {
         spm();
         for (const AccessoryRow& row : wallstations) {
-            if (link.Cancelled()) return false;
+            if (link.Stopped()) return false;
             const QString id = QString::number(row.id);
             if (row.type == 0 || row.id < 1 || row.id > 24 || !selected[row.id]) continue;  // W1
             if (row.rruResponse == 255) {  // W2
@@ -220,7 +220,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
             // W7: program it.
             const QList<ButtonRow> buttons = ReadButtons(db, row.id);
             if (hooks.status) hooks.status(QStringLiteral("Programming communications for Address ") + QString::number(row.address));
-            if (link.Cancelled()) return false;
+            if (link.Stopped()) return false;
             QString prs;
             const QString pru = QStringLiteral(":pru %1 %2").arg(HexArg(row.id), HexArg(r)) + PruData(r, false, buttons, &prs);
             if (!Accepted(link.Send(pru))) return stop(interrupted, ui::vbExclamation);
@@ -240,7 +240,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
 
     if (!controllerSelected || controllers.isEmpty()) return true;
     for (const AccessoryRow& row : controllers) {
-        if (link.Cancelled()) return false;
+        if (link.Stopped()) return false;
         if (row.type == 0 || row.id < 17 || row.id > 24 || !selected[row.id]) continue;  // K1
         const QString n = QString::number(row.id - 16);
         if (row.rruResponse == 255) {  // K2
@@ -286,7 +286,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
         // K6
         const QList<ButtonRow> buttons = ReadButtons(db, row.id);
         if (hooks.status) hooks.status(QStringLiteral("Programming communications for Controller Address ") + QString::number(row.address - 16));
-        if (link.Cancelled()) return false;
+        if (link.Stopped()) return false;
         const QString pru = QStringLiteral(":pru %1 %2").arg(HexArg(row.id), HexArg(r)) + PruData(r, true, buttons);
         if (!Accepted(link.Send(pru))) return stop(interrupted, ui::vbExclamation);
     }

@@ -57,7 +57,7 @@ public:
         retry_ = 0;
         bool resume = false;
         while (i < rows_.size()) {
-            if (link_.Cancelled()) return;
+            if (link_.Stopped()) return;
             if (!resume) retry_ = 0;
             resume = false;
             const PanelRow& row = rows_[i];
@@ -91,7 +91,7 @@ private:
     QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
     void Pause() { link_.Pause(kPanelPauseMs); }
     void Msg(const QString& text) const {
-        if (!link_.Cancelled()) ui::MsgBox(text, ui::vbOKOnly);
+        if (!link_.Stopped()) ui::MsgBox(text, ui::vbOKOnly);
     }
     void NotResponding() {
         Msg(QStringLiteral("Panel %1 is not responding and will not be programmed.").arg(current_));
@@ -109,7 +109,7 @@ private:
         current_ = panel;
         for (;;) {
             const QString reply = Send(proto::PanelCommand(panel, 0));
-            if (!link_.LastState() || link_.Cancelled()) return Outcome::Leave;
+            if (!link_.LastState() || link_.Stopped()) return Outcome::Leave;
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("There is no panel addressed as %1.").arg(panel));
                 return Outcome::Skip;

@@ -26,6 +26,10 @@ public:
     virtual void Pause(int ms) = 0;
     // The user cancelled the run: the link sends nothing more and the steps stop without messages.
     virtual bool Cancelled() const { return false; }
+    // The run is to stop: cancelled, or the link dropped (the link has told the drop). Either way
+    // nothing more reaches the device, so the steps stop without a message of their own: a refused
+    // or empty reply after it says nothing about the device.
+    bool Stopped() const { return Cancelled() || Dropped(); }
 };
 
 // A programming reply counts as accepted when it holds "1 OK" anywhere.

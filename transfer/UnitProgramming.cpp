@@ -187,7 +187,7 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
     QString offSceneList;
     bool offSceneAny = false;
     auto stop = [&](const QString& text, int style) {
-        if (link.Cancelled()) return false;
+        if (link.Stopped()) return false;
         ui::MsgBox(text, style, QString());
         link.Send(QStringLiteral(":epm"));
         return false;
@@ -195,7 +195,7 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
     jet::Recordset units = db.OpenRecordset(
         QStringLiteral("SELECT * FROM Units WHERE Available = -1 AND (Type mod 1000) > 500 ORDER BY ID"), jet::dbOpenSnapshot);
     for (; !units.AtEOF(); units.MoveNext()) {
-        if (link.Cancelled()) return false;
+        if (link.Stopped()) return false;
         const int id = vb::NzInt(units.Value("ID"));
         const int type = vb::NzInt(units.Value("Type"));
         if (type == 0 || id < 1 || id > 8 || !selected[id]) continue;

@@ -132,13 +132,22 @@ QString DevSim::LogText() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QStringList DevSim::Received() const
+{
+    QStringList received;
+    for (const QString& line : LogText().split(QLatin1Char('\n'))) {
+        if (line.section(QLatin1Char(' '), 2, 2) != QLatin1String("<")) continue;
+        const QString text = line.section(QLatin1Char(' '), 3);
+        if (text != QLatin1String("(login)") && text != QLatin1String("(wrong login)")) received << text;
+    }
+    return received;
+}
+
 QStringList DevSim::ReceivedAfter(const QString& awaited) const
 {
     QStringList after;
     bool seen = false;
-    for (const QString& line : LogText().split(QLatin1Char('\n'))) {
-        if (line.section(QLatin1Char(' '), 2, 2) != QLatin1String("<")) continue;
-        const QString received = line.section(QLatin1Char(' '), 3);
+    for (const QString& received : Received()) {
         if (seen) after << received;
         else seen = received.startsWith(awaited);
     }

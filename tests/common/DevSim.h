@@ -39,6 +39,8 @@ public:
     QString StatePath() const;
     QString LogPath() const;
     QString LogText() const;  // the simulator's log so far
+    // The command lines the device received so far, in order (logins left out).
+    QStringList Received() const;
     // The lines the device received after the first one starting with `awaited`, in order.
     QStringList ReceivedAfter(const QString& awaited) const;
 

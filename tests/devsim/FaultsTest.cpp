@@ -233,6 +233,107 @@ TEST_F(FaultsTest, DropHangsUpThePty)
     EXPECT_EQ(linked.Exchange(":G"), Lines(":ss 0M55MMMM |OK"));
 }
 
+// A drop at the n-th reply from when the fault is set, whatever the commands: each command before
+// it is answered and the n-th takes effect but its reply never comes, on either transport.
+TEST_F(FaultsTest, DropAtTheNthReplyWhateverTheCommand)
+{
+    const QList<QByteArray> commands = {":v", ":G", ":spm", ":rmu 1", ":rt"};
+    for (int n = 1; n <= commands.size(); ++n) {
+        SCOPED_TRACE(n);
+        for (const bool serial : {false, true}) {
+            SCOPED_TRACE(serial ? "pty" : "telnet");
+            std::unique_ptr<Wire> wire;
+            if (serial) {
+                wire = std::make_unique<PtyWire>(sim_.PtyLink());
+            } else {
+                auto tcp = std::make_unique<TcpWire>(sim_.Port());
+                ASSERT_TRUE(tcp->Login("kpx"));
+                wire = std::move(tcp);
+            }
+            ASSERT_TRUE(wire->Open());
+            ASSERT_EQ(wire->Exchange(":epm"), Lines("1 OK")) << "before the fault: not counted";
+            Fault({{"kind", "drop"}, {"after", n - 1}, {"count", 1}});
+            for (int i = 1; i < n; ++i) {
+                const QByteArray reply = wire->Exchange(commands[i - 1]);
+                EXPECT_TRUE(reply.endsWith("OK\r\n")) << commands[i - 1].constData() << ": " << reply.constData();
+            }
+            wire->Write(commands[n - 1] + "\r\n");
+            EXPECT_EQ(wire->ReadUntil([](const QByteArray&) { return false; }, 10000), "")
+                << "read until the line is gone";
+            const QJsonObject state = sim_.SavedState();
+            EXPECT_EQ(state.value("faults").toArray().at(0).toObject().value("count").toInt(), 0) << "used up";
+            EXPECT_EQ(state.value("device").toObject().value("programming").toBool(), n >= 3) << "the commands took effect";
+            ASSERT_TRUE(sim_.Control("faults clear"));
+        }
+        if (n == 1) {
+            // The n-th reply is counted on whichever transport brings it.
+            PtyWire serial(sim_.PtyLink());
+            ASSERT_TRUE(serial.Open());
+            Fault({{"kind", "drop"}, {"after", 1}, {"count", 1}});
+            TcpWire tcp(sim_.Port());
+            ASSERT_TRUE(tcp.Login("kpx"));
+            EXPECT_EQ(tcp.Exchange(":v"), kVersion);
+            serial.Write(":v\r\n");
+            EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+            EXPECT_EQ(tcp.Exchange(":G"), Lines(":ss 0M55MMMM |OK")) << "telnet stays";
+            ASSERT_TRUE(sim_.Control("faults clear"));
+        }
+    }
+}
+
+// The device may go away at any moment, not only at a reply: the telnet line closes and the pty is
+// hung up while nothing is asked, and both take a new connection afterwards.
+TEST_F(FaultsTest, DropNowClosesBothLines)
+{
+    const QString first = sim_.PtyPath();
+    PtyWire serial(first);
+    ASSERT_TRUE(serial.Open());
+    EXPECT_EQ(serial.Exchange(":v"), kVersion);
+    ASSERT_TRUE(sim_.Control("drop"));
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_FALSE(wire_->Open());
+    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is hung up";
+    QString second;
+    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) QThread::msleep(20);
+    EXPECT_NE(second, first);
+    PtyWire linked(sim_.PtyLink());
+    ASSERT_TRUE(linked.Open());
+    EXPECT_EQ(linked.Exchange(":v"), kVersion);
+    TcpWire again(sim_.Port());
+    ASSERT_TRUE(again.Login("kpx"));
+    EXPECT_EQ(again.Exchange(":G"), Lines(":ss 0M55MMMM |OK"));
+}
+
+// Programming mode belongs to the device, not to the link: a program that lost the link in it meets
+// the device still in it, and only ":epm" ends it.
+TEST_F(FaultsTest, ProgrammingModeOutlivesALostLink)
+{
+    EXPECT_FALSE(sim_.SavedState().value("device").toObject().value("programming").toBool());
+    EXPECT_EQ(wire_->Exchange(":spm"), Lines("1 OK"));
+    Fault({{"kind", "drop"}, {"count", 1}});
+    wire_->Write(":v\r\n");
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+    TcpWire again(sim_.Port());
+    ASSERT_TRUE(again.Login("kpx"));
+    EXPECT_TRUE(sim_.SavedState().value("device").toObject().value("programming").toBool());
+    EXPECT_EQ(again.Exchange(":pps 1 1 0  FF"), Lines("1 OK")) << "a programming command is taken";
+    EXPECT_EQ(again.Exchange(":epm"), Lines("1 OK"));
+    EXPECT_FALSE(sim_.SavedState().value("device").toObject().value("programming").toBool());
+    EXPECT_EQ(again.Exchange(":pps 1 1 0  FF"), Lines("ERROR # 255|0 OK"));
+}
+
+// A connection fault counts connections: the first passes, the second gets no prompt.
+TEST_F(FaultsTest, ConnectionFaultAfterOneConnection)
+{
+    Fault({{"kind", "no_login_prompt"}, {"after", 1}, {"count", 1}});
+    TcpWire first(sim_.Port());
+    EXPECT_TRUE(first.Login("kpx"));
+    TcpWire quiet(sim_.Port());
+    ASSERT_TRUE(LogShows(sim_, "tcp (no login prompt)"));
+    TcpWire next(sim_.Port());
+    EXPECT_TRUE(next.Login("kpx"));
+}
+
 TEST_F(FaultsTest, NoLoginPrompt)
 {
     Fault({{"kind", "no_login_prompt"}, {"count", 1}});

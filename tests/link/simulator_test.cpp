@@ -161,16 +161,18 @@ TEST_F(SimLink, AHungUpSerialLineIsDroppedByThePortsOwnError) {
     }
     EXPECT_NE(gLinkDropped, 0);
     EXPECT_EQ(gLinkBusy, 0);
-    // The line went silent after the first attempt; the second one's write hit the gone port, and
-    // that error declared the drop at once instead of a drain wait and a time-out on a dead line.
+    // The gone port's own error (its line reads as ended) declared the drop while the first attempt
+    // waited: no time-out waited out on a dead line, no second attempt written to it.
     QFile log(gCommLogPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    const qsizetype second = text.indexOf(" 2 attempt to transmit: :G");
+    const qsizetype first = text.indexOf(" 1 attempt to transmit: :G");
     const qsizetype error = text.indexOf(" - Serial port error ");
-    ASSERT_GE(second, 0) << text.toStdString();
-    EXPECT_GT(error, second) << text.toStdString();
-    EXPECT_LT(error, text.indexOf(" 2 Received: ")) << text.toStdString();
+    ASSERT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(error, first) << text.toStdString();
+    EXPECT_LT(error, text.indexOf(" 1 Received: ")) << text.toStdString();
+    EXPECT_LT(text.indexOf(" 2 attempt to transmit"), 0) << text.toStdString();
+    EXPECT_FALSE(Link::Instance().SerialPort()->isOpen()) << "the gone port is closed, nothing left in it to fail again";
 }
 
 TEST_F(SimLink, TheSimulatorTakesTheProgramsDefaultLogin) {

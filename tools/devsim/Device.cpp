@@ -66,6 +66,10 @@ bool Device::TakeConnectionFault(const QString& kind)
 {
     for (Fault& f : state.faults) {
         if (f.kind != kind || f.count == 0) continue;
+        if (f.after > 0) {
+            --f.after;
+            continue;
+        }
         if (f.count > 0) --f.count;
         return true;
     }
@@ -85,6 +89,10 @@ Plan Device::Respond(const QByteArray& line)
 
     for (Fault& f : state.faults) {
         if (f.count == 0 || !cmd.startsWith(f.prefix)) continue;
+        if (f.after > 0) {  // this command still passes the fault by
+            --f.after;
+            continue;
+        }
         bool applied = true;
         if (f.kind == "error") {
             if (errorN < 0) errorN = f.n;
@@ -236,12 +244,12 @@ QStringList Device::Dispatch(const QString& line)
     if (word == ":spm") {
         if (!args.isEmpty()) return Err(12);
         if (state.refuseSpm) return {"0 OK"};
-        programming_ = true;
+        state.programming = true;
         return {"1 OK"};
     }
     if (word == ":epm") {
         if (!args.isEmpty()) return Err(12);
-        programming_ = false;
+        state.programming = false;
         return {"1 OK"};
     }
     if (word == ":scl" || word == ":rcl") {
@@ -320,7 +328,7 @@ QStringList Device::MemoryRead(const QString& arg)
 
 QStringList Device::SRecordLine(const QString& line)
 {
-    if (!programming_) return Err(255);
+    if (!state.programming) return Err(255);
     quint16 a = 0;
     QByteArray data;
     switch (srec::ParseS1(line.toLatin1(), &a, &data)) {
@@ -356,7 +364,7 @@ QStringList Device::SceneCommand(const QString& rest)
 QStringList Device::UnitCommand(const QString& word, const QStringList& args)
 {
     if (state.kind == Kind::TimeClock) return Err(6);
-    if (kProgrammingWords.contains(word) && !programming_) return Err(255);
+    if (kProgrammingWords.contains(word) && !state.programming) return Err(255);
     if (args.isEmpty()) return Err(12);
     const bool decAddress = word == ":rmu" || word == ":rlt" || word == ":szi";
     const int a = decAddress ? ParseDec(args[0], 1) : ParseHex(args[0], 1);
@@ -449,7 +457,7 @@ QStringList Device::UnitCommand(const QString& word, const QStringList& args)
 QStringList Device::AccessoryCommand(const QString& word, const QStringList& args)
 {
     if (state.kind == Kind::TimeClock) return Err(6);
-    if (kProgrammingWords.contains(word) && !programming_) return Err(255);
+    if (kProgrammingWords.contains(word) && !state.programming) return Err(255);
     if (args.isEmpty()) return Err(12);
     const int a = ParseHex(args[0], 2);
     if (a < 1 || a > 24) return Err(12);
@@ -497,7 +505,7 @@ QStringList Device::AccessoryCommand(const QString& word, const QStringList& arg
 QStringList Device::PanelCommand(const QStringList& args)
 {
     if (state.kind == Kind::TimeClock) return Err(6);
-    if (!programming_) return Err(255);
+    if (!state.programming) return Err(255);
     if (args.size() < 2) return Err(12);
     const int p = ParseHex(args[0], 2);
     // The function is a fixed word of the command, not a hex value: "0", "1", "3", "4" or "32".

@@ -33,7 +33,7 @@ public:
     // The reply lines alone (no faults, no timing), each without its CR LF.
     QStringList Execute(const QString& line);
 
-    bool ProgrammingMode() const { return programming_; }
+    bool ProgrammingMode() const { return state.programming; }
     // Takes one use of a connection fault (no_login_prompt); true when one applies.
     bool TakeConnectionFault(const QString& kind);
 
@@ -49,7 +49,6 @@ private:
     QStringList SetClock(const QStringList& args);
     int RunningSchedule() const;
 
-    bool programming_ = false;
     // Set by the content faults for the command being answered.
     bool oldNoPrs_ = false;
     bool forceControllersUnsupported_ = false;

@@ -336,6 +336,12 @@ int Server::Release()
     return released;
 }
 
+void Server::DropNow()
+{
+    if (socket_) Drop(tcp_);
+    if (master_ >= 0) Drop(pty_);
+}
+
 void Server::Fire(Endpoint& ep)
 {
     while (!ep.queue.isEmpty() && ep.queue.first().due <= Now()) {

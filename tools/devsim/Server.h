@@ -35,6 +35,9 @@ public:
     void Log(const QString& transport, const QString& text);
     // Lets every held reply go (and those queued behind it); how many were held.
     int Release();
+    // The device goes away now, whatever it is doing: the telnet connection is closed and the pty
+    // hung up (a new one takes its place), as a drop fault does at a reply.
+    void DropNow();
 
 signals:
     // A reply to command is held until Release().

@@ -72,6 +72,7 @@ Fault Fault::FromJson(const QJsonObject& o, QString* error)
         if (f.kind == "refuse_spm") f.prefix = ":spm";
     }
     f.count = o.value("count").toInt(-1);
+    f.after = qMax(0, o.value("after").toInt(0));
     f.ms = o.value("ms").toInt(f.kind == "split" ? 50 : f.kind == "unfinished" ? -1 : 0);
     f.n = o.value("n").toInt(6);
     f.size = qMax(1, o.value("size").toInt(4));
@@ -81,7 +82,7 @@ Fault Fault::FromJson(const QJsonObject& o, QString* error)
 
 QJsonObject Fault::ToJson() const
 {
-    QJsonObject o{{"kind", kind}, {"prefix", prefix}, {"count", count}, {"ms", ms}, {"n", n}, {"size", size}};
+    QJsonObject o{{"kind", kind}, {"prefix", prefix}, {"count", count}, {"after", after}, {"ms", ms}, {"n", n}, {"size", size}};
     if (!version.isEmpty()) o["version"] = version;
     return o;
 }
@@ -135,6 +136,7 @@ bool State::Load(const QJsonObject& o, const QString& baseDir, QString* error)
     }
     s.controllersUnsupported = dev.value("controllersUnsupported").toBool(false);
     s.refuseSpm = dev.value("refuseSpm").toBool(false);
+    s.programming = dev.value("programming").toBool(false);
     const QJsonObject clock = dev.value("clock").toObject();
     if (clock.value("set").toBool(false)) {
         const QDate d = QDate::fromString(clock.value("date").toString(), Qt::ISODate);
@@ -271,6 +273,7 @@ QJsonObject State::Save() const
                     {"sun", QJsonArray{sun[0], sun[1], sun[2], sun[3]}},
                     {"controllersUnsupported", controllersUnsupported},
                     {"refuseSpm", refuseSpm},
+                    {"programming", programming},
                     {"superSequence", QJsonObject{{"running", superRunning}, {"step", superStep}, {"secondMs", superSecondMs}}}};
     QJsonObject clock{{"set", clockSet}};
     if (clockSet) {

@@ -18,11 +18,12 @@
 namespace devsim {
 
 // One fault: applies to the commands starting with prefix ("" = every command), count times
-// (-1 = always). See README.md for the kinds and their fields.
+// (-1 = always), once `after` of them have passed it by. See README.md for the kinds and their fields.
 struct Fault {
     QString kind;
     QString prefix;
     int count = -1;
+    int after = 0;     // matching commands (connections, for a connection fault) still let through
     int ms = 0;        // late, late_tail, unfinished (-1: the rest never comes), chatter, split pause
     int n = 0;         // error number
     int size = 4;      // split chunk size
@@ -75,6 +76,9 @@ struct State {
     std::array<int, 4> sun{6, 30, 18, 45};  // sunrise h m, sunset h m
     bool controllersUnsupported = false;
     bool refuseSpm = false;
+    // Programming mode (:spm until :epm). A link that closes does not end it: a program that lost
+    // the link meets the device still in it.
+    bool programming = false;
 
     // Clock: the reading at clockStart, advanced by a monotonic timer.
     bool clockSet = false;

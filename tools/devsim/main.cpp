@@ -6,7 +6,7 @@
 //   devsim --check
 //
 // Prints "tcp PORT" and "pty PATH" for the transports it opened, then "ready". Standard input is
-// the control channel, one command a line (see README.md): fault JSON, faults clear, release,
+// the control channel, one command a line (see README.md): fault JSON, faults clear, drop, release,
 // elapse S, save FILE, load FILE, quit. Each is acknowledged on standard output with "ok ..." or
 // "error ...". A reply held by a "hold" fault is told as "held COMMAND".
 #include "tools/devsim/Device.h"
@@ -126,6 +126,9 @@ private:
         } else if (word == "release") {
             if (server_->Release() > 0) Out("ok release");
             else Out("error release: no reply is held");
+        } else if (line == "drop") {
+            server_->DropNow();
+            Out("ok drop");
         } else if (line == "faults clear") {
             device_->state.faults.clear();
             Out("ok faults");

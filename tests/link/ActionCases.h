@@ -1,0 +1,256 @@
+// The user's actions that talk to the device, each as the user starts it through its window, and
+// the fixture they run in: a project, the program's folder, the online database and the simulator
+// reached as the program reaches it. The action tables (a port that breaks, a link that drops) run
+// these cases; a kind of link/LinkActions.h without a case fails there.
+#pragma once
+
+#include "app/GenericSupport.h"
+#include "app/Globals.h"
+#include "common/DevSim.h"
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "link/Devices.h"
+#include "link/LinkActions.h"
+#include "link/MainLink.h"
+#include "link/Protocol.h"
+#include "link/SerialComm.h"
+#include "link/frmTerm.h"
+#include "online/OnlineViewTest.h"
+#include "online/OnlinePanels.h"
+#include "online/frmOLDetails.h"
+#include "online/frmOLEvents.h"
+#include "online/frmOLLoadSchedule.h"
+#include "online/frmOLPresets.h"
+#include "online/frmOLSupSeq.h"
+#include "online/frmOLT24Data.h"
+#include "online/frmOLWSDets.h"
+#include "online/frmOlLocation.h"
+#include "online/frmSetTime.h"
+#include "online/frmSystemStatus.h"
+#include "platform/forms.h"
+#include "platform/resources.h"
+#include "project/ProjectGlobals.h"
+#include "scenes/LevelCodes.h"
+#include "scenes/Segment7.h"
+#include "transfer/Compil.h"
+#include "transfer/TransferFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+
+namespace linkcases {
+
+// Every prompt shown while it lives, with the action in progress when it was shown; each gets the
+// answer given, else the safe one (Cancel, No, a cancelled dialog).
+class PromptLog {
+public:
+    struct Entry {
+        ui::Prompt prompt;
+        std::optional<UserAction> during;
+    };
+    using Answers = std::function<std::optional<ui::Answer>(const ui::Prompt&)>;
+    explicit PromptLog(Answers answers = {}) : previous_(ui::GetPromptHandler()) {
+        ui::SetPromptHandler([this, answers](const ui::Prompt& p) {
+            entries_.push_back({p, LinkAction::Current()});
+            if (answers)
+                if (const std::optional<ui::Answer> a = answers(p)) return *a;
+            return PromptScript::SafeAnswer(p);
+        });
+    }
+    ~PromptLog() { ui::SetPromptHandler(previous_); }
+    PromptLog(const PromptLog&) = delete;
+    PromptLog& operator=(const PromptLog&) = delete;
+
+    // The messages that tell a port failure.
+    std::vector<Entry> PortFailures() const {
+        std::vector<Entry> told;
+        for (const Entry& e : entries_)
+            if (e.prompt.text.startsWith(QLatin1String("The command \"")) &&
+                e.prompt.text.contains(QLatin1String("could not be sent to the device:")))
+                told.push_back(e);
+        return told;
+    }
+    QString Dump() const {
+        QStringList lines;
+        for (const Entry& e : entries_)
+            lines << PromptScript::Describe(e.prompt) + QStringLiteral("  [during ") +
+                         (e.during ? UserActionName(*e.during) : QStringLiteral("no action")) + QLatin1Char(']');
+        return lines.isEmpty() ? QStringLiteral("(no prompt)") : lines.join(QLatin1Char('\n'));
+    }
+    bool Empty() const { return entries_.empty(); }
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    ui::PromptHandler previous_;
+    std::vector<Entry> entries_;
+};
+
+// The system every case meets: two programmable units and a small one, a wallstation, a panel, a
+// loaded super sequence and the clock set.
+QJsonObject SystemState();
+
+class ActionFixture;
+
+// One way the user starts an action: `open` brings its window to where the user acts while the link
+// works; `act` is the user's action, once (it opens the window again where an earlier attempt closed it).
+struct ActionCase {
+    UserAction kind;
+    const char* how;
+    std::function<void(ActionFixture&)> open;
+    std::function<void(ActionFixture&)> act;
+    const char* names = nullptr;          // what the message must name, when the case says
+    std::vector<const char*> never = {};  // messages the failure must not bring (claims the port makes untrue)
+    std::function<std::optional<ui::Answer>(ActionFixture&, const ui::Prompt&)> answers = {};  // the user's, where given
+};
+
+std::vector<ActionCase> Cases();
+
+class ActionFixture : public OnlineViewTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartScenesProgram(app_));
+        gTemplatePath.clear();  // the template of this program folder (another test's may be gone)
+        ResetLink(0.3f);
+        ConnectionWaitTime = 0;
+        gLinkLastState = -1;
+        gOnline = -1;
+        gDebugMode = 0;
+        gDeviceClockUnset = 0;
+        online::gPanelPauseMs = 1;
+        for (auto& u : gLocatedUnits) u = LocatedUnit{};
+        gLocatedAccessories = {};
+        // The project a transfer sends: the template as it is.
+        project_ = dir_.File(QStringLiteral("show.tav"));
+        ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), project_));
+        QFile::setPermissions(project_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        gProjectDB = ProjectWorkspace().OpenDatabase(project_);
+        gProjectPath = project_;
+        gPartialTransfer = false;
+        gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
+        gProgramUnit.fill(true);
+        gProgramAccessory.fill(false);
+        gProgramTimeFeatures.fill(true);
+    }
+    void TearDown() override {
+        Link::Instance().SetTransportOverride(nullptr, false);
+        DestroyViews();
+        Link::Instance().SerialPort()->close();
+        CloseLink();
+        CloseOnlineDB();
+        if (!gProjectDB.IsNothing()) gProjectDB.Close();
+        gProjectDB = jet::Database();
+        gProjectPath.clear();
+        gOnline = 0;
+        gLinkLastState = 0;
+        for (auto& u : gLocatedUnits) u = LocatedUnit{};
+        gLocatedAccessories = {};
+        qunsetenv("TAVINOR_APPDIR");
+    }
+
+public:
+    // Over the simulator's serial line: the link open, the device identified and its units located.
+    ::testing::AssertionResult Live(DevSim& sim) {
+        if (!sim.Started()) return ::testing::AssertionFailure() << "the simulator did not start: " << sim.Error().toStdString();
+        sim.PointSerial(1);
+        QSerialPort* port = Link::Instance().SerialPort();
+        port->setProperty("CommPort", QVariant());
+        if (!port->isOpen() && !OpenCommPort(port)) return ::testing::AssertionFailure() << "the serial port did not open";
+        gLinkConnected = -1;
+        gDeviceKind = 1;
+        if (!LocateControlUnits(port, nullptr)) return ::testing::AssertionFailure() << "the units were not located";
+        gLinkLastState = -1;
+        return ::testing::AssertionSuccess();
+    }
+    // The program's window of that name (a test of the program must not have put a stand-in there).
+    template <typename T>
+    static T* Window(const char* name) {
+        auto* f = forms::Forms::Get<T>(QLatin1String(name));
+        if (!f) throw std::runtime_error(std::string("no window ") + name + " of the program's own kind");
+        return f;
+    }
+    // A view as the user finds it: shown (showing a window activates it).
+    template <typename T>
+    static T* View(const char* name) {
+        T* f = Window<T>(name);
+        if (f->isHidden()) f->Show();
+        return f;
+    }
+    // A view the user comes to: shown, which activates it, or activated again when it was shown.
+    template <typename T>
+    static T* Activated(const char* name) {
+        T* f = Window<T>(name);
+        if (f->isHidden()) f->Show();
+        else f->Form_Activate();
+        return f;
+    }
+    // A view loaded afresh: what it reads when it loads is read again.
+    template <typename T>
+    static T* Reloaded(const char* name) {
+        if (forms::Form* loaded = forms::Forms::Find(QLatin1String(name))) forms::Forms::Unload(loaded);
+        FlushDeletes();
+        return Activated<T>(name);
+    }
+    // A run window shown again: it runs once per showing (the activation that showing brings; here,
+    // without a main window to take the activation in between, the window is activated itself).
+    template <typename T>
+    static void RunAgain(T* f) {
+        ASSERT_NE(f, nullptr);
+        f->Hide();
+        f->Show();
+        f->Form_Activate();
+    }
+    // Online Scenes holds input back for a moment after a live change: the user's next press or key
+    // comes once it takes input again.
+    static void UntilPanelTakesInput(frmOLPresets* f) {
+        QDeadlineTimer deadline(10000);
+        while (f->Held() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(f->Held());
+    }
+    static void Press(QWidget* w, QEvent::Type type) {
+        QMouseEvent e(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Key(QWidget* w, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    }
+
+    void Open(const ActionCase& c, const char* when) {
+        PromptLog log;
+        c.open(*this);
+        EXPECT_TRUE(log.Empty()) << "while the link worked, " << when << ":\n" << log.Dump().toStdString();
+    }
+
+    TempWinDir win_;
+    TempProgramFolder app_;
+    TempDir dir_;
+    QString project_;
+};
+
+}  // namespace linkcases

@@ -1,0 +1,509 @@
+// Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a transfer
+// and a read-back of each kind the program offers), the device going away at the n-th reply of the
+// action's run for every n of it (sampled along long stretches of one command), and while each of
+// its prompts is read: the drop is told once and nothing after it for the action, no run reports
+// done or leaves a half-read project, no window stays behind, the program establishes
+// communications again and reads the device, and the device is out of programming mode once the
+// link is back. Each row is a case of its own, so CTest runs the rows side by side.
+#include "ActionCases.h"
+
+#include "horarium/binding/HorariumLibrary.h"
+#include "link/LinkRun.h"
+#include "project/Catalogs.h"
+#include "readback/frmPnlPower.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace linkcases;
+
+const QLatin1String kDropTold("The connection has been dropped.");
+
+class DropTable;
+using F = ActionFixture;
+
+// One action as the drop table runs it. `open` brings its window to where the user acts (none: the
+// action opens its own); `act` is the user's action, its whole run; `answers` the user's answers to
+// its questions; `done` tells from the prompts of a run that it ended well (the run without a drop
+// must, a run with one never); `window` is the action's own window, which a drop unloads; `after`
+// checks what a dropped run must not leave behind. A row over the serial line repeats one over
+// telnet for the other transport's drop (a hung-up line): it drops at fewer moments.
+struct DropRow {
+    std::string name;
+    UserAction kind;
+    bool serial = false;
+    std::function<QJsonObject()> state = SystemState;
+    std::function<void(DropTable&, DevSim&)> prepare = {};
+    std::function<void(F&)> open = {};
+    std::function<void(F&)> act = {};
+    std::function<std::optional<ui::Answer>(F&, const ui::Prompt&)> answers = {};
+    std::function<bool(const std::vector<PromptLog::Entry>&)> done = {};
+    const char* window = nullptr;
+    std::function<void(F&)> after = {};
+    const char* outcome = nullptr;  // what the action may still say after the drop: its outcome, naming what was tried
+    bool dialog = false;            // the run shows a modal dialog of its own (a moment to drop at)
+};
+
+std::vector<DropRow> Rows();
+
+// A command's word: ":rps", "pdp", "S1" for a memory line.
+QString Word(const QString& command) {
+    return command.startsWith(QLatin1String("S1")) ? QStringLiteral("S1") : command.section(QLatin1Char(' '), 0, 0);
+}
+// The words of a run's commands, but the clock polls that came in between (the status bar's clock
+// ticks on its own time).
+QStringList Words(const QStringList& commands) {
+    QStringList words;
+    for (const QString& c : commands)
+        if (c != QLatin1String(proto::kReadClock)) words << Word(c);
+    return words;
+}
+
+// The moments to drop at, out of the commands of a whole run (1 for its first reply): every one,
+// but of a stretch of one command (memory lines sent or read, a scan over the addresses, the scenes
+// of a unit) its first and last few and one in ten between (about eight in all of a long one): those
+// in between run the same code with other values. What runs between two different commands is never
+// left out. A row that repeats another over its other transport (`sparse`) takes the first and the
+// last of each stretch.
+std::vector<int> Moments(const QStringList& commands, bool sparse) {
+    std::vector<int> moments;
+    for (int i = 0; i < commands.size();) {
+        int end = i;
+        while (end + 1 < commands.size() && Word(commands[end + 1]) == Word(commands[i])) ++end;
+        const int length = end - i + 1;
+        const int step = std::max(10, length / 8);
+        for (int k = 0; k < length; ++k) {
+            const bool edge = sparse ? (k == 0 || k == length - 1) : (k < 3 || k >= length - 3);
+            if (edge || (!sparse && (length <= 8 || k % step == step / 2))) moments.push_back(i + k + 1);
+        }
+        i = end + 1;
+    }
+    return moments;
+}
+
+class DropTable : public ActionFixture, public ::testing::WithParamInterface<size_t> {
+public:
+    void Exec(const QString& sql) { gProjectDB.Execute(sql); }
+
+    // Establish Communications as the user chooses it: told as established and nothing else, the
+    // link up.
+    ::testing::AssertionResult Establish(const char* when) {
+        PromptLog log;
+        pEstablish_Click();
+        FlushDeletes();
+        if (gLinkConnected == 0 || gLinkDropped != 0 || !LinkIsOpen())
+            return ::testing::AssertionFailure() << when << ": communications were not established:\n" << log.Dump().toStdString();
+        if (log.Entries().size() != 1 || log.Entries()[0].prompt.text != QLatin1String("Communication Established"))
+            return ::testing::AssertionFailure() << when << ": establishing told more than that:\n" << log.Dump().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // When the device goes away: instead of reply n of the run, or while the run's k-th prompt is
+    // up (a prompt waits in an event loop of its own, as a modal box does).
+    struct Moment {
+        int reply = 0;
+        int prompt = 0;
+        bool dialog = false;  // while the action's own modal dialog is up
+        QString Describe(const QStringList& commands, int prompts) const {
+            if (reply > 0) return QStringLiteral("dropped at reply %1 of %2 (%3)").arg(reply).arg(commands.size()).arg(commands[reply - 1]);
+            if (dialog) return QStringLiteral("dropped while the dialog is up");
+            return QStringLiteral("dropped while prompt %1 of %2 is up").arg(prompt).arg(prompts);
+        }
+    };
+    struct Run {
+        QStringList commands;  // what the device received during the run
+        int prompts = 0;       // how many the run showed
+        bool dropped = false;  // the device went away at the moment
+    };
+    // The action's whole run, the device going away at the moment (none: never).
+    Run RunWithDropAt(DevSim& sim, const DropRow& r, const Moment& at) {
+        if (r.open) Open(ActionCase{r.kind, r.name.c_str(), r.open, r.act}, "opening");
+        const qsizetype before = sim.Received().size();
+        EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
+        int prompts = 0;
+        bool droppedAtPrompt = false;
+        auto dropNow = [&] {
+            droppedAtPrompt = true;
+            EXPECT_TRUE(sim.Control(QStringLiteral("drop")));
+            WhileShown([] { return gLinkDropped != 0; });
+        };
+        PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
+            if (++prompts == at.prompt && !droppedAtPrompt) dropNow();
+            return r.answers ? r.answers(*this, p) : std::nullopt;
+        });
+        whileDialogShown_ = [&] {
+            if (at.dialog && !droppedAtPrompt) dropNow();
+        };
+        try {
+            r.act(*this);
+        } catch (const std::exception& e) {
+            // A view the drop closed while it loaded is not there to act on any more.
+            if (gLinkDropped == 0) ADD_FAILURE() << e.what() << "\n" << log.Dump().toStdString();
+        }
+        // The simulator is asked while the event loop waits: no poll comes in between.
+        const QJsonObject fault = sim.SavedState().value("faults").toArray().at(0).toObject();
+        EXPECT_TRUE(sim.Control(QStringLiteral("faults clear")));
+        Run run;
+        run.commands = sim.Received().mid(before);
+        run.prompts = prompts;
+        run.dropped = droppedAtPrompt || fault.value("count").toInt() == 0;
+        log_ = log.Entries();
+        whileDialogShown_ = {};
+        return run;
+    }
+    // What the user's dialog does while it is up, before the user answers it.
+    static void WhileDialogShown() {
+        if (whileDialogShown_) whileDialogShown_();
+    }
+    // A prompt's own event loop, run until `until` holds (at most 10 s): what the program does while
+    // the user reads it.
+    static void WhileShown(const std::function<bool()>& until) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!until()) return;
+            poll.stop();
+            // The user reads on a moment: what the program posted meanwhile is carried out.
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        poll.start(5);
+        loop.exec();
+    }
+
+    std::vector<PromptLog::Entry> log_;  // the prompts of the last run
+    static inline std::function<void()> whileDialogShown_;
+};
+
+QString Dump(const std::vector<PromptLog::Entry>& log) {
+    QStringList lines;
+    for (const PromptLog::Entry& e : log)
+        lines << PromptScript::Describe(e.prompt) + QStringLiteral("  [during ") +
+                     (e.during ? UserActionName(*e.during) : QStringLiteral("no action")) + QLatin1Char(']');
+    return lines.isEmpty() ? QStringLiteral("(no prompt)") : lines.join(QLatin1Char('\n'));
+}
+
+int CountTold(const std::vector<PromptLog::Entry>& log) {
+    int told = 0;
+    for (const PromptLog::Entry& e : log) told += e.prompt.text.startsWith(kDropTold) ? 1 : 0;
+    return told;
+}
+
+// The prompts shown after the one that tells the drop, but those `allowed`.
+QStringList ToldAfterTheDrop(const std::vector<PromptLog::Entry>& log, const std::function<bool(const ui::Prompt&)>& allowed) {
+    QStringList after;
+    bool dropped = false;
+    for (const PromptLog::Entry& e : log) {
+        if (dropped && !allowed(e.prompt)) after << PromptScript::Describe(e.prompt);
+        dropped = dropped || e.prompt.text.startsWith(kDropTold);
+    }
+    return after;
+}
+
+TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
+    const DropRow r = Rows().at(GetParam());
+    DevSim sim(r.state());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    if (r.serial) {
+        sim.PointSerial(1);
+    } else {
+        sim.PointTelnet();
+        ConnectionWaitTime = 5;  // the longest a connection may take on a busy machine (no wait once it is up)
+    }
+    // Replies that come late on a busy machine are no drop (a drop closes the line at once): the
+    // time-outs are long enough that no run's exchange is tried twice for slowness.
+    CommunicationDelay = 2;
+    ComputeLinkTimeouts();
+    if (r.prepare) r.prepare(*this, sim);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(Establish("at the start"));
+    auto wholeRun = [&](const char* when) {
+        const Run run = RunWithDropAt(sim, r, {});
+        if (r.done) EXPECT_TRUE(r.done(log_)) << when << ", the run ends well:\n" << Dump(log_).toStdString();
+        EXPECT_EQ(CountTold(log_), 0) << when << ":\n" << Dump(log_).toStdString();
+        FlushDeletes();
+        return run;
+    };
+
+    // The whole run first: its replies and its prompts are the moments to drop at.
+    const Run whole = wholeRun("without a drop");
+    const QStringList& commands = whole.commands;
+    ASSERT_FALSE(commands.isEmpty()) << "the action sends nothing";
+    std::vector<Moment> moments;
+    for (const int n : Moments(commands, r.serial)) moments.push_back({n, 0});
+    for (int k = 1; k <= whole.prompts; ++k) moments.push_back({0, k});
+    if (r.dialog) moments.push_back({0, 0, true});
+    bool leftInProgramming = false;
+    for (const Moment& at : moments) {
+        SCOPED_TRACE(at.Describe(commands, whole.prompts).toStdString());
+        if (gLinkConnected == 0 || !LinkIsOpen()) ASSERT_TRUE(Establish("before the run"));
+        const Run run = RunWithDropAt(sim, r, at);
+        const std::string seen = Dump(log_).toStdString();
+        if (!run.dropped) {
+            // The run came to its end sooner than the whole run did (a poll or a repeated exchange
+            // made that one longer): it must have ended well, and there is no moment left to drop at.
+            EXPECT_EQ(CountTold(log_), 0) << seen;
+            EXPECT_TRUE(at.reply > 0 && r.done && r.done(log_))
+                << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
+            FlushDeletes();
+            continue;
+        }
+        const bool droppedInProgramming = sim.SavedState().value("device").toObject().value("programming").toBool();
+        EXPECT_NE(gLinkDropped, 0);
+        EXPECT_EQ(gLinkConnected, 0) << "the program holds the link for connected:\n" << seen;
+        // Told once, and nothing after it for the action: no failure of its own, no question of a
+        // run that went on, no success.
+        EXPECT_EQ(CountTold(log_), 1) << seen;
+        // What may still come: the action's outcome where it names what was tried, and, after a
+        // drop while the user read a prompt of a run that had done its work (a notice on what it
+        // read), the run's own last question.
+        const auto allowed = [&](const ui::Prompt& p) {
+            if (r.outcome && p.text.startsWith(QLatin1String(r.outcome))) return true;
+            return at.prompt > 0 && r.done && r.done({PromptLog::Entry{p, std::nullopt}});
+        };
+        EXPECT_TRUE(ToldAfterTheDrop(log_, allowed).isEmpty())
+            << "told after the drop: " << ToldAfterTheDrop(log_, allowed).join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
+        FlushDeletes();
+        if (r.window) EXPECT_EQ(forms::Forms::Find(QLatin1String(r.window)), nullptr) << r.window << " stays loaded";
+        // A run the drop broke off says nothing of success and leaves nothing half-made (at a prompt,
+        // the run may have been done already).
+        if (at.reply > 0 && r.done) EXPECT_FALSE(r.done(log_)) << seen;
+        if (at.reply > 0 && r.after) r.after(*this);
+        // The program goes on: communications again, and the device answers.
+        ASSERT_TRUE(Establish("after the drop")) << "the device saw:\n" << sim.LogText().right(1500).toStdString();
+        const QString status = SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
+        EXPECT_TRUE(status.contains(QLatin1String(proto::kStatusTag))) << status.toStdString();
+        // A drop while the run had the device in programming mode leaves it there (no way out was
+        // left to send ":epm" on); establishing communications again locates the units in
+        // programming mode and leaves it, so the device is out of it once the link is back, and the
+        // program knows so.
+        const bool programming = sim.SavedState().value("device").toObject().value("programming").toBool();
+        EXPECT_FALSE(programming) << "the device is left in programming mode";
+        EXPECT_EQ(programming, ProgrammingModeOn());
+        leftInProgramming = leftInProgramming || droppedInProgramming;
+        if (HasFatalFailure()) return;
+    }
+    // And the action still runs whole, as it did (the values it sends may have moved on).
+    EXPECT_EQ(Words(wholeRun("after the drops").commands).join(QLatin1Char(' ')).toStdString(),
+              Words(commands).join(QLatin1Char(' ')).toStdString());
+    std::printf("[ %s: %lld replies, %d prompts, %zu moments%s ]\n", r.name.c_str(), static_cast<long long>(commands.size()),
+                whole.prompts, moments.size(), leftInProgramming ? ", some dropped it in programming mode" : "");
+}
+
+// --- the rows ---------------------------------------------------------------------------------
+
+bool Saw(const std::vector<PromptLog::Entry>& log, const char* text) {
+    for (const PromptLog::Entry& e : log)
+        if (e.prompt.text.contains(QLatin1String(text))) return true;
+    return false;
+}
+
+// The system of the transfers: the action cases' system, with the wallstation the project programs.
+QJsonObject TransferSystem() {
+    QJsonObject state = SystemState();
+    state["accessories"] = QJsonArray{QJsonObject{{"address", 3}, {"code", 2}, {"firstByte", 0}, {"rru", QJsonArray{0, 0}}}};
+    return state;
+}
+
+QJsonObject TimeClockSystem() {
+    QJsonObject state = SystemState();
+    QJsonObject device = state.value("device").toObject();
+    device["kind"] = "timeclock";
+    device["type"] = 1;
+    state["device"] = device;
+    state.remove("units");
+    state.remove("accessories");
+    state.remove("panels");
+    return state;
+}
+
+// A small project of the shipped template: unit 1 with two zones and a name, a wallstation at 3
+// and two dimmers of panel 1.
+void SmallProject(DropTable& t) {
+    AttachCatalogTables(gProjectDB);  // as an opened project has them
+    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+    t.Exec(QStringLiteral("UPDATE Units SET Type=6508, Zones=2, Name='Hall' WHERE ID=1"));
+    for (int z = 1; z <= 2; ++z) {
+        t.Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %1, 'Zone %1', 1)").arg(z));
+        t.Exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, 50 FROM Scenes WHERE UnitID = 1").arg(z));
+    }
+    t.Exec(QStringLiteral("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3"));
+    t.Exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)"));
+    t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 1, 1, 1, 1)"));
+    t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 2, 1, 1, 2)"));
+}
+
+// The choice "All" of the transfer options.
+void Everything() {
+    gPartialTransfer = false;
+    gProgramUnit.fill(true);
+    gProgramAccessory.fill(true);
+    gProgramAccessory[16] = false;
+    gProgramUnitNames = gProgramFileName = gProgramPowerPanels = true;
+    gProgramTimeFeatures.fill(true);
+}
+
+// The compile window shown runs the transfer (it may be gone once the run is over).
+void Transfer(F&) {
+    QPointer<Compil> f = F::Window<Compil>("Compil");
+    f->Hide();
+    f->Show();
+    if (f) f->Form_Activate();
+}
+
+std::optional<ui::Answer> NoOnlineMode(const ui::Prompt& p) {
+    if (p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return ui::Answer{ui::vbNo, {}, false};
+    return std::nullopt;
+}
+
+bool TransferDone(const std::vector<PromptLog::Entry>& log) { return Saw(log, "Do you want to go to Online Mode?"); }
+
+DropRow TransferRow(std::string name, bool serial, std::function<QJsonObject()> state, std::function<void()> options) {
+    return {std::move(name), UserAction::TransferData, serial, std::move(state),
+            [options](DropTable& t, DevSim&) {
+                SmallProject(t);
+                options();
+            },
+            {}, Transfer, [](F&, const ui::Prompt& p) { return NoOnlineMode(p); }, TransferDone, "Compil"};
+}
+
+QString ReadBackTarget(F& t) { return t.dir_.File(QStringLiteral("back.tav")); }
+
+// Decompile, as the user starts it; with panels, the highest panel address asked for is 1.
+void ReadBack(F& t, bool panels) {
+    QFile::remove(ReadBackTarget(t));  // what an earlier run read
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&pick] {
+        QPointer<frmPnlPower> dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")));
+        if (!dialog || !dialog->isVisible()) return;
+        pick.stop();  // the user answers it once
+        DropTable::WhileDialogShown();
+        if (!dialog) return;
+        dialog->cmbAddress->setCurrentIndex(0);
+        dialog->cmdOK->click();
+    });
+    if (panels) pick.start(5);
+    pDecompile_Click();
+    if (auto* f = forms::Forms::Find(QStringLiteral("DeCompil"))) f->Form_Activate();
+}
+
+DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> state, bool panels) {
+    DropRow r{std::move(name), UserAction::ReadBack, serial, std::move(state)};
+    // What the read-back reads: the project, transferred first.
+    r.prepare = [](DropTable& t, DevSim& sim) {
+        SmallProject(t);
+        Everything();
+        ASSERT_TRUE(t.Establish("before the transfer"));
+        PromptLog log(NoOnlineMode);
+        Transfer(t);
+        ASSERT_TRUE(TransferDone(log.Entries())) << log.Dump().toStdString();
+        FlushDeletes();
+        // And a calendar day the month does not have, which the read-back names in a notice.
+        QJsonObject state = sim.SavedState();
+        QJsonArray memory = state.value("memory").toArray();
+        memory.append(proto::MemoryRecord(0xB670, QByteArray::fromHex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0")));
+        state["memory"] = memory;
+        ASSERT_TRUE(sim.LoadState(state));
+    };
+    r.act = [panels](F& t) { ReadBack(t, panels); };
+    r.answers = [panels](F& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
+        if (p.kind == ui::PromptKind::FileSave) return ui::Answer{ui::vbOK, ReadBackTarget(t), false};
+        if (p.text.contains(QLatin1String("Do you wish to decompile power panel data?")))
+            return ui::Answer{panels ? ui::vbYes : ui::vbNo, {}, false};
+        if (p.text.contains(QLatin1String("Do you want to go to Edit Mode?"))) return ui::Answer{ui::vbNo, {}, false};
+        return std::nullopt;
+    };
+    r.done = [](const std::vector<PromptLog::Entry>& log) { return Saw(log, "Do you want to go to Edit Mode?"); };
+    r.window = "DeCompil";
+    r.dialog = panels;  // the highest panel address is asked for
+    // A dropped read-back leaves no project behind.
+    r.after = [](F& t) { EXPECT_FALSE(QFileInfo::exists(ReadBackTarget(t))) << "a partly read project stays"; };
+    return r;
+}
+
+// The terminal: three lines typed, each reply awaited (the terminal waits in no exchange: its
+// replies come as they come).
+void TypeLines(F&) {
+    QPointer<frmTerm> term = F::View<frmTerm>("frmTerm");
+    for (const char* line : {":v", ":G", ":rt"}) {
+        if (!term || gLinkDropped != 0) return;
+        const int before = static_cast<int>(term->Text().size());
+        for (const QChar ch : QString::fromLatin1(line)) term->TypeKey(QString(ch));
+        term->TypeKey(QStringLiteral("\r"));
+        QDeadlineTimer deadline(10000);
+        while (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK")) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK"))) {
+            ADD_FAILURE() << "no reply to " << line << " in the terminal: " << term->Text().toStdString();
+            return;
+        }
+    }
+    if (term) term->cmdDone->click();  // done: the terminal gives the link back
+}
+
+DropRow TerminalRow(std::string name, bool serial) {
+    DropRow r{std::move(name), UserAction::TerminalLine, serial};
+    r.open = [](F&) { F::View<frmTerm>("frmTerm"); };
+    r.act = TypeLines;
+    r.window = "frmTerm";
+    return r;
+}
+
+std::vector<DropRow> Rows() {
+    std::vector<DropRow> rows;
+    // The kinds of transfer the options offer: everything, a part without the control units, and
+    // the time clock; over telnet and over the serial line.
+    rows.push_back(TransferRow("TransferEverything", false, TransferSystem, Everything));
+    rows.push_back(TransferRow("TransferEverythingSerial", true, TransferSystem, Everything));
+    rows.push_back(TransferRow("TransferPartWithoutUnitsOrPanels", false, TransferSystem, [] {
+        Everything();
+        gPartialTransfer = true;
+        gProgramUnit.fill(false);
+        gProgramPowerPanels = gProgramFileName = false;
+        gProgramTimeFeatures.fill(false);
+        gProgramTimeFeatures[transfer::ScheduleOfEvents] = true;
+    }));
+    rows.push_back(TransferRow("TransferToATimeClock", false, TimeClockSystem, Everything));
+    // The read-backs: with and without power panels, and of a time clock.
+    rows.push_back(ReadBackRow("ReadBackWithPanels", false, TransferSystem, true));
+    rows.push_back(ReadBackRow("ReadBackWithoutPanelsSerial", true, TransferSystem, false));
+    rows.push_back(ReadBackRow("ReadBackOfATimeClock", false, TimeClockSystem, false));
+    rows.push_back(TerminalRow("TerminalLines", false));
+    rows.push_back(TerminalRow("TerminalLinesSerial", true));
+    // Every other action as the action cases start it.
+    const std::vector<ActionCase> cases = Cases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const ActionCase& c = cases[i];
+        if (c.kind == UserAction::TransferData || c.kind == UserAction::ReadBack || c.kind == UserAction::TerminalLine) continue;
+        DropRow r{QStringLiteral("%1_%2").arg(UserActionName(c.kind)).arg(i).toStdString(), c.kind};
+        r.open = c.open;
+        r.act = c.act;
+        r.answers = c.answers;
+        // Establishing tells what it tried after the drop: the device it could not locate there.
+        if (c.kind == UserAction::EstablishCommunications) r.outcome = "Not able to Locate a KPX";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryActionThatWaitsInTheLink, DropTable, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return Rows().at(info.param).name; });
+
+// Every kind of action has its row: a new action that waits in the link fails here until it has one.
+TEST(DropTableRows, EveryKindOfActionHasARow) {
+    std::set<UserAction> kinds;
+    for (const DropRow& r : Rows()) kinds.insert(r.kind);
+    for (int i = 0; i < kUserActionCount; ++i)
+        EXPECT_TRUE(kinds.count(static_cast<UserAction>(i))) << UserActionName(static_cast<UserAction>(i)).toStdString() << " has no row";
+}
+
+}  // namespace
