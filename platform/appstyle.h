@@ -5,9 +5,10 @@
 // and a style draws a new icon on every request. Qt keeps the pixmaps drawn from an icon in its pixmap
 // cache under that icon's identity, so the pixmaps of a new icon are new entries that no later
 // dialog ever finds: every prompt and every file dialog left its icons in the cache, which only lets
-// go of them at its 10 MB limit (about 35 KB for each transfer and read-back, with its Save As
-// dialog and its questions). Handing out the same icon every time lets each dialog after the first
-// find its pixmaps in the cache.
+// go of them at its limit (10 MB by default). A read-back's Save As alone left some 40 KB a time.
+// Handing out the same icon every time lets each dialog after the first find its pixmaps in the
+// cache; what Qt still adds there (pictures of header sections of new widths, say) stays within
+// the cache's limit.
 #pragma once
 
 #include <QIcon>
