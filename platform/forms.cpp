@@ -95,8 +95,6 @@ bool HoldsMdiArea(const QWidget* w) {
     return area && w->isAncestorOf(area);
 }
 
-// A frame holds controls; a control takes the focus itself and keeps what lies inside it (a combo
-// box's line, a grid's cell editor) to itself.
 // The group of an option button whose buttons exclude one another (its button group, or else its
 // parent), or nullptr.
 const QObject* OptionGroup(const QWidget* w) {
@@ -106,6 +104,8 @@ const QObject* OptionGroup(const QWidget* w) {
     return b->autoExclusive() ? b->parentWidget() : nullptr;
 }
 
+// A frame holds controls; a control takes the focus itself and keeps what lies inside it (a combo
+// box's line, a grid's cell editor) to itself.
 bool IsFrame(const QWidget* w) {
     if (qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w))
         return true;
@@ -154,10 +154,11 @@ void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<
     }
 }
 
-// The form a widget belongs to (the innermost), or nullptr.
-Form* FormOf(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (auto* f = qobject_cast<Form*>(w)) return f;
+// The form an object belongs to (itself or its innermost ancestor that is one: a control's, a
+// timer's), or nullptr.
+Form* FormOf(QObject* o) {
+    for (; o; o = o->parent())
+        if (auto* f = qobject_cast<Form*>(o)) return f;
     return nullptr;
 }
 
@@ -640,14 +641,8 @@ void Forms::Delete(Form* form) {
     form->deleteLater();
 }
 
-Forms::Hold::Hold(QObject* inside) {
-    for (QObject* o = inside; o; o = o->parent()) {
-        if (auto* form = qobject_cast<Form*>(o)) {
-            form_ = form;
-            ++form->held_;
-            return;
-        }
-    }
+Forms::Hold::Hold(QObject* inside) : form_(FormOf(inside)) {
+    if (form_) ++form_->held_;
 }
 
 Forms::Hold::~Hold() {
