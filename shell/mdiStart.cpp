@@ -993,6 +993,18 @@ void mdiStart::RebuildWindowList() {
     }
 }
 
+namespace {
+
+// A modal window (a prompt, a dialog, a run's window) keeps the child-window keys to itself.
+bool ModalWindowUp() {
+    if (QApplication::activeModalWidget()) return true;
+    for (forms::Form* f : forms::Forms::Loaded())
+        if (f->IsShownModal()) return true;
+    return false;
+}
+
+}  // namespace
+
 void mdiStart::FitChildWindowMenu(QMdiSubWindow* sub) {
     // A child's own window menu (its title-bar icon), as on the desktop: Close with Ctrl+F4 (the
     // platform's close keys keep working beside it) and Next with Ctrl+F6. Close is the close box's
@@ -1007,15 +1019,19 @@ void mdiStart::FitChildWindowMenu(QMdiSubWindow* sub) {
         for (const QKeySequence& k : a->shortcuts())
             if (!keys.contains(k)) keys << k;
         a->setShortcuts(keys);
+        // The keys reach the child's shortcut while the main window is still the active one, which it
+        // is until the window manager has activated a modal window just shown: the modal window keeps
+        // them, as it keeps Next.
+        QObject::disconnect(a, &QAction::triggered, sub, nullptr);
+        connect(a, &QAction::triggered, sub, [sub] {
+            if (!ModalWindowUp()) sub->close();
+        });
     }
     menu->addAction(Item(QStringLiteral("keyNextChild")));
 }
 
 void mdiStart::ActivateChild(int step) {
-    // A modal window (a prompt, a dialog, a run's window) keeps the keys to itself.
-    if (QApplication::activeModalWidget()) return;
-    for (forms::Form* f : forms::Forms::Loaded())
-        if (f->IsShownModal()) return;
+    if (ModalWindowUp()) return;
     // The visible children in the order of the window list, round in a ring. Activating one runs
     // its Activate (and the Deactivate of the one before) as a click on its title bar does.
     QList<QMdiSubWindow*> ring;

@@ -201,6 +201,10 @@ TEST_F(ChildKeys, TheKeysWaitWhileAModalWindowIsUp) {
     WhenShown("dlgKeys", [&] {
         shown = true;
         forms::Form* dialog = forms::Forms::Find("dlgKeys");
+        // Until the window manager activates the modal window, the main window is the active one;
+        // keys typed then must wait all the same.
+        main_->activateWindow();
+        QApplication::processEvents();
         for (Qt::Key key : {Qt::Key_Tab, Qt::Key_F6, Qt::Key_F4}) keyboard::Press(dialog, key, Qt::ControlModifier);
         keyboard::Press(dialog, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         FlushDeletes();
