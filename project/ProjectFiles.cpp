@@ -211,6 +211,13 @@ OpenOutcome OpenInto(const QString& path) {
         ui::MsgBox(UpgradeFailureText(upgrade.failure), ui::vbOKOnly + ui::vbExclamation);
         return OpenOutcome::Failed;
     }
+    // A file whose content the editors cannot read is refused before anything uses it.
+    if (const QString damage = DamageOf(db); !damage.isEmpty()) {
+        db.Close();
+        DeleteWorkingCopy(copy);
+        ui::MsgBox(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation);
+        return OpenOutcome::Rejected;
+    }
 
     CloseProjectDatabase(gWorkCopyPath);
     gProjectDB = db;

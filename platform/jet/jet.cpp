@@ -769,6 +769,18 @@ void WithoutSync(DatabaseImpl& d, F&& write) {
 
 bool Database::IsOpen() const { return d_ && d_->db; }
 
+QStringList Database::IntegrityProblems() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    QStringList problems;
+    Statement st(d_->db, "PRAGMA main.quick_check(20)");
+    while (st.step()) {
+        const QString line = st.column(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    return problems;
+}
+
 void Database::SetWriteBehind(bool on) {
     if (!d_) return;
     d_->check();
