@@ -79,6 +79,10 @@ QString DamageOf(jet::Database db) {
         return QStringLiteral("the database in it is corrupt (%1)").arg(Sentence(problems.first().left(200)));
     }
     AttachCatalogTables(db);  // the queries read the catalog as the open project's do
+    // Without the whole catalog beside the program a query may fail for the program's own want,
+    // which is no fault of the file (and is told where the catalog is used).
+    for (const QString& table : CatalogTableNames())
+        if (!db.HasTable(table)) return QString();
     std::vector<jet::QueryDef> queries;
     try {
         queries = db.QueryDefs();
@@ -90,6 +94,7 @@ QString DamageOf(jet::Database db) {
             jet::Recordset rs = db.OpenRecordset(query.Name, jet::dbOpenSnapshot);
             rs.Close();
         } catch (const vb::Error& e) {
+            if (e.Number() == jet::errFileNotFound) continue;  // a linked catalog the program lacks
             // The statement itself may be long; the reason is what the user can act on.
             const QString why = e.Number() == jet::errSyntax || e.Number() == jet::errSyntaxInStatement
                                     ? QStringLiteral("it is no statement the program reads")

@@ -177,3 +177,18 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored queries read the catalog beside the program: without it a sound file is no damaged one.
+TEST_F(CraftedFileTest, ACatalogMissingBesideTheProgramIsNoFaultOfTheFile) {
+    const QString path = MakeFile(QStringLiteral("sound.tav"), QString());
+    ASSERT_TRUE(QFile::remove(app_.File("korvns.mdb")));
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    AnyPrompt prompts;
+    EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
+    EXPECT_EQ(gProjectPath, path);
+}
+
+}  // namespace
