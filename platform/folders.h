@@ -1,6 +1,6 @@
 // Where the program's own files are. In the build tree they lie beside the executable; installed,
 // the executable is <prefix>/bin/tavinor and its files are in the install places of the same prefix
-// (the read-only data in share/tavinor, Horarium in lib/tavinor). Both are found from the
+// (the read-only data in share/tavinor, Horarium in lib/<arch>/tavinor). Both are found from the
 // executable's own location, so an installed tree works from any prefix it is moved or copied to.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ShowMenus.h"
 #include "platform/events.h"
+#include "platform/filenames.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -11,6 +12,7 @@
 #include "project/ProjectPaths.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <array>
 #include <utility>
 #include <vector>
@@ -49,6 +51,62 @@ QString DbJobFailure::Where() const {
 QString UpgradeFailureText(const DbJobFailure& failure) {
     return QStringLiteral("The file could not be updated to Version %1 (%2: %3). Nothing was changed and the file was not opened.")
         .arg(QString::number(AppVersionNumber(), 'f', 1), failure.Where(), failure.description);
+}
+
+// An engine's message inside a sentence: without its closing period.
+static QString Sentence(QString text) {
+    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+}
+
+QString DamageOf(jet::Database db) {
+    // Rows that break their table's rules (a number past its field's range, a text too long) come
+    // only from a file written past the program; the editors rely on those rules.
+    QStringList problems;
+    try {
+        problems = db.IntegrityProblems();
+    } catch (const vb::Error& e) {
+        problems << e.Description();
+    }
+    if (!problems.isEmpty()) {
+        // The engine's words: "CHECK constraint failed in Units", "NULL value in Units.Name".
+        static const QRegularExpression broken(
+            QStringLiteral("^(?:CHECK constraint failed in ([^.\\s]+)|NULL value in ([^.\\s]+))"));
+        const QRegularExpressionMatch match = broken.match(problems.first());
+        if (match.hasMatch())
+            return QStringLiteral("its table %1 holds values the program does not allow")
+                .arg(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
+        return QStringLiteral("the database in it is corrupt (%1)").arg(Sentence(problems.first().left(200)));
+    }
+    AttachCatalogTables(db);  // the queries read the catalog as the open project's do
+    // Without the whole catalog beside the program a query may fail for the program's own want,
+    // which is no fault of the file (and is told where the catalog is used).
+    for (const QString& table : CatalogTableNames())
+        if (!db.HasTable(table)) return QString();
+    std::vector<jet::QueryDef> queries;
+    try {
+        queries = db.QueryDefs();
+    } catch (const vb::Error& e) {
+        return QStringLiteral("its stored queries cannot be read (%1)").arg(Sentence(e.Description().left(200)));
+    }
+    for (const jet::QueryDef& query : queries) {
+        try {
+            jet::Recordset rs = db.OpenRecordset(query.Name, jet::dbOpenSnapshot);
+            rs.Close();
+        } catch (const vb::Error& e) {
+            if (e.Number() == jet::errFileNotFound) continue;  // a linked catalog the program lacks
+            // The statement itself may be long; the reason is what the user can act on.
+            const QString why = e.Number() == jet::errSyntax || e.Number() == jet::errSyntaxInStatement
+                                    ? QStringLiteral("it is no statement the program reads")
+                                    : e.Description().left(200);
+            return QStringLiteral("its stored query %1 cannot be read (%2)").arg(query.Name, Sentence(why));
+        }
+    }
+    return QString();
+}
+
+QString DamagedFileText(const QString& path, const QString& damage) {
+    return QStringLiteral("%1 is damaged and was not opened: %2.").arg(filenames::Shown(path), damage);
 }
 
 double AppVersionNumber() {

@@ -39,6 +39,13 @@ UpgradeResult UpgradeProjectDatabase(jet::Database db, bool firstRevision);
 // The message shown when an upgrade failed.
 QString UpgradeFailureText(const DbJobFailure& failure);
 
+// What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
+// the program cannot read (one that is no SQL, names what the file lacks, or nests deeper than the
+// program follows), which the editors would otherwise meet only when they open.
+QString DamageOf(jet::Database db);
+// The message that refuses a damaged file: its name and what is wrong.
+QString DamagedFileText(const QString& path, const QString& damage);
+
 // Rebuilds a first-revision file up to revision 2 (in its own transaction); false after a message.
 bool UpgradeRev1Project(jet::Database& db);
 // Runs the steps the open project's RevNumber calls for (in one transaction). When it changed the

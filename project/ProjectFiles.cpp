@@ -10,6 +10,7 @@
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
 #include "platform/events.h"
+#include "platform/filenames.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -53,7 +54,13 @@ void NoteSaveError(int number, const QString& description, const QString& target
     gSaveError.target = target;
 }
 
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+// A project's name keeps the bytes it was given (filenames.h), which Qt's file classes would lose.
+std::filesystem::path FsPath(const QString& path) { return filenames::Path(path); }
+
+bool Exists(const QString& path) {
+    std::error_code ec;
+    return std::filesystem::exists(FsPath(path), ec);
+}
 
 // Renames over an existing file in one step (the old file of that name is replaced).
 bool ReplaceFile(const QString& from, const QString& to, QString& why) {
@@ -64,15 +71,16 @@ bool ReplaceFile(const QString& from, const QString& to, QString& why) {
 }
 
 void RemoveDatabaseFile(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(jet::LockFilePath(path));
+    std::error_code ec;
+    std::filesystem::remove(FsPath(path), ec);
+    std::filesystem::remove(FsPath(jet::LockFilePath(path)), ec);
 }
 
 QString FreeTempName(const QDir& dir) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString path =
             dir.filePath(QStringLiteral("~tavsave%1.tmp").arg(QRandomGenerator::global()->bounded(100000, 1000000)));
-        if (!QFileInfo::exists(path) && !QFileInfo::exists(jet::LockFilePath(path))) return path;
+        if (!Exists(path) && !Exists(jet::LockFilePath(path))) return path;
     }
     return QString();
 }
@@ -92,7 +100,9 @@ QString AskFileName(bool save, const QString& filter, long flags) {
     return dialog.FileName;
 }
 
-void SetProjectCaption() { SetMainCaption(AppTitleText() + QStringLiteral(" [") + gProjectPath + QStringLiteral("]")); }
+void SetProjectCaption() {
+    SetMainCaption(AppTitleText() + QStringLiteral(" [") + filenames::Shown(gProjectPath) + QStringLiteral("]"));
+}
 
 void CloseProjectDB() {
     try {
@@ -201,6 +211,13 @@ OpenOutcome OpenInto(const QString& path) {
         ui::MsgBox(UpgradeFailureText(upgrade.failure), ui::vbOKOnly + ui::vbExclamation);
         return OpenOutcome::Failed;
     }
+    // A file whose content the editors cannot read is refused before anything uses it.
+    if (const QString damage = DamageOf(db); !damage.isEmpty()) {
+        db.Close();
+        DeleteWorkingCopy(copy);
+        ui::MsgBox(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation);
+        return OpenOutcome::Rejected;
+    }
 
     CloseProjectDatabase(gWorkCopyPath);
     gProjectDB = db;
@@ -224,7 +241,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     jet::Workspace& ws = ProjectWorkspace();
     const QFileInfo targetInfo(target);
     const QDir folder = targetInfo.absoluteDir();
-    if (!folder.exists()) {
+    if (!Exists(folder.path())) {
         NoteSaveError(jet::errInvalidPath, QStringLiteral("The folder %1 does not exist.").arg(folder.path()), target);
         return false;
     }
@@ -256,7 +273,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
 
     QString why;
     QString backup;
-    if (makeBackup && QFileInfo::exists(target)) {
+    if (makeBackup && Exists(target)) {
         backup = BackupPathFor(target);
         if (!ReplaceFile(target, backup, why)) {
             RemoveDatabaseFile(temp);

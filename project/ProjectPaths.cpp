@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "platform/filenames.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
@@ -28,8 +29,8 @@ bool EnsureWorkDir() {
 
 QString CreateWorkingCopy(const QString& sourcePath) {
     if (!EnsureWorkDir()) return QString();
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly)) return QString();
+    QFile source;
+    if (!filenames::OpenToRead(source, sourcePath)) return QString();
 
     // 9000 names: a few random draws, then every name in turn, so a crowded folder still finds a free
     // one and a full one gives up instead of looping.

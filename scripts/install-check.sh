@@ -4,7 +4,8 @@
 # files; runs the installed program with no variable pointing at its files (--version without a
 # display, then on a project named on its command line, made from the installed template, which it
 # saves before it ends), first from a prefix it could write, whose every entry must stay as it
-# was, then from one it cannot write; finally builds the Debian package and checks what it holds.
+# was, then from one it cannot write; finally builds the Debian package and checks what it holds
+# and that it keeps Debian's policy (lintian).
 # Usage: install-check.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,7 @@ data=$prefix/share/tavinor
 for f in mt_kpx.mdb korvns.mdb CITIES.MDB strings.txt TAVINOR.HLP models.png; do
   [ -f "$data/$f" ] || fail "$f is not in share/tavinor"
 done
-[ "$(find "$prefix/lib" -path '*/tavinor/libhorarium.so' | wc -l)" = 1 ] || fail "libhorarium.so is not in lib/tavinor"
+[ "$(find "$prefix/lib" -path '*/tavinor/libhorarium.so' | wc -l)" = 1 ] || fail "libhorarium.so is not in lib/<architecture>/tavinor"
 
 echo "== Desktop files"
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
@@ -110,4 +111,13 @@ diff <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' |
      <(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort) \
   || fail "the package does not hold what cmake --install puts in place"
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | grep -v '^d' | sed 's|\./|/|'
+# Debian's policy as lintian reads it: no error and no warning (informational notes are shown).
+lintian --info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_failed=1
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ -z "${lintian_failed:-}" ] || fail "lintian found faults in the package"
+# The changelog's latest entry is the package's version.
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tavinor/changelog.gz | gzip -dc |
+  dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] \
+  || fail "the changelog's latest entry is $changelog_version, the package is $(dpkg-deb -f "$deb" Version)"
 echo "install-check: passed ($(basename "$deb"))"

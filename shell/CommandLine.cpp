@@ -1,14 +1,34 @@
 #include "shell/CommandLine.h"
 
 #include "app/GenericSupport.h"
+#include "platform/filenames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace {
+
+// The window system's options a user may pass (Qt's own, handed to the application as "-name
+// value"), each with a value. The manual page lists the same.
+struct WindowSystemOption {
+    const char* name;
+    const char* value;
+    const char* text;
+};
+const std::vector<WindowSystemOption>& WindowSystemOptions() {
+    static const std::vector<WindowSystemOption> options = {
+        {"platform", "name", "The window system's platform (xcb, wayland, offscreen, ...)."},
+        {"display", "display", "The X display to show the program on."},
+        {"style", "style", "The look of the windows (Fusion, Windows, ...)."},
+    };
+    return options;
+}
 
 // The usage names the program as it was called (the parser does so only once an application
 // object exists, and the command line is answered before one).
@@ -20,15 +40,28 @@ QString Usage(const QCommandLineParser& parser, const QString& program) {
     return text;
 }
 
+// The file the argument names. A name is a path as the shell or the file manager passes it, even
+// one that begins with ":" (no path into the program's resources) or with "file:" (a file of that
+// name in the current folder); only a file:// URL that names no file as written is read as a URL.
 QString ProjectPath(const QString& argument) {
-    // A file manager may hand over a file: URL instead of a path.
-    const QString path = argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile() : argument;
-    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    if (argument.isEmpty()) return argument;
+    const QString folder = filenames::CurrentFolder();
+    const auto absolute = [&](const QString& path) {
+        return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : folder + QLatin1Char('/') + path);
+    };
+    const QString path = absolute(argument);
+    std::error_code ec;
+    if (!argument.startsWith(QLatin1String("file://")) || std::filesystem::exists(filenames::Path(path), ec)) return path;
+    const QUrl url(argument);
+    if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return path;
+    // The URL's bytes as they were percent-encoded, so a name in another encoding keeps them.
+    return absolute(filenames::FromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& arguments, bool windowSystemTookItsOwn) {
+CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -41,6 +74,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, bool windowSystemTook
                                      QStringLiteral("Shows the program's version and ends."));
     parser.addOption(help);
     parser.addOption(version);
+    // The window system's own options that the program passes on (the application takes them).
+    for (const auto& [name, value, text] : WindowSystemOptions())
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text), QString::fromLatin1(value)));
     parser.addPositionalArgument(QStringLiteral("project"),
                                  QStringLiteral("A project file (.tav) to open at start, as File > Open opens it."),
                                  QStringLiteral("[project]"));
@@ -49,19 +85,6 @@ CommandLine ParseCommandLine(const QStringList& arguments, bool windowSystemTook
     const QStringList given = arguments.isEmpty() ? QStringList{program} : arguments;
 
     if (!parser.parse(given)) {
-        // Left to the window system when every unknown option was written as a single-dash word.
-        // (none of them has a single letter).
-        bool windowSystem = !windowSystemTookItsOwn && !parser.unknownOptionNames().isEmpty();
-        for (const QString& name : parser.unknownOptionNames()) {
-            const QString dashed = QStringLiteral("--") + name;
-            if (name.size() == 1) windowSystem = false;
-            for (const QString& arg : given.mid(1))
-                if (arg == dashed || arg.startsWith(dashed + QLatin1Char('='))) windowSystem = false;
-        }
-        if (windowSystem) {
-            line.action = CommandLine::Action::WindowSystem;
-            return line;
-        }
         line.action = CommandLine::Action::Error;
         line.text = parser.errorText() + QLatin1Char('\n') + Usage(parser, program);
         return line;
@@ -83,6 +106,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, bool windowSystemTook
         return line;
     }
     if (!projects.isEmpty()) line.project = ProjectPath(projects.first());
+    for (const WindowSystemOption& option : WindowSystemOptions())
+        for (const QString& value : parser.values(QString::fromLatin1(option.name)))
+            line.windowSystem << QLatin1Char('-') + QLatin1String(option.name) << value;
     return line;
 }
 
@@ -90,11 +116,11 @@ int AnswerCommandLine(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
-        std::fputs(line.text.toLocal8Bit().constData(), stdout);
+        std::fputs(filenames::Native(line.text).constData(), stdout);
         std::fflush(stdout);
         return 0;
     case CommandLine::Action::Error:
-        std::fputs(line.text.toLocal8Bit().constData(), stderr);
+        std::fputs(filenames::Native(line.text).constData(), stderr);
         return 2;
     default:
         return 0;

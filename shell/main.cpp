@@ -3,6 +3,7 @@
 // the program goes on (platform/guard.h).
 #include "app/GenericSupport.h"
 #include "platform/appstyle.h"
+#include "platform/filenames.h"
 #include "platform/forms.h"
 #include "platform/guard.h"
 #include "shell/AppStart.h"
@@ -10,27 +11,31 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
+#include <vector>
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tavinor"));
     QCoreApplication::setApplicationVersion(GetAppVersion());
-    // --help and --version are answered before the application object needs a display.
+    // The command line is answered before the application object needs a display; a name keeps
+    // its bytes, whatever they are.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    CommandLine line = ParseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Run && line.action != CommandLine::Action::WindowSystem)
-        return AnswerCommandLine(line);
+    for (int i = 0; i < argc; ++i) arguments << filenames::FromNative(QByteArray(argv[i]));
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run) return AnswerCommandLine(line);
 
-    guard::GuardedApplication app(argc, argv);
+    // The application is given the program's name and the window system's options alone: a word
+    // after "--" ("tavinor -- -reverse") stays a project's name.
+    std::vector<QByteArray> given{QByteArray(argv[0])};
+    for (const QString& word : line.windowSystem) given.push_back(filenames::Native(word));
+    std::vector<char*> words;
+    for (QByteArray& word : given) words.push_back(word.data());
+    words.push_back(nullptr);
+    int count = int(given.size());
+    guard::GuardedApplication app(count, words.data());
     QGuiApplication::setDesktopFileName(QStringLiteral("com.korvan.Tavinor"));
     QApplication::setWindowIcon(AppIcon());  // every window, the start screen's included
     app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program
     appstyle::Install();  // the dialogs of a long session share their icons
-    if (line.action == CommandLine::Action::WindowSystem) {
-        // The application took the window system's options; what is left is the program's own.
-        line = ParseCommandLine(app.arguments(), true);
-        if (line.action != CommandLine::Action::Run) return AnswerCommandLine(line);
-    }
     SetStartProject(line.project);
     try {
         Main();

@@ -54,7 +54,7 @@ public:
     static constexpr const char* FileName = "libhorarium.so";
 
     // Binds the library in `folder`; an empty folder means the program's library folder
-    // (folders::ProgramLibraryFolder(): beside the executable, or lib/tavinor once installed),
+    // (folders::ProgramLibraryFolder(): beside the executable, or lib/<arch>/tavinor installed),
     // never the current folder.
     explicit HorariumLibrary(const QString& folder = QString());
     ~HorariumLibrary();

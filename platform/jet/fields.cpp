@@ -87,6 +87,7 @@ QString ErrorText(int number, const QString& arg) {
     case 3376: text = "Table '%1' does not exist."; break;
     case errObjectInvalid: text = "Object invalid or no longer set."; break;
     case errDataTypeMismatch: text = "Data type mismatch in criteria expression."; break;
+    case errQueryTooComplex: text = "Query is too complex."; break;
     default: text = "Reserved error (%1); there is no message for this error."; break;
     }
     if (text.contains("%1")) text = text.arg(arg.isNull() && number > 3500 ? QString::number(number) : arg);

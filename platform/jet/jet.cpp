@@ -2,6 +2,8 @@
 // (tables, links, stored queries), lock files, transactions and compaction.
 #include "platform/jet/jet_internal.h"
 
+#include "platform/filenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,7 +245,7 @@ std::vector<std::shared_ptr<Connection>> OpenConnections() {
 
 quint64 FileId(const QString& path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    if (::stat(filenames::Native(path).constData(), &st) != 0) return 0;
     return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
 }
 
@@ -254,21 +258,37 @@ QString PathFromConnect(const QString& connect) {
     return QString();
 }
 
+// Whether a file or folder of that name is there (its name keeps its bytes: filenames.h).
+bool PathExists(const QString& path) {
+    std::error_code ec;
+    return std::filesystem::exists(filenames::Path(path), ec);
+}
+
+void RemovePath(const QString& path) {
+    std::error_code ec;
+    std::filesystem::remove(filenames::Path(path), ec);
+}
+
 // Checks a file for opening; returns its absolute path.
 QString CheckDatabaseFile(const QString& path) {
     if (path.trimmed().isEmpty()) Fail(errFileNotFound, path);
     const QFileInfo fi(path);
-    if (!fi.absoluteDir().exists()) Fail(errInvalidPath, path);
-    if (!fi.exists()) Fail(errFileNotFound, path);
-    if (fi.isDir()) Fail(errCannotOpenFile, path);
-    if (fi.size() == 0) Fail(errNotADatabase, path);
+    const std::filesystem::path file = filenames::Path(fi.absoluteFilePath());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(file.parent_path(), ec)) Fail(errInvalidPath, path);
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) Fail(errFileNotFound, path);
+    if (std::filesystem::is_directory(status)) Fail(errCannotOpenFile, path);
+    // Neither a regular file nor a folder (a pipe, a device) is read as an empty one.
+    const std::uintmax_t size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(file, ec) : 0;
+    if (size == 0 || ec) Fail(errNotADatabase, path);
     return fi.absoluteFilePath();
 }
 
 sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
     sqlite3* db = nullptr;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(absPath.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(filenames::Native(absPath).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         if ((rc & 0xff) == SQLITE_CANTOPEN) Fail(errCannotOpenFile, absPath);
@@ -749,6 +769,18 @@ void WithoutSync(DatabaseImpl& d, F&& write) {
 
 bool Database::IsOpen() const { return d_ && d_->db; }
 
+QStringList Database::IntegrityProblems() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    QStringList problems;
+    Statement st(d_->db, "PRAGMA main.quick_check(20)");
+    while (st.step()) {
+        const QString line = st.column(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    return problems;
+}
+
 void Database::SetWriteBehind(bool on) {
     if (!d_) return;
     d_->check();
@@ -1042,7 +1074,7 @@ Database Workspace::CreateDatabase(const QString& path) {
     if (!fi.absoluteDir().exists()) Fail(errInvalidPath, path);
     if (fi.exists()) Fail(3204);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(fi.absoluteFilePath().toUtf8().constData(), &db,
+    const int rc = sqlite3_open_v2(filenames::Native(fi.absoluteFilePath()).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
@@ -1232,8 +1264,8 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     const QString src = CheckDatabaseFile(source);
     if (target.trimmed().isEmpty()) Fail(errInvalidPath, target);
     const QFileInfo tfi(target);
-    if (!tfi.absoluteDir().exists()) Fail(errInvalidPath, target);
-    if (tfi.exists()) Fail(3204);
+    if (!PathExists(tfi.absolutePath())) Fail(errInvalidPath, target);
+    if (PathExists(tfi.absoluteFilePath())) Fail(3204);
     if (CanonicalKey(src) == CanonicalKey(tfi.absoluteFilePath())) Fail(3204);
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
@@ -1244,7 +1276,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
         if (rc == SQLITE_OK) {
-            const QByteArray t = dst.toUtf8();
+            const QByteArray t = filenames::Native(dst);
             sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -1254,7 +1286,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     }
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
-        QFile::remove(dst);
+        RemovePath(dst);
         // A target that cannot be made or written (a full disk included) is the engine's 3051.
         if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
             (rc & 0xff) == SQLITE_PERM || (rc & 0xff) == SQLITE_FULL)
@@ -1264,7 +1296,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     }
     // The compacted file never carries links.
     sqlite3* out = nullptr;
-    rc = sqlite3_open_v2(dst.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
+    rc = sqlite3_open_v2(filenames::Native(dst).constData(), &out, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         Harden(out);
         rc = sqlite3_exec(out,
@@ -1276,11 +1308,12 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     // The saved file is on disk before the caller treats the save as done.
     bool synced = false;
     if (rc == SQLITE_OK) {
-        QFile f(dst);
-        if (f.open(QIODevice::ReadWrite)) synced = ::fsync(f.handle()) == 0;
+        const int fd = ::open(filenames::Native(dst).constData(), O_RDWR | O_CLOEXEC);
+        synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
     }
     if (rc != SQLITE_OK || !synced) {
-        QFile::remove(dst);
+        RemovePath(dst);
         Fail(errCannotOpenFile, target);
     }
 }

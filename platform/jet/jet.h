@@ -200,6 +200,11 @@ public:
     // Applies to every handle on the file; nothing on a read-only database.
     void SetWriteBehind(bool on);
 
+    // What the engine finds wrong in the file, one line each (empty when nothing): a damaged page,
+    // or a row that breaks its table's own rules (a number out of its field's range, a text too
+    // long) as only a file written past the engine can hold.
+    QStringList IntegrityProblems() const;
+
     void Close();
 
     // Two handles are the same open database.

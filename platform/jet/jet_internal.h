@@ -19,6 +19,9 @@ namespace jet::detail {
 
 // Throws jet::Error with the number and the engine's text for it (with %1 replaced by arg).
 [[noreturn]] void Fail(int number, const QString& arg = QString());
+
+// "Query is too complex.": a statement nested deeper than the translator follows.
+constexpr int errQueryTooComplex = 3360;
 QString ErrorText(int number, const QString& arg = QString());
 
 // ---------------------------------------------------------------------------------------------

@@ -119,6 +119,24 @@ const QSet<QString>& ReservedWords() {
     return words;
 }
 
+// Every nesting the translator follows (a parenthesis, a sign, NOT, a subquery, a stored query
+// read inside another) takes stack. A statement nested deeper than any real one is refused as too
+// complex (SQLite itself parses no more than about a hundred levels), never followed until the
+// stack runs out. The count spans the translations of stored queries read one inside another.
+constexpr int kMaxNesting = 200;
+thread_local int tNesting = 0;
+
+class Nesting {
+public:
+    explicit Nesting(const QString& statement) {
+        if (tNesting >= kMaxNesting) Fail(errQueryTooComplex, statement);
+        ++tNesting;
+    }
+    ~Nesting() { --tNesting; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+};
+
 bool IsWord(const Token& t, const char* w) {
     return t.kind == Tok::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
@@ -197,7 +215,10 @@ private:
 
     // ---- expressions -------------------------------------------------------------------------
 
-    Expr expr() { return orExpr(); }
+    Expr expr() {
+        const Nesting level(src_);
+        return orExpr();
+    }
 
     Expr orExpr() {
         Expr l = andExpr();
@@ -233,6 +254,7 @@ private:
 
     Expr notExpr() {
         if (acceptWord("NOT")) {
+            const Nesting level(src_);
             Expr e = notExpr();
             if (e.boolean) return {"(NOT " + e.sql + ")", true};
             return {"(~" + e.sql + ")", false};
@@ -375,6 +397,7 @@ private:
     // A sign before an operand. The minus stands apart from what it negates: True is written -1, and
     // "-" straight before "-" would start a comment that swallows the rest of the statement.
     Expr withSign(const std::function<Expr()>& operand) {
+        const Nesting level(src_);
         if (isOp("-")) {
             ++i_;
             return {"(- " + valueOf(withSign(operand)) + ")", false};
@@ -550,6 +573,7 @@ private:
     // ---- SELECT ------------------------------------------------------------------------------
 
     Translation select(bool top) {
+        const Nesting level(src_);
         Translation t;
         t.kind = Translation::Select;
         expectWord("SELECT");
@@ -677,6 +701,7 @@ private:
     }
 
     QString tableRef(std::vector<SourceTable>& tables, bool& plain) {
+        const Nesting level(src_);
         if (isOp("(")) {
             ++i_;
             if (isWord("SELECT")) {

@@ -212,3 +212,68 @@ TEST(JetTranslate, BitwiseAndKeepsJetResults) {
     EXPECT_DOUBLE_EQ(2.5, db.Lookup("SELECT 5 / 2 FROM E WHERE DeviceID = 5").toDouble());
     db.Close();
 }
+
+namespace {
+
+QString Repeated(const QString& piece, int n) { return piece.repeated(n); }
+
+constexpr int kQueryTooComplex = 3360;  // "Query is too complex."
+
+}  // namespace
+
+// A statement nested deeper than any real one (a crafted file's stored query, a criteria text) is
+// refused as too complex, each way of nesting, where following it would overrun the stack; nesting
+// as deep as SQLite itself reads is translated.
+TEST(JetTranslate, RefusesNestingDeeperThanItFollows) {
+    struct Case {
+        const char* what;
+        QString sql;
+        bool refused;
+    };
+    const int deep = 800;
+    const Case cases[] = {
+        {"parentheses", "SELECT * FROM T WHERE " + Repeated("(", deep) + "1" + Repeated(")", deep), true},
+        {"NOT", "SELECT * FROM T WHERE " + Repeated("NOT ", 20 * deep) + "a", true},
+        {"signs", "SELECT " + Repeated("- ", 20 * deep) + "1 FROM T", true},
+        {"exponent signs", "SELECT 2 ^ " + Repeated("- ", 20 * deep) + "1 FROM T", true},
+        {"subqueries", "SELECT * FROM T WHERE a IN " + Repeated("(SELECT a FROM T WHERE a IN ", deep) + "(1)" +
+                           Repeated(")", deep), true},
+        {"FROM parentheses", "SELECT * FROM " + Repeated("(", deep) + "T" + Repeated(")", deep), true},
+        {"function arguments", "SELECT " + Repeated("Abs(", deep) + "1" + Repeated(")", deep) + " FROM T", true},
+        {"unclosed", "SELECT * FROM T WHERE " + Repeated("(", 100 * deep), true},
+        {"as deep as SQLite reads", "SELECT * FROM T WHERE " + Repeated("(", 50) + "1" + Repeated(")", 50), false},
+        {"NOT as deep", "SELECT * FROM T WHERE " + Repeated("NOT ", 90) + "a", false},
+    };
+    for (const Case& c : cases) {
+        try {
+            const QString sql = jet::TranslateSql(c.sql);
+            EXPECT_FALSE(c.refused) << c.what;
+            EXPECT_TRUE(WellFormed(sql)) << c.what;
+        } catch (const jet::Error& e) {
+            EXPECT_TRUE(c.refused) << c.what << ": " << e.Description().toStdString();
+            if (c.what != std::string("unclosed")) { EXPECT_EQ(e.Number(), kQueryTooComplex) << c.what; }
+            EXPECT_FALSE(e.Description().isEmpty());
+        }
+    }
+}
+
+// Stored queries read inside one another share one bound: sixteen of them, each nested as deep as
+// one statement may be, are refused when opened, and the file stays usable.
+TEST(JetTranslate, StoredQueriesInsideOneAnotherShareTheBound) {
+    QTemporaryDir dir;
+    jet::Database db = jet::Workspace::Default().CreateDatabase(dir.filePath("q.tav"));
+    db.Execute("CREATE TABLE T (a LONG)");
+    db.Execute("INSERT INTO T (a) VALUES (1)");
+    const auto nested = [](const QString& from) { return "SELECT a FROM " + from + " WHERE " + Repeated("(", 90) + "a = 1" + Repeated(")", 90); };
+    db.CreateQueryDef("Q0", nested("T"));
+    for (int k = 1; k <= 15; ++k) db.CreateQueryDef(QStringLiteral("Q%1").arg(k), nested(QStringLiteral("Q%1").arg(k - 1)));
+    EXPECT_JET_ERROR(kQueryTooComplex, db.OpenRecordset("Q15", jet::dbOpenSnapshot));
+    jet::Recordset one = db.OpenRecordset("Q0", jet::dbOpenSnapshot);
+    EXPECT_FALSE(one.AtEOF());
+    // A criteria text is read the same way.
+    EXPECT_JET_ERROR(kQueryTooComplex, one.FindFirst(Repeated("(", 800) + "a = 1" + Repeated(")", 800)));
+    one.FindFirst("((a = 1))");
+    EXPECT_FALSE(one.NoMatch());
+    one.Close();
+    db.Close();
+}

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <filesystem>
+#include <set>
+
 namespace {
 
 QString Program() { return QDir(TAV_TEST_APP_DIR).filePath("tavinor"); }
@@ -82,24 +85,33 @@ QString Scalar(const QString& file, const QString& sql) {
     return value;
 }
 
+// The platform chosen by the environment or on the command line, in each form the usage allows.
 TEST(Program, StartsOffscreenAndEndsCleanly) {
-    TempWinDir dirs;
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TAVINOR_AUTOSTART", "edit");
-    env.insert("TAVINOR_AUTOEXIT", "1");
-    env.remove("TAVINOR_APPDIR");
-    program.setProcessEnvironment(env);
-    program.start(Program(), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    // The exit saved the settings.
-    QFile ini(QDir(dirs.WinDir()).filePath("tavinor.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ini.readAll().contains("TelnetPort= 23"));
+    const QStringList platformChosen[] = {{}, {"-platform", "offscreen"}, {"--platform=offscreen"}};
+    for (const QStringList& arguments : platformChosen) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        TempWinDir dirs;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (arguments.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+        }
+        env.insert("TAVINOR_AUTOSTART", "edit");
+        env.insert("TAVINOR_AUTOEXIT", "1");
+        env.remove("TAVINOR_APPDIR");
+        program.setProcessEnvironment(env);
+        program.start(Program(), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        // The exit saved the settings.
+        QFile ini(QDir(dirs.WinDir()).filePath("tavinor.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("TelnetPort= 23"));
+    }
 }
 
 // --help and --version are answered before anything needs a display; a command line the program
@@ -119,6 +131,10 @@ TEST(Program, AnswersItsCommandLineWithoutADisplay) {
         {{"-v"}, 0, "Tavinor ", ""},
         {{"--help"}, 0, "Usage: tavinor [options] [project]", ""},
         {{"--bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"-bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"-platform"}, 2, "", "Missing value after '-platform'"},
+        {{"-style", "fusion", "--help"}, 0, "Usage: tavinor [options] [project]", ""},
+        {{"-display", ":99", "-v"}, 0, "Tavinor ", ""},
         {{"one.tav", "two.tav"}, 2, "", "Only one project can be opened at a time."},
     };
     for (const Case& c : cases) {
@@ -130,6 +146,66 @@ TEST(Program, AnswersItsCommandLineWithoutADisplay) {
         if (*c.err) { EXPECT_TRUE(run.err.contains(c.err)) << what << ": " << run.err.toStdString(); }
     }
     EXPECT_TRUE(QDir(home.Path()).isEmpty()) << "answering the command line wrote nothing";
+}
+
+// A name the shell or the file manager passes is the file of that name, whatever its bytes: one
+// that begins with ":" or "file:", one in Latin-1 or with bytes that are no text at all, one in a
+// folder so named. The program opens it, saves it (the previous file becoming the backup beside it)
+// and ends.
+TEST(Program, OpensAndSavesTheFileItIsNamedWhateverItsBytes) {
+    TempDir root;
+    const std::string docs = QFile::encodeName(root.File("docs")).toStdString();
+    const QString home = root.File("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    QProcessEnvironment env = UserEnvironment(home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TAVINOR_AUTOEXIT", "save");
+    struct Case {
+        const char* folder;  // below docs, as bytes
+        const char* name;    // as bytes
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"", ":x.tav", ":x.BAK"},
+        {"", "file:x.tav", "file:x.BAK"},
+        {"", "\xe9t\xe9.tav", "\xe9t\xe9.BAK"},
+        {"", "\xff\xfe.tav", "\xff\xfe.BAK"},
+        {"\xc9tudes", "House.tav", "House.BAK"},
+    };
+    const std::string program = QFile::encodeName(Program()).toStdString();
+    // A shell word that printf turns back into the bytes.
+    const auto octal = [](const QByteArray& bytes) {
+        QString word;
+        for (const char b : bytes) word += QStringLiteral("\\%1").arg(uint(quint8(b)), 3, 8, QChar('0'));
+        return word;
+    };
+    const auto entries = [](const std::filesystem::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QByteArray(c.folder).toPercentEncoding().toStdString() + "/" + QByteArray(c.name).toPercentEncoding().toStdString());
+        const std::filesystem::path folder = std::filesystem::path(docs) / c.folder;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path project = folder / c.name;
+        std::filesystem::copy_file(QFile::encodeName(QDir(TAV_TEST_APP_DIR).filePath("mt_kpx.mdb")).toStdString(), project);
+        std::filesystem::permissions(project, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::set<std::string> expected = entries(folder);
+        expected.insert(c.backup);
+        // Named as the shell passes it, relative to the folder it is run in, its bytes as they are.
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(docs)));
+        process.start("/bin/sh", {"-c", "cd \"./$(printf '%b' \"$1\")\" && exec \"$0\" \"$(printf '%b' \"$2\")\"",
+                                   QString::fromStdString(program), octal(c.folder), octal(c.name)});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const bool finished = process.waitForFinished(60000);
+        if (!finished) process.kill();
+        ASSERT_TRUE(finished) << "the program did not end";
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(entries(folder), expected) << "saved under another name, or not at all";
+    }
 }
 
 // The program laid out as installed (bin/, its files in the install places relative to it) runs

@@ -5,6 +5,7 @@
 #include "QtPrint.h"
 
 #include "app/Globals.h"
+#include "platform/filenames.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "shell/AppStart.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <filesystem>
 
 namespace {
 
@@ -62,8 +64,12 @@ TEST_F(StartProjectTest, OpensAsFileOpenDoesWithItsMessagesAndGoesOn) {
         bool opens;
         bool dialogAgain;  // File > Open offers its dialog again after this file
     };
+    // Named in Latin-1: bytes that are no UTF-8, kept as they are.
+    const QString latin1 = filenames::FromNative(QFile::encodeName(docs_.Path()) + "/\xe9t\xe9.tav");
+    std::filesystem::copy_file(QFile::encodeName(app_.File("mt_kpx.mdb")).toStdString(), filenames::Path(latin1));
     const Case cases[] = {
         {"a project", good, {}, true, false},
+        {"a project named in Latin-1", latin1, {}, true, false},
         {"a missing file", missing, {"Error while opening file."}, false, false},
         {"a file that is no project", text, {" is not a valid file."}, false, true},
     };
@@ -81,7 +87,7 @@ TEST_F(StartProjectTest, OpensAsFileOpenDoesWithItsMessagesAndGoesOn) {
             EXPECT_EQ(StartProject(), QString()) << "taken once";
             EXPECT_EQ(gProjectPath, c.opens ? c.path : QString());
             EXPECT_EQ(gProjectDB.IsNothing(), !c.opens);
-            if (c.opens) { EXPECT_EQ(main->Caption(), "Korvan TAVINOR [" + c.path + "]"); }
+            if (c.opens) { EXPECT_EQ(main->Caption(), "Korvan TAVINOR [" + filenames::Shown(c.path) + "]"); }
             atStart = Messages(script);
         }
         // File > Open, with its dialog answered by the same file, says the same.
