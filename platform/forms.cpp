@@ -346,6 +346,8 @@ QPushButton* Form::CancelButton() const {
 bool Form::AnswersEscape() const {
     if (HoldsMdiArea(this)) return false;
     if (modal_) return true;
+    // A child window with a Cancel button answers Escape with it, as a dialog box does.
+    if (subWindow_ && CancelButton()) return true;
     // Shown modal and still in its showing (a window that works inside its Activate), or a dialog box.
     return isWindow() && (windowModality() != Qt::NonModal || windowType() == Qt::Dialog);
 }

@@ -90,8 +90,9 @@ public:
     QPushButton* DefaultButton() const;
     // The visible button of this window marked as its Cancel button (SetCancelButton), or nullptr.
     QPushButton* CancelButton() const;
-    // True when Escape answers in this window: it is shown modal, or it is a dialog box of its own
-    // (the wizard's pages, the transfer and read-back windows). Escape then presses its Cancel button
+    // True when Escape answers in this window: it is shown modal, it is a dialog box of its own
+    // (the wizard's pages, the transfer and read-back windows), or it is a child window with a
+    // Cancel button (Preferences, the week map). Escape then presses its Cancel button
     // (when that is enabled), or closes the window as its close box does where it has none. A box's
     // own Escape (restoring or emptying what it holds) comes first: such a box keeps the key.
     bool AnswersEscape() const;
