@@ -825,36 +825,67 @@ void frmOLPresets::timerZoneInfo_Timer() {
 
 namespace {
 
-// Swallows the clicks and keys meant for the front panel while the unit settles. Tab and Shift+Tab
-// still move the focus, which stays where the user puts it (a disabled panel would throw it out of
-// the window's controls).
+// Holds the front panel back while the unit settles: its clicks are swallowed, and the keys typed
+// into it wait and are typed when the hold ends, as the user typed them (none is lost). Tab and
+// Shift+Tab still move the focus, which stays where the user puts it (a disabled panel would throw it
+// out of the window's controls), unless keys typed before them wait.
 class PanelHold : public QObject {
 public:
     PanelHold(std::initializer_list<QWidget*> held, QObject* parent) : QObject(parent) {
         for (QWidget* w : held) held_.emplace_back(w);
         qApp->installEventFilter(this);
     }
+    ~PanelHold() override {
+        if (qApp) qApp->removeEventFilter(this);
+        for (Waiting& k : waiting_)
+            if (k.target)
+                QCoreApplication::postEvent(k.target, new QKeyEvent(k.type, k.key, k.modifiers, k.text, k.autoRepeat, k.count));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (keys::IsFocusMove(static_cast<QKeyEvent*>(event))) return false;
-            [[fallthrough]];
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!Held(watched)) return false;
+            // What edits a box waits (a character, Backspace, Delete, Enter), and so does every key
+            // after it, to keep their order; the rest (the focus moves, Shift and Ctrl alone, the
+            // arrows) goes through, each release with its press.
+            const int k = key->key();
+            const bool edits = !keys::TypedCharacter(key).isNull() || k == Qt::Key_Backspace || k == Qt::Key_Delete ||
+                               k == Qt::Key_Return || k == Qt::Key_Enter;
+            const bool pressWaits = std::any_of(waiting_.begin(), waiting_.end(), [k](const Waiting& w) { return w.key == k && w.type == QEvent::KeyPress; });
+            const bool waits = key->type() == QEvent::KeyPress ? edits || !waiting_.empty() : pressWaits;
+            if (!waits) return false;
+            waiting_.push_back({qobject_cast<QWidget*>(watched), key->type(), k, key->modifiers(), key->text(), key->isAutoRepeat(), key->count()});
+            return true;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel: {
-            auto* w = qobject_cast<QWidget*>(watched);
-            return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
-        }
+        case QEvent::Wheel:
+            return Held(watched);
         default: return false;
         }
     }
 
 private:
+    bool Held(QObject* watched) const {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
+    }
+    struct Waiting {
+        QPointer<QWidget> target;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        int count;
+    };
     std::vector<QPointer<QWidget>> held_;
+    std::vector<Waiting> waiting_;
 };
 
 }  // namespace
@@ -1068,6 +1099,11 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     }
     if (IsShadeLoadType(lt)) {
         if (k == Qt::Key_Backspace) return true;
+        // A character that sets no shade is refused as it is typed, as a letter in a level is.
+        if (!key->text().isEmpty() && !IsShadeKey(key->text().at(0), lt, ZoneEditor::OnlineEditor)) {
+            keys::Beep();
+            return true;
+        }
         if (!key->text().isEmpty()) {
             ZoneCell cell = Cell(c);
             ParseZoneCellText(key->text().at(0), lt, cell, ZoneEditor::OnlineEditor);

@@ -12,6 +12,8 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 namespace forms {
@@ -75,7 +78,13 @@ void OnSubWindowActivated(QMdiSubWindow* window) {
     MoveActivation(R().activeChild, qobject_cast<Form*>(window->widget()));
 }
 
-// Activates the visible child used last before `leaving`.
+bool HoldsMdiArea(const QWidget* w) {
+    QMdiArea* area = Forms::MdiArea();
+    return area && w->isAncestorOf(area);
+}
+
+// Activates the visible child used last before `leaving`, and the focus goes to its control; with
+// no child left, to the area that holds them.
 void ActivatePreviousChild(QMdiSubWindow* leaving) {
     QMdiArea* area = Forms::MdiArea();
     if (!area) return;
@@ -84,16 +93,26 @@ void ActivatePreviousChild(QMdiSubWindow* leaving) {
         if (*it == leaving || !(*it)->isVisible()) continue;
         area->setActiveSubWindow(*it);
         OnSubWindowActivated(*it);
+        if (auto* f = qobject_cast<Form*>((*it)->widget()); Live(f)) f->TakeFocus();
         return;
     }
+    if (area->isVisible()) area->setFocus(Qt::OtherFocusReason);
+}
+
+// A window of its own that was the active one went: the window under it takes the activation (a
+// modal window still waiting, else the window it belongs to), and the focus goes to its control.
+void ActivateWindowBelow(const QWidget* leaving) {
+    QWidget* below = QApplication::activeModalWidget();
+    if (!below || below == leaving || !below->isVisible()) below = leaving->parentWidget() ? leaving->parentWidget()->window() : nullptr;
+    if (!below || below == leaving || !below->isVisible()) below = Forms::MainWindow();
+    if (!below || !below->isVisible()) return;
+    below->activateWindow();
+    Form* front = HoldsMdiArea(below) ? Forms::ActiveChild() : qobject_cast<Form*>(below);
+    if (front && Live(front) && front->isVisible()) front->TakeFocus();
+    else if (HoldsMdiArea(below)) Forms::MdiArea()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Tab order ----------------------------------------------------------------------------------
-
-bool HoldsMdiArea(const QWidget* w) {
-    QMdiArea* area = Forms::MdiArea();
-    return area && w->isAncestorOf(area);
-}
 
 // The group of an option button whose buttons exclude one another (its button group, or else its
 // parent), or nullptr.
@@ -118,25 +137,73 @@ struct Placed {
     QRect rect;
     std::vector<QWidget*> controls;
 };
+using Placing = std::vector<Placed>;
 
-void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<QWidget*>& out) {
-    std::vector<Placed> items;
-    for (QObject* o : container->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || qobject_cast<Form*>(w) || !w->isVisibleTo(form) || !w->isEnabled()) continue;
-        if (!IsFrame(w)) {
-            items.push_back({w->geometry(), {w}});
-            continue;
+int Start(const QRect& r, bool across) { return across ? r.left() : r.top(); }
+int End(const QRect& r, bool across) { return across ? r.right() : r.bottom(); }
+
+// The strips the items stand in, divided by the lines no item crosses: columns left to right
+// (`across`), or bands top to bottom.
+std::vector<Placing> Strips(Placing items, bool across) {
+    std::stable_sort(items.begin(), items.end(), [across](const Placed& a, const Placed& b) {
+        return Start(a.rect, across) != Start(b.rect, across) ? Start(a.rect, across) < Start(b.rect, across)
+                                                              : Start(a.rect, !across) < Start(b.rect, !across);
+    });
+    std::vector<Placing> strips;
+    int reach = 0;
+    for (Placed& p : items) {
+        if (strips.empty() || Start(p.rect, across) > reach) {
+            strips.emplace_back();
+            reach = End(p.rect, across);
+        } else {
+            reach = std::max(reach, End(p.rect, across));
         }
-        std::vector<QWidget*> inner;
-        CollectTabOrder(w, form, inner);
-        if (!inner.empty()) items.push_back({w->geometry(), std::move(inner)});
+        strips.back().push_back(std::move(p));
     }
+    return strips;
+}
+
+// The free rows between bands, each as the last line of the band above and the first of the band
+// below.
+std::vector<std::pair<int, int>> Gaps(const std::vector<Placing>& bands) {
+    std::vector<std::pair<int, int>> gaps;
+    for (size_t k = 1; k < bands.size(); ++k) {
+        int above = bands[k - 1].front().rect.bottom();
+        for (const Placed& p : bands[k - 1]) above = std::max(above, p.rect.bottom());
+        gaps.emplace_back(above, bands[k].front().rect.top());
+    }
+    return gaps;
+}
+
+// Columns standing side by side are read row by row only where their rows are rows of the whole:
+// each row has controls of more than one column, and each free row between two controls of a
+// column lies beside a free row of the other columns. Else each column is a group of its own (a
+// stack of buttons beside a block of controls), read whole before the next.
+bool RowsRunAcross(const std::vector<Placing>& columns, const std::vector<Placing>& bands) {
+    for (const Placing& band : bands) {
+        const auto inColumn = [&columns](const Placed& p) {
+            for (size_t c = 0; c < columns.size(); ++c)
+                for (const Placed& q : columns[c])
+                    if (q.controls == p.controls) return c;
+            return columns.size();
+        };
+        const size_t first = inColumn(band.front());
+        if (std::all_of(band.begin(), band.end(), [&](const Placed& p) { return inColumn(p) == first; })) return false;
+    }
+    const std::vector<std::pair<int, int>> whole = Gaps(bands);
+    for (const Placing& column : columns)
+        for (const auto& [above, below] : Gaps(Strips(column, false)))
+            if (std::none_of(whole.begin(), whole.end(), [&](const std::pair<int, int>& g) { return g.first < below && g.second > above; }))
+                return false;
+    return true;
+}
+
+// Items that stand neither in bands nor in columns (they overlap): rows, an item that starts
+// before every item of the row has ended standing beside all of them; each row left to right.
+void RowsInOrder(Placing& items, std::vector<QWidget*>& out) {
     std::stable_sort(items.begin(), items.end(), [](const Placed& a, const Placed& b) {
         return a.rect.top() != b.rect.top() ? a.rect.top() < b.rect.top() : a.rect.left() < b.rect.left();
     });
-    // Rows: an item that starts before every item of the row has ended stands beside all of them and
-    // belongs to the row; each row is taken left to right.
     size_t i = 0;
     while (i < items.size()) {
         int rowBottom = items[i].rect.bottom();
@@ -154,6 +221,67 @@ void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<
     }
 }
 
+// The items stand in columns side by side whose rows do not line up: each column is a group. (A
+// single row is read left to right; so is a row above or under others unless columns of more than
+// one row stand there.)
+bool ColumnsStandApart(const Placing& items) {
+    const std::vector<Placing> columns = Strips(items, true);
+    if (columns.size() < 2) return false;
+    const std::vector<Placing> bands = Strips(items, false);
+    if (bands.size() == 1) return true;
+    const auto stacks = std::count_if(columns.begin(), columns.end(), [](const Placing& c) { return Strips(c, false).size() > 1; });
+    return stacks >= 2 && !RowsRunAcross(columns, bands);
+}
+
+// Bands top to bottom, columns left to right, each group whole before the next: a group of
+// controls standing beside another (without a frame of its own) is never interleaved with it.
+// Bands that only part side-by-side columns between two of their rows (a control across the whole
+// width under them ends the columns) are taken together, as the columns they are.
+void PlaceInOrder(Placing items, std::vector<QWidget*>& out) {
+    if (items.size() < 2) {
+        RowsInOrder(items, out);
+        return;
+    }
+    if (ColumnsStandApart(items)) {
+        for (Placing& c : Strips(std::move(items), true)) PlaceInOrder(std::move(c), out);
+        return;
+    }
+    std::vector<Placing> bands = Strips(items, false);
+    if (bands.size() < 2) {
+        RowsInOrder(items, out);
+        return;
+    }
+    for (size_t i = 0; i < bands.size();) {
+        // The most bands from here on that together stand in columns apart.
+        size_t last = i;
+        Placing merged = bands[i];
+        for (size_t j = i + 1; j < bands.size(); ++j) {
+            merged.insert(merged.end(), bands[j].begin(), bands[j].end());
+            if (ColumnsStandApart(merged)) last = j;
+        }
+        Placing group;
+        for (size_t k = i; k <= last; ++k) group.insert(group.end(), bands[k].begin(), bands[k].end());
+        PlaceInOrder(std::move(group), out);
+        i = last + 1;
+    }
+}
+
+void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<QWidget*>& out) {
+    Placing items;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || qobject_cast<Form*>(w) || !w->isVisibleTo(form) || !w->isEnabled()) continue;
+        if (!IsFrame(w)) {
+            items.push_back({w->geometry(), {w}});
+            continue;
+        }
+        std::vector<QWidget*> inner;
+        CollectTabOrder(w, form, inner);
+        if (!inner.empty()) items.push_back({w->geometry(), std::move(inner)});
+    }
+    PlaceInOrder(std::move(items), out);
+}
+
 // The form an object belongs to (itself or its innermost ancestor that is one: a control's, a
 // timer's), or nullptr.
 Form* FormOf(QObject* o) {
@@ -162,19 +290,59 @@ Form* FormOf(QObject* o) {
     return nullptr;
 }
 
-// Grids and multi-line boxes take Tab for themselves (the next cell, a tab character); in a form Tab
-// leaves them for the next control as it leaves every other control. A cell being edited keeps what
-// was typed: the focus leaving the editor commits it.
-class TabThroughGrids : public QObject {
+// The control of the form that holds w (a grid for its cell editor, a combo box for its line), else
+// w itself.
+QWidget* ControlHolding(Form* form, QWidget* w) {
+    for (QWidget* c : TabOrder(form))
+        if (c == w || c->isAncestorOf(w)) return c;
+    return w;
+}
+
+// What keeps the keyboard at work in every form, whatever the control:
+// - Grids and multi-line boxes take Tab for themselves (the next cell, a tab character); in a form
+//   Tab leaves them for the next control as it leaves every other control. A cell being edited
+//   keeps what was typed: the focus leaving the editor commits it.
+// - A grid's cell editor that goes while it has the focus (the rows read again under it, its list
+//   picked) hands the focus to its grid, not to the next control nor to nothing.
+// - The menu bar gives the focus back when its menus close: to the control that had it, or to the
+//   grid of a cell editor the menu ended, or to the window in front.
+class KeyboardKeeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit KeyboardKeeper(QObject* parent) : QObject(parent) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!qobject_cast<QMenuBar*>(now) || !old || qobject_cast<QMenuBar*>(old)) return;
+            before_ = old;
+            beforeForm_ = FormOf(old);
+            beforeControl_ = beforeForm_ ? ControlHolding(beforeForm_, old) : nullptr;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!keys::IsFocusMove(key)) return false;
+        if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (TabLeavesGrid(w, static_cast<QKeyEvent*>(event))) return true;
+            if (qobject_cast<QMenuBar*>(w)) CheckMenuBarSoon();
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+            if (qobject_cast<QMenuBar*>(w)) CheckMenuBarSoon();
+            break;
+        case QEvent::Hide:
+            if (qobject_cast<QMenu*>(w)) CheckMenuBarSoon();
+            else EditorGoes(w);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool TabLeavesGrid(QWidget* w, const QKeyEvent* key) {
+        if (!keys::IsFocusMove(key)) return false;
         Form* form = FormOf(w);
         if (!form || HoldsMdiArea(form) || w->window() != form->window()) return false;
         bool keepsTab = false;
@@ -189,12 +357,55 @@ protected:
         form->MoveFocus(next);
         return true;
     }
+
+    // Qt moves the focus off a hidden widget to the next one in the window's chain once its hide
+    // event has been sent: a cell editor's grid takes it first.
+    static void EditorGoes(QWidget* w) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != w && !w->isAncestorOf(focus)) || w->isWindow()) return;
+        for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+            auto* view = qobject_cast<QAbstractItemView*>(p);
+            if (!view) continue;
+            if (view->isVisible() && view->isEnabled() && view->focusPolicy() != Qt::NoFocus) view->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
+    void CheckMenuBarSoon() {
+        if (checkQueued_) return;
+        checkQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checkQueued_ = false;
+            GiveBackFromMenuBar();
+        });
+    }
+
+    // The menu bar holds the focus with no menu open and no title chosen: the user left the menus.
+    void GiveBackFromMenuBar() {
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        if (!bar || bar->activeAction() || QApplication::activePopupWidget()) return;
+        if (before_ && before_->isVisible() && before_->isEnabled() && before_->window() == bar->window()) {
+            before_->setFocus(Qt::MenuBarFocusReason);
+        } else if (beforeControl_ && beforeControl_->isVisible() && beforeControl_->isEnabled() &&
+                   beforeControl_->window() == bar->window()) {
+            beforeControl_->setFocus(Qt::MenuBarFocusReason);
+        } else if (Form* child = Forms::ActiveChild(); child && bar->window()->isAncestorOf(child)) {
+            child->TakeFocus();
+        } else if (Forms::MdiArea() && bar->window()->isAncestorOf(Forms::MdiArea())) {
+            Forms::MdiArea()->setFocus(Qt::MenuBarFocusReason);
+        }
+    }
+
+    QPointer<QWidget> before_;
+    QPointer<Form> beforeForm_;
+    QPointer<QWidget> beforeControl_;
+    bool checkQueued_ = false;
 };
 
-void InstallTabThroughGrids() {
-    static QPointer<TabThroughGrids> filter;
+void InstallKeyboardKeeper() {
+    static QPointer<KeyboardKeeper> filter;
     if (filter || !qApp) return;
-    filter = new TabThroughGrids(qApp);
+    filter = new KeyboardKeeper(qApp);
     qApp->installEventFilter(filter);
 }
 
@@ -232,7 +443,7 @@ bool IsCancelButton(const QPushButton* button) { return button && button->proper
 
 Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
     setObjectName(name);
-    InstallTabThroughGrids();
+    InstallKeyboardKeeper();
 }
 
 Form::~Form() {
@@ -281,6 +492,7 @@ void Form::Show(ShowMode mode) {
         QWidget::show();
         FitSubWindow();
         subWindow_->show();
+        TakeFocus();  // before the sub-window's activation, which keeps the form's focus
         area->setActiveSubWindow(subWindow_);
         OnSubWindowActivated(subWindow_);
     } else {
@@ -346,6 +558,8 @@ QPushButton* Form::CancelButton() const {
 bool Form::AnswersEscape() const {
     if (HoldsMdiArea(this)) return false;
     if (modal_) return true;
+    // A child window with a Cancel button answers Escape with it, as a dialog box does.
+    if (subWindow_ && CancelButton()) return true;
     // Shown modal and still in its showing (a window that works inside its Activate), or a dialog box.
     return isWindow() && (windowModality() != Qt::NonModal || windowType() == Qt::Dialog);
 }
@@ -356,12 +570,14 @@ bool Form::IsFixedSize() const {
 }
 
 void Form::TakeFocus() {
-    QWidget* current = focusWidget();
-    if (current && current != this && current->isVisible() && current->isEnabled()) return;
     const std::vector<QWidget*> order = TabOrder(this);
-    QWidget* target = order.empty() ? nullptr : order.front();
-    if (!target) target = DefaultButton();
-    if (target) target->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget* current = focusWidget();
+    bool keep = current && current != this && current->isVisible() && current->isEnabled();
+    // An option button holds the focus at its group's stop only (the chosen one).
+    if (keep && OptionGroup(current)) keep = std::find(order.begin(), order.end(), current) != order.end();
+    QWidget* target = keep ? current : (order.empty() ? DefaultButton() : order.front());
+    if (!target) target = this;  // a window without controls takes the keys itself
+    if (QApplication::focusWidget() != target) target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Form::FitSubWindow() {
@@ -440,11 +656,13 @@ bool Form::MoveFocus(bool next) {
 
 void Form::Hide() {
     const bool activeChild = mdiChild_ && subWindow_ && R().activeChild == this;
+    const bool activeWindow = isWindow() && isActiveWindow() && isVisible();
     Host()->hide();
     if (Host() != this) QWidget::hide();
     // The child active before this one takes its place (and its Activate), as when a child closes:
     // a view hidden by its Done button leaves the view below it working.
     if (activeChild) ActivatePreviousChild(subWindow_);
+    if (activeWindow) ActivateWindowBelow(this);
 }
 
 int Form::GetWindowState() const {
@@ -511,16 +729,12 @@ void Form::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The user closing the active child (its close box, Ctrl+F4, Escape) hands the activation to the
-    // child used before it, as hiding it does.
-    const bool activeChild = mdiChild_ && subWindow_ && R().activeChild == this;
-    const QPointer<QMdiSubWindow> sub = subWindow_;
+    // (Taking the window down hands the activation and the focus on.)
     if (!Forms::Unload(this, vbFormControlMenu)) {
         event->ignore();
         return;
     }
     event->accept();
-    if (activeChild && sub) ActivatePreviousChild(sub);
 }
 
 void Form::hideEvent(QHideEvent* event) {
@@ -622,12 +836,18 @@ bool Forms::FinishUnload(Form* form) {
 void Forms::TakeDown(Form* form) {
     form->unloading_ = false;
     form->unloaded_ = true;
+    // The window going was the one the user worked in: the one in front of the rest takes its place
+    // (its Done button, its close box, Escape, the program taking it down).
+    const bool activeChild = form->mdiChild_ && form->subWindow_ && R().activeChild == form;
+    const bool activeWindow = form->isWindow() && form->isActiveWindow() && form->isVisible();
     RemoveFromList(form);
     if (R().activeChild == form) R().activeChild = nullptr;
     if (R().activeTop == form) R().activeTop = nullptr;
     QPointer<QMdiSubWindow> sub = form->subWindow_;
     form->QWidget::hide();  // ends a modal Show
     if (sub) sub->hide();
+    if (activeChild && sub) ActivatePreviousChild(sub);
+    if (activeWindow) ActivateWindowBelow(form);
     if (form->held_ > 0) {
         form->deleteWhenFree_ = true;  // its own code is still running: the last Hold deletes it
         return;

@@ -90,8 +90,9 @@ public:
     QPushButton* DefaultButton() const;
     // The visible button of this window marked as its Cancel button (SetCancelButton), or nullptr.
     QPushButton* CancelButton() const;
-    // True when Escape answers in this window: it is shown modal, or it is a dialog box of its own
-    // (the wizard's pages, the transfer and read-back windows). Escape then presses its Cancel button
+    // True when Escape answers in this window: it is shown modal, it is a dialog box of its own
+    // (the wizard's pages, the transfer and read-back windows), or it is a child window with a
+    // Cancel button (Preferences, the week map). Escape then presses its Cancel button
     // (when that is enabled), or closes the window as its close box does where it has none. A box's
     // own Escape (restoring or emptying what it holds) comes first: such a box keeps the key.
     bool AnswersEscape() const;
@@ -100,6 +101,11 @@ public:
     bool MoveFocus(bool next);
     // True when the form's size is fixed (its minimum and maximum sizes are the same).
     bool IsFixedSize() const;
+    // Puts the focus on the control of the form that had it, else on its first control in Tab order
+    // (an option group's chosen button), else on its default button, else on the form itself. A
+    // window shown, and the window left in front when another goes (its Done, Hide, unload, Escape,
+    // close box), take it this way.
+    void TakeFocus();
 
 protected:
     // The window's close box runs QueryUnload (vbFormControlMenu) and Unload; Cancel keeps it open.
@@ -120,7 +126,6 @@ private:
     QWidget* Host() const;  // the sub-window while hosted there, else this form
     void JoinMainWindow();
     void FitCaption();
-    void TakeFocus();
     void FitSubWindow();
     bool mdiChild_;
     bool modal_ = false;
@@ -143,10 +148,12 @@ private:
 void SetCancelButton(QPushButton* button, bool cancel = true);
 bool IsCancelButton(const QPushButton* button);
 
-// The controls of a form in the order Tab visits them: as they stand, top to bottom and, within a
-// row, left to right; the controls of a frame (group box, panel, tab page, scroll area) all together
-// at the frame's place, in the same order within it. Only the controls that are visible, enabled and
-// take the focus from the keyboard. A grid or a multi-line box is one control: Tab leaves it too.
+// The controls of a form in the order Tab visits them: as they stand, in the groups they stand in:
+// bands top to bottom and, within a band, the columns standing side by side left to right, each
+// column whole before the next (rows run across columns only where the columns' rows line up);
+// the controls of a frame (group box, panel, tab page, scroll area) all together at the frame's
+// place, in the same order within it. Only the controls that are visible, enabled and take the
+// focus from the keyboard. A grid or a multi-line box is one control: Tab leaves it too.
 std::vector<QWidget*> TabOrder(const QWidget* form);
 
 // The collection of loaded forms, in the order they were loaded.

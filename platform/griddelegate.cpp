@@ -14,6 +14,13 @@ void EditorDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) co
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+bool EditorDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // An editor the view took down while it wrote (the rows read again under it) gets this filter
+    // back once the write returns: its keys and its losing the focus as it is deleted are no edit.
+    if (watched != open_) return false;
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
 void EditorDelegate::Finish(QWidget* editor) {
     if (!editor || editor != open_) return;
     emit commitData(editor);

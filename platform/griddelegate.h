@@ -27,6 +27,8 @@ public:
 
     // The view takes an editor down: it is no longer open.
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The editors' keys and focus (Enter, Escape, Tab, leaving the cell), for the open editor only.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     // Every editor a subclass's createEditor makes passes through here.

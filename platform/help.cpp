@@ -3,10 +3,13 @@
 #include "platform/ui.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -222,6 +225,35 @@ public:
         if (!key.trimmed().isEmpty() && found.size() == 1) ShowTopic(found.front()->number);
     }
 
+protected:
+    // Escape closes the help, as it closes a dialog box, from whichever control has the focus.
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    // Closed while in front (Escape, the close box, the program's quitting the help), the window
+    // that asked for help is in front again. (Hidden, it is no longer the active window.)
+    void closeEvent(QCloseEvent* event) override {
+        closedInFront_ = isActiveWindow();
+        QWidget::closeEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        const bool inFront = closedInFront_;
+        closedInFront_ = false;
+        if (event->spontaneous() || !inFront || !windowHandle()) return;
+        QWindow* owner = windowHandle()->transientParent();
+        if (!owner) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->windowHandle() == owner) {
+                w->activateWindow();
+                return;
+            }
+    }
+
 private:
     // The left pane as wide as its longest entry (every keyword listed), up to half the window.
     void FitLists() {
@@ -264,6 +296,7 @@ private:
 
     QString path_;
     HelpFile file_;
+    bool closedInFront_ = false;
     QSplitter* split_ = nullptr;
     QListWidget* contents_;
     QLineEdit* search_;

@@ -128,6 +128,7 @@ frmProjInfo::frmProjInfo() : forms::Form(QStringLiteral("frmProjInfo"), true) {
     CmdLocate->setObjectName(QStringLiteral("CmdLocate"));
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);  // Enter in a box is OK
     imgPic = new QLabel(this);
     imgPic->setObjectName(QStringLiteral("imgPic"));
     imgPic->setProperty("Tag", QStringLiteral("0"));

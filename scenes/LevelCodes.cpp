@@ -128,6 +128,13 @@ QString ZoneValueTextForPrint(int loadType, int value) {
     return QString::number(value);
 }
 
+bool IsShadeKey(QChar key, int loadType, ZoneEditor editor) {
+    if (!IsShadeLoadType(loadType)) return false;
+    if (editor == ZoneEditor::SceneEditor) return true;
+    const char16_t k = key.unicode();
+    return k == u'o' || k == u'O' || k == u'c' || k == u'C' || k == u's' || k == u'S' || (loadType == 17 && k >= u'1' && k <= u'3');
+}
+
 void ParseZoneCellText(QChar key, int loadType, ZoneCell& cell, ZoneEditor editor) {
     if (!IsShadeLoadType(loadType)) return;
     auto set = [&](int value) {

@@ -69,3 +69,7 @@ void ZoneValueText(int loadType, ZoneCell& cell, ZoneEditor editor);
 QString ZoneValueTextForPrint(int loadType, int value);
 // Applies one typed character to a shade zone's cell (load type 16 or 17), setting text and tag.
 void ParseZoneCellText(QChar key, int loadType, ZoneCell& cell, ZoneEditor editor);
+// True for a character that sets a shade zone (load type 16 or 17) in the editor: open, close,
+// stop, a preset of load type 17; in the scene editor any other character too (it leaves the zone
+// unaffected). Another character is refused.
+bool IsShadeKey(QChar key, int loadType, ZoneEditor editor);

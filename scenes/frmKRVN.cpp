@@ -1471,7 +1471,10 @@ bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
     const QChar k = mLastKey[0];
     const bool pass = k == QChar(13) || k == QChar(8) || k == u'U' || k == u'u' || (k >= u'0' && k <= u'9');
     if (IsShadeLoadType(LoadTypeOfColumn(column))) return true;  // the shade rules apply on key up
-    if (!pass) return true;
+    if (!pass) {
+        keys::Beep();  // refused as it is typed, not when the key is let go
+        return true;
+    }
     const QString shown = ZoneInfo[column]->text();
     if (k.isDigit() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
         ZoneInfo[column]->clear();
@@ -1500,8 +1503,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         if (k == u'U' || k == u'u') {
             text = QStringLiteral("UA");
         } else {
-            keys::Beep();
-            return;
+            return;  // refused (with its beep) as it was typed
         }
     } else {
         if (IsOnOffLoadType(type) && text != QLatin1String("UA"))

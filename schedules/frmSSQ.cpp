@@ -109,7 +109,7 @@ protected:
                 }
             }
         }
-        return QStyledItemDelegate::eventFilter(watched, event);
+        return grid::EditorDelegate::eventFilter(watched, event);
     }
 };
 

@@ -70,7 +70,7 @@ frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
     Cmd_Cancel->setGeometry(kLeft + 5 * kColW - 100, bottom, 100, 28);
     Cmd_Done->installEventFilter(this);
     connect(Cmd_Done, &QPushButton::clicked, this, [this] { Cmd_Done_Click(); });
-    connect(Cmd_Cancel, &QPushButton::clicked, this, [] {});  // every choice is already stored
+    connect(Cmd_Cancel, &QPushButton::clicked, this, [this] { Cmd_Cancel_Click(); });
     setFixedSize(kLeft + 5 * kColW + 8, bottom + 36);
 }
 
@@ -137,6 +137,8 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
     gPressedDoneButton.clear();
     auto store = [&] {
         gWeekMapRS.MoveFirst();
+        // The day as it stood before this opening's first choice, for Cancel to put back.
+        if (!mBefore.count(day)) mBefore[day] = vb::NzInt(gWeekMapRS.Value(QLatin1String(WeekmapField(day))), -1);
         gWeekMapRS.Edit();
         gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
         gWeekMapRS.Update();
@@ -172,6 +174,28 @@ void frmWeekmap::Cmd_Done_Click() {
     BeginUserAction();
     StoreUnstored();
     if (!mUnstored.empty()) return;
+    mBefore.clear();
+    Hide();
+}
+
+void frmWeekmap::Cmd_Cancel_Click() {
+    gPressedDoneButton.clear();
+    BeginUserAction();
+    // Choices the project refused never landed and go; what this opening wrote goes back. A put-back
+    // the project refuses stays shown and is written at the next occasion, as a refused choice is.
+    mUnstored.clear();
+    for (const auto& [day, schedule] : mBefore)
+        if (schedule >= 0 && schedule <= 4) mUnstored[day] = schedule;
+    StoreUnstored();
+    if (!mUnstored.empty()) return;
+    mBefore.clear();
+    if (!gProjectDB.IsNothing()) {
+        try {
+            LoadOptions();
+        } catch (const vb::Error&) {
+            mLoading = false;
+        }
+    }
     Hide();
 }
 
@@ -185,7 +209,10 @@ void frmWeekmap::Form_QueryUnload(int& cancel, int unloadMode) {
 void frmWeekmap::Form_Unload(int& cancel) {
     StoreUnstored();  // a save unloads the window first: what is shown goes into the project
     cancel = EditorUnloadCancel(!mUnstored.empty());
-    if (!cancel) mUnstored.clear();
+    if (!cancel) {
+        mUnstored.clear();
+        mBefore.clear();
+    }
     try {
         if (!gWeekMapRS.IsNothing()) gWeekMapRS.Close();
     } catch (const vb::Error&) {

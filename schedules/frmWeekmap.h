@@ -1,5 +1,6 @@
 // The week map editor: the default day schedule of each weekday, one row of five options per
-// weekday, each choice written to the project's `Weekmap` row at once.
+// weekday, each choice written to the project's `Weekmap` row at once; Cancel puts back what the
+// window wrote since it was shown.
 #pragma once
 
 #include <map>
@@ -36,6 +37,7 @@ public:
 
     void mSetDaySchedule(int day, int schedule);
     void Cmd_Done_Click();
+    void Cmd_Cancel_Click();
     // Writes the choices whose write failed (the File commands ask before they look at gSaved).
     Q_INVOKABLE void WritePendingEdits() { StoreUnstored(); }
 
@@ -49,6 +51,9 @@ private:
     // later choice, the window's unloading, which a save does first).
     std::map<int, int> mUnstored;
     RefusalNotice mRefusal;  // the same choices refused again are told once
+    // Each day this opening wrote (day -> the schedule stored before its first choice): what Cancel
+    // puts back. Done and Cancel end the opening.
+    std::map<int, int> mBefore;
     void ShowUnstored();
     void StoreUnstored();
 };

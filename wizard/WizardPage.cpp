@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,13 +46,8 @@ WizardPage::WizardPage(const QString& name, int buttonsLeftTwips) : forms::Form(
     cmdButton[2]->setDefault(true);
     forms::SetCancelButton(cmdButton[0]);  // Escape presses Cancel
     outer->addWidget(bar);
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WindowShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (cmdButton[2]->isEnabled()) cmdButton[2]->click();
-        });
-    }
+    // Enter is the window's: it presses the focused button, else Next (an open list keeps it to
+    // choose its entry).
     // The row and the window's margins on both sides.
     const QMargins m = outer->contentsMargins();
     setFixedSize(std::max((buttonsLeftTwips + 3165 + 950 + 300) / kTwipsPerPixel + 40, x + 10 + m.left() + m.right()), 300);

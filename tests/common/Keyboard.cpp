@@ -16,6 +16,10 @@ void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(Target(window), key, modifiers);
 }
 
+void Down(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyPress(Target(window), key, modifiers); }
+
+void Up(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyRelease(Target(window), key, modifiers); }
+
 void Type(QWidget* window, const QString& text) {
     for (const QChar c : text) {
         const char ascii = c.toLatin1();

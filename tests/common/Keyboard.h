@@ -16,6 +16,10 @@ QWidget* Target(QWidget* window);
 // Presses and releases one key (Tab, Shift+Tab as Key_Backtab with Shift, Ctrl+A, Escape...) in
 // `window`: the widget that has the focus there gets it.
 void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The press alone and the release alone of one key (a key held down, and let go), for a check of
+// what the window shows between the two.
+void Down(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void Up(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types the characters of text into `window`, one key each.
 void Type(QWidget* window, const QString& text);
 // Pastes text into `window`'s focus widget through the clipboard (Ctrl+V), as the user does.

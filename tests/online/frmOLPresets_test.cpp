@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
+#include "platform/keys.h"
 #include "common/Layout.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
@@ -368,6 +369,12 @@ TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     QLineEdit* shade = f->ZoneInfo[7];
     shade->setFocus();  // leaving the switched zone's box sends it: the panel holds for a second
     f->EndHold();
+    // A character that sets no shade is refused as it is typed, with a beep.
+    const int beeps = keys::BeepCount();
+    const QString shown = shade->text();
+    Key(shade, Qt::Key_X, "x");
+    EXPECT_EQ(shade->text(), shown);
+    EXPECT_GT(keys::BeepCount(), beeps);
     Key(shade, Qt::Key_C, "c");
     EXPECT_EQ(f->ZoneValue(7), 2);
     EXPECT_EQ(shade->text(), "Close");
@@ -425,6 +432,28 @@ TEST_F(OLPresetsForm, ABoxEmptiedWithBackspaceShowsZero) {
     Key(sw, Qt::Key_Backspace, "\b");
     KeyUp(sw, Qt::Key_Backspace, "\b");
     EXPECT_EQ(sw->text(), "0");
+}
+
+// The keys typed into the front panel in the second after a value went to the unit were lost: they
+// are typed once the second is over.
+TEST_F(OLPresetsForm, KeysTypedWhileThePanelSettlesAreTypedAfterwards) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    QLineEdit* first = f->ZoneInfo[2];
+    first->setFocus();
+    first->selectAll();
+    Key(first, Qt::Key_5, "5");
+    Key(first, Qt::Key_Return, "\r");  // sent: the panel holds for a second
+    QLineEdit* next = f->ZoneInfo[3];
+    next->setFocus();
+    next->selectAll();
+    Key(next, Qt::Key_3, "3");
+    KeyUp(next, Qt::Key_3, "3");
+    f->EndHold();
+    QApplication::processEvents();
+    EXPECT_EQ(next->text(), "3");
 }
 
 TEST_F(OLPresetsForm, AFadeBoxHoldingNoFadeIsRefused) {

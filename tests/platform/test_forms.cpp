@@ -242,8 +242,12 @@ TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
 
 #include "platform/ui.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <functional>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -412,6 +416,85 @@ TEST_F(FormsTest, AWindowUnloadedWhileItsOwnCodeWaitsIsDeletedOnlyWhenThatCodeHa
         EXPECT_EQ(forms::Forms::Find(QStringLiteral("frmWaiting")), nullptr);
         FlushDeletes();
         EXPECT_TRUE(form.isNull());  // and it goes once its code has returned
+    }
+}
+
+
+// A child with an option group, its second button chosen, above a box and a Done button that takes
+// the window down from its own click (as the editors' Done buttons do).
+class OptionsChild : public forms::Form {
+public:
+    OptionsChild(const QString& name, bool child) : Form(name, child) {
+        if (!child) setWindowFlag(Qt::Dialog);
+        resize(300, 200);
+        for (int i = 0; i < 2; ++i) {
+            option[i] = new QRadioButton(QStringLiteral("Option %1").arg(i), this);
+            option[i]->setGeometry(10, 10 + 30 * i, 200, 24);
+        }
+        option[1]->setChecked(true);
+        box = new QLineEdit(this);
+        box->setGeometry(10, 80, 200, 24);
+        done = new QPushButton(QStringLiteral("&Done"), this);
+        done->setGeometry(10, 120, 80, 26);
+        connect(done, &QPushButton::clicked, this, [this] { forms::Forms::Unload(this); });
+    }
+    QRadioButton* option[2];
+    QLineEdit* box;
+    QPushButton* done;
+};
+
+// The first focus went to the first option made, chosen or not; and once a child went (its Done,
+// Hide, the close box) or a window of its own closed, nothing had the focus and typing went nowhere.
+TEST_F(FormsTest, TheFocusLandsOnAControlOfTheWindowInFront) {
+    for (const char* n : {"frmP", "frmQ", "dlgR"}) {
+        const QString name = QLatin1String(n);
+        forms::Forms::Register(name, [name] { return new OptionsChild(name, name.startsWith(u'f')); });
+    }
+    forms::Form* main = ShowMainWindow();
+    QApplication::setActiveWindow(main);
+    auto* p = forms::Forms::Get<OptionsChild>(QStringLiteral("frmP"));
+    p->Show();
+    EXPECT_EQ(QApplication::focusWidget(), p->option[1]) << "the chosen option of the group";
+    p->box->setFocus();
+    struct Way {
+        const char* name;
+        std::function<void(OptionsChild*)> go;
+    } ways[] = {
+        {"Done", [](OptionsChild* q) {
+             q->done->setFocus();
+             QTest::keyClick(q->done, Qt::Key_Space);
+         }},
+        {"Hide", [](OptionsChild* q) { q->Hide(); }},
+        {"Unload", [](OptionsChild* q) { forms::Forms::Unload(q); }},
+        {"close box", [](OptionsChild* q) { q->SubWindow()->close(); }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        auto* q = forms::Forms::Get<OptionsChild>(QStringLiteral("frmQ"));
+        q->Show();
+        EXPECT_EQ(QApplication::focusWidget(), q->option[1]);
+        q->box->setFocus();
+        w.go(q);
+        QApplication::processEvents();
+        EXPECT_EQ(forms::Forms::ActiveChild(), p);
+        EXPECT_EQ(QApplication::focusWidget(), p->box);
+        forms::Forms::Unload(QStringLiteral("frmQ"));
+        FlushDeletes();
+    }
+    // A window of its own over the child hands the focus back to it when it goes.
+    for (const bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "window of its own unloaded" : "window of its own hidden");
+        auto* r = forms::Forms::Get<OptionsChild>(QStringLiteral("dlgR"));
+        r->Show();
+        QApplication::setActiveWindow(r);
+        EXPECT_EQ(QApplication::focusWidget(), r->option[1]);
+        if (unload) forms::Forms::Unload(r);
+        else r->Hide();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_EQ(QApplication::focusWidget(), p->box);
+        forms::Forms::Unload(QStringLiteral("dlgR"));
+        FlushDeletes();
     }
 }
 

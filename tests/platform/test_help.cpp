@@ -1,5 +1,7 @@
 #include "common/Fixtures.h"
+#include "common/Keyboard.h"
 #include "common/PromptScript.h"
+#include "platform/forms.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -66,6 +68,37 @@ TEST(Help, WindowShowsTopicsContentsAndSearch) {
     EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("Call us.")));  // the one match is shown
     EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_QUIT));
     EXPECT_FALSE(help::HelpWindowOpen());
+    FlushDeletes();
+}
+
+// Escape did nothing in the help window: it closes it from each of its controls, and the window
+// that asked for help is the one in front again.
+TEST(Help, EscapeClosesTheHelpWindowFromEveryControl) {
+    auto* asking = new forms::Form(QStringLiteral("dlgAsking"), false);
+    asking->setWindowFlag(Qt::Dialog);
+    auto* box = new QLineEdit(asking);
+    asking->resize(300, 200);
+    asking->Show();
+    QApplication::setActiveWindow(asking);
+    box->setFocus();
+    for (const char* control : {"contents", "search", "matches", "topic"}) {
+        SCOPED_TRACE(control);
+        ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTEXT, 300));
+        QApplication::processEvents();
+        QWidget* window = HelpWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        auto* w = window->findChild<QWidget*>(QLatin1String(control));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        keyboard::Press(window, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(help::HelpWindowOpen());
+        EXPECT_EQ(QApplication::activeWindow(), asking);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        help::WinHelp(Sample(), help::HELP_QUIT);
+    }
+    forms::Forms::DestroyAll();
     FlushDeletes();
 }
 

@@ -1,14 +1,18 @@
 #include "ScheduleFixture.h"
 
+#include "common/Keyboard.h"
+#include "common/PromptScript.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmWeekmap.h"
+#include "shell/mdiStart.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 namespace {
 
@@ -32,8 +36,6 @@ TEST_F(TemplateProject, WeekMapShowsTheRowAndWritesEachChoiceAtOnce) {
     wm->DayOpt[6][4]->click();  // Saturday: Special 2
     EXPECT_EQ(Stored(this, "SATURDAY"), 4);
     EXPECT_EQ(gSaved, vb::False);
-    wm->Cmd_Cancel->click();  // nothing to take back
-    EXPECT_EQ(Stored(this, "SATURDAY"), 4);
 
     // A value changed elsewhere shows on the next activation.
     gProjectDB.Execute(QStringLiteral("UPDATE Weekmap SET MONDAY = 3"));
@@ -62,4 +64,72 @@ TEST_F(TemplateProject, WeekMapStaysOpenOverASaveAndWritesThroughAFreshRecordset
     wm->DayOpt[2][0]->click();  // Tuesday: no schedule
     EXPECT_EQ(Stored(this, "TUESDAY"), 0);
     EXPECT_TRUE(wm->DayOpt[2][0]->isChecked());
+}
+
+// Cancel kept every choice made since the window opened: it put nothing back. Cancel (and Escape,
+// which presses it) now puts back in the project what this window changed since it was shown, and
+// nothing another window changed meanwhile; what Done kept stays.
+TEST_F(TemplateProject, WeekMapCancelPutsBackWhatTheWindowChangedSinceItOpened) {
+    mdiStart::SetEndProgram([] {});
+    ASSERT_NE(mdiStart::Get(), nullptr);  // the week map is one of its child windows
+    gPressedDoneButton.clear();
+    auto* wm = forms::Forms::Get<frmWeekmap>(QStringLiteral("frmWeekmap"));
+    ASSERT_TRUE(wm);
+    const int sunday = Stored(this, "SUNDAY"), monday = Stored(this, "MONDAY"), saturday = Stored(this, "SATURDAY");
+    struct Way {
+        const char* name;
+        std::function<void()> cancel;
+    } ways[] = {{"Cancel", [wm] { wm->Cmd_Cancel->click(); }},
+                {"Escape", [wm] {
+                     wm->DayOpt[1][0]->setFocus(Qt::TabFocusReason);
+                     keyboard::Press(wm, Qt::Key_Escape);
+                 }}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        wm->Show();
+        wm->Form_Activate();
+        wm->DayOpt[6][4]->click();  // Saturday: Special 2
+        wm->DayOpt[1][3]->click();  // Monday: Special 1, then No Schedule
+        wm->DayOpt[1][0]->click();
+        ASSERT_EQ(Stored(this, "SATURDAY"), 4);
+        ASSERT_EQ(Stored(this, "MONDAY"), 0);
+        Exec(QStringLiteral("UPDATE Weekmap SET FRIDAY = 3"));  // another window's change
+        w.cancel();
+        EXPECT_EQ(Stored(this, "SATURDAY"), saturday);
+        EXPECT_EQ(Stored(this, "MONDAY"), monday);
+        EXPECT_EQ(Stored(this, "FRIDAY"), 3);
+        EXPECT_TRUE(wm->isHidden());
+        EXPECT_TRUE(wm->DayOpt[1][monday]->isChecked());
+        Exec(QStringLiteral("UPDATE Weekmap SET FRIDAY = 1"));
+    }
+
+    // What Done kept is no longer this opening's to put back.
+    wm->Show();
+    wm->Form_Activate();
+    wm->DayOpt[6][3]->click();
+    wm->Cmd_Done->click();
+    wm->Show();
+    wm->Form_Activate();
+    wm->DayOpt[0][0]->click();
+    wm->Cmd_Cancel->click();
+    EXPECT_EQ(Stored(this, "SUNDAY"), sunday);
+    EXPECT_EQ(Stored(this, "SATURDAY"), 3);
+
+    // A put-back the project refuses is told, stays shown and pending, and the window stays.
+    wm->Show();
+    wm->Form_Activate();
+    wm->DayOpt[2][3]->click();  // Tuesday: Special 1
+    jet::InjectFault({1, 13 /* SQLITE_FULL */, true, true});
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The weekday and weekend setting could not be saved:"));
+        wm->Cmd_Cancel->click();
+    }
+    EXPECT_FALSE(wm->isHidden());
+    EXPECT_TRUE(wm->DayOpt[2][1]->isChecked());
+    EXPECT_EQ(gSaved, vb::False);
+    jet::ClearFault();
+    wm->Cmd_Done->click();
+    EXPECT_EQ(Stored(this, "TUESDAY"), 1);
+    EXPECT_TRUE(wm->isHidden());
 }

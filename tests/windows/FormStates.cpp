@@ -647,6 +647,7 @@ std::vector<FormState> Build() {
                                [openLocation, states](Session& s) {
                                    frmLocation* f = openLocation(s);
                                    if (!f) return;
+                                   f->optLocation[1]->setFocus(Qt::TabFocusReason);  // chosen with the arrows
                                    f->optLocation[1]->setChecked(true);
                                    f->optLocation_Click(1);
                                    for (int i = 0; i < f->cmbCountry->count(); ++i) {
@@ -659,6 +660,7 @@ std::vector<FormState> Build() {
         all.push_back(Case("frmLocation", QStringLiteral("by latitude and longitude"), [openLocation](Session& s) {
             frmLocation* f = openLocation(s);
             if (!f) return;
+            f->optLocation[0]->setFocus(Qt::TabFocusReason);
             f->optLocation[0]->setChecked(true);
             f->optLocation_Click(0);
         }));

@@ -4,6 +4,7 @@
 // typed and left open, then Done; a text committed by Enter, then Done.
 #include "FormStates.h"
 
+#include "common/Keyboard.h"
 #include "accessories/frmRemotes1.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
@@ -40,6 +41,8 @@ struct GridEdit {
     const char* stored;
     QVariant expected;
     const char* prepare = nullptr;  // SQL run on the project before the window opens
+    // The pick made in the list the editor drops, with the arrows and Enter, as the user makes it.
+    bool throughList = false;
 };
 
 void PrintTo(const GridEdit& e, std::ostream* os) { *os << e.name; }
@@ -75,8 +78,17 @@ TEST_P(GridEdits, EachEditIsWrittenOnceAndNoneIsLost) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int i = box->findData(e.pick);
         ASSERT_GE(i, 0) << e.pick.toString().toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
+        if (e.throughList) {
+            if (!QApplication::activePopupWidget()) box->showPopup();
+            QCoreApplication::processEvents();
+            QWidget* list = QApplication::activePopupWidget();
+            ASSERT_NE(list, nullptr) << "the editor's list did not drop";
+            box->view()->setCurrentIndex(box->model()->index(i, 0));
+            keyboard::Press(list, Qt::Key_Return);
+        } else {
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+        }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->selectAll();
         line->insert(e.text);
@@ -101,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GridEdit{"UnitModelPicked", "sAddUnits", "frmMains", "tdbgridMains", 0, 1, 6502, {}, false,
                  "SELECT Type FROM Units WHERE ID = 1", 6502},
+        // A model that covers more addresses than the unit had, and one that covers fewer, picked in
+        // the list: the rows are read again under the open editor.
+        GridEdit{"UnitModelPickedInTheListCoversMoreRows", "sAddUnits", "frmMains", "tdbgridMains", 4, 1, 7524, {}, false,
+                 "SELECT Type FROM Units WHERE ID = 5", 7524, nullptr, true},
+        GridEdit{"UnitModelPickedInTheListCoversFewerRows", "sAddUnits", "frmMains", "tdbgridMains", 4, 1, 6504, {}, false,
+                 "SELECT Type FROM Units WHERE ID = 5", 6504, nullptr, true},
         GridEdit{"UnitNameLeftOpen", "sAddUnits", "frmMains", "tdbgridMains", 1, 3, {}, QStringLiteral("Terrace"), false,
                  "SELECT Name FROM Units WHERE ID = 2", QStringLiteral("Terrace")},
         GridEdit{"UnitNameEntered", "sAddUnits", "frmMains", "tdbgridMains", 1, 3, {}, QStringLiteral("Terrace"), true,

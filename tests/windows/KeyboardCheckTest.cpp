@@ -12,6 +12,7 @@
 #include "FormStates.h"
 
 #include "common/Keyboard.h"
+#include "online/frmOLPresets.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
@@ -20,15 +21,22 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <functional>
@@ -79,6 +87,20 @@ const ModalKeys kModal[] = {
 
 const ModalKeys* ModalCase(const QString& form) {
     for (const ModalKeys& m : kModal)
+        if (form == QLatin1String(m.form)) return &m;
+    return nullptr;
+}
+
+// The child windows whose Enter presses a default button or whose Escape presses a Cancel button
+// (nullptr: none). Every other child window has neither; a new one needs its line here.
+const ModalKeys kChild[] = {
+    {"frmProjInfo", "cmdOK", nullptr},
+    {"frmPreferences", "OKButton", "CancelButton"},
+    {"frmWeekmap", nullptr, "Cmd_Cancel"},
+};
+
+const ModalKeys* ChildCase(const QString& form) {
+    for (const ModalKeys& m : kChild)
         if (form == QLatin1String(m.form)) return &m;
     return nullptr;
 }
@@ -149,6 +171,40 @@ std::vector<QWidget*> Reachable(forms::Form* f) {
     return all;
 }
 
+// Groups of controls that stand side by side without a frame of their own, their rows not lined up
+// (by the start of their names): Tab visits each group whole, never across the groups row by row.
+// The windows where Tab went across such groups.
+struct TabGroups {
+    const char* form;
+    std::vector<std::vector<const char*>> groups;
+};
+const TabGroups kTabGroups[] = {
+    // The zones' buttons and boxes; beside them the fade and the scene buttons.
+    {"frmKRVN", {{"ZoneUp1_", "ZoneDown1_", "ZoneInfo_", "Cmd_znrange"}, {"FadeUp", "FadeDown", "FadeInfo", "cmdScene_", "cmdMstr"}}},
+    // The schedule list, the new time and Done; the events; the commands and units.
+    {"frmSchSetup", {{"listSchedule", "cmdCopy", "txtNewTime", "cmdNewTime", "cmdDone"}, {"qt_tabwidget_tabbar", "outlnEvents_"}, {"listCommands", "listUnits"}}},
+    // The twelve months; beside them the schedules to drop and Show Events.
+    {"frmYearView", {{"ssrbnMonth_"}, {"listSchedule", "cmdShow"}}},
+};
+
+void CheckTabGroups(forms::Form* f, const std::vector<QWidget*>& order) {
+    for (const TabGroups& t : kTabGroups) {
+        if (f->FormName() != QLatin1String(t.form)) continue;
+        for (const auto& group : t.groups) {
+            std::vector<size_t> at;
+            for (size_t i = 0; i < order.size(); ++i)
+                for (const char* start : group)
+                    if (Name(order[i]).startsWith(QLatin1String(start))) {
+                        at.push_back(i);
+                        break;
+                    }
+            if (at.size() < 2) continue;
+            EXPECT_EQ(at.back() - at.front() + 1, at.size())
+                << "Tab leaves the group of " << group.front() << " and comes back to it, in: " << Names(order).toStdString();
+        }
+    }
+}
+
 void CheckTabOrder(forms::Form* f) {
     const std::vector<QWidget*> order = forms::TabOrder(f);
     std::map<const QObject*, int> stops;  // option group -> its buttons that Tab visits
@@ -159,18 +215,20 @@ void CheckTabOrder(forms::Form* f) {
     }
     for (const auto& [group, n] : stops) EXPECT_EQ(n, 1) << "option group " << Name(qobject_cast<const QWidget*>(group) ? static_cast<const QWidget*>(group) : nullptr).toStdString();
     // As they stand: the next control never stands wholly above the one before it (within the frame
-    // both share), nor, on the same row, wholly to its left when it starts no lower.
+    // both share) but at the top of a column to its right, nor, on the same row, wholly to its left
+    // when it starts no lower.
     for (size_t i = 1; i < order.size(); ++i) {
         QWidget* common = CommonAncestor(order[i - 1], order[i]);
         if (!common) continue;
         const QRect a = UnitIn(common, order[i - 1])->geometry(), b = UnitIn(common, order[i])->geometry();
         const bool sameRow = b.top() <= a.bottom() && a.top() <= b.bottom();
-        EXPECT_FALSE(b.bottom() < a.top() || (sameRow && b.right() < a.left() && b.top() <= a.top()))
+        EXPECT_FALSE((b.bottom() < a.top() && b.left() <= a.right()) || (sameRow && b.right() < a.left() && b.top() <= a.top()))
             << Name(order[i]).toStdString() << " comes after " << Name(order[i - 1]).toStdString() << " (within "
             << Name(common).toStdString() << ": " << Name(UnitIn(common, order[i])).toStdString() << " at " << b.top() << ".."
             << b.bottom() << ", " << b.left() << " after " << Name(UnitIn(common, order[i - 1])).toStdString() << " at " << a.top()
             << ".." << a.bottom() << ", " << a.left() << ") in: " << Names(order).toStdString();
     }
+    CheckTabGroups(f, order);
     if (order.size() < 2) return;
     const size_t n = order.size();
     order[0]->setFocus(Qt::TabFocusReason);
@@ -262,15 +320,15 @@ void PressFromControls(forms::Form* f, Qt::Key key, QPushButton* own, const std:
     }
 }
 
-void CheckEnterAndEscape(forms::Form* f, const formstates::FormState& c) {
-    const ModalKeys* keys = ModalCase(c.form);
-    ASSERT_NE(keys, nullptr) << c.form.toStdString()
-                             << " is a modal window or dialog box with no case in kModal: name its default and Cancel buttons";
+// Enter presses the default button from every control, and Escape the Cancel button; in a modal
+// window or a dialog box with no Cancel button, Escape closes it as its close box does.
+void CheckEnterAndEscape(forms::Form* f, const ModalKeys* keys, bool modal) {
     auto* def = keys->defaultButton ? f->findChild<QPushButton*>(QLatin1String(keys->defaultButton)) : nullptr;
     auto* cancel = keys->cancelButton ? f->findChild<QPushButton*>(QLatin1String(keys->cancelButton)) : nullptr;
     if (keys->defaultButton) ASSERT_NE(def, nullptr) << keys->defaultButton;
     if (keys->cancelButton) ASSERT_NE(cancel, nullptr) << keys->cancelButton;
     EXPECT_EQ(f->DefaultButton(), def) << "default button";
+    EXPECT_EQ(f->CancelButton(), cancel) << "Cancel button";
     CloseCounter closes(f->SubWindow() ? static_cast<QWidget*>(f->SubWindow()) : f);
     if (def) {
         PressCounter enter(def);
@@ -279,11 +337,12 @@ void CheckEnterAndEscape(forms::Form* f, const formstates::FormState& c) {
     }
     PressCounter escape(cancel);
     const int before = closes.closes;
+    if (!cancel && !modal) return;  // a child without a Cancel button leaves Escape to its boxes
     PressFromControls(f, Qt::Key_Escape, cancel, [&] { return escape.presses > 0 || closes.closes > before; });
     if (cancel) {
         EXPECT_EQ(escape.presses, 1) << "Escape presses " << keys->cancelButton;
         EXPECT_EQ(closes.closes, before) << "Escape closed the window instead of pressing " << keys->cancelButton;
-    } else {
+    } else if (modal) {
         EXPECT_EQ(closes.closes, before + 1) << "Escape closes the window as its close box does";
     }
 }
@@ -304,12 +363,32 @@ bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
 
 class KeyboardCheck : public ::testing::TestWithParam<formstates::FormState> {};
 
+// The window shown, its focus stands on a control Tab stops at (an option group's chosen button,
+// not the first one made), when it has taken the focus at all.
+void CheckFirstFocus(forms::Form* f) {
+    QWidget* first = f->focusWidget();
+    if (!first || first == f) return;
+    const std::vector<QWidget*> order = forms::TabOrder(f);
+    const bool stop = std::any_of(order.begin(), order.end(), [first](QWidget* c) { return c == first || (!OptionGroup(first) && c->isAncestorOf(first)); });
+    EXPECT_TRUE(stop) << "the first focus is on " << Name(first).toStdString() << ", no Tab stop of: " << Names(order).toStdString();
+}
+
 TEST_P(KeyboardCheck, TabEnterAndEscape) {
     const formstates::FormState& c = GetParam();
     EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
+        CheckFirstFocus(f);
         CheckTabOrder(f);
-        if (IsModalOrDialog(f, c)) CheckEnterAndEscape(f, c);
-        else EXPECT_EQ(ModalCase(c.form), nullptr) << c.form.toStdString() << " is no modal window: its case in kModal is stale";
+        if (IsModalOrDialog(f, c)) {
+            const ModalKeys* keys = ModalCase(c.form);
+            ASSERT_NE(keys, nullptr) << c.form.toStdString()
+                                     << " is a modal window or dialog box with no case in kModal: name its default and Cancel buttons";
+            CheckEnterAndEscape(f, keys, true);
+            return;
+        }
+        EXPECT_EQ(ModalCase(c.form), nullptr) << c.form.toStdString() << " is no modal window: its case in kModal is stale";
+        static const ModalKeys kNone{"", nullptr, nullptr};
+        const ModalKeys* keys = ChildCase(c.form);
+        CheckEnterAndEscape(f, keys ? keys : &kNone, false);
     }));
 }
 
@@ -337,6 +416,89 @@ QModelIndex EditableCell(const QAbstractItemView* view) {
             if ((model->flags(i) & Qt::ItemIsEditable) && (model->flags(i) & Qt::ItemIsEnabled)) return i;
         }
     return {};
+}
+
+// The focus stands on a control of the window in front: of the active window, and in the main
+// window of its active child (the area that holds the children when none is shown); a window
+// without controls holds it itself.
+::testing::AssertionResult FocusInFront() {
+    QWidget* front = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    if (!front) {
+        // The program's last window went (the start screens before the main window): none is left.
+        const auto windows = QApplication::topLevelWidgets();
+        if (std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return qobject_cast<forms::Form*>(w) && w->isVisible(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no window is active";
+    }
+    if (!focus) return ::testing::AssertionFailure() << "nothing has the focus (the window in front: " << Name(front).toStdString() << ")";
+    if (focus->window() != front)
+        return ::testing::AssertionFailure() << Name(focus).toStdString() << " has the focus, in " << Name(focus->window()).toStdString()
+                                             << ", not in the window in front (" << Name(front).toStdString() << ")";
+    if (!focus->isVisible() || !focus->isEnabled())
+        return ::testing::AssertionFailure() << Name(focus).toStdString() << " has the focus, " << (focus->isVisible() ? "disabled" : "hidden");
+    if (qobject_cast<QMenuBar*>(focus)) return ::testing::AssertionFailure() << "the menu bar kept the focus";
+    forms::Form* form = nullptr;
+    QMdiArea* area = forms::Forms::MdiArea();
+    if (area && front->isAncestorOf(area)) {
+        form = forms::Forms::ActiveChild();
+        if (!form || !form->isVisible()) {
+            if (focus == area || area->isAncestorOf(focus) || !forms::Forms::ActiveChild()) return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << Name(focus).toStdString() << " has the focus, no child being active";
+        }
+    } else {
+        form = qobject_cast<forms::Form*>(front);
+        if (!form) return ::testing::AssertionSuccess();  // a window of Qt's or of the help
+    }
+    const std::vector<QWidget*> order = forms::TabOrder(form);
+    if (order.empty() && (focus == form || form->isAncestorOf(focus))) return ::testing::AssertionSuccess();
+    if (std::find(order.begin(), order.end(), ControlOf(focus, order)) == order.end())
+        return ::testing::AssertionFailure() << Name(focus).toStdString() << " has the focus, no control of " << form->FormName().toStdString()
+                                             << " (" << Names(order).toStdString() << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// The letters of the Alt keys the window's own controls answer to.
+QSet<QChar> OwnMnemonics(const forms::Form* f) {
+    QSet<QChar> letters;
+    auto take = [&letters](const QString& text) {
+        for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size(); i = text.indexOf(QLatin1Char('&'), i + 2))
+            if (text.at(i + 1) != QLatin1Char('&')) letters.insert(text.at(i + 1).toUpper());
+    };
+    for (const QAbstractButton* b : f->findChildren<QAbstractButton*>()) take(b->text());
+    for (const QLabel* l : f->findChildren<QLabel*>())
+        if (l->buddy()) take(l->text());
+    for (const QGroupBox* g : f->findChildren<QGroupBox*>()) take(g->title());
+    for (const QTabBar* t : f->findChildren<QTabBar*>())
+        for (int i = 0; i < t->count(); ++i) take(t->tabText(i));
+    return letters;
+}
+
+// Opens a menu of the main window with its Alt key, as the user does (one whose letter no control of
+// the window takes), and leaves the menus again with Escape. False where the main window has none.
+bool OpenAndLeaveAMenu(forms::Form* f) {
+    QWidget* main = forms::Forms::MainWindow();
+    auto* bar = main ? main->findChild<QMenuBar*>() : nullptr;
+    if (!bar) return false;
+    const QSet<QChar> own = OwnMnemonics(f);
+    for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || !a->isEnabled() || !a->menu()) continue;
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size() || own.contains(text.at(amp + 1).toUpper())) continue;
+        const QChar letter = text.at(amp + 1).toUpper();
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('Z')) continue;
+        keyboard::Press(f, static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        QApplication::processEvents();
+        const bool opened = QApplication::activePopupWidget() != nullptr;
+        for (int i = 0; i < 3 && (QApplication::activePopupWidget() || QApplication::focusWidget() == bar); ++i) {
+            QWidget* popup = QApplication::activePopupWidget();
+            keyboard::Press(popup ? popup : main, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        return opened;
+    }
+    return false;
 }
 
 // The keys pressed from one place of a child: a control, or the cell editor of a grid (`cell`).
@@ -377,6 +539,26 @@ void CheckChildKeysFrom(forms::Form* f, QWidget* w, const QModelIndex& cell, Clo
     keyboard::Press(f, Qt::Key_F4, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(closes.closes, before + 1) << where << ": Ctrl+F4 did not ask the window to close";
+    // A menu opened and left from here gives the focus back to this control (the grid of a cell
+    // editor the menu ended). (A tab page the keys above turned leaves its controls out.)
+    if (!w->isVisible()) return;
+    ASSERT_TRUE(focusHere()) << where << " does not take the focus again";
+    if (OpenAndLeaveAMenu(f)) {
+        EXPECT_TRUE(FocusInFront()) << where << ": after a menu";
+        EXPECT_EQ(ControlOf(QApplication::focusWidget(), forms::TabOrder(f)), w) << where << ": after a menu the focus is on "
+                                                                                  << Name(QApplication::focusWidget()).toStdString();
+    }
+    // A cell editor ended with Escape (its list first) leaves the focus on its grid.
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    if (!view || !cell.isValid()) return;
+    ASSERT_TRUE(focusHere()) << where << " does not take the focus again";
+    for (int i = 0; i < 3 && (view->indexWidget(cell) || QApplication::activePopupWidget()); ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        keyboard::Press(popup ? popup : static_cast<QWidget*>(f), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), view) << where << ": after the editor ended the focus is on "
+                                                 << Name(QApplication::focusWidget()).toStdString();
 }
 
 void CheckChildKeys(forms::Form* f) {
@@ -428,6 +610,8 @@ struct OwnAnswer {
 const OwnAnswer kOwnAnswers[] = {
     {"AppStart", "start screen", "Do you want to enable debug mode?"},
     {"frmLocation", "a daylight-saving rule of its own", "information is not complete"},
+    // Closed by its close box, the clock window asks whether to synchronize the time it shows.
+    {"frmSetTime", "the simulator's clock", "has not been synchronized"},
 };
 
 // While it lives, the window's own prompts (kOwnAnswers) are answered with OK and counted; any other
@@ -456,12 +640,39 @@ private:
 
 class ChildWindowKeysCheck : public ::testing::TestWithParam<formstates::FormState> {};
 
+// The window closed as the user closes it (a child with Ctrl+F4, a window of its own with its close
+// box): the focus lands on a control of the window in front, or stays in the window where it
+// refused to close.
+void CheckFocusAfterClose(forms::Form* f, bool child) {
+    QPointer<forms::Form> window(f);
+    if (child) {
+        if (QWidget* main = forms::Forms::MainWindow(); main && !main->isActiveWindow()) {
+            main->activateWindow();
+            QApplication::processEvents();
+        }
+        forms::Forms::MdiArea()->setActiveSubWindow(f->SubWindow());
+        const std::vector<QWidget*> order = forms::TabOrder(f);
+        (order.empty() ? static_cast<QWidget*>(f) : order.front())->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        keyboard::Press(f, Qt::Key_F4, Qt::ControlModifier);
+    } else {
+        if (f->isWindow()) f->activateWindow();
+        QApplication::processEvents();
+        f->close();
+    }
+    QApplication::processEvents();
+    const bool closed = !window || !window->isVisible();
+    EXPECT_TRUE(FocusInFront()) << (closed ? "after the window closed" : "after the window refused to close");
+}
+
 TEST_P(ChildWindowKeysCheck, ChildKeysFromEveryControl) {
     const formstates::FormState& c = GetParam();
     EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         OwnPrompts own(c);
-        if (f->SubWindow() && !IsModalOrDialog(f, c)) CheckChildKeys(f);
+        const bool child = f->SubWindow() && !IsModalOrDialog(f, c);
+        if (child) CheckChildKeys(f);
         else CheckChildKeysStayOut(f);
+        CheckFocusAfterClose(f, child);
         if (own.Expected()) EXPECT_GT(own.told, 0) << "its line in kOwnAnswers is stale";
     }));
 }
@@ -511,8 +722,10 @@ std::vector<QLineEdit*> TypingBoxes(forms::Form* f) {
 
 class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {};
 
-// A letter typed into each box: a box that holds a number refuses it as it is typed, with a beep
-// (never takes it to store 0 or another number later); a box that takes text is named above.
+// A letter typed into each box, judged while the key is down and again once it is let go: a box
+// that holds a number refuses it as it is typed, with a beep as the key goes down (never shows it
+// while the key is held, nor takes it to store 0 or another number later); a box that takes text is
+// named above.
 TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
     const formstates::FormState& c = GetParam();
     EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
@@ -522,16 +735,24 @@ TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
             const QString before = box->text();
             control->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
+            // The preset editor's front panel waits a second after leaving a zone box sent its value
+            // to the unit (what is typed meanwhile is typed afterwards): the second is over.
+            if (auto* presets = dynamic_cast<frmOLPresets*>(f)) presets->EndHold();
+            QApplication::processEvents();
             box->selectAll();
             const int beeps = keys::BeepCount();
-            keyboard::Press(f, Qt::Key_X);
-            QApplication::processEvents();
-            const bool taken = box->text() != before;
-            if (taken) {
-                EXPECT_TRUE(TakesText(c.form, name)) << name.toStdString() << " took the letter: \"" << box->text().toStdString()
-                                                     << "\" (a box that takes text is named in kTextBoxes)";
-            } else if (!TakesText(c.form, name)) {
-                EXPECT_GT(keys::BeepCount(), beeps) << name.toStdString() << " refused the letter without a beep";
+            for (const bool down : {true, false}) {
+                const char* when = down ? " while the key is down" : " once the key is let go";
+                if (down) keyboard::Down(f, Qt::Key_X);
+                else keyboard::Up(f, Qt::Key_X);
+                QApplication::processEvents();
+                const bool taken = box->text() != before;
+                if (taken) {
+                    EXPECT_TRUE(TakesText(c.form, name)) << name.toStdString() << " took the letter" << when << ": \""
+                                                         << box->text().toStdString() << "\" (a box that takes text is named in kTextBoxes)";
+                } else if (!TakesText(c.form, name)) {
+                    EXPECT_GT(keys::BeepCount(), beeps) << name.toStdString() << " refused the letter without a beep" << when;
+                }
             }
             box->setText(before);  // as it was, so leaving it tells nothing
         }
@@ -542,6 +763,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFormState, TypedInputCheck, ::testing::ValuesIn(fo
 
 TEST(KeyboardCheckCases, NameRegisteredForms) {
     for (const ModalKeys& m : kModal) EXPECT_TRUE(forms::Forms::IsRegistered(QLatin1String(m.form))) << m.form;
+    for (const ModalKeys& m : kChild) EXPECT_TRUE(forms::Forms::IsRegistered(QLatin1String(m.form))) << m.form;
+    for (const TabGroups& t : kTabGroups) EXPECT_TRUE(forms::Forms::IsRegistered(QLatin1String(t.form))) << t.form;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -422,6 +423,58 @@ TEST_F(WizardTest, LocationPageRestoresTheChosenCityAndNeedsOne) {
     Press("frmQues4", Back);
     EXPECT_TRUE(Control<QRadioButton>("frmQues3", "optLocation_0")->isChecked());
     EXPECT_EQ(Control<QComboBox>("frmQues3", "cmbCountry")->currentText(), QStringLiteral("United States"));
+}
+
+// Enter was the page's Next wherever the focus stood: Tab to Cancel and Enter opened the next page,
+// and Enter in an open list took the entry and went on as well.
+TEST_F(WizardTest, EnterPressesTheFocusedButtonAndOnlyChoosesInAnOpenList) {
+    if (!app_->Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog";
+    StartWizard();
+    forms::Form* start = Page("frmWhiz1");
+    QApplication::setActiveWindow(start);  // as the window manager makes a window shown the active one
+    auto* cancel = Control<QPushButton>("frmWhiz1", "cmdButton_0");
+    for (int i = 0; i < 8 && start->focusWidget() != cancel; ++i) keyboard::Press(start, Qt::Key_Tab);
+    ASSERT_EQ(start->focusWidget(), cancel);
+    keyboard::Press(start, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownPage().toStdString(), "") << "Enter on Cancel cancels the wizard";
+
+    StartWizard();
+    Press("frmWhiz1", Next);
+    Press("frmQues1", Next);
+    Press("frmQues2", Next);
+    ASSERT_EQ(ShownPage().toStdString(), "frmQues3");
+    forms::Form* page = Page("frmQues3");
+    QApplication::setActiveWindow(page);
+    QPointer<QComboBox> cities = Control<QComboBox>("frmQues3", "cmbCity");
+    ASSERT_TRUE(cities->isEnabled());
+    const int before = cities->currentIndex();
+    cities->setFocus(Qt::TabFocusReason);
+    cities->showPopup();
+    QApplication::processEvents();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    keyboard::Press(list, Qt::Key_Down);
+    keyboard::Press(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(ShownPage().toStdString(), "frmQues3") << "Enter in the open list only takes the entry";
+    ASSERT_TRUE(cities);
+    EXPECT_EQ(cities->currentIndex(), before + 1) << "Enter in the open list takes the entry";
+    const QString city = cities->currentText();
+    // The list closed, Enter presses the default button.
+    keyboard::Press(page, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownPage().toStdString(), "frmQues4");
+    EXPECT_EQ(gWizardAnswers.CityName, city);
+    // Enter on Back goes back.
+    forms::Form* next = Page("frmQues4");
+    QApplication::setActiveWindow(next);
+    auto* back = Control<QPushButton>("frmQues4", "cmdButton_1");
+    back->setFocus(Qt::TabFocusReason);
+    keyboard::Press(next, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownPage().toStdString(), "frmQues3");
 }
 
 TEST_F(WizardTest, CancelWithNoProjectOpenLeavesNoneOpen) {
