@@ -1,5 +1,7 @@
 #include "app/GenericSupport.h"
 
+#include "app/FileActions.h"
+
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "platform/events.h"
@@ -65,6 +67,9 @@ void InitAppPaths() {
     gCommLogPath = gWorkDir + QStringLiteral("TavCommunication.Log");
     gNetworkToolPath = GetNetworkToolPath();
     guard::SetLogFile(gWorkDir + QStringLiteral("TavErrors.Log"));
+    guard::SetLogFailureWording([](const QString& path, const QString& reason) {
+        return FileFailureText(FileAction::ErrorLog, path, reason);
+    });
 }
 
 QString UserStateFolder() {

@@ -1,13 +1,16 @@
 #include "app/Preferences.h"
 
+#include "app/FileActions.h"
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "platform/profile.h"
+#include "platform/ui.h"
 #include "platform/vb.h"
 
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -17,8 +20,8 @@ QString Read(const char* key, const QString& defaultValue) {
     return prefs::Buffered(profile::GetPrivateProfileString(kSection, QLatin1String(key), defaultValue, gIniPath));
 }
 
-void Write(const char* key, const QString& value) {
-    profile::WritePrivateProfileString(kSection, QLatin1String(key), value, gIniPath);
+bool Write(const char* key, const QString& value) {
+    return profile::WritePrivateProfileString(kSection, QLatin1String(key), value, gIniPath);
 }
 
 bool RoundInt16(double value, int& out) {
@@ -126,19 +129,27 @@ void LoadPreferences() {
 }
 
 void SavePreferences() {
-    Write("ButtonSize", prefs::NumberText(ButtonSize));
-    Write("COMPort", prefs::NumberText(COMPort));
-    Write("LastFile1", LastFile1);
-    Write("LastFile2", LastFile2);
-    Write("PresetEditor", QStringLiteral("0"));
-    Write("ShowMonitorMessage", prefs::NumberText(ShowMonitorMessage));
     const long color = MainWindowBackColor(DesktopColor);
-    Write("DesktopColor", prefs::NumberText(static_cast<long long>(color)));
-    Write("NeedRedirectPort", prefs::NumberText(NeedRedirectPort ? 1LL : 0LL));
-    Write("ConnectionWaitTime", prefs::NumberText(ConnectionWaitTime));
-    Write("CommunicationDelay", prefs::NumberText(CommunicationDelay));
-    Write("CommunicationType", prefs::NumberText(CommunicationType));
-    Write("IPAddress", IPAddress);
-    Write("TelnetPort", prefs::NumberText(TelnetPort));
-    Write("TelnetLogin", TelnetLogin);
+    const std::pair<const char*, QString> values[] = {
+        {"ButtonSize", prefs::NumberText(ButtonSize)},
+        {"COMPort", prefs::NumberText(COMPort)},
+        {"LastFile1", LastFile1},
+        {"LastFile2", LastFile2},
+        {"PresetEditor", QStringLiteral("0")},
+        {"ShowMonitorMessage", prefs::NumberText(ShowMonitorMessage)},
+        {"DesktopColor", prefs::NumberText(static_cast<long long>(color))},
+        {"NeedRedirectPort", prefs::NumberText(NeedRedirectPort ? 1LL : 0LL)},
+        {"ConnectionWaitTime", prefs::NumberText(ConnectionWaitTime)},
+        {"CommunicationDelay", prefs::NumberText(CommunicationDelay)},
+        {"CommunicationType", prefs::NumberText(CommunicationType)},
+        {"IPAddress", IPAddress},
+        {"TelnetPort", prefs::NumberText(TelnetPort)},
+        {"TelnetLogin", TelnetLogin},
+    };
+    // A settings file that cannot be written is told once, with why; the program goes on.
+    QString failure;
+    for (const auto& [key, value] : values)
+        if (!Write(key, value) && failure.isEmpty()) failure = profile::WriteFailure();
+    if (!failure.isEmpty() && !gIniPath.isEmpty())
+        ui::MsgBox(FileFailureText(FileAction::Settings, gIniPath, failure), ui::vbOKOnly + ui::vbExclamation);
 }

@@ -1,5 +1,6 @@
 #include "platform/guard.h"
 
+#include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -13,6 +14,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <exception>
 
 namespace guard {
@@ -21,6 +23,8 @@ namespace {
 
 struct State {
     QString logFile;
+    QString logFailure;  // why the last line could not be logged
+    std::function<QString(const QString&, const QString&)> logFailureWording;
     int escaped = 0;
     bool reporting = false;
 };
@@ -53,12 +57,31 @@ QString WhatWasThrown() {
 void Log(const QString& line) {
     const QString stamped = QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line;
     qCritical("%s", qPrintable(stamped));
-    if (S().logFile.isEmpty()) return;
-    QFile f(S().logFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
-               QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        QTextStream(&f) << stamped << '\n';
+    S().logFailure.clear();
+    const QString& path = S().logFile;
+    if (path.isEmpty()) return;
+    // Appended to in place, so a write-protected log is looked at first: the system would let the
+    // administrator write it.
+    if (const QString why = files::WhyNotWritable(path, files::Write::InPlace); !why.isEmpty()) {
+        S().logFailure = why;
+        return;
     }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        S().logFailure = files::Reason(errno, path);
+        return;
+    }
+    errno = 0;
+    const QByteArray bytes = (stamped + QLatin1Char('\n')).toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.flush()) S().logFailure = files::Reason(errno ? errno : EIO, path);
+}
+
+// The sentence that tells the log could not be written, or "".
+QString LogFailureText() {
+    if (S().logFailure.isEmpty()) return QString();
+    if (S().logFailureWording) return S().logFailureWording(S().logFile, S().logFailure);
+    return QStringLiteral("The error log %1 could not be written.\n%2").arg(S().logFile, S().logFailure);
 }
 
 }  // namespace
@@ -77,6 +100,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void SetLogFile(const QString& path) { S().logFile = path; }
+void SetLogFailureWording(std::function<QString(const QString&, const QString&)> wording) {
+    S().logFailureWording = std::move(wording);
+}
 QString LogFile() { return S().logFile; }
 int EscapedCount() { return S().escaped; }
 
@@ -118,10 +144,11 @@ void ReportEscapedException(const QString& action) {
     Log(QStringLiteral("Unhandled failure in %1: %2").arg(action, thrown));
     if (S().reporting) return;  // a failure while the message is up is logged, not shown again
     S().reporting = true;
-    ui::MsgBox(QStringLiteral("%1 could not be completed: %2.\n\nThe program goes on; what this action did not finish "
-                              "was not kept.")
-                   .arg(action.left(1).toUpper() + action.mid(1), thrown),
-               ui::vbOKOnly + ui::vbExclamation);
+    QString text = QStringLiteral("%1 could not be completed: %2.\n\nThe program goes on; what this action did not finish "
+                                  "was not kept.")
+                       .arg(action.left(1).toUpper() + action.mid(1), thrown);
+    if (const QString log = LogFailureText(); !log.isEmpty()) text += QStringLiteral("\n\n") + log;
+    ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation);
     S().reporting = false;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <functional>
 
 class QEvent;
 class QObject;
@@ -21,8 +22,11 @@ public:
 };
 
 // Where escaped exceptions are logged (appended, one line each); "" logs to standard error only.
+// A log that cannot be written (a write-protected file is never written) is told in the failure's
+// message, in the words `wording` gives it from the log's path and the reason.
 void SetLogFile(const QString& path);
 QString LogFile();
+void SetLogFailureWording(std::function<QString(const QString& path, const QString& reason)> wording);
 
 // What the user was doing, in words: the button, menu command or window the event went to.
 QString ActionName(QObject* receiver, QEvent* event);

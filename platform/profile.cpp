@@ -1,11 +1,14 @@
 #include "platform/profile.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 
 namespace profile {
 
@@ -69,18 +72,40 @@ std::pair<qsizetype, qsizetype> FindSection(const QStringList& lines, const QStr
     return {begin, lines.size()};
 }
 
+QString& LastFailure() {
+    static QString why;
+    return why;
+}
+
+bool Refuse(const QString& why) {
+    LastFailure() = why;
+    return false;
+}
+
 bool WriteIni(const QString& fileName, const IniText& ini) {
+    // The file is replaced by a new one: a write-protected file would be replaced all the same.
+    if (const QString why = files::WhyNotWritable(fileName); !why.isEmpty()) return Refuse(why);
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly)) return Refuse(files::Reason(errno, fileName));
     // A new settings file is readable by its owner only; an existing one keeps its permissions.
     if (!ini.exists && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const int error = errno;
         f.cancelWriting();
-        return false;
+        return Refuse(files::Reason(error, fileName));
     }
     QString text;
     for (const QString& l : ini.lines) text += l + ini.eol;
-    f.write(text.toUtf8());
-    return f.commit();
+    errno = 0;
+    const QByteArray bytes = text.toUtf8();
+    // A write that fails only when the buffer is flushed at the commit would not stop the commit
+    // from putting the short file in place of the whole one (a full disk): flushed and looked at first.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
+        const int error = errno ? errno : EIO;
+        f.cancelWriting();
+        return Refuse(files::Reason(error, fileName));
+    }
+    if (!f.commit()) return Refuse(files::Reason(errno ? errno : EIO, fileName));
+    return true;
 }
 
 QHash<QString, QString>& Overrides() {
@@ -163,10 +188,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
     return defaultValue;
 }
 
+QString WriteFailure() { return LastFailure(); }
+
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName) {
     IniText ini = ReadIni(fileName);
-    if (!ini.exists && QFileInfo::exists(fileName)) return false;  // there but unreadable
+    if (!ini.exists && QFileInfo::exists(fileName)) return Refuse(files::WhyNotReadable(fileName));  // there but unreadable
     const QString sec = section.trimmed();
     auto [begin, end] = FindSection(ini.lines, sec);
 

@@ -15,9 +15,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 // WritePrivateProfileString: writes key=value into section, creating the file (readable by its
 // owner only) and the section as needed; an existing key keeps its place and spelling. A null key
 // deletes the section, a null value deletes the key. The file is replaced atomically.
-// Returns false when the file cannot be written.
+// Returns false when the file cannot be written (a write-protected file is never replaced), and
+// WriteFailure then says why in words.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
+// Why the last write that failed failed, in a sentence.
+QString WriteFailure();
 
 // GetProfileString on the system profile: the "intl" values ("sShortDate", "iTime", "s1159",
 // "s2359", "sTime", "sDate", "iDate", "sDecimal" ...) derived from the user's locale, else

@@ -182,7 +182,7 @@ QString MsgBoxResultName(int result) {
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString shownTitle = ResolveTitle(title);
     if (S().handler) {
-        Prompt p{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}};
+        Prompt p{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}, {}};
         return S().handler(p).button;
     }
 
@@ -236,7 +236,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     const QString shownTitle = ResolveTitle(title);
     if (S().handler) {
-        Prompt p{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText};
+        Prompt p{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText, {}};
         const Answer a = S().handler(p);
         return a.cancelled ? QString(QLatin1String("")) : a.text;
     }
@@ -265,7 +265,7 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
                  dlg.DialogTitle,
                  dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                            : dlg.DialogTitle,
-                 0, dlg.Filter, dlg.FileName};
+                 0, dlg.Filter, dlg.FileName, dlg.InitDir};
         const Answer a = S().handler(p);
         if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
         chosen = a.text;
@@ -326,7 +326,7 @@ bool CommonDialog::ShowSave() { return ShowFileDialog(*this, true); }
 bool CommonDialog::ShowPrinter() {
     if (S().handler) {
         Prompt p{PromptKind::PrintSetup, DialogTitle,
-                 DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}};
+                 DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}, {}};
         const Answer a = S().handler(p);
         if (a.cancelled) return Cancelled(*this);
         return true;

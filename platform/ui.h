@@ -126,6 +126,7 @@ struct Prompt {
     int buttons = 0;  // MsgBox style
     QString filter;   // for file dialogs
     QString fileName; // proposed file name for file dialogs; the default text of an input box
+    QString folder;   // the folder a file dialog starts in ("" when it was left to the dialog)
 };
 
 // For file dialogs the answer's text is the file finally chosen: the script stands for the whole

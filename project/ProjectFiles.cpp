@@ -4,13 +4,21 @@
 // saving compacts the working copy into a temporary file beside the project file, checks it and only
 // then rotates it into place (the previous file becoming the backup). A failed save therefore leaves
 // the project file, its backup and the working copy as they were.
+//
+// While a project is open its file carries a lock file naming this run, so that another run (on this
+// machine or on a shared folder) is told at open and may open it read-only; and the file is looked at
+// again before each save, so that a save never writes over a file this run may not write (a
+// write-protected file, a folder the user may not write) or over what another run saved there since:
+// each is told, with the offer to save under another name.
 #include "project/ProjectFiles.h"
 
+#include "app/FileActions.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
 #include "platform/events.h"
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -22,11 +30,15 @@
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <filesystem>
+#include <memory>
+#include <cerrno>
 #include <system_error>
 
 namespace {
@@ -38,19 +50,20 @@ const QString kSaveTitle = QStringLiteral("Saving Tavinor Project File");
 
 bool IsTrue(int flag) { return flag == vb::True; }
 
-// The failure of the last compaction, reported by bfSaveErrorOccured.
+// The failure of the last compaction, reported by bfSaveErrorOccured: the engine's number and why in
+// words.
 struct SaveError {
     bool failed = false;
     int number = 0;
-    QString description;
+    QString reason;
     QString target;
 };
 SaveError gSaveError;
 
-void NoteSaveError(int number, const QString& description, const QString& target) {
+void NoteSaveError(int number, const QString& reason, const QString& target) {
     gSaveError.failed = true;
     gSaveError.number = number;
-    gSaveError.description = description;
+    gSaveError.reason = reason;
     gSaveError.target = target;
 }
 
@@ -62,11 +75,21 @@ bool Exists(const QString& path) {
     return std::filesystem::exists(FsPath(path), ec);
 }
 
+// Why a write of the engine's failed, in words: the system's reason when the engine knows one, else
+// what the file and its folder show now, else the engine's own text.
+QString EngineFailureReason(const vb::Error& e, const QString& path) {
+    if (const int os = jet::OsErrorOf(e)) return files::Reason(os, path);
+    const QString now = files::WhyNotWritable(path);
+    return now.isEmpty() ? e.Description() : now;
+}
+
 // Renames over an existing file in one step (the old file of that name is replaced).
 bool ReplaceFile(const QString& from, const QString& to, QString& why) {
     std::error_code ec;
     std::filesystem::rename(FsPath(from), FsPath(to), ec);
-    if (ec) why = QString::fromStdString(ec.message());
+    if (ec) why = ec.category() == std::generic_category() || ec.category() == std::system_category()
+                      ? files::Reason(ec.value(), to)
+                      : QString::fromStdString(ec.message());
     return !ec;
 }
 
@@ -85,12 +108,17 @@ QString FreeTempName(const QDir& dir) {
     return QString();
 }
 
-// Shows the common dialog; "" when it was cancelled or gave no name.
+// Shows the common dialog; "" when it was cancelled or gave no name. A save dialog starts in the
+// project's folder (else the one last used) and proposes the project's file name.
 QString AskFileName(bool save, const QString& filter, long flags) {
     ui::CommonDialog& dialog = CMDialog1();
     dialog.Filter = filter;
     dialog.Flags = flags;
     dialog.CancelError = true;
+    if (save) {
+        dialog.InitDir = ProposedFolder();
+        dialog.FileName = gProjectPath.isEmpty() ? QString() : QFileInfo(gProjectPath).fileName();
+    }
     try {
         const bool chosen = save ? dialog.ShowSave() : dialog.ShowOpen();
         if (!chosen) return QString();
@@ -100,8 +128,99 @@ QString AskFileName(bool save, const QString& filter, long flags) {
     return dialog.FileName;
 }
 
+// ---- the project file this run holds ----------------------------------------------------------
+
+// The project file of the open project as this run holds it: its lock file (none when it was opened
+// read-only, or where no lock file can be made), how the file stood when it was opened or last saved
+// here, and whether the user chose to open it read-only because another run has it open.
+struct HeldFile {
+    QString path;
+    std::unique_ptr<jet::FileLock> lock;
+    files::Stamp stamp;
+    bool readOnly = false;
+};
+HeldFile gHeld;
+
+bool SameFile(const QString& a, const QString& b) {
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+bool Holds(const QString& path) { return !gHeld.path.isEmpty() && !path.isEmpty() && SameFile(path, gHeld.path); }
+
+// The project file changed hands without this file's commands (a new project of the wizard, say):
+// the file held before is let go.
+void LetGoOfOtherFile() {
+    if (!gHeld.path.isEmpty() && !Holds(gProjectPath)) ForgetProjectFile();
+}
+
+// "(by tavuser on workshop since 12/03/2024 10:15)": who holds a lock file, as far as it says.
+QString HolderText(const jet::LockHolder& h) {
+    if (!h.Named()) return QStringLiteral("it does not say by whom");
+    QString text = QStringLiteral("by %1").arg(h.user.isEmpty() ? QStringLiteral("an unknown user") : h.user);
+    if (!h.host.isEmpty()) text += QStringLiteral(" on %1").arg(h.host);
+    const QDateTime since = QDateTime::fromString(h.since, Qt::ISODate);
+    if (since.isValid()) text += QStringLiteral(" since %1").arg(QLocale().toString(since, QLocale::ShortFormat));
+    return text;
+}
+
+QString OpenElsewhereText(const jet::LockHolder& h) {
+    return QStringLiteral("The file is open in another run of the program (%1).").arg(HolderText(h));
+}
+
+// Why the project cannot be saved onto target now, in words; "" when it can. `ownFile`: the target is
+// the project's own file, which must not have been changed since this run opened or saved it.
+QString WhyNotSaveOnto(const QString& target, bool ownFile) {
+    if (ownFile && Holds(target) && gHeld.readOnly)
+        return QStringLiteral("The project was opened read-only, because another run of the program has it open.");
+    const QString refused = files::WhyNotWritable(target);
+    if (!refused.isEmpty()) return refused;
+    if (ownFile && Holds(target) && gHeld.stamp.exists) {
+        const files::Stamp now = files::StampOf(target);
+        // A file removed meanwhile is written again, as a text editor does.
+        if (now.exists && now != gHeld.stamp)
+            return QStringLiteral("The file was changed after this project was opened (another run of the program saved "
+                                  "it, or another program wrote it). Saving would overwrite those changes.");
+    }
+    jet::LockHolder holder;
+    if (!(Holds(target) && gHeld.lock) && jet::HeldByAnotherRun(ProjectLockPath(target), &holder)) return OpenElsewhereText(holder);
+    return QString();
+}
+
+// A save refused for a reason the user can go round by choosing another file: told, with the offer
+// to save under another name. The result is that of the save then made (false when declined).
+bool OfferSaveAs(FileAction action, const QString& target, const QString& why) {
+    ui::SetMousePointer(ui::vbDefault);
+    if (ui::MsgBox(FileRefusalQuestion(action, target, why), ui::vbYesNo + ui::vbExclamation, kSaveTitle) != ui::vbYes) return false;
+    return SaveProjectAsCommand();
+}
+
+// After a save onto target: the file held is target, as it stands now, and no longer read-only.
+void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
+    if (!Holds(target)) {
+        ForgetProjectFile();
+        gHeld.path = target;
+        gHeld.lock = std::move(lock);
+    } else if (!gHeld.lock && lock) {
+        gHeld.lock = std::move(lock);
+    }
+    gHeld.readOnly = false;
+    gHeld.stamp = files::StampOf(target);
+}
+
+// Takes the lock file beside a file about to be saved that this run does not hold yet. A live holder
+// was told by WhyNotSaveOnto; a lock that cannot be made (an odd disk) does not stop the save.
+std::unique_ptr<jet::FileLock> LockForSave(const QString& target) {
+    if (Holds(target) && gHeld.lock) return nullptr;
+    auto lock = std::make_unique<jet::FileLock>();
+    if (lock->Take(ProjectLockPath(target), target) != jet::FileLock::Outcome::Taken) return nullptr;
+    return lock;
+}
+
 void SetProjectCaption() {
-    SetMainCaption(AppTitleText() + QStringLiteral(" [") + filenames::Shown(gProjectPath) + QStringLiteral("]"));
+    QString caption = AppTitleText() + QStringLiteral(" [") + filenames::Shown(gProjectPath) + QStringLiteral("]");
+    // A file this run cannot save onto is marked, as the desktop's programs mark a read-only document.
+    if (Holds(gProjectPath) && (gHeld.readOnly || files::IsWriteProtected(gProjectPath))) caption += QStringLiteral(" (read-only)");
+    SetMainCaption(caption);
 }
 
 void CloseProjectDB() {
@@ -110,10 +229,6 @@ void CloseProjectDB() {
     } catch (const vb::Error&) {
     }
     gProjectDB = jet::Database();
-}
-
-bool SameFile(const QString& a, const QString& b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // Writing the project file: the forms keep open, the links come off, the working copy is compacted
@@ -159,16 +274,42 @@ WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
 
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends.
 OpenOutcome OpenInto(const QString& path) {
+    LetGoOfOtherFile();
+    // A file that is not there (removed since it was chosen, or a name given on the command line) or
+    // may not be read is told by name and reason.
+    if (const QString why = files::WhyNotReadable(path); !why.isEmpty()) {
+        ui::MsgBox(FileFailureText(FileAction::Open, path, why), ui::vbOKOnly + ui::vbExclamation);
+        return OpenOutcome::Failed;
+    }
+    // Another run that has the file open is told, with the choice to open it read-only; the file of
+    // the open project (reopened back from monitor mode, say) is this run's already.
+    std::unique_ptr<jet::FileLock> lock;
+    bool readOnly = Holds(path) && gHeld.readOnly;
+    if (!Holds(path)) {
+        lock = std::make_unique<jet::FileLock>();
+        const jet::FileLock::Outcome taken = lock->Take(ProjectLockPath(path), path);
+        if (taken == jet::FileLock::Outcome::HeldElsewhere) {
+            const QString text = QDir::toNativeSeparators(path) + QLatin1Char('\n') + OpenElsewhereText(lock->Holder()) +
+                                 QStringLiteral("\n\nChanges made here cannot be saved to it while it is open there. Do you "
+                                                "want to open it read-only? You can save your changes under another name.");
+            if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return OpenOutcome::Failed;
+            readOnly = true;
+        }
+        // No lock file where the folder may not be written: nothing can be saved there either, and
+        // the save says so.
+        if (taken != jet::FileLock::Outcome::Taken) lock.reset();
+    }
+    const files::Stamp stamp = files::StampOf(path);
+
     EndLeftOverTransactions();  // the new working copy must not join one
-    const QString copy = CreateWorkingCopy(path);
+    QString why;
+    const QString copy = CreateWorkingCopy(path, &why);
     events::DoEvents();
     if (copy.isEmpty()) {
-        if (!QFileInfo::exists(path)) {
-            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(jet::errFileNotFound),
-                       ui::vbOKOnly);
-        } else {
-            ui::MsgBox(RS(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
-        }
+        ui::MsgBox(FileFailureText(FileAction::Open, path,
+                                   QFileInfo::exists(path) ? RS(172, QStringLiteral("Error creating tempfile.")) + QLatin1Char('\n') + why
+                                                           : files::Reason(ENOENT, path)),
+                   ui::vbOKOnly + ui::vbExclamation);
         return OpenOutcome::Failed;
     }
 
@@ -182,7 +323,7 @@ OpenOutcome OpenInto(const QString& path) {
                        ui::vbOKOnly);
             return OpenOutcome::Rejected;
         }
-        ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+        ui::MsgBox(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation);
         return OpenOutcome::Failed;
     }
 
@@ -220,6 +361,13 @@ OpenOutcome OpenInto(const QString& path) {
     }
 
     CloseProjectDatabase(gWorkCopyPath);
+    if (!Holds(path)) {
+        ForgetProjectFile();
+        gHeld.path = path;
+        gHeld.lock = std::move(lock);
+    }
+    gHeld.readOnly = readOnly;
+    gHeld.stamp = stamp;
     gProjectDB = db;
     gWorkCopyPath = copy;
     gProjectPath = path;
@@ -237,12 +385,41 @@ OpenOutcome OpenInto(const QString& path) {
 
 QString TemplatePath() { return gTemplatePath.isEmpty() ? AppFile(QStringLiteral("mt_kpx.mdb")) : gTemplatePath; }
 
+bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
+    auto refuse = [&](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (const QString refused = files::WhyNotWritable(path); !refused.isEmpty()) return refuse(refused);
+    const QString source = TemplatePath();
+    if (const QString unread = files::WhyNotReadable(source); !unread.isEmpty())
+        return refuse(QStringLiteral("The project template %1 cannot be read.\n%2").arg(source, unread));
+    // Made beside the file and renamed over it, so a file it replaces goes only once the new one is whole.
+    const QDir folder = QFileInfo(path).absoluteDir();
+    const QString temp = FreeTempName(folder);
+    if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
+    QFile in(source);
+    QFile out(temp);
+    int error = 0;
+    if (!in.open(QIODevice::ReadOnly)) error = errno ? errno : EIO;
+    else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) error = errno ? errno : EACCES;
+    else error = files::CopyContents(in, out);
+    out.close();
+    QString renameWhy;
+    if (error == 0) QFile::setPermissions(temp, files::NewFilePermissions());
+    if (error == 0 && ReplaceFile(temp, path, renameWhy)) return true;
+    QFile::remove(temp);
+    return refuse(error ? files::Reason(error, path) : renameWhy);
+}
+
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup) {
     jet::Workspace& ws = ProjectWorkspace();
     const QFileInfo targetInfo(target);
     const QDir folder = targetInfo.absoluteDir();
-    if (!Exists(folder.path())) {
-        NoteSaveError(jet::errInvalidPath, QStringLiteral("The folder %1 does not exist.").arg(folder.path()), target);
+    // A file the user may not replace, or a folder that takes no new file, is refused before anything
+    // is written: a write-protected file stays exactly as it was, whoever runs the program.
+    if (const QString why = files::WhyNotWritable(target); !why.isEmpty()) {
+        NoteSaveError(Exists(folder.path()) ? int(vb::errPermissionDenied) : int(jet::errInvalidPath), why, target);
         return false;
     }
     const QString temp = FreeTempName(folder);
@@ -255,7 +432,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         ws.CompactDatabase(workCopyPath, temp);
     } catch (const vb::Error& e) {
         RemoveDatabaseFile(temp);
-        NoteSaveError(e.Number(), e.Description(), target);
+        NoteSaveError(e.Number(), EngineFailureReason(e, temp), target);
         return false;
     }
     // The new file must open and hold the project's identity row before it replaces anything.
@@ -270,6 +447,8 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         NoteSaveError(e.Number(), e.Description(), target);
         return false;
     }
+    // The file gets the permissions of the one it replaces, or those of the user's new files.
+    QFile::setPermissions(temp, QFileInfo::exists(target) ? QFile::permissions(target) : files::NewFilePermissions());
 
     QString why;
     QString backup;
@@ -285,7 +464,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         QString ignored;
         if (!backup.isEmpty()) ReplaceFile(backup, target, ignored);  // put the previous file back
         RemoveDatabaseFile(temp);
-        NoteSaveError(vb::errPermissionDenied, QStringLiteral("%1 could not be written: %2").arg(target, why), target);
+        NoteSaveError(vb::errPermissionDenied, why, target);
         return false;
     }
     return true;
@@ -295,13 +474,9 @@ bool bfSaveErrorOccured() {
     if (!gSaveError.failed) return false;
     const SaveError error = gSaveError;
     gSaveError = SaveError();
-    if (error.number == jet::errCannotOpenFile) {
-        ui::MsgBox(QStringLiteral("There is insufficient disk space available."), ui::vbOKOnly + ui::vbExclamation, kSaveTitle);
-    } else {
-        ui::MsgBox(QStringLiteral("The project could not be saved as %1.\n%2\nThe project file was not changed.")
-                       .arg(error.target, error.description),
-                   ui::vbOKOnly + ui::vbExclamation, kSaveTitle);
-    }
+    QString text = FileFailureText(FileAction::Save, error.target, error.reason);
+    if (QFileInfo::exists(error.target)) text += QStringLiteral("\nThe project file was not changed.");
+    ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation, kSaveTitle);
     return true;
 }
 
@@ -319,40 +494,79 @@ void CloseProjectForExit() {
     CloseProjectDB();
     events::DoEvents();
     DeleteWorkingCopy(gWorkCopyPath);
+    ForgetProjectFile();
 }
 
 OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
 
+namespace {
+
+// Save onto the project's own file (Save, and the saves that Exit, New, Open and Go to Online Mode
+// ask for).
+bool SaveOntoProjectFile() {
+    const QString target = gProjectPath;
+    if (const QString why = WhyNotSaveOnto(target, true); !why.isEmpty()) return OfferSaveAs(FileAction::Save, target, why);
+    std::unique_ptr<jet::FileLock> lock = LockForSave(target);
+    const WriteOutcome outcome = WriteProjectFile(target, true);
+    if (outcome != WriteOutcome::Failed) {
+        HoldSavedFile(target, std::move(lock));
+        SetProjectCaption();
+    }
+    return outcome == WriteOutcome::Whole;
+}
+
+// Save under a name chosen in the dialog: Save As, and Save of a project never saved (`untitled`),
+// which keeps a backup of a file it writes over. A file the project may not be saved onto is told and
+// the dialog comes again.
+bool SaveUnderChosenName(bool untitled) {
+    for (;;) {
+        const QString chosen = AskFileName(true, kSaveFilter, 0x806);
+        if (chosen.isEmpty()) return false;
+        const QString target = WithProjectExtension(CheckSavePath(chosen));
+        if (target.isEmpty()) return false;
+
+        const bool sameFile = !gProjectPath.isEmpty() && SameFile(target, gProjectPath);
+        if (const QString why = WhyNotSaveOnto(target, sameFile); !why.isEmpty()) {
+            if (ui::MsgBox(FileRefusalQuestion(FileAction::SaveAs, target, why), ui::vbYesNo + ui::vbExclamation, kSaveTitle) !=
+                ui::vbYes)
+                return false;
+            continue;
+        }
+        std::unique_ptr<jet::FileLock> lock = LockForSave(target);
+        const QString before = gProjectPath;
+        // Onto another file: the dialog asked before overwriting it, and the previous project file stays.
+        if (untitled || !sameFile) gProjectPath = target;
+        const WriteOutcome outcome = WriteProjectFile(gProjectPath, untitled || sameFile);
+        // A file written without an edit an editor could not store is the project's file all the
+        // same: the next save goes there.
+        if (outcome == WriteOutcome::Failed) {
+            gProjectPath = before;
+            return false;
+        }
+        HoldSavedFile(gProjectPath, std::move(lock));
+        SetProjectCaption();
+        return outcome == WriteOutcome::Whole;
+    }
+}
+
+}  // namespace
+
 bool SaveProjectCommand() {
     if (gProjectDB.IsNothing()) return false;
-    if (!gProjectPath.isEmpty()) return WriteProjectFile(gProjectPath, true) == WriteOutcome::Whole;
-
-    const QString chosen = AskFileName(true, kSaveFilter, 0x806);
-    if (chosen.isEmpty()) return false;
-    const QString target = WithProjectExtension(CheckSavePath(chosen));
-    if (target.isEmpty()) return false;
-    gProjectPath = target;
-    const WriteOutcome outcome = WriteProjectFile(target, true);
-    // A file written without an edit an editor could not store is the project's file all the same:
-    // the next save goes there.
-    if (outcome == WriteOutcome::Failed) gProjectPath.clear();  // still never saved
-    return outcome == WriteOutcome::Whole;
+    LetGoOfOtherFile();
+    if (!gProjectPath.isEmpty()) return SaveOntoProjectFile();
+    return SaveUnderChosenName(true);
 }
 
 bool SaveProjectAsCommand() {
     if (gProjectDB.IsNothing()) return false;
-    const QString chosen = AskFileName(true, kSaveFilter, 0x806);
-    if (chosen.isEmpty()) return false;
-    const QString target = WithProjectExtension(CheckSavePath(chosen));
-    if (target.isEmpty()) return false;
+    LetGoOfOtherFile();
+    return SaveUnderChosenName(false);
+}
 
-    const QString before = gProjectPath;
-    const bool sameFile = !gProjectPath.isEmpty() && SameFile(target, gProjectPath);
-    // Onto another file: the dialog asked before overwriting it, and the previous project file stays.
-    if (!sameFile) gProjectPath = target;
-    const WriteOutcome outcome = WriteProjectFile(gProjectPath, sameFile);
-    if (outcome == WriteOutcome::Failed) gProjectPath = before;
-    return outcome == WriteOutcome::Whole;
+void ForgetProjectFile() {
+    if (gHeld.lock) gHeld.lock->Release();
+    gHeld = HeldFile();
 }
 
 void fSave_Click() {
@@ -371,7 +585,7 @@ bool AskSaveChanges() {
         RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
         ui::vbYesNo + ui::vbExclamation);
     if (answer != ui::vbYes) return true;
-    const bool saved = gProjectPath.isEmpty() ? SaveProjectAsCommand() : WriteProjectFile(gProjectPath, true) == WriteOutcome::Whole;
+    const bool saved = SaveProjectCommand();
     ui::SetMousePointer(ui::vbDefault);
     return saved;
 }
@@ -460,7 +674,9 @@ void fImport_Click() {
                            ui::vbOKOnly);
                 continue;
             }
-            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+            const QString why = files::WhyNotReadable(chosen);
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, why.isEmpty() ? e.Description() : why),
+                       ui::vbOKOnly + ui::vbExclamation);
             return;
         }
         const KhrCheck kind = CheckKhrFile(source);
@@ -475,11 +691,14 @@ void fImport_Click() {
         }
 
         // The new project is built beside the open one, which is given up only once the import worked.
-        const QString copy = CreateWorkingCopy(TemplatePath());
+        QString why;
+        const QString copy = CreateWorkingCopy(TemplatePath(), &why);
         events::DoEvents();
         if (copy.isEmpty()) {
             source.Close();
-            ui::MsgBox(RS(172, QStringLiteral("Error creating tempfile.")), ui::vbOKOnly);
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, RS(172, QStringLiteral("Error creating tempfile.")) +
+                                                                        QLatin1Char('\n') + TemplatePath() + QLatin1Char('\n') + why),
+                       ui::vbOKOnly + ui::vbExclamation);
             return;
         }
         jet::Database db;
@@ -488,7 +707,7 @@ void fImport_Click() {
         } catch (const vb::Error& e) {
             source.Close();
             DeleteWorkingCopy(copy);
-            ui::MsgBox(RS(175, QStringLiteral("Error while opening file.")) + QString::number(e.Number()), ui::vbOKOnly);
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, e.Description()), ui::vbOKOnly + ui::vbExclamation);
             return;
         }
 
@@ -512,6 +731,11 @@ void fImport_Click() {
         gProjectDB = db;
         gWorkCopyPath = copy;
         gProjectPath = ImportedProjectPath(chosen);
+        // The project's file is the one beside the imported file, as it stands now; its lock is taken
+        // when it is first saved.
+        ForgetProjectFile();
+        gHeld.path = gProjectPath;
+        gHeld.stamp = files::StampOf(gProjectPath);
         gProjectType = 2;
         AttachCatalogTables();
         UnloadProjectForms();

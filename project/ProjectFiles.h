@@ -51,3 +51,13 @@ void CompactOnlineDatabase();
 
 // The project template ("mt_kpx.mdb" in the program's folder unless gTemplatePath names another).
 QString TemplatePath();
+
+// Makes a new project file at path from the template, replacing a file of that name the user chose to
+// overwrite, with the permissions of the user's new files. False, with why in words, when it cannot
+// be made (a write-protected file there is never replaced).
+bool CreateProjectFileFromTemplate(const QString& path, QString* why);
+
+// Lets go of the project file this run holds: its lock file is removed, and what was known of the
+// file (how it stood, whether it was opened read-only) is forgotten. Closing the project for good,
+// or a project that has no file (a new one), does so.
+void ForgetProjectFile();

@@ -3,9 +3,11 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "project/ProjectGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <cerrno>
 
 QString AppTitleText() { return gAppTitle.isEmpty() ? QStringLiteral("Korvan TAVINOR") : gAppTitle; }
 
@@ -27,33 +30,44 @@ bool EnsureWorkDir() {
     return true;
 }
 
-QString CreateWorkingCopy(const QString& sourcePath) {
-    if (!EnsureWorkDir()) return QString();
+QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(WorkFile(QStringLiteral("x"))).absolutePath());
+    auto refuse = [&](const QString& reason) {
+        if (why) *why = reason;
+        return QString();
+    };
+    auto inFolder = [&](int osError, const QString& path) {
+        return QStringLiteral("The working copy could not be made in the folder %1.\n%2").arg(folder, files::Reason(osError, path));
+    };
+    if (!EnsureWorkDir()) return refuse(inFolder(errno, WorkFile(QStringLiteral("x"))));
     QFile source;
-    if (!filenames::OpenToRead(source, sourcePath)) return QString();
+    if (!filenames::OpenToRead(source, sourcePath)) {
+        const int error = errno;
+        const QString reason = files::WhyNotReadable(sourcePath);
+        return refuse(reason.isEmpty() ? files::Reason(error, sourcePath) : reason);
+    }
 
     // 9000 names: a few random draws, then every name in turn, so a crowded folder still finds a free
     // one and a full one gives up instead of looping.
+    QString failure;
     auto tryName = [&](int n, bool& stop) -> QString {
         const QString path = WorkFile(QStringLiteral("~tav%1.tmp").arg(n));
         QFile copy(path);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (!copy.exists()) stop = true;  // the folder cannot be written
+            const int error = errno;
+            if (!copy.exists()) {  // the folder cannot be written
+                stop = true;
+                failure = inFolder(error, path);
+            }
             return QString();
         }
         copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        bool ok = true;
-        source.seek(0);
-        while (ok && !source.atEnd()) {
-            const QByteArray chunk = source.read(1 << 20);
-            if (chunk.isEmpty() && source.error() != QFileDevice::NoError) ok = false;
-            else if (copy.write(chunk) != chunk.size()) ok = false;
-        }
-        ok = ok && copy.flush();
+        const int error = files::CopyContents(source, copy);
         copy.close();
-        if (!ok) {
+        if (error != 0) {
             QFile::remove(path);
             stop = true;
+            failure = inFolder(error, path);
             return QString();
         }
         return path;
@@ -67,7 +81,23 @@ QString CreateWorkingCopy(const QString& sourcePath) {
         const QString path = tryName(n, stop);
         if (!path.isEmpty()) return path;
     }
+    return refuse(failure.isEmpty() ? QStringLiteral("Every working copy name in the folder %1 is taken.").arg(folder) : failure);
+}
+
+QString ProposedFolder() {
+    if (!gProjectPath.isEmpty() && QFileInfo(QFileInfo(gProjectPath).absolutePath()).isDir())
+        return QFileInfo(gProjectPath).absolutePath();
+    const QString last = CMDialog1().FileName;
+    if (!last.isEmpty() && QDir::isAbsolutePath(last)) {
+        const QString folder = QFileInfo(last).absolutePath();
+        if (QFileInfo(folder).isDir()) return folder;
+    }
     return QString();
+}
+
+QString ProjectLockPath(const QString& projectPath) {
+    const QFileInfo file(projectPath);
+    return file.absoluteDir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".ldb"));
 }
 
 void DeleteWorkingCopy(const QString& workCopyPath) {

@@ -19,8 +19,17 @@ bool EnsureWorkDir();
 // Creates a new working copy of source in the working folder ("~tav" n ".tmp", n 1000..9999). The
 // name is reserved by creating the file exclusively, so a copy that another running program uses is
 // never touched; a taken name makes it draw again, a bounded number of times. Returns the path, or ""
-// (nothing left behind) when the copy could not be made.
-QString CreateWorkingCopy(const QString& sourcePath);
+// (nothing left behind) when the copy could not be made, with why in `why` (in words, naming the
+// file or the working folder that refused).
+QString CreateWorkingCopy(const QString& sourcePath, QString* why = nullptr);
+
+// The folder a save dialog starts in: the open project's own folder, else the folder of the file last
+// chosen in the file dialog; "" when neither is known (the dialog's own default).
+QString ProposedFolder();
+
+// The lock file beside a project file while a run has the project open: hidden, named after the whole
+// file name (".House.tav.ldb"), so that a project and its backup have locks of their own.
+QString ProjectLockPath(const QString& projectPath);
 
 // Deletes a working copy and the lock file beside it; failures are ignored.
 void DeleteWorkingCopy(const QString& workCopyPath);

@@ -1,5 +1,6 @@
 #include "readback/DeCompil.h"
 
+#include "app/FileActions.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
@@ -9,6 +10,7 @@
 #include "link/LinkRun.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
@@ -17,6 +19,7 @@
 #include "readback/AccessoryReadBack.h"
 #include "readback/MemoryReadBack.h"
 #include "readback/PanelReadBack.h"
+#include "readback/ReadBackFile.h"
 #include "readback/UnitReadBack.h"
 
 #include <QFile>
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace readback;
 
@@ -129,21 +133,9 @@ void DeCompil::End(const QString& outcome) {
 }
 
 bool DeCompil::ChooseFile(const QString& storedBaseName) {
-    // The stored name only proposes a name: the dialog always opens and asks before overwriting.
-    ui::CommonDialog& dialog = CMDialog1();
-    dialog.FileName = storedBaseName;
-    dialog.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV|All files (*.*)|*.*");
-    dialog.Flags = ui::CommonDialog::cdlOFNOverwritePrompt | ui::CommonDialog::cdlOFNHideReadOnly;
-    dialog.CancelError = true;
     ui::SetMousePointer(ui::vbDefault);
-    try {
-        if (!dialog.ShowSave()) return false;
-    } catch (const vb::Error&) {
-        return false;
-    }
-    QString name = CheckSavePath(dialog.FileName);
+    const QString name = readback::ChooseReadBackFile(storedBaseName);
     if (name.isEmpty()) return false;
-    if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".TAV");
     mFileName = name;
     ui::SetMousePointer(ui::vbHourglass);
     return true;
@@ -154,7 +146,8 @@ void DeCompil::RemovePartialFile() {
         mNewProjectDB.Close();
         mNewProjectDB = jet::Database();
     }
-    if (mFileName.isEmpty() || !QFileInfo::exists(mFileName)) return;
+    // A file the run never made (a chosen file it could not replace) is the user's and stays.
+    if (!std::exchange(madeFile_, false) || mFileName.isEmpty() || !QFileInfo::exists(mFileName)) return;
     if (!QFile::remove(mFileName))
         ui::MsgBox(QStringLiteral("The partly read project could not be removed: ") + mFileName, ui::vbOKOnly);
 }
@@ -200,6 +193,7 @@ void DeCompil::Run() {
     // ":epm" goes out.
     LinkRun run(UserAction::ReadBack, this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
+    madeFile_ = false;
     mNoFileName = false;
     outcome_.clear();
     percent_ = 0;
@@ -250,10 +244,11 @@ void DeCompil::Run() {
 
     try {
         // A new project from the template.
-        if (QFileInfo::exists(mFileName) && !QFile::remove(mFileName))
-            throw vb::Error(kPathFileAccess, mFileName);
-        if (!QFile::copy(TemplatePath(), mFileName)) throw vb::Error(kPathFileAccess, mFileName);
-        QFile::setPermissions(mFileName, QFile::ReadOwner | QFile::WriteOwner);
+        if (!CreateReadBackProject(mFileName)) {
+            Hide();
+            return End(QStringLiteral("failed"));
+        }
+        madeFile_ = true;
         mNewProjectDB = ProjectWorkspace().OpenDatabase(mFileName);
         // The new project is scratch until the run ends (a failed or cancelled run removes it):
         // its thousands of single-row writes need not each wait for the disk.
@@ -364,7 +359,10 @@ void DeCompil::Run() {
         if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
         RemovePartialFile();
         Hide();
-        ui::MsgBox(QStringLiteral("Error: Decompil_Form_Activate ") + QString::number(e.Number()), ui::vbOKOnly);
+        // What the disk said, where it says more than the engine's number.
+        const int os = jet::OsErrorOf(e);
+        ui::MsgBox(FileFailureText(FileAction::ReadBackSaveAs, mFileName, os ? files::Reason(os, mFileName) : e.Description()),
+                   ui::vbOKOnly | ui::vbExclamation);
         return End(QStringLiteral("failed"));
     }
 

@@ -61,6 +61,7 @@ private:
 
     bool running_ = false;
     bool ranThisShowing_ = false;
+    bool madeFile_ = false;  // this run made mFileName (only then is a partly read one removed)
     QString outcome_;
     int percent_ = 0;
 };

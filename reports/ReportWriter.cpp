@@ -1,5 +1,7 @@
 #include "reports/ReportWriter.h"
 
+#include "app/FileActions.h"
+#include "platform/files.h"
 #include "platform/printing.h"
 
 #include <QDir>
@@ -117,15 +119,18 @@ bool PrinterCanvas::Begin(int orientation, int copies) {
     printer_.setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer_.setCopyCount(copies);
     printer_.setResolution(kReportDpi);
+    // Printing to a file: a file the user may not write is not written over, whoever runs the program;
+    // a file that cannot be made is told with its name and why.
+    const QString file = printer_.outputFormat() == QPrinter::PdfFormat ? printer_.outputFileName() : QString();
+    if (!file.isEmpty()) {
+        if (const QString why = files::WhyNotWritable(file, files::Write::InPlace); !why.isEmpty())
+            throw PrinterError{FileFailureText(FileAction::PrintToFile, file, why)};
+    }
     painter_ = std::make_unique<QPainter>();
     if (painter_->begin(&printer_)) return true;
-    // Printing to a file: name the file, and the folder when it is the folder that is missing.
-    const QString file = printer_.outputFileName();
     if (file.isEmpty()) return false;
-    const QFileInfo info(file);
-    if (!info.absoluteDir().exists())
-        throw PrinterError{QStringLiteral("The file %1 could not be created: the folder %2 does not exist.").arg(file, info.absolutePath())};
-    throw PrinterError{QStringLiteral("The file %1 could not be created.").arg(file)};
+    const QString why = files::WhyNotWritable(file, files::Write::InPlace);
+    throw PrinterError{FileFailureText(FileAction::PrintToFile, file, why.isEmpty() ? QStringLiteral("The reason was not given.") : why)};
 }
 
 bool PrinterCanvas::NewPage() { return printer_.newPage(); }

@@ -260,6 +260,22 @@ void mdiStart::BuildMenus() {
     AddItem(file, QStringLiteral("fMonitorMode_1"), RS(929, "Go to &Online Mode"));
     AddItem(file, QStringLiteral("h2"), QStringLiteral("-"));
     AddItem(file, QStringLiteral("fExit"), RS(930, "E&xit"));
+    // The keys the desktop's programs give these commands, as the platform names them (Ctrl+N, Ctrl+O,
+    // Ctrl+S, Ctrl+P, Ctrl+Q), wherever the focus is in the main window or a child.
+    const struct {
+        const char* item;
+        QKeySequence::StandardKey key;
+        Qt::Key letter;  // where the platform names none
+    } fileKeys[] = {
+        {"fNew", QKeySequence::New, Qt::Key_N},     {"fOpen", QKeySequence::Open, Qt::Key_O},
+        {"fSave", QKeySequence::Save, Qt::Key_S},   {"fPrint", QKeySequence::Print, Qt::Key_P},
+        {"fExit", QKeySequence::Quit, Qt::Key_Q},
+    };
+    for (const auto& k : fileKeys) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(k.key);
+        if (keys.isEmpty()) keys = {QKeySequence(Qt::CTRL | k.letter)};
+        Item(QLatin1String(k.item))->setShortcuts(keys);
+    }
 
     // The popup menu of the schedule and super-sequence editors (never in the menu bar).
     QMenu* pop = AddMenu(nullptr, nullptr, QStringLiteral("mnuPop"), QStringLiteral("pop me up"));

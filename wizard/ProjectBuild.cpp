@@ -1,5 +1,7 @@
 #include "wizard/ProjectBuild.h"
 
+#include "app/FileActions.h"
+
 #include "app/GenericSupport.h"
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
@@ -191,18 +193,19 @@ bool CreateProjectFromWizard() {
     const int course = gProjectType;
     const bool guided = course != 1 && course != 2;
     const QString templatePath = TemplatePath();
-    auto fail = [&](const QString& why) {
+    auto tell = [&](const QString& text) {
         ui::SetMousePointer(ui::vbDefault);
         UnloadWizardPages();
         RestoreProjectTypeBeforeWizard();
-        ui::MsgBox(QStringLiteral("The new project could not be created: %1").arg(why), ui::vbOKOnly + ui::vbExclamation,
-                   AppTitleText());
+        ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation, AppTitleText());
         return false;
     };
+    auto fail = [&](const QString& why) { return tell(QStringLiteral("The new project could not be created: %1").arg(why)); };
 
     EndLeftOverTransactions();  // the new working copy must not join one
-    const QString copy = CreateWorkingCopy(templatePath);
-    if (copy.isEmpty()) return fail(QStringLiteral("the project template %1 could not be copied.").arg(templatePath));
+    QString why;
+    const QString copy = CreateWorkingCopy(templatePath, &why);
+    if (copy.isEmpty()) return tell(FileFailureText(guided ? FileAction::WizardFinish : FileAction::New, templatePath, why));
     if (guided) ui::SetMousePointer(ui::vbHourglass);
     jet::Database db;
     int type = course;
@@ -225,6 +228,7 @@ bool CreateProjectFromWizard() {
     gProjectDB = db;
     gWorkCopyPath = copy;
     gProjectPath.clear();
+    ForgetProjectFile();
     gProjectType = type;
     ForgetProjectTypeBeforeWizard();
     try {
@@ -251,6 +255,7 @@ void CancelWizard() {
     if (!gProjectDB.IsNothing() || gProjectPath.isEmpty()) return;  // an open project stays as it is
     if (OpenProjectFile(gProjectPath) == OpenOutcome::Opened) return;
     gProjectPath.clear();
+    ForgetProjectFile();
     gWorkCopyPath.clear();
     SetMainCaption(AppTitleText());
     ShowMenus(vb::True, vb::False, vb::False, vb::False);

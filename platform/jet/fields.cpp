@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <cmath>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace jet::detail {
@@ -119,9 +120,10 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: Fail(3218);
     case SQLITE_CANTOPEN: Fail(errCannotOpenFile, context);
-    case SQLITE_FULL:
+    // A full disk and a failing one say what the system said, for the caller to tell.
+    case SQLITE_FULL: throw jet::Error(3035, ErrorText(3035), ENOSPC);
     case SQLITE_NOMEM: Fail(3035);
-    case SQLITE_IOERR: Fail(3043);
+    case SQLITE_IOERR: throw jet::Error(3043, ErrorText(3043), sqlite3_system_errno(db));
     default: break;
     }
     if (msg.startsWith("no such table: ")) Fail(errCannotFindTable, msg.mid(15).section('.', -1));

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -147,7 +148,7 @@ void ExecMany(sqlite3* db, const QString& sql) {
 struct OpenFile {
     int count = 0;
     bool exclusive = false;
-    bool createdLock = false;
+    std::shared_ptr<FileLock> lock;  // the lock file this run made beside the file, if any
 };
 
 // The registries outlive every handle, including handles kept in globals that are destroyed
@@ -176,24 +177,22 @@ void RegisterOpen(const QString& key, const QString& path, bool exclusive, bool 
     }
     // Only a handle that may write marks the file: a read-only open writes nothing beside it (the
     // program's catalogs lie in its install folder, which it never writes).
-    if (!readOnly && !f.createdLock) {
-        const QString ldb = LockFilePath(path);
-        if (!QFileInfo::exists(ldb)) {
-            // Readable by its owner only, as the working copy beside it.
-            QFile file(ldb);
-            f.createdLock = file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        }
+    // (A lock file another live run holds stays its own; one left by a run that ended is taken over.)
+    if (!readOnly && !f.lock) {
+        auto lock = std::make_shared<FileLock>();
+        // Readable by its owner only, as the working copy beside it.
+        if (lock->Take(LockFilePath(path), path, true) == FileLock::Outcome::Taken) f.lock = std::move(lock);
     }
     ++f.count;
     f.exclusive = exclusive;
 }
 
-void RegisterClose(const QString& key, const QString& path) {
+void RegisterClose(const QString& key, const QString& /*path*/) {
     QMutexLocker lock(&RegistryMutex());
     auto it = Registry().find(key);
     if (it == Registry().end()) return;
     if (--it->second.count <= 0) {
-        if (it->second.createdLock) QFile::remove(LockFilePath(path));
+        if (it->second.lock) it->second.lock->Release();
         Registry().erase(it);
     }
 }
@@ -1272,6 +1271,7 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     sqlite3* db = OpenConnection(src, true);
     int rc = InjectedFailure(nullptr, true, true);
     QString message;
+    int osError = 0;
     if (rc == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &st, nullptr);
@@ -1284,13 +1284,15 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
             sqlite3_finalize(st);
         }
     }
+    // What the system said, so that the caller can tell the user why.
+    if (rc != SQLITE_OK) osError = (rc & 0xff) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db);
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         RemovePath(dst);
         // A target that cannot be made or written (a full disk included) is the engine's 3051.
         if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
             (rc & 0xff) == SQLITE_PERM || (rc & 0xff) == SQLITE_FULL)
-            Fail(errCannotOpenFile, target);
+            throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target), osError);
         if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) Fail(errNotADatabase, source);
         throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target) + " " + message);
     }
@@ -1304,17 +1306,19 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
                           "SourceTable TEXT); DELETE FROM \"MSysTavLinks\"",
                           nullptr, nullptr, nullptr);
     }
+    if (rc != SQLITE_OK) osError = (rc & 0xff) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(out);
     sqlite3_close(out);
     // The saved file is on disk before the caller treats the save as done.
     bool synced = false;
     if (rc == SQLITE_OK) {
         const int fd = ::open(filenames::Native(dst).constData(), O_RDWR | O_CLOEXEC);
         synced = fd >= 0 && ::fsync(fd) == 0;
+        if (!synced) osError = errno;
         if (fd >= 0) ::close(fd);
     }
     if (rc != SQLITE_OK || !synced) {
         RemovePath(dst);
-        Fail(errCannotOpenFile, target);
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target), osError);
     }
 }
 
@@ -1322,6 +1326,11 @@ std::vector<Database> Workspace::Databases() const {
     std::vector<Database> out;
     for (auto& d : OpenImpls()) out.push_back(Database(d));
     return out;
+}
+
+int OsErrorOf(const vb::Error& e) {
+    const auto* engine = dynamic_cast<const jet::Error*>(&e);
+    return engine ? engine->OsError() : 0;
 }
 
 QString LockFilePath(const QString& databasePath) {

@@ -47,7 +47,16 @@ enum ErrorNumber {
 class Error : public vb::Error {
 public:
     using vb::Error::Error;
+    Error(int number, const QString& description, int osError) : vb::Error(number, description), osError_(osError) {}
+    // The system's error (an errno value) behind a file that could not be made or written; 0 when
+    // none is known.
+    int OsError() const { return osError_; }
+
+private:
+    int osError_ = 0;
 };
+// The system's error behind e when it is the engine's error and knows one; else 0.
+int OsErrorOf(const vb::Error& e);
 
 // Recordset types and open options (DAO constants).
 enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
@@ -343,6 +352,55 @@ int InjectedFaultsRaised();  // failures raised since InjectFault
 
 // The lock file beside an open database: same folder and base name, extension ".ldb".
 QString LockFilePath(const QString& databasePath);
+
+// Who holds a lock file: the user, the machine and the run (its process) that made it, since when,
+// and the file it guards. Empty for a lock file that names nobody.
+struct LockHolder {
+    QString user;
+    QString host;
+    qint64 pid = 0;
+    QString since;  // the date and time it was taken, ISO 8601, local time
+    QString file;
+    bool Named() const { return pid != 0 || !user.isEmpty(); }
+};
+
+// A lock file held while the object holds it: beside a database the engine opens (LockFilePath), or
+// beside a file a run works on through a copy (a project). The file names its holder, and the
+// holding run keeps it locked with the system as long as it runs, so another run tells a live holder
+// from a file that a run which ended without removing it (a crash, a power failure) left behind: such
+// a file is taken over. Where the disk keeps no system locks, the holder the file names decides: a
+// run of this machine that no longer exists has ended; a run of another machine counts as live.
+class FileLock {
+public:
+    enum class Outcome { Taken, HeldElsewhere, NotPossible };
+
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the lock file lockPath for `file` (the file it names as the one it guards). `ownerOnly`:
+    // readable by its owner only (a working copy's); otherwise it gets the user's usual permissions,
+    // so that others sharing the folder read who holds it.
+    Outcome Take(const QString& lockPath, const QString& file, bool ownerOnly = false);
+    // Removes the lock file (when it is still the one taken) and lets it go.
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+    QString Path() const { return path_; }
+    // After HeldElsewhere: who holds it (possibly nobody named). After NotPossible: why, in a sentence.
+    const LockHolder& Holder() const { return holder_; }
+    QString Why() const { return why_; }
+
+private:
+    int fd_ = -1;
+    QString path_;
+    LockHolder holder_;
+    QString why_;
+};
+
+// Whether the lock file lockPath is held by a live run other than this one; its holder in `holder`
+// when so.
+bool HeldByAnotherRun(const QString& lockPath, LockHolder* holder = nullptr);
 
 // Translates Jet SQL into SQLite SQL (exposed for tests and for error messages).
 //

@@ -4,17 +4,24 @@
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
+#include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder"; }
@@ -53,6 +60,17 @@ void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+FixtureBatch::FixtureBatch() { jet::Workspace::Default().BeginTrans(); }
+
+FixtureBatch::~FixtureBatch() {
+    if (open_) jet::Workspace::Default().Rollback();
+}
+
+void FixtureBatch::Commit() {
+    jet::Workspace::Default().CommitTrans();
+    open_ = false;
+}
+
 void ResetProjectState() {
     // Unloading runs the forms' own clean-up, which may still want the database: unload first.
     gKeepFormsOpen = 0;
@@ -65,6 +83,7 @@ void ResetProjectState() {
     }
     gProjectDB = jet::Database();
     gProjectPath.clear();
+    ForgetProjectFile();
     gWorkCopyPath.clear();
     gSaved = vb::True;
     gUpgraded = vb::False;
@@ -106,3 +125,104 @@ void SmallDisk::Fill() {
 }
 
 void SmallDisk::Free() { QFile::remove(File(QStringLiteral("filler.bin"))); }
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+unsigned NormalUserId() {
+    const passwd* pw = ::getpwnam("nobody");
+    return pw ? pw->pw_uid : 0;
+}
+
+unsigned NormalGroupId() {
+    const passwd* pw = ::getpwnam("nobody");
+    return pw ? pw->pw_gid : 0;
+}
+
+NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment) {
+    NormalUserRun run;
+    if (!RunningAsRoot()) {
+        run.why = QStringLiteral("only root can run tests as another user");
+        return run;
+    }
+    const uid_t uid = NormalUserId();
+    const gid_t gid = NormalGroupId();
+    if (uid == 0) {
+        run.why = QStringLiteral("this machine has no user \"nobody\"");
+        return run;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "TAVINOR_WINDIR", "TAVINOR_WORKDIR", "TMPDIR"}) env.remove(name);
+    // The tests named run whole there, not a shard of them, in their own order.
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    for (auto it = environment.begin(); it != environment.end(); ++it) env.insert(it.key(), it.value());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(QStringLiteral("/"));  // this process's may be a folder of root's own
+    // In the child, between fork and exec: only system calls.
+    process.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    });
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    if (!process.waitForStarted(-1)) {
+        run.why = process.errorString();
+        return run;
+    }
+    process.waitForFinished(-1);
+    run.ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() != 126;
+    if (!run.ran)
+        run.why = QStringLiteral("the test program did not run as \"nobody\" (is it readable by every user?): exit %1, %2")
+                      .arg(process.exitCode())
+                      .arg(QString::fromLocal8Bit(process.readAll()).left(2000));
+    run.exitCode = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAll());
+    static const QRegularExpression started(QStringLiteral("^\\[ RUN      \\] "), QRegularExpression::MultilineOption);
+    static const QRegularExpression skipped(QStringLiteral("^\\[  SKIPPED \\] [^0-9]"), QRegularExpression::MultilineOption);
+    for (auto m = started.globalMatch(run.output); m.hasNext(); m.next()) ++run.testsRun;
+    for (auto m = skipped.globalMatch(run.output); m.hasNext(); m.next()) --run.testsRun;
+    return run;
+}
+
+OtherRun::OtherRun(const QString& lockPath, const QString& file) {
+    int ready[2];
+    int hold[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(hold) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {  // the other run: takes the lock, says so, and holds it until told to end
+        ::close(ready[0]);
+        ::close(hold[1]);
+        jet::FileLock lock;
+        const char taken = lock.Take(lockPath, file) == jet::FileLock::Outcome::Taken ? 'y' : 'n';
+        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
+        char c = 0;
+        while (::read(hold[0], &c, 1) < 0) {
+        }
+        lock.Release();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    hold_ = hold[1];
+    char taken = 0;
+    holding_ = pid_ > 0 && ::read(ready[0], &taken, 1) == 1 && taken == 'y';
+    ::close(ready[0]);
+}
+
+OtherRun::~OtherRun() {
+    if (hold_ >= 0) ::close(hold_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+}
+
+void OtherRun::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}

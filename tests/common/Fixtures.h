@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QMap>
 #include <QTemporaryDir>
 
 // A temporary folder, removed with everything in it at the end.
@@ -42,6 +43,20 @@ private:
     QByteArray oldWin_, oldWork_;
 };
 
+// The rows a fixture writes go in as one transaction of the default workspace (one write to disk
+// instead of one per row); rolled back unless committed.
+class FixtureBatch {
+public:
+    FixtureBatch();
+    ~FixtureBatch();
+    FixtureBatch(const FixtureBatch&) = delete;
+    FixtureBatch& operator=(const FixtureBatch&) = delete;
+    void Commit();
+
+private:
+    bool open_ = true;
+};
+
 // Deletes the objects whose deleteLater ran (unloaded forms and their sub-windows): a test has no
 // event loop that would do it.
 void FlushDeletes();
@@ -73,4 +88,41 @@ private:
     QTemporaryDir dir_;
     bool mounted_ = false;
     QString why_;
+};
+
+// Root writes through file modes, so a test of what a user may not write means something only when
+// a normal user runs it. RunAsNormalUser runs tests of this test program again in a process of its
+// own as the user "nobody" (the machine's unprivileged user), with `environment` added to its own;
+// only root can do so. The tests so run see NormalUserStage(): a folder root prepared for them
+// (given in `environment` as TAV_TEST_STAGE), readable by them.
+struct NormalUserRun {
+    bool ran = false;  // false: it could not be run that way (why says why)
+    QString why;
+    int exitCode = -1;
+    int testsRun = 0;  // tests that ran in it and passed or failed (not skipped)
+    QString output;    // standard output and error together
+};
+bool RunningAsRoot();
+NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment = {});
+// The uid and gid of "nobody" (0 when the machine has no such user).
+unsigned NormalUserId();
+unsigned NormalGroupId();
+
+// Another run of the program that has a file open: a process of its own holding the lock file
+// lockPath for it as the program's runs hold theirs, until it ends (closing the file) or is killed
+// (leaving the lock file behind, as a crash does).
+class OtherRun {
+public:
+    OtherRun(const QString& lockPath, const QString& file);
+    ~OtherRun();  // ends the run
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+    bool Holding() const { return holding_; }  // it took the lock
+    long long Pid() const { return pid_; }
+    void Kill();
+
+private:
+    int pid_ = -1;
+    int hold_ = -1;  // closed: the run ends
+    bool holding_ = false;
 };

@@ -78,6 +78,7 @@ QString PromptScript::Describe(const ui::Prompt& p) {
     if (p.kind == ui::PromptKind::MsgBox) s += QStringLiteral(" (buttons %1)").arg(p.buttons);
     if (!p.filter.isEmpty()) s += QStringLiteral(" filter \"%1\"").arg(p.filter);
     if (!p.fileName.isEmpty()) s += QStringLiteral(" name \"%1\"").arg(p.fileName);
+    if (!p.folder.isEmpty()) s += QStringLiteral(" in \"%1\"").arg(p.folder);
     return s;
 }
 

@@ -1,8 +1,14 @@
 #include "FileValue.h"
 
+#include "common/Fixtures.h"
+#include "app/Globals.h"
+#include "shell/mdiStart.h"
+
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <sys/stat.h>
 
 QVariant FileValue(const QString& path, const QString& sql) {
     QVariant out;
@@ -19,4 +25,25 @@ QVariant FileValue(const QString& path, const QString& sql) {
     }
     sqlite3_close(db);
     return out;
+}
+
+FileAsItStands Look(const QString& path) {
+    FileAsItStands f;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
+    f.exists = true;
+    f.mode = st.st_mode & 07777;
+    f.inode = st.st_ino;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return f;
+}
+
+bool UseProgramFolder(const TempProgramFolder& app) {
+    if (!app.Has(QStringLiteral("mt_kpx.mdb")) || !app.Has(QStringLiteral("korvns.mdb"))) return false;
+    gAppPath = app.Path() + QLatin1Char('/');
+    gTemplatePath = app.File(QStringLiteral("mt_kpx.mdb"));
+    gAppTitle = QStringLiteral("Korvan TAVINOR");
+    mdiStart::SetEndProgram([] {});
+    return mdiStart::Get() != nullptr;
 }

@@ -1,8 +1,28 @@
-// What a project file holds, read as another program would: only what was committed to it.
+// What the fault tests share: a project file read as another program would (only what was
+// committed to it), a file looked at exactly as it stands, and the program pointed at a program
+// folder of its own.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+class TempProgramFolder;
+
 // The first column of the first row of a query on the file (invalid when there is none).
 QVariant FileValue(const QString& path, const QString& sql);
+
+// A file exactly as it stands: its bytes, its mode and which file it is (all empty when it is not
+// there). A file replaced, written or given other permissions compares unequal.
+struct FileAsItStands {
+    bool exists = false;
+    QByteArray hash;
+    unsigned mode = 0;
+    quint64 inode = 0;
+    bool operator==(const FileAsItStands&) const = default;
+};
+FileAsItStands Look(const QString& path);
+
+// Points the program at app's files (its folder, the template), under its usual title, with the main
+// window loaded and ending nothing when it unloads. False when the build made no data files.
+bool UseProgramFolder(const TempProgramFolder& app);

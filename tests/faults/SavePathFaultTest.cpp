@@ -80,13 +80,7 @@ class SavePathFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!app_->Has(QStringLiteral("mt_kpx.mdb")) || !app_->Has(QStringLiteral("korvns.mdb")))
-            GTEST_SKIP() << "the build made no data files";
-        gAppPath = app_->Path() + QLatin1Char('/');
-        gTemplatePath = app_->File(QStringLiteral("mt_kpx.mdb"));
-        gAppTitle = QStringLiteral("Korvan TAVINOR");
-        mdiStart::SetEndProgram([] {});
-        ASSERT_NE(mdiStart::Get(), nullptr);
+        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
         UnloadWizardPages();
         ResetProjectState();
     }

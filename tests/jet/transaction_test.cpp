@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
 
 using namespace jettest;
 using jet::Workspace;
@@ -181,6 +183,37 @@ TEST(JetLockFile, IsReadableByItsOwnerOnly) {
                                     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
     db.Close();
+}
+
+// A lock file names its holder and holds as long as its run lives: another run (a process of its
+// own) is told it is held, and by whom; once that run has ended without removing it (killed), the
+// file is no news and is taken over; released, it goes.
+TEST(JetLockFile, TellsALiveHolderFromOneThatEnded) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath("shared.tav");
+    const QString lockPath = jet::LockFilePath(p);
+    OtherRun other(lockPath, p);
+    ASSERT_TRUE(other.Holding());
+
+    jet::LockHolder holder;
+    EXPECT_TRUE(jet::HeldByAnotherRun(lockPath, &holder));
+    EXPECT_EQ(holder.pid, other.Pid());
+    EXPECT_EQ(holder.host, QSysInfo::machineHostName());
+    EXPECT_FALSE(holder.user.isEmpty());
+    EXPECT_EQ(QFileInfo(holder.file), QFileInfo(p));
+    jet::FileLock mine;
+    EXPECT_EQ(mine.Take(lockPath, p), jet::FileLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(mine.Holder().pid, other.Pid());
+    EXPECT_FALSE(mine.Held());
+
+    other.Kill();
+    EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the ended run's lock file is gone by itself";
+    EXPECT_FALSE(jet::HeldByAnotherRun(lockPath));
+    EXPECT_EQ(mine.Take(lockPath, p), jet::FileLock::Outcome::Taken);
+    EXPECT_TRUE(mine.Held());
+    EXPECT_FALSE(jet::HeldByAnotherRun(lockPath)) << "this run's own lock counts as another's";
+    mine.Release();
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
 }
 
 // Jet's wildcards are * and ?; SQLite's % and _ in the text are plain characters.

@@ -37,6 +37,26 @@ TEST(Profile, MissingFileGivesDefaultAndFirstWriteCreatesItOwnerOnly) {
     EXPECT_FALSE(WritePrivateProfileString("Preferences", "COMPort", "1", dir.File("no/such/dir/x.ini")));
 }
 
+// A settings file that cannot be written stays as it was: a write-protected one (whoever runs the
+// program) is not replaced, and on a full disk the write fails without putting a short file in place
+// of the whole one.
+TEST(Profile, AFileThatCannotBeWrittenStaysAsItWas) {
+    TempDir dir;
+    const QString protectedIni = dir.File(QStringLiteral("ro.ini"));
+    Write(protectedIni, "[Preferences]\nCOMPort=2\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(protectedIni).constData(), 0444), 0);
+    EXPECT_FALSE(WritePrivateProfileString("Preferences", "COMPort", "3", protectedIni));
+    EXPECT_EQ(Read(protectedIni), QByteArray("[Preferences]\nCOMPort=2\n"));
+
+    SmallDisk disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const QString ini = disk.File(QStringLiteral("Tavinor.ini"));
+    Write(ini, "[Preferences]\nCOMPort=2\n");
+    disk.Fill();
+    EXPECT_FALSE(WritePrivateProfileString("Preferences", "COMPort", "3", ini));
+    EXPECT_EQ(Read(ini), QByteArray("[Preferences]\nCOMPort=2\n"));
+}
+
 TEST(Profile, CaseBlindNamesValuesAsWrittenAndKeysKeepTheirPlace) {
     TempDir dir;
     const QString ini = dir.File(QStringLiteral("t.ini"));

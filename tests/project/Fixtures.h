@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "common/KhrFile.h"
 #include "common/PromptScript.h"
 #include "platform/ui.h"
 
@@ -44,12 +45,6 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
 void BuildCatalog(const QString& path);
 void BuildCitiesCatalog(const QString& path);
 
-struct KhrOptions {
-    QString cityName = QStringLiteral("Springfield, IL");
-    bool withUnitsActiveFlag = true;  // false: a broken file whose Units lack ActiveFlag
-    bool nullScenes = false;          // every super-sequence step without a scene
-};
-void BuildKhrFile(const QString& path, const KhrOptions& options = {});
 
 // Runs a query and gives the first column of its first row.
 QVariant Scalar(const QString& dbPath, const QString& sql);

@@ -3,6 +3,7 @@
 #include "ReadBackFixture.h"
 
 #include "app/Globals.h"
+#include "app/MainWindowServices.h"
 #include "common/DevSim.h"
 #include "common/PromptScript.h"
 #include "horarium/binding/HorariumLibrary.h"
@@ -22,12 +23,15 @@
 #include "transfer/MemoryMap.h"
 #include "transfer/TransferFlags.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace transfer;
 
@@ -596,6 +600,45 @@ TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
     EXPECT_EQ(gProjectPath, target);
     EXPECT_EQ(gProjectDB.Lookup("SELECT FileType FROM SysData").toString(), "ORB");
     EXPECT_EQ(gProjectType, kDeviceTimeClock);
+}
+
+// The read-back's Save As starts in the open project's folder; a write-protected file chosen there is
+// told and left exactly as it was, and another name may be chosen; the new project gets the
+// permissions the user's umask gives new files, as a saved project does.
+TEST_F(DecompileRunTest, AWriteProtectedFileIsNeverReplacedAndTheNewProjectGetsTheUsersPermissions) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gProjectPath = dir_->File(QStringLiteral("Hall.tav"));  // the open project's file
+    const QString protectedFile = dir_->File(QStringLiteral("ro.tav"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAV_TEST_APP_DIR "/mt_kpx.mdb"), protectedFile));
+    QFile::setPermissions(protectedFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile before(protectedFile);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    const QString target = dir_->File(QStringLiteral("back.tav"));
+    const mode_t umaskBefore = ::umask(022);
+    {
+        PromptScript prompts;
+        prompts.FileSave(protectedFile)
+            .MsgBox(QStringLiteral("write-protected"), ui::vbYes)
+            .FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+        ASSERT_GE(prompts.Seen().size(), 2u);
+        EXPECT_TRUE(prompts.Seen()[1].text.contains(protectedFile)) << prompts.Seen()[1].text.toStdString();
+    }
+    ::umask(umaskBefore);
+    EXPECT_EQ(QDir(CMDialog1().InitDir), QDir(dir_->Path())) << "the dialog did not start in the project's folder";
+    QFile after(protectedFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes) << "the write-protected file was replaced";
+    // The mode's bits for owner, group and others (not what this user may do).
+    const auto modeOf = [](const QString& path) { return QFile::permissions(path) & QFile::Permissions(0x7077); };
+    EXPECT_EQ(modeOf(protectedFile), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(modeOf(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 }  // namespace

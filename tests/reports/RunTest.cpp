@@ -502,7 +502,7 @@ TEST_F(DialogFixture, APrinterThatCannotBeOpenedSaysSoOnce) {
     printing::SetPdfOutput(out.File(QStringLiteral("no-such-folder/report.pdf")));
     {
         PromptScript script;
-        script.MsgBox(QStringLiteral("Printing stopped. The file %1 could not be created: the folder %2 does not exist.")
+        script.MsgBox(QStringLiteral("Printing stopped. The file %1 could not be written.\nThe folder %2 does not exist.")
                           .arg(out.File(QStringLiteral("no-such-folder/report.pdf")), out.File(QStringLiteral("no-such-folder"))));
         frmPrint* f = Dialog();
         f->optPrint[0]->click();

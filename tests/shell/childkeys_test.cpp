@@ -5,10 +5,15 @@
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "common/Keyboard.h"
+#include "platform/jet/jet.h"
+#include "platform/vb.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -255,6 +260,82 @@ TEST_F(ChildKeys, EachChildsWindowMenuShowsCloseAndNextWithTheirKeys) {
     FlushDeletes();
     EXPECT_EQ(TakeLog(), QStringList({"frmKeyA:Deactivate", "frmKeyB:Activate", "frmKeyB:QueryUnload0", "frmKeyA:Activate"}));
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmKeyB")));
+}
+
+// The File commands' keys, as the desktop's programs have them, reach the program wherever the focus
+// is in the main window, a child's text box included: Ctrl+S saves, Ctrl+O opens, Ctrl+N starts a
+// new project, Ctrl+P prints and Ctrl+Q ends the program. Each key belongs to its command alone.
+TEST_F(ChildKeys, TheFileCommandsKeysWorkFromAChildsTextBox) {
+    TempDir docs;
+    const QString project = docs.File(QStringLiteral("House.tav"));
+    ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(project), OpenOutcome::Opened);
+    }
+    const struct {
+        const char* item;
+        Qt::Key key;
+    } keys[] = {{"fNew", Qt::Key_N}, {"fOpen", Qt::Key_O}, {"fSave", Qt::Key_S}, {"fPrint", Qt::Key_P}, {"fExit", Qt::Key_Q}};
+    for (const auto& k : keys) {
+        const QKeySequence sequence(Qt::CTRL | k.key);
+        QStringList owners;
+        for (QAction* act : main_->findChildren<QAction*>())
+            if (act->shortcuts().contains(sequence)) owners << act->objectName();
+        EXPECT_EQ(owners, QStringList{QLatin1String(k.item)}) << sequence.toString().toStdString();
+    }
+
+    LogChild* a = Open("frmKeyA");
+    auto* box = a->findChild<QLineEdit*>();
+    auto focusTheBox = [&] {
+        main_->activateWindow();
+        Click(a);
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+    };
+    const auto unitName = [&] {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(project, false, true);
+        const QString name = db.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString();
+        db.Close();
+        return name;
+    };
+
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Keyed' WHERE ID = 1"));
+    gSaved = vb::False;
+    focusTheBox();
+    {
+        PromptScript none;
+        Press(Qt::Key_S);
+    }
+    EXPECT_EQ(gSaved, vb::True) << "Ctrl+S did not save";
+    EXPECT_EQ(unitName(), QStringLiteral("Keyed"));
+
+    focusTheBox();
+    {
+        PromptScript script;
+        script.FileCancel(ui::PromptKind::FileOpen);
+        Press(Qt::Key_O);
+    }
+    for (const auto& [key, form] : {std::pair{Qt::Key_N, "frmWhiz1"}, std::pair{Qt::Key_P, "frmPrint"}}) {
+        SCOPED_TRACE(form);
+        bool shown = false;
+        WhenShown(QLatin1String(form), [&shown, form] {
+            shown = true;
+            forms::Forms::Unload(forms::Forms::Find(QLatin1String(form)));
+        });
+        focusTheBox();
+        Press(key);
+        EXPECT_TRUE(shown);
+    }
+
+    focusTheBox();
+    {
+        PromptScript none;
+        Press(Qt::Key_Q);
+    }
+    EXPECT_EQ(ends_, 1) << "Ctrl+Q did not end the program";
 }
 
 }  // namespace

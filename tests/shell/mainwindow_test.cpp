@@ -36,16 +36,16 @@ TEST_F(MainWindow, EveryMenuItemHasItsNameCaptionAndShortcut) {
         const char* caption;
         const char* shortcut;
     } items[] = {
-        {"mnuFileEdit", "&File", ""},       {"fNew", "&New", ""},
-        {"fOpen", "&Open", ""},             {"fSave", "&Save", ""},
+        {"mnuFileEdit", "&File", ""},       {"fNew", "&New", "Ctrl+N"},
+        {"fOpen", "&Open", "Ctrl+O"},       {"fSave", "&Save", "Ctrl+S"},
         {"fSaveAs", "Save &As", ""},        {"fImport", "&Import", ""},
         {"fiKHR", "Korvan &Horarium (.KHR)", ""},
         {"fConvert", "&Convert Project Type", ""},
         {"fcConvert_0", "Horarium Only -> Programmable System", ""},
         {"fcConvert_1", "Programmable System -> Horarium Only", ""},
-        {"fPrintSetup", "Print Set&up...", ""}, {"fPrint", "&Print...", ""},
+        {"fPrintSetup", "Print Set&up...", ""}, {"fPrint", "&Print...", "Ctrl+P"},
         {"fMonitorMode_0", "Go to &Edit Mode", ""}, {"fMonitorMode_1", "Go to &Online Mode", ""},
-        {"fExit", "E&xit", ""},             {"mnuEdit", "&Edit", ""},
+        {"fExit", "E&xit", "Ctrl+Q"},       {"mnuEdit", "&Edit", ""},
         {"eUndo", "&Undo", "Ctrl+Z"},       {"eEdit_0", "Cu&t", "Ctrl+X"},
         {"eEdit_1", "&Copy", "Ctrl+C"},     {"eEdit_2", "&Paste", "Ctrl+V"},
         {"eEdit_3", "&Delete", "Del"},      {"pPop_4", "&Insert", ""},

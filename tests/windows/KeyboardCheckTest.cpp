@@ -7,7 +7,8 @@
 //   Cancel button or, where the window has none, closes it as its close box does.
 // Every such window has its case below (its default and its Cancel button): a new one without fails.
 // - In a child window, from every control (a grid's cell being edited too), Ctrl+Tab leaves it for
-//   the next child, Ctrl+Shift+Tab comes back, and Ctrl+F4 asks it to close as its close box does.
+//   the next child, Ctrl+Shift+Tab comes back, and Ctrl+F4 asks it to close as its close box does;
+//   no control keeps the File commands' keys (Ctrl+N, O, S, P, Q) from the program.
 //   In a window of its own (a modal window, a dialog box) these keys leave the children alone.
 #include "FormStates.h"
 
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -501,6 +503,19 @@ bool OpenAndLeaveAMenu(forms::Form* f) {
     return false;
 }
 
+// The File commands' keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P, Ctrl+Q) are the program's from every
+// control: the control with the focus does not keep them for itself.
+void CheckFileKeysReachTheProgram(const std::string& where) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_S, Qt::Key_P, Qt::Key_Q}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        override.ignore();
+        QApplication::sendEvent(focus, &override);
+        EXPECT_FALSE(override.isAccepted()) << where << " keeps Ctrl+" << char(key) << " from the File menu";
+    }
+}
+
 // The keys pressed from one place of a child: a control, or the cell editor of a grid (`cell`).
 void CheckChildKeysFrom(forms::Form* f, QWidget* w, const QModelIndex& cell, CloseCounter& closes) {
     QMdiArea* area = forms::Forms::MdiArea();
@@ -527,6 +542,7 @@ void CheckChildKeysFrom(forms::Form* f, QWidget* w, const QModelIndex& cell, Clo
         return sub->isAncestorOf(QApplication::focusWidget());
     };
     ASSERT_TRUE(focusHere()) << where << " does not take the focus";
+    CheckFileKeysReachTheProgram(where);
     keyboard::Press(f, Qt::Key_Tab, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_NE(forms::Forms::ActiveChild(), f) << where << ": Ctrl+Tab stayed in the window";

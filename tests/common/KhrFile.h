@@ -1,0 +1,11 @@
+// An older time-clock file (".khr") as the program imports it, for the tests of File > Import.
+#pragma once
+
+#include <QString>
+
+struct KhrOptions {
+    QString cityName = QStringLiteral("Springfield, IL");
+    bool withUnitsActiveFlag = true;  // false: a broken file whose Units lack ActiveFlag
+    bool nullScenes = false;          // every super-sequence step without a scene
+};
+void BuildKhrFile(const QString& path, const KhrOptions& options = {});

@@ -1,0 +1,694 @@
+// Every place that opens, saves, copies or creates one of the user's files (the kinds of
+// app/FileActions.h: a project, the template, a catalog, the settings, a log, a printed file) over
+// every state a file is met in on a desktop: write-protected, in a folder the user may not write,
+// missing, removed or replaced while open, on a full disk, open in another run of the program. One
+// row per place, one cell per state; a place without its row, or a row without a cell for a state,
+// fails EveryFileActionHasARowAndEveryStateACell. Each cell either
+//   - is told: one message names the file and gives the reason in words, nothing is lost (a project
+//     whose save failed stays open and unsaved, with its edit), a write-protected file, and a file
+//     another run has or wrote, stay exactly as they were; or
+//   - goes on, as the desktop's own programs go on (a file only read, a file written anew); or
+//   - cannot arise for the place, with why.
+// A folder the user may not write means something only for a normal user (root writes any folder),
+// so, run as root, the table runs again as the user "nobody" (FileStatesTableAsANormalUser); a full
+// disk is a small real disk where the machine lets one be mounted.
+#include "FileValue.h"
+#include "common/Fixtures.h"
+#include "common/KhrFile.h"
+#include "common/PromptScript.h"
+#include "app/FileActions.h"
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "app/Preferences.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "platform/guard.h"
+#include "platform/jet/jet.h"
+#include "platform/printing.h"
+#include "platform/ui.h"
+#include "platform/vb.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "readback/ReadBackFile.h"
+#include "reports/frmPrint.h"
+#include "shell/mdiStart.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- the states --------------------------------------------------------------------------------
+
+enum class State { WriteProtected, FolderNotWritable, Missing, RemovedWhileOpen, ReplacedWhileOpen, DiskFull, OpenInAnotherRun };
+constexpr State kStates[] = {State::WriteProtected,   State::FolderNotWritable, State::Missing,         State::RemovedWhileOpen,
+                             State::ReplacedWhileOpen, State::DiskFull,          State::OpenInAnotherRun};
+
+const char* StateName(State s) {
+    switch (s) {
+    case State::WriteProtected: return "a write-protected file";
+    case State::FolderNotWritable: return "a folder the user may not write";
+    case State::Missing: return "a missing file";
+    case State::RemovedWhileOpen: return "a file removed while open";
+    case State::ReplacedWhileOpen: return "a file replaced while open";
+    case State::DiskFull: return "a full disk";
+    case State::OpenInAnotherRun: return "a file open in another run";
+    }
+    return "";
+}
+
+// What a cell expects.
+struct Cell {
+    enum Kind { Told, GoesOn, CannotArise } kind;
+    QString words;  // Told: a fragment of the reason; CannotArise: why
+};
+Cell Told(const QString& reason) { return {Cell::Told, reason}; }
+Cell GoesOn() { return {Cell::GoesOn, {}}; }
+Cell CannotArise(const char* why) { return {Cell::CannotArise, QString::fromUtf8(why)}; }
+
+// ---- one cell's world ----------------------------------------------------------------------------
+
+struct Env {
+    State state;
+    Cell cell;
+    QString docs;       // the user's folder: the project and the other files the row uses
+    QString file;       // the file the place meets (the row names it)
+    SmallDisk* disk = nullptr;
+    std::unique_ptr<OtherRun> other;
+    FileAsItStands before;  // the file when the state was applied
+    QString edit;       // the edit of the open project, when there is one
+    QString previous;   // the project open before the place ran
+
+    QString Docs(const QString& name) const { return QDir(docs).filePath(name); }
+};
+
+// A project file made from the template, readable and writable by its owner as a saved one is.
+void MakeProject(const QString& path, const QString& unitName = QString()) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(gTemplatePath, path)) << path.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    if (!unitName.isEmpty()) {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(path);
+        db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unitName});
+        db.Close();
+    }
+}
+
+QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
+
+// The state put on the file the place meets. The other run comes before the place opens anything
+// (it had the file first); the others when the place has the file open, or is about to meet it.
+void Apply(Env& env) {
+    const QByteArray native = QFile::encodeName(env.file);
+    switch (env.state) {
+    case State::WriteProtected:
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Protected"));
+        ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+        break;
+    case State::FolderNotWritable: {
+        const QByteArray folder = QFile::encodeName(QFileInfo(env.file).absolutePath());
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        break;
+    }
+    case State::Missing:
+    case State::RemovedWhileOpen: QFile::remove(env.file); break;
+    case State::ReplacedWhileOpen: {
+        // Another run's save: a new file renamed into place.
+        const QString theirs = env.file + QStringLiteral(".theirs");
+        MakeProject(theirs, QStringLiteral("Theirs"));
+        ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), native.constData()), 0);
+        break;
+    }
+    case State::DiskFull: env.disk->Fill(); break;
+    case State::OpenInAnotherRun:
+        if (!env.other) {
+            env.other = std::make_unique<OtherRun>(ProjectLockPath(env.file), env.file);
+            ASSERT_TRUE(env.other->Holding()) << "the other run could not open " << env.file.toStdString();
+        }
+        break;
+    }
+    env.before = Look(env.file);
+}
+
+// A project open, with an edit of the user's not yet saved.
+void OpenAndEdit(Env& env, const QString& path) {
+    {
+        PromptScript script;
+        if (env.state == State::OpenInAnotherRun) script.MsgBox(QStringLiteral("open in another run"), ui::vbYes);
+        ASSERT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << path.toStdString();
+    }
+    env.edit = QStringLiteral("Edited");
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{env.edit});
+    gSaved = vb::False;
+}
+
+// A project open and saved (nothing to ask about), as the one open before the place ran.
+void OpenSaved(Env& env) {
+    env.previous = env.Docs(QStringLiteral("Before.tav"));
+    MakeProject(env.previous, QStringLiteral("Before"));
+    PromptScript none;
+    ASSERT_EQ(OpenProjectFile(env.previous), OpenOutcome::Opened);
+}
+
+// Windows a command goes on into (the wizard, the print dialog, the monitor-mode note): shown modal,
+// they go again at once.
+class ModalsGoAgain {
+public:
+    ModalsGoAgain() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (forms::Form* w : forms::Forms::Loaded())
+                if (w->IsShownModal() && w->isVisible()) {
+                    shown << w->FormName();
+                    forms::Forms::Unload(w);
+                    return;
+                }
+        });
+        timer_.start(0);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+// ---- the rows ------------------------------------------------------------------------------------
+
+struct Row {
+    FileAction action;
+    std::map<State, Cell> cells;
+    // Runs the place in env with the prompts the cell expects in `script`: sets up, applies the state
+    // at its moment (Apply), drives the place. Checks of its own after.
+    std::function<void(Env&, PromptScript&)> run;
+    // The place saves the open project (a refusal leaves it open and unsaved with its edit).
+    bool savesProject = false;
+    // The working folder, not the user's, is the one that fills up.
+    bool fullDiskIsWorkFolder = false;
+};
+
+// The cells of every place that saves the open project onto its own file.
+std::map<State, Cell> SaveCells() {
+    return {
+        {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+        {State::FolderNotWritable, Told(QStringLiteral("permission to write in the folder"))},
+        {State::Missing, CannotArise("the project's file was there when it was opened: a file removed since is the next cell")},
+        {State::RemovedWhileOpen, GoesOn()},  // written again, as a text editor does
+        {State::ReplacedWhileOpen, Told(QStringLiteral("changed after this project was opened"))},
+        {State::DiskFull, Told(files::DiskFullText())},
+        {State::OpenInAnotherRun, Told(QStringLiteral("opened read-only"))},
+    };
+}
+
+// Save through a command: `command` run after the project was opened, edited and the state applied;
+// `asks` the command's own question before it saves; `goesOn` what follows the save when it is made.
+Row SavingCommand(FileAction action, const char* command, bool asks, std::function<void(Env&, PromptScript&)> goesOn = {}) {
+    Row row{action, SaveCells()};
+    row.savesProject = true;
+    row.run = [command, asks, goesOn](Env& env, PromptScript& script) {
+        env.file = env.Docs(QStringLiteral("House.tav"));
+        MakeProject(env.file, QStringLiteral("Saved"));
+        if (env.state == State::OpenInAnotherRun) Apply(env);
+        OpenAndEdit(env, env.file);
+        if (env.state != State::OpenInAnotherRun) Apply(env);
+        if (asks) script.MsgBox(QStringLiteral("has not been saved"), ui::vbYes);
+        if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words, ui::vbNo);  // not under another name
+        else if (goesOn) goesOn(env, script);
+        ModalsGoAgain modals;
+        mdiStart::Get()->RunCommand(QLatin1String(command));
+        if (env.cell.kind == Cell::Told) {
+            EXPECT_TRUE(modals.shown.isEmpty()) << "the command went on into " << modals.shown.join(", ").toStdString();
+            EXPECT_EQ(gOnline, 0) << "the command went on into monitor mode";
+        } else {
+            EXPECT_EQ(UnitName(env.file), env.edit) << "the save did not land";
+        }
+    };
+    return row;
+}
+
+// A new project from the template: Finish on the wizard's first page, or after its questions.
+Row NewProject(FileAction action, bool guided) {
+    Row row{action,
+            {
+                {State::WriteProtected, GoesOn()},  // the template is only read
+                {State::FolderNotWritable, GoesOn()},
+                {State::Missing, Told(QStringLiteral("does not exist"))},
+                {State::RemovedWhileOpen, CannotArise("the template is read once, at Finish: a missing one is the cell before")},
+                {State::ReplacedWhileOpen, CannotArise("the template is read once, at Finish, and never held open")},
+                {State::DiskFull, Told(files::DiskFullText())},
+                {State::OpenInAnotherRun, CannotArise("no run holds the template: every run only reads it")},
+            }};
+    row.fullDiskIsWorkFolder = true;
+    row.run = [guided](Env& env, PromptScript& script) {
+        OpenSaved(env);
+        env.file = env.Docs(QStringLiteral("mt_kpx.mdb"));
+        ASSERT_TRUE(QFile::copy(gTemplatePath, env.file));
+        gTemplatePath = env.file;
+        Apply(env);
+        gWizardAnswers.Reset();
+        ResetWizardPages();
+        if (guided) {
+            gWizardAnswers.WantsScenes = vb::True;
+            gWizardAnswers.UnitZones[1] = 4;
+            gWizardAnswers.UnitNames[1] = QStringLiteral("Stage");
+        }
+        gProjectType = guided ? 0 : 1;
+        if (env.cell.kind == Cell::Told) script.MsgBox(QStringLiteral("could not be created"));
+        const bool made = CreateProjectFromWizard();
+        EXPECT_EQ(made, env.cell.kind != Cell::Told);
+        EXPECT_EQ(gProjectPath, made ? QString() : env.previous) << "the project open before was given up";
+    };
+    return row;
+}
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+
+    // File > Open: the previous project stays open whenever the file cannot be opened.
+    {
+        Row open{FileAction::Open,
+                 {
+                     {State::WriteProtected, GoesOn()},  // opened; its save is refused (Save's row)
+                     {State::FolderNotWritable, GoesOn()},
+                     {State::Missing, Told(QStringLiteral("does not exist"))},           // named on the command line
+                     {State::RemovedWhileOpen, Told(QStringLiteral("does not exist"))},  // chosen, then removed
+                     {State::ReplacedWhileOpen, CannotArise("nothing of the file is open yet: a file replaced while its project "
+                                                            "is open is the saves' cell")},
+                     {State::DiskFull, Told(files::DiskFullText())},  // no room for the working copy
+                     {State::OpenInAnotherRun, Told(QStringLiteral("open in another run"))},
+                 }};
+        open.fullDiskIsWorkFolder = true;
+        open.run = [](Env& env, PromptScript& script) {
+            OpenSaved(env);
+            env.file = env.Docs(QStringLiteral("House.tav"));
+            MakeProject(env.file, QStringLiteral("House"));
+            Apply(env);
+            if (env.state != State::Missing) script.FileOpen(env.file);
+            if (env.state == State::OpenInAnotherRun) script.MsgBox(env.cell.words, ui::vbYes);  // read-only
+            else if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            if (env.state == State::Missing) OpenProjectFile(env.file);
+            else fOpen_Click();
+            const bool opens = env.cell.kind == Cell::GoesOn || env.state == State::OpenInAnotherRun;
+            EXPECT_EQ(gProjectPath, opens ? env.file : env.previous);
+            EXPECT_FALSE(gProjectDB.IsNothing());
+            if (env.state == State::OpenInAnotherRun) {
+                EXPECT_TRUE(MainCaption().contains(QLatin1String("(read-only)"))) << MainCaption().toStdString();
+            }
+        };
+        rows.push_back(open);
+    }
+
+    rows.push_back(SavingCommand(FileAction::Save, "fSave", false));
+
+    // File > Save As onto another file (or, for a file removed or replaced while open, onto the
+    // project's own).
+    {
+        Row saveAs{FileAction::SaveAs,
+                   {
+                       {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                       {State::FolderNotWritable, Told(QStringLiteral("permission to write in the folder"))},
+                       {State::Missing, GoesOn()},           // a new file is made
+                       {State::RemovedWhileOpen, GoesOn()},  // its own file, removed: written again
+                       {State::ReplacedWhileOpen, Told(QStringLiteral("changed after this project was opened"))},
+                       {State::DiskFull, Told(files::DiskFullText())},
+                       {State::OpenInAnotherRun, Told(QStringLiteral("open in another run"))},
+                   }};
+        saveAs.savesProject = true;
+        saveAs.run = [](Env& env, PromptScript& script) {
+            const QString own = env.Docs(QStringLiteral("House.tav"));
+            MakeProject(own, QStringLiteral("Saved"));
+            const bool ontoOwn = env.state == State::RemovedWhileOpen || env.state == State::ReplacedWhileOpen;
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("shared")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = ontoOwn ? own : QDir(folder).filePath(QStringLiteral("Other.tav"));
+            if (env.state == State::OpenInAnotherRun || env.state == State::FolderNotWritable) MakeProject(env.file, QStringLiteral("Theirs"));
+            if (env.state == State::OpenInAnotherRun) Apply(env);
+            {
+                PromptScript none;
+                ASSERT_EQ(OpenProjectFile(own), OpenOutcome::Opened);
+            }
+            env.edit = QStringLiteral("Edited");
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{env.edit});
+            gSaved = vb::False;
+            if (env.state != State::OpenInAnotherRun) Apply(env);
+            script.FileSave(env.file);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words, ui::vbNo);
+            mdiStart::Get()->RunCommand(QStringLiteral("fSaveAs"));
+            if (env.cell.kind == Cell::GoesOn) {
+                EXPECT_EQ(UnitName(env.file), env.edit);
+                EXPECT_EQ(gProjectPath, env.file);
+            } else {
+                EXPECT_EQ(gProjectPath, own) << "the project's file changed to the one refused";
+            }
+        };
+        rows.push_back(saveAs);
+    }
+
+    rows.push_back(SavingCommand(FileAction::ExitYes, "fExit", true));
+    rows.push_back(SavingCommand(FileAction::NewYes, "fNew", true));  // (the wizard that follows goes again)
+    rows.push_back(SavingCommand(FileAction::OpenYes, "fOpen", true, [](Env&, PromptScript& script) {
+        script.FileCancel(ui::PromptKind::FileOpen);
+    }));
+    rows.push_back(SavingCommand(FileAction::OnlineYes, "fMonitorMode_1", true, [](Env&, PromptScript& script) {
+        script.MsgBox(QStringLiteral("Establish Communications"), ui::vbNo);
+    }));
+    rows.push_back(NewProject(FileAction::New, false));
+    rows.push_back(NewProject(FileAction::WizardFinish, true));
+
+    // File > Import: the older file is only read; the new project is made in the working folder.
+    {
+        Row import{FileAction::Import,
+                   {
+                       {State::WriteProtected, GoesOn()},
+                       {State::FolderNotWritable, GoesOn()},
+                       {State::Missing, Told(QStringLiteral("does not exist"))},  // chosen, then removed
+                       {State::RemovedWhileOpen, CannotArise("the older file is read once, when it is chosen: a missing one is "
+                                                             "the cell before")},
+                       {State::ReplacedWhileOpen, CannotArise("the older file is read once and never held open")},
+                       {State::DiskFull, Told(files::DiskFullText())},  // no room for the new project's working copy
+                       {State::OpenInAnotherRun, CannotArise("no run holds an older time-clock file: it is only read")},
+                   }};
+        import.fullDiskIsWorkFolder = true;
+        import.run = [](Env& env, PromptScript& script) {
+            OpenSaved(env);
+            const QString folder = env.Docs(QStringLiteral("old"));
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("Old.khr"));
+            BuildKhrFile(env.file);
+            Apply(env);
+            script.FileOpen(env.file);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            mdiStart::Get()->RunCommand(QStringLiteral("fiKHR"));
+            EXPECT_EQ(gProjectPath, env.cell.kind == Cell::Told ? env.previous : QDir(folder).filePath(QStringLiteral("Old.TAV")));
+        };
+        rows.push_back(import);
+    }
+
+    // The read-back's Save As and the new project it makes (the read-back's own steps, without the
+    // device: its run through the simulator is the read-back tests').
+    {
+        Row readBack{FileAction::ReadBackSaveAs,
+                     {
+                         {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                         {State::FolderNotWritable, Told(QStringLiteral("permission to write in the folder"))},
+                         {State::Missing, GoesOn()},  // a new file is made
+                         {State::RemovedWhileOpen, CannotArise("the read-back makes a new file: nothing of it is open before")},
+                         {State::ReplacedWhileOpen, CannotArise("the read-back makes a new file: nothing of it is open before")},
+                         {State::DiskFull, Told(files::DiskFullText())},
+                         {State::OpenInAnotherRun, Told(QStringLiteral("open in another run"))},
+                     }};
+        readBack.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("shared")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("Back.tav"));
+            if (env.state == State::FolderNotWritable || env.state == State::OpenInAnotherRun || env.state == State::DiskFull)
+                MakeProject(env.file, QStringLiteral("Theirs"));
+            Apply(env);
+            script.FileSave(env.file);
+            // A file the dialog refuses is told there (No: another name is not chosen); one that
+            // cannot be made is told when it is made.
+            if (env.cell.kind == Cell::Told && env.state != State::DiskFull) script.MsgBox(env.cell.words, ui::vbNo);
+            const QString chosen = readback::ChooseReadBackFile(QStringLiteral("Back"));
+            if (env.cell.kind == Cell::Told && env.state != State::DiskFull) {
+                EXPECT_EQ(chosen, QString());
+                return;
+            }
+            ASSERT_EQ(chosen, env.file);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            EXPECT_EQ(readback::CreateReadBackProject(chosen), env.cell.kind != Cell::Told);
+        };
+        rows.push_back(readBack);
+    }
+
+    // File > Print into a PDF file.
+    {
+        Row print{FileAction::PrintToFile,
+                  {
+                      {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                      {State::FolderNotWritable, Told(QStringLiteral("permission to write in the folder"))},
+                      {State::Missing, GoesOn()},  // a new file is made
+                      {State::RemovedWhileOpen, CannotArise("a printed file is written anew each time and never held open")},
+                      {State::ReplacedWhileOpen, CannotArise("a printed file is written anew each time and never held open")},
+                      {State::DiskFull, Told(QStringLiteral("could not be written in full"))},
+                      {State::OpenInAnotherRun, CannotArise("a printed file is not the program's to hold: it is written anew")},
+                  }};
+        print.run = [](Env& env, PromptScript& script) {
+            OpenSaved(env);
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("shared")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("report.pdf"));
+            if (env.state == State::WriteProtected) {
+                QFile f(env.file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("%PDF-1.4 the user's own report\n%%EOF\n");
+            }
+            Apply(env);
+            printing::SetPdfOutput(env.file);
+            if (env.cell.kind == Cell::Told) script.MsgBox(QStringLiteral("Printing stopped"));
+            auto* dialog = forms::Forms::Get<frmPrint>(QStringLiteral("frmPrint"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->Form_Activate();
+            dialog->optPrint[0]->click();
+            dialog->cmdPrint[0]->click();
+            QApplication::processEvents();
+            printing::SetPdfOutput(QString());
+            if (env.cell.kind == Cell::Told) {
+                ASSERT_FALSE(script.Seen().empty());
+                EXPECT_TRUE(script.Seen().back().text.contains(env.cell.words)) << script.Seen().back().text.toStdString();
+            } else {
+                EXPECT_GT(QFileInfo(env.file).size(), 0);
+            }
+        };
+        rows.push_back(print);
+    }
+
+    // The settings file, written by Preferences and at every exit.
+    {
+        Row settings{FileAction::Settings,
+                     {
+                         {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                         {State::FolderNotWritable, Told(QStringLiteral("permission to write in the folder"))},
+                         {State::Missing, GoesOn()},  // made
+                         {State::RemovedWhileOpen, CannotArise("the settings are read once at the start and written whole: a "
+                                                               "missing file is the cell before")},
+                         {State::ReplacedWhileOpen, CannotArise("the settings are written whole at every exit: the run that ends "
+                                                                "last keeps its settings, as with the desktop's programs")},
+                         {State::DiskFull, Told(files::DiskFullText())},
+                         {State::OpenInAnotherRun, CannotArise("no run holds the settings open: they are read at the start and "
+                                                               "written whole at the end")},
+                     }};
+        settings.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("config")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("tavinor.ini"));
+            QFile f(env.file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Preferences]\nCOMPort=2\n");
+            f.close();
+            Apply(env);
+            gIniPath = env.file;
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            SavePreferences();
+            if (env.cell.kind == Cell::GoesOn) {
+                EXPECT_TRUE(QFileInfo::exists(env.file));
+            }
+        };
+        rows.push_back(settings);
+    }
+
+    // The error log, added to when an action fails.
+    {
+        Row log{FileAction::ErrorLog,
+                {
+                    {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                    {State::FolderNotWritable, GoesOn()},  // a line is added to the log there, in place
+                    {State::Missing, GoesOn()},            // made
+                    {State::RemovedWhileOpen, CannotArise("the log is opened for each line: a missing one is the cell before")},
+                    {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
+                    {State::DiskFull, Told(files::DiskFullText())},
+                    {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
+                }};
+        log.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("TavErrors.Log"));
+            // (On a full disk the log is a new one: a line added to a page the log has already would fit.)
+            if (env.state != State::DiskFull) {
+                QFile f(env.file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("2024-01-01T00:00:00 an earlier failure\n");
+            }
+            Apply(env);
+            const QString before = guard::LogFile();
+            guard::SetLogFile(env.file);
+            script.MsgBox(env.cell.kind == Cell::Told ? env.cell.words : QStringLiteral("could not be completed"));
+            try {
+                throw vb::Error(5, QStringLiteral("a failure for the log"));
+            } catch (...) {
+                guard::ReportEscapedException(QStringLiteral("the test's action"));
+            }
+            guard::SetLogFile(before);
+            if (env.cell.kind == Cell::GoesOn) {
+                QFile written(env.file);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(written.readAll().contains("a failure for the log"));
+            }
+        };
+        rows.push_back(log);
+    }
+    return rows;
+}
+
+// ---- the table -----------------------------------------------------------------------------------
+
+// Every kind of file place has its row, and every row a cell for every state; a state that cannot
+// arise says why.
+TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
+    std::set<int> rows;
+    for (const Row& r : Rows()) {
+        EXPECT_TRUE(rows.insert(static_cast<int>(r.action)).second) << FileActionName(r.action).toStdString() << " twice";
+        for (State s : kStates) {
+            const auto cell = r.cells.find(s);
+            EXPECT_NE(cell, r.cells.end()) << FileActionName(r.action).toStdString() << " has no cell for " << StateName(s);
+            if (cell != r.cells.end()) {
+                EXPECT_FALSE(cell->second.kind != Cell::GoesOn && cell->second.words.isEmpty())
+                    << FileActionName(r.action).toStdString() << ", " << StateName(s);
+            }
+        }
+    }
+    for (int a = 0; a < kFileActionCount; ++a)
+        EXPECT_TRUE(rows.count(a)) << FileActionName(static_cast<FileAction>(a)).toStdString() << " has no row";
+}
+
+class FileStates : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<TempProgramFolder>();
+        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        iniBefore_ = gIniPath;
+        ResetProjectState();
+    }
+    void TearDown() override {
+        jet::ClearFault();
+        UnloadWizardPages();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+        gIniPath = iniBefore_;
+        ui::SetMousePointer(ui::vbDefault);
+    }
+
+    void Point(const QString& work) {
+        ASSERT_TRUE(UseProgramFolder(*app_));  // (an Exit of the cell before unloaded the main window)
+        gWorkDir = work + QLatin1Char('/');
+        QDir().mkpath(gWorkDir);
+        gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        gOnline = 0;
+        ShowMonitorMessage = 0;
+    }
+
+    void RunCell(const Row& row, State state) {
+        const Cell& cell = row.cells.at(state);
+        SCOPED_TRACE(StateName(state));
+        if (cell.kind == Cell::CannotArise) return;
+        if (state == State::FolderNotWritable && RunningAsRoot()) return;  // (run as "nobody" by the test below)
+        TempDir docs, work;
+        std::unique_ptr<SmallDisk> disk;
+        QString docsPath = docs.Path(), workPath = work.Path();
+        if (state == State::DiskFull) {
+            disk = std::make_unique<SmallDisk>(1024);
+            if (!disk->Mounted()) {
+                skipped_ << QStringLiteral("%1: %2").arg(QLatin1String(StateName(state)), disk->Why());
+                return;
+            }
+            (row.fullDiskIsWorkFolder ? workPath : docsPath) = disk->Path();
+        }
+        Point(workPath);
+        if (HasFatalFailure()) return;
+        Env env{state, cell, docsPath};
+        env.disk = disk.get();
+        {
+            PromptScript script;
+            row.run(env, script);
+            if (HasFatalFailure()) return;
+            if (cell.kind == Cell::Told) {
+                // Told once, with the file's name and the reason in words.
+                int told = 0;
+                for (const ui::Prompt& p : script.Seen())
+                    if (p.kind == ui::PromptKind::MsgBox && p.text.contains(cell.words)) {
+                        ++told;
+                        EXPECT_TRUE(p.text.contains(QDir::toNativeSeparators(env.file)) ||
+                                    p.text.contains(QDir::toNativeSeparators(QFileInfo(env.file).absolutePath())))
+                            << "the message does not name the file: " << p.text.toStdString();
+                    }
+                EXPECT_EQ(told, 1) << "told " << told << " times";
+            }
+        }
+        // A write-protected file, and one another run has or wrote, stay exactly as they were; so does
+        // a file a refused write would have replaced.
+        if (state == State::WriteProtected || state == State::ReplacedWhileOpen || state == State::OpenInAnotherRun ||
+            ((state == State::FolderNotWritable || state == State::DiskFull) && cell.kind == Cell::Told && env.before.exists)) {
+            EXPECT_EQ(Look(env.file), env.before) << env.file.toStdString() << " was changed";
+        }
+        // A save that was refused lost nothing: the project is open, unsaved, with its edit.
+        if (row.savesProject && cell.kind == Cell::Told) {
+            EXPECT_EQ(gSaved, vb::False) << "the project counts as saved";
+            EXPECT_FALSE(gProjectDB.IsNothing()) << "the project was closed";
+            if (!gWorkCopyPath.isEmpty()) {
+                EXPECT_EQ(UnitName(gWorkCopyPath), env.edit) << "the edit was lost";
+            }
+        }
+        env.other.reset();
+        // The folders go back to the user's for their removal.
+        for (const QString& f : {QFileInfo(env.file).absolutePath(), docsPath})
+            ::chmod(QFile::encodeName(f).constData(), 0755);
+        jet::ClearFault();
+        UnloadWizardPages();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+    }
+
+    std::unique_ptr<TempProgramFolder> app_;
+    QString iniBefore_;
+    QStringList skipped_;
+};
+
+TEST_P(FileStates, EachStateIsToldOrGoesOnAndNothingIsLost) {
+    const std::vector<Row> rows = Rows();
+    const Row& row = rows[GetParam()];
+    SCOPED_TRACE(FileActionName(row.action).toStdString());
+    for (State state : kStates) RunCell(row, state);
+    if (!skipped_.isEmpty()) std::cout << "[ note ] left out: " << skipped_.join(QStringLiteral("; ")).toStdString() << "\n";
+}
+
+std::string RowName(const ::testing::TestParamInfo<size_t>& info) {
+    return FileActionName(Rows()[info.param].action).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FileStates, ::testing::Range<size_t>(0, Rows().size()), RowName);
+
+// Run as root, the table runs again as the user "nobody": the folder the user may not write, and the
+// write-protected file the user may not write, as the user meets them.
+TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the table ran as this user already";
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"));
+    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, static_cast<int>(Rows().size())) << run.output.toStdString();
+}
+
+}  // namespace
