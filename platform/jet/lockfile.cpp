@@ -1,4 +1,5 @@
 // Lock files beside databases: who holds one, and whether that run still runs.
+#include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/jet/jet.h"
 
