@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "platform/mnemonics.h"
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
@@ -198,6 +199,52 @@ void InstallTabThroughGrids() {
     qApp->installEventFilter(filter);
 }
 
+// The child window of the main window that holds the focus, or nullptr (the focus elsewhere, a menu
+// or another window of the program's open in front).
+Form* FocusedChild() {
+    QMdiArea* area = Forms::MdiArea();
+    QWidget* focus = QApplication::focusWidget();
+    if (!area || !focus || QApplication::activePopupWidget() || !area->isAncestorOf(focus)) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(focus)) return nullptr;
+    for (QWidget* w = focus; w && w != area; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return qobject_cast<Form*>(sub->widget());
+    return nullptr;
+}
+
+// A child window's underlined letters win over the menu bar's while it has the focus, as a dialog
+// box's do: Alt+O in a window with an "&OK" button presses it rather than opening "&Online Options".
+// The child and the menu bar share one window, where Qt would take such a key for whichever of them
+// came first; claiming the key at its shortcut override keeps it from the menu bar, and the press
+// then reaches the child's own control. A letter the child does not use still opens its menu.
+class ChildMnemonics : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
+        const QKeySequence key = mnemonics::KeyOf(static_cast<QKeyEvent*>(event));
+        if (key.isEmpty()) return false;
+        Form* child = FocusedChild();
+        if (!child || watched != QApplication::focusWidget()) return false;
+        if (type == QEvent::ShortcutOverride) {
+            if (mnemonics::TargetsOf(child, key).empty()) return false;
+            event->accept();
+            return true;
+        }
+        Forms::Hold hold(child);
+        return mnemonics::Press(child, key);
+    }
+};
+
+void InstallChildMnemonics() {
+    static QPointer<ChildMnemonics> filter;
+    if (filter || !qApp) return;
+    filter = new ChildMnemonics(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 std::vector<QWidget*> TabOrder(const QWidget* form) {
@@ -233,6 +280,7 @@ bool IsCancelButton(const QPushButton* button) { return button && button->proper
 Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
     setObjectName(name);
     InstallTabThroughGrids();
+    InstallChildMnemonics();
 }
 
 Form::~Form() {
