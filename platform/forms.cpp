@@ -7,6 +7,10 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -269,6 +273,54 @@ std::vector<QWidget*> TabOrder(const QWidget* form) {
     return order;
 }
 
+namespace {
+
+QString WithoutUnderline(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return caption.trimmed();
+}
+
+// The text of the label beside w that is its buddy (Qt looks among w's siblings), or "".
+QString BuddyText(const QWidget* w) {
+    if (!w->parentWidget()) return {};
+    for (const QObject* o : w->parentWidget()->children())
+        if (const auto* label = qobject_cast<const QLabel*>(o); label && label->buddy() == w) return label->text();
+    return {};
+}
+
+// True when w is the only control of the frame that takes the focus (parts of controls aside).
+bool OnlyControlOf(const QWidget* w, const QWidget* frame) {
+    for (const QWidget* other : frame->findChildren<QWidget*>()) {
+        if (other == w || w->isAncestorOf(other) || other->focusPolicy() == Qt::NoFocus) continue;
+        bool part = false;
+        for (const QWidget* p = other->parentWidget(); p && p != frame; p = p->parentWidget()) part = part || p->focusPolicy() != Qt::NoFocus;
+        if (!part) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void NameByLabels(QWidget* form) {
+    if (!form) return;
+    const char* kGiven = "nameFromLabel";
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractItemView*>(w)) continue;
+        if (!w->accessibleName().isEmpty() && !w->property(kGiven).toBool()) continue;  // a name of its own
+        QString name = BuddyText(w);
+        const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
+        if (name.isEmpty() && frame && OnlyControlOf(w, frame)) name = frame->title();
+        w->setAccessibleName(WithoutUnderline(name));
+        w->setProperty(kGiven, !name.isEmpty());
+    }
+    // The line of a drop-down the user types into holds the focus: it is read by its drop-down's
+    // label (the drop-down itself is read as the entry it shows, with that label).
+    for (QComboBox* box : form->findChildren<QComboBox*>())
+        if (QLineEdit* line = box->lineEdit()) line->setAccessibleName(WithoutUnderline(BuddyText(box)));
+}
+
 void SetCancelButton(QPushButton* button, bool cancel) {
     if (button) button->setProperty("cancelButton", cancel);
 }
@@ -309,6 +361,7 @@ void Form::Show(ShowMode mode) {
     if (!InList(this)) Forms::Adopt(this);  // showing a form loads it
     if (!self || unloaded_) return;
 
+    NameByLabels(this);
     if (mode == vbModal) {
         if (modal_) return;
         if (Host()->isVisible()) Host()->hide();

@@ -143,6 +143,13 @@ private:
 void SetCancelButton(QPushButton* button, bool cancel = true);
 bool IsCancelButton(const QPushButton* button);
 
+// Qt reads a list or a grid by nothing, whatever label stands beside it. Each without a name of its
+// own is named, for a screen reader, by the label that is its buddy, or else by the title of the
+// frame it is the only control of; the line of a drop-down the user types into (it holds the focus)
+// by the drop-down's label. Show does it; a form whose labels change while it is shown calls it
+// again.
+void NameByLabels(QWidget* form);
+
 // The controls of a form in the order Tab visits them: as they stand, top to bottom and, within a
 // row, left to right; the controls of a frame (group box, panel, tab page, scroll area) all together
 // at the frame's place, in the same order within it. Only the controls that are visible, enabled and

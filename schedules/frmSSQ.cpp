@@ -202,7 +202,10 @@ Qt::ItemFlags SSQModel::flags(const QModelIndex& index) const {
 }
 
 QVariant SSQModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 12) return QVariant();
+    if (orientation != Qt::Horizontal || section < 0 || section > 12) return QVariant();
+    // The hold time's unit shares the Hold heading on screen; a screen reader names its column.
+    if (role == Qt::AccessibleTextRole && section == 12) return QStringLiteral("Hold Unit");
+    if (role != Qt::DisplayRole) return QVariant();
     return captions[static_cast<size_t>(section)];
 }
 
@@ -228,6 +231,7 @@ frmSSQ::frmSSQ() : forms::Form(QStringLiteral("frmSSQ"), true) {
                        QStringLiteral("A8"), QStringLiteral("Hold"), QString()};
     tdbgridSeq = new QTableView(this);
     tdbgridSeq->setObjectName(QStringLiteral("tdbgridSeq"));
+    tdbgridSeq->setAccessibleName(QStringLiteral("Super Sequence Steps"));
     tdbgridSeq->setModel(model);
     tdbgridSeq->setItemDelegate(new SSQDelegate(tdbgridSeq));
     tdbgridSeq->verticalHeader()->hide();

@@ -206,6 +206,7 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         return v;
     };
     tdbgridMains = makeView(QStringLiteral("tdbgridMains"));
+    tdbgridMains->setAccessibleName(QStringLiteral("Control Units"));
     // The unit columns' editors are this grid's alone: a delegate shared with the talks-to matrix
     // would hand each editor's writes to both views, and the matrix refuses editors not its own.
     tdbgridMains->setItemDelegate(delegate_);
@@ -215,6 +216,7 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     if (prog) {
         tdbgridMains->setGeometry(px(30), px(600), px(4440), px(2760));
         tdbgridMainsTalksTo = makeView(QStringLiteral("tdbgridMainsTalksTo"));
+        tdbgridMainsTalksTo->setAccessibleName(QStringLiteral("Talks To"));
         tdbgridMainsTalksTo->setSelectionModel(tdbgridMains->selectionModel());
         tdbgridMainsTalksTo->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tdbgridMainsTalksTo->setGeometry(px(30 + 4440), px(600), px(4440), px(2760));

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
 
@@ -62,19 +64,39 @@ bool OnlyControlIn(const QWidget* w, const QGroupBox* frame) {
     return true;
 }
 
-void CheckHeadings(QAbstractItemView* view, QStringList& out) {
+// Each column a grid shows has a heading, and each picture a cell shows a text.
+void CheckColumns(QAbstractItemView* view, QStringList& out) {
     const QAbstractItemModel* model = view->model();
     if (!model) return;
     QHeaderView* header = nullptr;
     if (auto* table = qobject_cast<QTableView*>(view)) header = table->horizontalHeader();
     else if (auto* tree = qobject_cast<QTreeView*>(view)) header = tree->header();
     if (!header) return;
+    int shown = 0;
+    for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) shown += header->isSectionHidden(column) ? 0 : 1;
+    // A list of one column needs no heading; cells of more columns are read with theirs.
+    if (header->isHidden()) {
+        if (shown > 1) out << Describe(view) + QStringLiteral(" shows %1 columns without headings").arg(shown);
+        return;
+    }
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->isSectionHidden(column)) continue;
         QString heading = model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
         if (heading.isEmpty()) heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         if (!SaysSomething(heading))
             out << Describe(view) + QStringLiteral(" column %1 has no heading").arg(column);
+    }
+    // A cell that shows a picture is read by a text of its own.
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (header->isSectionHidden(column)) continue;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex cell = model->index(row, column, root);
+            if (model->data(cell, Qt::DecorationRole).isNull()) continue;
+            if (SaysSomething(model->data(cell, Qt::AccessibleTextRole).toString()) || SaysSomething(model->data(cell).toString())) continue;
+            out << Describe(view) + QStringLiteral(" column %1 shows pictures without a text").arg(column);
+            break;
+        }
     }
 }
 
@@ -90,7 +112,7 @@ void Walk(QAccessibleInterface* a, QStringList& out, int depth) {
     }
     // A grid's cells and a list's entries read their texts; a grid's columns are named by its headings.
     if (auto* view = qobject_cast<QAbstractItemView*>(o)) {
-        CheckHeadings(view, out);
+        CheckColumns(view, out);
         return;
     }
     for (int i = 0; i < a->childCount(); ++i) Walk(a->child(i), out, depth + 1);
@@ -109,17 +131,30 @@ QStringList Clashes(const QString& where, const std::vector<std::pair<QKeySequen
 }  // namespace
 
 QString NameOf(QWidget* w) {
-    QString name = w->accessibleName();
-    if (name.isEmpty()) name = BuddyText(w);
-    if (name.isEmpty()) {
-        const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
-        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) name = button->text();
-        else if (const auto* own = qobject_cast<const QGroupBox*>(w); own && own->isCheckable()) name = own->title();
-        else if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w)) name = w->windowTitle();
-        else if (frame && OnlyControlIn(w, frame)) name = frame->title();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a) return {};
+    // On this desktop a drop-down's name is the entry it shows; it is read with the label the bus
+    // relates to it (the label that is its buddy, or the frame it stands in).
+    if (qobject_cast<const QComboBox*>(w)) {
+        for (const auto& [label, relation] : a->relations(QAccessible::Label))
+            if (const QString text = Plain(label->text(QAccessible::Name)); SaysSomething(text)) return text;
+        return {};
     }
-    name = Plain(name);
-    return SaysSomething(name) ? name : QString();
+    const QString heard = Plain(a->text(QAccessible::Name));
+    if (!SaysSomething(heard)) return {};
+    // Where what is heard comes from: only a name given to the control, its label, its own caption,
+    // a window's title or its frame's title when it is the frame's only control count.
+    const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    const auto* own = qobject_cast<const QGroupBox*>(w);
+    const auto* tabs = qobject_cast<const QTabBar*>(w);
+    const auto* text = qobject_cast<const QLabel*>(w);  // a text the keys can select
+    const bool named = heard == Plain(w->accessibleName()) || heard == Plain(BuddyText(w)) ||
+                       (button && heard == Plain(button->text())) || (own && own->isCheckable() && heard == Plain(own->title())) ||
+                       (tabs && heard == Plain(tabs->tabText(tabs->currentIndex()))) || (text && heard == Plain(text->text())) ||
+                       ((w->isWindow() || qobject_cast<const QMdiSubWindow*>(w)) && heard == Plain(w->windowTitle())) ||
+                       (frame && OnlyControlIn(w, frame) && heard == Plain(frame->title()));
+    return named ? heard : QString();
 }
 
 QStringList Unnamed(QWidget* window) {

@@ -10,11 +10,12 @@ class QWidget;
 
 namespace accessible {
 
-// The name a screen reader reads for a control of its own: its accessible name, else the text of
-// the label that is its buddy, else its own caption (a button, a check or option box, a checkable
-// frame, a tab), else the title of the frame it is the only control of, else the title of a window.
-// What a box, a list or a drop-down holds is no name, nor a caption of signs alone ("▲", ">>"): ""
-// then.
+// The name a screen reader reads for the control (as the accessibility bus gives it), when it is
+// the control's own: its accessible name, the text of the label that is its buddy, its own caption
+// (a button, a check or option box, a checkable frame, a tab bar's tab, a text the keys can select),
+// a window's title, or the title of the frame it is the only control of. A drop-down is read as the entry it shows with the
+// label the bus relates to it: that label's text. What a box or a list holds is no name, nor a
+// caption of signs alone ("▲", ">>"): "" then.
 QString NameOf(QWidget* control);
 
 // The controls of `window` that take the focus and have no name, one line each ("ProjName
