@@ -242,11 +242,34 @@ protected:
     }
 };
 
+// A grid's cell editor is read by its column's heading (a box, a drop-down over the cell): named
+// as it comes up, before it takes the focus.
+class CellEditorNames : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* editor = static_cast<QWidget*>(watched);
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport || !view->model()) return false;
+        const QModelIndex cell = view->indexAt(editor->geometry().center());
+        if (!cell.isValid() || view->indexWidget(cell) != editor) return false;
+        QString heading = view->model()->headerData(cell.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        if (heading.isEmpty()) heading = view->model()->headerData(cell.column(), Qt::Horizontal).toString();
+        editor->setAccessibleName(heading);
+        return false;
+    }
+};
+
 void InstallChildMnemonics() {
     static QPointer<ChildMnemonics> filter;
     if (filter || !qApp) return;
     filter = new ChildMnemonics(qApp);
     qApp->installEventFilter(filter);
+    qApp->installEventFilter(new CellEditorNames(filter));
 }
 
 }  // namespace
