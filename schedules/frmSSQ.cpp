@@ -1,6 +1,7 @@
 #include "schedules/frmSSQ.h"
 
 #include "app/EditOptions.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/Strings.h"
@@ -164,6 +165,7 @@ QVariant SSQModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole) return v;
     if (c >= 3 && c <= 10) {
         if (role == Qt::CheckStateRole) return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::AccessibleTextRole) return TickText(v.toBool());  // the box read in words
         if (role == Qt::BackgroundRole) return QColor(QRgb(kUnitBackground));
         return QVariant();
     }

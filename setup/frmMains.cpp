@@ -1,6 +1,7 @@
 #include "setup/frmMains.h"
 
 #include "app/ContextIDs.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
@@ -66,6 +67,10 @@ QVariant UnitGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) {
             if (TalksCellCovered(row, col)) return {};
             return vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole)) != 0 ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::AccessibleTextRole) {  // the box read in words
+            if (TalksCellCovered(row, col)) return {};
+            return TickText(vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole)) != 0);
         }
         return QIdentityProxyModel::data(index, role);
     }

@@ -86,15 +86,17 @@ void CheckColumns(QAbstractItemView* view, QStringList& out) {
         if (!SaysSomething(heading))
             out << Describe(view) + QStringLiteral(" column %1 has no heading").arg(column);
     }
-    // A cell that shows a picture is read by a text of its own.
+    // A cell that shows a picture, or a box the user does not tick through the grid itself (whose
+    // state the bus would tell), is read by a text of its own.
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->isSectionHidden(column)) continue;
         const QModelIndex root = view->rootIndex();
         for (int row = 0; row < model->rowCount(root); ++row) {
             const QModelIndex cell = model->index(row, column, root);
-            if (model->data(cell, Qt::DecorationRole).isNull()) continue;
+            const bool box = model->data(cell, Qt::CheckStateRole).isValid() && !(model->flags(cell) & Qt::ItemIsUserCheckable);
+            if (model->data(cell, Qt::DecorationRole).isNull() && !box) continue;
             if (SaysSomething(model->data(cell, Qt::AccessibleTextRole).toString()) || SaysSomething(model->data(cell).toString())) continue;
-            out << Describe(view) + QStringLiteral(" column %1 shows pictures without a text").arg(column);
+            out << Describe(view) + QStringLiteral(" column %1 shows pictures or boxes without a text").arg(column);
             break;
         }
     }
