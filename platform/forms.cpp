@@ -196,13 +196,6 @@ protected:
     }
 };
 
-void InstallTabThroughGrids() {
-    static QPointer<TabThroughGrids> filter;
-    if (filter || !qApp) return;
-    filter = new TabThroughGrids(qApp);
-    qApp->installEventFilter(filter);
-}
-
 // The child window of the main window that holds the focus, or nullptr (the focus elsewhere, a menu
 // or another window of the program's open in front).
 Form* FocusedChild() {
@@ -264,12 +257,14 @@ protected:
     }
 };
 
-void InstallChildMnemonics() {
-    static QPointer<ChildMnemonics> filter;
+// Puts one filter of the kind on the application's events, once for the run (again after a test's
+// application object went).
+template <class Filter>
+void InstallOnce() {
+    static QPointer<Filter> filter;
     if (filter || !qApp) return;
-    filter = new ChildMnemonics(qApp);
+    filter = new Filter(qApp);
     qApp->installEventFilter(filter);
-    qApp->installEventFilter(new CellEditorNames(filter));
 }
 
 }  // namespace
@@ -354,8 +349,9 @@ bool IsCancelButton(const QPushButton* button) { return button && button->proper
 
 Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
     setObjectName(name);
-    InstallTabThroughGrids();
-    InstallChildMnemonics();
+    InstallOnce<TabThroughGrids>();
+    InstallOnce<ChildMnemonics>();
+    InstallOnce<CellEditorNames>();
 }
 
 Form::~Form() {
