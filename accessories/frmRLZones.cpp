@@ -29,6 +29,7 @@ frmRLZones::frmRLZones() : forms::Form(QStringLiteral("frmRLZones"), false) {
     lblControlUnit->setTextFormat(Qt::PlainText);
     lstZones = new QListWidget(this);
     lstZones->setObjectName(QStringLiteral("lstZones"));
+    lstZones->setAccessibleName(QStringLiteral("Zones"));
     lstZones->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* buttons = new QHBoxLayout;
     CmdSelectAll = new QPushButton(QStringLiteral("&Select All"), this);

@@ -183,6 +183,7 @@ void frmRemotes1::BuildControls() {
     outer->setContentsMargins(4, 4, 4, 4);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setAccessibleName(QStringLiteral("Pages"));
     outer->addWidget(SSTab1);
 
     // Accessories page.
@@ -192,6 +193,8 @@ void frmRemotes1::BuildControls() {
     lblHead[1] = MakeLabel(page0, QStringLiteral("lblHead_1"));
     tdbgridRemotes = new GridView(QStringLiteral("tdbgridRemotes"), page0);
     tdbGridButtons = new GridView(QStringLiteral("tdbGridButtons"), page0);
+    tdbgridRemotes->setAccessibleName(QStringLiteral("Accessories"));
+    tdbGridButtons->setAccessibleName(QStringLiteral("Buttons"));
     pnlPRG = new QFrame(page0);
     pnlPRG->setObjectName(QStringLiteral("pnlPRG"));
     pnlPRG->setFrameShape(QFrame::StyledPanel);
@@ -255,6 +258,8 @@ void frmRemotes1::BuildControls() {
     lblHead2[1] = MakeLabel(page1, QStringLiteral("lblHead2_1"));
     tdbgridInterface = new GridView(QStringLiteral("tdbgridInterface"), page1);
     tdbgridIntfButtons = new GridView(QStringLiteral("tdbgridIntfButtons"), page1);
+    tdbgridInterface->setAccessibleName(QStringLiteral("Controllers"));
+    tdbgridIntfButtons->setAccessibleName(QStringLiteral("Controller Buttons"));
     SSPanel2 = new QFrame(page1);
     SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
     SSPanel2->setFrameShape(QFrame::StyledPanel);
@@ -721,6 +726,7 @@ QVariant frmRemotes1::FormatButtonCell(bool relay, int row, int column, const QV
             for (int a = column + 1; a < column + k && a <= 8; ++a) on = on || N(grid->Stored(row, a)) != 0;
         }
         if (role == Qt::DecorationRole) return on ? pictureOn_ : pictureOff_;
+        if (role == Qt::AccessibleTextRole) return TickText(on);
         if (role == Qt::BackgroundRole) return QColor(192, 192, 192);
         if (role == Qt::DisplayRole) return QString();
         if (role == Qt::ToolTipRole) return QString::number(N(value));

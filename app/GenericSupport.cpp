@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -133,6 +134,15 @@ void CenterForm(forms::Form* form) {
     CenteredPosition(form->Width(), form->Height(), events::ScreenWidthTwips(), events::ScreenHeightTwips(), h,
                      left, top);
     form->Move(left, top);
+}
+
+QString TickText(bool ticked) { return ticked ? QStringLiteral("Ticked") : QStringLiteral("Not ticked"); }
+
+void NameListPair(QListWidget* chosen, QListWidget* others, QPushButton* const moves[4], const QString& what) {
+    chosen->setAccessibleName(QStringLiteral("Chosen ") + what);
+    others->setAccessibleName(QStringLiteral("Other ") + what);
+    const char* const names[4] = {"Add Selected", "Add All", "Remove Selected", "Remove All"};
+    for (int i = 0; i < 4; ++i) moves[i]->setAccessibleName(QLatin1String(names[i]));
 }
 
 void MoveListItems(QListWidget* source, QListWidget* target, int mode) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QListWidget;
+class QPushButton;
 class QTableView;
 namespace forms { class Form; }
 
@@ -58,3 +59,9 @@ void FitHeading(QTableView* grid, int column);
 // Moves entries (text and data value, Qt::UserRole) from source to target: mode 0 the selected
 // ones, mode 1 all; other modes do nothing.
 void MoveListItems(QListWidget* source, QListWidget* target, int mode);
+// How a screen reader reads a grid cell that shows a ticked or an empty box as a picture.
+QString TickText(bool ticked);
+// Names, for a screen reader, a pair of lists that picks some of `what` ("Control Units"): the left
+// list holds the ones chosen, the right one the others, and the four buttons between them (<, <<,
+// >, >>) add the selected ones or all to the left list and take the selected ones or all out.
+void NameListPair(QListWidget* chosen, QListWidget* others, QPushButton* const moves[4], const QString& what);

@@ -87,6 +87,7 @@ frmTerm::frmTerm() : forms::Form(QStringLiteral("frmTerm"), false) {
     pnlTerm->setFrameShadow(QFrame::Sunken);
     Term = new QPlainTextEdit(pnlTerm);
     Term->setObjectName(QStringLiteral("Term"));
+    Term->setAccessibleName(QStringLiteral("Terminal"));
     Term->setReadOnly(true);  // keys are taken by the terminal itself and echoed
     Term->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Term->setLineWrapMode(QPlainTextEdit::NoWrap);

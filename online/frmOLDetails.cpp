@@ -52,6 +52,7 @@ frmOLDetails::frmOLDetails() : forms::Form(QStringLiteral("frmOLDetails"), true)
     setMinimumSize(size());  // the controls are placed, not laid out: the window keeps their room
     tdbgridOLDetails = new QTableView(this);
     tdbgridOLDetails->setObjectName(QStringLiteral("tdbgridOLDetails"));
+    tdbgridOLDetails->setAccessibleName(QStringLiteral("Control Units"));
     tdbgridOLDetails->setGeometry(TwipsToPixels(120), TwipsToPixels(120), TwipsToPixels(9960), TwipsToPixels(3240));
     tdbgridOLDetails->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tdbgridOLDetails->verticalHeader()->setVisible(false);

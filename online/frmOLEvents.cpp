@@ -106,6 +106,7 @@ frmOLEvents::frmOLEvents() : forms::Form(QStringLiteral("frmOLEvents"), true) {
     dataEvents = new jet::DataControl(QStringLiteral("dataEvents"), this);
     tdbgridEvents = new QTableView(this);
     tdbgridEvents->setObjectName(QStringLiteral("tdbgridEvents"));
+    tdbgridEvents->setAccessibleName(QStringLiteral("Events"));
     tdbgridEvents->setGeometry(TwipsToPixels(120), TwipsToPixels(1340), TwipsToPixels(6960), TwipsToPixels(3360));
     tdbgridEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tdbgridEvents->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -137,6 +137,7 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
     panelsModel = new OLPanelsModel(this);
     tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panelsModel);
     tdbgridPanels->setGeometry(TwipsToPixels(120), TwipsToPixels(480), TwipsToPixels(8700), TwipsToPixels(2040));
+    tdbgridPanels->setAccessibleName(QStringLiteral("Power Panels"));
     const int panelWidths[] = {70, 220, 130, 110};
     // The designed widths, or the bold headings' where wider.
     for (int c = 0; c < kPanelColumns; ++c) {
@@ -151,6 +152,7 @@ frmOLLoadSchedule::frmOLLoadSchedule() : forms::Form(QStringLiteral("frmOLLoadSc
     dimmersModel = new OLDimmersModel(this);
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmersModel);
     tdbgridDimmers->setGeometry(TwipsToPixels(120), TwipsToPixels(2940), TwipsToPixels(12660), TwipsToPixels(3720));
+    tdbgridDimmers->setAccessibleName(QStringLiteral("Load Schedule"));
     const int dimmerWidths[] = {45, 105, 65, 110, 90, 45, 45, 45, 215, 0};
     for (int c = 0; c < kDimmerColumns; ++c) {
         tdbgridDimmers->setColumnWidth(c, dimmerWidths[c]);

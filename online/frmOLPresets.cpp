@@ -163,6 +163,7 @@ void frmOLPresets::BuildControls() {
     label("Label5_0", QString(), 240, 45, 3150, 240);
     UnitsInSystem = new QComboBox(this);
     UnitsInSystem->setObjectName("UnitsInSystem");
+    findChild<QLabel*>("Label5_0")->setBuddy(UnitsInSystem);
     UnitsInSystem->setGeometry(Px(225), Px(315), Px(2430), Px(330));
 
     auto* frame = new QGroupBox(this);
@@ -187,6 +188,7 @@ void frmOLPresets::BuildControls() {
     label("Label5_1", QString(), 6960, 30, 2400, 240);
     cmbScenes = new QComboBox(this);
     cmbScenes->setObjectName("cmbScenes");
+    findChild<QLabel*>("Label5_1")->setBuddy(cmbScenes);
     cmbScenes->setGeometry(Px(6945), Px(270), Px(2400), Px(330));
     lblMode = label("lblMode", QString(), 6960, 705, 2400, 240);
     label("Label1_0", QString(), 90, 855, 7000, 240);
@@ -287,6 +289,7 @@ void frmOLPresets::BuildControls() {
     }
     FadeInfo = new QLineEdit(QStringLiteral("0"), right);
     FadeInfo->setObjectName("FadeInfo");
+    FadeInfo->setAccessibleName(QStringLiteral("Fade"));
     FadeInfo->setGeometry(Px(0), Px(850), Px(500), Px(330));
     FadeInfo->installEventFilter(this);
     FadeUp = new QPushButton(QStringLiteral("▲"), right);
@@ -303,6 +306,11 @@ void frmOLPresets::BuildControls() {
     cmdMstrLower = new QPushButton(QStringLiteral("▼"), right);
     cmdMstrLower->setObjectName("cmdMstrLower");
     cmdMstrLower->setGeometry(Px(1600), Px(700), Px(300), Px(420));
+    // The arrows are read in words.
+    FadeUp->setAccessibleName(QStringLiteral("Fade Up"));
+    FadeDown->setAccessibleName(QStringLiteral("Fade Down"));
+    cmdMstrRaise->setAccessibleName(QStringLiteral("Master Up"));
+    cmdMstrLower->setAccessibleName(QStringLiteral("Master Down"));
     connect(cmdMstrRaise, &QPushButton::pressed, this, [this] { RibbonDown(3, 0); });
     connect(cmdMstrRaise, &QPushButton::released, this, [this] { RibbonUp(3, 0); });
     connect(cmdMstrLower, &QPushButton::pressed, this, [this] { RibbonDown(4, 0); });
@@ -585,6 +593,12 @@ void frmOLPresets::ShowZoneNames() {
     const int first = session_->FirstZone();
     for (int i = 0; i < 8; ++i) {
         const int z = first + i;
+        // The zone's controls are read by its number on the page shown.
+        const QString zone = QStringLiteral("Zone %1").arg(z);
+        ZoneInfo[i]->setAccessibleName(zone);
+        ZoneUp1[i]->setAccessibleName(zone + QStringLiteral(" Up"));
+        ZoneDown1[i]->setAccessibleName(zone + QStringLiteral(" Down"));
+        txtZoneName[i]->setAccessibleName(zone + QStringLiteral(" Name"));
         const int a = session_->unitAddress + (z - 1) / 8;
         const bool shown = i < session_->RangeCount() && a <= 8;
         txtZoneName[i]->setText(shown ? gLocatedUnits[a].Zones[(z - 1) % 8 + 1].Name : QString());

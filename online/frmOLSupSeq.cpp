@@ -98,6 +98,7 @@ frmOLSupSeq::frmOLSupSeq() : forms::Form(QStringLiteral("frmOLSupSeq"), true) {
 
     tdbgridSeq = new QTableView(this);
     tdbgridSeq->setObjectName(QStringLiteral("tdbgridSeq"));
+    tdbgridSeq->setAccessibleName(QStringLiteral("Super Sequence Steps"));
     tdbgridSeq->setModel(model);
     tdbgridSeq->setGeometry(TwipsToPixels(120), TwipsToPixels(960), TwipsToPixels(8160), TwipsToPixels(3780));
     tdbgridSeq->setEditTriggers(QAbstractItemView::NoEditTriggers);

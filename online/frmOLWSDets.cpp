@@ -90,6 +90,9 @@ QVariant AccessoryDetailsModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         if (index.column() == 1 && !v.isNull()) return form_->DetailPicture(tab_, v);
         return {};
+    case Qt::AccessibleTextRole:  // the picture read as the model it shows
+        if (index.column() == 1 && !v.isNull()) return form_->DetailText(tab_, 2, v);
+        return {};
     case Qt::TextAlignmentRole:
         return index.column() == 0 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
@@ -97,6 +100,7 @@ QVariant AccessoryDetailsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant AccessoryDetailsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole && section == 1) return QStringLiteral("Picture");
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     return captions_.value(section);
 }
@@ -135,16 +139,18 @@ QVariant AccessoryButtonsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) return c >= 1 && c <= 8 ? QVariant(kUnitColumnColour) : QVariant();
     if (role == Qt::TextAlignmentRole) return c >= 1 && c <= 8 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole) role = (c >= 1 && c <= 8) ? -1 : Qt::DisplayRole;
-    if (role != kCellValueRole && role != Qt::DisplayRole && role != Qt::DecorationRole) return {};
+    if (role != kCellValueRole && role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::AccessibleTextRole) return {};
     const QVariant v = tab_ == 1 ? form_->GetIntfButtonCellValue(MakeBookmark(index.row()), c)
                                  : form_->GetButtonCellValue(MakeBookmark(index.row()), c);
     if (role == kCellValueRole) return v;
     if (c >= 1 && c <= 8) {
         // A number other than 0 shows the ticked box, anything else the empty one; an empty cell
-        // (no accessory selected) shows nothing.
-        if (role != Qt::DecorationRole || v.isNull() || !v.isValid()) return {};
+        // (no accessory selected) shows nothing. A screen reader reads the box in words.
+        if ((role != Qt::DecorationRole && role != Qt::AccessibleTextRole) || v.isNull() || !v.isValid()) return {};
+        if (role == Qt::AccessibleTextRole) return TickText(v.toInt() != 0);
         return frmOLWSDets::BoxPicture(v.toInt() != 0);
     }
+    if (role == Qt::AccessibleTextRole) return {};
     if (role != Qt::DisplayRole) return {};
     if (c == 0) return form_->ButtonColumnText(tab_, v);
     if (c == 9) return form_->UnitText(v);
@@ -177,6 +183,7 @@ frmOLWSDets::frmOLWSDets() : forms::Form(QStringLiteral("frmOLWSDets"), true) {
     SetCaption(QStringLiteral("Accessory Control Details"));
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setAccessibleName(QStringLiteral("Pages"));
     SSTab1->setGeometry(Tw(120, 120, 13320, 7200));
     auto* page0 = new QWidget;
     page0->setObjectName(QStringLiteral("SSTab1_0"));
@@ -214,6 +221,7 @@ frmOLWSDets::frmOLWSDets() : forms::Form(QStringLiteral("frmOLWSDets"), true) {
 
 void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
     tdbgridWSDets = MakeGrid(page, QStringLiteral("tdbgridWSDets"));
+    tdbgridWSDets->setAccessibleName(QStringLiteral("Accessories"));
     tdbgridWSDets->setGeometry(Tw(120, 120, 6240, 5160));
     tdbgridWSDets->setModel(wsDetsModel);
     tdbgridWSDets->verticalHeader()->setDefaultSectionSize(48);  // the model pictures are 45 high
@@ -251,6 +259,7 @@ void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
     lblDesc->setGeometry(Tw(900, 480, 5600, 330));
 
     tdbGridButtons = MakeGrid(page, QStringLiteral("tdbGridButtons"));
+    tdbGridButtons->setAccessibleName(QStringLiteral("Buttons"));
     tdbGridButtons->setGeometry(Tw(6480, 1200, 6600, 4920));
     tdbGridButtons->setModel(buttonsModel);
     tdbGridButtons->setIconSize(QSize(21, 20));
@@ -267,6 +276,7 @@ void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
 
 void frmOLWSDets::BuildControllersTab(QWidget* page) {
     tdbgridIntfDets = MakeGrid(page, QStringLiteral("tdbgridIntfDets"));
+    tdbgridIntfDets->setAccessibleName(QStringLiteral("Controllers"));
     tdbgridIntfDets->setGeometry(Tw(120, 120, 6240, 6000));
     tdbgridIntfDets->setModel(intfDetsModel);
     tdbgridIntfDets->verticalHeader()->setDefaultSectionSize(48);
@@ -289,6 +299,7 @@ void frmOLWSDets::BuildControllersTab(QWidget* page) {
     lblDesc2->setGeometry(Tw(900, 480, 5600, 330));
 
     tdbgridIntfButtons = MakeGrid(page, QStringLiteral("tdbgridIntfButtons"));
+    tdbgridIntfButtons->setAccessibleName(QStringLiteral("Controller Buttons"));
     tdbgridIntfButtons->setGeometry(Tw(6480, 1200, 6600, 4920));
     tdbgridIntfButtons->setModel(intfButtonsModel);
     tdbgridIntfButtons->setIconSize(QSize(21, 20));

@@ -60,6 +60,7 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
     for (int i = 2; i >= 0; --i) {
         auto* l = new QLabel(QLatin1String(heads[i]), frameSysLocation);
         l->setObjectName(QStringLiteral("lblHead_%1").arg(i));
+        l->setBuddy(boxes[i]);
         g1->addWidget(l, 2 - i, 0);
         g1->addWidget(boxes[i], 2 - i, 1);
     }
@@ -80,6 +81,7 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
     int row = 0;
     auto add = [&row](QGridLayout* g, QWidget* parent, int res, QWidget* field) {
         auto* l = new QLabel(Res(res), parent);
+        l->setBuddy(field);
         g->addWidget(l, row, 0);
         g->addWidget(field, row++, 1);
     };
@@ -109,7 +111,9 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
         Panel3D1[i]->setObjectName(QStringLiteral("Panel3D1_%1").arg(i));
         auto* h = new QGridLayout(Panel3D1[i]);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(new QLabel(Res(155 + i), Panel3D1[i]), 0, 0);
+        auto* caption = new QLabel(Res(155 + i), Panel3D1[i]);
+        caption->setBuddy(rule[i]);
+        h->addWidget(caption, 0, 0);
         rule[i]->setParent(Panel3D1[i]);
         h->addWidget(rule[i], 0, 1);
         g3->addWidget(Panel3D1[i], 1 + i % 4, i / 4);

@@ -45,6 +45,8 @@ frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setGeometry(TwipsToPixels(3000), TwipsToPixels(1170), TwipsToPixels(2280), TwipsToPixels(330));
+    Lbl_Time->setBuddy(txtTime);
+    Lbl_Date->setBuddy(txtDate);
     txtTime->installEventFilter(this);
     txtDate->installEventFilter(this);
     Cmd_Sync = new QPushButton(this);

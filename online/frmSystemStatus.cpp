@@ -98,6 +98,7 @@ frmSystemStatus::frmSystemStatus() : forms::Form(QStringLiteral("frmSystemStatus
 
     tdbgridSystemStatus = new QTableView(this);
     tdbgridSystemStatus->setObjectName(QStringLiteral("tdbgridSystemStatus"));
+    tdbgridSystemStatus->setAccessibleName(QStringLiteral("System Status"));
     tdbgridSystemStatus->setGeometry(TwipsToPixels(120), TwipsToPixels(840), TwipsToPixels(7560), TwipsToPixels(3240));
     tdbgridSystemStatus->setSelectionMode(QAbstractItemView::SingleSelection);
     tdbgridSystemStatus->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -2,10 +2,15 @@
 
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "platform/mnemonics.h"
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -402,10 +407,74 @@ private:
     bool checkQueued_ = false;
 };
 
-void InstallKeyboardKeeper() {
-    static QPointer<KeyboardKeeper> filter;
+// The child window of the main window that holds the focus, or nullptr (the focus elsewhere, a menu
+// or another window of the program's open in front).
+Form* FocusedChild() {
+    QMdiArea* area = Forms::MdiArea();
+    QWidget* focus = QApplication::focusWidget();
+    if (!area || !focus || QApplication::activePopupWidget() || !area->isAncestorOf(focus)) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(focus)) return nullptr;
+    for (QWidget* w = focus; w && w != area; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return qobject_cast<Form*>(sub->widget());
+    return nullptr;
+}
+
+// A child window's underlined letters win over the menu bar's while it has the focus, as a dialog
+// box's do: Alt+O in a window with an "&OK" button presses it rather than opening "&Online Options".
+// The child and the menu bar share one window, where Qt would take such a key for whichever of them
+// came first; claiming the key at its shortcut override keeps it from the menu bar, and the press
+// then reaches the child's own control. A letter the child does not use still opens its menu.
+class ChildMnemonics : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
+        const QKeySequence key = mnemonics::KeyOf(static_cast<QKeyEvent*>(event));
+        if (key.isEmpty()) return false;
+        Form* child = FocusedChild();
+        if (!child || watched != QApplication::focusWidget()) return false;
+        if (type == QEvent::ShortcutOverride) {
+            if (mnemonics::TargetsOf(child, key).empty()) return false;
+            event->accept();
+            return true;
+        }
+        Forms::Hold hold(child);
+        return mnemonics::Press(child, key);
+    }
+};
+
+// A grid's cell editor is read by its column's heading (a box, a drop-down over the cell): named
+// as it comes up, before it takes the focus.
+class CellEditorNames : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* editor = static_cast<QWidget*>(watched);
+        QWidget* viewport = editor->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport || !view->model()) return false;
+        const QModelIndex cell = view->indexAt(editor->geometry().center());
+        if (!cell.isValid() || view->indexWidget(cell) != editor) return false;
+        QString heading = view->model()->headerData(cell.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        if (heading.isEmpty()) heading = view->model()->headerData(cell.column(), Qt::Horizontal).toString();
+        editor->setAccessibleName(heading);
+        return false;
+    }
+};
+
+// Puts one filter of the kind on the application's events, once for the run (again after a test's
+// application object went).
+template <class Filter>
+void InstallOnce() {
+    static QPointer<Filter> filter;
     if (filter || !qApp) return;
-    filter = new KeyboardKeeper(qApp);
+    filter = new Filter(qApp);
     qApp->installEventFilter(filter);
 }
 
@@ -433,6 +502,54 @@ std::vector<QWidget*> TabOrder(const QWidget* form) {
     return order;
 }
 
+namespace {
+
+QString WithoutUnderline(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return caption.trimmed();
+}
+
+// The text of the label beside w that is its buddy (Qt looks among w's siblings), or "".
+QString BuddyText(const QWidget* w) {
+    if (!w->parentWidget()) return {};
+    for (const QObject* o : w->parentWidget()->children())
+        if (const auto* label = qobject_cast<const QLabel*>(o); label && label->buddy() == w) return label->text();
+    return {};
+}
+
+// True when w is the only control of the frame that takes the focus (parts of controls aside).
+bool OnlyControlOf(const QWidget* w, const QWidget* frame) {
+    for (const QWidget* other : frame->findChildren<QWidget*>()) {
+        if (other == w || w->isAncestorOf(other) || other->focusPolicy() == Qt::NoFocus) continue;
+        bool part = false;
+        for (const QWidget* p = other->parentWidget(); p && p != frame; p = p->parentWidget()) part = part || p->focusPolicy() != Qt::NoFocus;
+        if (!part) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void NameByLabels(QWidget* form) {
+    if (!form) return;
+    const char* kGiven = "nameFromLabel";
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractItemView*>(w)) continue;
+        if (!w->accessibleName().isEmpty() && !w->property(kGiven).toBool()) continue;  // a name of its own
+        QString name = BuddyText(w);
+        const auto* frame = qobject_cast<const QGroupBox*>(w->parentWidget());
+        if (name.isEmpty() && frame && OnlyControlOf(w, frame)) name = frame->title();
+        w->setAccessibleName(WithoutUnderline(name));
+        w->setProperty(kGiven, !name.isEmpty());
+    }
+    // The line of a drop-down the user types into holds the focus: it is read by its drop-down's
+    // label (the drop-down itself is read as the entry it shows, with that label).
+    for (QComboBox* box : form->findChildren<QComboBox*>())
+        if (QLineEdit* line = box->lineEdit()) line->setAccessibleName(WithoutUnderline(BuddyText(box)));
+}
+
 void SetCancelButton(QPushButton* button, bool cancel) {
     if (button) button->setProperty("cancelButton", cancel);
 }
@@ -443,7 +560,9 @@ bool IsCancelButton(const QPushButton* button) { return button && button->proper
 
 Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent), mdiChild_(mdiChild) {
     setObjectName(name);
-    InstallKeyboardKeeper();
+    InstallOnce<KeyboardKeeper>();
+    InstallOnce<ChildMnemonics>();
+    InstallOnce<CellEditorNames>();
 }
 
 Form::~Form() {
@@ -472,6 +591,7 @@ void Form::Show(ShowMode mode) {
     if (!InList(this)) Forms::Adopt(this);  // showing a form loads it
     if (!self || unloaded_) return;
 
+    NameByLabels(this);
     if (mode == vbModal) {
         if (modal_) return;
         if (Host()->isVisible()) Host()->hide();

@@ -148,6 +148,13 @@ private:
 void SetCancelButton(QPushButton* button, bool cancel = true);
 bool IsCancelButton(const QPushButton* button);
 
+// Qt reads a list or a grid by nothing, whatever label stands beside it. Each without a name of its
+// own is named, for a screen reader, by the label that is its buddy, or else by the title of the
+// frame it is the only control of; the line of a drop-down the user types into (it holds the focus)
+// by the drop-down's label. Show does it; a form whose labels change while it is shown calls it
+// again.
+void NameByLabels(QWidget* form);
+
 // The controls of a form in the order Tab visits them: as they stand, in the groups they stand in:
 // bands top to bottom and, within a band, the columns standing side by side left to right, each
 // column whole before the next (rows run across columns only where the columns' rows line up);

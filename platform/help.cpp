@@ -146,19 +146,28 @@ public:
         auto* left = new QWidget(split);
         auto* lv = new QVBoxLayout(left);
         lv->setContentsMargins(0, 0, 0, 0);
-        lv->addWidget(new QLabel(QStringLiteral("Contents"), left));
+        // Each label is its control's buddy, and what a screen reader reads for the lists and the
+        // topic (the bus reads no buddy for a list).
+        auto* contentsLabel = new QLabel(QStringLiteral("Contents"), left);
+        lv->addWidget(contentsLabel);
         contents_ = new QListWidget(left);
         contents_->setObjectName(QStringLiteral("contents"));
+        contents_->setAccessibleName(contentsLabel->text());
+        contentsLabel->setBuddy(contents_);
         lv->addWidget(contents_, 2);
-        lv->addWidget(new QLabel(QStringLiteral("Search for a keyword:"), left));
+        auto* searchLabel = new QLabel(QStringLiteral("Search for a keyword:"), left);
+        lv->addWidget(searchLabel);
         search_ = new QLineEdit(left);
         search_->setObjectName(QStringLiteral("search"));
+        searchLabel->setBuddy(search_);
         lv->addWidget(search_);
         matches_ = new QListWidget(left);
         matches_->setObjectName(QStringLiteral("matches"));
+        matches_->setAccessibleName(QStringLiteral("Topics found"));
         lv->addWidget(matches_, 1);
         browser_ = new QTextBrowser(split);
         browser_->setObjectName(QStringLiteral("topic"));
+        browser_->setAccessibleName(QStringLiteral("Topic"));
         browser_->setOpenLinks(false);
         split->addWidget(left);
         split->addWidget(browser_);

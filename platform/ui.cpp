@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -279,6 +280,12 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
                                                                               : QFileDialog::AnyFile);
         fd->setOption(QFileDialog::DontConfirmOverwrite, !(dlg.Flags & CommonDialog::cdlOFNOverwritePrompt));
         fd->setOption(QFileDialog::HideNameFilterDetails, true);
+        // Qt's dialog leaves two of its labels without the lists they name: a screen reader reads
+        // each list with its label.
+        for (const auto& [label, list] : {std::pair{"lookInLabel", "lookInCombo"}, std::pair{"fileTypeLabel", "fileTypeCombo"}}) {
+            auto* caption = fd->findChild<QLabel*>(QLatin1String(label));
+            if (caption && !caption->buddy()) caption->setBuddy(fd->findChild<QWidget*>(QLatin1String(list)));
+        }
         const QStringList filters = NameFilters(dlg.Filter);
         if (!filters.isEmpty()) {
             fd->setNameFilters(filters);
@@ -345,6 +352,8 @@ std::unique_ptr<QDialog> MakePrintSetupDialog(QPrinter& printer, const QString& 
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    // The button that browses for the output file shows only dots: a screen reader reads it in words.
+    if (auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"))) browse->setAccessibleName(QStringLiteral("Browse"));
     // Qt's dialog loads the pictures of its colour choice anew each time it is made: the first ones
     // serve every later set-up, so Qt's pixmap cache keeps one copy (see platform/appstyle.h).
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())

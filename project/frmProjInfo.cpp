@@ -169,6 +169,13 @@ frmProjInfo::frmProjInfo() : forms::Form(QStringLiteral("frmProjInfo"), true) {
         grid->addWidget(lblProjInfo[firstLabel + 2], 2, 0);
         grid->addWidget(address, 2, 1);
     };
+    // Each label names the box beside it for a screen reader.
+    const std::pair<QLabel*, QLineEdit*> named[] = {{lblProjInfo[0], ProjName},  {lblProjInfo[1], txtLocation},
+                                                    {lblProjInfo[2], LastMod},   {lblProjInfo[3], Description},
+                                                    {lblProjInfo[4], ByName},    {lblProjInfo[5], ByCompany},
+                                                    {lblProjInfo[6], ByAddress}, {lblProjInfo[7], ForName},
+                                                    {lblProjInfo[8], ForCompany}, {lblProjInfo[9], ForAddress}};
+    for (const auto& [label, box] : named) label->setBuddy(box);
     person(0, 4, ByName, ByCompany, ByAddress);
     person(1, 7, ForName, ForCompany, ForAddress);
     auto* people = new QHBoxLayout;

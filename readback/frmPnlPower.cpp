@@ -18,6 +18,7 @@ frmPnlPower::frmPnlPower() : forms::Form(QStringLiteral("frmPnlPower"), false) {
     pnlPower->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     cmbAddress = new QComboBox(this);
     cmbAddress->setObjectName(QStringLiteral("cmbAddress"));
+    pnlPower->setBuddy(cmbAddress);
     for (int i = 1; i <= 16; ++i) cmbAddress->addItem(QString::number(i));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -180,6 +180,8 @@ void frmPrint::Form_Load() {
     optControlUnits[0]->setText(RS(307, "All Control Units"));
     optControlUnits[1]->setText(RS(308, "Control Units in left list box"));
     framePartial[2]->setTitle(RS(309, "Accessory Controls"));
+    NameListPair(listUnits[1], listUnits[0], &cmdMoveUnit[0], framePartial[0]->title());
+    NameListPair(listAccessories[1], listAccessories[0], &cmdMoveUnit[4], framePartial[2]->title());
     optAccessories[0]->setText(RS(310, "All Accessory Controls"));
     optAccessories[1]->setText(RS(311, "Accessory Controls in left list box"));
     lblControllerAddr->setText(RS(1045, "*: Controller Address"));

@@ -260,6 +260,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     lblComboHead = MakeLabel(this, QStringLiteral("lblComboHead"), QString(), QRect(10, 6, 250, 16));
     UnitsInSystem = new QComboBox(this);
     UnitsInSystem->setObjectName(QStringLiteral("UnitsInSystem"));
+    lblComboHead->setBuddy(UnitsInSystem);
     UnitsInSystem->setGeometry(10, 24, 250, 24);
     connect(UnitsInSystem, &QComboBox::activated, this, [this] { UnitsInSystem_Click(); });
 
@@ -313,6 +314,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     panel_znselect->setGeometry(0, 160, Px(7200), 16);
     Cmd_znrange = new QPushButton(QStringLiteral(">"), panel_znselect);
     Cmd_znrange->setObjectName(QStringLiteral("Cmd_znrange"));
+    Cmd_znrange->setAccessibleName(QStringLiteral("Next Zones"));
     Cmd_znrange->setGeometry(2, 0, 22, 16);
     connect(Cmd_znrange, &QPushButton::clicked, this, [this] { Cmd_znrange_Click(); });
     for (int k = 1; k <= 24; ++k) {
@@ -346,6 +348,11 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     cmdMstrLower = MakeButton(Panel_Unit, QStringLiteral("cmdMstrLower"), QStringLiteral("▼"), QRect(right + 56, 178, 34, 24));
     FadeUp = MakeButton(Panel_Unit, QStringLiteral("FadeUp"), QStringLiteral("+"), QRect(right + 52, 8, 26, 18));
     FadeDown = MakeButton(Panel_Unit, QStringLiteral("FadeDown"), QStringLiteral("−"), QRect(right + 52, 28, 26, 18));
+    // The arrows and signs are read in words.
+    cmdMstrRaise->setAccessibleName(QStringLiteral("Master Up"));
+    cmdMstrLower->setAccessibleName(QStringLiteral("Master Down"));
+    FadeUp->setAccessibleName(QStringLiteral("Fade Up"));
+    FadeDown->setAccessibleName(QStringLiteral("Fade Down"));
     connect(cmdMstrRaise, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(true); });
     connect(cmdMstrLower, &QToolButton::pressed, this, [this] { MasterButton_MouseDown(false); });
     connect(FadeUp, &QToolButton::pressed, this, [this] { FadeButton_MouseDown(true); });
@@ -354,6 +361,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         connect(b, &QToolButton::released, this, [this] { Button_MouseUp(); });
     FadeInfo = new QLineEdit(QStringLiteral("0"), Panel_Unit);
     FadeInfo->setObjectName(QStringLiteral("FadeInfo"));
+    FadeInfo->setAccessibleName(QStringLiteral("Fade"));
     FadeInfo->setGeometry(right + 84, 16, 30, 22);
     FadeInfo->setMaxLength(2);
     FadeInfo->installEventFilter(this);
@@ -385,6 +393,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     Label1 = MakeLabel(FrameScenes, QStringLiteral("Label1"), QString(), QRect(170, 22, 30, 20));
     txtScene = new QLineEdit(FrameScenes);
     txtScene->setObjectName(QStringLiteral("txtScene"));
+    txtScene->setAccessibleName(QStringLiteral("Scene Name"));
     txtScene->setGeometry(10, 56, 150, 24);
     textcap::CapLineEdit(txtScene, scenes::kNameLength);
     txtScene->installEventFilter(this);
@@ -421,6 +430,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     Label3->setAlignment(Qt::AlignCenter);
     SSScroll1 = new QScrollArea(this);
     SSScroll1->setObjectName(QStringLiteral("SSScroll1"));
+    SSScroll1->setAccessibleName(Label3->text());
     SSScroll1->setGeometry(3, 404 + Px(300), Px(9375) + 18, Px(1350));
     SSScroll1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SSScroll1->setWidgetResizable(false);
@@ -463,6 +473,9 @@ void frmKRVN::Form_Load() {
     FrameScenes->setTitle(Res(127));
     lblCopy[0]->setText(Res(128));
     lblCopy[1]->setText(Res(129));
+    // A button is read by the caption beside it, a mode button by the caption below it.
+    for (int i = 0; i < 2; ++i) cmdCopy[i]->setAccessibleName(lblCopy[i]->text());
+    for (int k = 0; k < 7; ++k) ssribbonMode[k]->setAccessibleName(lblMode[k]->text());
     cmdDone->setText(Res(901));
     mFade = 0;
     LoadLoadTypes();
@@ -895,6 +908,12 @@ void frmKRVN::LoadScenePresets(int sceneID) {
 void frmKRVN::ShowZoneNames() {
     const bool shown = ssribbonMode[kModeZones]->isChecked();
     for (int k = 0; k < 8; ++k) {
+        // The zone's controls are read by its number on the page shown.
+        const QString zone = QStringLiteral("Zone %1").arg(FirstZone() + k);
+        ZoneInfo[k]->setAccessibleName(zone);
+        ZoneUp1[k]->setAccessibleName(zone + QStringLiteral(" Up"));
+        ZoneDown1[k]->setAccessibleName(zone + QStringLiteral(" Down"));
+        txtZoneName[k]->setAccessibleName(zone + QStringLiteral(" Name"));
         const scenes::ZoneRow* z = ZoneAt(FirstZone() + k);
         const bool has = k < Count() && z;
         ShowName(txtZoneName[k], has ? z->name : QString());

@@ -150,6 +150,7 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
         addrLabel->setObjectName(QStringLiteral("Label1_%1").arg(s == 0 ? 3 : 6));
         addrLabel->setGeometry(10, 24, 130, 20);
         QComboBox* address = combo(frame, s == 0 ? "Combo_SQ" : "Combo_TC");
+        addrLabel->setBuddy(address);
         address->setGeometry(140, 22, 80, 24);
         (s == 0 ? Combo_SQ : Combo_TC) = address;
         Panel_Switch[s] = new DipSwitchPicture(frame);
@@ -193,6 +194,7 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
         l->setObjectName(QStringLiteral("Label1_%1").arg(r.label));
         l->setGeometry(10, y + 2, 100, 20);
         QComboBox* c = combo(Panel_Button[r.section], r.name);
+        l->setBuddy(c);
         c->setGeometry(140, y, 80, 24);
         *r.target = c;
     }

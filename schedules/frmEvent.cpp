@@ -51,6 +51,7 @@ frmEvent::frmEvent() : forms::Form(QStringLiteral("frmEvent"), false) {
     dataEvents->setObjectName(QStringLiteral("dataEvents"));
     tdbgridEvents = new QTableView(this);
     tdbgridEvents->setObjectName(QStringLiteral("tdbgridEvents"));
+    tdbgridEvents->setAccessibleName(QStringLiteral("Events"));
     tdbgridEvents->setModel(dataEvents);
     tdbgridEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tdbgridEvents->setSelectionBehavior(QAbstractItemView::SelectRows);

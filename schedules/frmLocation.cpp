@@ -131,6 +131,10 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     cmbCity->setGeometry(348, 74, 160, 26);
     cmbState->setEnabled(false);
     cmbCity->setEnabled(false);
+    // Each heading names the list below it (the second one's caption follows the country).
+    lblHead[0]->setBuddy(cmbCountry);
+    lblHead[1]->setBuddy(cmbState);
+    lblHead[2]->setBuddy(cmbCity);
 
     auto* frame2 = new QGroupBox(this);
     frame2->setObjectName(QStringLiteral("Frame3D2"));
@@ -154,6 +158,9 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     zoneLabel->setGeometry(200, 24, 300, 20);
     ZoneCombo = list(frame2, "ZoneCombo");
     ZoneCombo->setGeometry(200, 48, 344, 26);
+    latLabel->setBuddy(LatitudeTxt);
+    lonLabel->setBuddy(LongitudeTxt);
+    zoneLabel->setBuddy(ZoneCombo);
 
     auto* frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame3D1"));
@@ -163,6 +170,7 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     deltaLabel->setGeometry(12, 24, 260, 20);
     Combo1 = list(frame1, "Combo1");
     Combo1->setGeometry(280, 22, 120, 26);
+    deltaLabel->setBuddy(Combo1);
     StartMonCombo = list(frame1, "StartMonCombo");
     StartWkdayCombo = list(frame1, "StartWkdayCombo");
     StartDayCombo = list(frame1, "StartDayCombo");
@@ -181,6 +189,7 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
         const int col = i / 4, row = i % 4;
         cap->setGeometry(12 + col * 272, 56 + row * 32, 150, 22);
         inputs[i]->setGeometry(162 + col * 272, 54 + row * 32, 110, 26);
+        cap->setBuddy(inputs[i]);
         Panel3D1[static_cast<size_t>(i)] = cap;
         ruleInputs_[static_cast<size_t>(i)] = inputs[i];
     }
@@ -418,6 +427,7 @@ void frmLocation::cmbCountry_Click() {
         LongitudeTxt->setEnabled(true);
         if (states.AtEOF()) return;
         lblHead[1]->setText(RS(165, "State"));
+        forms::NameByLabels(this);  // the second list is read by its new heading
         lblHead[1]->show();
         lblHead[2]->show();
         cmbState->setEnabled(true);
@@ -447,6 +457,7 @@ void frmLocation::cmbCountry_Click() {
                                                         jet::Params{country}, jet::dbOpenSnapshot);
         if (cities.AtEOF()) return;
         lblHead[1]->setText(RS(166, "City"));
+        forms::NameByLabels(this);  // the second list is read by its new heading
         lblHead[1]->show();
         lblHead[2]->hide();
         cmbCity->hide();
@@ -468,6 +479,7 @@ void frmLocation::cmbCountry_Click() {
         return;
     }
     lblHead[1]->setText(RS(165, "State"));
+    forms::NameByLabels(this);  // the second list is read by its new heading
     for (QWidget* w : {static_cast<QWidget*>(lblHead[1]), static_cast<QWidget*>(lblHead[2]), static_cast<QWidget*>(cmbState),
                        static_cast<QWidget*>(cmbCity)})
         w->show();

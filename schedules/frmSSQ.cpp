@@ -1,6 +1,7 @@
 #include "schedules/frmSSQ.h"
 
 #include "app/EditOptions.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/Strings.h"
@@ -164,6 +165,7 @@ QVariant SSQModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole) return v;
     if (c >= 3 && c <= 10) {
         if (role == Qt::CheckStateRole) return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::AccessibleTextRole) return TickText(v.toBool());  // the box read in words
         if (role == Qt::BackgroundRole) return QColor(QRgb(kUnitBackground));
         return QVariant();
     }
@@ -202,7 +204,10 @@ Qt::ItemFlags SSQModel::flags(const QModelIndex& index) const {
 }
 
 QVariant SSQModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 12) return QVariant();
+    if (orientation != Qt::Horizontal || section < 0 || section > 12) return QVariant();
+    // The hold time's unit shares the Hold heading on screen; a screen reader names its column.
+    if (role == Qt::AccessibleTextRole && section == 12) return QStringLiteral("Hold Unit");
+    if (role != Qt::DisplayRole) return QVariant();
     return captions[static_cast<size_t>(section)];
 }
 
@@ -228,6 +233,7 @@ frmSSQ::frmSSQ() : forms::Form(QStringLiteral("frmSSQ"), true) {
                        QStringLiteral("A8"), QStringLiteral("Hold"), QString()};
     tdbgridSeq = new QTableView(this);
     tdbgridSeq->setObjectName(QStringLiteral("tdbgridSeq"));
+    tdbgridSeq->setAccessibleName(QStringLiteral("Super Sequence Steps"));
     tdbgridSeq->setModel(model);
     tdbgridSeq->setItemDelegate(new SSQDelegate(tdbgridSeq));
     tdbgridSeq->verticalHeader()->hide();

@@ -308,11 +308,15 @@ void frmSchSetup::Form_Load() {
                                                           }});
     SetCaption(RS(380, "Schedule Events"));
     frameWhat[0]->setTitle(RS(381, "Schedule"));
+    listSchedule->setAccessibleName(frameWhat[0]->title());
     cmdCopy->setText(RS(382, "C&opy Schedule"));
     frameWhat[1]->setTitle(RS(383, "Enter New Time"));
+    txtNewTime->setAccessibleName(frameWhat[1]->title());
     cmdNewTime->setText(RS(384, "&Add New Time"));
     tabSchedule->setTabText(0, RS(385, "Time of Day"));
     tabSchedule->setTabText(1, RS(386, "Astronomic"));
+    // The event outlines, read by their tabs; the new time's box by its frame.
+    for (int i = 0; i < 2; ++i) outlnEvents[i]->setAccessibleName(tabSchedule->tabText(i) + QStringLiteral(" Events"));
     frameWhat[2]->setTitle(RS(387, "Actions"));
     frameWhat[3]->setTitle(RS(388, "Control Units"));
     lblHow[0]->setText(RS(393, "Click on the list below to view a different schedule"));

@@ -86,6 +86,8 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     auto* l1 = new QLabel(QStringLiteral("hours"), frameTime);
     l1->setObjectName(QStringLiteral("Label1"));
     l1->setGeometry(66, 28, 50, 20);
+    l1->setBuddy(Txthour);
+    UpDHour->setAccessibleName(QStringLiteral("Hours Up Down"));
     TxtMinute = new QLineEdit(QStringLiteral("0"), frameTime);
     TxtMinute->setObjectName(QStringLiteral("TxtMinute"));
     TxtMinute->setMaxLength(2);
@@ -97,6 +99,8 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     auto* l2 = new QLabel(QStringLiteral("minutes"), frameTime);
     l2->setObjectName(QStringLiteral("Label2"));
     l2->setGeometry(182, 28, 60, 20);
+    l2->setBuddy(TxtMinute);
+    UpDMinute->setAccessibleName(QStringLiteral("Minutes Up Down"));
 
     cmdDone = new QPushButton(QStringLiteral("&Done"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));

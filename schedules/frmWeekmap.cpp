@@ -25,6 +25,7 @@ namespace {
 
 // Left to right the columns hold the schedules 2 Weekend, 1 Weekday, 3 Special 1, 4 Special 2, 0 None.
 constexpr int kColumnOf[5] = {4, 1, 0, 2, 3};  // by ScheduleIndex
+constexpr int kHeadingOf[5] = {1, 0, 2, 3, 4};  // the element of lblSchedule over each schedule's column
 constexpr int kRowH = 30, kLeft = 120, kColW = 84, kTop = 34;
 
 }  // namespace
@@ -79,6 +80,12 @@ void frmWeekmap::Form_Load() {
     Cmd_Done->setText(RS(901, "&Done"));
     const QLocale locale;
     for (int i = 1; i <= 7; ++i) Day[static_cast<size_t>(i - 1)]->setText(locale.toString(QDate(1997, 6, i), QStringLiteral("dddd")));
+    // Each option is read by its day and the heading of its column ("Monday, Weekend").
+    for (size_t d = 0; d < 7; ++d)
+        for (size_t k = 0; k < 5; ++k) {
+            const auto* heading = findChild<QLabel*>(QStringLiteral("lblSchedule_%1").arg(kHeadingOf[k]));
+            DayOpt[d][k]->setAccessibleName(Day[d]->text() + QStringLiteral(", ") + (heading ? heading->text() : QString()));
+        }
 }
 
 void frmWeekmap::LoadOptions() {

@@ -125,6 +125,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
         ssrbnMonth[p]->setCheckable(true);
         ssrbnMonth[p]->setGeometry(kBlockW - 22, 4, 16, 16);
         ssrbnMonth[p]->setToolTip(QStringLiteral("Month page"));
+        lblMonth[p]->setBuddy(ssrbnMonth[p]);  // the button is read by its month
         connect(ssrbnMonth[p], &QPushButton::toggled, this, [this, p](bool down) {
             if (down) MonthButton_Click(p);
         });
@@ -145,6 +146,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
     auto* example = new QPushButton(this);
     example->setObjectName(QStringLiteral("ssrbnExample"));
     example->setEnabled(false);
+    example->setFocusPolicy(Qt::NoFocus);  // a picture of the month button beside its explanation
     example->setGeometry(right + 2, kGap + 8, 16, 16);
     auto* how1 = new QLabel(
         QStringLiteral("Create schedule exceptions by dragging and dropping a schedule from the list below to any day of the year."), this);
@@ -159,6 +161,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
     pnlSchedule->setGeometry(right + 2, kGap + 108, 182, 140);
     listSchedule = new QListWidget(pnlSchedule);
     listSchedule->setObjectName(QStringLiteral("listSchedule"));
+    listSchedule->setAccessibleName(QStringLiteral("Schedules"));
     listSchedule->setGeometry(8, 8, 166, 92);
     listSchedule->viewport()->installEventFilter(this);
     cmdShow = new QPushButton(pnlSchedule);

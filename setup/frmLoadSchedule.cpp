@@ -285,6 +285,7 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     lblHead[0]->setGeometry(px(240), px(120), px(6000), px(300));
     tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panels_, panelDelegate_);
     tdbgridPanels->setGeometry(px(240), px(450), px(6200), px(1900));
+    tdbgridPanels->setAccessibleName(QStringLiteral("Power Panels"));
     tdbgridPanels->setColumnWidth(0, px(900));
     tdbgridPanels->setColumnWidth(1, px(3000));
     tdbgridPanels->setColumnWidth(2, px(1900));
@@ -308,6 +309,7 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     pnlHead[1]->setParent(pnlHead[2]);
     tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
     tdbgridDimmers->setGeometry(px(240), px(2830), px(9000), px(3300));
+    tdbgridDimmers->setAccessibleName(QStringLiteral("Load Schedule"));
     tdbgridDimmers->horizontalHeader()->setSectionsClickable(true);
     // Headings select one column, or a range with Shift, to sort by.
     tdbgridDimmers->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -950,11 +952,13 @@ frmRefControl::frmRefControl() : forms::Form(QStringLiteral("frmRefControl"), tr
     zones->setSourceModel(zonesSource_);
     tdbgridUnits = ReadOnlyGrid(this, QStringLiteral("tdbgridUnits"), units);
     tdbgridUnits->setGeometry(0, 0, px(3570), px(2000));
+    tdbgridUnits->setAccessibleName(QStringLiteral("Control Units"));
     tdbgridUnits->setColumnHidden(0, true);
     tdbgridUnits->setColumnWidth(1, px(900));
     tdbgridUnits->setColumnWidth(2, px(2400));
     tdbgridZones = ReadOnlyGrid(this, QStringLiteral("tdbgridZones"), zones);
     tdbgridZones->setGeometry(px(3555), 0, px(3165), px(2000));
+    tdbgridZones->setAccessibleName(QStringLiteral("Zones"));
     tdbgridZones->setColumnWidth(0, px(700));
     tdbgridZones->setColumnWidth(1, px(2200));
     connect(tdbgridUnits->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UnitRowChange(); });

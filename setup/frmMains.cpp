@@ -1,6 +1,7 @@
 #include "setup/frmMains.h"
 
 #include "app/ContextIDs.h"
+#include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "platform/events.h"
 #include "platform/jet/datacontrol.h"
@@ -66,6 +67,10 @@ QVariant UnitGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) {
             if (TalksCellCovered(row, col)) return {};
             return vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole)) != 0 ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::AccessibleTextRole) {  // the box read in words
+            if (TalksCellCovered(row, col)) return {};
+            return TickText(vb::NzInt(QIdentityProxyModel::data(index, Qt::EditRole)) != 0);
         }
         return QIdentityProxyModel::data(index, role);
     }
@@ -206,6 +211,7 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
         return v;
     };
     tdbgridMains = makeView(QStringLiteral("tdbgridMains"));
+    tdbgridMains->setAccessibleName(QStringLiteral("Control Units"));
     // The unit columns' editors are this grid's alone: a delegate shared with the talks-to matrix
     // would hand each editor's writes to both views, and the matrix refuses editors not its own.
     tdbgridMains->setItemDelegate(delegate_);
@@ -215,6 +221,7 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     if (prog) {
         tdbgridMains->setGeometry(px(30), px(600), px(4440), px(2760));
         tdbgridMainsTalksTo = makeView(QStringLiteral("tdbgridMainsTalksTo"));
+        tdbgridMainsTalksTo->setAccessibleName(QStringLiteral("Talks To"));
         tdbgridMainsTalksTo->setSelectionModel(tdbgridMains->selectionModel());
         tdbgridMainsTalksTo->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tdbgridMainsTalksTo->setGeometry(px(30 + 4440), px(600), px(4440), px(2760));

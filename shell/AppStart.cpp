@@ -202,6 +202,7 @@ void AppStart::Form_Load() {
     resources::LoadStringTable(AppFile(QStringLiteral("strings.txt")));
     lblStart_[0]->setText(RS(998, "Create or Edit a Project from File"));
     lblStart_[1]->setText(RS(999, "Go Online with System"));
+    NameChoice();
     LoadPreferences();
     ComputeLinkTimeouts();
     gAppTitle = RS(9, "Korvan TAVINOR");
@@ -268,6 +269,7 @@ bool AppStart::HandleKey(int key) {
     case Qt::Key_Backtab:
     case Qt::Key_Space:
         for (HotSpot* h : hotspots_) h->SetBorderStyle(std::abs(h->BorderStyle() - 1));
+        NameChoice();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -297,7 +299,10 @@ bool AppStart::eventFilter(QObject* watched, QEvent* event) {
 void AppStart::imgHotspot_MouseMove(int index) {
     hotspots_[index]->SetBorderStyle(1);
     hotspots_[1 - index]->SetBorderStyle(0);
+    NameChoice();
 }
+
+void AppStart::NameChoice() { picture1_->setAccessibleName(lblStart_[hotspots_[1]->BorderStyle() == 1 ? 1 : 0]->text()); }
 
 void AppStart::imgHotspot_Click(int index) {
     if (chosen_) return;

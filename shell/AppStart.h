@@ -85,6 +85,8 @@ protected:
 private:
     void ActivateOnce();
     void LayoutPicture();
+    // The picture takes the keys: a screen reader reads it as the choice highlighted now.
+    void NameChoice();
 
     QLabel* picture1_;
     HotSpot* hotspots_[2];

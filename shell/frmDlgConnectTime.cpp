@@ -46,6 +46,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     Place(label0, 120, 660, 3000, 285);
     TxtTime_ = new QLineEdit(QStringLiteral("0"), frame1);
     TxtTime_->setObjectName(QStringLiteral("TxtTime"));
+    label0->setBuddy(TxtTime_);
     Place(TxtTime_, 3240, 630, 720, 330);
     connect(TxtTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::TxtTime_Change);
     new KeyFilter(TxtTime_, QStringLiteral("0123456789"));
@@ -59,6 +60,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     for (int d : {1, -1}) {
         auto* b = new QToolButton(UpDTime_);
         b->setArrowType(d > 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setAccessibleName(d > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
         b->setAutoRepeat(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         upDown->addWidget(b);
@@ -73,6 +75,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     Place(label1, 120, 1260, 3000, 285);
     DelayTime_ = new QLineEdit(QStringLiteral("1"), frame1);
     DelayTime_->setObjectName(QStringLiteral("DelayTime"));
+    label1->setBuddy(DelayTime_);
     Place(DelayTime_, 3240, 1230, 720, 330);
     connect(DelayTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::DelayTime_Change);
     new KeyFilter(DelayTime_, QStringLiteral("0123456789."));

@@ -183,6 +183,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     Place(label2, 60, 60, 480, 285);
     TxtCom_ = new QLineEdit(SSPotherCom_);
     TxtCom_->setObjectName(QStringLiteral("TxtCom"));
+    label2->setBuddy(TxtCom_);
     Place(TxtCom_, 600, 30, 900, 330);
     new KeyFilter(TxtCom_, QStringLiteral("0123456789"));
     connect(TxtCom_, &QLineEdit::textChanged, this, [this] { ShowPortDevice(); });
@@ -218,6 +219,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         Place(l, 120, 360 + r * 480, 1200, 285);
         *rows[r].box = new QLineEdit(frmEthernet_);
         (*rows[r].box)->setObjectName(QLatin1String(rows[r].boxName));
+        l->setBuddy(*rows[r].box);
         Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
         SelectAllOnFocus(*rows[r].box);
     }
@@ -319,6 +321,7 @@ void frmPreferences::ShowPortDevice() {
     cmbDevice_->setEditText(device);
     cmbDevice_->setEnabled(port > 0);
     lblDevice_->setText(port > 0 ? QStringLiteral("COM %1 is").arg(port) : QStringLiteral("Device"));
+    forms::NameByLabels(this);  // the line typed into is read by the label's new text
     // The label as wide as its text, the list in the rest of the row.
     lblDevice_->resize(lblDevice_->sizeHint().width(), lblDevice_->height());
     const int left = lblDevice_->geometry().right() + 6;

@@ -257,7 +257,7 @@ void mdiStart::BuildMenus() {
     AddItem(file, QStringLiteral("fPrint"), RS(927, "&Print..."))->setEnabled(false);
     AddItem(file, QStringLiteral("h3"), QStringLiteral("-"));
     AddItem(file, QStringLiteral("fMonitorMode_0"), RS(928, "Go to &Edit Mode"));
-    AddItem(file, QStringLiteral("fMonitorMode_1"), RS(929, "Go to &Online Mode"));
+    AddItem(file, QStringLiteral("fMonitorMode_1"), RS(929, "Go to Online &Mode"));
     AddItem(file, QStringLiteral("h2"), QStringLiteral("-"));
     AddItem(file, QStringLiteral("fExit"), RS(930, "E&xit"));
     // The keys the desktop's programs give these commands, as the platform names them (Ctrl+N, Ctrl+O,
@@ -315,14 +315,14 @@ void mdiStart::BuildMenus() {
     AddItem(setup, QStringLiteral("sProgramDim"), RS(946, "P&rogram Power Panels"));
 
     // Time clock
-    QMenu* horarium = AddMenu(menuBar_, nullptr, QStringLiteral("mnuHorarium"), RS(947, "&Horarium"));
+    QMenu* horarium = AddMenu(menuBar_, nullptr, QStringLiteral("mnuHorarium"), RS(947, "Ho&rarium"));
     Item(QStringLiteral("mnuHorarium"))->setEnabled(false);
     AddItem(horarium, QStringLiteral("tSchedules"), RS(948, "&Schedules"));
     AddItem(horarium, QStringLiteral("tCalendar"), RS(949, "&Calendar"));
     AddItem(horarium, QStringLiteral("tSuperSEQ"), RS(950, "Super Se&quence"));
     AddItem(horarium, QStringLiteral("tWallstation"), RS(951, "W&allstation Control"));
     AddItem(horarium, QStringLiteral("tWeekmap"), RS(952, "&Weekday/Weekend"));
-    AddItem(horarium, QStringLiteral("tAfterHours"), RS(1066, "&After Hours Mode "));
+    AddItem(horarium, QStringLiteral("tAfterHours"), RS(1066, "After &Hours Mode "));
 
     // Online Options
     QMenu* program = AddMenu(menuBar_, nullptr, QStringLiteral("mnuProgram"), RS(953, "&Online Options"));
@@ -352,10 +352,10 @@ void mdiStart::BuildMenus() {
         {"pOLEvents", 962, "Today's &Events"},
         {"pOLSupSeq", 963, "Online Super Se&quence"},
         {"pOLLdSched", 0, "Online &Power Panels"},
-        {"pAfterHours", 1066, "&After Hours Mode "},
+        {"pAfterHours", 1066, "After &Hours Mode "},
         {"pOlLocation", 940, "&Location"},
         {"h7", 0, "-"},
-        {"pTerminal", 964, "T&erminal"},
+        {"pTerminal", 964, "Te&rminal"},
     };
     for (const auto& li : linkItems) {
         const QString caption = li.id ? RS(li.id, li.caption) : QString::fromUtf8(li.caption);
@@ -998,7 +998,12 @@ void mdiStart::RebuildWindowList() {
     sep->setProperty("windowListEntry", true);
     int n = 1;
     for (QMdiSubWindow* sub : subs) {
-        QAction* a = window->addAction(QStringLiteral("&%1 %2").arg(n++).arg(sub->windowTitle()));
+        // The first nine are reached by their digit; a title's own ampersands are no underline.
+        const QString number = n <= 9 ? QStringLiteral("&%1").arg(n) : QString::number(n);
+        ++n;
+        QString title = sub->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = window->addAction(number + QLatin1Char(' ') + title);
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
         a->setChecked(sub == mdiArea_->activeSubWindow());

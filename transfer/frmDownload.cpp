@@ -69,6 +69,8 @@ void frmDownload::Build() {
             buttons->addWidget(cmdMoveUnit[index]);
             connect(cmdMoveUnit[index], &QPushButton::clicked, this, [this, index] { cmdMoveUnit_Click(index); });
         }
+        NameListPair(lists[1], lists[0], &cmdMoveUnit[firstButton],
+                     firstButton == 0 ? RS(53, "Control Units") : RS(57, "Accessory Controls"));
         grid->addWidget(lists[1], row, 0);
         grid->addLayout(buttons, row, 1);
         grid->addWidget(lists[0], row, 2);

@@ -325,6 +325,9 @@ public:
         cmbCountry = MakeList(this, QStringLiteral("cmbCountry"));
         cmbState = MakeList(this, QStringLiteral("cmbState"));
         cmbCity = MakeList(this, QStringLiteral("cmbCity"));
+        lblHead[0]->setBuddy(cmbCountry);
+        lblHead[1]->setBuddy(cmbState);
+        lblHead[2]->setBuddy(cmbCity);
         imgLocation = Picture("imgLocation", WizardPicture(QStringLiteral("globe")));
         auto* top = new QHBoxLayout;
         top->addWidget(imgLocation, 0, Qt::AlignTop);
@@ -442,6 +445,7 @@ public:
                                      QStringLiteral("City"));
             citiesMode = true;
             lblHead[1]->setText(RS(725, "City"));
+            forms::NameByLabels(this);  // the second list is read by its new heading
             lblHead[1]->show();
             lblHead[2]->hide();
             cmbCity->hide();
@@ -455,6 +459,7 @@ public:
         }
         citiesMode = false;
         lblHead[1]->setText(RS(724, "State"));
+        forms::NameByLabels(this);  // the second list is read by its new heading
         for (QWidget* w : {static_cast<QWidget*>(cmbState), static_cast<QWidget*>(cmbCity),
                            static_cast<QWidget*>(lblHead[1]), static_cast<QWidget*>(lblHead[2])})
             w->show();
@@ -529,6 +534,7 @@ public:
         lblWhat = MakeLabel(this, QStringLiteral("lblWhat"));
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"));
         cmbUnits = MakeList(this, QStringLiteral("cmbUnits"));
+        lblHowmany->setBuddy(cmbUnits);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("unit")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);
@@ -578,6 +584,8 @@ public:
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         Cmbzones = MakeList(this, QStringLiteral("Cmbzones"));
         for (int z : UnitZoneChoices()) Cmbzones->addItem(QString::number(z), z);
+        lblAddress->setBuddy(txtUnit);
+        lblHowmany->setBuddy(Cmbzones);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("unit")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 4, 1, Qt::AlignTop);
@@ -653,6 +661,7 @@ public:
         lblWhat = MakeLabel(this, QStringLiteral("lblWhat"));
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"));
         cmbAccessories = MakeList(this, QStringLiteral("cmbAccessories"));
+        lblHowmany->setBuddy(cmbAccessories);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("remote")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);
@@ -708,6 +717,8 @@ public:
         txtAccessory->installEventFilter(this);
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         cmbAccessories = MakeList(this, QStringLiteral("cmbAccessories"));
+        lblAddress->setBuddy(txtAccessory);
+        lblHowmany->setBuddy(cmbAccessories);
         lblModel = MakeLabel(this, QStringLiteral("lblModel"), false);
         lblDesc = MakeLabel(this, QStringLiteral("lblDesc"));
         imgRemote = new QLabel(this);
@@ -860,6 +871,7 @@ public:
         txtPanelCount->setMaxLength(2);
         txtPanelCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtPanelCount));
         txtPanelCount->setFixedWidth(48);
+        lblHowmany->setBuddy(txtPanelCount);
         connect(txtPanelCount, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("panel")));
         auto* grid = new QGridLayout;
@@ -909,6 +921,8 @@ public:
         lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
         cmbCkts = MakeList(this, QStringLiteral("cmbCkts"));
         for (int c : PanelCircuitChoices()) cmbCkts->addItem(QString::number(c), c);
+        lblAddress->setBuddy(txtUnit);
+        lblHowmany->setBuddy(cmbCkts);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("panel")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 4, 1, Qt::AlignTop);

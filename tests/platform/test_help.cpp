@@ -1,3 +1,4 @@
+#include "common/Accessible.h"
 #include "common/Fixtures.h"
 #include "common/Keyboard.h"
 #include "common/PromptScript.h"
@@ -60,6 +61,8 @@ TEST(Help, WindowShowsTopicsContentsAndSearch) {
     ASSERT_TRUE(help::HelpWindowOpen());
     auto* topic = HelpWindow()->findChild<QTextBrowser*>(QStringLiteral("topic"));
     EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("front panel")));
+    // A screen reader reads each of its lists and boxes by name.
+    EXPECT_EQ(accessible::Unnamed(HelpWindow()).join(QLatin1Char('\n')).toStdString(), "");
     // An unknown topic shows the contents and reports failure.
     EXPECT_FALSE(help::WinHelp(Sample(), help::HELP_CONTEXT, 999));
     EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("Technical Support")));

@@ -196,6 +196,7 @@ TEST(Ui, RealFileDialogTakesTheFilterCaseBlindAndReturnsThePath) {
 #include "platform/printing.h"
 
 #include <QDialogButtonBox>
+#include "common/Accessible.h"
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -241,6 +242,45 @@ TEST(Ui, RealPromptsBelongToTheActiveWindowAndShowTheirWholeTitle) {
     RealDialogs::OnNext<QMessageBox>([&](QMessageBox*) { compiler.reset(); });
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Continue?"), ui::vbYesNo, title), ui::vbNo);
     ui::SetPromptParent(nullptr);
+}
+
+// Each prompt read through a screen reader: every control that takes the focus has a name, and no
+// two controls underline one letter.
+TEST(Ui, RealPromptsNameEachControlAndUnderlineEachLetterOnce) {
+    RealDialogs real;
+    auto check = [](QWidget* box) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(accessible::Unnamed(box).join(QLatin1Char('\n')).toStdString(), "") << box->metaObject()->className();
+        EXPECT_EQ(accessible::MnemonicClashes(box).join(QLatin1Char('\n')).toStdString(), "") << box->metaObject()->className();
+    };
+    RealDialogs::OnNext<QMessageBox>([&](QMessageBox* box) {
+        check(box);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    ui::MsgBox(QStringLiteral("Save changes?"), ui::vbYesNoCancel + ui::vbQuestion);
+    RealDialogs::OnNext<QInputDialog>([&](QInputDialog* box) {
+        check(box);
+        box->reject();
+    });
+    ui::InputBox(QStringLiteral("Address"), QStringLiteral("Power Panel Address"));
+    TempDir dir;
+    for (const bool save : {false, true}) {
+        RealDialogs::OnNext<QFileDialog>([&](QFileDialog* fd) {
+            check(fd);
+            fd->reject();
+        });
+        ui::CommonDialog dlg;
+        dlg.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV|All files (*.*)|*.*");
+        dlg.InitDir = dir.Path();
+        save ? dlg.ShowSave() : dlg.ShowOpen();
+    }
+    printing::SetPdfOutput(dir.File(QStringLiteral("out.pdf")));
+    std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
+    std::unique_ptr<QDialog> setup = ui::MakePrintSetupDialog(*printer, QString(), nullptr);
+    setup->show();
+    check(setup.get());
+    setup->reject();
+    printing::SetPdfOutput(QString());
 }
 
 TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 
 #include "app/Globals.h"
+#include "common/Accessible.h"
 #include "common/Fixtures.h"
 #include "common/Keyboard.h"
 #include "common/TableRows.h"
@@ -62,6 +63,11 @@ protected:
         auto* info = dynamic_cast<frmProjInfo*>(forms::Forms::Find(QStringLiteral("frmProjInfo")));
         if (info) info->Form_Activate();
         return info;
+    }
+    // Project Information over a copy of the shipped template (nullptr when it could not be opened).
+    frmProjInfo* OpenShipped() {
+        const QString shipped = Docs(QStringLiteral("Shipped.tav"));
+        return QFile::copy(App(QStringLiteral("mt_kpx.mdb")), shipped) ? OpenInfo(shipped) : nullptr;
     }
     // Moves to another window (one that writes nothing to the project), as clicking it does.
     void SwitchWindows() { mdiStart::Get()->RunCommand(QStringLiteral("vPreferences")); }
@@ -189,9 +195,7 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
 // boxes together, and Shift+Tab walks the same way back; Tab changes nothing in the project.
 TEST_F(ProjInfoTest, TabGoesDownTheWindowAsTheBoxesStand) {
     if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
-    const QString shipped = Docs(QStringLiteral("Shipped.tav"));
-    ASSERT_TRUE(QFile::copy(App(QStringLiteral("mt_kpx.mdb")), shipped));
-    frmProjInfo* info = OpenInfo(shipped);
+    frmProjInfo* info = OpenShipped();
     ASSERT_NE(info, nullptr);
     const std::vector<QWidget*> down = {info->ProjName,   info->txtLocation, info->LastMod,    info->Description,
                                         info->ByName,     info->ByCompany,   info->ByAddress,  info->ForName,
@@ -207,4 +211,30 @@ TEST_F(ProjInfoTest, TabGoesDownTheWindowAsTheBoxesStand) {
         EXPECT_EQ(info->focusWidget(), down[i]) << i;
     }
     EXPECT_EQ(gSaved, vb::True);
+}
+
+// A screen reader names each box by the label beside it (not by the frame it stands in), and Alt+O
+// with the focus in a box presses OK, which closes the window, rather than opening the menu bar's
+// Online Options.
+TEST_F(ProjInfoTest, EachBoxIsNamedByItsLabelAndAltOPressesOK) {
+    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    frmProjInfo* info = OpenShipped();
+    ASSERT_NE(info, nullptr);
+    const struct {
+        QLineEdit* box;
+        const char* name;
+    } names[] = {{info->ProjName, "Project Name:"}, {info->txtLocation, "Location:"}, {info->LastMod, "Last Modified:"},
+                 {info->Description, "Description:"}, {info->ByName, "Name:"},       {info->ByCompany, "Company:"},
+                 {info->ByAddress, "Address:"},     {info->ForName, "Name:"},        {info->ForCompany, "Company:"},
+                 {info->ForAddress, "Address:"}};
+    for (const auto& n : names) EXPECT_EQ(accessible::NameOf(n.box).toStdString(), n.name) << n.box->objectName().toStdString();
+    mdiStart::Get()->Show();  // the user's main window, in front
+    info->ProjName->setFocus();
+    QApplication::processEvents();
+    keyboard::Press(mdiStart::Get(), Qt::Key_O, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr) << "a menu opened";
+    if (popup) popup->close();
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmProjInfo"))) << "OK was not pressed";
 }

@@ -1,7 +1,8 @@
 // The keys of the child windows, as a desktop user knows them from document windows: Ctrl+F4 closes
 // the child in front as its close box does, Ctrl+Tab and Ctrl+F6 go to the next child of the window
 // list and, with Shift, back; each activation runs the children's Activate and Deactivate as a click
-// on a title bar does. Each child's own window menu shows the keys.
+// on a title bar does. Each child's own window menu shows the keys. A child's underlined letters
+// reach its own controls before the menu bar's.
 #include "ShellFixture.h"
 #include "QtPrint.h"
 #include "common/Keyboard.h"
@@ -12,6 +13,9 @@
 #include "shell/mdiStart.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -56,7 +60,36 @@ public:
     }
 };
 
+// A child window whose controls underline letters the menu bar underlines too: "&Help" (a button),
+// "&Window size:" (a label beside its box) and "&Fit" (a check box); "&Done" is its own.
+class LetterChild : public forms::Form {
+public:
+    LetterChild() : Form(QStringLiteral("frmLetters"), true) {
+        SetCaption(QStringLiteral("Letters"));
+        auto* layout = new QVBoxLayout(this);
+        box = new QLineEdit(this);
+        auto* label = new QLabel(QStringLiteral("&Window size:"), this);
+        label->setBuddy(box);
+        fit = new QCheckBox(QStringLiteral("&Fit"), this);
+        help = new QPushButton(QStringLiteral("&Help"), this);
+        done = new QPushButton(QStringLiteral("&Done"), this);
+        other = new QLineEdit(this);
+        for (QWidget* w : std::initializer_list<QWidget*>{other, label, box, fit, help, done}) layout->addWidget(w);
+        QObject::connect(help, &QPushButton::clicked, [this] { ++helps; });
+        QObject::connect(done, &QPushButton::clicked, [this] { ++dones; });
+        resize(300, 260);
+    }
+    QLineEdit* box;
+    QLineEdit* other;
+    QCheckBox* fit;
+    QPushButton* help;
+    QPushButton* done;
+    int helps = 0;
+    int dones = 0;
+};
+
 const bool registered = [] {
+    forms::Forms::Register(QStringLiteral("frmLetters"), [] { return new LetterChild(); });
     for (const char* n : {"frmKeyA", "frmKeyB", "frmKeyC", "frmKeyD"}) {
         const QString name = QLatin1String(n);
         forms::Forms::Register(name, [name] { return new LogChild(name); });
@@ -336,6 +369,40 @@ TEST_F(ChildKeys, TheFileCommandsKeysWorkFromAChildsTextBox) {
         Press(Qt::Key_Q);
     }
     EXPECT_EQ(ends_, 1) << "Ctrl+Q did not end the program";
+}
+
+// Alt and a letter the child underlines reach the child's control while it has the focus, as in a
+// dialog box: the menu bar that underlines the same letter opens no menu. A letter the child does
+// not use still opens the bar's menu.
+TEST_F(ChildKeys, AChildsUnderlinedLettersWinOverTheMenuBar) {
+    auto* f = forms::Forms::Get<LetterChild>(QStringLiteral("frmLetters"));
+    ASSERT_NE(f, nullptr);
+    f->Show();
+    auto press = [&](Qt::Key key) {
+        main_->activateWindow();
+        f->other->setFocus();
+        QApplication::processEvents();
+        keyboard::Press(main_, key, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        const QString menu = popup ? popup->objectName() : QString();
+        if (popup) popup->close();
+        QApplication::processEvents();
+        return menu;
+    };
+    EXPECT_EQ(press(Qt::Key_H), QString());
+    EXPECT_EQ(f->helps, 1) << "Alt+H presses Help";
+    EXPECT_EQ(press(Qt::Key_W), QString());
+    EXPECT_EQ(QApplication::focusWidget(), f->box) << "Alt+W goes to the box its label names";
+    EXPECT_EQ(press(Qt::Key_F), QString());
+    EXPECT_TRUE(f->fit->isChecked()) << "Alt+F ticks Fit";
+    EXPECT_EQ(QApplication::focusWidget(), f->fit);
+    EXPECT_EQ(press(Qt::Key_D), QString());
+    EXPECT_EQ(f->dones, 1);
+    EXPECT_EQ(f->other->text(), QString()) << "a letter taken is typed into no box";
+    // The bar keeps the letters the child leaves: Fit without its letter, Alt+F opens File.
+    f->fit->setText(QStringLiteral("Fit"));
+    EXPECT_EQ(press(Qt::Key_F), QStringLiteral("mnuFileEdit"));
+    EXPECT_EQ(f->helps, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/ContextIDs.h"
 #include "app/Globals.h"
 #include "app/ShowMenus.h"
+#include "common/Accessible.h"
 #include "shell/frmAbout.h"
 #include "shell/mdiStart.h"
 
@@ -17,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -44,7 +47,7 @@ TEST_F(MainWindow, EveryMenuItemHasItsNameCaptionAndShortcut) {
         {"fcConvert_0", "Horarium Only -> Programmable System", ""},
         {"fcConvert_1", "Programmable System -> Horarium Only", ""},
         {"fPrintSetup", "Print Set&up...", ""}, {"fPrint", "&Print...", "Ctrl+P"},
-        {"fMonitorMode_0", "Go to &Edit Mode", ""}, {"fMonitorMode_1", "Go to &Online Mode", ""},
+        {"fMonitorMode_0", "Go to &Edit Mode", ""}, {"fMonitorMode_1", "Go to Online &Mode", ""},
         {"fExit", "E&xit", "Ctrl+Q"},       {"mnuEdit", "&Edit", ""},
         {"eUndo", "&Undo", "Ctrl+Z"},       {"eEdit_0", "Cu&t", "Ctrl+X"},
         {"eEdit_1", "&Copy", "Ctrl+C"},     {"eEdit_2", "&Paste", "Ctrl+V"},
@@ -53,10 +56,10 @@ TEST_F(MainWindow, EveryMenuItemHasItsNameCaptionAndShortcut) {
         {"vPreferences", "P&references", ""}, {"vLocation", "&Location", ""},
         {"mnuSetUp7070", "&Set Up", ""},    {"sAddUnits", "Specify &Control Units", ""},
         {"sAddRemotes", "Specify &Accessories", ""}, {"sProgram", "&Program Control Units", ""},
-        {"sProgramDim", "P&rogram Power Panels", ""}, {"mnuHorarium", "&Horarium", ""},
+        {"sProgramDim", "P&rogram Power Panels", ""}, {"mnuHorarium", "Ho&rarium", ""},
         {"tSchedules", "&Schedules", ""},   {"tCalendar", "&Calendar", ""},
         {"tSuperSEQ", "Super Se&quence", ""}, {"tWallstation", "W&allstation Control", ""},
-        {"tWeekmap", "&Weekday/Weekend", ""}, {"tAfterHours", "&After Hours Mode ", ""},
+        {"tWeekmap", "&Weekday/Weekend", ""}, {"tAfterHours", "After &Hours Mode ", ""},
         {"mnuProgram", "&Online Options", ""}, {"pEstablish", "Establish &Communications", ""},
         {"pSetCOM", "Communication Setting", ""}, {"psCOM_3", "COM &3", ""},
         {"pTransfer", "&Transfer Data", ""}, {"pDecompile", "Deco&mpile", ""},
@@ -64,8 +67,8 @@ TEST_F(MainWindow, EveryMenuItemHasItsNameCaptionAndShortcut) {
         {"pOLDetails", "System &Details", ""}, {"pOLWSDets", "&Accessory Details", ""},
         {"pOLPreset", "&Online Scenes", ""}, {"pOLEvents", "Today's &Events", ""},
         {"pOLSupSeq", "Online Super Se&quence", ""}, {"pOLLdSched", "Online &Power Panels", ""},
-        {"pAfterHours", "&After Hours Mode ", ""}, {"pOlLocation", "&Location", ""},
-        {"pTerminal", "T&erminal", ""},     {"mnuWindow", "&Window", ""},
+        {"pAfterHours", "After &Hours Mode ", ""}, {"pOlLocation", "&Location", ""},
+        {"pTerminal", "Te&rminal", ""},     {"mnuWindow", "&Window", ""},
         {"wTile", "&Tile", ""},             {"wCascade", "&Cascade", ""},
         {"mnuHelp", "&Help", ""},           {"hContents", "&Contents", "F1"},
         {"hSearch", "&Search for Help On...", ""}, {"hSupport", "&Obtaining Technical Support", ""},
@@ -403,6 +406,75 @@ TEST_F(MainWindow, WindowMenuArrangesAndListsChildren) {
     QStringList titles;
     for (QAction* a : window->actions()) titles << a->text();
     EXPECT_EQ(titles.size(), 2 + 1 + 3);
+}
+
+// Every menu, the menu bar and the editors' popup menu in every state the menus take (each mode,
+// with and without a project of each kind, each link and device kind, each toolbar size, the forced
+// hiding while communication is established): no two items shown together underline one letter.
+// An item a state leaves as it was may still show what an earlier state gave it.
+TEST_F(MainWindow, NoTwoItemsShownTogetherUnderlineOneLetter) {
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    std::vector<MenuState> states;
+    for (int flags = 0; flags < 64; ++flags)
+        for (int type = 0; type <= 2; ++type)
+            for (int kind = 0; kind <= 3; ++kind)
+                for (int size = 0; size <= 2; ++size)
+                    for (bool connected : {false, true}) {
+                        MenuInputs in;
+                        in.editMenus = flags & 1;
+                        in.onlineMenus = flags & 2;
+                        in.forceOnline = flags & 4;
+                        in.forcedVisible = flags & 8;
+                        in.online = flags & 16;
+                        in.projectOpen = flags & 32;
+                        in.projectType = type;
+                        in.connected = connected;
+                        in.deviceKind = kind;
+                        in.buttonSize = size;
+                        states.push_back(ComputeMenuState(in));
+                    }
+    QSet<QString> mayShow;
+    for (const QAction* a : main->findChildren<QAction*>())
+        if (a->isVisible()) mayShow << a->objectName();
+    for (const MenuState& st : states)
+        for (auto it = st.controls.cbegin(); it != st.controls.cend(); ++it)
+            if (it->visible.value_or(false)) mayShow << it.key();
+    QMenuBar* bar = main->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QSet<QString> found;
+    for (const MenuState& st : states) {
+        const auto shown = [&st, &mayShow](const QAction* a) {
+            return st.Visible(a->objectName()).value_or(mayShow.contains(a->objectName()));
+        };
+        for (const QString& line : accessible::MenuClashes(bar, shown)) found << line;
+    }
+    for (const QString& line : accessible::MenuClashes(main->Menu(QStringLiteral("mnuPop")), [](const QAction*) { return true; }))
+        found << line;
+    QStringList lines(found.cbegin(), found.cend());
+    lines.sort();
+    EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The window list numbers the open children: the first nine with the digit underlined, the others
+// without, so that no digit reaches two of them; an ampersand in a title is shown as it is.
+TEST_F(MainWindow, TheWindowListUnderlinesEachDigitOnce) {
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    for (int i = 1; i <= 12; ++i) {
+        auto* f = new forms::Form(QStringLiteral("listChild%1").arg(i), true);
+        f->SetCaption(i == 12 ? QStringLiteral("Stage & Hall") : QStringLiteral("Child %1").arg(i));
+        f->Show();
+    }
+    QMenu* window = main->Menu("mnuWindow");
+    emit window->aboutToShow();
+    QStringList titles;
+    for (QAction* a : window->actions()) titles << a->text();
+    EXPECT_EQ(titles.size(), 2 + 1 + 12);
+    EXPECT_TRUE(titles.contains(QStringLiteral("&9 Child 9"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("10 Child 10"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("12 Stage && Hall"))) << titles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(accessible::MenuClashes(window).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(StringTableContent, TextsKeepTheirExactForm) {
         {9, "Korvan TAVINOR"},
         {171, " is not a valid file.  Please check the filename and select again."},
         {534, "Sorted by:  "},
-        {1066, "&After Hours Mode "},
+        {1066, "After &Hours Mode "},
         {432, "           System Details"},
         {11, "Check the addresses of all units you want each Control Unit to \"talk to\"."},
         // The message shows the two-character pairs backslash-n and backslash-t as they are.

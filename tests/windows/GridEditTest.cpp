@@ -1,10 +1,13 @@
 // Every grid whose cells open an editor of their own (a drop-down list that writes its pick at once,
 // a text box) writes each edit once and loses none, and Qt has no warning about an editor that does
 // not belong to its view (the test programs fail on one): a pick, then the window's Done; a text
-// typed and left open, then Done; a text committed by Enter, then Done.
+// typed and left open, then Done; a text committed by Enter, then Done. A screen reader reads each
+// editor by its column's heading.
 #include "FormStates.h"
 
 #include "common/Keyboard.h"
+#include "common/Accessible.h"
+
 #include "accessories/frmRemotes1.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
@@ -75,6 +78,11 @@ TEST_P(GridEdits, EachEditIsWrittenOnceAndNoneIsLost) {
     QCoreApplication::processEvents();
     QWidget* editor = grid->indexWidget(cell);
     ASSERT_NE(editor, nullptr) << "no editor opened";
+    const QString heading = grid->model()->headerData(e.column, Qt::Horizontal).toString();
+    EXPECT_EQ(editor->accessibleName(), heading);
+    if (qobject_cast<QLineEdit*>(editor)) {
+        EXPECT_EQ(accessible::NameOf(editor), heading);
+    }
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int i = box->findData(e.pick);
         ASSERT_GE(i, 0) << e.pick.toString().toStdString();
