@@ -1,6 +1,7 @@
 // INI profile services with the Windows rules the settings code relies on.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace profile {
@@ -18,6 +19,10 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 // Returns false when the file cannot be written.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
+
+// The locale the system profile's regional settings come from: Qt's default locale (the desktop's,
+// unless a test set its own); the C locale, a desktop without a language, reads as American English.
+QLocale RegionalLocale();
 
 // GetProfileString on the system profile: the "intl" values ("sShortDate", "iTime", "s1159",
 // "s2359", "sTime", "sDate", "iDate", "sDecimal" ...) derived from the user's locale, else
