@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QTime>
+#include <utility>
 
 TimeStyle SystemTimeStyle() {
     TimeStyle style;
@@ -33,25 +34,66 @@ QString TimeOfDayText(int minutes, const TimeStyle& style) {
     return text;
 }
 
+QString TwelveHourTimeText(int minutes, const TimeStyle& style, bool lowerCaseEnglish) {
+    TimeStyle twelve = style;
+    twelve.hour24 = false;
+    if (lowerCaseEnglish) {
+        twelve.am = QStringLiteral("am");
+        twelve.pm = QStringLiteral("pm");
+    }
+    if (twelve.am.isEmpty() || twelve.pm.isEmpty()) {
+        twelve.am = QStringLiteral("AM");
+        twelve.pm = QStringLiteral("PM");
+    }
+    return TimeOfDayText(minutes, twelve);
+}
+
+namespace {
+
+// The designator a time text ends with: 1 morning, 2 afternoon, 0 none, and in `length` how many
+// characters it takes. The system's designators and the English ones count, whole or begun ("9:30 P");
+// a beginning shared by a morning and an afternoon designator is neither (the Turkish "ÖÖ" and "ÖS",
+// the Korean and the Japanese ones begin alike).
+int TrailingDesignator(const QString& text, const TimeStyle& style, qsizetype& length) {
+    const QString upper = text.toUpper();
+    const std::pair<QString, int> forms[] = {{style.am.toUpper(), 1}, {style.pm.toUpper(), 2},
+                                             {QStringLiteral("AM"), 1}, {QStringLiteral("PM"), 2}};
+    // A whole designator, the longest that fits.
+    length = 0;
+    int kind = 0;
+    for (const auto& [form, k] : forms) {
+        if (!form.isEmpty() && form.size() > length && upper.endsWith(form)) {
+            length = form.size();
+            kind = k;
+        }
+    }
+    if (kind != 0) return kind;
+    // The beginning of one: it counts only when it begins designators of one kind.
+    for (qsizetype n = upper.size(); n >= 1; --n) {
+        const QString tail = upper.right(n);
+        int found = 0;
+        for (const auto& [form, k] : forms) {
+            if (form.size() <= n || !form.startsWith(tail)) continue;
+            found = found == 0 || found == k ? k : -1;
+        }
+        if (found == 0) continue;
+        if (found < 0) return 0;
+        length = n;
+        return found;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool ReadTimeOfDay(const QString& text, const TimeStyle& style, int& minutes) {
     QString s = text.trimmed().toUpper();
     if (s.isEmpty()) return false;
     // Designator at the end: the system's own, or the English ones.
-    int designator = 0;  // 0 none, 1 morning, 2 afternoon
-    const QStringList amForms = {style.am.toUpper(), QStringLiteral("AM"), QStringLiteral("A")};
-    const QStringList pmForms = {style.pm.toUpper(), QStringLiteral("PM"), QStringLiteral("P")};
-    auto stripDesignator = [&](const QStringList& forms, int kind) {
-        for (const QString& f : forms) {
-            if (!f.isEmpty() && s.endsWith(f)) {
-                s.chop(f.size());
-                s = s.trimmed();
-                designator = kind;
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!stripDesignator(amForms, 1)) stripDesignator(pmForms, 2);
+    qsizetype length = 0;
+    const int designator = TrailingDesignator(s, style, length);  // 0 none, 1 morning, 2 afternoon
+    s.chop(length);
+    s = s.trimmed();
     QString sep = style.sep.isEmpty() ? QStringLiteral(":") : style.sep;
     QStringList parts = s.split(sep);
     if (parts.size() == 1 && sep != QLatin1String(":")) parts = s.split(QLatin1Char(':'));
@@ -107,41 +149,24 @@ void SplitDigits(const QString& digits, QString& hh, QString& mm) {
 // The normalised time, or "" with the text that was tried in `tried` when it is no time.
 QString Normalize(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style, QString& tried) {
     QString s = timeText.trimmed().toUpper();
-    const QString& am = style.am;
-    const QString& pm = style.pm;
-
+    // A designator typed whole or begun ("930p", "9:30 ö" is no designator when "ÖÖ" and "ÖS" are
+    // the two) is written whole, in the system's spelling (English where the system has none).
+    qsizetype length = 0;
+    const int kind = TrailingDesignator(s, style, length);
     QString d;
-    if (!am.isEmpty() && !pm.isEmpty()) {
-        if (!s.isEmpty() && s.back() == am.front()) {
-            s.chop(1);
-            s += am;
-            d = am;
-        } else if (!s.isEmpty() && s.back() == pm.front()) {
-            s.chop(1);
-            s += pm;
-            d = pm;
-        } else if (s.endsWith(am)) {
-            d = am;
-        } else if (s.endsWith(pm)) {
-            d = pm;
-        }
-    } else {
-        if (s.endsWith(QLatin1Char('P')) || s.endsWith(QLatin1Char('A'))) {
-            s += QLatin1Char('M');
-            d = s.right(2);
-        } else if (s.endsWith(QLatin1Char('M'))) {
-            d = s.right(2);
-        }
+    if (kind != 0) {
+        d = kind == 1 ? style.am : style.pm;
+        if (d.isEmpty()) d = kind == 1 ? QStringLiteral("AM") : QStringLiteral("PM");
+        s.chop(length);
+        s = s.trimmed();
     }
 
     const bool hour24 = style.hour24;
     if (!style.sep.isEmpty() && s.contains(style.sep)) {
-        s = FormatAsTime(s, style, !hour24);
+        s = FormatAsTime(d.isEmpty() ? s : s + QStringLiteral(" ") + d, style, !hour24);
     } else if (!d.isEmpty()) {
-        QString digits = s.left(s.size() - d.size());
-        while (digits.endsWith(QLatin1Char(' '))) digits.chop(1);
         QString hh, mm;
-        SplitDigits(digits, hh, mm);
+        SplitDigits(s, hh, mm);
         s = hh + style.sep + mm + QStringLiteral(" ") + d;
     } else {
         QString hh, mm;

@@ -18,6 +18,11 @@ TimeStyle SystemTimeStyle();
 // "h:mm PM" with the style's separator and designators. Minutes wrap to the time of day.
 QString TimeOfDayText(int minutes, const TimeStyle& style);
 
+// The same time on the 12-hour clock whatever the system's clock: "h:mm AMPM" with the style's
+// separator and designators (English ones where it has none), or with lowerCaseEnglish "h:mm am" /
+// "h:mm pm". FormatTime reads both back.
+QString TwelveHourTimeText(int minutes, const TimeStyle& style, bool lowerCaseEnglish);
+
 // referenceMinutes: the time being replaced, as minutes after midnight, or "". Returns the time
 // text, or "" after the message "Invalid Time: ..." when the text is no time.
 QString FormatTime(const QString& timeText, const QString& referenceMinutes);

@@ -7,6 +7,7 @@
 #include "app/Preferences.h"
 #include "app/ShowMenus.h"
 #include "app/Strings.h"
+#include "app/UserLocale.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/Protocol.h"
@@ -282,7 +283,7 @@ bool StatusClockTexts(const QString& reply, QString& timeText, QString& dateText
     return true;
 }
 
-QString StatusDateText(const QDate& date) { return QLocale().toString(date, QLocale::LongFormat); }
+QString StatusDateText(const QDate& date) { return UserLocale().toString(date, QLocale::LongFormat); }
 
 void ShowDeviceModel() {
     QString model;

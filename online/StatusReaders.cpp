@@ -1,6 +1,7 @@
 #include "online/StatusReaders.h"
 
 #include "app/FormatTime.h"
+#include "app/UserLocale.h"
 #include "link/Devices.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
@@ -138,7 +139,7 @@ QString StripWeekdayName(const QString& text) {
     return text;
 }
 
-QString ClockDateText(const QDate& date) { return StripWeekdayName(QLocale().toString(date, QLocale::LongFormat)); }
+QString ClockDateText(const QDate& date) { return StripWeekdayName(UserLocale().toString(date, QLocale::LongFormat)); }
 
 bool ClockSetAccepted(const QString& reply) {
     return reply.contains(QLatin1String("OK")) && !reply.contains(QLatin1String("ERROR"));
@@ -322,18 +323,17 @@ QString OrdinalText(int code) {
     }
 }
 
-QString MonthText(int month) { return month >= 1 && month <= 12 ? QLocale().standaloneMonthName(month, QLocale::LongFormat) : QString(); }
+QString MonthText(int month) { return month >= 1 && month <= 12 ? UserLocale().standaloneMonthName(month, QLocale::LongFormat) : QString(); }
 
 QString WeekdayText(int weekday) {
     // 1 is Sunday here; the locale counts Monday 1 .. Sunday 7.
-    return weekday >= 1 && weekday <= 7 ? QLocale().standaloneDayName(weekday == 1 ? 7 : weekday - 1, QLocale::LongFormat)
+    return weekday >= 1 && weekday <= 7 ? UserLocale().standaloneDayName(weekday == 1 ? 7 : weekday - 1, QLocale::LongFormat)
                                         : QString();
 }
 
 QString RuleTimeText(int minutes) {
     if (minutes < 1 || minutes > 1440) return QString();
-    const QTime t = QTime(0, 0).addSecs((minutes % 1440) * 60);
-    return QLocale(QLocale::C).toString(t, QStringLiteral("h:mm ap"));
+    return TwelveHourTimeText(minutes, SystemTimeStyle(), true);
 }
 
 }  // namespace online

@@ -5,6 +5,8 @@
 // data (std::nullopt), never a value read at a fixed offset.
 #pragma once
 
+#include "app/UserLocale.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
@@ -89,7 +91,7 @@ QString ClockNotSetText(const QString& reply, bool linkBusy, bool portFailureTol
 // else the locale's long or short form with names ("March 1, 2024", with or without the weekday).
 // A year below 50 is one of the 2000s, below 100 of the 1900s, and one read below 1950 is taken a
 // century later (the device keeps two digits). nullopt when the text is no date.
-std::optional<QDate> ReadTypedDate(const QString& text, const QLocale& locale = QLocale());
+std::optional<QDate> ReadTypedDate(const QString& text, const QLocale& locale = UserLocale());
 // A typed time as the system's time normalising reads it ("14:30", "2:5 pm", "930p", "1430");
 // minutes after midnight, nullopt when it is no time.
 std::optional<int> ReadTypedTime(const QString& text);

@@ -1,6 +1,7 @@
 #include "online/frmOLEvents.h"
 
 #include "app/Globals.h"
+#include "app/UserLocale.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "online/StatusReaders.h"
@@ -282,7 +283,7 @@ void frmOLEvents::ShowDeviceClock(const QString& reply) {
     if (!clock) return;
     // The same clock style as the event times and the sun times beside it.
     lblTime->setText(FormatTimeOfDay(clock->hour * 60 + clock->minute));
-    lblDate->setText(QLocale().toString(clock->date, QLocale::LongFormat));
+    lblDate->setText(UserLocale().toString(clock->date, QLocale::LongFormat));
 }
 
 void frmOLEvents::ReleaseOnlineDatabase() {

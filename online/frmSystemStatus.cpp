@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/UserLocale.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/Protocol.h"
@@ -297,7 +298,7 @@ void frmSystemStatus::ShowDeviceClock(const QString& reply) {
     const std::optional<online::DeviceClock> clock = online::ParseDeviceClock(reply, false);
     if (!clock) return;
     lblTime->setText(online::ClockTimeText(clock->hour, clock->minute));
-    lblDate->setText(QLocale().toString(clock->date, QLocale::LongFormat));
+    lblDate->setText(UserLocale().toString(clock->date, QLocale::LongFormat));
 }
 
 void frmSystemStatus::timerTimedOut_Timer() {

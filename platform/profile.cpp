@@ -130,8 +130,7 @@ QString SeparatorOf(const QString& format, const QString& fallback) {
 
 QString IntlValue(const QString& key, bool& known) {
     known = true;
-    QLocale loc;
-    if (loc.language() == QLocale::C) loc = QLocale(QLocale::English, QLocale::UnitedStates);
+    const QLocale loc = RegionalLocale();
     const QString shortDate = loc.dateFormat(QLocale::ShortFormat);
     const QString shortTime = loc.timeFormat(QLocale::ShortFormat);
     const QString longTime = loc.timeFormat(QLocale::LongFormat);
@@ -228,6 +227,11 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         ini.lines << QLatin1Char('[') + sec + QLatin1Char(']') << wanted + QLatin1Char('=') + value;
     }
     return WriteIni(fileName, ini);
+}
+
+QLocale RegionalLocale() {
+    const QLocale loc;
+    return loc.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : loc;
 }
 
 QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue) {

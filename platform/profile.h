@@ -1,6 +1,7 @@
 // INI profile services with the Windows rules the settings code relies on.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace profile {
@@ -21,6 +22,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
                                const QString& fileName);
 // Why the last write that failed failed, in a sentence.
 QString WriteFailure();
+
+// The locale the system profile's regional settings come from: Qt's default locale (the desktop's,
+// unless a test set its own); the C locale, a desktop without a language, reads as American English.
+QLocale RegionalLocale();
 
 // GetProfileString on the system profile: the "intl" values ("sShortDate", "iTime", "s1159",
 // "s2359", "sTime", "sDate", "iDate", "sDecimal" ...) derived from the user's locale, else

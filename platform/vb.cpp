@@ -1,9 +1,11 @@
 #include "platform/vb.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace vb {
 
@@ -24,6 +26,36 @@ QString StandardDescription(int number) {
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// The value of a gathered decimal number ("-1.5e-2": sign, digits, point, exponent). The program's
+// own numbers are read and written here with a point as the decimal sign, never through the C
+// library's locale (a desktop set to German would make "1.5" read as 1). Beyond the range of Double
+// throws Overflow; below it is 0.
+double DecimalValue(std::string_view number) {
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);  // from_chars takes no '+'
+    double value = 0.0;
+    const std::errc ec = std::from_chars(number.data(), number.data() + number.size(), value).ec;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small: the power of ten of the first significant digit decides.
+        const size_t e = number.find('e');
+        const std::string_view mantissa = number.substr(0, e);
+        long long power = 0;
+        if (e != std::string_view::npos) {
+            std::string_view exponent = number.substr(e + 1);
+            if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
+            if (std::from_chars(exponent.data(), exponent.data() + exponent.size(), power).ec != std::errc())
+                power = exponent.starts_with('-') ? -1000000 : 1000000;  // beyond any Double either way
+        }
+        const size_t point = std::min(mantissa.find('.'), mantissa.size());
+        const size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string_view::npos) return 0.0;
+        power += first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+        if (power > 0) throw Error(errOverflow, QString());
+        return 0.0;
+    }
+    if (ec != std::errc() || std::isinf(value)) throw Error(errOverflow, QString());
+    return value;
+}
 
 // Reads a number from text starting at pos, the way Val does. Returns the value and leaves pos just
 // after the last character that belonged to the number (blanks inside included).
@@ -62,7 +94,7 @@ double ParseLeadingNumber(const QString& text, qsizetype& pos) {
         }
     }
 
-    std::string digits;  // the number gathered without blanks, for strtod
+    std::string digits;  // the number gathered without blanks
     qsizetype p = pos;
     auto peek = [&]() -> QChar {
         while (p < n && IsBlank(text[p])) ++p;
@@ -109,16 +141,15 @@ double ParseLeadingNumber(const QString& text, qsizetype& pos) {
         if (expDigits) { digits += expo; end = q; }
     }
     pos = end;
-    const double value = std::strtod(digits.c_str(), nullptr);
-    if (std::isinf(value)) throw Error(errOverflow, QString());
-    return value;
+    return DecimalValue(digits);
 }
 
 QString FormatDouble(double value, int significant) {
     if (value == 0.0 || std::isnan(value)) return QStringLiteral("0");
+    // As printf's "%.*G" writes it in the C locale, whatever the user's locale.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", significant, value);
-    QString s = QString::fromLatin1(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+    QString s = QString::fromLatin1(buf, written.ptr - buf).toUpper();
     // VB drops the zero before the decimal point: .5 and -.5
     if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
     else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);

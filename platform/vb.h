@@ -47,7 +47,8 @@ enum ErrorNumber {
 // at the first character that is not part of a number. "" and text without a number give 0.
 // A value that does not fit (a hex literal beyond 32 bits, an exponent beyond Double) throws
 // Error(errOverflow). "&HFFFF" is -1 and "&HFFFFFFFF" is -1: hex and octal literals are Integer or
-// Long with the top bit as the sign, as in VB.
+// Long with the top bit as the sign, as in VB. Val, Str, CDbl and CStr are the program's own
+// numbers: a point is the decimal sign whatever the user's locale.
 double Val(const QString& text);
 // The same, also giving how many characters of text the number took (blanks inside included).
 double Val(const QString& text, qsizetype* consumed);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FormatTime.h"
+#include "app/UserLocale.h"
 #include "platform/jet/jet.h"
 #include "reports/ReportWriter.h"
 
@@ -41,7 +42,7 @@ struct ReportContext {
     mutable jet::Database db;  // a shared handle; reading through it changes nothing
     QString projectPath;
     QString citiesPath;
-    QLocale locale = QLocale::system();
+    QLocale locale = UserLocale();
     QDate today = QDate::currentDate();
     TimeStyle timeStyle = SystemTimeStyle();  // the 12/24-hour clock of the times printed
     QImage modelStrip;  // one row of 32 cells of 40 by 45 screen pixels
@@ -52,8 +53,8 @@ struct ReportContext {
 ReportContext CurrentReportContext();
 
 // Tenths of a degree as "45.5 N" / "123.4 W" (clamped to the globe), in the locale's decimal sign.
-QString FormatLatitude(int value, const QLocale& locale = QLocale::system());
-QString FormatLongitude(int value, const QLocale& locale = QLocale::system());
+QString FormatLatitude(int value, const QLocale& locale = UserLocale());
+QString FormatLongitude(int value, const QLocale& locale = UserLocale());
 
 // The page frame: two rules around the title, the date and the project path.
 void PrintHeader(ReportWriter& w, const ReportContext& ctx, const QString& title, int orientation);

@@ -1,5 +1,6 @@
 #include "schedules/basCalendar.h"
 
+#include "app/UserLocale.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -60,7 +61,7 @@ std::array<int, 42> MonthCells(int month, int year) {
 }
 
 QString MonthTitle(int month, int year) {
-    return QLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
+    return UserLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
 }
 
 CalendarMarks ReadCalendarMarks(jet::Database db) {

@@ -1,5 +1,6 @@
 #include "schedules/frmEvent.h"
 
+#include "app/UserLocale.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -120,7 +121,7 @@ void frmEvent::Form_Load() {
     SunrisePnl->show();
     SunsetPnl->show();
     LoadSunTimes();
-    SetCaption(QLocale().toString(gSelectedDate, QLocale::LongFormat) + QStringLiteral(" - ") + gSelectedScheduleName);
+    SetCaption(UserLocale().toString(gSelectedDate, QLocale::LongFormat) + QStringLiteral(" - ") + gSelectedScheduleName);
 }
 
 void frmEvent::LoadSunTimes() {

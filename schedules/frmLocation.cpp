@@ -1,6 +1,8 @@
 #include "schedules/frmLocation.h"
 
+#include "app/FormatTime.h"
 #include "app/GenericSupport.h"
+#include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
@@ -59,16 +61,6 @@ QString CatalogPath() {
     for (const QString& name : dir.entryList(QDir::Files))
         if (name.compare(QLatin1String("CITIES.MDB"), Qt::CaseInsensitive) == 0) return dir.filePath(name);
     return dir.filePath(QStringLiteral("CITIES.MDB"));
-}
-
-// "h:mm AMPM" (12-hour clock, the system's designators, or lower case when asked).
-QString TwelveHourText(int minutes, bool lower) {
-    const int h = (minutes / 60) % 24, m = minutes % 60;
-    const QLocale locale;
-    QString designator = h < 12 ? locale.amText() : locale.pmText();
-    if (designator.isEmpty()) designator = h < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-    if (lower) designator = designator.toLower();
-    return QStringLiteral("%1:%2 %3").arg(h % 12 == 0 ? 12 : h % 12).arg(m, 2, 10, QLatin1Char('0')).arg(designator);
 }
 
 // gCitiesRS on the open working copy, opened again when a save replaced the database under it.
@@ -349,7 +341,7 @@ void frmLocation::FillDstLists() {
         ZoneCombo->addItem(QStringLiteral("GMT"), 24);  // without the catalog: the template's zone
     }
     ZoneCombo->setCurrentIndex(ZoneCombo->count() > 0 ? 0 : -1);
-    const QLocale locale;
+    const QLocale locale = UserLocale();
     for (QComboBox* c : {StartMonCombo, EndMonCombo}) {
         c->clear();
         for (int m = 1; m <= 12; ++m) c->addItem(locale.standaloneMonthName(m, QLocale::LongFormat), m);
@@ -531,8 +523,8 @@ void frmLocation::SelectCity(int cityId) {
             ShowDstRule();
             LatitudeTxt->setText(FormatLatitude(RowInt("Latitude")));
             LongitudeTxt->setText(FormatLongitude(RowInt("Longitude")));
-            StartTimeTxt->setText(TwelveHourText(RowInt("DLS_StartTime"), false));
-            EndTimeTxt->setText(TwelveHourText(RowInt("DLS_EndTime"), false));
+            StartTimeTxt->setText(TwelveHourTimeText(RowInt("DLS_StartTime"), SystemTimeStyle(), false));
+            EndTimeTxt->setText(TwelveHourTimeText(RowInt("DLS_EndTime"), SystemTimeStyle(), false));
             gDstRule.StartTime = RowInt("DLS_StartTime");
             gDstRule.EndTime = RowInt("DLS_EndTime");
             gDstRule.EditDeltaTime = RowInt("DLS_DeltaTime");
@@ -561,11 +553,11 @@ void frmLocation::SelectCity(int cityId) {
             Combo1_Click();
         }
         if (!vb::IsNull(city.Value(QStringLiteral("DLS_StartTime")))) {
-            StartTimeTxt->setText(TwelveHourText(v("DLS_StartTime"), true));
+            StartTimeTxt->setText(TwelveHourTimeText(v("DLS_StartTime"), SystemTimeStyle(), true));
             gDstRule.StartTime = v("DLS_StartTime");
         }
         if (!vb::IsNull(city.Value(QStringLiteral("DLS_EndTime")))) {
-            EndTimeTxt->setText(TwelveHourText(v("DLS_EndTime"), true));
+            EndTimeTxt->setText(TwelveHourTimeText(v("DLS_EndTime"), SystemTimeStyle(), true));
             gDstRule.EndTime = v("DLS_EndTime");
         }
     } catch (const vb::Error& e) {

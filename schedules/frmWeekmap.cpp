@@ -1,6 +1,7 @@
 #include "schedules/frmWeekmap.h"
 
 #include "app/Strings.h"
+#include "app/UserLocale.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
@@ -78,7 +79,7 @@ frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
 void frmWeekmap::Form_Load() {
     SetCaption(RS(451, "Default Schedule for Day"));
     Cmd_Done->setText(RS(901, "&Done"));
-    const QLocale locale;
+    const QLocale locale = UserLocale();
     for (int i = 1; i <= 7; ++i) Day[static_cast<size_t>(i - 1)]->setText(locale.toString(QDate(1997, 6, i), QStringLiteral("dddd")));
     // Each option is read by its day and the heading of its column ("Monday, Weekend").
     for (size_t d = 0; d < 7; ++d)

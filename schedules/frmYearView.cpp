@@ -3,6 +3,7 @@
 #include "app/EditOptions.h"
 #include "app/MainWindowServices.h"
 #include "app/Strings.h"
+#include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -608,7 +609,7 @@ frmMonthTemplate* ShowMonth(int month, int position, int year) {
     page->lblMonth->setText(yv->lblMonth[position]->text());
     page->lblMonth->setProperty("Tag", yv->lblMonth[position]->property("Tag"));
     forms::Forms::Adopt(page);
-    const QLocale locale;
+    const QLocale locale = UserLocale();
     for (int i = 0; i < 42; ++i) {
         DayCell* cell = yv->Cell(position, i);
         QLabel* panel = page->pnlDayHolder[static_cast<size_t>(i)];

@@ -35,3 +35,14 @@ if [ ${#still[@]} -gt 0 ]; then
   echo "setup: still not installed after apt-get install: ${still[*]} (not a real package? list the one that provides it)" >&2
   exit 1
 fi
+# The sanitizer pass of scripts/test.sh runs under a German locale: generate it when it is missing.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  if [ ! -f /etc/locale.gen ]; then
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales
+  fi
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
+fi

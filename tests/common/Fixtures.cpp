@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
@@ -52,6 +53,20 @@ TempWinDir::~TempWinDir() {
     else qunsetenv("TAVINOR_WINDIR");
     if (hadWork_) qputenv("TAVINOR_WORKDIR", oldWork_);
     else qunsetenv("TAVINOR_WORKDIR");
+}
+
+LocaleScope::LocaleScope(const char* name) : name_(name), oldC_(std::setlocale(LC_ALL, nullptr)) {
+    generated_ = std::setlocale(LC_ALL, name) != nullptr;
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+}
+
+LocaleScope::~LocaleScope() {
+    std::setlocale(LC_ALL, oldC_.c_str());
+    QLocale::setDefault(oldQt_);
+}
+
+std::string LocaleScope::Missing() const {
+    return "the locale " + name_ + " is not generated on this machine (scripts/setup.sh generates de_DE.UTF-8)";
 }
 
 void FlushDeletes() {

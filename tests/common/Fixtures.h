@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QMap>
 #include <QTemporaryDir>
+#include <string>
 
 // A temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -55,6 +57,28 @@ public:
 
 private:
     bool open_ = true;
+};
+
+// Runs what stands in its scope under a locale, as the program runs on a desktop set to it: the C
+// library's locale (what a conversion through the C library would read and write) and Qt's default
+// locale (what the program shows), both given back at the end. Qt's locale is always set; the C
+// library's needs the locale generated on the machine (scripts/setup.sh generates de_DE.UTF-8), and a
+// test that needs it skips without:
+//   LocaleScope german("de_DE.UTF-8");
+//   if (!german.Generated()) GTEST_SKIP() << german.Missing();
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name);
+    ~LocaleScope();
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+    bool Generated() const { return generated_; }
+    std::string Missing() const;
+
+private:
+    std::string name_, oldC_;
+    QLocale oldQt_;
+    bool generated_ = false;
 };
 
 // Deletes the objects whose deleteLater ran (unloaded forms and their sub-windows): a test has no

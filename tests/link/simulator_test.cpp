@@ -524,14 +524,15 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
 }
 
 TEST(StatusClock, TimeAndDateInThePinnedLocale) {
-    const QLocale before;
     gDeviceClockUnset = 0;
     QString time, date;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_TRUE(StatusClockTexts(":rt 14 05 03 07 04 1 \r\nOK", time, date));
-    EXPECT_EQ(time, "2:05 PM");
-    EXPECT_EQ(date, QLocale().toString(QDate(2004, 3, 7), QLocale::LongFormat));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        LocaleScope american("en_US.UTF-8");
+        ASSERT_TRUE(StatusClockTexts(":rt 14 05 03 07 04 1 \r\nOK", time, date));
+        EXPECT_EQ(time, "2:05 PM");
+        EXPECT_EQ(date, QLocale().toString(QDate(2004, 3, 7), QLocale::LongFormat));
+    }
+    LocaleScope german("de_DE.UTF-8");
     ASSERT_TRUE(StatusClockTexts(":rt 14 05 03 07 95 1 \r\nOK", time, date));
     EXPECT_EQ(time, "14:05");
     EXPECT_TRUE(date.contains("1995"));
@@ -541,7 +542,6 @@ TEST(StatusClock, TimeAndDateInThePinnedLocale) {
     EXPECT_NE(gDeviceClockUnset, 0);
     EXPECT_FALSE(StatusClockTexts("   ", time, date));
     EXPECT_FALSE(StatusClockTexts("ERROR # 13\r\n0 OK", time, date));
-    QLocale::setDefault(before);
     gDeviceClockUnset = 0;
 }
 

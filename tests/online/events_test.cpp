@@ -109,7 +109,8 @@ TEST(EventsReaders, GroupsDecode) {
 }
 
 TEST(EventsReaders, CellTexts) {
-    TempWinDir win;  // the regional settings' defaults: 12-hour clock
+    TempWinDir win;
+    LocaleScope american("en_US.UTF-8");  // the 12-hour clock with AM and PM
     const online::SunTimes sun{390, 1125};
     EXPECT_EQ(online::EventTimeText(0, 540, sun), QStringLiteral("9:00 AM"));
     EXPECT_EQ(online::EventTimeText(3, -15, sun), QStringLiteral("*6:30 PM"));

@@ -53,11 +53,10 @@ TEST(StoredLocation, RecordAndRuleTexts) {
     EXPECT_EQ(online::RuleTimeText(1440), QStringLiteral("12:00 am"));
     EXPECT_EQ(online::RuleTimeText(0), QString());
     EXPECT_EQ(online::RuleTimeText(1441), QString());
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    LocaleScope american("en_US.UTF-8");
     EXPECT_EQ(online::WeekdayText(1), QStringLiteral("Sunday"));
     EXPECT_EQ(online::WeekdayText(8), QString());
     EXPECT_EQ(online::MonthText(3), QStringLiteral("March"));
-    QLocale::setDefault(QLocale::system());
 }
 
 class StoredLocationView : public OnlineViewTest {

@@ -116,7 +116,7 @@ TEST(StatusReaders, FileNameBlock) {
 }
 
 TEST(StatusReaders, DeviceClock) {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    LocaleScope american("en_US.UTF-8");
     auto c = online::ParseDeviceClock(QStringLiteral(":rt 14 5 3 7 85 5 \r\nOK\r\n"), false);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->date, QDate(1985, 3, 7));  // 58 to 89: a clock that was never set
@@ -139,7 +139,6 @@ TEST(StatusReaders, DeviceClock) {
     EXPECT_TRUE(online::ClockSetAccepted(QStringLiteral("1 OK\r\n")));
     EXPECT_FALSE(online::ClockSetAccepted(QStringLiteral("ERROR\r\n0 OK\r\n")));
     EXPECT_FALSE(online::ClockSetAccepted(QString()));
-    QLocale::setDefault(QLocale::system());
 }
 
 // ---- Against the simulator ---------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -105,7 +106,7 @@ TEST(Profile, ReplacedAtomicallyKeepingPermissions) {
 }
 
 TEST(Profile, IntlValuesFromTheLocale) {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::optional<LocaleScope> locale(std::in_place, "en_US.UTF-8");
     EXPECT_EQ(profile::GetProfileString("intl", "sTime", ""), QStringLiteral(":"));
     EXPECT_EQ(profile::GetProfileString("INTL", "s1159", ""), QStringLiteral("AM"));
     EXPECT_EQ(profile::GetProfileString("intl", "s2359", ""), QStringLiteral("PM"));
@@ -117,7 +118,8 @@ TEST(Profile, IntlValuesFromTheLocale) {
     EXPECT_EQ(profile::GetProfileString("intl", "nonsense", "dflt"), QStringLiteral("dflt"));
     EXPECT_EQ(profile::GetProfileString("windows", "sTime", "dflt"), QStringLiteral("dflt"));
 
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    locale.reset();
+    locale.emplace("de_DE.UTF-8");
     EXPECT_EQ(profile::GetProfileString("intl", "iTime", ""), QStringLiteral("1"));
     EXPECT_EQ(profile::GetProfileString("intl", "sDate", ""), QStringLiteral("."));
     EXPECT_EQ(profile::GetProfileString("intl", "iDate", ""), QStringLiteral("1"));
@@ -127,7 +129,6 @@ TEST(Profile, IntlValuesFromTheLocale) {
     profile::SetSystemProfileValue("intl", "s1159", "");
     EXPECT_EQ(profile::GetProfileString("intl", "s1159", "AM"), QString());
     profile::ClearSystemProfileValues();
-    QLocale::setDefault(QLocale::system());
 }
 
 }  // namespace

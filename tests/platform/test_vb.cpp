@@ -1,3 +1,4 @@
+#include "common/Fixtures.h"
 #include "platform/vb.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ struct ValCase {
     double value;
 };
 
-TEST(Vb, ValReadsTheLeadingNumber) {
+void ExpectValCases() {
     const ValCase cases[] = {
         {"", 0},           {"abc", 0},         {"  42", 42},        {"1 2 3", 123},      {"12abc", 12},
         {"1.5", 1.5},      {".5", 0.5},        {"-.5", -0.5},       {"+7", 7},           {"- 5", -5},
@@ -22,6 +23,8 @@ TEST(Vb, ValReadsTheLeadingNumber) {
     for (const ValCase& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
+TEST(Vb, ValReadsTheLeadingNumber) { ExpectValCases(); }
+
 TEST(Vb, ValOverflowRaisesError6) {
     try {
         vb::Val(QStringLiteral("1E400"));
@@ -32,7 +35,7 @@ TEST(Vb, ValOverflowRaisesError6) {
     EXPECT_THROW(vb::Val(QStringLiteral("&H1FFFFFFFF")), vb::Error);
 }
 
-TEST(Vb, StrFormatsLikeVb) {
+void ExpectStrCases() {
     struct C {
         double v;
         const char* text;
@@ -49,6 +52,8 @@ TEST(Vb, StrFormatsLikeVb) {
     EXPECT_EQ(vb::Str(-7L), QStringLiteral("-7"));
     EXPECT_EQ(vb::Str(0LL), QStringLiteral(" 0"));
 }
+
+TEST(Vb, StrFormatsLikeVb) { ExpectStrCases(); }
 
 TEST(Vb, CIntRoundsHalfToEvenAndOverflows) {
     struct C {
@@ -71,7 +76,7 @@ TEST(Vb, CIntRoundsHalfToEvenAndOverflows) {
     EXPECT_THROW(vb::CLng(2147483647.5), vb::Error);
 }
 
-TEST(Vb, VariantConversionsAndNull) {
+void ExpectVariantConversions() {
     const QVariant null;
     EXPECT_TRUE(vb::IsNull(null));
     EXPECT_TRUE(vb::IsNull(QVariant(QMetaType::fromType<int>())));
@@ -107,6 +112,29 @@ TEST(Vb, VariantConversionsAndNull) {
     EXPECT_DOUBLE_EQ(vb::NzDbl(null, 1.5), 1.5);
     EXPECT_EQ(vb::NzStr(null, QStringLiteral("-")), QStringLiteral("-"));
     EXPECT_EQ(vb::NzStr(QVariant(12)), QStringLiteral("12"));
+}
+
+TEST(Vb, VariantConversionsAndNull) { ExpectVariantConversions(); }
+
+// The program's own numbers read and write alike on a desktop set to a language that writes a
+// decimal comma: a settings file or a project written under one locale is read under another.
+TEST(Vb, ConversionsAreTheSameUnderEveryLocale) {
+    int checked = 0;
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fr_FR.UTF-8"}) {
+        LocaleScope locale(name);
+        if (!locale.Generated()) continue;
+        SCOPED_TRACE(name);
+        ++checked;
+        ExpectValCases();
+        ExpectStrCases();
+        ExpectVariantConversions();
+        EXPECT_DOUBLE_EQ(vb::Val(vb::Str(1.5)), 1.5);
+        EXPECT_DOUBLE_EQ(vb::CDbl(vb::CStr(QVariant(2.25))), 2.25);
+        EXPECT_DOUBLE_EQ(vb::Val(QStringLiteral("1E-400")), 0.0);  // below the range of Double
+        EXPECT_THROW(vb::Val(QStringLiteral("1E400")), vb::Error);
+        EXPECT_EQ(vb::DateTimeText(QDateTime(QDate(2026, 12, 14), QTime(20, 5, 9))), QStringLiteral("12/14/2026 8:05:09 PM"));
+    }
+    if (checked == 0) GTEST_SKIP() << "none of the locales is generated (scripts/setup.sh generates de_DE.UTF-8)";
 }
 
 TEST(Vb, DateTimeTextAndHex) {

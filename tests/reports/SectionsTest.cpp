@@ -411,7 +411,7 @@ TEST(ReportSections, OverviewAddressBlocksNeverOverprintTheSummary) {
 
 TEST(ReportSections, TwelveHourClockInLocationAndEvents) {
     SectionRun r;
-    r.ctx.timeStyle.hour24 = false;
+    r.ctx.timeStyle = TimeStyle{};  // the American 12-hour clock, whatever the desktop's
     r.Do([](ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) {
         PrintLocation(w, ps, ctx);
         PrintEvents(w, ps, ctx);

@@ -1,15 +1,22 @@
 #include "ScheduleFixture.h"
 
+#include "app/FormatTime.h"
 #include "app/Globals.h"
+#include "common/TableRows.h"
+#include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
+#include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basLocation.h"
 #include "schedules/frmLocation.h"
+#include "shell/mdiStart.h"
+#include "transfer/Compiler.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +74,20 @@ TEST(LocationRecord, OrdinalsAndCompleteness) {
 
 namespace {
 
+// The focus leaving a box, as the Tab key takes it away.
+void Leave(QLineEdit* box) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+// A list's entry with the item data chosen by the user.
+void Choose(QComboBox* box, int data) {
+    const int i = box->findData(data);
+    ASSERT_GE(i, 0) << data;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
 class LocationWindow : public TemplateProject {
 protected:
     void Open() {
@@ -75,21 +96,11 @@ protected:
         loc->Show();
     }
     int Field(const char* f) { return vb::NzInt(Scalar(QStringLiteral("SELECT %1 FROM Cities").arg(QLatin1String(f))), -9999); }
-    void Leave(QLineEdit* box) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &out);
-    }
     void Type(QLineEdit* box, const QString& text) {
         for (const QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
             if (!QApplication::sendEvent(box, &press)) box->insert(QString(c));
         }
-    }
-    void Choose(QComboBox* box, int data) {
-        const int i = box->findData(data);
-        ASSERT_GE(i, 0) << data;
-        box->setCurrentIndex(i);
-        emit box->activated(i);
     }
     frmLocation* loc = nullptr;
 };
@@ -280,4 +291,128 @@ TEST_F(LocationWindow, AMidnightRuleTimeShownEmptyIsKeptAsStored) {
     Leave(loc->EndTimeTxt);
     EXPECT_TRUE(loc->ApplySaveRule());
     EXPECT_EQ(Field("DLS_EndTime"), 90);
+}
+
+// On a Turkish desktop the morning and the afternoon are "ÖÖ" and "ÖS": a catalog city's rule times
+// are shown, left and kept without a word, and a time typed the Turkish way is read.
+TEST_F(LocationWindow, UnderTurkishARuleTimeShownIsKeptAndOneTypedIsRead) {
+    LocaleScope turkish("tr_TR.UTF-8");
+    Open();
+    loc->optLocation[1]->click();
+    Choose(loc->cmbCountry, 1);
+    Choose(loc->cmbState, 1);  // Alabama
+    Choose(loc->cmbCity, 2);   // Birmingham: from 2:00 to 2:00
+    for (QLineEdit* box : {loc->StartTimeTxt, loc->EndTimeTxt}) {
+        const QString shown = box->text();
+        Leave(box);  // no message
+        EXPECT_EQ(box->text(), QStringLiteral("2:00")) << shown.toStdString();
+    }
+    loc->EndTimeTxt->setText(QStringLiteral("3:30 ös"));
+    Leave(loc->EndTimeTxt);
+    EXPECT_EQ(loc->EndTimeTxt->text(), QStringLiteral("15:30"));
+    loc->cmdDone_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("DLS_StartTime"), 120);
+    EXPECT_EQ(Field("DLS_EndTime"), 930);
+}
+
+namespace {
+
+// What a user does in the System Location window on a desktop in his language, typing what the
+// window shows him the way it shows it, then File > Save and a compile of the saved project: the
+// rows saved and the bytes for the device.
+class LocaleJourney : public ::testing::Test {
+protected:
+    struct Outcome {
+        tablerows::Rows cities, sysData;
+        QString lastModified;
+        QByteArray blocks;
+    };
+    void TearDown() override {
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+    }
+    static Outcome Run(const char* localeName) {
+        Outcome out;
+        LocaleScope locale(localeName);
+        TempDir dir;
+        const QString work = dir.File(QStringLiteral("work.tav")), saved = dir.File(QStringLiteral("Site.tav"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TAV_TEST_APP_DIR "/mt_kpx.mdb"), work));
+        QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        gProjectDB = jet::Workspace::Default().OpenDatabase(work);
+        gAppPath = QStringLiteral(TAV_TEST_APP_DIR "/");
+        gSaved = vb::True;
+        gProjectType = 1;
+        mdiStart::SetEndProgram([] {});
+        EXPECT_NE(mdiStart::Get(), nullptr);
+
+        auto* loc = forms::Forms::Get<frmLocation>(QStringLiteral("frmLocation"));
+        EXPECT_TRUE(loc);
+        if (!loc) return out;
+        loc->Show();
+        loc->LatitudeTxt->setText(QStringLiteral("40.7 N"));
+        Leave(loc->LatitudeTxt);
+        loc->LongitudeTxt->setText(QStringLiteral("74.1 W"));
+        Leave(loc->LongitudeTxt);
+        Choose(loc->Combo1, 60);
+        Choose(loc->StartMonCombo, 3);
+        Choose(loc->StartDayCombo, 2);
+        Choose(loc->StartWkdayCombo, 1);
+        Choose(loc->EndMonCombo, 11);
+        Choose(loc->EndDayCombo, 1);
+        Choose(loc->EndWkdayCombo, 1);
+        const TimeStyle style = SystemTimeStyle();
+        loc->StartTimeTxt->setText(TwelveHourTimeText(150, style, false));
+        Leave(loc->StartTimeTxt);
+        loc->EndTimeTxt->setText(TimeOfDayText(930, style));
+        Leave(loc->EndTimeTxt);
+        loc->cmdDone_Click();
+        QCoreApplication::processEvents();
+
+        gWorkCopyPath = work;
+        gProjectPath = saved;
+        EXPECT_TRUE(SaveProjectCommand());
+        out.cities = tablerows::ReadFile(saved, QStringLiteral("Cities"), {QStringLiteral("ID")});
+        out.sysData = tablerows::ReadFile(saved, QStringLiteral("SysData"), {QStringLiteral("FileType")});
+        for (auto& [key, row] : out.sysData) out.lastModified = row[QStringLiteral("LastModified")], row.erase(QStringLiteral("LastModified"));
+
+        jet::Database db = jet::Workspace::Default().OpenDatabase(saved);
+        db.Execute(QStringLiteral("UPDATE SysData SET LastModified = '12/14/2026 11:00:00'"));
+        horarium::HorariumLibrary library(QStringLiteral(TAV_TEST_APP_DIR));
+        transfer::CompileInputs in;
+        in.timeFeatures.fill(true);
+        in.unitNames = true;
+        in.fileName = true;
+        in.fileNameText = QStringLiteral("Site.tav");
+        in.revisionReply = [] { return QStringLiteral(":V\r\n:v 04 02 10 \r\nOK\r\n"); };
+        in.sun = transfer::LibrarySun(library);
+        const transfer::CompileResult result = transfer::CompileBlocks(db, in);
+        EXPECT_TRUE(result.Failed().isEmpty()) << result.Failed().join(',').toStdString();
+        for (const transfer::BlockImage& image : result.images)
+            for (const auto& block : image.blocks) out.blocks += image.file.toLatin1() + QByteArray::number(block.address, 16) + block.bytes;
+        db.Close();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(LocaleJourney, WhatAGermanOrATurkishUserTypesIsSavedAndCompiledAsUnderC) {
+    const Outcome c = Run("C");
+    ASSERT_FALSE(c.blocks.isEmpty());
+    EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_StartTime")), QStringLiteral("150"));
+    EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_EndTime")), QStringLiteral("930"));
+    EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("Latitude")), QStringLiteral("407"));
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        const Outcome other = Run(name);
+        EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
+        EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
+        EXPECT_TRUE(QLocale::c().toDateTime(other.lastModified, QStringLiteral("M/d/yyyy h:mm:ss AP")).isValid())
+            << name << " " << other.lastModified.toStdString();
+        EXPECT_EQ(other.blocks, c.blocks) << name;
+    }
 }

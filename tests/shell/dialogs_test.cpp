@@ -8,6 +8,7 @@
 #include "shell/frmDlgConnectTime.h"
 #include "shell/frmPreferences.h"
 #include "shell/mdiStart.h"
+#include "platform/profile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -350,6 +351,61 @@ TEST_F(ConnectTime, FieldsKeepTheirRangesAndRecomputeTheTimeouts) {
     EXPECT_EQ(gCommLogEnabled, 1);
     Ctl<QCheckBox>(d, "chkLog")->click();
     EXPECT_EQ(gCommLogEnabled, 0);
+}
+
+// A German desktop writes 1,5 where the settings file holds 1.5: the communication delay keeps its
+// decimals through the program's start, the Advanced dialog, the save and the next start.
+class GermanDesktop : public ShellTest {
+protected:
+    // The delay box of the Advanced dialog, opened from Preferences.
+    QLineEdit* DelayBox(mdiStart* main) {
+        main->RunCommand("vPreferences");
+        auto* prefs = qobject_cast<frmPreferences*>(forms::Forms::Find("frmPreferences"));
+        if (!prefs) return nullptr;
+        prefs->findChild<QPushButton*>("CmdAdvComm")->click();
+        auto* dialog = forms::Forms::Find("frmDlgConnectTime");
+        return dialog ? dialog->findChild<QLineEdit*>("DelayTime") : nullptr;
+    }
+    // Done in the dialog, OK in Preferences (which saves), then the program closed and started again.
+    mdiStart* SaveAndRestart() {
+        forms::Forms::Find("frmDlgConnectTime")->findChild<QPushButton*>("BtnDone")->click();
+        FlushDeletes();
+        {
+            PromptScript none;
+            forms::Forms::Find("frmPreferences")->findChild<QPushButton*>("OKButton")->click();
+        }
+        FlushDeletes();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        CommunicationDelay = 0;
+        return StartProgram(0);
+    }
+};
+
+TEST_F(GermanDesktop, TheCommunicationDelayKeepsItsDecimalsThroughTheWindowTheSaveAndARestart) {
+    LocaleScope german("de_DE.UTF-8");
+    if (!german.Generated()) GTEST_SKIP() << german.Missing();
+    InitAppPaths();
+    profile::WritePrivateProfileString("Preferences", "CommunicationDelay", " 1.5", gIniPath);
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+    EXPECT_FLOAT_EQ(gPanelLinkTimeout, 4.5f);
+    QLineEdit* delay = DelayBox(main);
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(delay->text(), "1.5");
+    main = SaveAndRestart();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 1.5");
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+
+    delay = DelayBox(main);
+    ASSERT_NE(delay, nullptr);
+    delay->setText("2.5");
+    EXPECT_FLOAT_EQ(gPanelLinkTimeout, 5.5f);
+    ASSERT_NE(SaveAndRestart(), nullptr);
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
+    EXPECT_FLOAT_EQ(CommunicationDelay, 2.5f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // CenterForm, FormatTime and MoveListItems.
 #include "app/FormatTime.h"
 #include "app/GenericSupport.h"
+#include "common/Fixtures.h"
 #include "common/PromptScript.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,55 @@ TEST(FormatTime24, TwentyFourHourStyle) {
     PromptScript script;
     script.MsgBox("Invalid Time: 25:00");
     EXPECT_EQ(FormatTime("2500", "", style), "");
+}
+
+// Designators of other languages, typed whole, in lower case or begun: the Turkish and the Korean
+// morning and afternoon begin with the same letter, so that letter alone is neither.
+TEST(FormatTimeDesignators, TypedAsTheSystemWritesThemTheyStay) {
+    const TimeStyle turkish{QStringLiteral(":"), QStringLiteral("ÖÖ"), QStringLiteral("ÖS"), false};
+    const TimeStyle korean{QStringLiteral(":"), QStringLiteral("오전"), QStringLiteral("오후"), false};
+    const TimeStyle finnish{QStringLiteral("."), QStringLiteral("ap."), QStringLiteral("ip."), true};
+    const TimeStyle spanish{QStringLiteral(":"), QStringLiteral("a. m."), QStringLiteral("p. m."), false};
+    const struct {
+        const TimeStyle& style;
+        const char* typed;
+        const char* expected;  // "" when it is no time: the message names the text tried
+    } cases[] = {
+        {turkish, "2:00 ÖÖ", "2:00 ÖÖ"},  {turkish, "2:00 öö", "2:00 ÖÖ"},  {turkish, "2:00 ÖS", "2:00 ÖS"},
+        {turkish, "930ös", "9:30 ÖS"},    {turkish, "930 p", "9:30 ÖS"},    {turkish, "9:30 am", "9:30 ÖÖ"},
+        {turkish, "9:30 Ö", ""},          {turkish, "14:00", "2:00 ÖS"},
+        {korean, "2:00 오전", "2:00 오전"}, {korean, "230오후", "2:30 오후"}, {korean, "2:00 오", ""},
+        {finnish, "2.00 ap.", "2.00"},    {finnish, "230 ip.", "2.30 ip."}, {finnish, "14.30", "14.30"},
+        {spanish, "9:30 p. m.", "9:30 p. m."}, {spanish, "930 a. m.", "9:30 a. m."}, {spanish, "9:30 p", "9:30 p. m."},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        PromptScript script;
+        if (!*c.expected) script.MsgBox(QStringLiteral("Invalid Time: ") + typed.toUpper());
+        EXPECT_EQ(FormatTime(typed, QString(), c.style), QString::fromUtf8(c.expected)) << c.typed;
+    }
+}
+
+// What the windows show in the user's locale, on his clock or on the 12-hour clock of the location
+// window, is read back and typed back as the same time of day.
+TEST(FormatTimeDesignators, ATimeShownInAnyLocaleIsReadBackAsTheSameTime) {
+    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_CA", "tr_TR", "ko_KR", "ja_JP", "zh_TW", "fi_FI", "es_ES", "ar_EG"}) {
+        LocaleScope locale(name);  // the regional settings follow Qt's locale
+        const TimeStyle style = SystemTimeStyle();
+        for (int minutes : {0, 5, 120, 719, 720, 810, 1439}) {
+            for (const QString& shown : {TimeOfDayText(minutes, style), TwelveHourTimeText(minutes, style, false),
+                                         TwelveHourTimeText(minutes, style, true)}) {
+                int read = -1;
+                EXPECT_TRUE(ReadTimeOfDay(shown, style, read)) << name << " " << shown.toStdString();
+                EXPECT_EQ(read, minutes) << name << " " << shown.toStdString();
+                PromptScript none;
+                const QString typed = FormatTime(shown, QString(), style);
+                read = -1;
+                EXPECT_TRUE(ReadTimeOfDay(typed, style, read)) << name << " " << shown.toStdString() << " -> " << typed.toStdString();
+                EXPECT_EQ(read, minutes) << name << " " << shown.toStdString() << " -> " << typed.toStdString();
+            }
+        }
+    }
 }
 
 class ListMove : public ::testing::Test {

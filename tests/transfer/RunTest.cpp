@@ -177,6 +177,42 @@ TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
     EXPECT_EQ(gLocatedUnits[1].Name, "Main hall");
 }
 
+// A desktop in another language (a decimal comma, other clock designators) changes nothing the
+// device gets: the same commands and the same memory as under the C locale.
+TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
+    struct Device {
+        QStringList received;
+        QJsonArray memory;
+    };
+    auto transfer = [&](const char* localeName) {
+        Device device;
+        LocaleScope locale(localeName);
+        if (!locale.Generated()) return device;
+        DevSim sim(InterfaceWithPanel());
+        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        {
+            PromptScript prompts;
+            prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+            EXPECT_EQ(RunCompil()->LastOutcome(), "complete") << localeName;
+        }
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        device.received = sim.Received();
+        device.memory = sim.SavedState().value("memory").toArray();
+        return device;
+    };
+    const Device c = transfer("C");
+    ASSERT_FALSE(c.memory.isEmpty());
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        const Device other = transfer(name);
+        if (other.received.isEmpty()) continue;  // the locale is not generated here
+        EXPECT_EQ(other.received, c.received) << name;
+        EXPECT_EQ(other.memory, c.memory) << name;
+    }
+}
+
 TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
     DevSim sim(InterfaceWithPanel());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
