@@ -134,7 +134,7 @@ private:
     QPointer<Dialog> dialog_;
 };
 
-OpenPrompt* Entry(const QDialog* dialog) {
+OpenPrompt* ListedPrompt(const QDialog* dialog) {
     for (OpenPrompt& p : S().open)
         if (p.dialog == dialog) return &p;
     return nullptr;
@@ -152,7 +152,7 @@ int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered) {
     if (shown && shown->whileShown) {
         QTimer::singleShot(0, d.data(), [d, shown, &answered] {
             shown->whileShown(d.data());
-            OpenPrompt* entry = d ? Entry(d) : nullptr;
+            OpenPrompt* entry = d ? ListedPrompt(d) : nullptr;
             if (!entry || entry->closed) return;
             entry->closed = true;
             answered = true;
@@ -172,12 +172,12 @@ int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered) {
 }
 
 // The handler's answer to a prompt, and whether the prompt is to be shown for real all the same.
-struct Handled {
+struct HandlerAnswer {
     std::optional<Answer> answer;
-    bool Show() const { return answer && answer->whileShown; }
-    const Answer* Shown() const { return Show() ? &*answer : nullptr; }
+    bool ShowsDialog() const { return answer && answer->whileShown; }
+    const Answer* ForDialog() const { return ShowsDialog() ? &*answer : nullptr; }
 };
-Handled Handle(const Prompt& p) {
+HandlerAnswer AskHandler(const Prompt& p) {
     if (!S().handler) return {};
     return {S().handler(p)};
 }
@@ -256,8 +256,8 @@ QString MsgBoxResultName(int result) {
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString shownTitle = ResolveTitle(title);
-    const Handled handled = Handle(Prompt{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}});
-    if (handled.answer && !handled.Show()) return handled.answer->button;
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}});
+    if (handled.answer && !handled.ShowsDialog()) return handled.answer->button;
 
     Guarded<QMessageBox> box(new QMessageBox(PromptParent()));
     box->setWindowTitle(shownTitle);
@@ -296,7 +296,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     bool answered = false;
-    RunPrompt(box, handled.Shown(), answered);
+    RunPrompt(box, handled.ForDialog(), answered);
     if (answered) return handled.answer->button;
     // Closed without a button (Escape where there is no Cancel, or its window went away): the last
     // button's meaning.
@@ -310,9 +310,9 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     const QString shownTitle = ResolveTitle(title);
-    const Handled handled = Handle(Prompt{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText});
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText});
     auto given = [](const Answer& a) { return a.cancelled ? QString(QLatin1String("")) : a.text; };
-    if (handled.answer && !handled.Show()) return given(*handled.answer);
+    if (handled.answer && !handled.ShowsDialog()) return given(*handled.answer);
     Guarded<QInputDialog> box(new QInputDialog(PromptParent()));
     box->setWindowTitle(shownTitle);
     box->setLabelText(PlainLines(prompt));
@@ -325,7 +325,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         edit->setMinimumWidth(TitleWidth(shownTitle) - margins);
     }
     bool answered = false;
-    const bool ok = RunPrompt(box, handled.Shown(), answered) == QDialog::Accepted && box;
+    const bool ok = RunPrompt(box, handled.ForDialog(), answered) == QDialog::Accepted && box;
     if (answered) return given(*handled.answer);
     return ok ? box->textValue() : QString(QLatin1String(""));
 }
@@ -335,12 +335,12 @@ namespace {
 // Shows the open or save dialog (or asks the handler); on a choice fills FileName and FileTitle.
 bool ShowFileDialog(CommonDialog& dlg, bool save) {
     QString chosen;
-    const Handled handled = Handle(Prompt{save ? PromptKind::FileSave : PromptKind::FileOpen,
+    const HandlerAnswer handled = AskHandler(Prompt{save ? PromptKind::FileSave : PromptKind::FileOpen,
                                           dlg.DialogTitle,
                                           dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                                                     : dlg.DialogTitle,
                                           0, dlg.Filter, dlg.FileName});
-    if (handled.answer && !handled.Show()) {
+    if (handled.answer && !handled.ShowsDialog()) {
         const Answer& a = *handled.answer;
         if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
         chosen = a.text;
@@ -370,7 +370,7 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
         }
         for (;;) {
             bool answered = false;
-            const int result = RunPrompt(fd, handled.Shown(), answered);
+            const int result = RunPrompt(fd, handled.ForDialog(), answered);
             if (answered) {
                 // The answer stands for the whole dialog, its own checks included.
                 const Answer& a = *handled.answer;
@@ -408,13 +408,13 @@ bool CommonDialog::ShowOpen() { return ShowFileDialog(*this, false); }
 bool CommonDialog::ShowSave() { return ShowFileDialog(*this, true); }
 
 bool CommonDialog::ShowPrinter() {
-    const Handled handled = Handle(Prompt{PromptKind::PrintSetup, DialogTitle,
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::PrintSetup, DialogTitle,
                                           DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}});
-    if (handled.answer && !handled.Show()) return handled.answer->cancelled ? Cancelled(*this) : true;
+    if (handled.answer && !handled.ShowsDialog()) return handled.answer->cancelled ? Cancelled(*this) : true;
     std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
     Guarded<QDialog> dialog(MakePrintSetupDialog(*printer, DialogTitle, PromptParent()).release());
     bool answered = false;
-    const int result = RunPrompt(dialog, handled.Shown(), answered);
+    const int result = RunPrompt(dialog, handled.ForDialog(), answered);
     if (answered) return handled.answer->cancelled ? Cancelled(*this) : true;
     if (result != QDialog::Accepted) return Cancelled(*this);
     printing::KeepSetup(*printer);
