@@ -401,8 +401,9 @@ void ConnectionDropped() {
     SetPanelText("pnlModel", QString());
     SetPanelText("pnlStatus", QString());  // it said "Connected to IP: ..."
     // What the action the drop ended still asks or tells the user goes: no answer to it could reach
-    // the device, and a notice of it would speak of a link that is gone.
-    if (const std::optional<int> before = LinkAction::PromptsBefore()) ui::ClosePromptsAfter(*before);
+    // the device, and a notice of it would speak of a link that is gone. (What is up at a later call
+    // came after the drop, its message among it.)
+    if (const std::optional<int> before = LinkAction::PromptsBefore(); before && first) ui::ClosePromptsAfter(*before);
     if (first)
         ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
                                   "settings and re-establish communication."),
