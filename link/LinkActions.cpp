@@ -1,5 +1,7 @@
 #include "link/LinkActions.h"
 
+#include "platform/ui.h"
+
 #include <array>
 
 QString UserActionName(UserAction action) {
@@ -18,6 +20,7 @@ namespace {
 // per command, and a Synchronize after a failed poll is still told.
 int gActionDepth = 0;
 UserAction gActionKind{};  // the outermost action's, while gActionDepth > 0
+int gActionPrompts = 0;    // the prompts up when the outermost action began
 bool gActionFailureTold = false;
 bool gPollFailureTold = false;
 }  // namespace
@@ -26,6 +29,7 @@ LinkAction::LinkAction(UserAction kind) : outermost_(gActionDepth == 0) {
     if (outermost_) {
         gActionFailureTold = false;
         gActionKind = kind;
+        gActionPrompts = ui::OpenPromptCount();
     }
     ++gActionDepth;
 }
@@ -39,6 +43,8 @@ bool LinkAction::InProgressFailed() { return gActionDepth > 0 && gActionFailureT
 std::optional<UserAction> LinkAction::Current() {
     return gActionDepth > 0 ? std::optional<UserAction>(gActionKind) : std::nullopt;
 }
+
+std::optional<int> LinkAction::PromptsBefore() { return gActionDepth > 0 ? std::optional<int>(gActionPrompts) : std::nullopt; }
 
 bool LinkAction::TakeFailureToTell() {
     bool& told = gActionDepth > 0 ? gActionFailureTold : gPollFailureTold;

@@ -67,6 +67,9 @@ public:
     static bool InProgressFailed();
     // The kind of the action in progress (the outermost one), if any.
     static std::optional<UserAction> Current();
+    // How many prompts were up when the action in progress began (ui::OpenPromptCount): those shown
+    // after them are the action's own. None outside an action.
+    static std::optional<int> PromptsBefore();
 
     // The link's side of the story. A failure is to be told now (true, and it counts as told for the
     // action in progress, else for the polls), or it has been told already (false).

@@ -171,14 +171,17 @@ void pEstablish_Click() {
 
 void pTransfer_Click() {
     // The open editors store what they hold first: the transfer reads the working copy, and the
-    // question to save looks at gSaved.
-    WriteOpenEditors();
+    // question to save looks at gSaved. An edit the project refused (told) stops it: the device would
+    // get the project without what the window shows.
+    if (!WriteOpenEditors(EditorsStoredFor::TransferData)) return;
     if (gSaved == 0) {
         if (ui::MsgBox(QStringLiteral("File has changed since last download. You should save your data now so that the "
                                       "timestamp is current. Save Now?"),
                        ui::vbYesNo | ui::vbQuestion, QStringLiteral("TRANSFER DATA")) == ui::vbYes) {
-            fSave_Click();
+            // The save is part of this command: a refusal it meets again is not told again, and stops it.
+            const bool whole = StoredWithoutRefusal([] { SaveProjectCommand(); });
             events::DoEvents();
+            if (!whole) return;
         }
     }
     if (ui::MsgBox(QStringLiteral("You are about to overwrite the configuration. Continue?"), ui::vbYesNo | ui::vbQuestion,
@@ -203,7 +206,7 @@ void fMonitorMode_Click(int index) {
     // fails, or leaves out an edit an editor could not store, stops the switch, with the project file,
     // the working copy and the editors as they were.
     if (gOnline == 0 && !gProjectDB.IsNothing()) {
-        WriteOpenEditors();
+        WriteOpenEditors(EditorsStoredFor::MonitorMode);
         if (gSaved == 0 && !AskSaveChanges()) return;
     }
     // 2.

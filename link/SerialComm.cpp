@@ -400,6 +400,10 @@ void ConnectionDropped() {
     UpdateConnectionStatus(false);
     SetPanelText("pnlModel", QString());
     SetPanelText("pnlStatus", QString());  // it said "Connected to IP: ..."
+    // What the action the drop ended still asks or tells the user goes: no answer to it could reach
+    // the device, and a notice of it would speak of a link that is gone. (What is up at a later call
+    // came after the drop, its message among it.)
+    if (const std::optional<int> before = LinkAction::PromptsBefore(); before && first) ui::ClosePromptsAfter(*before);
     if (first)
         ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
                                   "settings and re-establish communication."),
@@ -409,7 +413,7 @@ void ConnectionDropped() {
     static const char* const windows[] = {"frmOLPresets", "frmOLEvents",  "frmOLSupSeq",  "frmSystemStatus",
                                           "frmOLLoadSchedule", "frmOLWSDets", "frmLocation", "frmOLDetails",
                                           "frmOLT24Data", "frmOlLocation", "Compil", "DeCompil",
-                                          "frmTerm", "frmSetTime"};
+                                          "frmTerm", "frmSetTime", "frmPnlPower"};
     for (const char* name : windows) {
         if (forms::Form* form = forms::Forms::Find(QLatin1String(name))) forms::Forms::Unload(form);
     }

@@ -167,18 +167,20 @@ void frmEstComm::Form_Activate() {
     }
     const int kind = IdentifyInterface(port, COMPort, status);
     gDeviceKind = kind;
-    // 7. Nothing identified; an identification that broke off counts the same. A silent device has
-    // dropped the link by now and the drop was told once, but only this names what was tried.
+    // 7. Nothing identified; an identification that broke off counts the same. A link that dropped
+    // meanwhile has been told as dropped: one drop, one message.
     if (kind == kDeviceNone || kind == kDeviceBrokenOff || gLinkDropped != 0) {
-        if (telnet)
-            ui::MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
-                           QString::number(TelnetPort) +
-                           QStringLiteral(". Verify that all hardware connections are secure and powered."),
-                       ui::vbOKOnly);
-        else
-            ui::MsgBox(RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
-                           RS(96, ". Verify that all hardware connections are secure and powered."),
-                       ui::vbOKOnly);
+        if (gLinkDropped == 0) {
+            if (telnet)
+                ui::MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
+                               QString::number(TelnetPort) +
+                               QStringLiteral(". Verify that all hardware connections are secure and powered."),
+                           ui::vbOKOnly);
+            else
+                ui::MsgBox(RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
+                               RS(96, ". Verify that all hardware connections are secure and powered."),
+                           ui::vbOKOnly);
+        }
         unload();
         ui::SetMousePointer(ui::vbDefault);
         CloseComm(port);

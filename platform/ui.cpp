@@ -23,12 +23,24 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
+// A prompt up in its own event loop; `closed` once something closed it (it leaves the list when its
+// loop returns).
+struct OpenPrompt {
+    QPointer<QDialog> dialog;
+    bool closed = false;
+};
+
 struct State {
+    std::vector<OpenPrompt> open;  // oldest first
     QString appTitle;
     QPointer<QWidget> parent;
     PromptHandler handler;
@@ -123,7 +135,70 @@ private:
     QPointer<Dialog> dialog_;
 };
 
+OpenPrompt* ListedPrompt(const QDialog* dialog) {
+    for (OpenPrompt& p : S().open)
+        if (p.dialog == dialog) return &p;
+    return nullptr;
+}
+
+// Runs a prompt's dialog in its loop, listed among the prompts up meanwhile. With `shown` (a
+// handler's answer that asks for the dialog itself), its whileShown runs inside that loop, and a
+// dialog still up after it is closed as answered: `answered` then.
+template <typename Dialog>
+int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered) {
+    answered = false;
+    if (!dialog) return QDialog::Rejected;
+    const QPointer<QDialog> d(dialog.operator->());
+    S().open.push_back({d, false});
+    if (shown && shown->whileShown) {
+        QTimer::singleShot(0, d.data(), [d, shown, &answered] {
+            shown->whileShown(d.data());
+            OpenPrompt* entry = d ? ListedPrompt(d) : nullptr;
+            if (!entry || entry->closed) return;
+            entry->closed = true;
+            answered = true;
+            d->done(QDialog::Rejected);
+        });
+    }
+    const int result = dialog.exec();
+    auto& open = S().open;
+    for (auto it = open.begin(); it != open.end(); ++it)
+        if (it->dialog == d) {
+            open.erase(it);
+            break;
+        }
+    // (A dialog deleted while it ran left an empty entry behind.)
+    std::erase_if(open, [](const OpenPrompt& p) { return p.dialog.isNull(); });
+    return result;
+}
+
+// The handler's answer to a prompt, and whether the prompt is to be shown for real all the same.
+struct HandlerAnswer {
+    std::optional<Answer> answer;
+    bool ShowsDialog() const { return answer && answer->whileShown; }
+    const Answer* ForDialog() const { return ShowsDialog() ? &*answer : nullptr; }
+};
+HandlerAnswer AskHandler(const Prompt& p) {
+    if (!S().handler) return {};
+    return {S().handler(p)};
+}
+
 }  // namespace
+
+int OpenPromptCount() { return static_cast<int>(S().open.size()); }
+
+void ClosePromptsAfter(int keep) {
+    // Newest first, each from where it stands: a loop nested in another returns first.
+    std::vector<QPointer<QDialog>> closing;
+    auto& open = S().open;
+    for (size_t k = open.size(); k-- > static_cast<size_t>(std::max(keep, 0));) {
+        if (open[k].closed) continue;
+        open[k].closed = true;
+        closing.push_back(open[k].dialog);
+    }
+    for (const QPointer<QDialog>& d : closing)
+        if (d) d->done(QDialog::Rejected);
+}
 
 void SetAppTitle(const QString& title) { S().appTitle = title; }
 
@@ -182,10 +257,8 @@ QString MsgBoxResultName(int result) {
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString shownTitle = ResolveTitle(title);
-    if (S().handler) {
-        Prompt p{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}, {}};
-        return S().handler(p).button;
-    }
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}, {}});
+    if (handled.answer && !handled.ShowsDialog()) return handled.answer->button;
 
     Guarded<QMessageBox> box(new QMessageBox(PromptParent()));
     box->setWindowTitle(shownTitle);
@@ -223,7 +296,9 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
                                       QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    bool answered = false;
+    RunPrompt(box, handled.ForDialog(), answered);
+    if (answered) return handled.answer->button;
     // Closed without a button (Escape where there is no Cancel, or its window went away): the last
     // button's meaning.
     const int closed = (buttons & 0x7) == vbYesNo ? vbNo : set.back().vb;
@@ -236,11 +311,9 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     const QString shownTitle = ResolveTitle(title);
-    if (S().handler) {
-        Prompt p{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText, {}};
-        const Answer a = S().handler(p);
-        return a.cancelled ? QString(QLatin1String("")) : a.text;
-    }
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText, {}});
+    auto given = [](const Answer& a) { return a.cancelled ? QString(QLatin1String("")) : a.text; };
+    if (handled.answer && !handled.ShowsDialog()) return given(*handled.answer);
     Guarded<QInputDialog> box(new QInputDialog(PromptParent()));
     box->setWindowTitle(shownTitle);
     box->setLabelText(PlainLines(prompt));
@@ -252,7 +325,9 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
                             box->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
         edit->setMinimumWidth(TitleWidth(shownTitle) - margins);
     }
-    const bool ok = box.exec() == QDialog::Accepted && box;
+    bool answered = false;
+    const bool ok = RunPrompt(box, handled.ForDialog(), answered) == QDialog::Accepted && box;
+    if (answered) return given(*handled.answer);
     return ok ? box->textValue() : QString(QLatin1String(""));
 }
 
@@ -261,13 +336,13 @@ namespace {
 // Shows the open or save dialog (or asks the handler); on a choice fills FileName and FileTitle.
 bool ShowFileDialog(CommonDialog& dlg, bool save) {
     QString chosen;
-    if (S().handler) {
-        Prompt p{save ? PromptKind::FileSave : PromptKind::FileOpen,
-                 dlg.DialogTitle,
-                 dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
-                                           : dlg.DialogTitle,
-                 0, dlg.Filter, dlg.FileName, dlg.InitDir};
-        const Answer a = S().handler(p);
+    const HandlerAnswer handled = AskHandler(Prompt{save ? PromptKind::FileSave : PromptKind::FileOpen,
+                                          dlg.DialogTitle,
+                                          dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+                                                                    : dlg.DialogTitle,
+                                          0, dlg.Filter, dlg.FileName, dlg.InitDir});
+    if (handled.answer && !handled.ShowsDialog()) {
+        const Answer& a = *handled.answer;
         if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
         chosen = a.text;
     } else {
@@ -301,7 +376,16 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
             fd->selectFile(proposed.fileName());
         }
         for (;;) {
-            if (fd.exec() != QDialog::Accepted || !fd || fd->selectedFiles().isEmpty()) return Cancelled(dlg);
+            bool answered = false;
+            const int result = RunPrompt(fd, handled.ForDialog(), answered);
+            if (answered) {
+                // The answer stands for the whole dialog, its own checks included.
+                const Answer& a = *handled.answer;
+                if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
+                chosen = a.text;
+                break;
+            }
+            if (result != QDialog::Accepted || !fd || fd->selectedFiles().isEmpty()) return Cancelled(dlg);
             chosen = fd->selectedFiles().constFirst();
             const QFileInfo info(chosen);
             if ((dlg.Flags & CommonDialog::cdlOFNPathMustExist) && !info.absoluteDir().exists()) {
@@ -316,7 +400,7 @@ bool ShowFileDialog(CommonDialog& dlg, bool save) {
             }
             break;
         }
-        const int index = static_cast<int>(filters.indexOf(fd->selectedNameFilter()));
+        const int index = fd ? static_cast<int>(filters.indexOf(fd->selectedNameFilter())) : -1;
         if (index >= 0) dlg.FilterIndex = index + 1;
     }
     const QFileInfo info(chosen);
@@ -331,16 +415,15 @@ bool CommonDialog::ShowOpen() { return ShowFileDialog(*this, false); }
 bool CommonDialog::ShowSave() { return ShowFileDialog(*this, true); }
 
 bool CommonDialog::ShowPrinter() {
-    if (S().handler) {
-        Prompt p{PromptKind::PrintSetup, DialogTitle,
-                 DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}, {}};
-        const Answer a = S().handler(p);
-        if (a.cancelled) return Cancelled(*this);
-        return true;
-    }
+    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::PrintSetup, DialogTitle,
+                                          DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}, {}});
+    if (handled.answer && !handled.ShowsDialog()) return handled.answer->cancelled ? Cancelled(*this) : true;
     std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
     Guarded<QDialog> dialog(MakePrintSetupDialog(*printer, DialogTitle, PromptParent()).release());
-    if (dialog.exec() != QDialog::Accepted) return Cancelled(*this);
+    bool answered = false;
+    const int result = RunPrompt(dialog, handled.ForDialog(), answered);
+    if (answered) return handled.answer->cancelled ? Cancelled(*this) : true;
+    if (result != QDialog::Accepted) return Cancelled(*this);
     printing::KeepSetup(*printer);
     return true;
 }

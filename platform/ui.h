@@ -56,6 +56,14 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 // Shows an input box. Cancel gives "" (as VB's InputBox does).
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());
 
+// The prompts up now (message boxes, input boxes and the common dialog's), each in an event loop of
+// its own, the newest nested in the others.
+int OpenPromptCount();
+// Closes the prompts opened after the first `keep` of those up now, as the user closes a window by
+// its frame: a message box gives what its close box gives, an input box "", and the common dialog
+// is cancelled. (What the program asked belongs to something that has ended.)
+void ClosePromptsAfter(int keep);
+
 // The common dialog control (`CMDialog1` on the main window): Open, Save and Print Setup.
 class CommonDialog {
 public:
@@ -135,6 +143,11 @@ struct Answer {
     int button = vbOK;      // MsgBox result
     QString text;           // InputBox text, or the chosen path of a file dialog
     bool cancelled = false; // InputBox / file dialogs: the user cancelled
+    // Set: the prompt is shown for real instead (offscreen in tests), and this runs once inside the
+    // dialog's own event loop, the dialog up (what the program does while the user reads it). A
+    // prompt still up afterwards is closed with the answer above; one the program closed meanwhile
+    // (ClosePromptsAfter) gives what its close box gives.
+    std::function<void(QWidget* dialog)> whileShown{};
 };
 
 // A handler answers prompts instead of showing them. Install one with SetPromptHandler; pass

@@ -595,7 +595,7 @@ void PromptSaveChanges() { AskSaveChanges(); }
 void fOpen_Click() {
     if (ui::GetMousePointer() == ui::vbHourglass) return;  // another long operation is running
     gUpgraded = vb::False;
-    WriteOpenEditors();
+    WriteOpenEditors(EditorsStoredFor::OpenProject);
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     for (;;) {
         const QString chosen = AskFileName(false, kOpenFilter, 0x1804);
@@ -610,7 +610,7 @@ void fNew_Click() {
                    ui::vbOKOnly + ui::vbInformation);
         return;
     }
-    WriteOpenEditors();
+    WriteOpenEditors(EditorsStoredFor::NewProject);
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     HideHintBalloon();
     // A page left from an earlier run goes first, so every run starts on a freshly loaded start page.
@@ -641,7 +641,7 @@ void CompactOnlineDatabase() {
 }
 
 void fExit_Click() {
-    WriteOpenEditors();
+    WriteOpenEditors(EditorsStoredFor::Exit);
     if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
         const int answer = ui::MsgBox(
             RS(173, QStringLiteral("The currently opened file has not been saved. Would you like to save now?")),
@@ -659,7 +659,7 @@ void fExit_Click() {
 }
 
 void fImport_Click() {
-    WriteOpenEditors();
+    WriteOpenEditors(EditorsStoredFor::Import);
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
     for (;;) {
         const QString chosen = AskFileName(false, kKhrFilter, 0x1804);

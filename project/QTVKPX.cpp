@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QTimer>
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -263,13 +264,30 @@ void UnloadProjectForms() {
     SetProjectFormsClosing(false);
 }
 
-void WriteOpenEditors() {
-    BeginUserAction();
-    for (forms::Form* form : forms::Forms::Loaded()) {
-        if (form->metaObject()->indexOfMethod("WritePendingEdits()") < 0) continue;
-        Try([&] { QMetaObject::invokeMethod(form, "WritePendingEdits", Qt::DirectConnection); });
-    }
+QString EditorsStoredForName(EditorsStoredFor command) {
+#define TAV_EDITORS_STORED_FOR_NAME(name) #name,
+    static constexpr std::array<const char*, kEditorsStoredForCount> names = {TAV_EDITORS_STORED_FOR(TAV_EDITORS_STORED_FOR_NAME)};
+#undef TAV_EDITORS_STORED_FOR_NAME
+    const int i = static_cast<int>(command);
+    return i >= 0 && i < kEditorsStoredForCount ? QString::fromLatin1(names[static_cast<size_t>(i)]) : QString();
 }
+
+namespace {
+std::optional<EditorsStoredFor> gLastEditorsStoredFor;
+}  // namespace
+
+bool WriteOpenEditors(EditorsStoredFor command) {
+    gLastEditorsStoredFor = command;
+    BeginUserAction();
+    return StoredWithoutRefusal([] {
+        for (forms::Form* form : forms::Forms::Loaded()) {
+            if (form->metaObject()->indexOfMethod("WritePendingEdits()") < 0) continue;
+            Try([&] { QMetaObject::invokeMethod(form, "WritePendingEdits", Qt::DirectConnection); });
+        }
+    });
+}
+
+std::optional<EditorsStoredFor> LastEditorsStoredFor() { return gLastEditorsStoredFor; }
 
 void RememberOpenForms() {
     gOpenFormNames.clear();

@@ -306,10 +306,12 @@ void DeCompil::Run() {
             if (!self) return;
             if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
 
-            if (ui::MsgBox(QStringLiteral("Do you wish to decompile power panel data?"), ui::vbYesNo | ui::vbQuestion) ==
-                ui::vbYes) {
-                if (!self) return;
-                if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+            const bool panelsToo =
+                ui::MsgBox(QStringLiteral("Do you wish to decompile power panel data?"), ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
+            // A drop while the user read the question took it down; the run ends there either way.
+            if (!self) return;
+            if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
+            if (panelsToo) {
                 if (forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmPnlPower"))) dialog->Show(forms::vbModal);
                 if (!self) return;
                 if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));

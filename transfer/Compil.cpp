@@ -370,7 +370,12 @@ void Compil::Run() {
 
     // 24, 25.
     End(QStringLiteral("complete"));
-    if (ui::MsgBox(RS(822, "Do you want to go to Online Mode?"), ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
+    // Monitor Mode is offered on the link the transfer used. One that dropped meanwhile (while the
+    // user read the notice above, or this question, which the drop takes down) is gone: Monitor Mode
+    // on it would show the model and the clock of a device that is no longer there.
+    if (gLinkDropped == 0 &&
+        ui::MsgBox(RS(822, "Do you want to go to Online Mode?"), ui::vbYesNo + ui::vbQuestion) == ui::vbYes &&
+        gLinkDropped == 0) {
         UnloadProjectForms();
         gOnline = -1;
         ClearCommStatus();

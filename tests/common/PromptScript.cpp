@@ -1,5 +1,10 @@
 #include "PromptScript.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QIcon>
+#include <QLabel>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +30,7 @@ PromptScript::~PromptScript() {
 
 PromptScript& PromptScript::Expect(ui::PromptKind kind, const QString& fragment, const ui::Answer& answer) {
     expected_.push_back(Step{kind, fragment, answer});
+    if (showEach_) expected_.back().answer.whileShown = showEach_;
     return *this;
 }
 
@@ -71,6 +77,12 @@ PromptScript& PromptScript::PrintSetup(bool ok) {
     a.cancelled = !ok;
     a.button = ok ? ui::vbOK : ui::vbCancel;
     return Expect(ui::PromptKind::PrintSetup, QString(), a);
+}
+
+PromptScript& PromptScript::ShowEach(std::function<void(QWidget* dialog)> whileShown) {
+    for (size_t k = next_; k < expected_.size(); ++k) expected_[k].answer.whileShown = whileShown;
+    showEach_ = std::move(whileShown);
+    return *this;
 }
 
 QString PromptScript::Describe(const ui::Prompt& p) {
@@ -123,4 +135,22 @@ void PromptScript::VerifyDone() {
 ui::Answer FailUnscriptedPrompt(const ui::Prompt& p) {
     ADD_FAILURE() << "Prompt shown without a PromptScript: " << PromptScript::Describe(p).toStdString();
     return PromptScript::SafeAnswer(p);
+}
+
+QSet<qint64> IconsOf(QWidget* dialog, bool listRows) {
+    QSet<qint64> keys;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (!b->icon().isNull()) keys.insert(b->icon().cacheKey());
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (!l->pixmap().isNull()) keys.insert(l->pixmap().cacheKey());
+    if (!listRows) return keys;
+    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* m = v->model();
+        if (!m) continue;
+        for (int r = 0; r < m->rowCount(v->rootIndex()); ++r) {
+            const QVariant d = m->data(m->index(r, 0, v->rootIndex()), Qt::DecorationRole);
+            if (d.typeId() == QMetaType::QIcon && !d.value<QIcon>().isNull()) keys.insert(d.value<QIcon>().cacheKey());
+        }
+    }
+    return keys;
 }

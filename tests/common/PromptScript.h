@@ -7,7 +7,9 @@
 
 #include "platform/ui.h"
 
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class PromptScript {
@@ -30,6 +32,9 @@ public:
     PromptScript& PrintSetup(bool ok = true);
     // Any prompt kind with a full answer.
     PromptScript& Expect(ui::PromptKind kind, const QString& fragment, const ui::Answer& answer);
+    // Every expected prompt from here on is shown for real (offscreen), `whileShown` runs while it is
+    // up, and then it gets its scripted answer (see ui::Answer::whileShown).
+    PromptScript& ShowEach(std::function<void(QWidget* dialog)> whileShown);
 
     // Every prompt shown so far, expected or not.
     const std::vector<ui::Prompt>& Seen() const { return seen_; }
@@ -51,6 +56,7 @@ private:
     ui::Answer Answer(const ui::Prompt& prompt);
 
     std::vector<Step> expected_;
+    std::function<void(QWidget*)> showEach_;
     size_t next_ = 0;
     std::vector<ui::Prompt> seen_;
     ui::PromptHandler previous_;
@@ -60,3 +66,9 @@ private:
 
 // The handler the test main installs: every prompt outside a PromptScript fails the test.
 ui::Answer FailUnscriptedPrompt(const ui::Prompt& prompt);
+
+// Every icon a shown dialog carries, by identity: on its buttons and tool buttons, in its labels,
+// and (with `listRows`) on the rows its lists show (a file dialog's folders and files, its side bar,
+// which it reads in a thread of its own). A picture made anew for a dialog is a new entry in Qt's
+// pixmap cache.
+QSet<qint64> IconsOf(QWidget* dialog, bool listRows = true);

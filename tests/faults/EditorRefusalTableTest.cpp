@@ -9,8 +9,10 @@
 //   - leaves the project unsaved, so no save calls it saved and Exit, New and Open ask;
 //   - stores the edit at the next Done, switch or save once the disk has room.
 // The paths: the window's own (Done, the close box, switching to another window and back, and what
-// else of it stores, such as another scene), File > Save and Save As, Exit, New, Open and Go to Online
-// Mode answered Yes, and each control that writes at once (a dialog's button that writes among them).
+// else of it stores, such as another scene), File > Save and Save As, every command that has the open
+// editors store their edits before it goes on (the code's list in project/QTVKPX.h: Exit, New, Open,
+// Import and Go to Online Mode answered Yes to their save question, and Transfer Data, which sends
+// nothing), and each control that writes at once (a dialog's button that writes among them).
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -52,6 +54,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,6 +66,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -663,21 +667,49 @@ TEST(EditorRefusalTable, EveryWindowThatWritesTheProjectHasARow) {
 
 // ---- the paths --------------------------------------------------------------------------------
 
-enum class FilePath { Save, SaveAs, ExitYes, NewYes, OpenYes, OnlineYes };
-const char* FilePathName(FilePath p) {
-    switch (p) {
-    case FilePath::Save: return "File > Save";
-    case FilePath::SaveAs: return "File > Save As";
-    case FilePath::ExitYes: return "Exit answered Yes";
-    case FilePath::NewYes: return "New answered Yes";
-    case FilePath::OpenYes: return "Open answered Yes";
-    case FilePath::OnlineYes: return "Go to Online Mode answered Yes";
-    }
-    return "";
-}
-
 const QString kAskSave = QStringLiteral("has not been saved");
 const QString kDiskFull = QStringLiteral("System resource exceeded");  // the engine's words for a full disk
+
+// A File command that saves, or a command of the code's list that has the open editors store their
+// edits before it goes on: what it asks once the refusal was told (answered so that it goes as far as
+// it will), and what holds once it stopped.
+struct CommandRow {
+    const char* name;
+    const char* item;                        // the menu item that runs it
+    std::optional<EditorsStoredFor> command;  // its member of the code's list (none: the save itself)
+    std::function<void(PromptScript&)> asks = {};
+    std::function<void()> after = {};
+    bool savesAs = false;                     // the file dialog names another file
+};
+
+void AskedToSave(PromptScript& p) { p.MsgBox(kAskSave, ui::vbYes); }
+
+const std::vector<CommandRow>& CommandRows() {
+    static const std::vector<CommandRow> rows = {
+        {"File > Save", "fSave", std::nullopt},
+        {"File > Save As", "fSaveAs", std::nullopt, {}, {}, true},
+        {"Exit answered Yes", "fExit", EditorsStoredFor::Exit, AskedToSave},
+        {"New answered Yes", "fNew", EditorsStoredFor::NewProject, AskedToSave},
+        {"Open answered Yes", "fOpen", EditorsStoredFor::OpenProject, AskedToSave},
+        {"Import answered Yes", "fiKHR", EditorsStoredFor::Import, AskedToSave},
+        {"Go to Online Mode answered Yes", "fMonitorMode_1", EditorsStoredFor::MonitorMode, AskedToSave,
+         [] { EXPECT_EQ(gOnline, 0) << "the program went online over the refused edit"; }},
+        // Nothing more is asked: neither the save for the time stamp nor whether to overwrite the
+        // device, and no transfer starts.
+        {"Transfer Data", "pTransfer", EditorsStoredFor::TransferData, {},
+         [] { EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("Compil"))) << "a transfer started over the refused edit"; }},
+    };
+    return rows;
+}
+
+// Every command of the code's list has its row, one each.
+TEST(EditorRefusalTable, EveryCommandThatStoresTheEditorsFirstHasARow) {
+    for (int i = 0; i < kEditorsStoredForCount; ++i) {
+        const auto command = static_cast<EditorsStoredFor>(i);
+        const auto rows = std::count_if(CommandRows().begin(), CommandRows().end(), [&](const CommandRow& r) { return r.command == command; });
+        EXPECT_EQ(rows, 1) << EditorsStoredForName(command).toStdString() << " has " << rows << " rows";
+    }
+}
 
 class EditorRefusals : public ::testing::TestWithParam<size_t> {
 protected:
@@ -818,19 +850,20 @@ protected:
         SaveLands(row.landed);
     }
 
-    void FilePathCase(const WriterRow& row, FilePath path) {
-        SCOPED_TRACE(FilePathName(path));
+    void CommandCase(const WriterRow& row, const CommandRow& path) {
+        SCOPED_TRACE(path.name);
         TempDir folder;
         QPointer<forms::Form> f(OpenCase(row, folder.Path()));
         ASSERT_TRUE(f) << "the window did not open";
         row.edit(f);
         ASSERT_TRUE(row.shows(f)) << "the edit did not take";
         QString file = gProjectPath;
+        if (path.savesAs) file = folder.File(QStringLiteral("Other.tav"));
         RefuseWrites();
         {
             PromptScript script;
             // Should the command go on all the same into a window of its own (the wizard, the
-            // monitor-mode note), that window goes again at once.
+            // monitor-mode note, the transfer's options), that window goes again at once.
             QString modal;
             QTimer guard;
             QObject::connect(&guard, &QTimer::timeout, [&] {
@@ -842,35 +875,17 @@ protected:
                     }
             });
             guard.start(0);
-            switch (path) {
-            case FilePath::Save:
-                script.MsgBox(QLatin1String(row.told));
-                mdiStart::Get()->RunCommand(QStringLiteral("fSave"));
-                break;
-            case FilePath::SaveAs:
-                file = folder.File(QStringLiteral("Other.tav"));
-                script.FileSave(file).MsgBox(QLatin1String(row.told));
-                mdiStart::Get()->RunCommand(QStringLiteral("fSaveAs"));
+            if (path.savesAs) script.FileSave(file);
+            script.MsgBox(QLatin1String(row.told));
+            if (path.asks) path.asks(script);
+            mdiStart::Get()->RunCommand(QLatin1String(path.item));
+            if (path.savesAs) {
                 EXPECT_EQ(gProjectPath, file) << "the project file written is not the project's file";
-                break;
-            case FilePath::ExitYes:
-                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
-                mdiStart::Get()->RunCommand(QStringLiteral("fExit"));
-                break;
-            case FilePath::NewYes:
-                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
-                mdiStart::Get()->RunCommand(QStringLiteral("fNew"));
-                break;
-            case FilePath::OpenYes:
-                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
-                mdiStart::Get()->RunCommand(QStringLiteral("fOpen"));
-                break;
-            case FilePath::OnlineYes:
-                script.MsgBox(QLatin1String(row.told)).MsgBox(kAskSave, ui::vbYes);
-                mdiStart::Get()->RunCommand(QStringLiteral("fMonitorMode_1"));
-                EXPECT_EQ(gOnline, 0) << "the program went online over the refused edit";
-                break;
             }
+            if (path.command) {
+                EXPECT_EQ(LastEditorsStoredFor(), path.command) << "the command stored the editors as another";
+            }
+            if (path.after) path.after();
             EXPECT_TRUE(modal.isEmpty()) << modal.toStdString() << " came up over the refused edit";
             ToldOnce(script, row.told);
         }
@@ -944,8 +959,8 @@ TEST_P(EditorRefusals, ARefusedWriteIsToldKeptAndStoredLater) {
             ResetProjectState();
         }
         if (!row.modal) {
-            for (FilePath p : {FilePath::Save, FilePath::SaveAs, FilePath::ExitYes, FilePath::NewYes, FilePath::OpenYes, FilePath::OnlineYes}) {
-                FilePathCase(row, p);
+            for (const CommandRow& p : CommandRows()) {
+                CommandCase(row, p);
                 forms::Forms::DestroyAll();
                 FlushDeletes();
                 ResetProjectState();
@@ -958,6 +973,33 @@ TEST_P(EditorRefusals, ARefusedWriteIsToldKeptAndStoredLater) {
         FlushDeletes();
         ResetProjectState();
     }
+}
+
+// A project never saved: File > Save asks for its file, and a file written without an edit an editor
+// could not store is the project's file all the same: the next Save goes there without asking, and
+// lands the edit once the disk has room.
+class UntitledSave : public EditorRefusals {};
+TEST_F(UntitledSave, AFileWrittenWithoutARefusedEditIsTheProjectsFile) {
+    const auto row = std::find_if(Rows().begin(), Rows().end(), [](const WriterRow& r) { return r.form == std::string("frmProjInfo"); });
+    ASSERT_NE(row, Rows().end());
+    TempDir folder;
+    QPointer<forms::Form> f(OpenCase(*row, folder.Path()));
+    ASSERT_TRUE(f) << "the window did not open";
+    gProjectPath.clear();  // as the wizard leaves a new project
+    row->edit(f);
+    const QString file = folder.File(QStringLiteral("New.tav"));
+    RefuseWrites();
+    {
+        PromptScript script;
+        script.FileSave(file).MsgBox(QLatin1String(row->told));
+        mdiStart::Get()->RunCommand(QStringLiteral("fSave"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(file)) << "no file was written";
+    EXPECT_EQ(gProjectPath, file) << "the file written is not the project's";
+    Kept(*row, f, file);
+    jet::ClearFault();
+    SaveLands(row->landed);
+    EXPECT_EQ(gProjectPath, file);
 }
 
 std::string RowName(const ::testing::TestParamInfo<size_t>& info) { return Rows()[info.param].form; }

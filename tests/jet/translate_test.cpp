@@ -1,6 +1,7 @@
 // The Jet SQL translator: each rewrite, and the texts it refuses. Every text it writes is checked
 // with SQLite's own tokenizer: whole, and without a comment (which would swallow what follows it).
 #include "fixture.h"
+#include "platform/jet/jet_internal.h"
 
 #include <sqlite3.h>
 
@@ -192,6 +193,33 @@ TEST(JetTranslate, RefusesWhatItCannotRead) {
                         e.Number() == 3292)
                 << sql << " gave " << e.Number();
             EXPECT_FALSE(e.Description().isEmpty());
+        }
+    }
+}
+
+// What a stored query or a link stands for goes into the statement as the resolver gives it: a text
+// that would hold a comment there is refused whole, and one that holds the marks only inside its
+// quoted texts and names is taken.
+TEST(JetTranslate, RefusesAStatementThatWouldHoldAComment) {
+    const struct {
+        const char* stands;
+        bool taken;
+    } cases[] = {
+        {"SELECT 1 AS a -- the rest", false},
+        {"SELECT 1 AS a /* the rest */", false},
+        {R"(SELECT '--' AS a, "/*" AS [b -- c])", true},
+    };
+    for (const auto& c : cases) {
+        const jet::detail::Resolver resolver = [&c](const QString&) {
+            return jet::detail::Resolved{jet::detail::Resolved::Query, QString::fromUtf8(c.stands)};
+        };
+        try {
+            const QString out = jet::detail::Translate(QStringLiteral("SELECT * FROM Stored WHERE x = 1"), resolver).sql;
+            EXPECT_TRUE(c.taken) << "taken: " << out.toStdString();
+            EXPECT_TRUE(out.contains(QLatin1String(c.stands))) << out.toStdString();
+        } catch (const jet::Error& e) {
+            EXPECT_FALSE(c.taken) << c.stands << ": " << e.Description().toStdString();
+            EXPECT_EQ(e.Number(), jet::errSyntax) << c.stands;
         }
     }
 }

@@ -24,6 +24,10 @@ std::vector<ActionCase> Cases() {
     using T = ActionFixture;
     return {
         {UserAction::EstablishCommunications, "Establish Communications", nothing, [](T&) { pEstablish_Click(); }},
+        // The device identified, the port breaks as the control units' details are read: the scan
+        // stops there, without an error for what it could not read after it.
+        {UserAction::EstablishCommunications, "Establish Communications, the port breaking after the identification",
+         nothing, [](T&) { pEstablish_Click(); }, nullptr, {"Error -- "}, {}, 4},
         {UserAction::TerminalLine, "a line typed in the terminal on a port that failed",
          [](T&) {
              // Closed: the polls run again (the terminal pauses them while it owns the link).

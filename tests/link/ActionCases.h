@@ -124,6 +124,7 @@ struct ActionCase {
     const char* names = nullptr;          // what the message must name, when the case says
     std::vector<const char*> never = {};  // messages the failure must not bring (claims the port makes untrue)
     std::function<std::optional<ui::Answer>(ActionFixture&, const ui::Prompt&)> answers = {};  // the user's, where given
+    int commandsBeforeTheBreak = 0;  // the port takes this many commands of the action before it breaks
 };
 
 std::vector<ActionCase> Cases();

@@ -16,17 +16,25 @@ namespace {
 
 using namespace linkcases;
 
-// A port that stays open but takes nothing: every write fails, as on an adapter that went away.
+// A port that stays open but takes nothing: every write fails, as on an adapter that went away. It
+// may take a few commands first, which go out on the serial line (the replies come in there).
 class BrokenPort : public QIODevice {
 public:
-    BrokenPort() {
+    explicit BrokenPort(int commands = 0) : commands_(commands) {
         open(QIODevice::ReadWrite | QIODevice::Unbuffered);
         setErrorString(QStringLiteral("The port failed"));
     }
 
 protected:
     qint64 readData(char*, qint64) override { return 0; }
-    qint64 writeData(const char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (commands_ <= 0) return -1;
+        --commands_;
+        return Link::Instance().SerialPort()->write(data, size);
+    }
+
+private:
+    int commands_;
 };
 
 class ActionTable : public ActionFixture, public ::testing::WithParamInterface<size_t> {
@@ -60,7 +68,7 @@ TEST_P(ActionTable, EachAttemptOnABrokenPortIsToldOnceAsTheActionsOwn) {
     Open(c, "opening");
     ASSERT_FALSE(HasFailure());
     {
-        BrokenPort broken;
+        BrokenPort broken(c.commandsBeforeTheBreak);
         Link::Instance().SetTransportOverride(&broken, false);
         ExpectToldOnce(c, "first attempt");
         ExpectToldOnce(c, "second attempt");

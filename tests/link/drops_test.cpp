@@ -1,10 +1,12 @@
 // Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a transfer
 // and a read-back of each kind the program offers), the device going away at the n-th reply of the
 // action's run for every n of it (sampled along long stretches of one command), and while each of
-// its prompts is read: the drop is told once and nothing after it for the action, no run reports
-// done or leaves a half-read project, no window stays behind, the program establishes
-// communications again and reads the device, and the device is out of programming mode once the
-// link is back. Each row is a case of its own, so CTest runs the rows side by side.
+// its prompts is read (the prompt shown for real, in its own event loop): the drop is told once and
+// nothing after it for the action, the prompt the user was reading goes with the action (no answer
+// to it could reach the device), no run reports done or leaves a half-read project, no window stays
+// behind, the program establishes communications again and reads the device, and the device is out
+// of programming mode once the link is back. Each row is a case of its own, so CTest runs the rows
+// side by side.
 #include "ActionCases.h"
 
 #include "horarium/binding/HorariumLibrary.h"
@@ -35,8 +37,9 @@ using F = ActionFixture;
 // action opens its own); `act` is the user's action, its whole run; `answers` the user's answers to
 // its questions; `done` tells from the prompts of a run that it ended well (the run without a drop
 // must, a run with one never); `window` is the action's own window, which a drop unloads; `after`
-// checks what a dropped run must not leave behind. A row over the serial line repeats one over
-// telnet for the other transport's drop (a hung-up line): it drops at fewer moments.
+// checks what a dropped run must not leave behind (`done`: the run had done its work when the link
+// dropped). A row over the serial line repeats one over telnet for the other transport's drop (a
+// hung-up line): it drops at fewer moments.
 struct DropRow {
     std::string name;
     UserAction kind;
@@ -48,9 +51,8 @@ struct DropRow {
     std::function<std::optional<ui::Answer>(F&, const ui::Prompt&)> answers = {};
     std::function<bool(const std::vector<PromptLog::Entry>&)> done = {};
     const char* window = nullptr;
-    std::function<void(F&)> after = {};
-    const char* outcome = nullptr;  // what the action may still say after the drop: its outcome, naming what was tried
-    bool dialog = false;            // the run shows a modal dialog of its own (a moment to drop at)
+    std::function<void(F&, bool done)> after = {};
+    bool dialog = false;  // the run shows a modal dialog of its own (a moment to drop at)
 };
 
 std::vector<DropRow> Rows();
@@ -108,7 +110,7 @@ public:
     }
 
     // When the device goes away: instead of reply n of the run, or while the run's k-th prompt is
-    // up (a prompt waits in an event loop of its own, as a modal box does).
+    // up (shown for real: it waits in an event loop of its own).
     struct Moment {
         int reply = 0;
         int prompt = 0;
@@ -123,6 +125,7 @@ public:
         QStringList commands;  // what the device received during the run
         int prompts = 0;       // how many the run showed
         bool dropped = false;  // the device went away at the moment
+        std::vector<bool> workDone;  // for each prompt of a run without a drop: a notice after the run's last command
     };
     // The action's whole run, the device going away at the moment (none: never).
     Run RunWithDropAt(DevSim& sim, const DropRow& r, const Moment& at) {
@@ -136,9 +139,24 @@ public:
             EXPECT_TRUE(sim.Control(QStringLiteral("drop")));
             WhileShown([] { return gLinkDropped != 0; });
         };
+        leftUp_.clear();
+        std::vector<qsizetype> receivedAtPrompt;
         PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
-            if (++prompts == at.prompt && !droppedAtPrompt) dropNow();
-            return r.answers ? r.answers(*this, p) : std::nullopt;
+            // (The simulator is asked while the prompt waits: no poll comes in between.) A question's
+            // answer decides what the run does next.
+            const bool notice = p.kind == ui::PromptKind::MsgBox && (p.buttons & 7) == ui::vbOKOnly;
+            if (at.reply == 0 && at.prompt == 0 && !at.dialog) receivedAtPrompt.push_back(notice ? sim.Received().size() : -1);
+            std::optional<ui::Answer> answer = r.answers ? r.answers(*this, p) : std::nullopt;
+            if (++prompts != at.prompt || droppedAtPrompt) return answer;
+            // The prompt is shown, and the link drops while the user reads it. Should it stay up, the
+            // user answers it: Yes to a question (what goes on with the device).
+            ui::Answer shown = answer.value_or(PromptScript::SafeAnswer(p));
+            if (p.kind == ui::PromptKind::MsgBox && (p.buttons & 7) == ui::vbYesNo) shown.button = ui::vbYes;
+            shown.whileShown = [&dropNow, text = PromptScript::Describe(p)](QWidget* dialog) {
+                dropNow();
+                if (dialog && dialog->isVisible()) leftUp_ << text;
+            };
+            return shown;
         });
         whileDialogShown_ = [&] {
             if (at.dialog && !droppedAtPrompt) dropNow();
@@ -155,14 +173,19 @@ public:
         Run run;
         run.commands = sim.Received().mid(before);
         run.prompts = prompts;
+        for (const qsizetype received : receivedAtPrompt) run.workDone.push_back(received == sim.Received().size());
         run.dropped = droppedAtPrompt || fault.value("count").toInt() == 0;
         log_ = log.Entries();
         whileDialogShown_ = {};
         return run;
     }
-    // What the user's dialog does while it is up, before the user answers it.
-    static void WhileDialogShown() {
+    // What the user's dialog does while it is up, before the user answers it; false when the dialog
+    // went meanwhile.
+    static bool WhileDialogShown(const QPointer<QWidget>& dialog) {
         if (whileDialogShown_) whileDialogShown_();
+        if (!dialog || !dialog->isVisible()) return false;
+        if (gLinkDropped != 0) leftUp_ << dialog->objectName();
+        return true;
     }
     // A prompt's own event loop, run until `until` holds (at most 10 s): what the program does while
     // the user reads it.
@@ -182,6 +205,7 @@ public:
 
     std::vector<PromptLog::Entry> log_;  // the prompts of the last run
     static inline std::function<void()> whileDialogShown_;
+    static inline QStringList leftUp_;  // the prompts and dialogs of the last run still up after the drop
 };
 
 QString Dump(const std::vector<PromptLog::Entry>& log) {
@@ -263,13 +287,12 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         // Told once, and nothing after it for the action: no failure of its own, no question of a
         // run that went on, no success.
         EXPECT_EQ(CountTold(log_), 1) << seen;
-        // What may still come: the action's outcome where it names what was tried, and, after a
-        // drop while the user read a prompt of a run that had done its work (a notice on what it
-        // read), the run's own last question.
-        const auto allowed = [&](const ui::Prompt& p) {
-            if (r.outcome && p.text.startsWith(QLatin1String(r.outcome))) return true;
-            return at.prompt > 0 && r.done && r.done({PromptLog::Entry{p, std::nullopt}});
-        };
+        // The prompt the user read went with the link, and so did the run's own dialog.
+        EXPECT_TRUE(leftUp_.isEmpty()) << "still up after the drop: " << leftUp_.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
+        // What may still come after a drop while the user read a prompt that came once the run had
+        // sent its last command (a notice on what it read): the run's own last question.
+        const bool workDone = at.prompt > 0 && whole.workDone.at(static_cast<size_t>(at.prompt - 1));
+        const auto allowed = [&](const ui::Prompt& p) { return workDone && r.done && r.done({PromptLog::Entry{p, std::nullopt}}); };
         EXPECT_TRUE(ToldAfterTheDrop(log_, allowed).isEmpty())
             << "told after the drop: " << ToldAfterTheDrop(log_, allowed).join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
         FlushDeletes();
@@ -277,7 +300,7 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         // A run the drop broke off says nothing of success and leaves nothing half-made (at a prompt,
         // the run may have been done already).
         if (at.reply > 0 && r.done) EXPECT_FALSE(r.done(log_)) << seen;
-        if (at.reply > 0 && r.after) r.after(*this);
+        if (r.after) r.after(*this, at.reply == 0 && r.done && r.done(log_));
         // The program goes on: communications again, and the device answers.
         ASSERT_TRUE(Establish("after the drop")) << "the device saw:\n" << sim.LogText().right(1500).toStdString();
         const QString status = SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
@@ -326,8 +349,8 @@ QJsonObject TimeClockSystem() {
     return state;
 }
 
-// A small project of the shipped template: unit 1 with two zones and a name, a wallstation at 3
-// and two dimmers of panel 1.
+// A small project of the shipped template: unit 1 with two zones and a name, a wallstation at 3, an
+// accessory at 5 and two dimmers of panel 1.
 void SmallProject(DropTable& t) {
     AttachCatalogTables(gProjectDB);  // as an opened project has them
     horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
@@ -337,6 +360,8 @@ void SmallProject(DropTable& t) {
         t.Exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, 50 FROM Scenes WHERE UnitID = 1").arg(z));
     }
     t.Exec(QStringLiteral("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3"));
+    // And one of a kind the program cannot program: the transfer names it in a notice at its end.
+    t.Exec(QStringLiteral("UPDATE Accessories SET Address=5, Type=37, [Function]=99, Name='Lobby' WHERE ID=5"));
     t.Exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)"));
     t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 1, 1, 1, 1)"));
     t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 2, 1, 1, 2)"));
@@ -352,16 +377,28 @@ void Everything() {
     gProgramTimeFeatures.fill(true);
 }
 
-// The compile window shown runs the transfer (it may be gone once the run is over).
+// Whether the last transfer ended in Monitor Mode.
+bool gWentOnline = false;
+
+// The compile window shown runs the transfer (it may be gone once the run is over), in Edit Mode as
+// the menus offer it.
 void Transfer(F&) {
+    gOnline = 0;
     QPointer<Compil> f = F::Window<Compil>("Compil");
     f->Hide();
     f->Show();
     if (f) f->Form_Activate();
+    gWentOnline = gOnline != 0;
+    gOnline = -1;  // the fixture's
 }
 
 std::optional<ui::Answer> NoOnlineMode(const ui::Prompt& p) {
     if (p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return ui::Answer{ui::vbNo, {}, false};
+    return std::nullopt;
+}
+// The user takes Online Mode where it is offered after the link dropped: nothing may come of it.
+std::optional<ui::Answer> OnlineModeOnlyAfterADrop(const ui::Prompt& p) {
+    if (p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return ui::Answer{gLinkDropped != 0 ? ui::vbYes : ui::vbNo, {}, false};
     return std::nullopt;
 }
 
@@ -373,7 +410,9 @@ DropRow TransferRow(std::string name, bool serial, std::function<QJsonObject()> 
                 SmallProject(t);
                 options();
             },
-            {}, Transfer, [](F&, const ui::Prompt& p) { return NoOnlineMode(p); }, TransferDone, "Compil"};
+            {}, Transfer, [](F&, const ui::Prompt& p) { return OnlineModeOnlyAfterADrop(p); }, TransferDone, "Compil",
+            // Monitor Mode on a link that dropped would show the model of a device no longer there.
+            [](F&, bool) { EXPECT_FALSE(gWentOnline) << "Monitor Mode taken over a link that dropped"; }};
 }
 
 QString ReadBackTarget(F& t) { return t.dir_.File(QStringLiteral("back.tav")); }
@@ -386,8 +425,7 @@ void ReadBack(F& t, bool panels) {
         QPointer<frmPnlPower> dialog = dynamic_cast<frmPnlPower*>(forms::Forms::Find(QStringLiteral("frmPnlPower")));
         if (!dialog || !dialog->isVisible()) return;
         pick.stop();  // the user answers it once
-        DropTable::WhileDialogShown();
-        if (!dialog) return;
+        if (!DropTable::WhileDialogShown(dialog.data())) return;
         dialog->cmbAddress->setCurrentIndex(0);
         dialog->cmdOK->click();
     });
@@ -396,10 +434,12 @@ void ReadBack(F& t, bool panels) {
     if (auto* f = forms::Forms::Find(QStringLiteral("DeCompil"))) f->Form_Activate();
 }
 
-DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> state, bool panels) {
+// `transferred`: what the read-back reads is a project transferred first (else the system holds no
+// project's name, and its time-clock data is not read).
+DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> state, bool panels, bool transferred = true) {
     DropRow r{std::move(name), UserAction::ReadBack, serial, std::move(state)};
-    // What the read-back reads: the project, transferred first.
-    r.prepare = [](DropTable& t, DevSim& sim) {
+    r.prepare = [transferred](DropTable& t, DevSim& sim) {
+        if (!transferred) return;
         SmallProject(t);
         Everything();
         ASSERT_TRUE(t.Establish("before the transfer"));
@@ -425,8 +465,12 @@ DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> 
     r.done = [](const std::vector<PromptLog::Entry>& log) { return Saw(log, "Do you want to go to Edit Mode?"); };
     r.window = "DeCompil";
     r.dialog = panels;  // the highest panel address is asked for
-    // A dropped read-back leaves no project behind.
-    r.after = [](F& t) { EXPECT_FALSE(QFileInfo::exists(ReadBackTarget(t))) << "a partly read project stays"; };
+    // A dropped read-back leaves no project behind, but one read whole.
+    r.after = [](F& t, bool done) {
+        if (!done) {
+            EXPECT_FALSE(QFileInfo::exists(ReadBackTarget(t))) << "a partly read project stays";
+        }
+    };
     return r;
 }
 
@@ -473,10 +517,12 @@ std::vector<DropRow> Rows() {
         gProgramTimeFeatures[transfer::ScheduleOfEvents] = true;
     }));
     rows.push_back(TransferRow("TransferToATimeClock", false, TimeClockSystem, Everything));
-    // The read-backs: with and without power panels, and of a time clock.
+    // The read-backs: with and without power panels, of a time clock, and of a system that holds no
+    // project's name.
     rows.push_back(ReadBackRow("ReadBackWithPanels", false, TransferSystem, true));
     rows.push_back(ReadBackRow("ReadBackWithoutPanelsSerial", true, TransferSystem, false));
     rows.push_back(ReadBackRow("ReadBackOfATimeClock", false, TimeClockSystem, false));
+    rows.push_back(ReadBackRow("ReadBackOfASystemNeverTransferred", false, SystemState, false, false));
     rows.push_back(TerminalRow("TerminalLines", false));
     rows.push_back(TerminalRow("TerminalLinesSerial", true));
     // Every other action as the action cases start it.
@@ -484,12 +530,11 @@ std::vector<DropRow> Rows() {
     for (size_t i = 0; i < cases.size(); ++i) {
         const ActionCase& c = cases[i];
         if (c.kind == UserAction::TransferData || c.kind == UserAction::ReadBack || c.kind == UserAction::TerminalLine) continue;
+        if (c.commandsBeforeTheBreak > 0) continue;  // the same action as another case, for a port that breaks later
         DropRow r{QStringLiteral("%1_%2").arg(UserActionName(c.kind)).arg(i).toStdString(), c.kind};
         r.open = c.open;
         r.act = c.act;
         r.answers = c.answers;
-        // Establishing tells what it tried after the drop: the device it could not locate there.
-        if (c.kind == UserAction::EstablishCommunications) r.outcome = "Not able to Locate a KPX";
         rows.push_back(r);
     }
     return rows;

@@ -431,10 +431,9 @@ TEST_F(SimLink, EstablishOverTelnetThenPaths) {
     ASSERT_TRUE(sim.LoadState(DevSim::DefaultState()));
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}}));
     {
-        // The drop is told once, then what was tried.
+        // The silence drops the link: one drop, one message.
         PromptScript script;
-        script.MsgBox("The connection has been dropped.", ui::vbOK)
-            .MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress 127.0.0.1 Port: %1. Verify").arg(sim.Port()), ui::vbOK);
+        script.MsgBox("The connection has been dropped.", ui::vbOK);
         pEstablish_Click();
     }
     EXPECT_EQ(gDeviceKind, 0);

@@ -161,6 +161,66 @@ TEST(Ui, RealMessageBoxHasTheVbButtonsIconAndDefault) {
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Invalid Time: 24:00"), ui::vbInformation, QStringLiteral("Alert")), ui::vbOK);
 }
 
+// A test may have a prompt shown for real: it is up, in its own event loop, while the test acts, and
+// then gets the test's answer; one the program closes meanwhile (as a dropped link closes its
+// action's questions) gives what its close box gives instead.
+TEST(Ui, APromptShownForATestIsAnsweredOrClosedByTheProgram) {
+    TempDir dir;
+    const QString chosen = dir.File(QStringLiteral("Chosen.tav"));
+    const struct {
+        const char* name;
+        ui::PromptKind kind;
+        ui::Answer answer;
+        std::function<QString()> show;  // the prompt shown, and what the program got
+        QString answered;
+        QString closed;
+    } cases[] = {
+        {"a question", ui::PromptKind::MsgBox, {ui::vbYes, {}, false}, [] { return ui::MsgBoxResultName(ui::MsgBox(QStringLiteral("Go on?"), ui::vbYesNo)); }, "vbYes", "vbNo"},
+        {"a notice", ui::PromptKind::MsgBox, {ui::vbOK, {}, false}, [] { return ui::MsgBoxResultName(ui::MsgBox(QStringLiteral("Done."))); }, "vbOK", "vbOK"},
+        {"an input box", ui::PromptKind::InputBox, {ui::vbOK, QStringLiteral("12"), false}, [] { return ui::InputBox(QStringLiteral("Address")); }, "12", ""},
+        {"a file dialog", ui::PromptKind::FileSave, {ui::vbOK, chosen, false},
+         [] {
+             ui::CommonDialog dlg;
+             dlg.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV");
+             return dlg.ShowSave() ? dlg.FileName : QStringLiteral("cancelled");
+         },
+         chosen, "cancelled"},
+    };
+    for (const auto& c : cases) {
+        for (const bool closedByTheProgram : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closedByTheProgram ? ", closed by the program" : ", answered"));
+            bool wasUp = false;
+            ui::Answer answer = c.answer;
+            answer.whileShown = [&](QWidget* dialog) {
+                wasUp = dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog && ui::OpenPromptCount() == 1;
+                if (closedByTheProgram) ui::ClosePromptsAfter(0);
+            };
+            PromptScript script;
+            script.Expect(c.kind, QString(), answer);
+            const QString got = c.show();
+            EXPECT_TRUE(wasUp) << "the prompt was not up while the test acted";
+            EXPECT_EQ(got, closedByTheProgram ? c.closed : c.answered);
+            EXPECT_EQ(ui::OpenPromptCount(), 0);
+        }
+    }
+    // Closing those after the first leaves the first up: only the question asked within it goes.
+    PromptScript script;
+    ui::Answer inner{ui::vbYes, {}, false};
+    inner.whileShown = [](QWidget*) {
+        EXPECT_EQ(ui::OpenPromptCount(), 2);
+        ui::ClosePromptsAfter(1);
+    };
+    ui::Answer outer{ui::vbYes, {}, false};
+    int innerGot = 0;
+    outer.whileShown = [&innerGot](QWidget* dialog) {
+        innerGot = ui::MsgBox(QStringLiteral("And this?"), ui::vbYesNo);
+        EXPECT_TRUE(dialog && dialog->isVisible());
+    };
+    script.Expect(ui::PromptKind::MsgBox, QStringLiteral("Go on?"), outer).Expect(ui::PromptKind::MsgBox, QStringLiteral("And this?"), inner);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Go on?"), ui::vbYesNo), ui::vbYes);
+    EXPECT_EQ(innerGot, ui::vbNo);
+}
+
 TEST(Ui, RealFileDialogTakesTheFilterCaseBlindAndReturnsThePath) {
     TempDir dir;
     const QString existing = dir.File(QStringLiteral("Old.TAV"));
@@ -325,26 +385,6 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
 #include <QSet>
 
 namespace {
-
-// Every icon a shown dialog carries, by identity: on its buttons and tool buttons, in its labels,
-// and on the rows its lists show (a file dialog's folders and files, its side bar). A picture made
-// anew for a dialog is a new entry in Qt's pixmap cache.
-QSet<qint64> IconsOf(QWidget* dialog) {
-    QSet<qint64> keys;
-    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-        if (!b->icon().isNull()) keys.insert(b->icon().cacheKey());
-    for (QLabel* l : dialog->findChildren<QLabel*>())
-        if (!l->pixmap().isNull()) keys.insert(l->pixmap().cacheKey());
-    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
-        const QAbstractItemModel* m = v->model();
-        if (!m) continue;
-        for (int r = 0; r < m->rowCount(v->rootIndex()); ++r) {
-            const QVariant d = m->data(m->index(r, 0, v->rootIndex()), Qt::DecorationRole);
-            if (d.typeId() == QMetaType::QIcon && !d.value<QIcon>().isNull()) keys.insert(d.value<QIcon>().cacheKey());
-        }
-    }
-    return keys;
-}
 
 // The file list of a file dialog once it shows the folder's entries (the folder is read in a thread
 // of its own).

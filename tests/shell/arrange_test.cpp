@@ -168,6 +168,22 @@ TEST_F(Arrange, TileLeavesEveryTitleBarVisible) {
     }
 }
 
+// The children that cover some of `sub` where it is in view (points a few lines apart over it, clear
+// of its rounded corners, which let the window behind show): none when it lies in front of every
+// other.
+QStringList Covering(QMdiArea* area, QMdiSubWindow* sub) {
+    QStringList over;
+    QWidget* viewport = area->viewport();
+    const QRect shown = (sub->geometry() & viewport->rect()).adjusted(8, 8, -8, -8);
+    for (int y = shown.top(); y <= shown.bottom(); y += 24)
+        for (int x = shown.left(); x <= shown.right(); x += 24) {
+            QWidget* hit = viewport->childAt(x, y);
+            while (hit && !qobject_cast<QMdiSubWindow*>(hit)) hit = hit->parentWidget();
+            if (hit && hit != sub && !over.contains(hit->windowTitle())) over << hit->windowTitle();
+        }
+    return over;
+}
+
 // Cascade and Tile keep every title bar in view and clickable whichever child is in use: the five
 // editors the wizard opens (at the sizes their forms keep) with each of them in use in turn, and
 // children taller and wider than the area. The child in use stays in use and in front.
@@ -195,7 +211,10 @@ TEST_F(Arrange, EveryTitleBarStaysClickableWhicheverChildIsInUse) {
                 EXPECT_TRUE(covered.isEmpty()) << command << " with " << inUse.toStdString() << " in use: "
                                                << covered.join(QStringLiteral("; ")).toStdString();
                 EXPECT_EQ(main->MdiArea()->activeSubWindow(), sub) << command << ' ' << inUse.toStdString();
-                // In front: the middle of its title bar reaches it.
+                const QStringList covering = Covering(main->MdiArea(), sub);
+                EXPECT_TRUE(covering.isEmpty()) << command << ": " << inUse.toStdString() << " lies under "
+                                                << covering.join(QStringLiteral(", ")).toStdString();
+                // And none is squeezed below its minimum size.
                 for (const QString& name : names) {
                     QMdiSubWindow* other = forms::Forms::Find(name)->SubWindow();
                     EXPECT_GE(other->width(), other->minimumWidth()) << command << ' ' << name.toStdString();

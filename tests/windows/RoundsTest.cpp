@@ -1,7 +1,9 @@
 // A long session as a user has it: the system read back into a project, then round after round the
 // project transferred (and Online Mode taken), and the system read back again (and Edit Mode taken),
-// all through the menus against the simulator. Each round leaves the program holding what the first
-// one left: no more windows, objects or open-file bookkeeping.
+// all through the menus against the simulator, its prompts shown as the user sees them. Each round
+// leaves the program holding what the first one left: no more windows, objects or open-file
+// bookkeeping, and no picture its prompts carry that an earlier one did not (a prompt's icons made
+// anew are new entries in Qt's pixmap cache each time; see platform/appstyle.h).
 #include "FormStates.h"
 
 #include "common/DevSim.h"
@@ -33,13 +35,23 @@ struct Held {
     QStringList forms;     // loaded, by name
     qsizetype objects = 0;  // objects of every window, of the application and of the link
     size_t connections = 0, databases = 0, sharedFiles = 0;  // the database layer's bookkeeping
+    qsizetype icons = 0;  // the pictures the prompts shown so far carried, by identity
     bool operator==(const Held&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Held& h) {
     return os << h.forms.join(QLatin1Char(' ')).toStdString() << "; " << h.objects << " objects; " << h.connections
-              << " indexed connections, " << h.databases << " handles, " << h.sharedFiles << " files shared by controls";
+              << " indexed connections, " << h.databases << " handles, " << h.sharedFiles << " files shared by controls; "
+              << h.icons << " pictures on prompts";
 }
+
+// The pictures on every prompt shown so far (the rows a file dialog lists come as its thread reads
+// the folder: not those).
+QSet<qint64>& PromptIcons() {
+    static QSet<qint64> icons;
+    return icons;
+}
+void LookAtPrompt(QWidget* dialog) { PromptIcons() += IconsOf(dialog, false); }
 
 Held Now() {
     Held h;
@@ -50,6 +62,7 @@ Held Now() {
     h.connections = jet::detail::IndexedConnections();
     h.databases = jet::detail::TrackedDatabases();
     h.sharedFiles = jet::detail::DataControlSharedFiles();
+    h.icons = PromptIcons().size();
     return h;
 }
 
@@ -72,7 +85,7 @@ QJsonObject Device() {
 
 // Online Options > Decompile in monitor mode, into `file`, power panels read, then Edit Mode.
 void ReadBack(formstates::Session& s, const QString& file) {
-    s.Prompts().FileSave(file).MsgBox(QStringLiteral("power panel data"), ui::vbYes).MsgBox(QStringLiteral("Edit Mode"), ui::vbYes);
+    s.Prompts().ShowEach(LookAtPrompt).FileSave(file).MsgBox(QStringLiteral("power panel data"), ui::vbYes).MsgBox(QStringLiteral("Edit Mode"), ui::vbYes);
     s.WhenShown(QStringLiteral("frmPnlPower"), [](forms::Form* f) {
         auto* dialog = static_cast<frmPnlPower*>(f);
         dialog->cmbAddress->setCurrentIndex(0);  // the device's one panel
@@ -85,6 +98,7 @@ void ReadBack(formstates::Session& s, const QString& file) {
 // Online Options > Transfer Data in edit mode, the whole system, then Online Mode.
 void Transfer(formstates::Session& s) {
     s.Prompts()
+        .ShowEach(LookAtPrompt)
         .MsgBox(QStringLiteral("overwrite the configuration"), ui::vbYes)
         .MsgBox(QStringLiteral("Online Mode"), ui::vbYes);
     s.WhenShown(QStringLiteral("frmDownload"), [](forms::Form* f) { static_cast<frmDownload*>(f)->cmdOK_Click(); });
