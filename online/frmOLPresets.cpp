@@ -845,6 +845,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:  // a right-click's menu (a box's Cut and Paste among them)
         case QEvent::Wheel: {
             auto* w = qobject_cast<QWidget*>(watched);
             return w && std::any_of(held_.begin(), held_.end(), [w](const QPointer<QWidget>& h) { return h && (w == h || h->isAncestorOf(w)); });
