@@ -4,6 +4,7 @@
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "schedules/DayGridKeys.h"
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmYearView.h"
@@ -484,6 +485,52 @@ TEST_F(TemplateProject, AnEditMenuCopyDoesNotOutliveTheWindow) {
 }
 
 // ---- The calendar from the keyboard ------------------------------------------------------------
+
+// Where the keys take the keyboard among month blocks: block 1 a month of 31 days from a Wednesday
+// (cells 3..33), block 2 one of 28 from a Saturday (cells 6..33), block 3 one of 30 from a Sunday
+// (cells 0..29); with and without weekday headings.
+TEST(DayGridKeysTable, ArrowsAndPagingKeysGoByDaysWeeksAndMonths) {
+    const auto shown = [](int block, int cell) {
+        const int first[] = {0, 3, 6, 0}, days[] = {0, 31, 28, 30};
+        return cell >= first[block] && cell < first[block] + days[block];
+    };
+    const DayGridKeys year(3, false, shown), page(3, true, shown);
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const DaySpot title1{1, kTitleSpot}, title2{2, kTitleSpot}, title3{3, kTitleSpot};
+    const struct {
+        bool headings;
+        DaySpot from;
+        int key;
+        Qt::KeyboardModifiers mods;
+        DaySpot to;
+    } cases[] = {
+        {false, {1, 3}, Qt::Key_Right, none, {1, 4}},          {false, {1, 33}, Qt::Key_Right, none, {2, 6}},
+        {false, {2, 6}, Qt::Key_Left, none, {1, 33}},          {false, {1, 3}, Qt::Key_Left, none, {1, 3}},
+        {false, {3, 29}, Qt::Key_Right, none, {3, 29}},        {false, {1, 3}, Qt::Key_Down, none, {1, 10}},
+        {false, {1, 30}, Qt::Key_Down, none, title2},          {false, {1, 10}, Qt::Key_Up, none, {1, 3}},
+        {false, {1, 3}, Qt::Key_Up, none, title1},             {false, title1, Qt::Key_Down, none, {1, 3}},
+        {false, title2, Qt::Key_Up, none, {1, 33}},            {false, title1, Qt::Key_Up, none, title1},
+        {false, title1, Qt::Key_Right, none, title2},          {false, title3, Qt::Key_Right, none, title3},
+        {false, {3, 29}, Qt::Key_Down, none, {3, 29}},         {false, {1, 20}, Qt::Key_Home, none, {1, 3}},
+        {false, {1, 20}, Qt::Key_End, none, {1, 33}},          {false, {2, 20}, Qt::Key_Home, ctrl, {1, 3}},
+        {false, {1, 20}, Qt::Key_End, ctrl, {3, 29}},          {false, {1, 33}, Qt::Key_PageDown, none, {2, 33}},
+        {false, {1, 10}, Qt::Key_PageDown, none, {2, 13}},     {false, {2, 33}, Qt::Key_PageUp, none, {1, 30}},
+        {false, {1, 10}, Qt::Key_PageUp, none, {1, 10}},       {false, title1, Qt::Key_PageDown, none, title2},
+        {false, {1, 3}, Qt::Key_Right, ctrl, {1, 4}},          {true, {1, 4}, Qt::Key_Up, none, {1, HeadingSpot(4)}},
+        {true, {1, HeadingSpot(4)}, Qt::Key_Up, none, title1}, {true, title1, Qt::Key_Down, none, {1, HeadingSpot(0)}},
+        {true, {1, HeadingSpot(0)}, Qt::Key_Down, none, {1, 7}}, {true, {1, HeadingSpot(6)}, Qt::Key_Right, none, {1, HeadingSpot(6)}},
+        {true, {1, HeadingSpot(3)}, Qt::Key_Down, none, {1, 3}}, {true, {2, HeadingSpot(0)}, Qt::Key_Down, none, {2, 7}},
+    };
+    for (const auto& c : cases) {
+        const auto to = (c.headings ? page : year).Move(c.from, c.key, c.mods);
+        ASSERT_TRUE(to) << c.from.block << "/" << c.from.cell << " " << QKeySequence(c.key | c.mods).toString().toStdString();
+        EXPECT_EQ(*to, c.to) << c.from.block << "/" << c.from.cell << " " << QKeySequence(c.key | c.mods).toString().toStdString()
+                             << " gave " << to->block << "/" << to->cell;
+    }
+    // Keys that move nothing are left to the window: Space, Enter, Tab, Alt with an arrow.
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Tab)}) EXPECT_FALSE(year.Move({1, 3}, key, none)) << key;
+    EXPECT_FALSE(year.Move({1, 3}, Qt::Key_Right, Qt::AltModifier));
+}
 
 namespace {
 
