@@ -415,8 +415,13 @@ void frmMonthTemplate::MouseDown(int target, bool ctrl) {
 void frmMonthTemplate::KeyDown(int key) {
     switch (key) {
     case Qt::Key_Backspace: RestorePageUndo(); break;
+    // A modifier alone is on its way to a chord or to the menu bar (Alt, then E, then D for Edit >
+    // Delete): it keeps the days selected for the command it leads to.
     case Qt::Key_Control:
-    case Qt::Key_Shift: break;
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
     case Qt::Key_Delete:
         SavePageUndo();
         for (int i = 0; i < 42; ++i) {

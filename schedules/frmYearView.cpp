@@ -415,8 +415,13 @@ void frmYearView::DeleteHighlighted() {
 void frmYearView::KeyDown(int key) {
     switch (key) {
     case Qt::Key_Backspace: RestoreYearUndo(0); break;
+    // A modifier alone is on its way to a chord or to the menu bar (Alt, then E, then D for Edit >
+    // Delete): it keeps the days selected for the command it leads to.
     case Qt::Key_Control:
-    case Qt::Key_Shift: break;
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
     case Qt::Key_Delete:
         SaveYearUndo(0);
         DeleteHighlighted();

@@ -705,3 +705,42 @@ TEST_F(TemplateProject, TheMonthPageIsWorkedFromTheKeyboardAlone) {
     EXPECT_EQ(gSelectedSchedule, 4);
     horarium::HorariumLibrary::Program().SetFolder(QString());
 }
+
+// A key pressed on the days ends their selection, as it always has, but a modifier alone is on its way
+// to the menu bar (Alt, E, D: Edit > Delete) or to a chord: the days chosen by Space stay selected for
+// the command it leads to, in the year and on a month's page.
+TEST_F(TemplateProject, AModifierAloneKeepsTheDaysSelected) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    year->ssrbnMonth[4]->setChecked(true);
+    frmMonthTemplate* page = year->Page(4);
+    ASSERT_TRUE(page);
+    const struct {
+        const char* window;
+        forms::Form* form;
+        std::function<bool(QWidget*)> isDay;
+        std::function<bool()> selected;  // the day the keyboard stands on
+    } windows[] = {
+        {"year", year, [](QWidget* w) { return dynamic_cast<DayCell*>(w) != nullptr; },
+         [year] { auto* c = dynamic_cast<DayCell*>(year->focusWidget()); return c && c->IsHighlighted(); }},
+        {"page", page,
+         [page](QWidget* w) { return std::find(page->pnlDayHolder.begin(), page->pnlDayHolder.end(), w) != page->pnlDayHolder.end(); },
+         [page] {
+             const auto at = std::find(page->pnlDayHolder.begin(), page->pnlDayHolder.end(), page->focusWidget());
+             return at != page->pnlDayHolder.end() && page->IsSelected(static_cast<int>(at - page->pnlDayHolder.begin()));
+         }},
+    };
+    for (const auto& w : windows) {
+        Activate(w.form);
+        ASSERT_TRUE(TabTo(w.form, w.isDay)) << w.window;
+        keyboard::Press(w.form, Qt::Key_Space);
+        ASSERT_TRUE(w.selected()) << w.window;
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Alt, Qt::AltModifier}, std::pair{Qt::Key_Meta, Qt::MetaModifier},
+                                        std::pair{Qt::Key_Shift, Qt::ShiftModifier}}) {
+            keyboard::Press(w.form, key, mods);
+            EXPECT_TRUE(w.selected()) << w.window << ": " << QKeySequence(key).toString().toStdString() << " ended the selection";
+        }
+        keyboard::Press(w.form, Qt::Key_A);
+        EXPECT_FALSE(w.selected()) << w.window << ": another key ends it";
+    }
+}

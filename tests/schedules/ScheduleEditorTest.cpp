@@ -43,6 +43,16 @@ protected:
             if (o.at(i).level == level && o.at(i).itemData == itemData) return i;
         return -1;
     }
+    // The editor open and in front, the keyboard on the first outline's 7:00 line (by Home and Down,
+    // as a user's keys get there); the line's index.
+    int KeysOnSevenOClock(frmSchSetup* f) {
+        QApplication::setActiveWindow(f);
+        f->outlnEvents[0]->setFocus();
+        const int seven = Line(f, 0, 1, 420);
+        keyboard::Press(f, Qt::Key_Home);
+        for (int i = 0; i < 30 && f->Outline(0).selected != seven; ++i) keyboard::Press(f, Qt::Key_Down);
+        return f->Outline(0).selected == seven ? seven : -1;
+    }
 };
 
 TEST_F(ScheduleEditor, OpensOnTheFirstScheduleWithItsListsAndOutlines) {
@@ -172,13 +182,9 @@ TEST_F(ScheduleEditor, AfterHoursCommandsAskFirst) {
 // menu's Insert puts the entry of the list used last. An insert that changes nothing beeps.
 TEST_F(ScheduleEditor, ActionsAndUnitsGoOnATimeFromTheKeyboard) {
     frmSchSetup* f = OpenEditor();
-    QApplication::setActiveWindow(f);
     QTreeWidget* tree = f->outlnEvents[0];
-    tree->setFocus();
-    const int seven = Line(f, 0, 1, 420);
-    keyboard::Press(f, Qt::Key_Home);
-    for (int i = 0; i < 30 && f->Outline(0).selected != seven; ++i) keyboard::Press(f, Qt::Key_Down);
-    ASSERT_EQ(f->Outline(0).selected, seven);
+    const int seven = KeysOnSevenOClock(f);
+    ASSERT_GE(seven, 0);
     f->listCommands->setFocus();
     f->listCommands->setCurrentRow(4);  // SELECT SCENE 5
     keyboard::Press(f, Qt::Key_Insert);
@@ -227,13 +233,8 @@ TEST_F(ScheduleEditor, ActionsAndUnitsGoOnATimeFromTheKeyboard) {
 TEST_F(ScheduleEditor, LinesOpenAndCloseByTheArrows) {
     AddEvent(1, 1, 420, 0, 3, 1);
     frmSchSetup* f = OpenEditor();
-    QApplication::setActiveWindow(f);
-    QTreeWidget* tree = f->outlnEvents[0];
-    tree->setFocus();
-    const int seven = Line(f, 0, 1, 420);
-    keyboard::Press(f, Qt::Key_Home);
-    for (int i = 0; i < 30 && f->Outline(0).selected != seven; ++i) keyboard::Press(f, Qt::Key_Down);
-    ASSERT_EQ(f->Outline(0).selected, seven);
+    const int seven = KeysOnSevenOClock(f);
+    ASSERT_GE(seven, 0);
     const bool open = f->Outline(0).at(seven).expanded;
     keyboard::Press(f, open ? Qt::Key_Left : Qt::Key_Right);
     EXPECT_NE(f->Outline(0).at(seven).expanded, open);
