@@ -1,5 +1,6 @@
 #include "app/MainWindowServices.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +39,8 @@ void SetMainCaption(const QString& caption) {
 }
 
 QWidget* MainWindowWidget() { return gWindow; }
+
+QMenu* MainWindowMenu(const QString& name) { return gWindow ? gWindow->findChild<QMenu*>(name) : nullptr; }
 
 void LayoutMainStatusBar() {
     if (const auto layout = Side(&MainWindowServices::layoutStatusBar)) layout();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 // The main window's side of the seam: the window and what it does for the rest of the program.
@@ -38,6 +39,10 @@ void SetMainCaption(const QString& caption);
 
 // The main window as a widget (nullptr before it is loaded).
 QWidget* MainWindowWidget();
+
+// The main window's menu of that object name ("mnuEdit", "mnuPop"), which a child window opens as its
+// context menu; nullptr without a main window or such a menu.
+QMenu* MainWindowMenu(const QString& name);
 
 // Lays the main window's status bar out again after a panel's text or visibility changed.
 void LayoutMainStatusBar();

@@ -29,6 +29,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:  // a right-click's menu and the Menu key's
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Wheel:

@@ -878,6 +878,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:  // a right-click's menu (a box's Cut and Paste among them)
         case QEvent::Wheel:
             return Held(watched);
         default: return false;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -478,7 +479,48 @@ void InstallOnce() {
     qApp->installEventFilter(filter);
 }
 
+// The Menu key and Shift+F10 open the context menu of the control with the focus, at its current
+// item, as a right-click opens it at the pointer: the control gets a context-menu event from the
+// keyboard, so a window handles the menu once for both. (The platform's own event for the Menu key
+// stands at the pointer wherever that is, and Shift+F10 has none: both come from here instead.)
+class KeyboardContextMenu : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu && !watched->isWidgetType())
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        if ((!menuKey && !shiftF10) || QApplication::activePopupWidget()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isEnabled()) return false;
+        if (!key->isAutoRepeat()) {
+            const QPoint at = KeyboardMenuPoint(w);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, w->mapToGlobal(at), Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &menu);
+        }
+        return true;
+    }
+};
+
 }  // namespace
+
+QPoint KeyboardMenuPoint(const QWidget* control) {
+    if (!control) return {};
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(control)) {
+        const QModelIndex current = view->currentIndex();
+        const QRect item = current.isValid() ? view->visualRect(current).intersected(view->viewport()->rect()) : QRect();
+        if (!item.isEmpty()) return view->viewport()->mapTo(control, item.center());
+    }
+    const QRect cursor = control->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (cursor.isValid() && control->rect().contains(cursor.center())) return cursor.center();
+    return control->rect().center();
+}
 
 std::vector<QWidget*> TabOrder(const QWidget* form) {
     std::vector<QWidget*> order;
@@ -563,6 +605,7 @@ Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent
     InstallOnce<KeyboardKeeper>();
     InstallOnce<ChildMnemonics>();
     InstallOnce<CellEditorNames>();
+    InstallOnce<KeyboardContextMenu>();
 }
 
 Form::~Form() {

@@ -163,6 +163,11 @@ void NameByLabels(QWidget* form);
 // focus from the keyboard. A grid or a multi-line box is one control: Tab leaves it too.
 std::vector<QWidget*> TabOrder(const QWidget* form);
 
+// Where a context menu opened from the keyboard (the Menu key, Shift+F10) stands in a control: at its
+// current item (a list's, a grid's, a tree's), at its text cursor, else at its middle. Every form's
+// controls get such a menu as a context-menu event with the keyboard as its reason.
+QPoint KeyboardMenuPoint(const QWidget* control);
+
 // The collection of loaded forms, in the order they were loaded.
 class Forms {
 public:

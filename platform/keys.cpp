@@ -26,6 +26,11 @@ bool IsFocusMove(const QKeyEvent* key) {
     return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
 }
 
+bool IsInsertKey(const QKeyEvent* key) {
+    if (!key || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    return key->key() == Qt::Key_Insert || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 void Beep() {
     ++gBeeps;
     QApplication::beep();

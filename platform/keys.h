@@ -18,6 +18,11 @@ QChar TypedCharacter(const QKeyEvent* key);
 // previous control, which no box keeps for itself.
 bool IsFocusMove(const QKeyEvent* key);
 
+// True when the key press is Insert or Enter (of the main keys or the keypad) with no modifier: on a
+// list whose entries the mouse drags elsewhere, the key that puts the chosen entry where the
+// keyboard stands in the other control, as the drop there does.
+bool IsInsertKey(const QKeyEvent* key);
+
 // The system beep of a refused key or entry. Every refusal sounds it through here, so tests can
 // count them.
 void Beep();

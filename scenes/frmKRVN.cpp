@@ -1536,8 +1536,20 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         SetLED(column, TagValue(column), 1);
     } else if (IsMasterColumn(column)) {
         mSliderValue = TagValue(column);
+        knobTag_[column] = mSliderValue;
+        knobTop_[column] = std::clamp(99.0 - mSliderValue, 0.0, 99.0 - ((mPll / 4) & 3));
         RescaleFromMaster(column);
+        picSlider[column]->update();
     } else {
+        // A typed level puts the knob where it gives that level under the master, as a drag to it
+        // does: the next master move scales the typed level, not the knob's old place.
+        const int level = TagValue(column);
+        if (level >= 0) {
+            const int reading = mSliderValue > 0 ? std::min(99, RoundAway(level * 99.0 / mSliderValue)) : level;
+            knobTag_[column] = reading;
+            knobTop_[column] = std::clamp(99.0 - reading, 0.0, 99.0 - ((mPll / 4) & 3));
+            picSlider[column]->update();
+        }
         SetBack(ZoneInfo[column], kGreyBox);
     }
 }

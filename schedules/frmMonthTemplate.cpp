@@ -1,10 +1,13 @@
 #include "schedules/frmMonthTemplate.h"
 
 #include "app/Strings.h"
+#include "platform/RovingFocus.h"
 #include "platform/events.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "schedules/DayGridKeys.h"
 #include "schedules/basCalendar.h"
 
 #include <QDate>
@@ -130,6 +133,24 @@ frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTempl
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     listSchedule->viewport()->installEventFilter(this);
     installEventFilter(this);
+
+    // The days first: the first day of the month is the Tab stop until the keyboard moves on.
+    days_ = new forms::RovingFocus(this, [this](QWidget* from, const QKeyEvent* key) -> QWidget* {
+        const int target = TargetOf(from);
+        if (target < kTitle || target >= 42) return nullptr;
+        const DayGridKeys grid(1, true, [this](int, int c) { return pnlDayHolder[static_cast<size_t>(c)]->isEnabled(); });
+        const auto to = grid.Move({1, target == kTitle ? kTitleSpot : target}, key->key(), key->modifiers());
+        return to ? TargetWidget(to->cell == kTitleSpot ? kTitle : to->cell) : nullptr;
+    });
+    std::vector<QWidget*> spots(pnlDayHolder.begin(), pnlDayHolder.end());
+    spots.insert(spots.end(), lblWeekday.begin(), lblWeekday.end());
+    spots.push_back(lblMonth);
+    for (QLabel* day : pnlDayHolder)
+        day->setAccessibleDescription(QStringLiteral("Space selects the day, Ctrl+Space adds it to the days selected, "
+                                                     "Enter shows its events"));
+    for (QLabel* heading : lblWeekday) heading->setAccessibleDescription(QStringLiteral("Space selects every such weekday"));
+    lblMonth->setAccessibleDescription(QStringLiteral("Space selects every day of the month"));
+    days_->SetMembers(spots);
 }
 
 int frmMonthTemplate::Month() const { return Tag.section(QLatin1Char(','), 0, 0).toInt(); }
@@ -228,11 +249,36 @@ void frmMonthTemplate::ClearHighlights() {
 void frmMonthTemplate::DayNormal(int day) {
     SetColors(pnlDayHolder[static_cast<size_t>(day)], Grey192(), Qt::black);
     SetColors(lblSchedule[static_cast<size_t>(day)], Grey192(), Qt::black);
+    DescribeDay(day);
 }
 
 void frmMonthTemplate::DayHighlight(int day) {
     SetColors(pnlDayHolder[static_cast<size_t>(day)], Navy(), Qt::white);
     SetColors(lblSchedule[static_cast<size_t>(day)], Navy(), Qt::white);
+    DescribeDay(day);
+}
+
+void frmMonthTemplate::DescribeDay(int day) {
+    QLabel* panel = pnlDayHolder[static_cast<size_t>(day)];
+    const int d = panel->property("Tag").toString().toInt();
+    const int month = lblMonth->property("Tag").toString().toInt();
+    QString name;
+    if (panel->isEnabled() && d > 0 && month >= 1 && month <= 12) {
+        name = QLocale().toString(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d), QLocale::LongFormat);
+        const QString schedule = lblSchedule[static_cast<size_t>(day)]->text();
+        if (!schedule.isEmpty()) name += QStringLiteral(", ") + schedule;
+        if (IsSelected(day)) name += QStringLiteral(", selected");
+    }
+    if (panel->accessibleName() != name) panel->setAccessibleName(name);
+}
+
+void frmMonthTemplate::Describe() {
+    for (int i = 0; i < 42; ++i) DescribeDay(i);
+    for (int c = 0; c < 7; ++c) {
+        const QString def = lblDefault[static_cast<size_t>(c)]->text();
+        lblWeekday[static_cast<size_t>(c)]->setAccessibleName(lblWeekday[static_cast<size_t>(c)]->text() +
+                                                              (def.isEmpty() ? QString() : QStringLiteral(", ") + def));
+    }
 }
 
 bool frmMonthTemplate::IsSelected(int day) const {
@@ -261,6 +307,7 @@ void frmMonthTemplate::RestorePageUndo() {
         if (label->property("Tag").toString() != tag) mChanged = true;  // the restored marks need writing
         label->setText(tag.isEmpty() ? QString() : ScheduleName(tag.toInt()));
         label->setProperty("Tag", tag);
+        DescribeDay(i);
     }
     if (mChanged) gSaved = vb::False;
 }
@@ -268,6 +315,7 @@ void frmMonthTemplate::RestorePageUndo() {
 void frmMonthTemplate::SetSchedule(int day, const QString& name, const QString& tag) {
     lblSchedule[static_cast<size_t>(day)]->setText(name);
     lblSchedule[static_cast<size_t>(day)]->setProperty("Tag", tag);
+    DescribeDay(day);
 }
 
 void frmMonthTemplate::dropSchedule(int target, int scheduleIndex) {
@@ -367,7 +415,13 @@ void frmMonthTemplate::MouseDown(int target, bool ctrl) {
 void frmMonthTemplate::KeyDown(int key) {
     switch (key) {
     case Qt::Key_Backspace: RestorePageUndo(); break;
-    case Qt::Key_Control: break;
+    // A modifier alone is on its way to a chord or to the menu bar (Alt, then E, then D for Edit >
+    // Delete): it keeps the days selected for the command it leads to.
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
     case Qt::Key_Delete:
         SavePageUndo();
         for (int i = 0; i < 42; ++i) {
@@ -429,12 +483,49 @@ void frmMonthTemplate::cmdShow_Click() {
     ui::SetMousePointer(ui::vbDefault);
 }
 
+void frmMonthTemplate::EndSelection() {
+    if (!mSelectionShown) return;
+    ClearHighlights();
+    mSelectionShown = false;
+}
+
 void frmMonthTemplate::StartDrag() {
-    if (mSelectionShown) {
-        ClearHighlights();
-        mSelectionShown = false;
-    }
+    EndSelection();
     StartScheduleDrag(listSchedule, lblScheduleDrag);
+}
+
+QWidget* frmMonthTemplate::TargetWidget(int target) const {
+    if (target == kTitle) return lblMonth;
+    if (target <= -1 && target >= -7) return lblWeekday[static_cast<size_t>(-1 - target)];
+    return target >= 0 && target < 42 ? pnlDayHolder[static_cast<size_t>(target)] : nullptr;
+}
+
+int frmMonthTemplate::KeyboardTarget() const { return days_->Current() ? TargetOf(days_->Current()) : -2000; }
+
+void frmMonthTemplate::SetKeyboardTarget(int target) { days_->SetCurrent(TargetWidget(target)); }
+
+bool frmMonthTemplate::TargetKey(int target, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Space && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+        MouseDown(target, mods == Qt::ControlModifier);
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier && target >= 0) {
+        DoubleClick(target);
+        return true;
+    }
+    return false;
+}
+
+void frmMonthTemplate::DropChosenSchedule() {
+    const int target = KeyboardTarget();
+    QListWidgetItem* item = listSchedule->currentItem();
+    if (!item || !TargetWidget(target)) {
+        keys::Beep();
+        return;
+    }
+    EndSelection();
+    dropSchedule(target, item->data(Qt::UserRole).toInt());
 }
 
 int frmMonthTemplate::TargetOf(QObject* watched) const {
@@ -450,9 +541,15 @@ int frmMonthTemplate::TargetOf(QObject* watched) const {
 bool frmMonthTemplate::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        KeyDown(key);
-        return key == Qt::Key_Delete || key == Qt::Key_Backspace;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int target = TargetOf(watched);
+        if (TargetWidget(target) == watched && TargetKey(target, ke)) return true;
+        if (watched == listSchedule && keys::IsInsertKey(ke)) {
+            DropChosenSchedule();
+            return true;
+        }
+        KeyDown(ke->key());
+        return ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Backspace;
     }
     if (watched == listSchedule->viewport() && type == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);

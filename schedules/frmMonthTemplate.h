@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <array>
 
+class QKeyEvent;
 class QListWidget;
 class QPushButton;
+namespace forms { class RovingFocus; }
 
 class frmMonthTemplate : public forms::Form {
     Q_OBJECT
@@ -50,6 +52,17 @@ public:
     void MouseDown(int target, bool ctrl);
     void DoubleClick(int day);
     void KeyDown(int key);
+    // The days, the weekday headings and the title are one control of the keyboard: the arrows and
+    // the paging keys move among them (DayGridKeys), Space and Ctrl+Space select as a click and a
+    // Ctrl+click do, Enter on a day opens its day view as a double-click does. Insert or Enter in
+    // the schedule list puts the chosen schedule where the keyboard stands, as a drop there does.
+    forms::RovingFocus* DayKeys() const { return days_; }
+    // The target the keyboard stands on (a day, Heading(c) or kTitle), and puts it there.
+    int KeyboardTarget() const;
+    void SetKeyboardTarget(int target);
+    void DropChosenSchedule();
+    // Names a day, a heading and the title for assistive technology after their texts changed.
+    void Describe();
     void cmdDone_Click();
     void cmdShow_Click();
     // Writes the marks not yet written (the File commands ask before they look at gSaved).
@@ -93,6 +106,13 @@ private:
     // refuses is told once and leaves the marks on the page, still changed (false).
     bool StoreChanges();
     int TargetOf(QObject* watched) const;
+    QWidget* TargetWidget(int target) const;
+    // Space and Enter on a day, a heading or the title; true when taken.
+    bool TargetKey(int target, const QKeyEvent* key);
+    // The selection shown goes when a schedule is dragged or put.
+    void EndSelection();
+    void DescribeDay(int day);
+    forms::RovingFocus* days_ = nullptr;
 
     std::array<QString, 42> mPageUndo{};
     bool undoTaken_ = false;

@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -244,7 +246,6 @@ frmSSQ::frmSSQ() : forms::Form(QStringLiteral("frmSSQ"), true) {
     tdbgridSeq->setSelectionMode(QAbstractItemView::SingleSelection);
     tdbgridSeq->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    tdbgridSeq->setContextMenuPolicy(Qt::PreventContextMenu);
     tdbgridSeq->setGeometry(10, 94, 620, 300);
     tdbgridSeq->setColumnWidth(0, 44);
     tdbgridSeq->setColumnWidth(1, 120);
@@ -487,13 +488,18 @@ bool frmSSQ::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == tdbgridSeq->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-        if (QWidget* main = MainWindowWidget()) {
-            if (auto* insert = main->findChild<QAction*>(QStringLiteral("pPop_4"))) {
-                insert->setVisible(true);
-                insert->setEnabled(true);
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;  // the right button moves to no cell (nor turns a unit's tick): its menu acts on the step as it is
+    // The grid's popup menu, with Insert: from the right button (on the cells) and from the Menu key
+    // and Shift+F10 (on the grid), at the pointer or at the current cell.
+    if ((watched == tdbgridSeq || watched == tdbgridSeq->viewport()) && event->type() == QEvent::ContextMenu) {
+        if (QMenu* menu = MainWindowMenu(QStringLiteral("mnuPop"))) {
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() != QLatin1String("pPop_4")) continue;
+                a->setVisible(true);
+                a->setEnabled(true);
             }
-            if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuPop"))) menu->popup(QCursor::pos());
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "schedules/frmSchCopy.h"
 
 #include "platform/jet/jet.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -78,8 +80,11 @@ frmSchCopy::frmSchCopy() : forms::Form(QStringLiteral("frmSchCopy"), false) {
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
     cmdDone->setDefault(true);  // Enter presses Done
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
-    listCopyFrom->viewport()->installEventFilter(this);
-    listCopyTo->viewport()->installEventFilter(this);
+    for (QListWidget* list : {listCopyFrom, listCopyTo}) {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        list->setAccessibleDescription(QStringLiteral("Insert copies the schedule chosen in Copy From to the one chosen in Copy To"));
+    }
 
     auto* fromLayout = new QVBoxLayout(frameFrom);
     fromLayout->addWidget(listCopyFrom);
@@ -138,6 +143,15 @@ void frmSchCopy::listCopyTo_DragDrop(int source, const QString& sourceText) {
     pnlHelp->hide();
 }
 
+void frmSchCopy::CopyChosen() {
+    QListWidgetItem* from = listCopyFrom->currentItem();
+    if (!from || !listCopyTo->currentItem()) {
+        keys::Beep();
+        return;
+    }
+    listCopyTo_DragDrop(from->data(Qt::UserRole).toInt(), from->text());
+}
+
 void frmSchCopy::CopyScheduleEvents(int source, int target) {
     ui::HourglassScope hourglass;
     bool copied = false;
@@ -160,6 +174,15 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
 
 bool frmSchCopy::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // Enter stays Done's: Insert is the copy's key.
+    if ((watched == listCopyFrom || watched == listCopyTo) && type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && keys::IsInsertKey(key)) {
+            CopyChosen();
+            return true;
+        }
+        return false;
+    }
     if (watched == listCopyFrom->viewport()) {
         if (type == QEvent::MouseButtonPress) {
             auto* me = static_cast<QMouseEvent*>(event);

@@ -22,6 +22,9 @@ public:
     // Confirms and copies the dragged schedule (source: its ScheduleIndex and text) onto the selected
     // entry of listCopyTo.
     void listCopyTo_DragDrop(int source, const QString& sourceText);
+    // Insert in either list: the schedule chosen in Copy From is copied onto the one chosen in Copy
+    // To, as its drop there does.
+    void CopyChosen();
     void CopyScheduleEvents(int source, int target);
 
     int EventTypes() const { return eventTypes_; }  // 0 timed, 1 astronomic, 2 both

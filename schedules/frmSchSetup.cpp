@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/jet/jet.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -226,9 +228,12 @@ frmSchSetup::frmSchSetup() : forms::Form(QStringLiteral("frmSchSetup"), true) {
     carryFilter_ = new ScheduleLineCarryFilter(this);
 
     for (QListWidget* list : {listCommands, listUnits}) {
+        list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         list->viewport()->setMouseTracking(true);
+        list->setAccessibleDescription(QStringLiteral("Insert or Enter puts the chosen entry on the line chosen in the events"));
     }
+    lastList_ = listCommands;
 
     // Layout: schedule, new time and Done on the left, the outlines in the middle, the lists right.
     auto* f0 = new QVBoxLayout(frameWhat[0]);
@@ -633,14 +638,43 @@ bool frmSchSetup::MayDragCommand(QListWidgetItem* item) {
     return false;
 }
 
+ScheduleDrag frmSchSetup::EntryDrag(QListWidget* list, QListWidgetItem* item) const {
+    ScheduleDrag drag;
+    drag.kind = list == listCommands ? DragKind::Command : DragKind::Unit;
+    drag.code = item->data(Qt::UserRole).toInt();
+    drag.caption = item->text();
+    return drag;
+}
+
+void frmSchSetup::InsertChosen(QListWidget* list) {
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item) {
+        keys::Beep();
+        return;
+    }
+    if (list == listCommands && !MayDragCommand(item)) return;
+    const int index = gScheduleTab == 1 ? 1 : 0;
+    const ScheduleDrag drag = EntryDrag(list, item);
+    const std::vector<OutlineLine> before = outline_[index].lines;
+    const int target = outline_[index].Valid(outline_[index].selected) ? outline_[index].selected : 0;
+    outlnEvents_DragDrop(index, drag);
+    EventOutline& o = outline_[index];
+    if (o.lines == before) {
+        keys::Beep();
+        return;
+    }
+    if (drag.kind == DragKind::Command && o.Count() > static_cast<int>(before.size()) && o.Valid(target + 1) &&
+        o.at(target).level == 1) {
+        o.selected = target + 1;
+        DrawOutline(index);
+    }
+}
+
 void frmSchSetup::StartListDrag(QListWidget* list) {
     QListWidgetItem* item = list->currentItem();
     if (!item) return;
     const bool command = list == listCommands;
-    ScheduleDrag drag;
-    drag.kind = command ? DragKind::Command : DragKind::Unit;
-    drag.code = item->data(Qt::UserRole).toInt();
-    drag.caption = item->text();
+    const ScheduleDrag drag = EntryDrag(list, item);
     QLabel* label = command ? lblCommand : lblUnit;
     label->setText(drag.caption);
     label->setProperty("Tag", QString::number(drag.code));
@@ -796,10 +830,14 @@ void frmSchSetup::RemoveLineByKey(int index) {
 
 void frmSchSetup::ShowPopup(int index, const QPoint& globalPos) {
     gScheduleTab = index;
-    QWidget* main = MainWindowWidget();
-    QMenu* menu = main ? main->findChild<QMenu*>(QStringLiteral("mnuPop")) : nullptr;
+    QMenu* menu = MainWindowMenu(QStringLiteral("mnuPop"));
     if (!menu) return;
-    if (auto* insert = main->findChild<QAction*>(QStringLiteral("pPop_4"))) insert->setVisible(false);
+    // Insert puts the entry chosen in the list used last on the line.
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() != QLatin1String("pPop_4")) continue;
+        a->setVisible(true);
+        a->setEnabled(lastList_ && lastList_->currentItem());
+    }
     menu->popup(globalPos);
 }
 
@@ -843,6 +881,18 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
         if (ReadScheduleDragData(de->mimeData(), drag)) {
             if (type == QEvent::DragMove) ScrollUpDuringDrag(tabSchedule->mapToGlobal(de->position().toPoint()));
             de->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+
+    // The lists' own keys: Insert and Enter put the chosen entry where a drop of it would go.
+    for (QListWidget* list : {listCommands, listUnits}) {
+        if (watched != list) continue;
+        if (type == QEvent::FocusIn) lastList_ = list;
+        if (type == QEvent::KeyPress && keys::IsInsertKey(static_cast<QKeyEvent*>(event))) {
+            lastList_ = list;
+            InsertChosen(list);
             return true;
         }
         return false;
@@ -910,6 +960,13 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             gScheduleTab = i;
             return false;
+        case QEvent::ContextMenu: {
+            // The right button: the popup menu acts on the line under the pointer.
+            auto* ce = static_cast<QContextMenuEvent*>(event);
+            if (QTreeWidgetItem* item = outlnEvents[i]->itemAt(ce->pos())) outline_[i].selected = LineOfItem(item);
+            ShowPopup(i, ce->globalPos());
+            return true;
+        }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (swallowRelease_ || IsCarryingLine()) {
@@ -921,10 +978,7 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
                 // The release lands after the view's own press handling: the line under it is the selected one.
                 outline_[i].selected = LineOfItem(item);
             }
-            if (me->button() == Qt::RightButton) {
-                ShowPopup(i, me->globalPosition().toPoint());
-                return false;
-            }
+            if (me->button() == Qt::RightButton) return false;  // its context-menu event opens the popup menu
             // Clicking the expand arrow is no pick-up.
             const QModelIndex at = outlnEvents[i]->indexAt(me->position().toPoint());
             const int indent = outlnEvents[i]->visualRect(at).left();
@@ -942,6 +996,10 @@ bool frmSchSetup::eventFilter(QObject* watched, QEvent* event) {
         if (watched != outlnEvents[i]) continue;
         if (type == QEvent::FocusIn) {
             gScheduleTab = i;
+        } else if (type == QEvent::ContextMenu) {
+            // The Menu key and Shift+F10: the popup menu at the selected line.
+            ShowPopup(i, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
         } else if (type == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->key() == Qt::Key_Escape && IsCarryingLine()) {
@@ -1025,6 +1083,7 @@ void frmSchSetup::ScheduleEdit(int command) {
         MarkChanged(tab);
         DrawOutline(tab);
         break;
+    case editInsert: InsertChosen(lastList_); break;
     default:
         break;
     }

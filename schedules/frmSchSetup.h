@@ -65,7 +65,7 @@ public:
     // Marks the outline gScheduleTab names changed and yields.
     void mSaveUndoArray2();
 
-    // The Edit menu on this editor: 0 Cut, 1 Copy, 2 Paste, 3 Delete; and Undo.
+    // The Edit menu on this editor: 0 Cut, 1 Copy, 2 Paste, 3 Delete, 4 Insert (the popup menu's); and Undo.
     void ScheduleEdit(int command);
     void ScheduleUndo();
 
@@ -83,6 +83,11 @@ public:
     void RemoveLineByKey(int index);
     // A press on a command or unit entry: the after-hours check; false when no drag may start.
     bool MayDragCommand(QListWidgetItem* item);
+    // Insert or Enter on a command or unit entry, and the popup menu's Insert: the entry chosen in
+    // the list goes onto the selected line of the outline in use, as its drop there does (after the
+    // same after-hours check). A command put on a time becomes the selected line, so the units
+    // inserted next go under it; an insert that changes nothing beeps.
+    void InsertChosen(QListWidget* list);
 
     EventOutline& Outline(int index) { return outline_[index == 0 ? 0 : 1]; }
     // Writes the edits not yet written (the File commands ask before they look at gSaved).
@@ -117,6 +122,8 @@ private:
     void ShowPopup(int index, const QPoint& globalPos);
     int OutlineOfViewport(QObject* viewport) const;
     void StartListDrag(QListWidget* list);
+    // What a command or unit entry carries when it is dragged.
+    ScheduleDrag EntryDrag(QListWidget* list, QListWidgetItem* item) const;
     void MoveCarry(const QPoint& globalPos);
     void DropCarry(const QPoint& globalPos);
     void ScrollUpDuringDrag(const QPoint& globalPos);
@@ -127,6 +134,7 @@ private:
     RefusalNotice refusal_;        // the same refused edits are told once
     bool activating_ = false;      // the activation is choosing the schedule, not the user
     QPointer<QListWidget> pressList_;
+    QPointer<QListWidget> lastList_;  // the command or unit list used last (the popup menu's Insert takes its entry)
     QPoint pressPos_;
     int carrySource_ = -1;         // outline a line is being carried from
     int carryLine_ = -1;

@@ -8,12 +8,15 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
+#include "platform/RovingFocus.h"
+#include "platform/keys.h"
 #include "project/ProjectGlobals.h"
+#include "schedules/DayGridKeys.h"
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -64,14 +67,31 @@ DayCell::DayCell(QWidget* parent) : QLabel(parent) {
 
 void DayCell::Paint(const QColor& background, const QColor& text) { SetColors(this, background, text); }
 
+void DayCell::Describe() {
+    QString name;
+    if (date.isValid()) {
+        name = QLocale().toString(date, QLocale::LongFormat);
+        if (!mark.isEmpty()) name += QStringLiteral(", ") + ScheduleName(mark.toInt());
+        if (highlighted_) name += QStringLiteral(", selected");
+    }
+    if (accessibleName() != name) setAccessibleName(name);
+}
+
+void DayCell::SetDate(const QDate& day) {
+    date = day;
+    Describe();
+}
+
 void DayCell::Highlight() {
     highlighted_ = true;
     Paint(Navy(), Qt::white);
+    Describe();
 }
 
 void DayCell::Normal() {
     highlighted_ = false;
     Paint(Grey192(), mark.isEmpty() ? QColor(Qt::black) : ScheduleColor(mark.toInt()));
+    Describe();
 }
 
 void DayCell::SetMark(const QString& newMark) {
@@ -80,15 +100,18 @@ void DayCell::SetMark(const QString& newMark) {
     f.setBold(!mark.isEmpty());
     setFont(f);
     if (!highlighted_) Normal();
+    Describe();
 }
 
 void DayCell::Blank() {
     clear();
     mark.clear();
     shown = false;
+    date = QDate();
     QFont f = font();
     f.setBold(false);
     setFont(f);
+    Describe();
     hide();
 }
 
@@ -121,6 +144,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
         lblMonth[p]->setFont(tf);
         SetColors(lblMonth[p], Grey192(), Qt::black);
         lblMonth[p]->installEventFilter(this);
+        lblMonth[p]->setAccessibleDescription(QStringLiteral("Space selects every day of the month, Enter opens its page"));
         ssrbnMonth[p] = new QPushButton(block);
         ssrbnMonth[p]->setObjectName(QStringLiteral("ssrbnMonth_%1").arg(p));
         ssrbnMonth[p]->setCheckable(true);
@@ -136,6 +160,10 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
             cell->setFont(small);
             cell->setGeometry(6 + (i % 7) * kCellW, 24 + (i / 7) * kCellH, kCellW - 2, kCellH - 1);
             cell->installEventFilter(this);
+            cell->position = p;
+            cell->index = i;
+            cell->setAccessibleDescription(QStringLiteral("Space selects the day, Ctrl+Space adds it to the days selected, "
+                                                          "Enter opens the month's page"));
             cells_[p][i] = cell;
         }
     }
@@ -199,6 +227,21 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
     // The window sees the keys whichever of its controls has the focus.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);
+
+    // The days and the titles are one Tab stop; the arrows reach them before the window's keys.
+    days_ = new forms::RovingFocus(this, [this](QWidget* from, const QKeyEvent* key) -> QWidget* {
+        int position = 0, cell = 0;
+        if (!SpotOf(from, position, cell)) return nullptr;
+        const DayGridKeys grid(12, false, [this](int p, int c) { return cells_[p][c]->shown; });
+        const auto to = grid.Move({position, cell < 0 ? kTitleSpot : cell}, key->key(), key->modifiers());
+        return to ? SpotWidget(to->block, to->cell == kTitleSpot ? -1 : to->cell) : nullptr;
+    });
+    std::vector<QWidget*> spots;
+    for (int p = 1; p <= 12; ++p) {
+        spots.push_back(lblMonth[p]);
+        for (DayCell* cell : cells_[p]) spots.push_back(cell);
+    }
+    days_->SetMembers(spots);
 
     RegisterEditTarget(QStringLiteral("frmYearView"), {[](int code) { CalendarEdit(code); }, [] { CalendarUndo(0); }});
 }
@@ -311,17 +354,13 @@ void frmYearView::dropSchedule(int position, int cell, int scheduleIndex) {
     gSaved = vb::False;
 }
 
-void frmYearView::PopupEditMenu() {
-    QWidget* main = MainWindowWidget();
-    if (!main) return;
-    if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuEdit"))) menu->popup(QCursor::pos());
+void frmYearView::PopupEditMenu(const QPoint& globalPos) {
+    if (QMenu* menu = MainWindowMenu(QStringLiteral("mnuEdit"))) menu->popup(globalPos);
 }
 
 void frmYearView::DayMouseDown(int position, int index, bool ctrl, Qt::MouseButton button) {
-    if (button == Qt::RightButton) {
-        PopupEditMenu();
-        return;
-    }
+    // The right button's press selects nothing: its context-menu event opens the Edit menu.
+    if (button == Qt::RightButton) return;
     if (!ctrl && mLastPosition != -1) {
         if (mLastCtrlClick) {
             SetDayColors(this, 0);
@@ -340,8 +379,8 @@ void frmYearView::DayMouseDown(int position, int index, bool ctrl, Qt::MouseButt
 
 void frmYearView::TitleMouseDown(int position, bool ctrl, Qt::MouseButton button) {
     mTitleShift = ctrl;
-    if (button == Qt::RightButton) PopupEditMenu();
     (void)position;
+    (void)button;
 }
 
 void frmYearView::TitleClick(int position) {
@@ -380,7 +419,13 @@ void frmYearView::DeleteHighlighted() {
 void frmYearView::KeyDown(int key) {
     switch (key) {
     case Qt::Key_Backspace: RestoreYearUndo(0); break;
-    case Qt::Key_Control: break;
+    // A modifier alone is on its way to a chord or to the menu bar (Alt, then E, then D for Edit >
+    // Delete): it keeps the days selected for the command it leads to.
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: break;
     case Qt::Key_Delete:
         SaveYearUndo(0);
         DeleteHighlighted();
@@ -452,12 +497,78 @@ void frmYearView::StartDrag() {
     StartScheduleDrag(listSchedule, lblScheduleDrag);
 }
 
+bool frmYearView::SpotOf(const QObject* watched, int& position, int& cell) const {
+    if (const auto* dc = dynamic_cast<const DayCell*>(watched)) {
+        position = dc->position;
+        cell = dc->index;
+        return position >= 1;
+    }
+    for (int p = 1; p <= 12; ++p)
+        if (watched == lblMonth[p]) {
+            position = p;
+            cell = -1;
+            return true;
+        }
+    return false;
+}
+
+QWidget* frmYearView::SpotWidget(int position, int cell) const {
+    if (position < 1 || position > 12) return nullptr;
+    if (cell < 0) return lblMonth[position];
+    return cell < 42 ? cells_[position][cell] : nullptr;
+}
+
+void frmYearView::KeyboardSpot(int& position, int& cell) const {
+    position = 0;
+    cell = 0;
+    if (!SpotOf(days_->Current(), position, cell)) position = 0;
+}
+
+void frmYearView::SetKeyboardSpot(int position, int cell) { days_->SetCurrent(SpotWidget(position, cell)); }
+
+bool frmYearView::DayKey(int position, int cell, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Space && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+        const bool ctrl = mods == Qt::ControlModifier;
+        if (cell < 0) {
+            TitleMouseDown(position, ctrl);
+            TitleClick(position);
+        } else {
+            DayMouseDown(position, cell, ctrl);
+        }
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (ssrbnMonth[position]->isEnabled()) ssrbnMonth[position]->setChecked(true);
+        else if (frmMonthTemplate* page = Page(position)) page->Show();
+        return true;
+    }
+    return false;
+}
+
+void frmYearView::DropChosenSchedule() {
+    int position = 0, cell = 0;
+    KeyboardSpot(position, cell);
+    QListWidgetItem* item = listSchedule->currentItem();
+    if (!item || position < 1) {
+        keys::Beep();
+        return;
+    }
+    dropSchedule(position, cell, item->data(Qt::UserRole).toInt());
+}
+
 bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
-        KeyDown(static_cast<QKeyEvent*>(event)->key());
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Delete || key == Qt::Key_Backspace;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        int position = 0, cell = 0;
+        if (SpotOf(watched, position, cell) && DayKey(position, cell, ke)) return true;
+        if (watched == listSchedule && keys::IsInsertKey(ke)) {
+            DropChosenSchedule();
+            return true;
+        }
+        KeyDown(ke->key());
+        return ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Backspace;
     }
     if (watched == listSchedule->viewport() && type == QEvent::MouseButtonPress) {
         // Let the list select the item under the pointer first, then start the drag from it.
@@ -468,21 +579,7 @@ bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
     }
     // Which day cell or title the event is for.
     int position = 0, cell = -2;
-    for (int p = 1; p <= 12 && cell == -2; ++p) {
-        if (watched == lblMonth[p]) {
-            position = p;
-            cell = -1;
-            break;
-        }
-    }
-    if (cell == -2) {
-        if (auto* dc = dynamic_cast<DayCell*>(watched)) {
-            const QString name = dc->objectName();  // lblM<p>DayHolder_<i>
-            position = name.mid(4, name.indexOf(QLatin1String("DayHolder")) - 4).toInt();
-            cell = name.section(QLatin1Char('_'), 1).toInt();
-        }
-    }
-    if (cell == -2 || position < 1) return forms::Form::eventFilter(watched, event);
+    if (!SpotOf(watched, position, cell)) return forms::Form::eventFilter(watched, event);
 
     switch (type) {
     case QEvent::DragEnter:
@@ -516,6 +613,9 @@ bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
             TitleClick(position);
         return true;
     }
+    case QEvent::ContextMenu:  // the right button, the Menu key, Shift+F10
+        PopupEditMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
     default: break;
     }
     return forms::Form::eventFilter(watched, event);
@@ -535,6 +635,9 @@ void LoadCalendar(frmYearView* year, const QDate& today) {
     gTodayMonth = today.month();
     const CalendarMarks marks = ReadCalendarMarks(gProjectDB);
     for (int p = 1; p <= 12; ++p) DrawYearMonth(year, marks, MonthAtPosition(p, gTodayMonth), p);
+    // The keyboard starts on today.
+    for (int i = 0; i < 42; ++i)
+        if (year->Cell(1, i)->date == today) year->SetKeyboardSpot(1, i);
 }
 
 void DrawYearMonth(frmYearView* year, const CalendarMarks& marks, int month, int position) {
@@ -542,6 +645,7 @@ void DrawYearMonth(frmYearView* year, const CalendarMarks& marks, int month, int
     const int y = YearShown(month, gTodayMonth, gTodayYear);
     year->lblMonth[position]->setText(MonthTitle(month, y));
     year->lblMonth[position]->setProperty("Tag", QString::number(month));
+    year->lblMonth[position]->parentWidget()->setAccessibleName(MonthTitle(month, y));
     const std::array<int, 42> days = MonthCells(month, y);
     const MonthMarks stored = marks.value(month);
     for (int i = 0; i < 42; ++i) {
@@ -553,6 +657,7 @@ void DrawYearMonth(frmYearView* year, const CalendarMarks& marks, int month, int
         }
         cell->setText(QString::number(d));
         cell->shown = true;
+        cell->SetDate(QDate(y, month, d));
         cell->show();
         const auto it = stored.constFind(d);
         cell->SetMark(it == stored.constEnd() ? QString() : QString::number(*it));
@@ -634,6 +739,7 @@ frmMonthTemplate* ShowMonth(int month, int position, int year) {
             page->lblDefault[static_cast<size_t>(c)]->setProperty("Tag", QString::number(schedule));
         }
     }
+    page->Describe();
     page->Show(forms::vbModeless);
     return page;
 }

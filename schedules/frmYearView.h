@@ -7,22 +7,32 @@
 #include "project/ProjectGlobals.h"
 #include "schedules/basCalendar.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QPointer>
 #include <array>
 
+class QKeyEvent;
 class QListWidget;
 class QPushButton;
 class QGroupBox;
 class frmMonthTemplate;
 
+namespace forms { class RovingFocus; }
+
 // One day cell of a month block: the day number, its mark (the ScheduleIndex of its exception as
-// text, "" for none), whether it is shown and whether it is highlighted (selected).
+// text, "" for none), whether it is shown and whether it is highlighted (selected). Its accessible
+// name tells the date, the schedule of its exception and whether it is selected.
 class DayCell : public QLabel {
 public:
     explicit DayCell(QWidget* parent);
     QString mark;
     bool shown = false;
+    QDate date;        // the day it shows (invalid while blank)
+    int position = 0;  // its block, 1..12
+    int index = 0;     // its place in the block, 0..41
+    // Sets the day the cell shows.
+    void SetDate(const QDate& day);
     bool IsHighlighted() const { return highlighted_; }
     // Navy background and white text.
     void Highlight();
@@ -35,6 +45,7 @@ public:
 
 private:
     void Paint(const QColor& background, const QColor& text);
+    void Describe();
     bool highlighted_ = false;
 };
 
@@ -66,6 +77,17 @@ public:
     void TitleMouseDown(int position, bool ctrl, Qt::MouseButton button = Qt::LeftButton);
     void TitleClick(int position);
     void KeyDown(int key);
+    // The day cells and month titles are one control of the keyboard: the arrows and the paging
+    // keys move among them (DayGridKeys), Space and Ctrl+Space select as a click and a Ctrl+click
+    // do (on a title: every day of its month), Enter opens the month's page, the Menu key opens
+    // the Edit menu there. Insert or Enter in the schedule list puts the chosen schedule on the day
+    // (or the month) the keyboard stands on, as a drop there does.
+    forms::RovingFocus* DayKeys() const { return days_; }
+    // The day (cell -1: the title) the keyboard stands on, and puts it there.
+    void KeyboardSpot(int& position, int& cell) const;
+    void SetKeyboardSpot(int position, int cell);
+    // Insert or Enter in the schedule list.
+    void DropChosenSchedule();
     void cmdDone_Click();
     void cmdShow_Click();
     void MonthButton_Click(int position);
@@ -93,12 +115,18 @@ private:
     void RestoreYearUndo(int position);
     void DeleteHighlighted();
     void StartDrag();
-    void PopupEditMenu();
+    void PopupEditMenu(const QPoint& globalPos);
+    // The spot of a day cell or a month title (cell -1), or false.
+    bool SpotOf(const QObject* watched, int& position, int& cell) const;
+    QWidget* SpotWidget(int position, int cell) const;
+    // Space and Enter on a day or a title; true when taken.
+    bool DayKey(int position, int cell, const QKeyEvent* key);
     void TitleNormal(int position);
 
     std::array<std::array<DayCell*, 42>, 13> cells_{};
     std::array<std::array<QString, 42>, 13> mYearUndo{};
     std::array<QPointer<frmMonthTemplate>, 13> pages_{};
+    forms::RovingFocus* days_ = nullptr;
 };
 
 // ---- The year window's procedures ------------------------------------------------------------

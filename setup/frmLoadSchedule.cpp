@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,6 +363,10 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
         if (headPressed_ >= 0) SelectHeadings(headAnchor_, column);
     });
     connect(heads, &QHeaderView::sectionClicked, this, &frmLoadSchedule::HeadClick);
+    sortMenu_ = new QMenu(this);
+    sortMenu_->setObjectName(QStringLiteral("mnuSortCircuits"));
+    tdbgridDimmers->installEventFilter(this);
+    tdbgridDimmers->viewport()->installEventFilter(this);
     connect(tdbgridDimmers->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { ArrangeHeadPanels(); });
     connect(tdbgridDimmers->verticalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
     connect(tdbgridDimmers->horizontalScrollBar(), &QScrollBar::valueChanged, Cmbzones, &QWidget::hide);
@@ -859,7 +865,29 @@ void frmLoadSchedule::SortByHeadings(int first, int last) {
     SelectHeadings(first, last);
 }
 
+void frmLoadSchedule::ShowSortMenu(const QPoint& globalPos) {
+    const QModelIndex current = tdbgridDimmers->selectionModel()->currentIndex();
+    if (!current.isValid()) return;
+    int first = current.column(), last = current.column();
+    const QModelIndexList selected = tdbgridDimmers->selectionModel()->selectedIndexes();
+    if (selected.contains(current))
+        for (const QModelIndex& i : selected) {
+            first = std::min(first, i.column());
+            last = std::max(last, i.column());
+        }
+    auto heading = [this](int c) { return dimmersSource_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    sortMenu_->clear();
+    const QString what = first == last ? heading(first) : heading(first) + QStringLiteral(" to ") + heading(last);
+    connect(sortMenu_->addAction(QStringLiteral("&Sort by ") + what), &QAction::triggered, this,
+            [this, first, last] { SortByHeadings(first, last); });
+    sortMenu_->popup(globalPos);
+}
+
 bool frmLoadSchedule::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == tdbgridDimmers || watched == tdbgridDimmers->viewport()) && event->type() == QEvent::ContextMenu) {
+        ShowSortMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     if (watched == tdbgridDimmers->horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             headShift_ = (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableView;
 namespace jet {
@@ -126,6 +127,10 @@ private:
     void SelectHeadings(int from, int to);
     bool SelectedHeadings(int& first, int& last) const;
     void SortByHeadings(int first, int last);
+    // The circuits' context menu (the right button, the Menu key, Shift+F10): Sort by the current
+    // cell's column, or by the columns the selected cells span, as a click on a heading or a range of
+    // headings sorts.
+    void ShowSortMenu(const QPoint& globalPos);
     void ArrangeHeadPanels();
     // After the circuit grid grew by `grow`: the panels beside it and the window along.
     void WidenAfterDimmerGrid(int grow);
@@ -146,6 +151,7 @@ private:
     int headAnchor_ = -1;      // the heading a Shift+click or a drag extends from
     int headPressed_ = -1;     // the heading the mouse went down on, until it comes up
     bool headShift_ = false;   // Shift was held when it went down
+    QMenu* sortMenu_ = nullptr;
 };
 
 class frmRefControl : public forms::Form {

@@ -25,9 +25,9 @@ void EditMenu(int index, forms::Form* frm) {
     if (!frm) throw std::runtime_error("no form to edit");
     const QString name = frm->FormName();
     if (index < 0 || index > 4) return;
-    if (name == QLatin1String("frmSchSetup") || name == QLatin1String("frmYearView")) {
+    if (name == QLatin1String("frmYearView")) {
         if (index <= 3) Edit(name, index);
-    } else if (name == QLatin1String("frmSSQ")) {
+    } else if (name == QLatin1String("frmSSQ") || name == QLatin1String("frmSchSetup")) {
         Edit(name, index);
     } else if (index == editDelete) {
         if (name == QLatin1String("frmLoadSchedule")) DeletePanel();

@@ -6,6 +6,7 @@
 #include "app/Strings.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
+#include "platform/RovingFocus.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -16,12 +17,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPortInfo>
+#include <algorithm>
 #include <cmath>
 
 using events::TwipsToPixels;
@@ -66,10 +69,23 @@ int LeadingInt(const QString& text, int fallback) {
     return prefs::LeadingInt16(text, n) ? n : fallback;
 }
 
+// The swatches' names, as a screen reader says them.
+const char* const kSwatchNames[24] = {
+    "White",    "Silver",      "Grey",       "Light grey", "Dark grey",  "Black",
+    "Red",      "Orange",      "Yellow",     "Green",      "Cyan",       "Blue",
+    "Dark red", "Dark orange", "Dark yellow", "Dark green", "Dark cyan", "Dark blue",
+    "Maroon",   "Brown",       "Olive",      "Deep green", "Teal",       "Navy"};
+
+// The swatches stand in columns of three: index = column * 3 + row.
+constexpr int kSwatchRows = 3;
+
+// A colour swatch: a click, or Space or Enter on the one with the focus, chooses its colour.
 class Swatch : public QFrame {
 public:
     Swatch(int index, frmPreferences* owner, QWidget* parent) : QFrame(parent), index_(index), owner_(owner) {
         setObjectName(QStringLiteral("pnlColor_%1").arg(index));
+        setAccessibleName(QLatin1String(kSwatchNames[index]));
+        setAccessibleDescription(QStringLiteral("Desktop colour: Space or Enter chooses it"));
         setAutoFillBackground(true);
         setFrameShape(QFrame::Panel);
         setFrameShadow(QFrame::Raised);
@@ -84,6 +100,11 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) owner_->pnlColor_Click(index_);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool choose = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (choose && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) owner_->pnlColor_Click(index_);
+        else QFrame::keyPressEvent(e);
     }
 
 private:
@@ -139,9 +160,28 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     Place(panel2, 120, 300, 2265, 735);
     for (int i = 0; i < 24; ++i) {
         pnlColor_[i] = new Swatch(i, this, panel2);
-        const int column = i / 3, row = i % 3;
+        const int column = i / kSwatchRows, row = i % kSwatchRows;
         Place(pnlColor_[i], 45 + 270 * column, 45 + 225 * row, 240, 195);
     }
+    // The swatches are one Tab stop (the chosen colour's): the arrows go from one to the next as
+    // they stand, Home and End to the first and the last.
+    swatches_ = new forms::RovingFocus(this, [this](QWidget* from, const QKeyEvent* key) -> QWidget* {
+        const int i = static_cast<int>(std::find(pnlColor_, pnlColor_ + 24, from) - pnlColor_);
+        if (i >= 24 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return nullptr;
+        const int row = i % kSwatchRows;
+        int to = i;
+        switch (key->key()) {
+        case Qt::Key_Right: to = i + kSwatchRows; break;
+        case Qt::Key_Left: to = i - kSwatchRows; break;
+        case Qt::Key_Down: to = row + 1 < kSwatchRows ? i + 1 : i; break;
+        case Qt::Key_Up: to = row > 0 ? i - 1 : i; break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = 23; break;
+        default: return nullptr;
+        }
+        return pnlColor_[to >= 0 && to < 24 ? to : i];
+    });
+    swatches_->SetMembers(std::vector<QWidget*>(pnlColor_, pnlColor_ + 24));
 
     auto* frame4 = new QGroupBox(QStringLiteral("Communication Type"), this);
     frame4->setObjectName(QStringLiteral("Frame4"));
@@ -296,6 +336,11 @@ void frmPreferences::Form_Load() {
     btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
     chosenDevices_.clear();
     ShowPortDevice();
+    // Tab comes to the desktop's colour.
+    mdiStart* main = mdiStart::Instance();
+    const long desktop = main ? main->BackColor() : DesktopColor;
+    for (int i = 0; i < 24; ++i)
+        if (SwatchColor(i) == desktop) swatches_->SetCurrent(pnlColor_[i]);
 }
 
 int frmPreferences::ChosenPort() const {
@@ -366,11 +411,14 @@ void frmPreferences::pnlColor_Click(int index) {
     for (int i = 0; i < 24; ++i) {
         if (SwatchColor(i) == current) {
             pnlColor_[i]->setFrameShadow(QFrame::Raised);
+            pnlColor_[i]->setAccessibleName(QLatin1String(kSwatchNames[i]));
             break;
         }
     }
     if (main) main->SetBackColor(SwatchColor(index));
     pnlColor_[index]->setFrameShadow(QFrame::Sunken);
+    pnlColor_[index]->setAccessibleName(QLatin1String(kSwatchNames[index]) + QStringLiteral(", chosen"));
+    swatches_->SetCurrent(pnlColor_[index]);
 }
 
 void frmPreferences::btnNetvane_Click() {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace forms { class RovingFocus; }
 
 class frmPreferences : public forms::Form {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     QComboBox* cmbDevice_ = nullptr;
     QMap<int, QString> chosenDevices_;  // COM port number -> device the user chose, until Done
     bool fillingDevice_ = false;
+    forms::RovingFocus* swatches_ = nullptr;
 };
 
 // The swatch colours (0x00BBGGRR) by index.

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QAbstractItemView>
@@ -430,6 +432,14 @@ TEST(LinkRunInput, OnlyTheRunsWindowItsPromptsAndTheirPopupsTakeInput) {
     press(&window);
     press(&other);  // another window waits as behind a modal one
     EXPECT_EQ(taken, 1);
+    // A right-click's menu there (a box's Cut and Paste) waits too, as the press that brings it does.
+    auto* box = new QLineEdit(&other);
+    box->show();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(box, &menu);
+    QWidget* opened = QApplication::activePopupWidget();
+    EXPECT_EQ(opened, nullptr) << "a context menu opened in a window that waits";
+    if (opened) opened->close();
     // A prompt the run shows, and the drop-down list it opens, take the user's keys.
     prompt.setModal(true);
     prompt.show();

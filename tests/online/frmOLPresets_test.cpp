@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QFile>
@@ -382,6 +383,47 @@ TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     EXPECT_EQ(f->ZoneValue(7), 4);
     Key(shade, Qt::Key_Return, "\r");
     EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[7].toString(), "4");  // the shade code, decimal
+}
+
+// While the unit settles after a value, the front panel takes neither a key nor a click, nor a
+// right-click's menu (a box's Cut and Paste); afterwards it takes them again.
+TEST_F(OLPresetsForm, ThePanelTakesNoInputWhileTheUnitSettles) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    QLineEdit* zone = f->ZoneInfo[0];
+    zone->setFocus();
+    zone->selectAll();
+    Key(zone, Qt::Key_4, "4");
+    Key(zone, Qt::Key_Return, "\r");  // sent: the panel holds
+    ASSERT_TRUE(f->Held());
+    const QString held = zone->text();
+    Key(zone, Qt::Key_7, "7");
+    EXPECT_EQ(zone->text(), held) << "a key reached the panel while it was held";
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), zone->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(zone, &menu);
+    QWidget* opened = QApplication::activePopupWidget();
+    EXPECT_EQ(opened, nullptr) << "a context menu opened on the held panel";
+    if (opened) opened->close();
+    f->EndHold();
+    zone->selectAll();
+    Key(zone, Qt::Key_7, "7");
+    EXPECT_EQ(zone->text(), "7");
+}
+
+// The fade's unit, set by a click on the seconds or the minutes label, is typed in the fade box too.
+TEST_F(OLPresetsForm, TheFadesUnitIsTypedInItsBox) {
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    f->FadeInfo->setFocus();
+    f->FadeInfo->setText("5");
+    Key(f->FadeInfo, Qt::Key_M, "m");
+    EXPECT_EQ(f->Session().fadeCode, 64);
+    Key(f->FadeInfo, Qt::Key_S, "s");
+    EXPECT_EQ(f->Session().fadeCode, 5);
 }
 
 void KeyUp(QWidget* w, int key, const QString& text) {

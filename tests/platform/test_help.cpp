@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -102,6 +103,32 @@ TEST(Help, EscapeClosesTheHelpWindowFromEveryControl) {
         help::WinHelp(Sample(), help::HELP_QUIT);
     }
     forms::Forms::DestroyAll();
+    FlushDeletes();
+}
+
+// A found topic is shown by a click on it and, from the keyboard, by Enter on it.
+TEST(Help, AFoundTopicIsShownByEnter) {
+    ASSERT_TRUE(help::WinHelp(Sample(), help::HELP_CONTENTS));
+    QWidget* window = HelpWindow();
+    ASSERT_NE(window, nullptr);
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("search"));
+    auto* matches = window->findChild<QListWidget*>(QStringLiteral("matches"));
+    auto* topic = window->findChild<QTextBrowser*>(QStringLiteral("topic"));
+    ASSERT_TRUE(search && matches && topic);
+    search->setText(QStringLiteral("sc"));  // "scenes in schedules" and "Scenes"
+    ASSERT_GE(matches->count(), 2);
+    QApplication::setActiveWindow(window);
+    matches->setFocus();
+    for (int row = 0; row < matches->count(); ++row) {
+        matches->setCurrentRow(row);
+        topic->clear();
+        keyboard::Press(window, Qt::Key_Return);
+        const bool controlUnits = matches->item(row)->data(Qt::UserRole).toLongLong() == 300;
+        EXPECT_EQ(topic->toPlainText().contains(QStringLiteral("front panel")), controlUnits) << matches->item(row)->text().toStdString();
+        EXPECT_EQ(topic->toPlainText().contains(QStringLiteral("Events of the day")), !controlUnits)
+            << matches->item(row)->text().toStdString();
+    }
+    EXPECT_TRUE(help::WinHelp(Sample(), help::HELP_QUIT));
     FlushDeletes();
 }
 

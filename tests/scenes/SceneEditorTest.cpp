@@ -443,6 +443,44 @@ TEST_F(SliderUnit, SlidersSetZonesAndTheMasterRescales) {
     EXPECT_EQ(p.Intensity(p.SceneId(1, 1), p.ZoneId(1, 3)), 25);
 }
 
+// The sliders' levels typed in the zones' boxes: a typed level was lost at the next master move, which
+// scaled the knob's old place instead; the knob goes where the typed level puts it.
+TEST_F(SliderUnit, ALevelTypedInTheMastersBoxRescalesTheZones) {
+    SetFormDataSources(QStringLiteral("frmKRVN"));
+    auto* f = forms::Forms::Get<frmKRVN>(QStringLiteral("frmKRVN"));
+    f->Show();
+    f->Form_Activate();
+    f->ssribbonMode_MouseDown(5);
+    f->MasterButton_MouseDown(false);  // the master at the last column ("-S")
+    ASSERT_EQ(f->FadeInfo->text(), "-S");
+    f->ssribbonMode_MouseDown(0);
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : text + QLatin1Char('\r')) {
+            const int key = c == QLatin1Char('\r') ? int(Qt::Key_Return) : int(Qt::Key_0) + c.digitValue();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(box, &release);
+        }
+    };
+    type(f->ZoneInfo[3], QStringLiteral("99"));
+    type(f->ZoneInfo[1], QStringLiteral("80"));
+    type(f->ZoneInfo[2], QStringLiteral("30"));
+    ASSERT_EQ(f->ZoneInfo[1]->text(), "80");
+    type(f->ZoneInfo[3], QStringLiteral("50"));
+    EXPECT_EQ(f->ZoneInfo[3]->text(), "50");
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "40");  // 80 under a master of 50
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "15");
+    type(f->ZoneInfo[2], QStringLiteral("20"));  // typed under the master of 50: the knob at 40
+    type(f->ZoneInfo[3], QStringLiteral("99"));
+    EXPECT_EQ(f->ZoneInfo[2]->text(), "40");
+    EXPECT_EQ(f->ZoneInfo[1]->text(), "80");
+    f->cmdDone_Click();
+    EXPECT_EQ(p.Intensity(p.SceneId(1, 1), p.ZoneId(1, 2)), 80);
+}
+
 }  // namespace
 
 namespace {

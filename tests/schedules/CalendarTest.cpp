@@ -4,14 +4,21 @@
 #include "platform/forms.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "schedules/DayGridKeys.h"
 #include "schedules/basCalendar.h"
 #include "schedules/frmMonthTemplate.h"
 #include "schedules/frmYearView.h"
 #include "shell/EditRouter.h"
 
+#include "common/Keyboard.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocale>
+#include <algorithm>
+#include <functional>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -475,4 +482,265 @@ TEST_F(TemplateProject, AnEditMenuCopyDoesNotOutliveTheWindow) {
     CalendarUndo(0);
     EXPECT_TRUE(year->Cell(2, a)->mark.isEmpty());
     EXPECT_EQ(gMonthChanged[2], 0);
+}
+
+// ---- The calendar from the keyboard ------------------------------------------------------------
+
+// Where the keys take the keyboard among month blocks: block 1 a month of 31 days from a Wednesday
+// (cells 3..33), block 2 one of 28 from a Saturday (cells 6..33), block 3 one of 30 from a Sunday
+// (cells 0..29); with and without weekday headings.
+TEST(DayGridKeysTable, ArrowsAndPagingKeysGoByDaysWeeksAndMonths) {
+    const auto shown = [](int block, int cell) {
+        const int first[] = {0, 3, 6, 0}, days[] = {0, 31, 28, 30};
+        return cell >= first[block] && cell < first[block] + days[block];
+    };
+    const DayGridKeys year(3, false, shown), page(3, true, shown);
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    const DaySpot title1{1, kTitleSpot}, title2{2, kTitleSpot}, title3{3, kTitleSpot};
+    const struct {
+        bool headings;
+        DaySpot from;
+        int key;
+        Qt::KeyboardModifiers mods;
+        DaySpot to;
+    } cases[] = {
+        {false, {1, 3}, Qt::Key_Right, none, {1, 4}},          {false, {1, 33}, Qt::Key_Right, none, {2, 6}},
+        {false, {2, 6}, Qt::Key_Left, none, {1, 33}},          {false, {1, 3}, Qt::Key_Left, none, {1, 3}},
+        {false, {3, 29}, Qt::Key_Right, none, {3, 29}},        {false, {1, 3}, Qt::Key_Down, none, {1, 10}},
+        {false, {1, 30}, Qt::Key_Down, none, title2},          {false, {1, 10}, Qt::Key_Up, none, {1, 3}},
+        {false, {1, 3}, Qt::Key_Up, none, title1},             {false, title1, Qt::Key_Down, none, {1, 3}},
+        {false, title2, Qt::Key_Up, none, {1, 33}},            {false, title1, Qt::Key_Up, none, title1},
+        {false, title1, Qt::Key_Right, none, title2},          {false, title3, Qt::Key_Right, none, title3},
+        {false, {3, 29}, Qt::Key_Down, none, {3, 29}},         {false, {1, 20}, Qt::Key_Home, none, {1, 3}},
+        {false, {1, 20}, Qt::Key_End, none, {1, 33}},          {false, {2, 20}, Qt::Key_Home, ctrl, {1, 3}},
+        {false, {1, 20}, Qt::Key_End, ctrl, {3, 29}},          {false, {1, 33}, Qt::Key_PageDown, none, {2, 33}},
+        {false, {1, 10}, Qt::Key_PageDown, none, {2, 13}},     {false, {2, 33}, Qt::Key_PageUp, none, {1, 30}},
+        {false, {1, 10}, Qt::Key_PageUp, none, {1, 10}},       {false, title1, Qt::Key_PageDown, none, title2},
+        {false, {1, 3}, Qt::Key_Right, ctrl, {1, 4}},          {true, {1, 4}, Qt::Key_Up, none, {1, HeadingSpot(4)}},
+        {true, {1, HeadingSpot(4)}, Qt::Key_Up, none, title1}, {true, title1, Qt::Key_Down, none, {1, HeadingSpot(0)}},
+        {true, {1, HeadingSpot(0)}, Qt::Key_Down, none, {1, 7}}, {true, {1, HeadingSpot(6)}, Qt::Key_Right, none, {1, HeadingSpot(6)}},
+        {true, {1, HeadingSpot(3)}, Qt::Key_Down, none, {1, 3}}, {true, {2, HeadingSpot(0)}, Qt::Key_Down, none, {2, 7}},
+    };
+    for (const auto& c : cases) {
+        const auto to = (c.headings ? page : year).Move(c.from, c.key, c.mods);
+        ASSERT_TRUE(to) << c.from.block << "/" << c.from.cell << " " << QKeySequence(c.key | c.mods).toString().toStdString();
+        EXPECT_EQ(*to, c.to) << c.from.block << "/" << c.from.cell << " " << QKeySequence(c.key | c.mods).toString().toStdString()
+                             << " gave " << to->block << "/" << to->cell;
+    }
+    // Keys that move nothing are left to the window: Space, Enter, Tab, Alt with an arrow.
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Tab)}) EXPECT_FALSE(year.Move({1, 3}, key, none)) << key;
+    EXPECT_FALSE(year.Move({1, 3}, Qt::Key_Right, Qt::AltModifier));
+}
+
+namespace {
+
+// The window in front with the keyboard's focus (offscreen, focus needs an active window).
+void Activate(QWidget* w) {
+    w->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    QApplication::processEvents();
+}
+
+// Presses Tab until a control `holds` (at most once round the window); the control reached.
+QWidget* TabTo(forms::Form* f, const std::function<bool(QWidget*)>& holds) {
+    for (size_t i = 0; i <= forms::TabOrder(f).size(); ++i) {
+        if (holds(f->focusWidget())) return f->focusWidget();
+        keyboard::Press(f, Qt::Key_Tab);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The days were labels only a click picked, and a schedule reached a day only by a drag: the days
+// and the month titles are one Tab stop, the arrows and the paging keys move among them, Space
+// selects as a click does, Insert or Enter in the schedule list puts the schedule where the keyboard
+// stands, and the cell with the focus shows it and says what it holds.
+TEST_F(TemplateProject, TheYearIsWorkedFromTheKeyboardAlone) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    Activate(year);
+    const QDate today = QDate::currentDate();
+    QWidget* day = TabTo(year, [](QWidget* w) { return dynamic_cast<DayCell*>(w) != nullptr; });
+    ASSERT_TRUE(day) << "Tab never reaches a day";
+    EXPECT_EQ(day, year->Cell(1, CellOfDay(year, 1, today.day()))) << "the keyboard starts on today";
+
+    // Moves, each from where the one before left the keyboard.
+    auto dayOf = [year](int p, int d) -> QWidget* { return year->Cell(p, CellOfDay(year, p, d)); };
+    auto dateOf = [year](int p, int d) {
+        const int m = year->lblMonth[p]->property("Tag").toInt();
+        return QLocale().toString(QDate(YearShown(m, gTodayMonth, gTodayYear), m, d), QLocale::LongFormat);
+    };
+    auto last = [year](int p) {
+        int d = 0;
+        for (int i = 0; i < 42; ++i)
+            if (year->Cell(p, i)->shown) d = std::max(d, year->Cell(p, i)->text().toInt());
+        return d;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QWidget* to;
+    } moves[] = {
+        {Qt::Key_Home, Qt::ControlModifier, dayOf(1, 1)}, {Qt::Key_Right, {}, dayOf(1, 2)},
+        {Qt::Key_Down, {}, dayOf(1, 9)},                  {Qt::Key_Up, {}, dayOf(1, 2)},
+        {Qt::Key_Up, {}, year->lblMonth[1]},              {Qt::Key_Down, {}, dayOf(1, 1)},
+        {Qt::Key_Left, {}, dayOf(1, 1)},                  {Qt::Key_PageDown, {}, dayOf(2, 1)},
+        {Qt::Key_End, {}, dayOf(2, last(2))},             {Qt::Key_Right, {}, dayOf(3, 1)},
+        {Qt::Key_Left, {}, dayOf(2, last(2))},            {Qt::Key_Down, {}, year->lblMonth[3]},
+        {Qt::Key_Up, {}, dayOf(2, last(2))},              {Qt::Key_End, Qt::ControlModifier, dayOf(12, last(12))},
+        {Qt::Key_Down, {}, dayOf(12, last(12))},          {Qt::Key_Home, {}, dayOf(12, 1)},
+        {Qt::Key_PageUp, {}, dayOf(11, 1)},
+    };
+    for (const auto& m : moves) {
+        keyboard::Press(year, m.key, m.mods);
+        EXPECT_EQ(year->focusWidget(), m.to) << QKeySequence(m.key | m.mods).toString().toStdString() << " to "
+                                             << (m.to ? m.to->accessibleName().toStdString() : std::string());
+    }
+    // The focus shows, and the day says which it is.
+    const auto* frame = year->findChild<QWidget*>(QStringLiteral("focusFrame"));
+    ASSERT_TRUE(frame && frame->isVisible()) << "no focus shown";
+    EXPECT_TRUE(frame->geometry().contains(dayOf(11, 1)->geometry()));
+    EXPECT_EQ(frame->parentWidget(), dayOf(11, 1)->parentWidget());
+    EXPECT_EQ(dayOf(11, 1)->accessibleName(), dateOf(11, 1));
+
+    // Space selects as a click does, Ctrl+Space adds a day, Delete takes their marks away.
+    keyboard::Press(year, Qt::Key_Home, Qt::ControlModifier);
+    keyboard::Press(year, Qt::Key_Space);
+    EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->IsHighlighted());
+    EXPECT_EQ(dayOf(1, 1)->accessibleName(), dateOf(1, 1) + QStringLiteral(", selected"));
+    keyboard::Press(year, Qt::Key_Right);
+    keyboard::Press(year, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->IsHighlighted()) << "an arrow or Ctrl+Space keeps the selection";
+    EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 2))->IsHighlighted());
+
+    // Insert and Enter in the list put the chosen schedule on the day the keyboard left.
+    auto toList = [year] { return TabTo(year, [year](QWidget* w) { return w == year->listSchedule; }); };
+    ASSERT_TRUE(toList());
+    year->listSchedule->setCurrentRow(2);  // Special 1
+    keyboard::Press(year, Qt::Key_Insert);
+    EXPECT_EQ(year->Cell(1, CellOfDay(year, 1, 2))->mark, QStringLiteral("3"));
+    EXPECT_EQ(dayOf(1, 2)->accessibleName(), dateOf(1, 2) + QStringLiteral(", Special 1"));
+    EXPECT_EQ(TabTo(year, [](QWidget* w) { return dynamic_cast<DayCell*>(w) != nullptr; }), dayOf(1, 2))
+        << "Tab comes back to the day";
+    keyboard::Press(year, Qt::Key_Up);  // the title: the whole month
+    ASSERT_EQ(year->focusWidget(), year->lblMonth[1]);
+    ASSERT_TRUE(toList());
+    year->listSchedule->setCurrentRow(1);  // Weekend
+    keyboard::Press(year, Qt::Key_Return);
+    EXPECT_EQ(year->Cell(1, CellOfDay(year, 1, last(1)))->mark, QStringLiteral("2"));
+    EXPECT_EQ(year->Cell(1, CellOfDay(year, 1, 2))->mark, QStringLiteral("2"));
+    year->cmdDone_Click();
+    const int m1 = year->lblMonth[1]->property("Tag").toInt();
+    EXPECT_EQ(Count(QStringLiteral("Calendars"), QStringLiteral("Month = %1 AND Schedule = 2").arg(m1)), last(1));
+
+    // Space on the title selects the month; Delete takes its marks away.
+    year->Show();
+    Activate(year);
+    year->lblMonth[1]->setFocus();
+    keyboard::Press(year, Qt::Key_Space);
+    EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, last(1)))->IsHighlighted());
+    keyboard::Press(year, Qt::Key_Delete);
+    EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->mark.isEmpty());
+
+    // Enter opens the month's page.
+    keyboard::Press(year, Qt::Key_PageDown);
+    keyboard::Press(year, Qt::Key_Return);
+    EXPECT_TRUE(year->Page(2));
+}
+
+// The month page's days too: Tab reaches the first day, the arrows move up to the weekday headings
+// and the title, Space selects, Insert puts the schedule there, Enter shows a day's events.
+TEST_F(TemplateProject, TheMonthPageIsWorkedFromTheKeyboardAlone) {
+    ASSERT_TRUE(forms::Forms::IsRegistered(QStringLiteral("frmEvent")));
+    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    year->ssrbnMonth[4]->setChecked(true);
+    frmMonthTemplate* page = year->Page(4);
+    ASSERT_TRUE(page);
+    Activate(page);
+    QWidget* day = TabTo(page, [page](QWidget* w) {
+        return std::find(page->pnlDayHolder.begin(), page->pnlDayHolder.end(), w) != page->pnlDayHolder.end();
+    });
+    const int d1 = PageDay(page, 1), d2 = PageDay(page, 2);
+    ASSERT_TRUE(day) << "Tab never reaches a day";
+    EXPECT_EQ(day, page->pnlDayHolder[static_cast<size_t>(d1)]);
+    const struct {
+        Qt::Key key;
+        QWidget* to;
+    } moves[] = {
+        {Qt::Key_Right, page->pnlDayHolder[static_cast<size_t>(d2)]}, {Qt::Key_Up, page->lblWeekday[static_cast<size_t>(d2 % 7)]},
+        {Qt::Key_Right, page->lblWeekday[static_cast<size_t>(std::min(d2 % 7 + 1, 6))]}, {Qt::Key_Up, page->lblMonth},
+        {Qt::Key_Down, page->lblWeekday[0]}, {Qt::Key_Down, page->pnlDayHolder[static_cast<size_t>(PageDay(page, d1 == 0 ? 1 : 8 - d1))]},
+    };
+    for (const auto& m : moves) {
+        keyboard::Press(page, m.key);
+        EXPECT_EQ(page->focusWidget(), m.to) << QKeySequence(m.key).toString().toStdString();
+    }
+    // Sunday's heading: Space selects every Sunday, Insert puts Special 2 on each.
+    keyboard::Press(page, Qt::Key_Up);
+    ASSERT_EQ(page->focusWidget(), page->lblWeekday[0]);
+    keyboard::Press(page, Qt::Key_Space);
+    for (int i = 0; i < 42; i += 7)
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) EXPECT_TRUE(page->IsSelected(i)) << i;
+    keyboard::Press(page, Qt::Key_Tab);
+    ASSERT_EQ(page->focusWidget(), page->listSchedule);
+    page->listSchedule->setCurrentRow(3);  // Special 2
+    keyboard::Press(page, Qt::Key_Insert);
+    for (int i = 0; i < 42; i += 7)
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled())
+            EXPECT_EQ(page->lblSchedule[static_cast<size_t>(i)]->property("Tag").toString(), QStringLiteral("4")) << i;
+    EXPECT_FALSE(page->IsSelected(0) || page->IsSelected(7)) << "putting a schedule ends the selection, as a drag does";
+    // Enter on a day shows its events.
+    keyboard::Press(page, Qt::Key_Backtab, Qt::ShiftModifier);
+    keyboard::Press(page, Qt::Key_Down);
+    ASSERT_EQ(page->focusWidget(), page->pnlDayHolder[static_cast<size_t>(PageDay(page, d1 == 0 ? 1 : 8 - d1))]);
+    EXPECT_TRUE(page->focusWidget()->accessibleName().endsWith(QStringLiteral("Special 2")))
+        << page->focusWidget()->accessibleName().toStdString();
+    DayViewSeen seen;
+    CloseDayViewWhenShown(&seen);
+    keyboard::Press(page, Qt::Key_Return);
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(gSelectedSchedule, 4);
+    horarium::HorariumLibrary::Program().SetFolder(QString());
+}
+
+// A key pressed on the days ends their selection, as it always has, but a modifier alone is on its way
+// to the menu bar (Alt, E, D: Edit > Delete) or to a chord: the days chosen by Space stay selected for
+// the command it leads to, in the year and on a month's page.
+TEST_F(TemplateProject, AModifierAloneKeepsTheDaysSelected) {
+    frmYearView* year = OpenYear();
+    ASSERT_TRUE(year);
+    year->ssrbnMonth[4]->setChecked(true);
+    frmMonthTemplate* page = year->Page(4);
+    ASSERT_TRUE(page);
+    const struct {
+        const char* window;
+        forms::Form* form;
+        std::function<bool(QWidget*)> isDay;
+        std::function<bool()> selected;  // the day the keyboard stands on
+    } windows[] = {
+        {"year", year, [](QWidget* w) { return dynamic_cast<DayCell*>(w) != nullptr; },
+         [year] { auto* c = dynamic_cast<DayCell*>(year->focusWidget()); return c && c->IsHighlighted(); }},
+        {"page", page,
+         [page](QWidget* w) { return std::find(page->pnlDayHolder.begin(), page->pnlDayHolder.end(), w) != page->pnlDayHolder.end(); },
+         [page] {
+             const auto at = std::find(page->pnlDayHolder.begin(), page->pnlDayHolder.end(), page->focusWidget());
+             return at != page->pnlDayHolder.end() && page->IsSelected(static_cast<int>(at - page->pnlDayHolder.begin()));
+         }},
+    };
+    for (const auto& w : windows) {
+        Activate(w.form);
+        ASSERT_TRUE(TabTo(w.form, w.isDay)) << w.window;
+        keyboard::Press(w.form, Qt::Key_Space);
+        ASSERT_TRUE(w.selected()) << w.window;
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Alt, Qt::AltModifier}, std::pair{Qt::Key_Meta, Qt::MetaModifier},
+                                        std::pair{Qt::Key_Shift, Qt::ShiftModifier}}) {
+            keyboard::Press(w.form, key, mods);
+            EXPECT_TRUE(w.selected()) << w.window << ": " << QKeySequence(key).toString().toStdString() << " ended the selection";
+        }
+        keyboard::Press(w.form, Qt::Key_A);
+        EXPECT_FALSE(w.selected()) << w.window << ": another key ends it";
+    }
 }

@@ -1,5 +1,7 @@
 #include "ScheduleEditorFixture.h"
 
+#include "common/Keyboard.h"
+
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/profile.h"
 #include "project/ProjectGlobals.h"
@@ -193,6 +195,37 @@ TEST_F(CopyDialog, CopiesByOptionAfterTheQuestion) {
         DropSchedule(f, 2, QStringLiteral("Weekend"), 2);
     }
     f->cmdDone->click();
+    FlushDeletes();
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSchCopy")));
+}
+
+// A schedule was copied only by a drag from Copy From onto Copy To: Insert in either list copies the
+// one chosen in Copy From onto the one chosen in Copy To, after the same question; Enter stays Done's.
+TEST_F(CopyDialog, InsertCopiesTheChosenScheduleFromTheKeyboard) {
+    AddEvent(1, 1, 60, 0, 1, 1);
+    auto* f = forms::Forms::Get<frmSchCopy>(QStringLiteral("frmSchCopy"));
+    ASSERT_TRUE(f);
+    f->Show();
+    QApplication::setActiveWindow(f);
+    f->listCopyFrom->setFocus();
+    f->listCopyFrom->setCurrentRow(0);  // Weekday, as the arrows choose it
+    f->listCopyTo->setCurrentRow(2);    // Special 1
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Copy Weekday to Special 1?"), ui::vbYes);
+        script.MsgBox(QStringLiteral("Event Copy Complete!"));
+        keyboard::Press(f, Qt::Key_Insert);
+    }
+    EXPECT_EQ(Events(3).size(), 1u);
+    f->listCopyTo->setFocus();
+    f->listCopyTo->setCurrentRow(3);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Copy Weekday to Special 2?"), ui::vbNo);
+        keyboard::Press(f, Qt::Key_Insert);
+    }
+    EXPECT_TRUE(Events(4).empty());
+    keyboard::Press(f, Qt::Key_Return);
     FlushDeletes();
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSchCopy")));
 }

@@ -1,6 +1,7 @@
 #include "ScheduleFixture.h"
 
 #include "app/FormatTime.h"
+#include "common/Keyboard.h"
 #include "app/Globals.h"
 #include "common/TableRows.h"
 #include "horarium/binding/HorariumLibrary.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 TEST(LocationRecord, CoordinateTexts) {
@@ -133,6 +135,22 @@ TEST_F(LocationWindow, AUserDefinedRowOpensEditableAndDoneWritesTheTypedCoordina
     EXPECT_EQ(Field("Longitude"), -122);
     EXPECT_EQ(Field("ID"), 0);
     EXPECT_EQ(gSaved, vb::False);
+}
+
+// Done from its key: coordinates typed, Done by Space on it writes them and closes the window (no press
+// of the mouse, so no deactivation to tell apart first).
+TEST_F(LocationWindow, DoneFromTheKeyboardWritesTheTypedCoordinates) {
+    Open();
+    QApplication::setActiveWindow(loc);
+    loc->LatitudeTxt->setFocus();
+    keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+    keyboard::Type(loc, QStringLiteral("45.5"));
+    loc->cmdDone->setFocus();
+    keyboard::Press(loc, Qt::Key_Space);
+    FlushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("Latitude"), 455);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLocation")));
 }
 
 TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {

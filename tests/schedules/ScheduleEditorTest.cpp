@@ -1,5 +1,7 @@
 #include "ScheduleEditorFixture.h"
 
+#include "common/Keyboard.h"
+#include "platform/keys.h"
 #include "platform/profile.h"
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
@@ -40,6 +42,16 @@ protected:
         for (int i = from; i < o.Count(); ++i)
             if (o.at(i).level == level && o.at(i).itemData == itemData) return i;
         return -1;
+    }
+    // The editor open and in front, the keyboard on the first outline's 7:00 line (by Home and Down,
+    // as a user's keys get there); the line's index.
+    int KeysOnSevenOClock(frmSchSetup* f) {
+        QApplication::setActiveWindow(f);
+        f->outlnEvents[0]->setFocus();
+        const int seven = Line(f, 0, 1, 420);
+        keyboard::Press(f, Qt::Key_Home);
+        for (int i = 0; i < 30 && f->Outline(0).selected != seven; ++i) keyboard::Press(f, Qt::Key_Down);
+        return f->Outline(0).selected == seven ? seven : -1;
     }
 };
 
@@ -162,6 +174,73 @@ TEST_F(ScheduleEditor, AfterHoursCommandsAskFirst) {
     EXPECT_EQ(f->lblCommand->property("Tag").toString(), QStringLiteral("40"));
     EXPECT_FALSE(f->pnlHelp[0]->isHidden());
     delete dragged;
+}
+
+// Actions and units went on a time only by a drag: Insert or Enter on the entry chosen in its list
+// puts it on the line chosen in the events, as its drop there does (the after-hours question first);
+// a command put on a time becomes the chosen line, so the units inserted next go under it. The popup
+// menu's Insert puts the entry of the list used last. An insert that changes nothing beeps.
+TEST_F(ScheduleEditor, ActionsAndUnitsGoOnATimeFromTheKeyboard) {
+    frmSchSetup* f = OpenEditor();
+    QTreeWidget* tree = f->outlnEvents[0];
+    const int seven = KeysOnSevenOClock(f);
+    ASSERT_GE(seven, 0);
+    f->listCommands->setFocus();
+    f->listCommands->setCurrentRow(4);  // SELECT SCENE 5
+    keyboard::Press(f, Qt::Key_Insert);
+    ASSERT_EQ(f->Outline(0).at(seven + 1).level, 2);
+    EXPECT_EQ(f->Outline(0).at(seven + 1).itemData, 5);
+    EXPECT_EQ(f->Outline(0).selected, seven + 1);
+    f->listUnits->setFocus();
+    f->listUnits->setCurrentRow(1);  // Hall
+    keyboard::Press(f, Qt::Key_Return);
+    f->listUnits->setCurrentRow(0);  // Lobby
+    keyboard::Press(f, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(f->Outline(0).at(seven + 1).itemData, 5);
+    EXPECT_EQ(Line(f, 0, 1, 480), seven + 4);  // the two units stand under the command, before 8:00
+    int beeps = keys::BeepCount();
+    keyboard::Press(f, Qt::Key_Insert);  // Lobby is there already
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+
+    // The popup menu's Insert takes the list used last: a command onto 9:00.
+    f->Outline(0).selected = Line(f, 0, 1, 540);
+    f->listCommands->setFocus();
+    f->listCommands->setCurrentRow(0);  // SELECT SCENE 1
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(f->listCommands, &focus);
+    tree->setFocus();
+    EditMenu(editInsert, f);
+    EXPECT_EQ(f->Outline(0).at(Line(f, 0, 1, 540) + 1).itemData, 1);
+
+    // An after-hours command asks first, as its drag does.
+    f->listCommands->setFocus();
+    f->listCommands->setCurrentRow(25);
+    const auto before = f->Outline(0).lines;
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("After Hours Mode must be enabled"), ui::vbNo);
+        keyboard::Press(f, Qt::Key_Insert);
+    }
+    EXPECT_EQ(f->Outline(0).lines, before);
+    f->cmdDone->click();
+    const auto rows = Events(1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (StoredEvent{1, 1, 420, 0, 5, 5}));
+    EXPECT_EQ(rows[1].command, 1);
+}
+
+// A line opened and closed by a double-click opens and closes from the keyboard too: Right and Left.
+TEST_F(ScheduleEditor, LinesOpenAndCloseByTheArrows) {
+    AddEvent(1, 1, 420, 0, 3, 1);
+    frmSchSetup* f = OpenEditor();
+    const int seven = KeysOnSevenOClock(f);
+    ASSERT_GE(seven, 0);
+    const bool open = f->Outline(0).at(seven).expanded;
+    keyboard::Press(f, open ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_NE(f->Outline(0).at(seven).expanded, open);
+    keyboard::Press(f, open ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(f->Outline(0).at(seven).expanded, open);
+    EXPECT_EQ(gTimedEventsChanged, 0);  // opening is no edit
 }
 
 TEST_F(ScheduleEditor, LinesMoveClickThenClickWithinOneOutlineOnly) {

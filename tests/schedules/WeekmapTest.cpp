@@ -9,6 +9,7 @@
 #include "schedules/frmWeekmap.h"
 #include "shell/mdiStart.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,4 +133,22 @@ TEST_F(TemplateProject, WeekMapCancelPutsBackWhatTheWindowChangedSinceItOpened) 
     wm->Cmd_Done->click();
     EXPECT_EQ(Stored(this, "TUESDAY"), 1);
     EXPECT_TRUE(wm->isHidden());
+}
+
+// Done from its key: the arrows choose a day's schedule, Done by Space on it writes and hides (no
+// press of the mouse, so no activation to tell apart first).
+TEST_F(TemplateProject, WeekMapsChoicesAndDoneFromTheKeyboard) {
+    gPressedDoneButton.clear();
+    auto* wm = forms::Forms::Get<frmWeekmap>(QStringLiteral("frmWeekmap"));
+    ASSERT_TRUE(wm);
+    wm->Show();
+    QApplication::setActiveWindow(wm);
+    wm->DayOpt[6][2]->setFocus();  // Saturday: Weekend, as Tab reaches its group
+    keyboard::Press(wm, Qt::Key_Right);  // Weekday
+    keyboard::Press(wm, Qt::Key_Right);  // Special 1
+    EXPECT_EQ(Stored(this, "SATURDAY"), 3);
+    wm->Cmd_Done->setFocus();
+    keyboard::Press(wm, Qt::Key_Space);
+    EXPECT_TRUE(wm->isHidden());
+    EXPECT_EQ(Stored(this, "SATURDAY"), 3);
 }

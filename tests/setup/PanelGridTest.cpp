@@ -2,6 +2,7 @@
 // heading clicks and heading ranges, panel names and addresses; and the character cap of names.
 #include "SetupFixture.h"
 
+#include "common/Keyboard.h"
 #include "common/Layout.h"
 #include "common/PromptScript.h"
 #include "platform/jet/datacontrol.h"
@@ -15,11 +16,13 @@
 #include "setup/frmMains.h"
 
 #include <QAbstractProxyModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <algorithm>
@@ -243,6 +246,44 @@ TEST_F(PanelGridTest, HeadingRangesSortByEveryColumnOfTheRange) {
     // The range stays the sort when another panel becomes current and comes back.
     f->cmdAddPanel_Click();
     EXPECT_EQ(f->dataDimmers->RecordSource(), QStringLiteral("SELECT * FROM Dimmers WHERE Panel = 2") + units);
+}
+
+// The circuits were sorted only by a click on a heading or a drag across headings: the grid's menu
+// (the Menu key, Shift+F10, the right button) sorts by the current cell's column, or by the columns the
+// cells chosen with Shift and the arrows span.
+TEST_F(PanelGridTest, CircuitsAreSortedFromTheKeyboard) {
+    frmLoadSchedule* f = OpenOnPanel();
+    ASSERT_TRUE(f);
+    QTableView* grid = f->tdbgridDimmers;
+    QAbstractItemModel* d = grid->model();
+    Exec(QStringLiteral("UPDATE Dimmers SET CircuitNumber = '2', CircuitName = 'z' WHERE Dimmer = 1"));
+    Exec(QStringLiteral("UPDATE Dimmers SET CircuitNumber = '1', CircuitName = 'y' WHERE Dimmer = 2"));
+    Exec(QStringLiteral("UPDATE Dimmers SET CircuitNumber = '1', CircuitName = 'x' WHERE Dimmer = 3"));
+    QApplication::setActiveWindow(f);
+    grid->setFocus();
+    grid->selectionModel()->setCurrentIndex(d->index(0, dcCircuitName), QItemSelectionModel::ClearAndSelect);
+    auto sortFromMenu = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        keyboard::Press(f, key, mods);
+        QApplication::processEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return QString();
+        const QString entry = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
+        keyboard::Press(menu, Qt::Key_S);  // its mnemonic
+        QApplication::processEvents();
+        return entry;
+    };
+    EXPECT_EQ(sortFromMenu(Qt::Key_Menu, Qt::NoModifier), QStringLiteral("&Sort by Circuit Name"));
+    EXPECT_EQ(f->DimmerSortClause, QStringLiteral(" ORDER BY CircuitName"));
+    EXPECT_EQ(d->index(0, dcCircuitName).data().toString(), QStringLiteral("x"));
+    EXPECT_EQ(f->lblSort[1]->text(), QStringLiteral("Sorted by:  Circuit Name"));
+    grid->setFocus();
+    grid->selectionModel()->setCurrentIndex(d->index(0, dcCircuitName), QItemSelectionModel::ClearAndSelect);
+    keyboard::Press(f, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(grid->selectionModel()->currentIndex().column(), dcCircuitNumber);
+    EXPECT_TRUE(sortFromMenu(Qt::Key_F10, Qt::ShiftModifier).startsWith(QStringLiteral("&Sort by ")));
+    EXPECT_EQ(f->DimmerSortClause, QStringLiteral(" ORDER BY CircuitNumber,CircuitName"));
+    EXPECT_EQ(d->index(0, dcCircuitName).data().toString(), QStringLiteral("x"));
+    EXPECT_EQ(d->index(2, dcCircuitName).data().toString(), QStringLiteral("z"));
 }
 
 // An emptied panel name gets the name a new panel has; the field holds no empty text.

@@ -9,8 +9,11 @@
 #include "shell/frmPreferences.h"
 #include "shell/mdiStart.h"
 #include "platform/profile.h"
+#include "common/Keyboard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QDir>
 #include <QCheckBox>
@@ -247,6 +250,53 @@ TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
     Ctl<QPushButton>(p, "CancelButton")->click();
     UnloadMainWindow();
     EXPECT_EQ(IniLine("DesktopColor"), "DesktopColor= 16711680");
+}
+
+// The swatches never took the focus, so a colour could be chosen only with the mouse: they are one Tab
+// stop (the desktop's colour), the arrows go from one to the next as they stand (in columns of three),
+// the one with the focus shows it, and Space or Enter chooses it. Each is named by its colour.
+TEST_F(Preferences, ASwatchIsChosenFromTheKeyboard) {
+    main_->SetBackColor(SwatchColor(6));  // red
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    QApplication::setActiveWindow(p->window());
+    auto swatch = [this, p](int i) { return Ctl<QFrame>(p, QStringLiteral("pnlColor_%1").arg(i).toLatin1().constData()); };
+    QWidget* reached = nullptr;
+    for (size_t i = 0; i <= forms::TabOrder(p).size() && !reached; ++i) {
+        if (p->focusWidget() && p->focusWidget()->objectName().startsWith(QLatin1String("pnlColor_"))) reached = p->focusWidget();
+        else keyboard::Press(p, Qt::Key_Tab);
+    }
+    ASSERT_EQ(reached, swatch(6)) << "Tab reaches the desktop's colour";
+    EXPECT_EQ(reached->accessibleName(), QStringLiteral("Red"));
+    const struct {
+        Qt::Key key;
+        int to;
+    } moves[] = {{Qt::Key_Right, 9}, {Qt::Key_Down, 10}, {Qt::Key_Down, 11}, {Qt::Key_Down, 11}, {Qt::Key_Left, 8},
+                 {Qt::Key_Up, 7},    {Qt::Key_End, 23},  {Qt::Key_Right, 23}, {Qt::Key_Home, 0},   {Qt::Key_Left, 0}};
+    for (const auto& m : moves) {
+        keyboard::Press(p, m.key);
+        EXPECT_EQ(p->focusWidget(), swatch(m.to)) << QKeySequence(m.key).toString().toStdString() << " to " << m.to;
+    }
+    const auto* frame = p->findChild<QWidget*>(QStringLiteral("focusFrame"));
+    ASSERT_TRUE(frame && frame->isVisible()) << "no focus shown";
+    EXPECT_TRUE(frame->geometry().contains(swatch(0)->geometry()));
+    keyboard::Press(p, Qt::Key_Right);
+    keyboard::Press(p, Qt::Key_Down);
+    keyboard::Press(p, Qt::Key_Down);  // 5: black
+    keyboard::Press(p, Qt::Key_Space);
+    EXPECT_EQ(main_->BackColor(), 0x000000);
+    EXPECT_EQ(swatch(5)->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(swatch(5)->accessibleName(), QStringLiteral("Black, chosen"));
+    keyboard::Press(p, Qt::Key_Right);
+    keyboard::Press(p, Qt::Key_Return);
+    EXPECT_EQ(main_->BackColor(), SwatchColor(8));
+    EXPECT_EQ(swatch(5)->frameShadow(), QFrame::Raised);
+    EXPECT_NE(forms::Forms::Find("frmPreferences"), nullptr) << "Enter on a swatch chooses it, it presses no Done";
+    // Tab leaves the swatches and comes back to the one chosen last.
+    keyboard::Press(p, Qt::Key_Tab);
+    EXPECT_FALSE(p->focusWidget()->objectName().startsWith(QLatin1String("pnlColor_")));
+    keyboard::Press(p, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(p->focusWidget(), swatch(8));
 }
 
 TEST_F(Preferences, KeyFiltersOfTheBoxes) {

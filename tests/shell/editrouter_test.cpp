@@ -63,7 +63,7 @@ TEST_F(EditRouter, CommandsReachTheActiveEditorByItsRoutingTable) {
         const char* expected;  // "" nothing
     } cases[] = {
         {"frmSchSetup", "eEdit_0", "frmSchSetup 0"}, {"frmSchSetup", "pPop_3", "frmSchSetup 3"},
-        {"frmSchSetup", "pPop_4", ""},               {"frmYearView", "eEdit_3", "frmYearView 3"},
+        {"frmSchSetup", "pPop_4", "frmSchSetup 4"},  {"frmYearView", "eEdit_3", "frmYearView 3"},
         {"frmYearView", "pPop_4", ""},               {"frmSSQ", "pPop_4", "frmSSQ 4"},
         {"frmSSQ", "eEdit_2", "frmSSQ 2"},           {"frmWeekmap", "eEdit_2", ""},
         {"frmSchSetup", "eUndo", "frmSchSetup undo"}, {"frmYearView", "eUndo", "frmYearView undo"},

@@ -3,6 +3,7 @@
 // - Tab visits every enabled control, in the order the controls stand (top to bottom, left to right
 //   within a row, a frame's controls together), leaves each one and comes round again; Shift+Tab
 //   walks the same way back. No control keeps the focus on Tab.
+// - The Menu key and Shift+F10 open, at the control, the context menu the right button opens there.
 // - In a modal window or a dialog box, Enter presses the default button, and Escape presses the
 //   Cancel button or, where the window has none, closes it as its close box does.
 // Every such window has its case below (its default and its Cancel button): a new one without fails.
@@ -20,6 +21,12 @@
 #include "common/PromptScript.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -349,6 +356,85 @@ void CheckEnterAndEscape(forms::Form* f, const ModalKeys* keys, bool modal) {
     }
 }
 
+// ---- Context menus ------------------------------------------------------------------------------
+
+// The menu a step opens (a menu that waits in its own loop is read there), its visible entries and
+// where it stood; the menu is closed again.
+struct OpenedMenu {
+    bool open = false;
+    QStringList entries;
+    QRect geometry;
+};
+
+OpenedMenu MenuOpenedBy(const std::function<void()>& step) {
+    OpenedMenu seen;
+    auto look = [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen.open) return;
+        seen.open = true;
+        seen.geometry = menu->geometry();
+        for (const QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator()) seen.entries << a->text().section(QLatin1Char('\t'), 0, 0);  // without its key
+    };
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        look();
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    watch.start();
+    step();
+    QApplication::processEvents();
+    look();
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        QApplication::processEvents();
+    }
+    return seen;
+}
+
+// Where a control's current item stands (a view's current cell or line), else its middle.
+QPoint CurrentItemPoint(QWidget* w) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QRect item = view->visualRect(view->currentIndex()).intersected(view->viewport()->rect());
+        if (!item.isEmpty()) return view->viewport()->mapTo(w, item.center());
+    }
+    return w->rect().center();
+}
+
+// Every control whose right-click opens a menu opens the same menu on the Menu key and on Shift+F10,
+// standing in the control (at its current item where it has one).
+void CheckContextMenuKeys(forms::Form* f) {
+    for (QWidget* w : forms::TabOrder(f)) {
+        if (!w->isVisible() || !w->isEnabled()) continue;
+        auto* area = qobject_cast<QAbstractScrollArea*>(w);
+        QWidget* pointer = area ? area->viewport() : w;
+        const QPoint at = pointer->mapFrom(w, CurrentItemPoint(w));
+        const OpenedMenu right = MenuOpenedBy([&] {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, pointer->mapToGlobal(at), Qt::NoModifier);
+            QApplication::sendEvent(pointer, &menu);
+        });
+        if (!right.open) continue;
+        const QRect screen = w->screen()->availableGeometry();
+        const QRect control(w->mapToGlobal(QPoint(0, 0)), w->size());
+        for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                        std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+            const std::string which = Name(w).toStdString() + " " + QKeySequence(key | mods).toString().toStdString();
+            const OpenedMenu byKey = MenuOpenedBy([&] {
+                w->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                keyboard::Press(f, key, mods);
+            });
+            EXPECT_TRUE(byKey.open) << which << " opens no menu where the right button opens one";
+            if (!byKey.open) continue;
+            EXPECT_EQ(byKey.entries.join(QStringLiteral(", ")).toStdString(), right.entries.join(QStringLiteral(", ")).toStdString())
+                << which;
+            if (screen.contains(QRect(control.center(), byKey.geometry.size())))
+                EXPECT_TRUE(control.contains(byKey.geometry.topLeft())) << which << ": the menu stands away from the control";
+        }
+    }
+}
+
 bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
     return c.insideOpen || f->IsShownModal() || (f->isWindow() && f->windowType() == Qt::Dialog);
 }
@@ -379,6 +465,7 @@ TEST_P(KeyboardCheck, TabEnterAndEscape) {
     const formstates::FormState& c = GetParam();
     EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
         CheckFirstFocus(f);
+        CheckContextMenuKeys(f);
         CheckTabOrder(f);
         if (IsModalOrDialog(f, c)) {
             const ModalKeys* keys = ModalCase(c.form);
