@@ -192,8 +192,9 @@ const TabGroups kTabGroups[] = {
     {"frmKRVN", {{"ZoneUp1_", "ZoneDown1_", "ZoneInfo_", "Cmd_znrange"}, {"FadeUp", "FadeDown", "FadeInfo", "cmdScene_", "cmdMstr"}}},
     // The schedule list, the new time and Done; the events; the commands and units.
     {"frmSchSetup", {{"listSchedule", "cmdCopy", "txtNewTime", "cmdNewTime", "cmdDone"}, {"qt_tabwidget_tabbar", "outlnEvents_"}, {"listCommands", "listUnits"}}},
-    // The twelve months; beside them the schedules to drop and Show Events.
-    {"frmYearView", {{"ssrbnMonth_"}, {"listSchedule", "cmdShow"}}},
+    // The twelve months and the days (one Tab stop, where the day chosen last stands); beside them the
+    // schedules to drop and Show Events.
+    {"frmYearView", {{"ssrbnMonth_", "lblM"}, {"listSchedule", "cmdShow"}}},
 };
 
 void CheckTabGroups(forms::Form* f, const std::vector<QWidget*>& order) {

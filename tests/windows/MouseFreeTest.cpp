@@ -157,6 +157,8 @@ const std::vector<Row>& Rows() {
          "the arrows onto the cell open it", {"OnlineViews.EditorsSendSceneAndOneUnitsBit"}},
         {"platform/forms.cpp", "KeyboardContextMenu::eventFilter", "the right button's context menu",
          "the Menu key and Shift+F10 open it at the current item", {"KeyboardCheck.TabEnterAndEscape", "ContextMenus.OpenOnTheMenuKeyAndShiftF10"}},
+        {"platform/forms.cpp", "KeyboardKeeper::eventFilter", "a click on the menu bar that leaves its menus closed gives the focus back",
+         "Escape out of the menus gives it back the same way", {"KeyboardCheck.TabEnterAndEscape", "FormsTest.TheFocusLandsOnAControlOfTheWindowInFront"}},
         {"platform/help.cpp", "HelpWindow::HelpWindow", "a click on a found topic shows it", "Enter on the topic",
          {"Help.AFoundTopicIsShownByEnter"}},
         {"scenes/frmKRVN.cpp", "KrvnSlider::mousePressEvent", "a press on a zone's slider moves its knob there",
