@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -654,6 +655,7 @@ void Form::Show(ShowMode mode) {
         }
         QWidget::show();
         FitSubWindow();
+        KeepInView();
         subWindow_->show();
         TakeFocus();  // before the sub-window's activation, which keeps the form's focus
         area->setActiveSubWindow(subWindow_);
@@ -662,7 +664,9 @@ void Form::Show(ShowMode mode) {
         JoinMainWindow();
         if (mode == vbModal && isWindow()) setWindowModality(Qt::ApplicationModal);
         FitCaption();
+        KeepInView();
         QWidget::show();
+        KeepInView();  // again with the frame it has once shown
         raise();
         activateWindow();
         TakeFocus();
@@ -762,6 +766,34 @@ void Form::FitSubWindow() {
     const QSize most = maximumSize();
     sub->setMaximumSize(most.width() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : most.width() + frame.width(),
                         most.height() >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : most.height() + frame.height());
+}
+
+namespace {
+// Where a window of `size` placed at `at` ends up kept inside `room`: moved back in as far as it
+// needs past the right or bottom edge, never above or left of the room's corner (a window larger than
+// the room keeps its title bar in view).
+QPoint KeptInside(const QPoint& at, const QSize& size, const QRect& room) {
+    return QPoint(std::max(room.left(), std::min(at.x(), room.left() + room.width() - size.width())),
+                  std::max(room.top(), std::min(at.y(), room.top() + room.height() - size.height())));
+}
+}  // namespace
+
+void Form::KeepInView() {
+    // A window placed for the screen (a child centred on it, a window beside the control it was
+    // opened from) may reach past the edge of what holds it where that leaves little room (a small
+    // screen, a large font): a child stays inside the area, a window of its own inside the screen's
+    // work area.
+    if (QMdiSubWindow* sub = subWindow_) {
+        QMdiArea* area = sub->mdiArea();
+        if (!area || !area->isVisible() || sub->isMaximized() || sub->isMinimized()) return;
+        const QPoint at = KeptInside(sub->pos(), sub->size().expandedTo(sub->minimumSize()), area->viewport()->rect());
+        if (at != sub->pos()) sub->move(at);
+        return;
+    }
+    // Only a window the program placed: the window manager places the others itself.
+    if (!isWindow() || !testAttribute(Qt::WA_Moved) || isMaximized() || isMinimized() || !screen()) return;
+    const QPoint at = KeptInside(pos(), frameGeometry().size().expandedTo(minimumSize()), screen()->availableGeometry());
+    if (at != pos()) move(at);
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

@@ -127,6 +127,7 @@ private:
     void JoinMainWindow();
     void FitCaption();
     void FitSubWindow();
+    void KeepInView();
     bool mdiChild_;
     bool modal_ = false;
     bool unloaded_ = false;

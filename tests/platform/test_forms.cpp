@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -251,6 +252,7 @@ TEST_F(FormsTest, MainWindowTakesItsChildrenDownFirst) {
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -361,6 +363,53 @@ TEST_F(FormsTest, SubWindowsNeverCutTheirForms) {
     fixed->SubWindow()->resize(2000, 2000);
     QCoreApplication::processEvents();
     EXPECT_EQ(fixed->size(), QSize(500, 320));
+}
+
+// A window placed past the edge of what holds it opens inside it, moved back as far as it needs: a
+// child inside the area, a window of its own inside the screen's work area; one larger than that
+// keeps its top left corner (its title bar) in view.
+TEST_F(FormsTest, PlacedWindowsOpenInsideWhatHoldsThem) {
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    forms::Forms::SetMdiArea(&area);
+    const QRect screen = area.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        bool child;
+        QSize size;
+        QPoint at;      // where the program places it
+        QPoint expect;  // where it opens (a window of its own: from the screen's corner, frame included)
+    };
+    const Case cases[] = {
+        {"frmInside", true, {300, 200}, {100, 80}, {100, 80}},
+        {"frmPastBottom", true, {300, 500}, {100, 400}, {100, -1}},
+        {"frmPastRight", true, {400, 200}, {700, 50}, {-1, 50}},
+        {"frmTaller", true, {300, 900}, {100, 50}, {100, 0}},
+        {"dlgPastCorner", false, {300, 200}, {screen.width() - 100, screen.height() - 50}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        forms::Forms::Register(name, [name, c] {
+            auto* f = new forms::Form(name, c.child);
+            f->setMinimumSize(c.size);
+            f->resize(c.size);
+            return f;
+        });
+        forms::Form* f = forms::Forms::Get(name);
+        f->Move(events::PixelsToTwips(screen.x() * !c.child + c.at.x()), events::PixelsToTwips(screen.y() * !c.child + c.at.y()));
+        f->Show();
+        QCoreApplication::processEvents();
+        QWidget* host = c.child ? static_cast<QWidget*>(f->SubWindow()) : f;
+        const QRect room = c.child ? area.viewport()->rect() : screen;
+        const QRect r = c.child ? host->geometry() : host->frameGeometry();
+        // -1: against the far edge.
+        const QPoint expect(c.expect.x() < 0 ? room.right() + 1 - r.width() : room.x() + c.expect.x(),
+                            c.expect.y() < 0 ? room.bottom() + 1 - r.height() : room.y() + c.expect.y());
+        EXPECT_EQ(r.topLeft(), expect) << c.name;
+        if (r.height() <= room.height()) EXPECT_TRUE(room.contains(r)) << c.name;
+        forms::Forms::Unload(f);
+    }
 }
 
 // A window whose run waits in an event loop, as a transfer waits in the link; a timer that is not the

@@ -1,9 +1,11 @@
 // After the wizard's Finish the main window holds the editors the answers call for; Window > Cascade
 // and Window > Tile keep every title bar in view and clickable whichever of them is in use, and the
-// one in use stays in use.
+// one in use stays in use. A child opens wholly inside the area where it fits, on a screen that
+// leaves the area little room.
 #include "FormStates.h"
 #include "common/Layout.h"
 
+#include "platform/events.h"
 #include "platform/vb.h"
 #include "shell/mdiStart.h"
 
@@ -36,6 +38,33 @@ TEST(WindowMenu, CascadeAndTileKeepEveryTitleBarOfTheWizardsEditorsClickable) {
             EXPECT_EQ(area->activeSubWindow(), inUse) << command;
         }
     }
+}
+
+// Program Control Units opens centred on the screen, raised by the bars above the area: on a
+// 1600x1000 screen at a large font (144 dpi: everything half as large again, a screen of 1067x667)
+// its bottom reached past the area's, and the area scrolled.
+TEST(WindowPlacement, ProgramControlUnitsOpensInsideTheAreaOfALargeFontScreen) {
+    formstates::Session s;
+    s.Start();
+    s.FullProject();
+    mdiStart* main = s.Main();
+    main->LayoutBigEditToolbar(events::PixelsToTwips(1067));
+    main->resize(1067, 667 - 13);  // less the window manager's title bar
+    QCoreApplication::processEvents();
+    s.Command(QStringLiteral("sProgram"));
+    QCoreApplication::processEvents();
+    QMdiArea* area = main->MdiArea();
+    const QRect room = area->viewport()->rect();
+    int shown = 0;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isVisible()) continue;
+        ++shown;
+        ASSERT_LE(sub->minimumHeight(), room.height()) << sub->windowTitle().toStdString();
+        EXPECT_TRUE(room.contains(sub->geometry())) << sub->windowTitle().toStdString() << " at " << sub->x() << ","
+                                                     << sub->y() << " " << sub->width() << "x" << sub->height() << " in "
+                                                     << room.width() << "x" << room.height();
+    }
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
