@@ -126,7 +126,9 @@ int CopyContents(QFileDevice& from, QFileDevice& to) {
     return 0;
 }
 
-QFileDevice::Permissions NewFilePermissions() {
+namespace {
+
+mode_t NewFileMode() {
     // The umask is read where the system shows it; changing it to learn it would race with any other
     // thread creating a file.
     mode_t mask = 022;
@@ -147,16 +149,10 @@ QFileDevice::Permissions NewFilePermissions() {
         mask = ::umask(022);
         ::umask(mask);
     }
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner;
-    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner;
-    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
-    return p;
+    return 0666 & ~mask;
 }
+
+}  // namespace
 
 Stamp StampOf(const QString& path) {
     Stamp s;
@@ -168,6 +164,12 @@ Stamp StampOf(const QString& path) {
     s.size = static_cast<qint64>(st.st_size);
     s.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     return s;
+}
+
+bool GivePermissions(const QString& file, const QString& like) {
+    struct stat st {};
+    const mode_t mode = !like.isEmpty() && ::stat(Native(like).constData(), &st) == 0 ? (st.st_mode & 0777) : NewFileMode();
+    return ::chmod(Native(file).constData(), mode) == 0;
 }
 
 }  // namespace files

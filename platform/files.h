@@ -34,9 +34,9 @@ int CopyContents(QFileDevice& from, QFileDevice& to);
 // "There is insufficient disk space available."
 QString DiskFullText();
 
-// The permissions of a new file of the user's: read and write for all, less the user's umask, as
-// the desktop's own programs create theirs.
-QFileDevice::Permissions NewFilePermissions();
+// Gives `file` the permissions of the file `like` where that exists (a save onto a file keeps them),
+// else those of the user's new files; both named by the bytes the system holds them by.
+bool GivePermissions(const QString& file, const QString& like = QString());
 
 // Which file a path names and how it stood when looked at: another file put in its place, or the
 // same file written since, gives another stamp.

@@ -406,7 +406,7 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     else error = files::CopyContents(in, out);
     out.close();
     QString renameWhy;
-    if (error == 0) QFile::setPermissions(temp, files::NewFilePermissions());
+    if (error == 0) files::GivePermissions(temp);
     if (error == 0 && ReplaceFile(temp, path, renameWhy)) return true;
     QFile::remove(temp);
     return refuse(error ? files::Reason(error, path) : renameWhy);
@@ -440,7 +440,8 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         jet::Database check = ws.OpenDatabase(temp, false, true);
         const QVariant fileType = check.Lookup(QStringLiteral("SELECT FileType FROM SysData"));
         check.Close();
-        QFile::remove(jet::LockFilePath(temp));
+        std::error_code ec;
+        std::filesystem::remove(FsPath(jet::LockFilePath(temp)), ec);
         if (vb::IsNull(fileType)) throw jet::Error(jet::errNotADatabase, QStringLiteral("The written file holds no project."));
     } catch (const vb::Error& e) {
         RemoveDatabaseFile(temp);
@@ -448,7 +449,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         return false;
     }
     // The file gets the permissions of the one it replaces, or those of the user's new files.
-    QFile::setPermissions(temp, QFileInfo::exists(target) ? QFile::permissions(target) : files::NewFilePermissions());
+    files::GivePermissions(temp, target);
 
     QString why;
     QString backup;

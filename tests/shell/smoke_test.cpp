@@ -205,6 +205,8 @@ TEST(Program, OpensAndSavesTheFileItIsNamedWhateverItsBytes) {
         ASSERT_TRUE(finished) << "the program did not end";
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         EXPECT_EQ(entries(folder), expected) << "saved under another name, or not at all";
+        // The saved file keeps the permissions of the one it replaced, whatever the bytes of its name.
+        EXPECT_EQ(std::filesystem::status(project).permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 }
 
