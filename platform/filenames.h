@@ -35,6 +35,9 @@ QString CurrentFolder();
 // Opens the file of that name for reading, as QFile::open does (a folder is refused).
 bool OpenToRead(QFile& file, const QString& name);
 
+// Creates the file of that name, which must not exist yet, and opens it for writing.
+bool CreateToWrite(QFile& file, const QString& name);
+
 // Whether the name holds bytes that are no UTF-8 (Qt's file classes cannot reach such a file).
 bool HoldsForeignBytes(const QString& name);
 

@@ -398,17 +398,18 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     const QDir folder = QFileInfo(path).absoluteDir();
     const QString temp = FreeTempName(folder);
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
-    QFile in(source);
-    QFile out(temp);
+    QFile in;
+    QFile out;
     int error = 0;
-    if (!in.open(QIODevice::ReadOnly)) error = errno ? errno : EIO;
-    else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) error = errno ? errno : EACCES;
+    if (!filenames::OpenToRead(in, source)) error = errno ? errno : EIO;
+    else if (!filenames::CreateToWrite(out, temp)) error = errno ? errno : EACCES;
     else error = files::CopyContents(in, out);
     out.close();
     QString renameWhy;
     if (error == 0) files::GivePermissions(temp);
     if (error == 0 && ReplaceFile(temp, path, renameWhy)) return true;
-    QFile::remove(temp);
+    std::error_code ec;
+    std::filesystem::remove(FsPath(temp), ec);
     return refuse(error ? files::Reason(error, path) : renameWhy);
 }
 

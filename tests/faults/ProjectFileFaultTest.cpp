@@ -8,6 +8,7 @@
 #include "common/PromptScript.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "platform/filenames.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +185,25 @@ TEST_F(ProjectFileFaults, ASavedProjectGetsTheUsersPermissions) {
     }
     EXPECT_EQ(Mode(fresh), 0664u) << "a save changed the file's permissions";
     EXPECT_EQ(Mode(source), 0600u);
+}
+
+// A new project from the template (the read-back's Save As makes its file so) in a folder whose name
+// holds bytes that are no UTF-8, beside a file of such a name: made where it was asked, with the
+// user's permissions.
+TEST_F(ProjectFileFaults, ANewProjectIsMadeWhateverTheBytesOfItsName) {
+    const QByteArray folder = QFile::encodeName(docs_.Path()) + "/\xc9tudes";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString path = filenames::FromNative(folder + "/\xe9t\xe9.tav");
+    const mode_t old = ::umask(022);
+    QString why;
+    const bool made = CreateProjectFileFromTemplate(path, &why);
+    ::umask(old);
+    ASSERT_TRUE(made) << why.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(filenames::Native(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.toStdString()), std::filesystem::directory_iterator()), 1)
+        << "a temporary file was left beside it";
 }
 
 // ---- where Save As starts ------------------------------------------------------------------------
