@@ -43,8 +43,13 @@ QString UpgradeFailureText(const DbJobFailure& failure);
 // the program cannot read (one that is no SQL, names what the file lacks, or nests deeper than the
 // program follows), which the editors would otherwise meet only when they open.
 QString DamageOf(jet::Database db);
+// Code the file carries for the engine to run on the program's writes that the program did not
+// make, in words ("" when none): looked at before anything writes to a file from outside.
+QString CarriedCodeOf(jet::Database db);
 // The message that refuses a damaged file: its name and what is wrong.
 QString DamagedFileText(const QString& path, const QString& damage);
+// The message that refuses a file whose reading ran past its work bound (jet::WorkBound).
+QString TooLongToReadText(const QString& path);
 
 // Rebuilds a first-revision file up to revision 2 (in its own transaction); false after a message.
 bool UpgradeRev1Project(jet::Database& db);
