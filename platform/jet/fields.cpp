@@ -132,6 +132,8 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     default: break;
     }
     if (msg.startsWith("no such table: ")) Fail(errCannotFindTable, msg.mid(15).section('.', -1));
+    // Views are off: to the layer a file's view is no table at all.
+    if (msg.startsWith("access to view \"")) Fail(errCannotFindTable, msg.section('"', 1, -2));
     if (msg.startsWith("no such column: ")) Fail(3061, "1 (" + msg.mid(16) + ")");
     if (msg.startsWith("no such index: ")) Fail(errItemNotFound);
     if (msg.startsWith("ambiguous column name: ")) Fail(3079, msg.mid(23));

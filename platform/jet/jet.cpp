@@ -388,6 +388,7 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
         const int code = check & 0xff;
         sqlite3_close(db);
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED) Fail(errFileInUse, absPath);
+        if (code == SQLITE_INTERRUPT && WorkBoundSpent()) Fail(errTooLongToRead);
         Fail(errNotADatabase, absPath);
     }
     RegisterFunctions(db);
@@ -1158,6 +1159,9 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     d->path = path;
     d->canonicalPath = key;
     d->exclusive = exclusive;
+    // Opening reads what the file says of itself (its schema, its links): bounded whoever opens it.
+    std::optional<WorkBound> ownBound;
+    if (!tBound) ownBound.emplace();
     try {
         // A handle shares the connection already open on the file (a read-only handle may use a
         // writable connection; its own flag keeps it from writing).

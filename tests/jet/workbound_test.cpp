@@ -2,7 +2,9 @@
 // overdraws it and stops in words, and the database works as before once the bound is gone.
 #include "fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace jettest;
 
@@ -90,5 +92,29 @@ TEST(JetWorkBound, RealWorkStaysFarInside) {
     EXPECT_EQ(100'000, db.Lookup("SELECT Count(*) FROM T AS a INNER JOIN T AS b ON a.n = b.n").toInt());
     EXPECT_FALSE(bound.Spent());
     EXPECT_LT(bound.Steps(), jet::WorkBound::kFileFromOutside.steps / 10);
+    db.Close();
+}
+
+// A file's own view is no table to the layer: reading one fails at once, whatever it holds. The
+// engine expands a view of views while it prepares a statement, where no bound reaches: thirty
+// views each reading the one below twice would take longer than anyone waits.
+TEST(JetWorkBound, AViewInAFileIsNoTable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("views.tav");
+    Ws().CreateDatabase(path).Close();
+    QString views = "CREATE TABLE T (n INTEGER); INSERT INTO T VALUES (1); CREATE VIEW V0 AS SELECT n FROM T;"
+                    "CREATE VIEW Endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c;";
+    for (int k = 1; k <= 30; ++k) views += QString("CREATE VIEW V%1 AS SELECT a.n FROM V%2 AS a, V%2 AS b;").arg(k).arg(k - 1);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(path).constData(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, views.toUtf8().constData(), nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    jet::Database db = Ws().OpenDatabase(path);
+    for (const char* view : {"Endless", "V0", "V30"}) {
+        SCOPED_TRACE(view);
+        EXPECT_JET_ERROR(jet::errCannotFindTable, db.OpenRecordset(QString("SELECT * FROM ") + view, jet::dbOpenSnapshot));
+        EXPECT_JET_ERROR(jet::errCannotFindTable, db.Execute(QString("DELETE * FROM T WHERE n IN (SELECT n FROM ") + view + ")"));
+    }
+    EXPECT_EQ(1, db.Lookup("SELECT Count(*) FROM T").toInt());
     db.Close();
 }
