@@ -547,7 +547,13 @@ Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQ
             read->handedOut += it->size();
             if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
             r.sql = *it;
+            return r;
         }
+        // Views are off: a file's view is no table, told by the name the statement gave it (the
+        // engine would name what the view reads instead).
+        Statement view(self->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE");
+        view.bind(1, name);
+        if (view.step()) Fail(errCannotFindTable, name);
         return r;
     };
 }

@@ -280,7 +280,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         // Endless views: the engine reads none.
         {"a stored query over a view with no end",
          "CREATE VIEW Endless AS " + kEndless + ";" + StoredQuery("ScenesByUnit", "SELECT * FROM Endless"),
-         kQuery.arg("ScenesByUnit")},
+         kQuery.arg("ScenesByUnit") + "The database engine cannot find the input table or query 'Endless'."},
         {"SysData a view with no end",
          "ALTER TABLE SysData RENAME TO SysDataKept; CREATE VIEW SysData AS SELECT 'KPX' AS FileType, 4.0 AS RevNumber FROM (" +
              kEndless + ");",
@@ -288,7 +288,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         {"Units a view with no end",
          "DROP TABLE Units; CREATE VIEW Units AS SELECT x AS ID, '' AS Address, 'U' AS Name, 7508 AS Type, 8 AS Zones, "
          "-1 AS Available, 0 AS PLL, 0 AS ZoneOverride FROM (" + kEndless + ");",
-         kQuery.arg("ActiveUnitsInSystem")},
+         kQuery.arg("ActiveUnitsInSystem") + "The database engine cannot find the input table or query 'Units'."},
         // Joins that answer without end.
         {"Scenes joined to itself four times",
          StoredQuery("ScenesByUnit", "SELECT * FROM Scenes AS a, Scenes AS b, Scenes AS c, Scenes AS d"), kTooLong},
