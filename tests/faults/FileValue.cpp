@@ -34,8 +34,10 @@ FileAsItStands Look(const QString& path) {
     f.exists = true;
     f.mode = st.st_mode & 07777;
     f.inode = st.st_ino;
+    // Only a regular file is read: a named pipe would wait for a writer, a device never ends.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+        f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     return f;
 }
 
