@@ -160,8 +160,8 @@ QList<LeftCopy> TakeLeftWorkingCopies() {
         const jet::LockHolder before = note->Holder();
         note->SetNote(before.file, before.note);  // what the note said stays said
         Notes()[copy] = std::move(note);
-        // A copy that holds just what its file holds lost nothing: it goes.
-        if (!before.file.isEmpty() && before.note == SavedNote(copy)) {
+        // A copy that holds just what its file holds (and the file is still there) lost nothing: it goes.
+        if (!before.file.isEmpty() && before.note == SavedNote(copy) && files::StampOf(before.file).exists) {
             DeleteWorkingCopy(copy);
             continue;
         }

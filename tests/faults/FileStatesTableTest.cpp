@@ -46,9 +46,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDeadlineTimer>
 #include <QTimer>
-#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -56,7 +54,6 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -696,33 +693,6 @@ TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
     for (int a = 0; a < kFileActionCount; ++a)
         EXPECT_TRUE(rows.count(a)) << FileActionName(static_cast<FileAction>(a)).toStdString() << " has no row";
 }
-
-// Opens the named pipe at *pipe for writing once it has waited in vain, so that a place that waits
-// on the pipe ends instead of hanging the table; nothing without a pipe.
-class PipeWatch {
-public:
-    explicit PipeWatch(const QString* pipe) : pipe_(pipe) {
-        if (!pipe_) return;
-        thread_ = std::thread([this] {
-            const QDeadlineTimer patience(20000);
-            while (!done_ && !patience.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            while (!done_) {
-                const int fd = ::open(QFile::encodeName(*pipe_).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) ::close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~PipeWatch() {
-        done_ = true;
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    const QString* pipe_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
 
 class FileStates : public ::testing::TestWithParam<size_t> {
 protected:

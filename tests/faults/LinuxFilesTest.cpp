@@ -16,15 +16,12 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -239,32 +236,6 @@ TEST_F(LinuxFiles, EveryFileHasALockOfItsOwnWhateverItsName) {
 
 // ---- what is no file -----------------------------------------------------------------------------
 
-// Opens a named pipe for writing once it has waited in vain, so that an open that waits on the pipe
-// ends (and the test fails) instead of hanging the suite.
-class PipeWatch {
-public:
-    explicit PipeWatch(const QString& pipe) : pipe_(N(pipe)) {
-        thread_ = std::thread([this] {
-            const QDeadlineTimer patience(20000);
-            while (!done_ && !patience.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            while (!done_) {  // a reader waits: give it a writer that closes at once
-                const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) ::close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~PipeWatch() {
-        done_ = true;
-        thread_.join();
-    }
-
-private:
-    QByteArray pipe_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
 // `tavinor y.tav` on a named pipe, a socket, /dev/null, or one of them chosen in File > Open: told at
 // once, in words, for what it is (never as a missing working copy), with nothing opened, waited on or
 // left behind.
@@ -279,7 +250,7 @@ TEST_F(LinuxFiles, ANamedPipeASocketOrADeviceIsToldAtOnceForWhatItIs) {
     ASSERT_LT(socketName.size(), qsizetype(sizeof(address.sun_path)));
     std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    PipeWatch watch(pipe);
+    PipeWatch watch(&pipe);
     struct Case {
         QString path;
         QString kind;
