@@ -108,7 +108,9 @@ QString WhyNotWritable(const QString& path, Write how) {
     const QString file = Resolved(path);
     struct stat st {};
     if (::stat(Native(file).constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return KindText(st.st_mode);
+        // Written in place, a character device takes what is written (a printer's, /dev/null); a
+        // pipe would wait for a reader, and nothing else is replaced or written but a regular file.
+        if (!S_ISREG(st.st_mode) && !(how == Write::InPlace && S_ISCHR(st.st_mode))) return KindText(st.st_mode);
         // No write bit at all protects the file from everybody, the administrator included.
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return WriteProtectedText();
         if (!Allowed(file, W_OK)) return errno == EROFS ? ReadOnlyDiskText(FolderOf(file)) : NoWritePermissionText();

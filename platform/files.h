@@ -19,7 +19,8 @@ enum class Write { Replace, InPlace };
 // when it can. A file is write-protected when the user may not write it, and also when its mode
 // gives nobody the right to write it (as text editors hold it), so that not even the administrator
 // replaces it unasked. A name that is a symbolic link is looked at for the file it names (and that
-// file's folder); anything but a regular file there (a named pipe, a device) is refused with its kind.
+// file's folder); anything but a regular file there (a named pipe, a device) is refused with its
+// kind, but for a character device written in place (a printer's, /dev/null), which takes it.
 QString WhyNotWritable(const QString& path, Write how = Write::Replace);
 // Whether the file exists and is write-protected in that sense.
 bool IsWriteProtected(const QString& path);

@@ -550,6 +550,9 @@ std::vector<Row> Rows() {
                       {State::ReplacedWhileOpen, CannotArise("a printed file is written anew each time and never held open")},
                       {State::DiskFull, Told(QStringLiteral("could not be written in full"))},
                       {State::OpenInAnotherRun, CannotArise("a printed file is not the program's to hold: it is written anew")},
+                      // Written to the device (a printer's, /dev/null), which keeps nothing the job could
+                      // be checked by: told as not written in full, as on a full disk.
+                      {State::Device, Told(QStringLiteral("could not be written in full"))},
                   }};
         print.run = [](Env& env, PromptScript& script) {
             OpenSaved(env);
@@ -626,6 +629,7 @@ std::vector<Row> Rows() {
                     {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
                     {State::DiskFull, Told(files::DiskFullText())},
                     {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
+                    {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
                 }};
         log.run = [](Env& env, PromptScript& script) {
             const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
@@ -647,7 +651,7 @@ std::vector<Row> Rows() {
                 guard::ReportEscapedException(QStringLiteral("the test's action"));
             }
             guard::SetLogFile(before);
-            if (env.cell.kind == Cell::GoesOn) {
+            if (env.cell.kind == Cell::GoesOn && env.state != State::Device) {
                 QFile written(env.file);
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
                 EXPECT_TRUE(written.readAll().contains("a failure for the log"));
@@ -659,8 +663,8 @@ std::vector<Row> Rows() {
     // What Linux may put where a file is expected holds alike for every place: a link, a second
     // name, a colleague's file, a long name and a dead run's copy change nothing of what the place
     // does (the file is written or read as it is, and stays the file it was); a named pipe and a
-    // device are told for what they are, and never opened. A row may say otherwise in a cell of its
-    // own.
+    // device are told for what they are, and never opened. A row says otherwise in a cell of its own
+    // (a device takes what is written to it in place).
     for (Row& row : rows) {
         row.cells.insert({State::SymbolicLink, GoesOn()});
         row.cells.insert({State::SecondHardLink, GoesOn()});
