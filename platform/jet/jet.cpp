@@ -29,6 +29,11 @@ namespace {
 
 thread_local WorkBound* tBound = nullptr;
 
+// The thread's processor clock is a system call, dearer than the work between two looks: it is read
+// at one look in so many (a few thousand engine instructions, a few rows), the rest count steps only.
+constexpr int kLooksPerClock = 32;
+thread_local int tLooksSinceClock = 0;
+
 qint64 ThreadCpuNs() {
     timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -41,14 +46,16 @@ struct WorkBound::Impl {
     // Draws on every running bound; true when one has run out (now or before).
     static bool Draw(qint64 steps, qint64 bytes = 0) {
         if (!tBound) return false;
-        const qint64 now = ThreadCpuNs();
+        const bool readClock = ++tLooksSinceClock >= kLooksPerClock;
+        if (readClock) tLooksSinceClock = 0;
+        const qint64 now = readClock ? ThreadCpuNs() : 0;
         bool spent = false;
         for (WorkBound* b = tBound; b; b = b->outer_) {
             if (!b->spent_) {
                 b->steps_ += steps;
                 b->bytes_ += bytes;
                 b->spent_ = b->steps_ > b->budget_.steps || b->bytes_ > b->budget_.rowBytes ||
-                            now - b->cpuStartNs_ > b->budget_.cpuMs * 1'000'000;
+                            (readClock && now - b->cpuStartNs_ > b->budget_.cpuMs * 1'000'000);
             }
             spent = spent || b->spent_;
         }

@@ -268,6 +268,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     const QString kQuery = QStringLiteral(" is damaged and was not opened: its stored query %1 cannot be read (");
     const QString kCatalog = QStringLiteral(" is damaged and was not opened: the program's catalog cannot be linked to it (");
     const QString kCorrupt = QStringLiteral(" is damaged and was not opened: the database in it is corrupt (");
+    const QString kTable = QStringLiteral(" is damaged and was not opened: its table %1 holds values the program does not allow.");
     const QString kTrigger = QStringLiteral(" is damaged and was not opened: it carries a trigger the program did not make (%1).");
     const QString deleteUnits = StoredQuery("ActiveUnitsInSystem", "DELETE FROM Units");
     const QString dropUnits = StoredQuery("ActiveUnitsInSystem", "SELECT * FROM Units; DROP TABLE Units");
@@ -321,6 +322,11 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         {"an XOR chain of 24 terms", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("(Zone + %1)", " XOR ", 24)), ""},
         {"an OR chain of 64 KB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone = %1", " OR ", 4700)),
          kQuery.arg("ZonesByUnit")},
+        // Just short of the longest statement read: translated at once, then refused by the engine.
+        {"an OR chain of 200 000 terms", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE 1" + QString(" OR 1").repeated(199'000)),
+         kQuery.arg("ZonesByUnit")},
+        {"an AND chain of 165 000 terms",
+         StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE 1" + QString(" AND 1").repeated(165'000)), kQuery.arg("ZonesByUnit")},
         {"an OR chain of 2.5 MB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone = %1", " OR ", 160'000)),
          kQuery.arg("ZonesByUnit")},
         {"an AND chain of 2.5 MB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone <> %1", " AND ", 160'000)),
@@ -335,7 +341,11 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         {"the stored queries' text under another name", "ALTER TABLE MSysTavQueries RENAME COLUMN SQL TO Text;", kCatalog},
         {"a stored query that deletes", deleteUnits, kQuery.arg("ActiveUnitsInSystem")},
         {"a stored query that drops a table after its SELECT", dropUnits, kQuery.arg("ActiveUnitsInSystem")},
-        // Huge values.
+        // Huge values and wrong types: told by the tables' own checks, or read as the program reads them.
+        {"huge texts in every zone's name", "UPDATE Zones SET Name = printf('%.*c', 4000000, 'x');", kTable.arg("Zones")},
+        {"a blob of a megabyte in every preset of a scene", "UPDATE Presets SET Intensity = zeroblob(1000000) WHERE SceneID = 1;",
+         kTable.arg("Presets")},
+        {"the file's own description in wrong types", "UPDATE SysData SET FileType = x'4b5058', RevNumber = 'four';", ""},
         {"a value past the longest the engine takes", "UPDATE Units SET Type = zeroblob(20000000) WHERE ID = 1;", kCorrupt},
         {"a million rows", QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000000) "
                            "INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT 1, 101, 50 FROM k;") +
