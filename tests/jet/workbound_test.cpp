@@ -80,11 +80,13 @@ TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
 }
 
 // The layer's own work on the largest real content stays far inside the bound a file from outside
-// gets: a thousand times the rows of the largest project read whole.
+// gets: a thousand times the rows of the largest project read whole. (Its steps and bytes: the
+// processor time a machine takes is no measure here, a sanitizer build's or a busy one's.)
 TEST(JetWorkBound, RealWorkStaysFarInside) {
     QTemporaryDir dir;
     jet::Database db = Rows(dir, 100);
-    jet::WorkBound bound;
+    const jet::WorkBound::Budget outside = jet::WorkBound::kFileFromOutside;
+    jet::WorkBound bound({outside.steps, 3'600'000, outside.rowBytes});
     jet::Recordset all = db.OpenRecordset("SELECT * FROM T ORDER BY n DESC", jet::dbOpenSnapshot);
     all.MoveLast();
     EXPECT_EQ(100'000, all.RecordCount());
