@@ -55,7 +55,7 @@ struct WorkBound::Impl {
                 b->steps_ += steps;
                 b->bytes_ += bytes;
                 b->spent_ = b->steps_ > b->budget_.steps || b->bytes_ > b->budget_.rowBytes ||
-                            (readClock && now - b->cpuStartNs_ > b->budget_.cpuMs * 1'000'000);
+                            (readClock && (now - b->cpuStartNs_) / 1'000'000 > b->budget_.cpuMs);
             }
             spent = spent || b->spent_;
         }
