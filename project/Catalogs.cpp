@@ -13,22 +13,27 @@ const QStringList& CatalogTableNames() {
     return names;
 }
 
-void AttachCatalogTables() { AttachCatalogTables(gProjectDB); }
+bool AttachCatalogTables() { return AttachCatalogTables(gProjectDB); }
 void DetachCatalogTables() { DetachCatalogTables(gProjectDB); }
 
-void AttachCatalogTables(jet::Database db) {
-    if (db.IsNothing() || !db.IsOpen()) return;
-    // Always the catalog beside the program, whatever folder the project lives in.
+bool AttachCatalogTables(jet::Database db, QString* why) {
+    if (db.IsNothing() || !db.IsOpen()) return true;
+    // Always the catalog beside the program, whatever folder the project lives in. (A catalog
+    // missing there is linked all the same: a query that reads it says so.)
     const QString connect = QStringLiteral(";DATABASE=") + AppFile(QStringLiteral("korvns.mdb"));
+    bool linked = true;
     for (const QString& name : CatalogTableNames()) {
         try {
             if (db.HasTable(name)) continue;
             jet::TableDef link = db.CreateTableDef(name, connect, name);
             db.AppendTableDef(link);
-        } catch (const vb::Error&) {
-            // One table that cannot be linked does not stop the others.
+        } catch (const vb::Error& e) {
+            // One table that cannot be linked does not stop the others; the first is told.
+            if (linked && why) *why = QStringLiteral("%1: %2").arg(name, e.Description());
+            linked = false;
         }
     }
+    return linked;
 }
 
 void DetachCatalogTables(jet::Database db) {

@@ -11,13 +11,16 @@
 // The nine linked tables, in the order both procedures handle them.
 const QStringList& CatalogTableNames();
 
-// Links the nine tables into gProjectDB (a link that already exists stays as it is).
-void AttachCatalogTables();
+// Links the nine tables into gProjectDB (a link, or a table, of that name that already exists
+// stays as it is). False when one could not be linked, the first such table and the engine's
+// reason in `why`: only the open file can refuse a link (a query of its own by that name, a
+// trigger, a damaged list of links), a catalog missing beside the program cannot.
+bool AttachCatalogTables();
 // Removes the nine links from gProjectDB; the catalog itself is untouched.
 void DetachCatalogTables();
 
 // The same on any open database.
-void AttachCatalogTables(jet::Database db);
+bool AttachCatalogTables(jet::Database db, QString* why = nullptr);
 void DetachCatalogTables(jet::Database db);
 
 // The cities catalog ("CITIES.MDB" beside the program) for a location written as "City, State": ID,

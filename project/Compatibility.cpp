@@ -11,6 +11,7 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <array>
@@ -78,11 +79,13 @@ QString DamageOf(jet::Database db) {
                 .arg(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
         return QStringLiteral("the database in it is corrupt (%1)").arg(Sentence(problems.first().left(200)));
     }
-    AttachCatalogTables(db);  // the queries read the catalog as the open project's do
-    // Without the whole catalog beside the program a query may fail for the program's own want,
+    // The queries read the catalog as the open project's do. A link the file refuses would leave
+    // the queries that read it unchecked, and them the file's own: that is the file's damage.
+    if (QString why; !AttachCatalogTables(db, &why))
+        return QStringLiteral("the program's catalog cannot be linked to it (%1)").arg(Sentence(why.left(200)));
+    // Without the catalog beside the program a query that reads it fails for the program's own want,
     // which is no fault of the file (and is told where the catalog is used).
-    for (const QString& table : CatalogTableNames())
-        if (!db.HasTable(table)) return QString();
+    const bool catalogMissing = !QFileInfo::exists(AppFile(QStringLiteral("korvns.mdb")));
     std::vector<jet::QueryDef> queries;
     try {
         queries = db.QueryDefs();
@@ -94,19 +97,39 @@ QString DamageOf(jet::Database db) {
             jet::Recordset rs = db.OpenRecordset(query.Name, jet::dbOpenSnapshot);
             rs.Close();
         } catch (const vb::Error& e) {
-            if (e.Number() == jet::errFileNotFound) continue;  // a linked catalog the program lacks
+            if (e.Number() == jet::errFileNotFound && catalogMissing) continue;
             // The statement itself may be long; the reason is what the user can act on.
             const QString why = e.Number() == jet::errSyntax || e.Number() == jet::errSyntaxInStatement
                                     ? QStringLiteral("it is no statement the program reads")
-                                    : e.Description().left(200);
+                                : e.Number() == jet::errInvalidOperation ? QStringLiteral("it would change the file, not read it")
+                                                                 : e.Description().left(200);
             return QStringLiteral("its stored query %1 cannot be read (%2)").arg(query.Name, Sentence(why));
         }
     }
     return QString();
 }
 
+QString CarriedCodeOf(jet::Database db) {
+    // Triggers run on the program's own writes, whatever they hold (a DELETE of every unit when a
+    // zone is renamed, a count with no end): the program never makes any but the database layer's.
+    QStringList triggers;
+    try {
+        triggers = db.ForeignTriggers();
+    } catch (const vb::Error& e) {
+        return QStringLiteral("its list of triggers cannot be read (%1)").arg(Sentence(e.Description().left(200)));
+    }
+    if (!triggers.isEmpty())
+        return QStringLiteral("it carries a trigger the program did not make (%1)").arg(triggers.first().left(100));
+    return QString();
+}
+
 QString DamagedFileText(const QString& path, const QString& damage) {
     return QStringLiteral("%1 is damaged and was not opened: %2.").arg(filenames::Shown(path), damage);
+}
+
+QString TooLongToReadText(const QString& path) {
+    return QStringLiteral("%1 was not opened: the file takes too long to read: it may be damaged or made to hang the program.")
+        .arg(filenames::Shown(path));
 }
 
 double AppVersionNumber() {

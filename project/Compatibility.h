@@ -40,11 +40,18 @@ UpgradeResult UpgradeProjectDatabase(jet::Database db, bool firstRevision);
 QString UpgradeFailureText(const DbJobFailure& failure);
 
 // What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
-// the program cannot read (one that is no SQL, names what the file lacks, or nests deeper than the
-// program follows), which the editors would otherwise meet only when they open.
+// the program cannot read (one that is no SQL, names what the file lacks, nests deeper than the
+// program follows, or would write), which the editors would otherwise meet only when they open; or
+// a link of the program's catalog the file refuses, which would leave its queries unchecked. Links
+// the catalog into db.
 QString DamageOf(jet::Database db);
+// Code the file carries for the engine to run on the program's writes that the program did not
+// make, in words ("" when none): looked at before anything writes to a file from outside.
+QString CarriedCodeOf(jet::Database db);
 // The message that refuses a damaged file: its name and what is wrong.
 QString DamagedFileText(const QString& path, const QString& damage);
+// The message that refuses a file whose reading ran past its work bound (jet::WorkBound).
+QString TooLongToReadText(const QString& path);
 
 // Rebuilds a first-revision file up to revision 2 (in its own transaction); false after a message.
 bool UpgradeRev1Project(jet::Database& db);

@@ -114,6 +114,8 @@ void ImportSuperSequence(Database source, Database target) {
 }  // namespace
 
 KhrCheck CheckKhrFile(Database source) {
+    // The file comes from anyone: its reading is bounded, as a project's at File > Open.
+    jet::WorkBound bound;
     try {
         Recordset rs = source.OpenRecordset(QStringLiteral("SELECT FileType FROM SysData"), jet::dbOpenSnapshot);
         rs.Close();
@@ -231,6 +233,10 @@ void ImportHorariumUnits(Database source, Database target) {
 
 ImportResult ImportHorariumInto(Database source, Database target) {
     ImportResult result;
+    // The file comes from anyone and can be made to answer without end (events joined to scripts
+    // many times over): the whole import is bounded, as a project's reading at File > Open, and a
+    // file that overdraws it fails in words, nothing imported.
+    jet::WorkBound bound;
     try {
         WorkspaceTransaction transaction;
         ImportCalendars(source, target);

@@ -275,6 +275,65 @@ WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
     return failed ? WriteOutcome::Failed : editsLeftOut ? WriteOutcome::EditsLeftOut : WriteOutcome::Whole;
 }
 
+// What reading a working copy made of it: the database, its file type and upgrade; or the message
+// that refuses it, its buttons, and how the command goes on.
+struct ReadCopy {
+    jet::Database db;
+    QString fileType;
+    UpgradeResult upgrade;
+    QString refusal;
+    int buttons = ui::vbOKOnly;
+    OpenOutcome outcome = OpenOutcome::Opened;
+};
+
+// Opens the working copy of the file at `path`, tells its kind, brings it up to date and checks what
+// the editors will read, all before the open project is given up. A file from anyone can be made to
+// take forever there: all of it runs under one work bound, and a file that overdraws it is refused
+// in words, whichever step it stopped. The bound ends before anything is shown.
+ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
+    ReadCopy read;
+    const auto refuse = [&](const QString& text, int buttons, OpenOutcome outcome) {
+        read.refusal = text;
+        read.buttons = buttons;
+        read.outcome = outcome;
+        return read;
+    };
+    const QString notValid = path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
+    jet::WorkBound bound;
+    const auto tooLong = [&] { return refuse(TooLongToReadText(path), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected); };
+    try {
+        read.db = ProjectWorkspace().OpenDatabase(copy);
+    } catch (const vb::Error& e) {
+        if (bound.Spent()) return tooLong();
+        if (e.Number() == jet::errNotADatabase) return refuse(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
+        return refuse(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation,
+                      OpenOutcome::Failed);
+    }
+    try {
+        jet::Recordset rs = read.db.OpenRecordset(QStringLiteral("SELECT FileType FROM SysData"), jet::dbOpenSnapshot);
+        if (!rs.AtEOF()) read.fileType = vb::NzStr(rs.Value(QStringLiteral("FileType")));
+        rs.Close();
+    } catch (const vb::Error&) {
+        read.fileType.clear();
+    }
+    if (bound.Spent()) return tooLong();
+    if (read.fileType != QLatin1String("ORB") && read.fileType != QLatin1String("KPX") && read.fileType != QLatin1String("TAV"))
+        return refuse(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
+    // Nothing the file carries runs on the program's writes, the upgrade's included.
+    const QString carried = CarriedCodeOf(read.db);
+    if (bound.Spent()) return tooLong();
+    if (!carried.isEmpty()) return refuse(DamagedFileText(path, carried), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    // A file that cannot be brought up to date leaves everything as it was.
+    read.upgrade = UpgradeProjectDatabase(read.db, true);
+    if (bound.Spent()) return tooLong();
+    if (!read.upgrade.ok) return refuse(UpgradeFailureText(read.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+    // A file whose content the editors cannot read is refused before anything uses it.
+    const QString damage = DamageOf(read.db);
+    if (bound.Spent()) return tooLong();
+    if (!damage.isEmpty()) return refuse(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    return read;
+}
+
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends.
 OpenOutcome OpenInto(const QString& path) {
     LetGoOfOtherFile();
@@ -316,52 +375,16 @@ OpenOutcome OpenInto(const QString& path) {
         return OpenOutcome::Failed;
     }
 
-    jet::Database db;
-    try {
-        db = ProjectWorkspace().OpenDatabase(copy);
-    } catch (const vb::Error& e) {
+    ReadCopy read = ReadWorkingCopy(path, copy);
+    if (!read.refusal.isEmpty()) {
+        if (!read.db.IsNothing()) read.db.Close();
         DeleteWorkingCopy(copy);
-        if (e.Number() == jet::errNotADatabase) {
-            ui::MsgBox(path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
-                       ui::vbOKOnly);
-            return OpenOutcome::Rejected;
-        }
-        ui::MsgBox(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation);
-        return OpenOutcome::Failed;
+        ui::MsgBox(read.refusal, read.buttons);
+        return read.outcome;
     }
-
-    QString fileType;
-    try {
-        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT FileType FROM SysData"), jet::dbOpenSnapshot);
-        if (!rs.AtEOF()) fileType = vb::NzStr(rs.Value(QStringLiteral("FileType")));
-        rs.Close();
-    } catch (const vb::Error&) {
-        fileType.clear();
-    }
-    if (fileType != QLatin1String("ORB") && fileType != QLatin1String("KPX") && fileType != QLatin1String("TAV")) {
-        db.Close();
-        DeleteWorkingCopy(copy);
-        ui::MsgBox(path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
-                   ui::vbOKOnly);
-        return OpenOutcome::Rejected;
-    }
-
-    // The whole upgrade runs before the open project is given up, so a file that cannot be brought
-    // up to date leaves everything as it was.
-    const UpgradeResult upgrade = UpgradeProjectDatabase(db, true);
-    if (!upgrade.ok) {
-        db.Close();
-        DeleteWorkingCopy(copy);
-        ui::MsgBox(UpgradeFailureText(upgrade.failure), ui::vbOKOnly + ui::vbExclamation);
-        return OpenOutcome::Failed;
-    }
-    // A file whose content the editors cannot read is refused before anything uses it.
-    if (const QString damage = DamageOf(db); !damage.isEmpty()) {
-        db.Close();
-        DeleteWorkingCopy(copy);
-        ui::MsgBox(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation);
-        return OpenOutcome::Rejected;
-    }
+    jet::Database db = read.db;
+    const QString fileType = read.fileType;
+    const UpgradeResult upgrade = read.upgrade;
 
     CloseProjectDatabase(gWorkCopyPath);
     if (!Holds(path)) {

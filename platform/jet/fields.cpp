@@ -67,7 +67,7 @@ QString ErrorText(int number, const QString& arg) {
         break;
     case 3159: text = "Not a valid bookmark."; break;
     case 3164: text = "Field cannot be updated."; break;
-    case 3219: text = "Invalid operation."; break;
+    case errInvalidOperation: text = "Invalid operation."; break;
     case 3001: text = "Invalid argument."; break;
     case 3800: text = "'%1' is not an index in this table."; break;
     case 3019: text = "Operation invalid without a current index."; break;
@@ -90,6 +90,7 @@ QString ErrorText(int number, const QString& arg) {
     case errObjectInvalid: text = "Object invalid or no longer set."; break;
     case errDataTypeMismatch: text = "Data type mismatch in criteria expression."; break;
     case errQueryTooComplex: text = "Query is too complex."; break;
+    case errTooLongToRead: text = "The file takes too long to read: it may be damaged or made to hang the program."; break;
     default: text = "Reserved error (%1); there is no message for this error."; break;
     }
     if (text.contains("%1")) text = text.arg(arg.isNull() && number > 3500 ? QString::number(number) : arg);
@@ -129,10 +130,16 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     // A full disk and a failing one say what the system said, for the caller to tell.
     case SQLITE_FULL: throw jet::Error(3035, ErrorText(3035), ENOSPC);
     case SQLITE_NOMEM: Fail(3035);
+    // Stopped by the running WorkBound.
+    case SQLITE_INTERRUPT:
+        if (WorkBoundSpent()) Fail(errTooLongToRead);
+        break;
     case SQLITE_IOERR: throw jet::Error(3043, ErrorText(3043), sqlite3_system_errno(db));
     default: break;
     }
     if (msg.startsWith("no such table: ")) Fail(errCannotFindTable, msg.mid(15).section('.', -1));
+    // Views are off: to the layer a file's view is no table at all.
+    if (msg.startsWith("access to view \"")) Fail(errCannotFindTable, msg.section('"', 1, -2));
     if (msg.startsWith("no such column: ")) Fail(3061, "1 (" + msg.mid(16) + ")");
     if (msg.startsWith("no such index: ")) Fail(errItemNotFound);
     if (msg.startsWith("ambiguous column name: ")) Fail(3079, msg.mid(23));
@@ -212,6 +219,7 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    LookAtWorkBound();
     if (!sqlite3_stmt_busy(stmt_)) {
         if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
     }

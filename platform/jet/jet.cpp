@@ -16,11 +16,77 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace jet {
 
 using namespace detail;
+
+// ---- WorkBound ----------------------------------------------------------------------------------
+
+namespace {
+
+thread_local WorkBound* tBound = nullptr;
+
+// The thread's processor clock is a system call, dearer than the work between two looks: it is read
+// at one look in so many (a few thousand engine instructions, a few rows), the rest count steps only.
+constexpr int kLooksPerClock = 32;
+thread_local int tLooksSinceClock = 0;
+
+qint64 ThreadCpuNs() {
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+struct WorkBound::Impl {
+    // Draws on every running bound; true when one has run out (now or before).
+    static bool Draw(qint64 steps, qint64 bytes = 0) {
+        if (!tBound) return false;
+        const bool readClock = ++tLooksSinceClock >= kLooksPerClock;
+        if (readClock) tLooksSinceClock = 0;
+        const qint64 now = readClock ? ThreadCpuNs() : 0;
+        bool spent = false;
+        for (WorkBound* b = tBound; b; b = b->outer_) {
+            if (!b->spent_) {
+                b->steps_ += steps;
+                b->bytes_ += bytes;
+                b->spent_ = b->steps_ > b->budget_.steps || b->bytes_ > b->budget_.rowBytes ||
+                            (readClock && (now - b->cpuStartNs_) / 1'000'000 > b->budget_.cpuMs);
+            }
+            spent = spent || b->spent_;
+        }
+        return spent;
+    }
+    static bool AnySpent() {
+        for (const WorkBound* b = tBound; b; b = b->outer_)
+            if (b->spent_) return true;
+        return false;
+    }
+};
+
+WorkBound::WorkBound(const Budget& budget) : budget_(budget), outer_(tBound), cpuStartNs_(ThreadCpuNs()) { tBound = this; }
+
+WorkBound::~WorkBound() { tBound = outer_; }
+
+namespace detail {
+
+bool WorkBoundSpent() { return WorkBound::Impl::AnySpent(); }
+
+bool LookAtWorkBound() { return WorkBound::Impl::Draw(0); }
+
+void FailIfWorkBoundSpent() {
+    if (WorkBound::Impl::Draw(0)) Fail(errTooLongToRead);
+}
+
+void DrawRowBytes(qint64 bytes) {
+    if (WorkBound::Impl::Draw(0, bytes)) Fail(errTooLongToRead);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -99,6 +165,15 @@ void FnPow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_double(ctx, std::pow(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
 }
 
+// Xor bit by bit, as the engine's own | & ~ read their operands (as whole numbers); Null with a Null.
+void FnXor(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) ^ sqlite3_value_int64(argv[1]));
+}
+
 void FnLikePattern(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
     const QString jet = ArgText(argv[0]);
@@ -121,18 +196,39 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function(db, "jet_cint", 1, flags, nullptr, FnCInt, nullptr, nullptr);
     sqlite3_create_function(db, "jet_val", 1, flags, nullptr, FnVal, nullptr, nullptr);
     sqlite3_create_function(db, "jet_pow", 2, flags, nullptr, FnPow, nullptr, nullptr);
+    sqlite3_create_function(db, "jet_xor", 2, flags, nullptr, FnXor, nullptr, nullptr);
     sqlite3_create_function(db, "jet_like_pattern", 1, flags, nullptr, FnLikePattern, nullptr, nullptr);
 }
 
+// Engine instructions between two looks at the running WorkBound.
+constexpr int kStepsPerLook = 100;
+
+int OnProgress(void*) { return WorkBound::Impl::Draw(kStepsPerLook) ? 1 : 0; }
+
 // Files come from outside (projects, older files): no extensions, no trust in what the schema
-// asks for, no writable schema, no double-quoted strings taken for names.
+// asks for, no writable schema, no double-quoted strings taken for names. Views are off: this
+// layer never makes one, and the engine expands a view of views while it prepares a statement,
+// where nothing bounds the time it takes (a file's view can be made to take hours); a statement
+// that reads one fails at once. The limits sit far above what the program's own statements and
+// largest project need, and far below the engine's defaults, which let one statement or value be
+// made costly beyond any bound of time.
 void Harden(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 250);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 20);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 250'000);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1'000);
+    sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 10);
+    // The program links one catalog; a file's own links reach no further than a few files.
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 3);
+    sqlite3_progress_handler(db, kStepsPerLook, OnProgress, nullptr);
     sqlite3_busy_timeout(db, 2000);
 }
 
@@ -299,6 +395,7 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
         const int code = check & 0xff;
         sqlite3_close(db);
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED) Fail(errFileInUse, absPath);
+        if (code == SQLITE_INTERRUPT && WorkBoundSpent()) Fail(errTooLongToRead);
         Fail(errNotADatabase, absPath);
     }
     RegisterFunctions(db);
@@ -415,8 +512,17 @@ std::optional<QString> DatabaseImpl::querySql(const QString& name) const {
 }
 
 namespace {
-Resolver MakeResolver(DatabaseImpl* self, int depth) {
-    return [self, depth](const QString& name) -> Resolved {
+// What the translation of one statement has made of the stored queries it reads. Each is written
+// out in full wherever it is named, so a file's queries naming one another twice at every level
+// would grow without end: each is translated once, and the texts handed out together stay within
+// what the engine takes in one statement.
+struct ReadQueries {
+    QHash<QString, QString> translated;  // by name in lower case
+    qint64 handedOut = 0;
+};
+
+Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQueries>& read) {
+    return [self, depth, read](const QString& name) -> Resolved {
         Resolved r;
         if (const LinkInfo* l = self->findLink(name)) {
             // A link made while a transaction was open could not be attached then: try again.
@@ -435,15 +541,32 @@ Resolver MakeResolver(DatabaseImpl* self, int depth) {
         }
         if (auto q = self->querySql(name)) {
             if (depth > 16) Fail(errCannotFindTable, name);
+            FailIfWorkBoundSpent();
             r.kind = Resolved::Query;
-            r.sql = Translate(*q, MakeResolver(self, depth + 1)).sql;
+            const QString key = name.toLower();
+            auto it = read->translated.constFind(key);
+            if (it == read->translated.cend()) {
+                const Translation t = Translate(*q, MakeResolver(self, depth + 1, read));
+                // A stored query that is not one SELECT never runs, not even inside another.
+                if (t.kind != Translation::Select) Fail(errInvalidOperation);
+                it = read->translated.insert(key, t.sql);
+            }
+            read->handedOut += it->size();
+            if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
+            r.sql = *it;
+            return r;
         }
+        // Views are off: a file's view is no table, told by the name the statement gave it (the
+        // engine would name what the view reads instead).
+        Statement view(self->db, "SELECT 1 FROM main.sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE");
+        view.bind(1, name);
+        if (view.step()) Fail(errCannotFindTable, name);
         return r;
     };
 }
 }  // namespace
 
-Resolver DatabaseImpl::resolver() { return MakeResolver(this, 0); }
+Resolver DatabaseImpl::resolver() { return MakeResolver(this, 0, std::make_shared<ReadQueries>()); }
 
 void DatabaseImpl::ensureCatalogTables() {
     check();
@@ -497,6 +620,7 @@ void DatabaseImpl::loadLinks() {
     if (!probe.step()) return;
     Statement st(db, "SELECT Name, Connect, SourceTable FROM \"MSysTavLinks\" ORDER BY rowid");
     while (st.step()) {
+        FailIfWorkBoundSpent();  // a file may carry any number of links
         LinkInfo l;
         l.name = st.column(0).toString();
         l.connect = st.column(1).toString();
@@ -780,6 +904,33 @@ QStringList Database::IntegrityProblems() const {
     return problems;
 }
 
+QStringList Database::ForeignTriggers() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    QStringList foreign;
+    Statement st(d_->db, "SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type = 'trigger' ORDER BY name");
+    while (st.step()) {
+        FailIfWorkBoundSpent();  // a file may carry any number
+        const QString name = st.column(0).toString();
+        const QString table = st.column(1).toString();
+        const QString sql = st.column(2).toString();
+        // Ours is named "jetbool:<table>:<column>_i" or "_u" and reads exactly as the layer writes it
+        // (the names may hold colons: every split is tried).
+        const QString prefix = QStringLiteral("jetbool:");
+        const int kind = name.endsWith(QLatin1String("_i")) ? 0 : name.endsWith(QLatin1String("_u")) ? 1 : -1;
+        bool ours = false;
+        if (kind >= 0 && name.startsWith(prefix)) {
+            const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 2);
+            for (qsizetype colon = middle.indexOf(':'); colon >= 0 && !ours; colon = middle.indexOf(':', colon + 1)) {
+                const QString t = middle.left(colon);
+                ours = t.compare(table, Qt::CaseInsensitive) == 0 && BooleanTriggerSql(t, middle.mid(colon + 1))[kind] == sql;
+            }
+        }
+        if (!ours) foreign << name;
+    }
+    return foreign;
+}
+
 void Database::SetWriteBehind(bool on) {
     if (!d_) return;
     d_->check();
@@ -795,6 +946,7 @@ void Database::Execute(const QString& sql, int options) { Execute(sql, Params(),
 void Database::Execute(const QString& sql, const Params& params, int /*options*/) {
     if (!d_) Fail(errObjectInvalid);
     d_->check();
+    FailIfWorkBoundSpent();
     d_->recordsAffected = 0;
     const Translation t = Translate(sql, d_->resolver());
     if (t.kind == Translation::Select) Fail(3065);
@@ -1020,6 +1172,9 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
     d->path = path;
     d->canonicalPath = key;
     d->exclusive = exclusive;
+    // Opening reads what the file says of itself (its schema, its links): bounded whoever opens it.
+    std::optional<WorkBound> ownBound;
+    if (!tBound) ownBound.emplace();
     try {
         // A handle shares the connection already open on the file (a read-only handle may use a
         // writable connection; its own flag keeps it from writing).

@@ -41,7 +41,9 @@ enum ErrorNumber {
     errNoTransaction = 3034,        // commit or rollback without BeginTrans
     errReadOnly = 3027,             // database or object is read-only
     errCannotUpdate = 3251,
+    errInvalidOperation = 3219,     // a recordset on a statement that writes (a stored query too)
     errDataTypeMismatch = 3464,
+    errTooLongToRead = 3234,        // a WorkBound ran out: the file takes too long to read
 };
 
 class Error : public vb::Error {
@@ -213,6 +215,9 @@ public:
     // or a row that breaks its table's own rules (a number out of its field's range, a text too
     // long) as only a file written past the engine can hold.
     QStringList IntegrityProblems() const;
+    // The triggers in the file that this layer did not make (its own keep Booleans at -1 / 0), by
+    // name: code the file carries, which a write to their table would run.
+    QStringList ForeignTriggers() const;
 
     void Close();
 
@@ -329,6 +334,48 @@ public:
 
     // The databases open in this workspace.
     std::vector<Database> Databases() const;
+};
+
+// Bounds what this thread asks of the engine while the object lives: for reading a file from
+// outside, whose content can be made to take forever (a query over a table joined to itself many
+// times, a trigger with no end, a column computed at great cost). Every statement run meanwhile,
+// on any database, draws on one budget: the engine's steps, the processor time of this thread and
+// the bytes of the rows read into recordsets. The statement that overdraws it stops and fails with
+// errTooLongToRead ("The file takes too long to read: ..."), and so does every later query,
+// action statement or link. Steps decide alike on any machine and build (the engine is the
+// system's library, never built with the sanitizers); the processor time catches work that takes
+// few steps (a costly value, the layer's own work per row) at twice the steps' time, room for a
+// slow machine or a sanitizer build; neither counts the time this thread waits on a busy machine,
+// which a wall clock would. Bounds nest: work draws on every bound alive.
+class WorkBound {
+public:
+    struct Budget {
+        qint64 steps;       // engine instructions
+        qint64 cpuMs;       // processor time of this thread, milliseconds
+        qint64 rowBytes;    // bytes of the values read into recordsets
+    };
+    // About a second of the engine's work on an ordinary machine; opening the largest project
+    // draws well under a hundredth of it.
+    static constexpr Budget kFileFromOutside = {40'000'000, 2'000, 64 << 20};
+
+    explicit WorkBound(const Budget& budget = kFileFromOutside);
+    ~WorkBound();
+    WorkBound(const WorkBound&) = delete;
+    WorkBound& operator=(const WorkBound&) = delete;
+    // Whether the budget ran out, whoever caught the failure that said so.
+    bool Spent() const { return spent_; }
+    // What was drawn so far (for tests and figures).
+    qint64 Steps() const { return steps_; }
+
+    struct Impl;
+
+private:
+    Budget budget_;
+    WorkBound* outer_ = nullptr;
+    qint64 steps_ = 0;
+    qint64 bytes_ = 0;
+    qint64 cpuStartNs_ = 0;
+    bool spent_ = false;
 };
 
 // Fault injection for tests of how the program survives a failing disk. Counting from the call,

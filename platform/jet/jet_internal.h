@@ -20,8 +20,26 @@ namespace jet::detail {
 // Throws jet::Error with the number and the engine's text for it (with %1 replaced by arg).
 [[noreturn]] void Fail(int number, const QString& arg = QString());
 
-// "Query is too complex.": a statement nested deeper than the translator follows.
+// "Query is too complex.": a statement nested deeper than the translator follows, or one that
+// would be longer than the engine reads.
 constexpr int errQueryTooComplex = 3360;
+
+// The longest value (text or binary) and the longest statement the engine takes: far above what the
+// program stores and writes, far below the engine's own limits.
+constexpr int kMaxValueBytes = 16 << 20;
+constexpr int kMaxStatementBytes = 1'000'000;
+
+// The running WorkBound of this thread ran out.
+bool WorkBoundSpent();
+// Looks at the running WorkBound's clock; true when it ran out. Never fails: for every statement,
+// clean-up included, so that work in many small statements is bounded too.
+bool LookAtWorkBound();
+// Fails with errTooLongToRead when the running WorkBound ran out: where the layer starts new work
+// (a query, a statement, a stored query read inside another, a link).
+void FailIfWorkBoundSpent();
+// Draws the bytes of a row read into a recordset on the running WorkBound (nothing without one);
+// fails with errTooLongToRead when it runs out.
+void DrawRowBytes(qint64 bytes);
 QString ErrorText(int number, const QString& arg = QString());
 
 // ---------------------------------------------------------------------------------------------

@@ -49,6 +49,15 @@ struct RowSet {
     quint32 generation = 0;
 };
 
+// The memory a value read into a row holds, near enough.
+qint64 HeldBytes(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QString: return qint64(sizeof(QVariant)) + 2 * qint64(static_cast<const QString*>(v.constData())->size());
+    case QMetaType::QByteArray: return qint64(sizeof(QVariant)) + qint64(static_cast<const QByteArray*>(v.constData())->size());
+    default: return qint64(sizeof(QVariant));
+    }
+}
+
 quint32 NextGeneration() {
     static quint32 g = 0;
     return ++g;
@@ -315,7 +324,13 @@ void RecordsetImpl::load() {
         Row r;
         r.stamp = stamp;
         r.values.reserve(size_t(s->visible));
-        for (int i = 0; i < s->visible; ++i) r.values.push_back(st.column(i));
+        qint64 held = qint64(sizeof(Row)) + qint64(s->bases.size()) * 8;
+        for (int i = 0; i < s->visible; ++i) {
+            r.values.push_back(st.column(i));
+            held += HeldBytes(r.values.back());
+        }
+        // A file made to answer with endless rows is stopped while they are read.
+        DrawRowBytes(held);
         r.rowids.assign(s->bases.size(), 0);
         for (size_t b = 0; b < s->bases.size(); ++b)
             if (s->bases[b].ridColumn >= 0) r.rowids[b] = sqlite3_column_int64(h, s->bases[b].ridColumn);
@@ -394,6 +409,7 @@ Recordset Database::OpenRecordset(const QString& source, int type, int options) 
 Recordset Database::OpenRecordset(const QString& source, const Params& params, int type, int options) {
     if (!d_) Fail(errObjectInvalid);
     d_->check();
+    FailIfWorkBoundSpent();
     const QString src = source.trimmed();
     const QString firstWord = src.section(QRegularExpression("[\\s(]"), 0, 0).toUpper();
     QString jetSql;
@@ -416,7 +432,7 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params, i
         }
     }
     const Translation t = Translate(jetSql, d_->resolver());
-    if (t.kind != Translation::Select) Fail(3219);
+    if (t.kind != Translation::Select) Fail(errInvalidOperation);
     if (type == dbOpenTable && !isTable) type = dbOpenDynaset;
 
     auto r = std::make_shared<RecordsetImpl>();

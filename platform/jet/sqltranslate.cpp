@@ -109,6 +109,41 @@ struct Expr {
     bool boolean = false;  // a comparison or logical expression (as opposed to a value)
 };
 
+// An expression built operator by operator from the left ("a OR b OR c" is "((a OR b) OR c)"):
+// each step wraps what stands so far. The openings are kept apart, innermost first, and joined
+// once at the end, so a chain of n operators costs time and text linear in n, where writing the
+// whole left side again at every step cost n squared.
+class LeftChain {
+public:
+    explicit LeftChain(Expr first) : text_(std::move(first.sql)), boolean_(first.boolean) {}
+    bool boolean() const { return boolean_; }
+    // opening + what stands + closing
+    void wrap(const QString& opening, const QString& closing, bool boolean) {
+        openings_.push_back(opening);
+        text_ += closing;
+        boolean_ = boolean;
+    }
+    // What stands used as a value: a truth value gives Jet's -1 for True.
+    void asValue() {
+        if (boolean_) wrap("(-", ")", false);
+    }
+    Expr done() {
+        if (openings_.empty()) return {std::move(text_), boolean_};
+        qsizetype size = text_.size();
+        for (const QString& o : openings_) size += o.size();
+        QString out;
+        out.reserve(size);
+        for (auto it = openings_.rbegin(); it != openings_.rend(); ++it) out += *it;
+        out += text_;
+        return {out, boolean_};
+    }
+
+private:
+    std::vector<QString> openings_;
+    QString text_;
+    bool boolean_ = false;
+};
+
 // Words that end an expression or a name list (never taken as aliases or names).
 const QSet<QString>& ReservedWords() {
     static const QSet<QString> words = {
@@ -221,35 +256,35 @@ private:
     }
 
     Expr orExpr() {
-        Expr l = andExpr();
+        LeftChain l(andExpr());
         while (isWord("OR") || isWord("XOR")) {
             const bool x = isWord("XOR");
             ++i_;
-            Expr r = andExpr();
+            const Expr r = andExpr();
             if (x) {
-                l = !l.boolean && !r.boolean
-                        ? Expr{"((" + l.sql + " | " + r.sql + ") & ~(" + l.sql + " & " + r.sql + "))", false}
-                        : Expr{"((" + l.sql + ") <> (" + r.sql + "))", true};
-            } else if (!l.boolean && !r.boolean) {
-                l = {"(" + l.sql + " | " + r.sql + ")", false};
+                // Bit by bit whatever the operands, truth values as -1 and 0 (True XOR -1 is 0).
+                // jet_xor names each operand once: written out with | & ~, each would stand twice,
+                // and a chain would double at every step.
+                l.asValue();
+                l.wrap("jet_xor(", ", " + valueOf(r) + ")", false);
+            } else if (!l.boolean() && !r.boolean) {
+                l.wrap("(", " | " + r.sql + ")", false);
             } else {
-                l = {"(" + l.sql + " OR " + r.sql + ")", true};
+                l.wrap("(", " OR " + r.sql + ")", true);
             }
         }
-        return l;
+        return l.done();
     }
 
     Expr andExpr() {
-        Expr l = notExpr();
+        LeftChain l(notExpr());
         while (isWord("AND")) {
             ++i_;
-            Expr r = notExpr();
-            if (!l.boolean && !r.boolean)
-                l = {"(" + l.sql + " & " + r.sql + ")", false};
-            else
-                l = {"(" + l.sql + " AND " + r.sql + ")", true};
+            const Expr r = notExpr();
+            if (!l.boolean() && !r.boolean) l.wrap("(", " & " + r.sql + ")", false);
+            else l.wrap("(", " AND " + r.sql + ")", true);
         }
-        return l;
+        return l.done();
     }
 
     Expr notExpr() {
@@ -263,7 +298,7 @@ private:
     }
 
     Expr cmpExpr() {
-        Expr l = concatExpr();
+        LeftChain l(concatExpr());
         for (;;) {
             const Token& t = peek();
             if (t.kind == Tok::Op &&
@@ -271,15 +306,16 @@ private:
                  t.text == ">=" || t.text == "!=")) {
                 const QString op = t.text == "!=" ? QString("<>") : t.text;
                 ++i_;
-                Expr r = concatExpr();
-                l = {"(" + valueOf(l) + " " + op + " " + valueOf(r) + ")", true};
+                const Expr r = concatExpr();
+                l.asValue();
+                l.wrap("(", " " + op + " " + valueOf(r) + ")", true);
                 continue;
             }
             if (isWord("IS")) {
                 ++i_;
                 const bool neg = acceptWord("NOT");
                 expectWord("NULL");
-                l = {"(" + l.sql + (neg ? " IS NOT NULL)" : " IS NULL)"), true};
+                l.wrap("(", neg ? " IS NOT NULL)" : " IS NULL)", true);
                 continue;
             }
             bool neg = false;
@@ -288,21 +324,19 @@ private:
                 ++i_;
             }
             if (acceptWord("BETWEEN")) {
-                Expr lo = concatExpr();
+                const Expr lo = concatExpr();
                 expectWord("AND");
-                Expr hi = concatExpr();
-                l = {"(" + l.sql + (neg ? " NOT" : "") + " BETWEEN " + lo.sql + " AND " + hi.sql + ")", true};
+                const Expr hi = concatExpr();
+                l.wrap("(", QString(neg ? " NOT" : "") + " BETWEEN " + lo.sql + " AND " + hi.sql + ")", true);
                 continue;
             }
             if (acceptWord("LIKE")) {
                 if (peek().kind == Tok::String) {
                     const QString pattern = next().text;
-                    l = {"(" + l.sql + (neg ? " NOT" : "") + " LIKE " + QuoteText(LikePattern(pattern)) +
-                             " ESCAPE '\\')",
-                         true};
+                    l.wrap("(", QString(neg ? " NOT" : "") + " LIKE " + QuoteText(LikePattern(pattern)) + " ESCAPE '\\')", true);
                 } else {
-                    Expr r = concatExpr();
-                    l = {"(" + l.sql + (neg ? " NOT" : "") + " LIKE jet_like_pattern(" + r.sql + ") ESCAPE '\\')", true};
+                    const Expr r = concatExpr();
+                    l.wrap("(", QString(neg ? " NOT" : "") + " LIKE jet_like_pattern(" + r.sql + ") ESCAPE '\\')", true);
                 }
                 continue;
             }
@@ -317,11 +351,11 @@ private:
                     inner = items.join(", ");
                 }
                 expectOp(")");
-                l = {"(" + l.sql + (neg ? " NOT IN (" : " IN (") + inner + "))", true};
+                l.wrap("(", (neg ? " NOT IN (" : " IN (") + inner + "))", true);
                 continue;
             }
             if (neg) Fail(errSyntax, src_);
-            return l;
+            return l.done();
         }
     }
 
@@ -342,56 +376,58 @@ private:
     }
 
     Expr concatExpr() {
-        Expr l = addExpr();
+        LeftChain l(addExpr());
         while (isOp("&")) {
             ++i_;
-            Expr r = addExpr();
-            l = {"(ifnull(" + l.sql + ", '') || ifnull(" + r.sql + ", ''))", false};
+            const Expr r = addExpr();
+            l.wrap("(ifnull(", ", '') || ifnull(" + r.sql + ", ''))", false);
         }
-        return l;
+        return l.done();
     }
 
     Expr addExpr() {
-        Expr l = modExpr();
+        LeftChain l(modExpr());
         while (isOp("+") || isOp("-")) {
             const QString op = next().text;
-            Expr r = modExpr();
-            l = {"(" + valueOf(l) + " " + op + " " + valueOf(r) + ")", false};
+            const Expr r = modExpr();
+            l.asValue();
+            l.wrap("(", " " + op + " " + valueOf(r) + ")", false);
         }
-        return l;
+        return l.done();
     }
 
     Expr modExpr() {
-        Expr l = intDivExpr();
+        LeftChain l(intDivExpr());
         while (isWord("MOD")) {
             ++i_;
-            Expr r = intDivExpr();
-            l = {"(" + valueOf(l) + " % " + valueOf(r) + ")", false};
+            const Expr r = intDivExpr();
+            l.asValue();
+            l.wrap("(", " % " + valueOf(r) + ")", false);
         }
-        return l;
+        return l.done();
     }
 
     Expr intDivExpr() {
-        Expr l = mulExpr();
+        LeftChain l(mulExpr());
         while (isOp("\\")) {
             ++i_;
-            Expr r = mulExpr();
-            l = {"(CAST(round(" + valueOf(l) + ") AS INTEGER) / CAST(round(" + valueOf(r) + ") AS INTEGER))", false};
+            const Expr r = mulExpr();
+            l.asValue();
+            l.wrap("(CAST(round(", ") AS INTEGER) / CAST(round(" + valueOf(r) + ") AS INTEGER))", false);
         }
-        return l;
+        return l.done();
     }
 
     Expr mulExpr() {
-        Expr l = unaryExpr();
+        LeftChain l(unaryExpr());
         while (isOp("*") || isOp("/")) {
             const QString op = next().text;
-            Expr r = unaryExpr();
-            if (op == "/")
-                l = {"(CAST(" + valueOf(l) + " AS REAL) / " + valueOf(r) + ")", false};
-            else
-                l = {"(" + valueOf(l) + " * " + valueOf(r) + ")", false};
+            const Expr r = unaryExpr();
+            l.asValue();
+            if (op == "/") l.wrap("(CAST(", " AS REAL) / " + valueOf(r) + ")", false);
+            else l.wrap("(", " * " + valueOf(r) + ")", false);
         }
-        return l;
+        return l.done();
     }
 
     // A sign before an operand. The minus stands apart from what it negates: True is written -1, and
@@ -411,14 +447,15 @@ private:
 
     Expr unaryExpr() {
         return withSign([this] {
-            Expr l = primary();
+            LeftChain l(primary());
             while (isOp("^")) {
                 ++i_;
                 // The exponent may carry its own sign (2 ^ -1), and binds tighter than it.
-                Expr r = withSign([this] { return primary(); });
-                l = {"jet_pow(" + valueOf(l) + ", " + valueOf(r) + ")", false};
+                const Expr r = withSign([this] { return primary(); });
+                l.asValue();
+                l.wrap("jet_pow(", ", " + valueOf(r) + ")", false);
             }
-            return l;
+            return l.done();
         });
     }
 
@@ -1048,6 +1085,9 @@ bool HoldsComment(const QString& sql) {
 }
 
 Translation Translate(const QString& jetSql, const Resolver& resolver) {
+    // Longer than any statement the engine takes (a file's stored query may be anything): refused
+    // before any work on it.
+    if (jetSql.size() > kMaxStatementBytes) Fail(errQueryTooComplex, jetSql.left(100));
     Translator t(jetSql, resolver);
     Translation out = t.run();
     // SQLite would read the rest of such a statement as a comment and run what is left: never sent.

@@ -238,7 +238,39 @@ TEST(JetTranslate, BitwiseAndKeepsJetResults) {
     EXPECT_EQ(-1, db.Lookup("SELECT IsNull(Null) FROM E WHERE DeviceID = 5").toInt());
     EXPECT_EQ(2, db.Lookup("SELECT 7 \\ 3 FROM E WHERE DeviceID = 5").toInt());
     EXPECT_DOUBLE_EQ(2.5, db.Lookup("SELECT 5 / 2 FROM E WHERE DeviceID = 5").toDouble());
+    // XOR between values bit by bit, the operands read as whole numbers; Null with a Null.
+    EXPECT_EQ(5, db.Lookup("SELECT Count(*) FROM E WHERE DeviceID XOR 1").toInt());
+    EXPECT_EQ(1, db.Lookup("SELECT DeviceID XOR 4 FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_EQ(15, db.Lookup("SELECT 1 XOR 2 XOR 4 XOR 8 XOR 0 FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_EQ(3, db.Lookup("SELECT 2.7 XOR '1' FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_EQ(-6, db.Lookup("SELECT -1 XOR DeviceID FROM E WHERE DeviceID = 5").toInt());
+    EXPECT_TRUE(db.Lookup("SELECT Null XOR 3 FROM E WHERE DeviceID = 5").isNull());
+    // A truth value is -1 or 0 there too: True XOR True is False.
+    EXPECT_EQ(2, db.Lookup("SELECT Count(*) FROM E WHERE (DeviceID > 4) XOR Flag").toInt());
+    EXPECT_EQ(-1, db.Lookup("SELECT (DeviceID > 4) XOR False FROM E WHERE DeviceID = 5").toInt());
     db.Close();
+}
+
+// A chain of one operator translates into text that grows as the chain does, never faster: each
+// operand is written once (XOR between values once wrote both of its operands twice, so that
+// every term doubled the text).
+TEST(JetTranslate, ChainsGrowAsTheirLength) {
+    const char* operators[] = {" XOR ", " OR ", " AND ", " + ", " - ", " * ", " / ", " \\ ", " Mod ", " & ", " ^ ", " = ", " < "};
+    for (const char* op : operators) {
+        for (const QString& term : {QStringLiteral("a%1"), QStringLiteral("(a%1 > 0)")}) {
+            SCOPED_TRACE(std::string(op) + term.toStdString());
+            // 4, 8 and 16 terms: the next 8 terms add no more text than twice what the 4 before did.
+            qsizetype sizes[3] = {0, 0, 0};
+            for (int step = 0; step < 3; ++step) {
+                QStringList terms;
+                for (int k = 0; k < 4 << step; ++k) terms << term.arg(k % 10);
+                const QString sql = jet::TranslateSql("SELECT * FROM T WHERE " + terms.join(QLatin1String(op)));
+                EXPECT_TRUE(WellFormed(sql));
+                sizes[step] = sql.size();
+            }
+            EXPECT_LE(sizes[2] - sizes[1], 2 * (sizes[1] - sizes[0]));
+        }
+    }
 }
 
 namespace {

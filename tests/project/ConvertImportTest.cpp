@@ -7,7 +7,9 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -188,4 +190,49 @@ TEST_F(ProjectTest, ImportRefusingOrFailingLeavesThePreviousProjectOpen) {
     fImport_Click();
     q.ExpectDone();
     EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM SuperSequence WHERE IsNull(Scene) = 0")).toInt(), 1);  // row 61
+}
+
+// A time-clock file comes from anyone, as a project does: one made to answer without end (a table
+// replaced by a view with no end, events that each match thousands of scripts) is refused in words
+// within seconds, and the open project stays as it was.
+TEST_F(ProjectTest, ImportOfAFileMadeToTakeForeverEndsInWords) {
+    const QString file = MakeProject(QStringLiteral("House.tav"));
+    OpenQuietly(file);
+    struct Case {
+        const char* what;
+        const char* crafted;
+        QString told;
+        bool asksAgain;  // the file dialog comes again
+    };
+    const QString endless = QStringLiteral("takes too long to read: it may be damaged or made to hang the program");
+    const Case cases[] = {
+        {"the super sequence a view with no end",
+         "DROP TABLE SuperSequence; CREATE VIEW SuperSequence AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+         "FROM c) SELECT x AS Event, 1 AS Scene, 1 AS Units, 1 AS Dwell FROM c;",
+         QStringLiteral(" is not a valid file."), true},
+        {"events that each match thousands of scripts",
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Scripts SELECT 10, 480, 0, "
+         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Events "
+         "SELECT n, 10, 1 FROM k;",
+         endless, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString khr = Docs(QStringLiteral("Crafted%1.khr").arg(++n));
+        BuildKhrFile(khr);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(khr).constData(), &raw));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, c.crafted, nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+        Prompts p;
+        p.Open(khr).Msg(c.told);
+        if (c.asksAgain) p.Open(QString());
+        fImport_Click();
+        p.ExpectDone();
+        EXPECT_EQ(gProjectPath, file);
+        EXPECT_EQ(gProjectType, 1);
+        EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
+        EXPECT_EQ(WorkingCopies().size(), 1);
+    }
 }

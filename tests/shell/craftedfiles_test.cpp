@@ -1,8 +1,11 @@
 // A project file is outside input: whatever it holds, opening it and then every window that reads it
-// (and a save) ends in words, never in a crash. A file whose stored queries the editors cannot read
-// (nested deeper than the program follows, no SQL at all, naming what the file lacks) is refused at
-// open as a damaged file, with its name; other odd content (wrong types, numbers out of range, huge
-// texts, missing rows) opens, and each window shows it or says what it cannot do.
+// (and a save) ends in words, never in a crash, and the open ends within seconds, never in a hang. A
+// file whose stored queries the editors cannot read (nested deeper than the program follows, no SQL
+// at all, naming what the file lacks, writing instead of reading), that carries triggers of its own
+// or refuses the catalog's links, is refused at open as a damaged file, with its name; one made to
+// take forever (a view or a join with no end) is refused as taking too long to read; other odd
+// content (wrong types, numbers out of range, huge texts, missing rows) opens, and each window shows
+// it or says what it cannot do.
 #include "ShellFixture.h"
 
 #include "app/Globals.h"
@@ -10,13 +13,21 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
+#include "tools/benchsupport/LargestProject.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -25,7 +36,7 @@ void Craft(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     char* error = nullptr;
-    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON;") + sql;
+    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; PRAGMA synchronous = OFF;") + sql;
     const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << "\n" << sql.left(300).toStdString();
     sqlite3_free(error);
@@ -189,6 +200,214 @@ TEST_F(CraftedFileTest, ACatalogMissingBesideTheProgramIsNoFaultOfTheFile) {
     AnyPrompt prompts;
     EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     EXPECT_EQ(gProjectPath, path);
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the run with a message when what it watches has not ended by the deadline. It only catches a
+// hang: a file refused or opened ends within seconds, even in the sanitizer build on a busy machine.
+class HangWatch {
+public:
+    HangWatch(std::string what, std::chrono::seconds deadline)
+        : watcher_([this, what = std::move(what), deadline] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (ended_.wait_for(lock, deadline, [this] { return done_; })) return;
+              std::fprintf(stderr, "\nHANG: %s has not ended after %lld s\n", what.c_str(), (long long)deadline.count());
+              std::fflush(stderr);
+              std::abort();
+          }) {}
+    ~HangWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
+// The endless rows of a view or a trigger: counting from 1 with no end.
+const QString kEndless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c");
+
+// Stored queries Q0..Q`levels`, each naming the one below `fanOut` times (Q0 reads Units).
+QString QueriesInsideOneAnother(int levels, int fanOut) {
+    QString sql = QStringLiteral("INSERT INTO MSysTavQueries (Name, SQL) VALUES ('Q0', 'SELECT * FROM Units');");
+    for (int k = 1; k <= levels; ++k) {
+        QStringList from;
+        for (int f = 0; f < fanOut; ++f) from << QStringLiteral("Q%1 AS q%2").arg(k - 1).arg(f);
+        sql += QStringLiteral("INSERT INTO MSysTavQueries (Name, SQL) VALUES ('Q%1', 'SELECT q0.ID FROM %2');").arg(k).arg(from.join(", "));
+    }
+    return sql;
+}
+
+// `terms` terms joined by the operator: "Zone = 0 OR Zone = 1 OR ...".
+QString Chain(const QString& term, const QString& op, int terms) {
+    QStringList all;
+    for (int k = 0; k < terms; ++k) all << term.arg(k);
+    return all.join(op);
+}
+
+}  // namespace
+
+namespace {
+
+// Every shape of file that once held the program at File > Open, and their kin (views, triggers,
+// computed columns, huge values, queries that write): each is refused in words or opens, within a
+// deadline that only a hang reaches, and a refused one leaves the open project as it was.
+TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
+    const QString kTooLong = QStringLiteral(" was not opened: the file takes too long to read: it may be damaged or made to hang the program.");
+    const QString kNotValid = QStringLiteral(" is not a valid file.");
+    const QString kQuery = QStringLiteral(" is damaged and was not opened: its stored query %1 cannot be read (");
+    const QString kCatalog = QStringLiteral(" is damaged and was not opened: the program's catalog cannot be linked to it (");
+    const QString kCorrupt = QStringLiteral(" is damaged and was not opened: the database in it is corrupt (");
+    const QString kTable = QStringLiteral(" is damaged and was not opened: its table %1 holds values the program does not allow.");
+    const QString kTrigger = QStringLiteral(" is damaged and was not opened: it carries a trigger the program did not make (%1).");
+    const QString deleteUnits = StoredQuery("ActiveUnitsInSystem", "DELETE FROM Units");
+    const QString dropUnits = StoredQuery("ActiveUnitsInSystem", "SELECT * FROM Units; DROP TABLE Units");
+    struct Case {
+        const char* what;
+        QString crafted;
+        QString refusal;  // what the message says after the file's name ("" opens)
+    };
+    const Case cases[] = {
+        // Endless views: the engine reads none.
+        {"a stored query over a view with no end",
+         "CREATE VIEW Endless AS " + kEndless + ";" + StoredQuery("ScenesByUnit", "SELECT * FROM Endless"),
+         kQuery.arg("ScenesByUnit") + "The database engine cannot find the input table or query 'Endless'."},
+        {"SysData a view with no end",
+         "ALTER TABLE SysData RENAME TO SysDataKept; CREATE VIEW SysData AS SELECT 'KPX' AS FileType, 4.0 AS RevNumber FROM (" +
+             kEndless + ");",
+         kNotValid},
+        {"Units a view with no end",
+         "DROP TABLE Units; CREATE VIEW Units AS SELECT x AS ID, '' AS Address, 'U' AS Name, 7508 AS Type, 8 AS Zones, "
+         "-1 AS Available, 0 AS PLL, 0 AS ZoneOverride FROM (" + kEndless + ");",
+         kQuery.arg("ActiveUnitsInSystem") + "The database engine cannot find the input table or query 'Units'."},
+        // Joins that answer without end.
+        {"Scenes joined to itself four times",
+         StoredQuery("ScenesByUnit", "SELECT * FROM Scenes AS a, Scenes AS b, Scenes AS c, Scenes AS d"), kTooLong},
+        {"Scenes joined to itself three times", StoredQuery("ScenesByUnit", "SELECT * FROM Scenes AS a, Scenes AS b, Scenes AS c"),
+         kTooLong},
+        {"a catalog table joined to itself four times",
+         StoredQuery("ZonesByUnit", "SELECT * FROM BtnGroupDisplay AS a, BtnGroupDisplay AS b, BtnGroupDisplay AS c, BtnGroupDisplay AS d"),
+         kTooLong},
+        {"slow stored queries adding up",
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 500) INSERT INTO MSysTavQueries (Name, SQL) "
+         "SELECT 'Slow' || n, 'SELECT Count(*) FROM Scenes AS a, Scenes AS b, Zones AS c, Zones AS d' FROM k;",
+         kTooLong},
+        {"stored queries naming one another four times a level", QueriesInsideOneAnother(12, 4), kQuery.arg("Q10")},
+        // Code the file carries: a trigger runs on the program's writes, so none but the database
+        // layer's own (on Booleans) is let in; a computed column costs each read.
+        {"a trigger with no end on the program's link",
+         "CREATE TRIGGER Endless AFTER INSERT ON MSysTavLinks BEGIN SELECT Count(*) FROM (" + kEndless + "); END;",
+         kTrigger.arg("Endless")},
+        {"a trigger that deletes every unit when a zone changes",
+         "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END;", kTrigger.arg("Wipe")},
+        {"a trigger by the name of the layer's own that does more",
+         "DROP TRIGGER \"jetbool:Units:ID1_u\"; CREATE TRIGGER \"jetbool:Units:ID1_u\" AFTER UPDATE OF ID1 ON Units BEGIN "
+         "DELETE FROM Zones; END;",
+         kTrigger.arg("jetbool:Units:ID1_u")},
+        {"a column computed at great cost",
+         "ALTER TABLE Presets ADD COLUMN Heavy TEXT AS (printf('%.*c', 1000000, 'x'));" +
+             StoredQuery("ZonesByUnit", "SELECT * FROM Presets"),
+         kTooLong},
+        // Long chains of operators.
+        {"an XOR chain of 24 terms", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("(Zone + %1)", " XOR ", 24)), ""},
+        {"an OR chain of 64 KB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone = %1", " OR ", 4700)),
+         kQuery.arg("ZonesByUnit")},
+        // Just short of the longest statement read: translated at once, then refused by the engine.
+        {"an OR chain of 200 000 terms", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE 1" + QString(" OR 1").repeated(199'000)),
+         kQuery.arg("ZonesByUnit")},
+        {"an AND chain of 165 000 terms",
+         StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE 1" + QString(" AND 1").repeated(165'000)), kQuery.arg("ZonesByUnit")},
+        {"an OR chain of 2.5 MB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone = %1", " OR ", 160'000)),
+         kQuery.arg("ZonesByUnit")},
+        {"an AND chain of 2.5 MB", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone <> %1", " AND ", 160'000)),
+         kQuery.arg("ZonesByUnit")},
+        // The check of the stored queries cannot be switched off: a file that refuses the catalog's
+        // links is damaged, and a stored query that would change the file is never run.
+        {"a trigger refusing the catalog's links",
+         "CREATE TRIGGER NoLinks BEFORE INSERT ON MSysTavLinks BEGIN SELECT RAISE(ABORT, 'no'); END;" + deleteUnits,
+         kTrigger.arg("NoLinks")},
+        {"a stored query named like a catalog table",
+         "INSERT INTO MSysTavQueries (Name, SQL) VALUES ('Korvans', 'SELECT * FROM Units');" + dropUnits, kCatalog},
+        {"the stored queries' text under another name", "ALTER TABLE MSysTavQueries RENAME COLUMN SQL TO Text;", kCatalog},
+        {"a stored query that deletes", deleteUnits, kQuery.arg("ActiveUnitsInSystem")},
+        {"a stored query that drops a table after its SELECT", dropUnits, kQuery.arg("ActiveUnitsInSystem")},
+        // Huge values and wrong types: told by the tables' own checks, or read as the program reads them.
+        {"huge texts in every zone's name", "UPDATE Zones SET Name = printf('%.*c', 4000000, 'x');", kTable.arg("Zones")},
+        {"a blob of a megabyte in every preset of a scene", "UPDATE Presets SET Intensity = zeroblob(1000000) WHERE SceneID = 1;",
+         kTable.arg("Presets")},
+        {"the file's own description in wrong types", "UPDATE SysData SET FileType = x'4b5058', RevNumber = 'four';", ""},
+        {"a value past the longest the engine takes", "UPDATE Units SET Type = zeroblob(20000000) WHERE ID = 1;", kCorrupt},
+        {"a million rows", QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000000) "
+                           "INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT 1, 101, 50 FROM k;") +
+                               StoredQuery("ZonesByUnit", "SELECT * FROM Presets"),
+         kTooLong},
+    };
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    const QString sound = MakeFile(QStringLiteral("sound.tav"), QString());
+    const auto openSound = [&] {
+        AnyPrompt prompts;
+        ASSERT_EQ(OpenProjectFile(sound), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
+    };
+    openSound();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
+        AnyPrompt prompts;
+        OpenOutcome opened;
+        {
+            HangWatch watch(std::string("opening a file with ") + c.what, std::chrono::seconds(30));
+            opened = OpenProjectFile(path);
+        }
+        const QStringList told = prompts.Texts();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(opened, OpenOutcome::Opened) << told.join("\n").toStdString();
+            openSound();
+            continue;
+        }
+        EXPECT_EQ(opened, OpenOutcome::Rejected);
+        ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+        EXPECT_TRUE(told[0].startsWith(path + c.refusal)) << told[0].toStdString();
+        EXPECT_LT(told[0].size(), 400) << "told in words, not the statement";
+        // The open project goes on as it was.
+        EXPECT_EQ(gProjectPath, sound);
+        ASSERT_FALSE(gProjectDB.IsNothing());
+        EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
+        FlushDeletes();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The bound on reading a file from outside leaves real projects far inside it: the largest project
+// the program allows opens on a hundredth of its steps and row bytes.
+TEST_F(CraftedFileTest, TheLargestProjectOpensOnAHundredthOfTheBound) {
+    const QString path = docs_.File(QStringLiteral("largest.tav"));
+    {
+        jet::Database db = TemplateCopyAt(app_.File(QStringLiteral("mt_kpx.mdb")), path);
+        FillLargestProject(db);
+        db.Close();
+    }
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    const jet::WorkBound::Budget whole = jet::WorkBound::kFileFromOutside;
+    jet::WorkBound hundredth({whole.steps / 100, 3'600'000, whole.rowBytes / 100});
+    AnyPrompt prompts;
+    EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
+    EXPECT_FALSE(hundredth.Spent()) << hundredth.Steps() << " steps";
 }
 
 }  // namespace

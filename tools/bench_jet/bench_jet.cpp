@@ -1,7 +1,8 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
 // 24 accessories with their buttons, 16 panels of 64 circuits, four schedules of 60 events, a
 // calendar with an exception on every day, a full super sequence. It opens the project, runs the
-// queries the editors run most and saves it by compaction.
+// queries the editors run most and saves it by compaction; and it translates chains of one operator
+// of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
 //   bench_jet [google-benchmark options]   (the template and catalog come from the program folder)
 #include "platform/jet/jet.h"
@@ -178,6 +179,31 @@ void BM_TranslateSql(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(jet::TranslateSql(sql));
 }
 BENCHMARK(BM_TranslateSql)->Unit(benchmark::kMicrosecond);
+
+// Chains of one operator of growing length, as a crafted stored query may hold: the time and the
+// text grow as the chain does (the fitted complexity is N; "bytes_per_term" stays flat).
+template <const char* Op>
+void BM_TranslateChain(benchmark::State& state) {
+    QStringList terms;
+    for (int k = 0; k < state.range(0); ++k) terms << QString("(Zone + %1)").arg(k % 100);
+    const QString sql = "SELECT * FROM Zones WHERE " + terms.join(QLatin1String(Op));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QString out = jet::TranslateSql(sql);
+        size = out.size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["bytes_per_term"] = double(size) / double(state.range(0));
+}
+constexpr char kXor[] = " XOR ";
+constexpr char kOr[] = " OR ";
+constexpr char kAnd[] = " AND ";
+constexpr char kPlus[] = " + ";
+BENCHMARK_TEMPLATE(BM_TranslateChain, kXor)->RangeMultiplier(4)->Range(16, 16 << 10)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TranslateChain, kOr)->RangeMultiplier(4)->Range(16, 16 << 10)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TranslateChain, kAnd)->RangeMultiplier(4)->Range(16, 16 << 10)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_TranslateChain, kPlus)->RangeMultiplier(4)->Range(16, 16 << 10)->Complexity()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,0 +1,122 @@
+// The work bound over a file from outside: each way a file's content can be made to take forever
+// overdraws it and stops in words, and the database works as before once the bound is gone.
+#include "fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+using namespace jettest;
+
+namespace {
+
+jet::Workspace& Ws() { return jet::Workspace::Default(); }
+
+// T: `thousands` times a thousand rows, made by joining a small table to itself (a few statements
+// whatever the number); Big: one row of a megabyte's text.
+jet::Database Rows(QTemporaryDir& dir, int thousands) {
+    jet::Database db = Ws().CreateDatabase(dir.filePath("rows.tav"));
+    db.Execute("CREATE TABLE Ten (n LONG)");
+    for (int k = 0; k < 10; ++k) db.Execute("INSERT INTO Ten (n) VALUES (?)", jet::Params{k});
+    db.Execute("CREATE TABLE T (n LONG, s MEMO)");
+    db.Execute("INSERT INTO T (n, s) SELECT a.n + 10 * b.n + 100 * c.n, 'row' FROM Ten AS a, Ten AS b, Ten AS c");
+    for (int k = 1; k < thousands; ++k) db.Execute("INSERT INTO T (n, s) SELECT n + ? * 1000, s FROM T WHERE n < 1000", jet::Params{k});
+    db.Execute("CREATE TABLE Big (s MEMO)");
+    db.Execute("INSERT INTO Big (s) VALUES (?)", jet::Params{QString(1 << 20, QChar('a'))});
+    return db;
+}
+
+}  // namespace
+
+// Each part of the budget stops what would run for minutes: the engine's steps (a table joined to
+// itself), the bytes of rows read into a recordset (millions of joined rows), the processor time (a
+// value costly to compute in few steps). Spent stays true whoever caught the failure, and nothing
+// outlives the bound.
+TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 2);
+    constexpr qint64 kPlenty = qint64(1) << 60;
+    struct Case {
+        const char* what;
+        jet::WorkBound::Budget budget;
+        QString sql;
+    };
+    const Case cases[] = {
+        {"steps", {2'000'000, kPlenty, kPlenty}, "SELECT Count(*) FROM T AS a, T AS b, T AS c"},
+        {"row bytes", {kPlenty, kPlenty, 1 << 20}, "SELECT * FROM T AS a, T AS b, T AS c"},
+        // A megabyte searched for every pair of rows: a few steps each.
+        {"processor time", {kPlenty, 200, kPlenty}, "SELECT Count(*) FROM T AS a, T AS b, Big WHERE Instr(Big.s & b.n, a.s) > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            jet::WorkBound bound(c.budget);
+            EXPECT_JET_ERROR(jet::errTooLongToRead, db.OpenRecordset(c.sql, jet::dbOpenSnapshot));
+            EXPECT_TRUE(bound.Spent());
+            // Once spent, new work fails at once, whatever size.
+            EXPECT_JET_ERROR(jet::errTooLongToRead, db.Lookup("SELECT Count(*) FROM Ten"));
+            EXPECT_JET_ERROR(jet::errTooLongToRead, db.Execute("UPDATE Ten SET n = n"));
+        }
+        EXPECT_EQ(10, db.Lookup("SELECT Count(*) FROM Ten").toInt());
+        db.Execute("UPDATE Ten SET n = n");
+    }
+    // Work inside a bound inside another draws on both; the outer one goes on after the inner.
+    jet::WorkBound outer({50'000'000, 60'000, kPlenty});
+    {
+        jet::WorkBound inner({1'000'000, 60'000, kPlenty});
+        EXPECT_JET_ERROR(jet::errTooLongToRead, db.Lookup("SELECT Count(*) FROM T AS a, T AS b, T AS c"));
+        EXPECT_TRUE(inner.Spent());
+        EXPECT_GE(outer.Steps(), 1'000'000);
+    }
+    EXPECT_FALSE(outer.Spent());
+    EXPECT_EQ(1999 * 1000, db.Lookup("SELECT Sum(n) FROM T").toInt());
+    {
+        jet::WorkBound inner({50'000'000, 60'000, kPlenty});
+        EXPECT_JET_ERROR(jet::errTooLongToRead, db.Lookup("SELECT Count(*) FROM T AS a, T AS b, T AS c"));
+        EXPECT_FALSE(inner.Spent());
+        EXPECT_TRUE(outer.Spent());
+    }
+    db.Close();
+}
+
+// The layer's own work on the largest real content stays far inside the bound a file from outside
+// gets: a thousand times the rows of the largest project read whole. (Its steps and bytes: the
+// processor time a machine takes is no measure here, a sanitizer build's or a busy one's.)
+TEST(JetWorkBound, RealWorkStaysFarInside) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 100);
+    const jet::WorkBound::Budget outside = jet::WorkBound::kFileFromOutside;
+    jet::WorkBound bound({outside.steps, 3'600'000, outside.rowBytes});
+    jet::Recordset all = db.OpenRecordset("SELECT * FROM T ORDER BY n DESC", jet::dbOpenSnapshot);
+    all.MoveLast();
+    EXPECT_EQ(100'000, all.RecordCount());
+    all.Close();
+    EXPECT_EQ(100'000, db.Lookup("SELECT Count(*) FROM T AS a INNER JOIN T AS b ON a.n = b.n").toInt());
+    EXPECT_FALSE(bound.Spent());
+    EXPECT_LT(bound.Steps(), jet::WorkBound::kFileFromOutside.steps / 10);
+    db.Close();
+}
+
+// A file's own view is no table to the layer: reading one fails at once, whatever it holds. The
+// engine expands a view of views while it prepares a statement, where no bound reaches: thirty
+// views each reading the one below twice would take longer than anyone waits.
+TEST(JetWorkBound, AViewInAFileIsNoTable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("views.tav");
+    Ws().CreateDatabase(path).Close();
+    QString views = "CREATE TABLE T (n INTEGER); INSERT INTO T VALUES (1); CREATE VIEW V0 AS SELECT n FROM T;"
+                    "CREATE VIEW Endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c;";
+    for (int k = 1; k <= 30; ++k) views += QString("CREATE VIEW V%1 AS SELECT a.n FROM V%2 AS a, V%2 AS b;").arg(k).arg(k - 1);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(path).constData(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, views.toUtf8().constData(), nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    jet::Database db = Ws().OpenDatabase(path);
+    for (const char* view : {"Endless", "V0", "V30"}) {
+        SCOPED_TRACE(view);
+        EXPECT_JET_ERROR(jet::errCannotFindTable, db.OpenRecordset(QString("SELECT * FROM ") + view, jet::dbOpenSnapshot));
+        EXPECT_JET_ERROR(jet::errCannotFindTable, db.Execute(QString("DELETE * FROM T WHERE n IN (SELECT n FROM ") + view + ")"));
+    }
+    EXPECT_EQ(1, db.Lookup("SELECT Count(*) FROM T").toInt());
+    db.Close();
+}
