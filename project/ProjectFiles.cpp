@@ -411,32 +411,17 @@ OpenOutcome OpenInto(const QString& path) {
 // Opens a working copy that a run which ended left behind as a new, untitled project: checked and
 // brought up to date as a file's copy is at Open. False (told) when it cannot be.
 bool OpenLeftCopy(const LeftCopy& left) {
-    jet::Database db;
-    try {
-        db = ProjectWorkspace().OpenDatabase(left.copy);
-    } catch (const vb::Error& e) {
-        ui::MsgBox(FileFailureText(FileAction::Open, left.copy, e.Description()), ui::vbOKOnly + ui::vbExclamation);
+    // The copy is read as a file's is at Open, bound and check alike: it holds what the other run's
+    // file held, and may stand in the working folder for a long time.
+    ReadCopy read = ReadWorkingCopy(left.copy, left.copy);
+    if (!read.refusal.isEmpty()) {
+        if (!read.db.IsNothing()) read.db.Close();
+        ui::MsgBox(read.refusal, read.buttons);
         return false;
     }
-    QString fileType;
-    try {
-        fileType = vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData")));
-    } catch (const vb::Error&) {
-        fileType.clear();
-    }
-    QString failure;
-    UpgradeResult upgrade;
-    if (fileType != QLatin1String("ORB") && fileType != QLatin1String("KPX") && fileType != QLatin1String("TAV"))
-        failure = left.copy + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
-    else if (upgrade = UpgradeProjectDatabase(db, true); !upgrade.ok)
-        failure = UpgradeFailureText(upgrade.failure);
-    else if (const QString damage = DamageOf(db); !damage.isEmpty())
-        failure = DamagedFileText(left.copy, damage);
-    if (!failure.isEmpty()) {
-        db.Close();
-        ui::MsgBox(failure, ui::vbOKOnly + ui::vbExclamation);
-        return false;
-    }
+    jet::Database db = read.db;
+    const QString fileType = read.fileType;
+    const UpgradeResult upgrade = read.upgrade;
     CloseProjectDatabase(gWorkCopyPath);
     ForgetProjectFile();
     gProjectDB = db;

@@ -187,6 +187,29 @@ TEST_F(LeftCopyTest, CancelKeepsTheEditForLaterAndNoDiscardsIt) {
     EXPECT_EQ(QDir(dirs_.WorkDir()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// The copy stands in the working folder where anything may have written it since: it is read as a
+// file is at Open, so a trigger in it (which would run on the program's own writes) refuses it in
+// words, and nothing of it is opened.
+TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    KillOtherRun();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER Wipe AFTER UPDATE ON Units BEGIN DELETE FROM Units; END", nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
+    script.MsgBox(QStringLiteral("it carries a trigger the program did not make"), ui::vbOK);
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(script.Seen().size(), 2u);
+    EXPECT_TRUE(gProjectDB.IsNothing());
+    EXPECT_TRUE(QFileInfo::exists(copy)) << "a copy that was not opened is kept for the user to discard";
+}
+
 // The copy of a run that still runs is its own: not offered. Killed with nothing unsaved, its copy
 // goes without a word.
 TEST_F(LeftCopyTest, ALiveRunsCopyIsNotOfferedAndOneWithNothingUnsavedGoes) {
