@@ -202,6 +202,16 @@ QChar ProgramChar(QStringView typed, const Form& form) {
     return QChar();
 }
 
+QString ProgramDigits(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : CodePoints(text)) {
+        const int d = DigitValue(c);
+        out += d >= 0 ? QString(QChar(char16_t(u'0' + d))) : Text(c);
+    }
+    return out;
+}
+
 std::optional<QString> Normalized(QStringView text, const Form& form) {
     const QString trimmed = text.toString().trimmed();
     if (StartsAWord(trimmed, form)) return text.toString();

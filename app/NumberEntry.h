@@ -76,6 +76,10 @@ QChar ProgramChar(QStringView typed, const Form& form);
 // The value of a digit of any script (0..9), or -1 for a character that is no digit.
 int DigitValue(char32_t c);
 
+// The text with every digit of another script written as the digit 0-9 of its value, all else as
+// it stands: for the readers of typed texts that hold numbers among other signs (a time of day).
+QString ProgramDigits(QStringView text);
+
 // The text in the program's own form (the digits 0-9, the point, "-", the blanks and a suffix as
 // typed, a word as the form spells it), or nothing when the form cannot take it. A start of a number
 // ("", "-", "1.") is taken: the box is being typed.

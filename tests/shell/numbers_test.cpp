@@ -1,9 +1,11 @@
 // The numbers' rule (app/NumberEntry.h) as a table: what is typed under which desktop, and the text
 // the box holds for it, or its refusal.
+#include "app/FormatTime.h"
 #include "app/NumberEntry.h"
 #include "common/Fixtures.h"
 #include "common/Keyboard.h"
 #include "platform/keys.h"
+#include "schedules/EventTimes.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -166,6 +168,26 @@ TEST(NumbersRule, ASpinBoxRefusesWhatItCannotTakeOutLoud) {
     keyboard::Type(&window, QStringLiteral("۲"));
     EXPECT_EQ(spin->value(), 2);
     EXPECT_EQ(keys::BeepCount(), beeps + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A time typed in the digits of another script is the same time (a Persian desktop's "۹:۳۰ PM"),
+// never "no time", and is written back in the digits 0-9 the box takes back.
+TEST(NumbersRule, TimesTakeTheDigitsOfEveryScript) {
+    const TimeStyle style;
+    int minutes = -1;
+    EXPECT_TRUE(ReadTimeOfDay(QStringLiteral("۹:۳۰ PM"), style, minutes));
+    EXPECT_EQ(minutes, 21 * 60 + 30);
+    EXPECT_EQ(NormalizeTime(QStringLiteral("۹۳۰p"), QString(), style), QStringLiteral("9:30 PM"));
+    EXPECT_EQ(NormalizeTime(QStringLiteral("٩:٠٥ AM"), QString(), style), QStringLiteral("9:05 AM"));
+    const AstroEntry astro = NormalizeAstroTime(QStringLiteral("۱:۳۰bs"), QStringLiteral(":"));
+    EXPECT_EQ(astro.result, AstroEntry::Ok);
+    EXPECT_EQ(astro.text, NormalizeAstroTime(QStringLiteral("1:30bs"), QStringLiteral(":")).text);
+    ASSERT_TRUE(ParseAstroOffset(QStringLiteral("1:30BS")));
+    EXPECT_EQ(ParseAstroOffset(QStringLiteral("۱:۳۰BS")), ParseAstroOffset(QStringLiteral("1:30BS")));
 }
 
 }  // namespace
