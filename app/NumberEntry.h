@@ -34,8 +34,6 @@
 #include <QValidator>
 #include <optional>
 
-class QEvent;
-class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QWidget;
@@ -69,9 +67,9 @@ inline Form Decimal(int decimals = kAnyDecimals, std::optional<double> most = st
 // another one.
 QString DecimalSigns();
 
-// The character a typed character (one, as a key types it) stands for in a number of the form: a digit '0'..'9' for a digit
-// of any script, '.' for a decimal sign the form takes, '-' for a minus it takes; a null QChar when
-// it stands for none of them (a letter, a blank, a grouping sign).
+// The character a typed character (one, as a key types it) stands for in a number of the form: a
+// digit '0'..'9' for a digit of any script, '.' for a decimal sign the form takes, '-' for a minus it
+// takes; a null QChar when it stands for none of them (a letter, a blank, a grouping sign).
 QChar ProgramChar(QStringView typed, const Form& form);
 // The value of a digit of any script (0..9), or -1 for a character that is no digit.
 int DigitValue(char32_t c);
@@ -86,8 +84,8 @@ QString ProgramDigits(QStringView text);
 std::optional<QString> Normalized(QStringView text, const Form& form);
 
 // The number a text holds, read by the rule (with its suffix's sign: the form's first suffix letter
-// positive, the second negative); nothing when it holds no whole number of the form: refused, empty,
-// a start of one, or a word.
+// positive, the second negative); nothing when it holds no complete number of the form: refused,
+// empty, a start of one ("-"), or a word.
 std::optional<double> Value(QStringView text, const Form& form);
 
 // A number as a text shown to the user outside a box (a report, a label): the digits 0-9, and the
@@ -103,7 +101,6 @@ public:
     Validator(const Form& form, QObject* parent) : QValidator(parent), form_(form) {}
     State validate(QString& input, int& pos) const override;
     const Form& NumberForm() const { return form_; }
-    void SetMost(std::optional<double> most) { form_.most = most; }
 
 private:
     Form form_;
