@@ -1,5 +1,7 @@
 #include "app/FormatTime.h"
 
+#include "app/NumberEntry.h"
+
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -87,7 +89,7 @@ int TrailingDesignator(const QString& text, const TimeStyle& style, qsizetype& l
 }  // namespace
 
 bool ReadTimeOfDay(const QString& text, const TimeStyle& style, int& minutes) {
-    QString s = text.trimmed().toUpper();
+    QString s = numbers::ProgramDigits(text).trimmed().toUpper();  // the digits of every script, by their value
     if (s.isEmpty()) return false;
     // Designator at the end: the system's own, or the English ones.
     qsizetype length = 0;
@@ -148,7 +150,7 @@ void SplitDigits(const QString& digits, QString& hh, QString& mm) {
 
 // The normalised time, or "" with the text that was tried in `tried` when it is no time.
 QString Normalize(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style, QString& tried) {
-    QString s = timeText.trimmed().toUpper();
+    QString s = numbers::ProgramDigits(timeText).trimmed().toUpper();  // the digits of every script, by their value
     // A designator typed whole or begun ("930p", "9:30 ö" is no designator when "ÖÖ" and "ÖS" are
     // the two) is written whole, in the system's spelling (English where the system has none).
     qsizetype length = 0;

@@ -2,13 +2,14 @@
 //
 // The user's locale: what a person only reads or reads and types back in the windows, the reports and
 // the status bar: clock times (TimeStyle in app/FormatTime.h: separator, designators, 12- or 24-hour
-// clock), dates, month and day names, and the decimal sign of a number a report prints. Each text a
+// clock), dates, month and day names, and a report's decimal comma (numbers::Show). Each text a
 // window shows is read back by the rules it was written with (ReadTimeOfDay and FormatTime for times,
 // the clock windows' typed date for dates), so what is shown can always be typed back.
 //
 // The program's own, the same in every locale: every number and date that is stored (the settings
 // file, the project, its SQL), compiled (S-records, block files) or sent to the device; the numbers
-// in the windows' boxes, which are read as they are stored, with a point as the decimal sign; and
+// in the windows' boxes, held with a point as the decimal sign (whatever a person types, the desktop's
+// decimal comma or another script's digits, is written in that form: app/NumberEntry.h); and
 // the project's last-modified stamp, shown and printed as stored since the device holds that text.
 // They go through vb::Val, Str, CDbl, CStr and vb::DateTimeText, or Qt's QString::number and
 // toDouble, none of which reads the C library's locale. The C library's locale follows the desktop's

@@ -259,6 +259,7 @@ void frmOLPresets::BuildControls() {
         ZoneInfo[i]->setGeometry(Px(left - 60), Px(2010), Px(640), Px(330));
         ZoneInfo[i]->setAlignment(Qt::AlignCenter);
         ZoneInfo[i]->installEventFilter(this);
+        numbers::Take(ZoneInfo[i], ZoneLevelForm());
         for (QPushButton* b : {ZoneUp1[i], ZoneDown1[i]}) b->setAutoRepeat(false);
         connect(ZoneUp1[i], &QPushButton::pressed, this, [this, i] { RibbonDown(1, i); });
         connect(ZoneUp1[i], &QPushButton::released, this, [this, i] { RibbonUp(1, i); });
@@ -292,6 +293,7 @@ void frmOLPresets::BuildControls() {
     FadeInfo->setAccessibleName(QStringLiteral("Fade"));
     FadeInfo->setGeometry(Px(0), Px(850), Px(500), Px(330));
     FadeInfo->installEventFilter(this);
+    numbers::Take(FadeInfo, numbers::Whole(60));
     FadeUp = new QPushButton(QStringLiteral("▲"), right);
     FadeUp->setObjectName("FadeUp");
     FadeUp->setGeometry(Px(1000), Px(260), Px(300), Px(420));
@@ -1127,15 +1129,22 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
         }
         return true;  // the parse wrote the text
     }
+    const QChar digit = numbers::ProgramChar(key->text(), numbers::Whole());
+    QString& onOff = onOffTyped_[size_t(c)];
+    if (digit.isNull() || ZoneInfo[c]->hasSelectedText()) onOff.clear();
     if (k == Qt::Key_Backspace) return false;
-    const QString t = key->text();
-    if (t.size() != 1 || !t[0].isDigit()) {
+    if (digit.isNull()) {
         keys::Beep();
         return true;
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
     if (IsSwitchedLoadType(lt)) {
-        ZoneInfo[c]->setText(t == "0" ? "0" : "99");
+        if (!AddOnOffDigit(onOff, digit)) {
+            keys::Beep();  // past 99, as in a dimmed zone's box
+            mLastZoneKey.clear();
+            return true;
+        }
+        ZoneInfo[c]->setText(OnOffZoneText(onOff));
         return true;
     }
     return false;
@@ -1157,12 +1166,11 @@ void frmOLPresets::ZoneKeyUp(int c, int key) {
     const int lt = session_->LoadType(c);
     if (IsShadeLoadType(lt)) return;  // a shade's key set its text and value when it was typed
     const bool backspace = key == Qt::Key_Backspace || mLastZoneKey == QLatin1String("\b");
-    const bool digit = mLastZoneKey.size() == 1 && mLastZoneKey.at(0).isDigit();
+    const bool digit = !numbers::ProgramChar(mLastZoneKey, numbers::Whole()).isNull();
     if (!digit && !backspace) return;  // Enter and Tab committed on the key; other keys beeped
     QLineEdit* box = ZoneInfo[c];
     // The text is tidied, not committed: a non-dim zone is off or full, and an emptied box shows 0.
-    if (IsSwitchedLoadType(lt))
-        box->setText(mLastZoneKey == QLatin1String("0") || BoxValue(box->text()) == 0.0 ? QStringLiteral("0") : QStringLiteral("99"));
+    if (IsSwitchedLoadType(lt)) box->setText(BoxValue(box->text()) == 0.0 ? QStringLiteral("0") : QStringLiteral("99"));
     const double v = BoxValue(box->text());
     if (v == 0.0) {
         box->setText(QStringLiteral("0"));
@@ -1179,6 +1187,7 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ZoneKeyUp(c, static_cast<QKeyEvent*>(event)->key());
         } else if (event->type() == QEvent::FocusIn) {
             Timer1->stop();
+            onOffTyped_[size_t(c)].clear();
             ZoneInfo[c]->selectAll();
             mLiveMode = 1;
         } else if (event->type() == QEvent::KeyPress) {
@@ -1210,12 +1219,13 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
         }
         // Enter, Backspace, Tab and the box's editing keys (Ctrl+A, Ctrl+Z) are the box's own.
         if (keys::TypedCharacter(key).isNull()) return false;
-        if (t.size() != 1 || !t[0].isDigit()) {
+        const QChar digit = numbers::ProgramChar(t, numbers::Whole());
+        if (digit.isNull()) {
             keys::Beep();
             return true;
         }
         if (!FadeDigitAccepted(FadeInfo->text(), FadeInfo->cursorPosition(), FadeInfo->selectionStart(),
-                               FadeInfo->selectedText().size(), t[0])) {
+                               FadeInfo->selectedText().size(), digit)) {
             keys::Beep();
             return true;
         }

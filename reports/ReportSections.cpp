@@ -1,5 +1,6 @@
 #include "reports/ReportSections.h"
 
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
@@ -142,8 +143,8 @@ QString FormatCoordinate(int value, int limit, const char* positive, const char*
         value = -value;
         suffix = QString::fromLatin1(negative);
     }
-    QString digits = QString::number(value / 10) + locale.decimalPoint() + QString::number(value % 10);
-    return digits + suffix;
+    // As the coordinate's box takes it back: the digits 0-9 with the locale's decimal comma or the point.
+    return numbers::Show(value / 10.0, 1, locale) + suffix;
 }
 }  // namespace
 

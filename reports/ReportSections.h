@@ -52,7 +52,8 @@ struct ReportContext {
 // The context of the open project (gProjectDB, gProjectPath, the program folder's catalogs).
 ReportContext CurrentReportContext();
 
-// Tenths of a degree as "45.5 N" / "123.4 W" (clamped to the globe), in the locale's decimal sign.
+// Tenths of a degree as "45.5 N" / "123.4 W" (clamped to the globe), in the form the location's
+// boxes take back: the digits 0-9, with the locale's decimal comma ("45,5 N") or the point.
 QString FormatLatitude(int value, const QLocale& locale = UserLocale());
 QString FormatLongitude(int value, const QLocale& locale = UserLocale());
 

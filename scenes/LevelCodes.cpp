@@ -94,6 +94,21 @@ int ZoneTagValue(const QString& tag) {
     return static_cast<int>(negative ? -value : value);
 }
 
+numbers::Form ZoneLevelForm() {
+    numbers::Form form = numbers::Whole(99);
+    form.words = QStringList{QStringLiteral("UA"), QStringLiteral("MAX")};
+    for (int id = 1004; id <= 1011; ++id) form.words << Res(id);
+    return form;
+}
+
+bool AddOnOffDigit(QString& typed, QChar digit) {
+    if (!numbers::Value(typed + digit, ZoneLevelForm())) return false;
+    typed += digit;
+    return true;
+}
+
+QString OnOffZoneText(const QString& typed) { return ZoneTagValue(typed) == 0 ? QStringLiteral("0") : QStringLiteral("99"); }
+
 QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor) {
     const QString ua = QStringLiteral("UA");
     if (IsShadeLoadType(loadType)) {

@@ -7,6 +7,8 @@
 // 3..5 Pr 1..Pr 3. A level code is the unit's hexadecimal byte of a level: 0..7F, D0 for unaffected.
 #pragma once
 
+#include "app/NumberEntry.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -60,6 +62,15 @@ struct ZoneCell {
 
 // The number at the start of a tag ("" or non-numeric reads 0).
 int ZoneTagValue(const QString& tag);
+// What a zone value box takes by the numbers' rule: a level up to 99 typed or pasted in any script's
+// digits, or a text the box shows (UA, MAX, a shade's state).
+numbers::Form ZoneLevelForm();
+// The digits typed into an on/off zone's box (which shows "0", off, or "99", on) make one number, as
+// in a dimmed zone's box: "10" is on, never off. `typed` holds the digits since the box's text was
+// chosen or the box entered (the window clears it then); AddOnOffDigit adds one, false when it would
+// carry the number past 99 (the key is refused). OnOffZoneText: what the box shows for them.
+bool AddOnOffDigit(QString& typed, QChar digit);
+QString OnOffZoneText(const QString& typed);
 // The shown text of a value for a load type in an editor context.
 QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor);
 // Sets the cell's maximum length (6 for shades, else 2) and its shown text from its tag; the tag

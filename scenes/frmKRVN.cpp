@@ -336,6 +336,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         ZoneInfo[k]->setGeometry(ColumnX(k) - 6, 0, 44, 22);
         ZoneInfo[k]->setAlignment(Qt::AlignCenter);
         ZoneInfo[k]->installEventFilter(this);
+        numbers::Take(ZoneInfo[k], ZoneLevelForm());
         lbl_zn[k] = MakeLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
                               QRect(ColumnX(k) - 8, 0, 50, 16));
         lbl_zn[k]->setAlignment(Qt::AlignCenter);
@@ -365,6 +366,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     FadeInfo->setGeometry(right + 84, 16, 30, 22);
     FadeInfo->setMaxLength(2);
     FadeInfo->installEventFilter(this);
+    numbers::Take(FadeInfo, numbers::Whole(60));
     lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
     lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
     for (int i = 0; i < 2; ++i) {
@@ -1488,14 +1490,30 @@ bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
     if (text.isEmpty()) return false;
     mLastKey = text.left(1);
     const QChar k = mLastKey[0];
-    const bool pass = k == QChar(13) || k == QChar(8) || k == u'U' || k == u'u' || (k >= u'0' && k <= u'9');
+    const bool pass = k == QChar(13) || k == QChar(8) || k == u'U' || k == u'u' || !numbers::ProgramChar(mLastKey, ZoneLevelForm()).isNull();
     if (IsShadeLoadType(LoadTypeOfColumn(column))) return true;  // the shade rules apply on key up
     if (!pass) {
         keys::Beep();  // refused as it is typed, not when the key is let go
         return true;
     }
     const QString shown = ZoneInfo[column]->text();
-    if (k.isDigit() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
+    const QChar digit = numbers::ProgramChar(mLastKey, ZoneLevelForm());
+    QString& onOff = onOffTyped_[size_t(column)];
+    if (digit.isNull() || ZoneInfo[column]->hasSelectedText()) onOff.clear();
+    if (k == u'U' || k == u'u') {
+        SetZoneText(column, QStringLiteral("UA"));  // the key stands for the word; its release applies it
+        return true;
+    }
+    if (!digit.isNull() && IsOnOffLoadType(LoadTypeOfColumn(column))) {
+        if (!AddOnOffDigit(onOff, digit)) {
+            keys::Beep();  // past 99, as in a dimmed zone's box
+            mLastKey.clear();
+            return true;
+        }
+        SetZoneText(column, OnOffZoneText(onOff));  // its release applies it
+        return true;
+    }
+    if (!digit.isNull() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
         ZoneInfo[column]->clear();
         ZoneInfo[column]->setMaxLength(TypedLimit(column));  // a typed value has two digits at most
     }
@@ -1518,15 +1536,15 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
         return;
     }
     QString text = ZoneInfo[column]->text();
-    if (!enterOrBack && !k.isDigit()) {
+    if (!enterOrBack && numbers::ProgramChar(mLastKey, ZoneLevelForm()).isNull()) {
         if (k == u'U' || k == u'u') {
             text = QStringLiteral("UA");
         } else {
             return;  // refused (with its beep) as it was typed
         }
     } else {
-        if (IsOnOffLoadType(type) && text != QLatin1String("UA"))
-            text = (ZoneTagValue(text) == 0 || k == u'0') ? QStringLiteral("0") : QStringLiteral("99");
+        // (An on/off zone's digits set its text as they were typed.)
+        if (IsOnOffLoadType(type) && text != QLatin1String("UA")) text = OnOffZoneText(text);
         const int shown = ZoneTagValue(text);
         if (enterOrBack && shown != -2 && (shown < 1 || shown > 99)) text = QStringLiteral("UA");
     }
@@ -1565,7 +1583,8 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
         lbl_Fade_Click(0);
         return true;
     }
-    if (!k.isDigit() || k.unicode() > 127) {
+    const QChar digit = numbers::ProgramChar(text.left(1), numbers::Whole());
+    if (digit.isNull()) {
         if (k == QChar(13) || k == QChar(8)) return false;
         keys::Beep();
         return true;
@@ -1574,10 +1593,10 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
     const int pos = FadeInfo->cursorPosition();
     QString would;
     if (!FadeInfo->hasSelectedText()) {
-        if (pos == 0) would = k + t;
-        else if (pos == 1) would = t + k;
+        if (pos == 0) would = digit + t;
+        else if (pos == 1) would = t + digit;
     } else if (FadeInfo->selectedText().size() == 1 && FadeInfo->selectionStart() == 0) {
-        would = k + t.mid(1);
+        would = digit + t.mid(1);
     }
     if (!would.isEmpty() && ZoneTagValue(would) > 60) {
         keys::Beep();
@@ -1620,6 +1639,8 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     } else if (type == QEvent::FocusIn) {
+        for (int k = 0; k < 8; ++k)
+            if (watched == ZoneInfo[k]) onOffTyped_[size_t(k)].clear();
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     } else if (type == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i)

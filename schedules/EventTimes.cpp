@@ -1,5 +1,7 @@
 #include "schedules/EventTimes.h"
 
+#include "app/NumberEntry.h"
+
 #include <QRegularExpression>
 
 int ParseAstroKind(const QString& text) {
@@ -15,7 +17,7 @@ int ParseAstroKind(const QString& text) {
 }
 
 std::optional<int> ParseAstroOffset(const QString& text) {
-    const QString t = text.trimmed().toLower();
+    const QString t = numbers::ProgramDigits(text).trimmed().toLower();  // the digits of every script, by their value
     if (t == QLatin1String("sunset") || t == QLatin1String("sunrise") || t == QLatin1String("ss") ||
         t == QLatin1String("sr"))
         return 0;
@@ -54,7 +56,7 @@ int TimeTextToMinutes(const QString& text, const TimeStyle& style) {
 AstroEntry NormalizeAstroTime(const QString& typed, const QString& sepIn) {
     const QString sep = sepIn.isEmpty() ? QStringLiteral(":") : sepIn;
     AstroEntry out;
-    const QString t = typed.trimmed().toUpper();
+    const QString t = numbers::ProgramDigits(typed).trimmed().toUpper();  // the digits of every script, by their value
     const QString lower = t.toLower();
     if (lower == QLatin1String("ss") || lower == QLatin1String("sunset")) {
         out.result = AstroEntry::Ok;

@@ -1,6 +1,7 @@
 #include "schedules/WSControl.h"
 
 #include "app/Globals.h"
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/keys.h"
@@ -18,26 +19,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QValidator>
 
 namespace {
 
-// What a list's box may hold: "None" (or a start of it, while it is being rubbed out) or a number up
-// to the list's limit. Pasted text is judged as typed text is: refused with a beep.
-class ListNumber : public QValidator {
-public:
-    ListNumber(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override {
-        if (input.isEmpty()) return Acceptable;
-        bool digits = true;
-        for (const QChar c : input) digits = digits && c.isDigit();
-        if (digits) return input.toInt() <= limit_ ? Acceptable : Invalid;
-        return RS(464, "None").startsWith(input, Qt::CaseInsensitive) ? Acceptable : Invalid;
-    }
-
-private:
-    int limit_;
-};
+// What a list's box may hold: "None" (or a start of it, while it is being rubbed out) or a whole
+// number up to the list's limit, by the numbers' rule. Pasted text is judged as typed text is:
+// refused with a beep.
+numbers::Form ListNumber(int limit) { return numbers::Form{0, false, limit, {RS(464, "None")}, {}}; }
 
 }  // namespace
 
@@ -91,6 +79,7 @@ void DipSwitchPicture::paintEvent(QPaintEvent*) {
 WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent), type(t) {
     setFixedSize(44, 80);
     setFocusPolicy(Qt::StrongFocus);  // the type is chosen from the keyboard too
+    setAccessibleName(t == 0 ? QStringLiteral("Two-button wallstation") : QStringLiteral("Five-button wallstation"));
 }
 
 void WallstationPicture::paintEvent(QPaintEvent*) {
@@ -210,8 +199,7 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
         c->lineEdit()->setProperty("combo", QVariant::fromValue(static_cast<QObject*>(c)));
-        c->setValidator(new ListNumber(address ? 16 : 5, c));
-        connect(c->lineEdit(), &QLineEdit::inputRejected, this, [] { keys::Beep(); });
+        numbers::Take(c->lineEdit(), ListNumber(address ? 16 : 5));
     }
     connect(Combo_SQ, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(0); });
     connect(Combo_TC, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(1); });
@@ -448,11 +436,13 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Backspace, Escape, Enter, Tab, the arrows and the box's editing keys (Ctrl+A, Ctrl+Z) pass.
-        const QChar c = keys::TypedCharacter(key);
-        if (c.isNull()) return false;
+        const QChar typed = keys::TypedCharacter(key);
+        if (typed.isNull()) return false;
+        const numbers::Form form = ListNumber(address ? 16 : 5);
+        const QChar c = numbers::ProgramChar(key->text(), form);
         const bool digitOk = address ? c.isDigit() : (c >= QLatin1Char('1') && c <= QLatin1Char('5'));
         const QString current = line->hasSelectedText() ? QString() : line->text();
-        if (digitOk && vb::Val(current + c) <= (address ? 16 : 5) && (current.isEmpty() || current[0].isDigit())) {
+        if (digitOk && numbers::Value(current + c, form) && (current.isEmpty() || numbers::Value(current, form))) {
             if (line->hasSelectedText()) line->del();
             line->setText(current + c);
             Changed();

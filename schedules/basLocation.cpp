@@ -20,20 +20,10 @@ QString FormatCoordinate(int tenths, int limit, const char* positive, const char
     return QString::number(static_cast<double>(v) / 10.0, 'f', 1) + suffix;
 }
 
-// The decimal number that begins a text ("45.5 N" -> 45.5, "" -> 0, "-12.3" -> -12.3).
-double LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' ')) ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
-    bool point = false;
-    while (i < text.size() && (text[i].isDigit() || (text[i] == QLatin1Char('.') && !point))) {
-        if (text[i] == QLatin1Char('.')) point = true;
-        ++i;
-    }
-    bool ok = false;
-    const double v = text.mid(start, i - start).toDouble(&ok);
-    return ok ? v : 0.0;
+// The number a coordinate's text holds before its letter, read by the numbers' rule ("45.5 " ->
+// 45.5, "-12.3" -> -12.3, "45." -> 45); a text that holds none ("", "-") is 0.
+double CoordinateNumber(const QString& text) {
+    return numbers::Value(text, numbers::Form{numbers::kAnyDecimals, true, std::nullopt, {}, {}}).value_or(0.0);
 }
 
 long RoundHalfEven(double v) {
@@ -49,15 +39,18 @@ QString FormatLatitude(int tenths) { return FormatCoordinate(tenths, kLatitudeLi
 QString FormatLongitude(int tenths) { return FormatCoordinate(tenths, kLongitudeLimit, " E", " W"); }
 
 long ParseCoordinate(const QString& text) {
-    QString s = text.trimmed();
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (!s.isEmpty() && s.back() > QLatin1Char('9')) {
+    const QString s = text.trimmed();
+    if (!s.isEmpty() && s.back().isLetter()) {
         const QChar letter = s.back();
-        const double n = LeadingNumber(s.left(s.size() - 1));
+        const double n = CoordinateNumber(s.chopped(1));
         const bool north = letter == QLatin1Char('N') || letter == QLatin1Char('E');
         return RoundHalfEven(n * (north ? 10.0 : -10.0));
     }
-    return RoundHalfEven(LeadingNumber(s) * 10.0);
+    return RoundHalfEven(CoordinateNumber(s) * 10.0);
+}
+
+numbers::Form CoordinateForm(int limit) {
+    return numbers::Form{1, true, limit / 10.0, {}, limit == kLatitudeLimit ? QStringLiteral("NS") : QStringLiteral("EW")};
 }
 
 int ClampCoordinate(long tenths, int limit) { return static_cast<int>(std::clamp<long>(tenths, -limit, limit)); }

@@ -4,6 +4,7 @@
 // window.
 #pragma once
 
+#include "app/NumberEntry.h"
 #include "schedules/DaylightSaving.h"
 
 #include <QString>
@@ -17,8 +18,13 @@ constexpr int kLongitudeLimit = 1800;
 QString FormatLatitude(int tenths);
 QString FormatLongitude(int tenths);
 // "45.5S", "45.5 S", "-45.5" -> -455; "45." -> 450; a last letter N or E is north/east, any other
-// letter south/west. Not clamped (but never beyond the range of int).
+// letter south/west. The number is read by the numbers' rule (app/NumberEntry.h): digits of every
+// script, the point or the desktop's decimal sign; a text with none reads 0. Not clamped (but never
+// beyond the range of int).
 long ParseCoordinate(const QString& text);
+// What a coordinate box takes (limit: kLatitudeLimit or kLongitudeLimit): degrees and tenths, a
+// minus, up to the limit, its two letters ("N" and "S", "E" and "W") after the number.
+numbers::Form CoordinateForm(int limit);
 int ClampCoordinate(long tenths, int limit);
 // Whether a coordinate text, as ParseCoordinate reads it, lies within -limit..limit tenths: a box
 // takes no key and no pasted text that would carry it beyond (91 N, 181 E), rather than holding it

@@ -2,6 +2,7 @@
 
 #include "app/FormatTime.h"
 #include "app/GenericSupport.h"
+#include "app/NumberEntry.h"
 #include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/keys.h"
@@ -32,15 +33,6 @@
 
 namespace {
 
-// A coordinate box takes no text beyond its limit, typed or pasted (the box beeps).
-class CoordinateLimit : public QValidator {
-public:
-    CoordinateLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override { return CoordinateWithinLimit(input, limit_) ? Acceptable : Invalid; }
-
-private:
-    int limit_;
-};
 
 int ItemId(const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; }
 
@@ -197,9 +189,10 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     cmdDone->installEventFilter(this);
     for (QLineEdit* box : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) box->installEventFilter(this);
-    LatitudeTxt->setValidator(new CoordinateLimit(kLatitudeLimit, LatitudeTxt));
-    LongitudeTxt->setValidator(new CoordinateLimit(kLongitudeLimit, LongitudeTxt));
-    for (QLineEdit* box : {LatitudeTxt, LongitudeTxt}) connect(box, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
+    // A coordinate box takes degrees and tenths by the numbers' rule, and no text beyond its limit,
+    // typed or pasted (the box beeps).
+    numbers::Take(LatitudeTxt, CoordinateForm(kLatitudeLimit));
+    numbers::Take(LongitudeTxt, CoordinateForm(kLongitudeLimit));
 }
 
 void frmLocation::ShowRulePanels(bool visible) {
@@ -865,25 +858,9 @@ bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
         box->setText(latitude ? FormatLatitude(ClampCoordinate(v, kLatitudeLimit)) : FormatLongitude(ClampCoordinate(v, kLongitudeLimit)));
         return true;
     }
-    if (typed.isNull()) return false;
-    if (typed == QLatin1Char('.')) {
-        if (box->text().contains(QLatin1Char('.'))) {
-            keys::Beep();
-            return true;
-        }
-        return false;
-    }
-    if (typed.isDigit()) {
-        const qsizetype point = box->text().indexOf(QLatin1Char('.'));
-        if (!box->hasSelectedText() && point >= 0 && box->cursorPosition() > point + 1) {
-            keys::Beep();  // the box holds tenths only
-            return true;
-        }
-        return false;  // the box's limit refuses a digit that carries it beyond 90 or 180 degrees
-    }
-    if (typed == QLatin1Char('-')) return false;
-    keys::Beep();
-    return true;
+    // Every other character is the box's validator's to take or refuse (with the beep): digits,
+    // one decimal sign and tenths only, a minus, nothing beyond 90 or 180 degrees.
+    return false;
 }
 
 namespace {

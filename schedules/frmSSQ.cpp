@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/griddelegate.h"
 #include "platform/events.h"
@@ -67,6 +68,9 @@ public:
             line->setMaxLength(2);
             line->setProperty("row", index.row());
             line->installEventFilter(const_cast<SSQDelegate*>(this));
+            // Whole seconds up to a minute, or minutes, by the numbers' rule: typed or pasted.
+            const bool minutes = GetSSQCellValue(index.row(), 12).toInt() == 1;
+            numbers::Take(line, numbers::Whole(minutes ? std::nullopt : std::optional<double>(60)));
             editor = line;
         } else {
             return QStyledItemDelegate::createEditor(parent, option, index);
@@ -104,9 +108,9 @@ protected:
             if (!keys::TypedCharacter(key).isNull()) {
                 const int row = line->property("row").toInt();
                 const bool minutes = GetSSQCellValue(row, 12).toInt() == 1;
-                const bool digit = text.size() == 1 && text[0].isDigit();
-                if (!digit || !SSQHoldDigitAccepted(line->text(), line->cursorPosition(), static_cast<int>(line->selectedText().size()),
-                                                     text[0], minutes)) {
+                const QChar digit = numbers::ProgramChar(text, numbers::Whole());
+                if (!digit.isDigit() || !SSQHoldDigitAccepted(line->text(), line->cursorPosition(),
+                                                              static_cast<int>(line->selectedText().size()), digit, minutes)) {
                     keys::Beep();
                     return true;
                 }

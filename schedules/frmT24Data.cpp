@@ -1,5 +1,6 @@
 #include "schedules/frmT24Data.h"
 
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/keys.h"
@@ -39,17 +40,19 @@ const char* const kSql = "Select T24ModeEnabled, T24ModeScene, T24ModeTimer From
 constexpr int kLeastTimeout = 2;
 constexpr int kMostTimeout = 120;
 
-// The hour and minute boxes take digits only, and no digit or pasted text that would carry the
-// timeout beyond two hours (the box beeps): nothing typed is held at the limit unasked.
-class TimeoutDigits : public QValidator {
+// The hour and minute boxes take whole numbers by the numbers' rule, and no digit or pasted text
+// that would carry the timeout beyond two hours (the box beeps): nothing typed is held at the limit
+// unasked.
+class TimeoutDigits : public numbers::Validator {
 public:
-    TimeoutDigits(QLineEdit* other, bool hours, QObject* parent) : QValidator(parent), other_(other), hours_(hours) {}
-    State validate(QString& input, int&) const override {
-        for (const QChar c : input)
-            if (!c.isDigit()) return Invalid;
-        const int mine = input.toInt(), theirs = other_->text().toInt();
+    TimeoutDigits(QLineEdit* other, bool hours, QObject* parent)
+        : numbers::Validator(numbers::Whole(), parent), other_(other), hours_(hours) {}
+    State validate(QString& input, int& pos) const override {
+        if (numbers::Validator::validate(input, pos) == Invalid) return Invalid;
+        const int mine = BoxMinutes(input), theirs = BoxMinutes(other_->text());
         return (hours_ ? mine * 60 + theirs : theirs * 60 + mine) <= kMostTimeout ? Acceptable : Invalid;
     }
+    static int BoxMinutes(const QString& text) { return static_cast<int>(numbers::Value(text, numbers::Whole()).value_or(0)); }
 
 private:
     QLineEdit* other_;
@@ -78,7 +81,7 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     Txthour->setObjectName(QStringLiteral("Txthour"));
     Txthour->setMaxLength(1);
     Txthour->setGeometry(12, 26, 30, 24);
-    UpDHour = new QSpinBox(frameTime);
+    UpDHour = new numbers::SpinBox(frameTime);
     UpDHour->setObjectName(QStringLiteral("UpDHour"));
     UpDHour->setRange(0, 2);
     UpDHour->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -92,7 +95,7 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     TxtMinute->setObjectName(QStringLiteral("TxtMinute"));
     TxtMinute->setMaxLength(2);
     TxtMinute->setGeometry(124, 26, 34, 24);
-    UpDMinute = new QSpinBox(frameTime);
+    UpDMinute = new numbers::SpinBox(frameTime);
     UpDMinute->setObjectName(QStringLiteral("UpDMinute"));
     UpDMinute->setRange(0, 59);
     UpDMinute->setGeometry(158, 26, 18, 24);
@@ -127,12 +130,9 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
         BeginUserAction();
         forms::Forms::Unload(this);
     });
-    Txthour->setValidator(new TimeoutDigits(TxtMinute, true, Txthour));
-    TxtMinute->setValidator(new TimeoutDigits(Txthour, false, TxtMinute));
-    for (QLineEdit* box : {Txthour, TxtMinute}) {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
-    }
+    numbers::Take(Txthour, new TimeoutDigits(TxtMinute, true, Txthour));
+    numbers::Take(TxtMinute, new TimeoutDigits(Txthour, false, TxtMinute));
+    for (QLineEdit* box : {Txthour, TxtMinute}) box->installEventFilter(this);
     UpDHour->installEventFilter(this);
     UpDMinute->installEventFilter(this);
 }
@@ -213,9 +213,10 @@ void frmT24Data::SetT24Timeout(int minutes) {
     mSettingTime = true;
     typedShort_ = false;
     mT24Timer = ClampT24Timeout(minutes);
-    // A box that shows its number already keeps its text, caret and undo.
+    // A box that shows its number already keeps its text, caret and undo (a blank typed after the
+    // number too, so that a digit after the blank is refused rather than joined to it).
     for (const auto& [box, n] : {std::pair{Txthour, mT24Timer / 60}, std::pair{TxtMinute, mT24Timer % 60}})
-        if (box->text() != QString::number(n)) box->setText(QString::number(n));
+        if (box->text().trimmed() != QString::number(n)) box->setText(QString::number(n));
     UpDHour->setValue(mT24Timer / 60);
     UpDMinute->setValue(mT24Timer % 60);
     mSettingTime = false;

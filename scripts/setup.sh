@@ -35,14 +35,22 @@ if [ ${#still[@]} -gt 0 ]; then
   echo "setup: still not installed after apt-get install: ${still[*]} (not a real package? list the one that provides it)" >&2
   exit 1
 fi
-# The sanitizer pass of scripts/test.sh runs under a German locale: generate it when it is missing.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+# The locales the tests run under: the sanitizer pass of scripts/test.sh runs under the German one;
+# the number boxes' checks type as desktops set to each of them do. Generate those that are missing.
+locales=(de_DE.UTF-8 en_US.UTF-8 fa_IR.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8)
+absent=()
+for l in "${locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l%%.*}\.utf-\?8" || absent+=("$l")
+done
+if [ ${#absent[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   if [ ! -f /etc/locale.gen ]; then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales
   fi
-  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  for l in "${absent[@]}"; do
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
   $SUDO locale-gen
 fi

@@ -1,6 +1,7 @@
 #include "shell/frmDlgConnectTime.h"
 
 #include "app/Globals.h"
+#include "app/NumberEntry.h"
 #include "app/Preferences.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -49,7 +50,8 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     label0->setBuddy(TxtTime_);
     Place(TxtTime_, 3240, 630, 720, 330);
     connect(TxtTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::TxtTime_Change);
-    new KeyFilter(TxtTime_, QStringLiteral("0123456789"));
+    // A wait past a minute is refused as it is typed, not held at the minute unasked.
+    numbers::Take(TxtTime_, numbers::Whole(60));
     SelectAllOnFocus(TxtTime_);
     UpDTime_ = new QWidget(frame1);
     UpDTime_->setObjectName(QStringLiteral("UpDTime"));
@@ -78,7 +80,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     label1->setBuddy(DelayTime_);
     Place(DelayTime_, 3240, 1230, 720, 330);
     connect(DelayTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::DelayTime_Change);
-    new KeyFilter(DelayTime_, QStringLiteral("0123456789."));
+    numbers::Take(DelayTime_, numbers::Decimal());
     SelectAllOnFocus(DelayTime_);
 
     chkLog_ = new QCheckBox(QStringLiteral(" Log Communciaiton.") + QString(38, QLatin1Char(' ')) +
@@ -129,7 +131,10 @@ void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
     const double typed = vb::Val(TxtTime_->text());
     if (typed < 0) ConnectionWaitTime = 0;
     else if (typed > 60) ConnectionWaitTime = 60;
-    TxtTime_->setText(prefs::NumberText(ConnectionWaitTime));
+    // What the user is typing stays as typed where only blanks set it apart from the number shown (a
+    // blank after it, so that a digit after the blank is refused rather than joined to it).
+    const QString shown = prefs::NumberText(ConnectionWaitTime);
+    if (!TxtTime_->isModified() || TxtTime_->text().trimmed() != shown.trimmed()) TxtTime_->setText(shown);
     events::DoEvents();
     updatingTime = false;
 }

@@ -2,6 +2,7 @@
 
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
+#include "app/NumberEntry.h"
 #include "app/Preferences.h"
 #include "app/Strings.h"
 #include "link/SerialComm.h"
@@ -54,12 +55,8 @@ QString Stored(const QString& text) {
 // The port a box names: its whole text a number from 1 to `highest` (blanks around it allowed);
 // 0 for anything else, which no link can use.
 int PortOf(const QString& text, int highest) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 5) return 0;
-    for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
-    const int port = t.toInt();
-    return port >= 1 && port <= highest ? port : 0;
+    const std::optional<double> port = numbers::Value(text, numbers::Whole());
+    return port && *port >= 1 && *port <= highest ? static_cast<int>(*port) : 0;
 }
 constexpr int kHighestComPort = 32767;  // COMPort is a 16-bit integer
 constexpr int kHighestTelnetPort = 65535;
@@ -225,7 +222,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     TxtCom_->setObjectName(QStringLiteral("TxtCom"));
     label2->setBuddy(TxtCom_);
     Place(TxtCom_, 600, 30, 900, 330);
-    new KeyFilter(TxtCom_, QStringLiteral("0123456789"));
+    numbers::Take(TxtCom_, numbers::Whole());
     connect(TxtCom_, &QLineEdit::textChanged, this, [this] { ShowPortDevice(); });
     // The serial device the chosen port opens: one of the system's, or any path typed in.
     lblDevice_ = new QLabel(QStringLiteral("Device"), frmCom_);
@@ -263,8 +260,10 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
         SelectAllOnFocus(*rows[r].box);
     }
+    // The address's digits are the numbers' rule's, in any script; its points part them.
     new KeyFilter(TxtIP_, QStringLiteral("0123456789."));
-    new KeyFilter(TxtPort_, QStringLiteral("0123456789"));
+    numbers::TakeKeys(TxtIP_, numbers::Whole());
+    numbers::Take(TxtPort_, numbers::Whole());
     new KeyFilter(TxtLogin_, QString(), true);
 
     auto* frame2 = new QGroupBox(QStringLiteral("Preset Editor"), this);

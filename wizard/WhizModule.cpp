@@ -1,5 +1,6 @@
 #include "wizard/WhizModule.h"
 
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
@@ -249,8 +250,9 @@ QString DeviceLimitText(const WizardAnswers& a) {
 int PanelCountFromText(const QString& text) {
     int value = 0;
     for (const QChar c : text) {
-        if (!c.isDigit() || c.unicode() > '9') break;
-        value = value * 10 + (c.unicode() - '0');
+        const QChar digit = numbers::ProgramChar(QStringView(&c, 1), numbers::Whole());  // of any script, by its value
+        if (digit.isNull()) break;
+        value = value * 10 + (digit.unicode() - u'0');
         if (value > 99) return 99;
     }
     return value;

@@ -135,7 +135,8 @@ const std::array<int, 13>& PanelCircuitChoices();
 // Units, accessories and panels together with the system itself may not exceed 32.
 bool DeviceLimitExceeded(const WizardAnswers& a);
 QString DeviceLimitText(const WizardAnswers& a);
-// The value of the leading digits of the count box ("" gives 0), at most 99.
+// The value of the leading digits of the count box, of any script by their value ("" gives 0), at
+// most 99.
 int PanelCountFromText(const QString& text);
 ItemOutcome PanelButton(WizardAnswers& a, int& n, int button, const QString& name, int circuits);
 QString DefaultPanelName(int n);  // "PANEL n"

@@ -2,6 +2,7 @@
 // gWizardAnswers first and then moves on; the per-item logic of the unit, accessory and panel pages
 // lives in WhizModule, the build in ProjectBuild.
 #include "app/GenericSupport.h"
+#include "app/NumberEntry.h"
 #include "app/Strings.h"
 #include "platform/events.h"
 #include "platform/jet/jet.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace {
@@ -869,10 +869,9 @@ public:
         txtPanelCount = new QLineEdit(this);
         txtPanelCount->setObjectName(QStringLiteral("txtPanelCount"));
         txtPanelCount->setMaxLength(2);
-        txtPanelCount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtPanelCount));
+        numbers::Take(txtPanelCount, numbers::Whole(99));
         txtPanelCount->setFixedWidth(48);
         lblHowmany->setBuddy(txtPanelCount);
-        connect(txtPanelCount, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("panel")));
         auto* grid = new QGridLayout;
         grid->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

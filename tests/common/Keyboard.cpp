@@ -23,8 +23,15 @@ void Up(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::
 void Type(QWidget* window, const QString& text) {
     for (const QChar c : text) {
         const char ascii = c.toLatin1();
-        if (ascii) QTest::keyClick(Target(window), ascii);
-        else QTest::keyClicks(Target(window), QString(c));
+        if (ascii) {
+            QTest::keyClick(Target(window), ascii);
+        } else {
+            // A character of no Latin-1 key (a Persian digit): the key a desktop's layout reports
+            // for it is its character.
+            const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, Target(window), key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, Target(window), key, QString(c), Qt::NoModifier);
+        }
     }
 }
 

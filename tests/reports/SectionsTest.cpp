@@ -1,5 +1,10 @@
 #include "ReportFixture.h"
 
+#include "app/NumberEntry.h"
+#include "app/UserLocale.h"
+#include "common/Fixtures.h"
+#include "schedules/basLocation.h"
+
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
@@ -61,6 +66,25 @@ TEST(ReportTexts, CoordinatesBothDecimalSigns) {
         EXPECT_EQ((c.latitude ? FormatLatitude(c.value, en) : FormatLongitude(c.value, en)), QString::fromLatin1(c.en));
         EXPECT_EQ((c.latitude ? FormatLatitude(c.value, de) : FormatLongitude(c.value, de)), QString::fromLatin1(c.de));
     }
+}
+
+// A coordinate prints as its box takes it back on the same desktop: the digits 0-9 with the point,
+// or with the desktop's decimal comma; never Western digits with the Arabic decimal sign.
+TEST(ReportTexts, CoordinatesPrintAsTheirBoxesTakeThemBack) {
+    const struct {
+        const char* desktop;
+        const char* printed;
+    } cases[] = {{"en_US.UTF-8", "32.5 S"}, {"de_DE.UTF-8", "32,5 S"}, {"fr_FR.UTF-8", "32,5 S"}, {"fa_IR.UTF-8", "32.5 S"}};
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.desktop);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const QString printed = FormatLatitude(-325, UserLocale());
+        EXPECT_EQ(printed, QLatin1String(c.printed)) << c.desktop;
+        const std::optional<QString> taken = numbers::Normalized(printed, CoordinateForm(kLatitudeLimit));
+        ASSERT_TRUE(taken) << c.desktop << ": the latitude box refuses " << printed.toStdString();
+        EXPECT_EQ(ParseCoordinate(*taken), -325) << c.desktop;
+    }
+    EXPECT_EQ(FormatLongitude(1234, QLocale(QStringLiteral("ar_EG"))), QStringLiteral("123.4 E"));
 }
 
 TEST(ReportTexts, FadeTimeoutHoldAndWeekWords) {

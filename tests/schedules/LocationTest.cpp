@@ -7,6 +7,7 @@
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
+#include "platform/keys.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -151,6 +152,43 @@ TEST_F(LocationWindow, DoneFromTheKeyboardWritesTheTypedCoordinates) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Field("Latitude"), 455);
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLocation")));
+}
+
+// Coordinates typed as the desktop writes numbers: with a decimal comma ("4,5", "32,5", "40,7 N")
+// or a Persian desktop's own digits and decimal sign ("۴۵٫۲") they are stored as the degrees meant;
+// what the box then shows is taken back as it stands.
+TEST_F(LocationWindow, CoordinatesTypedAsTheDesktopWritesNumbersAreStoredAsMeant) {
+    const struct {
+        const char* desktop;
+        const char* typed;  // UTF-8
+        int tenths;
+        const char* shown;
+    } cases[] = {{"de_DE.UTF-8", "4,5", 45, "4.5 N"},     {"de_DE.UTF-8", "32,5", 325, "32.5 N"},
+                 {"fr_FR.UTF-8", "40,7 N", 407, "40.7 N"}, {"tr_TR.UTF-8", "32,5 s", -325, "32.5 S"},
+                 {"fa_IR.UTF-8", "۴۵٫۲", 452, "45.2 N"},   {"fa_IR.UTF-8", "-۱۲٫۵", -125, "12.5 S"}};
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.desktop);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const std::string what = std::string(c.desktop) + " \"" + c.typed + "\"";
+        const int beeps = keys::BeepCount();
+        for (const QString& typed : {QString::fromUtf8(c.typed), QString::fromLatin1(c.shown)}) {
+            Open();
+            QApplication::setActiveWindow(loc);
+            loc->LatitudeTxt->setFocus();
+            keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+            keyboard::Type(loc, typed);
+            loc->cmdDone->setFocus();
+            keyboard::Press(loc, Qt::Key_Space);
+            FlushDeletes();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Field("Latitude"), c.tenths) << what << " typed as " << typed.toStdString();
+            Open();
+            EXPECT_EQ(loc->LatitudeTxt->text(), QLatin1String(c.shown)) << what;
+            forms::Forms::Unload(loc);
+            FlushDeletes();
+        }
+        EXPECT_EQ(keys::BeepCount(), beeps) << what;
+    }
 }
 
 TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {

@@ -1,6 +1,8 @@
 #include "ScheduleFixture.h"
 
+#include "common/Keyboard.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/frmT24Data.h"
@@ -10,6 +12,8 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 
 TEST(T24Timeout, ClampsToTwoToOneHundredTwenty) {
     const int cases[][2] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {75, 75}, {119, 119}, {120, 120}, {180, 120}, {-5, 2}};
@@ -134,4 +138,48 @@ TEST_F(T24Window, OnlyDigitsGoIntoTheTimeoutBoxes) {
     }
     EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("3"));
     EXPECT_EQ(win->mT24Timer, 63);
+}
+
+// A Persian desktop types its own digits: "۱" hours and "۴۵" minutes are 1 h 45 min, stored as 105
+// minutes, and the boxes show them in a form they take back.
+TEST_F(T24Window, TheDesktopsOwnDigitsAreReadByTheirValue) {
+    LocaleScope persian("fa_IR.UTF-8");
+    ASSERT_TRUE(persian.Generated()) << persian.Missing();
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 120"));
+    Open();
+    QApplication::setActiveWindow(win);
+    const int beeps = keys::BeepCount();
+    for (const auto& [box, typed] : {std::pair{win->Txthour, "۱"}, std::pair{win->TxtMinute, "۴۵"}}) {
+        box->setFocus();
+        box->selectAll();
+        keyboard::Type(win, QString::fromUtf8(typed));
+    }
+    EXPECT_EQ(keys::BeepCount(), beeps);
+    EXPECT_EQ(win->Txthour->text(), QStringLiteral("1"));
+    EXPECT_EQ(win->TxtMinute->text(), QStringLiteral("45"));
+    win->cmdDone->click();
+    FlushDeletes();
+    EXPECT_EQ(Field("T24ModeTimer"), 105);
+}
+
+// The hours' arrows take the focus by Tab and a typed number: one past two hours is refused with the
+// beep, the hours as they were, never turned into another number.
+TEST_F(T24Window, AnHourPastTheMostTypedIntoTheArrowsIsRefusedOutLoud) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 60"));
+    Open();
+    QApplication::setActiveWindow(win);
+    win->Txthour->setFocus();
+    keyboard::Press(win, Qt::Key_Tab);
+    ASSERT_TRUE(win->UpDHour->hasFocus());
+    keyboard::Press(win, Qt::Key_A, Qt::ControlModifier);
+    const int beeps = keys::BeepCount();
+    keyboard::Type(win, QStringLiteral("3"));
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+    EXPECT_EQ(win->UpDHour->value(), 1);
+    EXPECT_EQ(win->Txthour->text(), QStringLiteral("1"));
+    EXPECT_EQ(win->mT24Timer, 60);
+    keyboard::Type(win, QStringLiteral("۲"));  // a digit of another script, by its value
+    EXPECT_EQ(win->UpDHour->value(), 2);
+    EXPECT_EQ(win->mT24Timer, 120);
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
 }

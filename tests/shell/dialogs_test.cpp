@@ -8,6 +8,7 @@
 #include "shell/frmDlgConnectTime.h"
 #include "shell/frmPreferences.h"
 #include "shell/mdiStart.h"
+#include "platform/keys.h"
 #include "platform/profile.h"
 #include "common/Keyboard.h"
 
@@ -456,6 +457,42 @@ TEST_F(GermanDesktop, TheCommunicationDelayKeepsItsDecimalsThroughTheWindowTheSa
     ASSERT_NE(SaveAndRestart(), nullptr);
     EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
     EXPECT_FLOAT_EQ(CommunicationDelay, 2.5f);
+}
+
+// "1,5" typed into the response timeout on a desktop that writes a decimal comma is 1.5 seconds,
+// through the save and the next start; what the box then shows is taken back as it stands.
+TEST_F(GermanDesktop, AResponseTimeoutTypedWithTheDesktopsDecimalCommaIsStoredAsMeant) {
+    InitAppPaths();
+    for (const char* desktop : {"de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8"}) {
+        LocaleScope locale(desktop);
+        ASSERT_TRUE(locale.Generated()) << locale.Missing();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        mdiStart* main = StartProgram(0);
+        ASSERT_NE(main, nullptr);
+        QLineEdit* delay = DelayBox(main);
+        ASSERT_NE(delay, nullptr);
+        delay->setFocus();
+        delay->selectAll();
+        const int beeps = keys::BeepCount();
+        keyboard::Type(delay->window(), QStringLiteral("1,5"));
+        EXPECT_EQ(keys::BeepCount(), beeps) << desktop;
+        EXPECT_EQ(delay->text(), "1.5") << desktop;
+        EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f) << desktop;
+        main = SaveAndRestart();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 1.5") << desktop;
+        delay = DelayBox(main);
+        ASSERT_NE(delay, nullptr);
+        const QString shown = delay->text();
+        delay->setFocus();
+        delay->selectAll();
+        keyboard::Type(delay->window(), shown);
+        EXPECT_EQ(delay->text(), shown) << desktop;
+        EXPECT_EQ(keys::BeepCount(), beeps) << desktop;
+        EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f) << desktop;
+        profile::WritePrivateProfileString("Preferences", "CommunicationDelay", " 1", gIniPath);
+    }
 }
 
 }  // namespace

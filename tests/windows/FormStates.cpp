@@ -570,12 +570,17 @@ std::vector<FormState> Build() {
             s.Command(QStringLiteral("vPreferences"));
         }));
     }
-    all.push_back(Case("frmDlgConnectTime", QStringLiteral("connection times"), [](Session& s) {
-        s.Start();
-        s.Command(QStringLiteral("vPreferences"));
-        if (forms::Form* p = forms::Forms::Find(QStringLiteral("frmPreferences")))
-            QMetaObject::invokeMethod(p, [p] { static_cast<frmPreferences*>(p)->CmdAdvComm_Click(); });
-    }));
+    for (const bool wait : {false, true}) {
+        all.push_back(Case("frmDlgConnectTime", wait ? QStringLiteral("more connecting time") : QStringLiteral("connection times"),
+                           [wait](Session& s) {
+                               s.Start();
+                               NeedRedirectPort = wait ? -1 : 0;
+                               ConnectionWaitTime = wait ? 20 : 0;
+                               s.Command(QStringLiteral("vPreferences"));
+                               if (forms::Form* p = forms::Forms::Find(QStringLiteral("frmPreferences")))
+                                   QMetaObject::invokeMethod(p, [p] { static_cast<frmPreferences*>(p)->CmdAdvComm_Click(); });
+                           }));
+    }
 
     // Project.
     all.push_back(ByMenu("frmProjInfo", QStringLiteral("programmable project"), "vProjInfo"));
@@ -633,7 +638,19 @@ std::vector<FormState> Build() {
     all.push_back(ByMenu("frmWeekmap", QStringLiteral("week"), "tWeekmap"));
     all.push_back(ByMenu("frmSSQ", QStringLiteral("super sequence"), "tSuperSEQ"));
     all.push_back(ByMenu("WSControl", QStringLiteral("wallstation control"), "tWallstation"));
+    all.push_back(Case("WSControl", QStringLiteral("a wallstation at each address"), [](Session& s) {
+        s.FullProject();
+        s.Command(QStringLiteral("tWallstation"));
+        if (forms::Form* f = forms::Forms::Find(QStringLiteral("WSControl")))
+            for (const char* name : {"Combo_SQ", "Combo_TC"})
+                if (auto* address = f->findChild<QComboBox*>(QLatin1String(name))) address->setCurrentIndex(name[6] == 'S' ? 3 : 5);
+    }));
     all.push_back(ByMenu("frmT24Data", QStringLiteral("after hours"), "tAfterHours"));
+    all.push_back(Case("frmT24Data", QStringLiteral("after hours on, for an hour"), [](Session& s) {
+        s.FullProject();
+        gProjectDB.Execute(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 60"));
+        s.Command(QStringLiteral("tAfterHours"));
+    }));
     {
         auto openLocation = [](Session& s) -> frmLocation* {
             s.FullProject();

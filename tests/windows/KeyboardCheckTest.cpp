@@ -12,6 +12,7 @@
 //   no control keeps the File commands' keys (Ctrl+N, O, S, P, Q) from the program.
 //   In a window of its own (a modal window, a dialog box) these keys leave the children alone.
 #include "FormStates.h"
+#include "NumberBoxes.h"
 
 #include "common/Keyboard.h"
 #include "online/frmOLPresets.h"
@@ -829,7 +830,8 @@ class TypedInputCheck : public ::testing::TestWithParam<formstates::FormState> {
 // A letter typed into each box, judged while the key is down and again once it is let go: a box
 // that holds a number refuses it as it is typed, with a beep as the key goes down (never shows it
 // while the key is held, nor takes it to store 0 or another number later); a box that takes text is
-// named above.
+// named above. Then every box that takes a number is given numbers as desktop users type them
+// (NumberBoxes.h).
 TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
     const formstates::FormState& c = GetParam();
     EXPECT_TRUE(VisitWindow(c, [&c](forms::Form* f) {
@@ -860,6 +862,7 @@ TEST_P(TypedInputCheck, ALetterIsRefusedWithABeepOrTakenByATextBox) {
             }
             box->setText(before);  // as it was, so leaving it tells nothing
         }
+        numberboxes::Check(c, f, [&c](const QString& box) { return TakesText(c.form, box); });
     }));
 }
 

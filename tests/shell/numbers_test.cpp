@@ -1,0 +1,193 @@
+// The numbers' rule (app/NumberEntry.h) as a table: what is typed under which desktop, and the text
+// the box holds for it, or its refusal.
+#include "app/FormatTime.h"
+#include "app/NumberEntry.h"
+#include "common/Fixtures.h"
+#include "common/Keyboard.h"
+#include "platform/keys.h"
+#include "schedules/EventTimes.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* locale;
+    const char* typed;   // UTF-8
+    numbers::Form form;
+    const char* held;    // the text the box holds, in the program's form; nullptr: refused
+    double value;        // the number it holds (kNone: a start of one of its words)
+};
+
+constexpr double kNone = -1000;
+
+numbers::Form Tenths() { return numbers::Form{1, true, 90.0, {}, QStringLiteral("NS")}; }
+
+TEST(NumbersRule, ReadsWhatIsTypedAsMeantOrRefusesIt) {
+    const Case cases[] = {
+        // The point and the desktop's decimal sign; a comma that groups on the desktop is refused.
+        {"en_US.UTF-8", "1.5", numbers::Decimal(), "1.5", 1.5},
+        {"de_DE.UTF-8", "1,5", numbers::Decimal(), "1.5", 1.5},
+        {"fr_FR.UTF-8", "1,5", numbers::Decimal(), "1.5", 1.5},
+        {"tr_TR.UTF-8", "1,5", numbers::Decimal(), "1.5", 1.5},
+        {"de_DE.UTF-8", "1.5", numbers::Decimal(), "1.5", 1.5},
+        {"en_US.UTF-8", "1,5", numbers::Decimal(), nullptr, 0},
+        {"de_DE.UTF-8", "1,5", numbers::Whole(), nullptr, 0},
+        {"de_DE.UTF-8", "1,5,", numbers::Decimal(), nullptr, 0},
+        {"de_DE.UTF-8", "1.000,5", numbers::Decimal(), nullptr, 0},
+        // Digits of every script by their value, the desktop's and others'.
+        {"fa_IR.UTF-8", "۱۲", numbers::Whole(), "12", 12},
+        {"fa_IR.UTF-8", "۴۵٫۲", numbers::Decimal(), "45.2", 45.2},
+        {"fa_IR.UTF-8", "٤٥", numbers::Whole(), "45", 45},
+        {"en_US.UTF-8", "٤٥", numbers::Whole(), "45", 45},
+        {"en_US.UTF-8", "४५", numbers::Whole(), "45", 45},
+        {"en_US.UTF-8", "４５", numbers::Whole(), "45", 45},
+        {"en_US.UTF-8", "𝟒𝟓", numbers::Whole(), "45", 45},
+        {"en_US.UTF-8", "1۲", numbers::Whole(), "12", 12},
+        {"en_US.UTF-8", "²", numbers::Whole(), nullptr, 0},  // a superscript is no digit
+        {"en_US.UTF-8", "٫5", numbers::Decimal(), nullptr, 0},  // another desktop's decimal sign
+        {"fa_IR.UTF-8", "1,5", numbers::Decimal(), nullptr, 0},
+        // Grouping and blanks.
+        {"en_US.UTF-8", "1,000", numbers::Whole(), nullptr, 0},
+        {"fa_IR.UTF-8", "۱٬۰۰۰", numbers::Whole(), nullptr, 0},
+        {"fr_FR.UTF-8", "1\u202f000", numbers::Whole(), nullptr, 0},
+        {"en_US.UTF-8", "1 000", numbers::Whole(), nullptr, 0},
+        {"en_US.UTF-8", " 60 ", numbers::Whole(), " 60 ", 60},
+        {"fa_IR.UTF-8", "\u200e۱۲", numbers::Whole(), "12", 12},
+        // A sign only where the box takes one; never dropped.
+        {"en_US.UTF-8", "-12", numbers::Whole(), nullptr, 0},
+        {"en_US.UTF-8", "+12", numbers::Whole(), nullptr, 0},
+        {"en_US.UTF-8", "-32.5", Tenths(), "-32.5", -32.5},
+        {"en_US.UTF-8", "−32.5", Tenths(), "-32.5", -32.5},
+        {"en_US.UTF-8", "3-2", Tenths(), nullptr, 0},
+        // Decimals and the most.
+        {"en_US.UTF-8", "32.55", Tenths(), nullptr, 0},
+        {"en_US.UTF-8", "95", Tenths(), nullptr, 0},
+        {"en_US.UTF-8", "90", Tenths(), "90", 90},
+        {"en_US.UTF-8", "32.5 S", Tenths(), "32.5 S", -32.5},
+        {"en_US.UTF-8", "32.5n", Tenths(), "32.5n", 32.5},
+        {"en_US.UTF-8", "32.5 E", Tenths(), nullptr, 0},
+        {"en_US.UTF-8", "32.5 N 1", Tenths(), nullptr, 0},
+        {"en_US.UTF-8", "1.5", numbers::Whole(), nullptr, 0},
+        {"en_US.UTF-8", "61", numbers::Whole(60), nullptr, 0},
+        // The box's words and their starts.
+        {"en_US.UTF-8", "No", numbers::Form{0, false, 16.0, {QStringLiteral("None")}, {}}, "No", kNone},
+        {"en_US.UTF-8", "Nx", numbers::Form{0, false, 16.0, {QStringLiteral("None")}, {}}, nullptr, 0},
+        // Letters.
+        {"en_US.UTF-8", "12a", numbers::Whole(), nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        LocaleScope desktop(c.locale);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const QString typed = QString::fromUtf8(c.typed);
+        const std::optional<QString> held = numbers::Normalized(typed, c.form);
+        const std::string what = std::string(c.locale) + " \"" + c.typed + "\"";
+        if (!c.held) {
+            EXPECT_FALSE(held) << what << " is taken as \"" << held.value_or(QString()).toStdString() << "\"";
+            EXPECT_FALSE(numbers::Value(typed, c.form)) << what;
+            continue;
+        }
+        EXPECT_EQ(held.value_or(QStringLiteral("(refused)")), QString::fromUtf8(c.held)) << what;
+        if (c.value == kNone) EXPECT_FALSE(numbers::Value(typed, c.form)) << what;
+        else EXPECT_DOUBLE_EQ(numbers::Value(typed, c.form).value_or(kNone), c.value) << what;
+    }
+}
+
+TEST(NumbersRule, ShowsNumbersInAFormTheBoxesTakeBack) {
+    const struct {
+        const char* locale;
+        const char* shown;
+    } cases[] = {{"en_US.UTF-8", "32.5"}, {"de_DE.UTF-8", "32,5"}, {"fr_FR.UTF-8", "32,5"}, {"fa_IR.UTF-8", "32.5"}, {"tr_TR.UTF-8", "32,5"}};
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.locale);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const QString shown = numbers::Show(32.5, 1);
+        EXPECT_EQ(shown, QLatin1String(c.shown)) << c.locale;
+        EXPECT_DOUBLE_EQ(numbers::Value(shown, numbers::Decimal()).value_or(0), 32.5) << c.locale;
+    }
+}
+
+// A box made to take numbers: a digit of another script, or the desktop's decimal comma, typed or
+// pasted, is written in the program's form; anything else is refused with the beep, the box unchanged.
+TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
+    LocaleScope german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Generated()) << german.Missing();
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    numbers::Take(box, numbers::Decimal());
+    window.show();
+    box->setFocus();
+    keyboard::Type(&window, QStringLiteral("1,5"));
+    EXPECT_EQ(box->text(), "1.5");
+    int beeps = keys::BeepCount();
+    keyboard::Type(&window, QStringLiteral(",x"));
+    EXPECT_EQ(box->text(), "1.5");
+    EXPECT_EQ(keys::BeepCount(), beeps + 2);
+    box->selectAll();
+    keyboard::Type(&window, QStringLiteral("۱۲"));
+    EXPECT_EQ(box->text(), "12");
+    box->selectAll();
+    keyboard::Paste(&window, QStringLiteral("٣٫٥"));  // another desktop's decimal sign
+    EXPECT_EQ(box->text(), "12");
+    box->selectAll();
+    beeps = keys::BeepCount();
+    keyboard::Paste(&window, QStringLiteral("١٢,٥"));
+    EXPECT_EQ(box->text(), "12.5");
+    EXPECT_EQ(keys::BeepCount(), beeps);
+
+    // A full box refuses one more digit out loud, where it would drop it without a sign.
+    QLineEdit two;
+    two.setMaxLength(2);
+    numbers::Take(&two, numbers::Whole());
+    two.show();
+    two.setFocus();
+    beeps = keys::BeepCount();
+    keyboard::Type(&two, QStringLiteral("123"));
+    EXPECT_EQ(two.text(), "12");
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+}
+
+// A spin box refuses a number past its range as it is typed, with the beep; it never turns it into
+// another number.
+TEST(NumbersRule, ASpinBoxRefusesWhatItCannotTakeOutLoud) {
+    LocaleScope persian("fa_IR.UTF-8");
+    ASSERT_TRUE(persian.Generated()) << persian.Missing();
+    QWidget window;
+    auto* spin = new numbers::SpinBox(&window);
+    spin->setRange(0, 2);
+    window.show();
+    spin->setFocus();
+    spin->selectAll();
+    const int beeps = keys::BeepCount();
+    keyboard::Type(&window, QStringLiteral("3"));
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+    spin->selectAll();
+    keyboard::Type(&window, QStringLiteral("۲"));
+    EXPECT_EQ(spin->value(), 2);
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A time typed in the digits of another script is the same time (a Persian desktop's "۹:۳۰ PM"),
+// never "no time", and is written back in the digits 0-9 the box takes back.
+TEST(NumbersRule, TimesTakeTheDigitsOfEveryScript) {
+    const TimeStyle style;
+    int minutes = -1;
+    EXPECT_TRUE(ReadTimeOfDay(QStringLiteral("۹:۳۰ PM"), style, minutes));
+    EXPECT_EQ(minutes, 21 * 60 + 30);
+    EXPECT_EQ(NormalizeTime(QStringLiteral("۹۳۰p"), QString(), style), QStringLiteral("9:30 PM"));
+    EXPECT_EQ(NormalizeTime(QStringLiteral("٩:٠٥ AM"), QString(), style), QStringLiteral("9:05 AM"));
+    const AstroEntry astro = NormalizeAstroTime(QStringLiteral("۱:۳۰bs"), QStringLiteral(":"));
+    EXPECT_EQ(astro.result, AstroEntry::Ok);
+    EXPECT_EQ(astro.text, NormalizeAstroTime(QStringLiteral("1:30bs"), QStringLiteral(":")).text);
+    ASSERT_TRUE(ParseAstroOffset(QStringLiteral("1:30BS")));
+    EXPECT_EQ(ParseAstroOffset(QStringLiteral("۱:۳۰BS")), ParseAstroOffset(QStringLiteral("1:30BS")));
+}
+
+}  // namespace
