@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
+#include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
@@ -159,7 +160,7 @@ QString HolderText(const jet::LockHolder& h) {
     QString text = QStringLiteral("by %1").arg(h.user.isEmpty() ? QStringLiteral("an unknown user") : h.user);
     if (!h.host.isEmpty()) text += QStringLiteral(" on %1").arg(h.host);
     const QDateTime since = QDateTime::fromString(h.since, Qt::ISODate);
-    if (since.isValid()) text += QStringLiteral(" since %1").arg(QLocale().toString(since, QLocale::ShortFormat));
+    if (since.isValid()) text += QStringLiteral(" since %1").arg(UserLocale().toString(since, QLocale::ShortFormat));
     return text;
 }
 
