@@ -374,6 +374,32 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
     EXPECT_FALSE(sim.LogText().contains("S10BB750"));
 }
 
+// An image file the user write-protected stays as it was: the transfer stops before sending it and
+// tells which file could not be written, and why.
+TEST_F(RunTest, AnImageThatCannotBeWrittenIsToldAndNothingIsSent) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;
+    QDir().mkpath(gWorkDir);
+    {
+        QFile earlier(ImagePath());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEC\r\n");
+    }
+    QFile(ImagePath()).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("write-protected");
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "no image");
+        ASSERT_EQ(prompts.Seen().size(), 1u);
+        EXPECT_TRUE(prompts.Seen().front().text.contains(ImagePath())) << prompts.Seen().front().text.toStdString();
+    }
+    EXPECT_FALSE(sim.LogText().contains("S1"));
+    EXPECT_EQ(ImageLines(ImagePath()), QList<QByteArray>{"S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEC"});
+}
+
 TEST_F(RunTest, RefusedProgrammingModeFailsTheCompilation) {
     DevSim sim(InterfaceWithPanel());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
