@@ -9,7 +9,8 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache
       qt6-base-dev qt6-serialport-dev libgl-dev
       libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
       srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2
-      dpkg-dev desktop-file-utils appstream shared-mime-info groff-base lintian)
+      dpkg-dev desktop-file-utils appstream shared-mime-info groff-base lintian
+      python3 python3-clang-14)
 # Installed whatever its selection (a package on hold is installed as well).
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
 missing=()
