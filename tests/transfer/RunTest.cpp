@@ -187,6 +187,8 @@ TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
     auto transfer = [&](const char* localeName) {
         Device device;
         LocaleScope locale(localeName);
+        // The machine must have it (scripts/setup.sh generates it): without it this would compare C with C.
+        EXPECT_TRUE(locale.Generated()) << locale.Missing();
         if (!locale.Generated()) return device;
         DevSim sim(InterfaceWithPanel());
         EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
@@ -207,7 +209,6 @@ TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
     ASSERT_FALSE(c.memory.isEmpty());
     for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
         const Device other = transfer(name);
-        if (other.received.isEmpty()) continue;  // the locale is not generated here
         EXPECT_EQ(other.received, c.received) << name;
         EXPECT_EQ(other.memory, c.memory) << name;
     }
