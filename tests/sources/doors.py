@@ -15,8 +15,14 @@ does. A door that serves no member says in `why` what it is (a file of the progr
 To add a row: find the function that needs the primitive (the failure names it, with the lines),
 make it go through the door the rule names (app/FileActions.h's WriteFileFor for a user's file,
 UserLocale() for the locale, WriteOpenEditors with the command's member before Edit Mode is left or
-the project sent), and only where that cannot be, add a Door here with its count and why. To add a
-rule, add a Rule with a `uses` function picking its primitive's uses out of the reading.
+the project sent), and only where that cannot be, add a Door here with its count and why.
+
+To add a rule (a question asked while the link is up, say):
+  1. in matchers.py, a matcher that gives (kind, what) for the primitive's cursor (the call of the
+     prompt function, known by its declaration), listed in MATCHERS under that cursor kind;
+  2. a case in reading_cases.py that spells the primitive the ways a text pattern would miss;
+  3. here, Rule("a question asked while the link is up", kind, advice=..., doors=[door(...), ...]),
+     with `pick` when only some uses count (see _names_of_transfer_windows), added to RULES.
 """
 
 from collections import namedtuple
