@@ -54,6 +54,8 @@ QString WriteFileFor(FileAction action, const QString& path, const QByteArray& b
     if (const QString why = files::WhyNotWritable(path, files::Write::InPlace); !why.isEmpty())
         return FileFailureText(action, path, why);
     QFile file(path);
+    // A device the file is sent to (/dev/null, a printer's) has no end to add at and nothing to cut.
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) how &= ~(QIODevice::Append | QIODevice::Truncate);
     errno = 0;
     const bool open = newFile ? file.open(QIODevice::WriteOnly | how, *newFile) : file.open(QIODevice::WriteOnly | how);
     if (!open) return FileFailureText(action, path, files::Reason(errno ? errno : EIO, path));

@@ -199,7 +199,7 @@ void DeCompil::Run() {
     }
 
     const ReadBackLog log;
-    log.Remove();
+    log.Empty();
     // A dump that could not be written is told once the run is over, however it ends.
     struct TellDumpFailure {
         const ReadBackLog& log;

@@ -21,15 +21,20 @@ QString DefaultLogPath() { return QDir(transfer::ImageFolder()).filePath(QString
 
 ReadBackLog::ReadBackLog(QString path) : path_(path.isEmpty() ? DefaultLogPath() : std::move(path)) {}
 
-void ReadBackLog::Remove() const {
-    // A dump the user write-protected stays: the run's writes are refused and told instead.
-    if (!files::IsWriteProtected(path_)) QFile::remove(path_);
+void ReadBackLog::Empty() const {
+    // Emptied in place, not removed: a dump kept through a link, under a second name or on a device
+    // stays what it was; one the user write-protected, or a pipe there, is refused and told.
+    AppendOrEmpty(QByteArray(), QIODevice::Truncate);
+}
+
+bool ReadBackLog::AppendOrEmpty(const QByteArray& bytes, QIODevice::OpenMode how) const {
+    const QString failure = WriteFileFor(FileAction::MemoryDump, path_, bytes, how);
+    if (!failure.isEmpty() && failure_.isEmpty()) failure_ = failure;
+    return failure.isEmpty();
 }
 
 bool ReadBackLog::AppendLine(const QString& line) const {
-    const QString failure = WriteFileFor(FileAction::MemoryDump, path_, line.toLatin1() + "\r\n", QIODevice::Append);
-    if (!failure.isEmpty() && failure_.isEmpty()) failure_ = failure;
-    return failure.isEmpty();
+    return AppendOrEmpty(line.toLatin1() + "\r\n", QIODevice::Append);
 }
 
 bool ReadBackLog::Section(const QString& title) const {

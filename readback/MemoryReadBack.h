@@ -9,6 +9,7 @@
 #include "platform/jet/jet.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +23,7 @@ class ReadBackLog {
 public:
     explicit ReadBackLog(QString path = QString());
     QString Path() const { return path_; }
-    void Remove() const;                      // a missing file is no error; a write-protected one stays
+    void Empty() const;                       // the earlier dump emptied (made where missing); a failure kept
     bool Section(const QString& title) const;  // "----" title "------"
     // The S1 text of a memory-read reply (between "~" and "1 OK", trimmed); a reply without that
     // framing is logged as a failed read instead.
@@ -35,6 +36,7 @@ public:
 
 private:
     bool AppendLine(const QString& line) const;
+    bool AppendOrEmpty(const QByteArray& bytes, QIODevice::OpenMode how) const;
 
     QString path_;
     mutable QString failure_;

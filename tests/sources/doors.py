@@ -72,6 +72,18 @@ WRITES = Rule(
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
         door("platform/filenames.cpp", "CreateToWrite", uses=3,
              why="a new file made whatever bytes its name holds: its callers are doors of their own"),
+        # A user's file replaced as careful editors replace one (files::PutInPlace): its callers are
+        # doors of their own (the settings, the saves, a new project); inside it, only the new file
+        # beside the old one, the backup and the copy kept until the file is whole again.
+        door("platform/files.cpp", "CreateBeside", why="the new file beside the one PutInPlace replaces"),
+        door("platform/files.cpp", "PutInPlace", uses=2, why="the new file renamed into the old one's place"),
+        door("platform/files.cpp", "OpenRegular",
+             why="PutInPlace's file opened to be written over in place (a colleague's, a second name): never "
+                 "through a link or a pipe put there meanwhile"),
+        door("platform/files.cpp", "CopyToBackup", uses=2, why="PutInPlace's backup, or its copy kept until the "
+                                                               "file is whole again: made, then renamed into place"),
+        door("platform/files.cpp", "LinkToBackup", uses=2,
+             why="PutInPlace's backup as a second name of the old file, renamed into place"),
         # The settings, through the platform's profile.
         door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "SavePreferences")),
         door("shell/frmPreferences.cpp", "frmPreferences::StorePortDevices", serves="FileAction::Settings",
@@ -86,10 +98,15 @@ WRITES = Rule(
         door("platform/jet/jet.cpp", "Workspace::CreateDatabase", why="the engine makes a new database"),
         door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=2,
              why="the engine writes a project compacted into a new file (a save), synced to the disk"),
-        door("platform/jet/lockfile.cpp", "FileLock::Take", why="the lock file beside an open project: the program's own"),
+        door("platform/jet/lockfile.cpp", "FileLock::Take",
+             why="the program's own lock files: beside an open project, and the note beside each working copy "
+                 "that tells a later start whose copy it is"),
         door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="the working copy: the program's own file"),
         door("project/ProjectFiles.cpp", "ReplaceFile", why="a save's last step: the new file put in the project's place"),
-        door("project/ProjectFiles.cpp", "CreateProjectFileFromTemplate",
+        door("project/ProjectFiles.cpp", "CompactProjectFile",
+             why="a save's last step: the compacted project put in the file's place (files::PutInPlace); the "
+                 "save commands tell a failure with their FileAction"),
+        door("project/ProjectFiles.cpp", "CreateProjectFileFromTemplate", uses=2,
              why="a new project made from the template, beside its place (New, the wizard, the read-back)"),
         door("shell/AppStart.cpp", "AppStart::ActivateOnce", why="the online database made from the template: the program's own"),
         door("shell/mdiStart.cpp", "mdiStart::OpenOnlineDatabase",

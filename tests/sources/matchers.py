@@ -177,8 +177,11 @@ FILE_CLASSES_WRITING = {  # (class, method): a Qt class that writes a file
     ("QFile", "resize"), ("QPrinter", "setOutputFileName"), ("QImage", "save"), ("QPixmap", "save"),
     ("QPicture", "save"), ("QImageWriter", "write"), ("QTextDocumentWriter", "write"), ("QSettings", "sync"),
 }
-# The platform's services that write a file for their caller.
-PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileString"}
+# The platform's services that write a file for their caller: each call is a use, and the caller's
+# door tells a failure with its FileAction (files::PutInPlace replaces a user's file with a new one
+# made by files::CreateBeside).
+PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileString", "files::PutInPlace",
+                    "files::CreateBeside"}
 WRITING_METHODS = {method for _, method in FILE_CLASSES_WRITING}
 WRITING_CONSTRUCTORS = {"QSaveFile", "QLockFile", "QPdfWriter", "QSettings", "basic_ofstream", "basic_fstream"}
 

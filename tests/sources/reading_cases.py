@@ -14,6 +14,7 @@ CASE = r'''
 #include "app/FileActions.h"
 #include "app/Globals.h"
 #include "project/QTVKPX.h"
+#include "platform/files.h"
 #include "platform/forms.h"
 
 #include <QDrag>
@@ -95,6 +96,8 @@ void Writes(const QString& path, QIODevice::OpenMode mode) {
     std::rename("a", "b");
     QFile::rename(QStringLiteral("a"), QStringLiteral("b"));
     std::filesystem::rename("a", "b");
+    QFile fresh;
+    files::PutInPlace(files::CreateBeside(path, fresh), path);
 }
 
 void Modes(bool online) {
@@ -137,6 +140,8 @@ EXPECTED = {
     ("write", "rename", "Writes"): 1,
     ("write", "QFile::rename", "Writes"): 1,
     ("write", "std::filesystem::rename", "Writes"): 1,
+    ("write", "files::PutInPlace", "Writes"): 1,
+    ("write", "files::CreateBeside", "Writes"): 1,
     ("edit-mode", "gOnline =", "Modes"): 2,
 }
 ALSO = {  # found at least once
