@@ -15,14 +15,28 @@ does. A door that serves no member says in `why` what it is (a file of the progr
 To add a row: find the function that needs the primitive (the failure names it, with the lines),
 make it go through the door the rule names (app/FileActions.h's WriteFileFor for a user's file,
 UserLocale() for the locale, WriteOpenEditors with the command's member before Edit Mode is left or
-the project sent), and only where that cannot be, add a Door here with its count and why.
+the project sent), and only where that cannot be, add a Door here with its count and why. A
+platform service that writes a file for its caller (files::PutInPlace) is itself a primitive
+(matchers.PLATFORM_WRITERS): each caller is a door with a row, and the service's own primitives
+have rows that say what each one writes.
 
-To add a rule (a question asked while the link is up, say):
-  1. in matchers.py, a matcher that gives (kind, what) for the primitive's cursor (the call of the
-     prompt function, known by its declaration), listed in MATCHERS under that cursor kind;
-  2. a case in reading_cases.py that spells the primitive the ways a text pattern would miss;
-  3. here, Rule("a question asked while the link is up", kind, advice=..., doors=[door(...), ...]),
-     with `pick` when only some uses count (see _names_of_transfer_windows), added to RULES.
+To add a rule (say "a prompt shown in a link path goes through its door"), three edits and no more:
+  1. matchers.py: a function (cursor, reader) that yields (kind, what) for the primitive, known by
+     the declaration it names, never by its spelling: for a prompt, a CALL_EXPR whose
+     reader.referenced(cursor) is the prompt function (qualified(ref) == "ui::MsgBox", ...), yielding
+     ("prompt", qualified(ref)). List it in MATCHERS under the cursor kinds it looks at. A new list
+     of the code's (an enum like FileAction) that doors serve goes into LIST_ENUMS.
+  2. reading_cases.py: the primitive in CASE, spelt every way a text pattern would miss (through a
+     using-declaration, an alias, a macro, a pointer to the function), with its count in EXPECTED.
+  3. here: Rule("a prompt shown in a link path", "prompt", advice=..., doors=[door(...), ...]),
+     appended to RULES. Where only some uses count (the link's paths), `pick` chooses them, as
+     _names_of_transfer_windows does; a pick that finds nowhere to look returns a Use no door
+     takes, so that an empty selection fails instead of passing. Each door row is a function (its
+     file and name as the failure prints them), how many uses it holds, and the member of a list
+     it serves or `why` it is a door.
+check.py takes the new rule as it stands (it walks RULES): `python3 tests/sources/check.py . build`
+names every place without a row, with its lines, and `--reading` checks the cases. The CTest tests
+source_doors and source_reading run them; nothing else needs to change.
 """
 
 from collections import namedtuple
