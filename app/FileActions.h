@@ -7,7 +7,10 @@
 // file gets a kind here, its text in FileFailureText and its row.
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
+
+#include <optional>
 
 // clang-format off
 #define TAV_FILE_ACTIONS(X)                                                                                      \
@@ -24,7 +27,10 @@
     X(ReadBackSaveAs)  /* the read-back's Save As: the project read from the system made as a new file */          \
     X(PrintToFile)     /* File > Print into a PDF file */                                                          \
     X(Settings)        /* the settings file, written by Preferences and at every exit */                           \
-    X(ErrorLog)        /* the error log, added to when an action fails */
+    X(ErrorLog)        /* the error log, added to when an action fails */                                          \
+    X(CommLog)         /* the communication log, added to while the link talks (always, or while it is on) */     \
+    X(MemoryDump)      /* the read-back's dump of the device memory it read, in the working folder */            \
+    X(BlockFiles)      /* the transfer's block files and the image made of them, in the working folder */
 // clang-format on
 
 enum class FileAction {
@@ -43,6 +49,15 @@ QString FileActionName(FileAction action);
 // The message for a failure of the action on the file at path: what could not be done with which
 // file, then why (a sentence of platform/files.h or the engine's own words).
 QString FileFailureText(FileAction action, const QString& path, const QString& reason);
+
+// Writes `bytes` into one of the user's files for the action: added at its end (QIODevice::Append) or
+// the file written anew (QIODevice::Truncate). Every place above platform/ that writes a user's file
+// in place writes it here. A file the user may not write is refused as it is for any user, though the
+// program runs as the administrator; a new file gets `newFile`'s permissions, else those the user's
+// new files get. "" when every byte reached the file, else FileFailureText's message (the reason in
+// words: write-protected, the folder, a full disk).
+QString WriteFileFor(FileAction action, const QString& path, const QByteArray& bytes, QIODevice::OpenMode how,
+                     std::optional<QFileDevice::Permissions> newFile = std::nullopt);
 
 // A save refused for a reason another file goes round (write-protected, a folder the user may not
 // write, open or changed in another run): FileFailureText, that the file there was not changed, and

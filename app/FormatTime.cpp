@@ -1,7 +1,7 @@
 #include "app/FormatTime.h"
 
 #include "app/NumberEntry.h"
-
+#include "app/UserLocale.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -12,12 +12,13 @@
 
 TimeStyle SystemTimeStyle() {
     TimeStyle style;
-    style.sep = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("sTime"), QStringLiteral(":")).left(79);
-    style.am = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s1159"), QStringLiteral("AM")).left(79);
-    style.pm = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s2359"), QStringLiteral("PM")).left(79);
+    const QLocale regional = UserLocale();
+    style.sep = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("sTime"), QStringLiteral(":"), regional).left(79);
+    style.am = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s1159"), QStringLiteral("AM"), regional).left(79);
+    style.pm = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("s2359"), QStringLiteral("PM"), regional).left(79);
     // The clock style of the same regional settings: "iTime" 1 is the 24-hour clock (23:00 shows
     // as "23...").
-    style.hour24 = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("iTime"), QStringLiteral("0")) ==
+    style.hour24 = profile::GetProfileString(QStringLiteral("intl"), QStringLiteral("iTime"), QStringLiteral("0"), regional) ==
                    QLatin1String("1");
     return style;
 }

@@ -1,10 +1,19 @@
 #include "link/CommLog.h"
 
+#include "app/FileActions.h"
 #include "app/Globals.h"
 #include "link/SerialComm.h"
+#include "platform/filenames.h"
+#include "platform/files.h"
+#include "platform/ui.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
 
 QString CommLogText(const QString& line, bool secret) {
     const QString mask = QStringLiteral("********");
@@ -16,20 +25,61 @@ QString CommLogText(const QString& line, bool secret) {
 
 namespace {
 
+// A log that cannot be written is told, with why, once until a line reaches it again or the log moves
+// elsewhere: not in the middle of an exchange (the log is written while the link talks), but as soon
+// as the link is between exchanges.
+struct Failure {
+    QString path;  // the log the failure belongs to
+    QString text;  // what is told
+    bool told = false;
+    bool pending = false;
+};
+
+Failure& LastFailure() {
+    static Failure failure;
+    return failure;
+}
+
+void TellWhenIdle() {
+    Failure& f = LastFailure();
+    f.pending = false;
+    if (f.told || f.text.isEmpty() || f.path != gCommLogPath) return;
+    if (gLinkBusy != 0) {
+        f.pending = true;
+        QTimer::singleShot(100, QCoreApplication::instance(), TellWhenIdle);
+        return;
+    }
+    f.told = true;
+    ui::MsgBox(f.text, ui::vbOKOnly | ui::vbExclamation);
+}
+
+void Failed(const QString& text) {
+    Failure& f = LastFailure();
+    if (f.path != gCommLogPath) {
+        f = Failure();
+        f.path = gCommLogPath;
+    }
+    f.text = text;
+    if (f.told || f.pending) return;
+    if (gLinkBusy == 0) return TellWhenIdle();
+    f.pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), TellWhenIdle);
+}
+
 void Append(const QString& text) {
     if (gCommLogPath.isEmpty()) return;
     if (QFileInfo(gCommLogPath).size() > kCommLogCap) {
         const QString old = gCommLogPath + QStringLiteral(".old");
         QFile::remove(old);
-        QFile::rename(gCommLogPath, old);
+        // A log that cannot be moved aside stays whole: the lines go on being added to it.
+        if (::rename(filenames::Native(gCommLogPath).constData(), filenames::Native(old).constData()) != 0)
+            Failed(FileFailureText(FileAction::CommLog, old, files::Reason(errno, old)));
     }
-    QFile file(gCommLogPath);
     // A new log is created with owner-only permissions from the start.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
-    file.write(text.toUtf8());
-    file.write("\n");
+    const QString failure = WriteFileFor(FileAction::CommLog, gCommLogPath, text.toUtf8() + '\n', QIODevice::Append,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!failure.isEmpty()) return Failed(failure);
+    if (LastFailure().path == gCommLogPath) LastFailure() = Failure{};
 }
 
 }  // namespace

@@ -199,8 +199,8 @@ bool RowsRunAcross(const std::vector<Placing>& columns, const std::vector<Placin
     }
     const std::vector<std::pair<int, int>> whole = Gaps(bands);
     for (const Placing& column : columns)
-        for (const auto& [above, below] : Gaps(Strips(column, false)))
-            if (std::none_of(whole.begin(), whole.end(), [&](const std::pair<int, int>& g) { return g.first < below && g.second > above; }))
+        for (const std::pair<int, int>& gap : Gaps(Strips(column, false)))
+            if (std::none_of(whole.begin(), whole.end(), [&](const std::pair<int, int>& g) { return g.first < gap.second && g.second > gap.first; }))
                 return false;
     return true;
 }

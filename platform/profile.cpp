@@ -138,9 +138,8 @@ QString SeparatorOf(const QString& format, const QString& fallback) {
     return fallback;
 }
 
-QString IntlValue(const QString& key, bool& known) {
+QString IntlValue(const QString& key, const QLocale& loc, bool& known) {
     known = true;
-    const QLocale loc = RegionalLocale();
     const QString shortDate = loc.dateFormat(QLocale::ShortFormat);
     const QString shortTime = loc.timeFormat(QLocale::ShortFormat);
     const QString longTime = loc.timeFormat(QLocale::LongFormat);
@@ -239,17 +238,12 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     return WriteIni(fileName, ini);
 }
 
-QLocale RegionalLocale() {
-    const QLocale loc;
-    return loc.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : loc;
-}
-
-QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue) {
+QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue, const QLocale& regional) {
     const auto over = Overrides().constFind(OverrideKey(section, key));
     if (over != Overrides().constEnd()) return *over;
     if (!SameName(section.trimmed(), QStringLiteral("intl"))) return defaultValue;
     bool known = false;
-    const QString v = IntlValue(key.trimmed(), known);
+    const QString v = IntlValue(key.trimmed(), regional, known);
     return known ? v : defaultValue;
 }
 

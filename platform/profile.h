@@ -23,14 +23,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 // Why the last write that failed failed, in a sentence.
 QString WriteFailure();
 
-// The locale the system profile's regional settings come from: Qt's default locale (the desktop's,
-// unless a test set its own); the C locale, a desktop without a language, reads as American English.
-QLocale RegionalLocale();
-
 // GetProfileString on the system profile: the "intl" values ("sShortDate", "iTime", "s1159",
-// "s2359", "sTime", "sDate", "iDate", "sDecimal" ...) derived from the user's locale, else
-// defaultValue.
-QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue);
+// "s2359", "sTime", "sDate", "iDate", "sDecimal" ...) derived from the regional settings of the
+// user's locale (`regional`: the caller reads it, UserLocale() in app/), else defaultValue.
+QString GetProfileString(const QString& section, const QString& key, const QString& defaultValue, const QLocale& regional);
 
 // Replaces a value of the system profile (a test sets "s1159" to "" to play a 24-hour system);
 // a null value removes the replacement. ClearSystemProfileValues removes them all.

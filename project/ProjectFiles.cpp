@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
+#include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
@@ -158,7 +159,7 @@ QString HolderText(const jet::LockHolder& h) {
     QString text = QStringLiteral("by %1").arg(h.user.isEmpty() ? QStringLiteral("an unknown user") : h.user);
     if (!h.host.isEmpty()) text += QStringLiteral(" on %1").arg(h.host);
     const QDateTime since = QDateTime::fromString(h.since, Qt::ISODate);
-    if (since.isValid()) text += QStringLiteral(" since %1").arg(QLocale().toString(since, QLocale::ShortFormat));
+    if (since.isValid()) text += QStringLiteral(" since %1").arg(UserLocale().toString(since, QLocale::ShortFormat));
     return text;
 }
 
@@ -572,7 +573,7 @@ bool OfferLeftWorkingCopies() {
             QStringLiteral("Unsaved changes to %1 were kept from a run of the program that ended without closing it (last "
                            "changed %2).\n\nDo you want to open them? They open as a new project, which is saved only under "
                            "a name you choose.\nNo discards them; Cancel keeps them for the next start.")
-                .arg(what, QLocale().toString(left.changed, QLocale::ShortFormat));
+                .arg(what, UserLocale().toString(left.changed, QLocale::ShortFormat));
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
         if (answer == ui::vbYes && OpenLeftCopy(left)) opened = true;
         else if (answer == ui::vbNo) DeleteWorkingCopy(left.copy);

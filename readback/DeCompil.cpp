@@ -35,7 +35,6 @@ using namespace readback;
 
 namespace {
 constexpr int kHelpTopic = 1210;
-constexpr int kPathFileAccess = 75;  // path or file access error
 
 QSerialPort* Port() { return Link::Instance().SerialPort(); }
 }  // namespace
@@ -103,16 +102,6 @@ void DeCompil::Cmd_Cancel_Click() {
     Label2->clear();
     Hide();
     events::DoEvents();
-}
-
-void DeCompil::mSaveContent(const QString& title) {
-    if (!ReadBackLog().Section(title))
-        ui::MsgBox(QStringLiteral("Save Decompiled KPX content error: ") + QString::number(kPathFileAccess), ui::vbOKOnly);
-}
-
-void DeCompil::mSaveSrecord(const QString& reply) {
-    if (!ReadBackLog().Record(reply))
-        ui::MsgBox(QStringLiteral("Save Decompiled KPX memory error: ") + QString::number(kPathFileAccess), ui::vbOKOnly);
 }
 
 void DeCompil::SetLabel1(const QString& text) {
@@ -210,7 +199,12 @@ void DeCompil::Run() {
     }
 
     const ReadBackLog log;
-    log.Remove();
+    log.Empty();
+    // A dump that could not be written is told once the run is over, however it ends.
+    struct TellDumpFailure {
+        const ReadBackLog& log;
+        ~TellDumpFailure() { log.TellFailure(); }
+    } tellDump{log};
     auto stop = [self] { return !self || self->Stopped(); };
     MemoryReader reader([](const QString& c) { return SendCommand(c); }, &log, stop);
 

@@ -28,10 +28,6 @@ public:
     void Run();
     bool Running() const { return running_; }
 
-    // The read-back log's writers.
-    void mSaveContent(const QString& title);
-    void mSaveSrecord(const QString& reply);
-
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Panel_Transfer = nullptr;

@@ -1,6 +1,9 @@
 #include "readback/MemoryReadBack.h"
 
+#include "app/FileActions.h"
 #include "link/Protocol.h"
+#include "platform/files.h"
+#include "platform/ui.h"
 #include "schedules/basCalendar.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
@@ -18,19 +21,24 @@ QString DefaultLogPath() { return QDir(transfer::ImageFolder()).filePath(QString
 
 ReadBackLog::ReadBackLog(QString path) : path_(path.isEmpty() ? DefaultLogPath() : std::move(path)) {}
 
-void ReadBackLog::Remove() const { QFile::remove(path_); }
-
-namespace {
-bool AppendLine(const QString& path, const QString& line) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    return file.write(bytes) == bytes.size();
+void ReadBackLog::Empty() const {
+    // Emptied in place, not removed: a dump kept through a link, under a second name or on a device
+    // stays what it was; one the user write-protected, or a pipe there, is refused and told.
+    AppendOrEmpty(QByteArray(), QIODevice::Truncate);
 }
-}  // namespace
+
+bool ReadBackLog::AppendOrEmpty(const QByteArray& bytes, QIODevice::OpenMode how) const {
+    const QString failure = WriteFileFor(FileAction::MemoryDump, path_, bytes, how);
+    if (!failure.isEmpty() && failure_.isEmpty()) failure_ = failure;
+    return failure.isEmpty();
+}
+
+bool ReadBackLog::AppendLine(const QString& line) const {
+    return AppendOrEmpty(line.toLatin1() + "\r\n", QIODevice::Append);
+}
 
 bool ReadBackLog::Section(const QString& title) const {
-    return AppendLine(path_, QStringLiteral("----") + title + QStringLiteral("------"));
+    return AppendLine(QStringLiteral("----") + title + QStringLiteral("------"));
 }
 
 bool ReadBackLog::Record(const QString& reply) const {
@@ -39,12 +47,18 @@ bool ReadBackLog::Record(const QString& reply) const {
     if (tilde < 0 || ok < tilde) {
         // An empty or error reply: said as such rather than cut at a negative length.
         const QString text = reply.simplified();
-        return AppendLine(path_, text.isEmpty() ? QStringLiteral("(no reply)") : QStringLiteral("(no data) ") + text);
+        return AppendLine(text.isEmpty() ? QStringLiteral("(no reply)") : QStringLiteral("(no data) ") + text);
     }
-    return AppendLine(path_, reply.mid(tilde + 1, ok - tilde - 1).trimmed());
+    return AppendLine(reply.mid(tilde + 1, ok - tilde - 1).trimmed());
 }
 
-bool ReadBackLog::Line(const QString& text) const { return AppendLine(path_, text); }
+bool ReadBackLog::Line(const QString& text) const { return AppendLine(text); }
+
+void ReadBackLog::TellFailure() const {
+    if (failure_.isEmpty() || told_) return;
+    told_ = true;
+    ui::MsgBox(failure_, ui::vbOKOnly | ui::vbExclamation);
+}
 
 // ---- Memory reader ------------------------------------------------------------------------------
 

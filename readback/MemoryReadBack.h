@@ -9,6 +9,7 @@
 #include "platform/jet/jet.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -22,15 +23,24 @@ class ReadBackLog {
 public:
     explicit ReadBackLog(QString path = QString());
     QString Path() const { return path_; }
-    void Remove() const;                      // a missing file is no error
+    void Empty() const;                       // the earlier dump emptied (made where missing); a failure kept
     bool Section(const QString& title) const;  // "----" title "------"
     // The S1 text of a memory-read reply (between "~" and "1 OK", trimmed); a reply without that
     // framing is logged as a failed read instead.
     bool Record(const QString& reply) const;
     bool Line(const QString& text) const;  // a remark of a reader (something skipped)
+    // Each write is false when the dump could not be written; the first failure is kept, and told
+    // (FileFailureText's message) once the run's exchanges are over.
+    QString Failure() const { return failure_; }
+    void TellFailure() const;
 
 private:
+    bool AppendLine(const QString& line) const;
+    bool AppendOrEmpty(const QByteArray& bytes, QIODevice::OpenMode how) const;
+
     QString path_;
+    mutable QString failure_;
+    mutable bool told_ = false;
 };
 // The log's place: the per-user working folder.
 QString DefaultLogPath();

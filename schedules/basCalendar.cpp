@@ -64,6 +64,14 @@ QString MonthTitle(int month, int year) {
     return UserLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
 }
 
+QString DayName(const QDate& date, const QString& schedule, bool selected) {
+    if (!date.isValid()) return QString();
+    QString name = UserLocale().toString(date, QLocale::LongFormat);
+    if (!schedule.isEmpty()) name += QStringLiteral(", ") + schedule;
+    if (selected) name += QStringLiteral(", selected");
+    return name;
+}
+
 CalendarMarks ReadCalendarMarks(jet::Database db) {
     CalendarMarks marks;
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Month, Day, Schedule FROM Calendars ORDER BY Month,Day"),

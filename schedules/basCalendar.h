@@ -13,6 +13,7 @@
 #include "schedules/ScheduleList.h"
 
 #include <QColor>
+#include <QDate>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -55,6 +56,9 @@ bool IsCalendarDay(int month, int day);
 std::array<int, 42> MonthCells(int month, int year);
 // The title of a month block: the month's full name in the user's locale, a space and the year.
 QString MonthTitle(int month, int year);
+// What a screen reader says of a day of the year window or a month page: its long date in the user's
+// locale, the schedule it holds (when it holds one) and whether it is selected; "" for no day.
+QString DayName(const QDate& date, const QString& schedule, bool selected);
 
 // Day marks of the stored exceptions, by month then day.
 using MonthMarks = QMap<int, int>;  // day -> ScheduleIndex

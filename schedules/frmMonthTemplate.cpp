@@ -262,13 +262,10 @@ void frmMonthTemplate::DescribeDay(int day) {
     QLabel* panel = pnlDayHolder[static_cast<size_t>(day)];
     const int d = panel->property("Tag").toString().toInt();
     const int month = lblMonth->property("Tag").toString().toInt();
-    QString name;
-    if (panel->isEnabled() && d > 0 && month >= 1 && month <= 12) {
-        name = QLocale().toString(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d), QLocale::LongFormat);
-        const QString schedule = lblSchedule[static_cast<size_t>(day)]->text();
-        if (!schedule.isEmpty()) name += QStringLiteral(", ") + schedule;
-        if (IsSelected(day)) name += QStringLiteral(", selected");
-    }
+    const bool shown = panel->isEnabled() && d > 0 && month >= 1 && month <= 12;
+    const QString name = shown ? DayName(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d),
+                                         lblSchedule[static_cast<size_t>(day)]->text(), IsSelected(day))
+                               : QString();
     if (panel->accessibleName() != name) panel->setAccessibleName(name);
 }
 

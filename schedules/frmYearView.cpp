@@ -68,12 +68,7 @@ DayCell::DayCell(QWidget* parent) : QLabel(parent) {
 void DayCell::Paint(const QColor& background, const QColor& text) { SetColors(this, background, text); }
 
 void DayCell::Describe() {
-    QString name;
-    if (date.isValid()) {
-        name = QLocale().toString(date, QLocale::LongFormat);
-        if (!mark.isEmpty()) name += QStringLiteral(", ") + ScheduleName(mark.toInt());
-        if (highlighted_) name += QStringLiteral(", selected");
-    }
+    const QString name = DayName(date, mark.isEmpty() ? QString() : ScheduleName(mark.toInt()), highlighted_);
     if (accessibleName() != name) setAccessibleName(name);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs whatever the build and the tests need that is missing (Debian 12). Idempotent: when
-# everything is there it installs nothing, needs no network and asks for no root.
-# Usage: setup.sh [--check]   (--check installs nothing: it lists what is missing and fails if any)
+# Installs whatever the build and the tests need that is missing (Debian 12), and generates the
+# locales the tests run under. Idempotent: when everything is there it installs and generates
+# nothing, needs no network and asks for no root.
+# Usage: setup.sh [--check]   (--check changes nothing: it lists what is missing and fails if any)
 set -euo pipefail
 # Real package names only: a virtual name (one that other packages merely provide) is never
 # reported installed, so it would send every run to apt-get again.
@@ -9,48 +10,64 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache
       qt6-base-dev qt6-serialport-dev libgl-dev
       libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
       srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2
-      dpkg-dev desktop-file-utils appstream shared-mime-info groff-base lintian)
+      dpkg-dev desktop-file-utils appstream shared-mime-info groff-base lintian
+      locales python3 python3-clang-14)
+# The locales the tests set (the sanitizer pass of scripts/test.sh runs under the German one): a test
+# that needs one fails where it is missing, so each is generated here. The number boxes are typed
+# into as desktops set to each of them type, Persian digits included.
+locales=(de_DE.UTF-8 tr_TR.UTF-8 fr_FR.UTF-8 en_US.UTF-8 fa_IR.UTF-8)
+
 # Installed whatever its selection (a package on hold is installed as well).
 installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
+# Generated: `locale -a` lists it, spelt its own way ("de_DE.utf8").
+generated() {
+  local want
+  want=$(tr '[:upper:]' '[:lower:]' <<<"${1//-/}")
+  locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-' | grep -qxF "$want"
+}
 missing=()
 for p in "${pkgs[@]}"; do
   installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+ungenerated=()
+for l in "${locales[@]}"; do
+  generated "$l" || ungenerated+=("$l")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#ungenerated[@]} -eq 0 ] && exit 0
 if [ "${1:-}" = --check ]; then
-  echo "setup: not installed: ${missing[*]}" >&2
+  [ ${#missing[@]} -eq 0 ] || echo "setup: not installed: ${missing[*]}" >&2
+  [ ${#ungenerated[@]} -eq 0 ] || echo "setup: locales not generated: ${ungenerated[*]}" >&2
   exit 1
 fi
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-# What was asked for must now be installed, or the next run would ask again.
-still=()
-for p in "${missing[@]}"; do
-  installed "$p" || still+=("$p")
-done
-if [ ${#still[@]} -gt 0 ]; then
-  echo "setup: still not installed after apt-get install: ${still[*]} (not a real package? list the one that provides it)" >&2
-  exit 1
-fi
-# The locales the tests run under: the sanitizer pass of scripts/test.sh runs under the German one;
-# the number boxes' checks type as desktops set to each of them do. Generate those that are missing.
-locales=(de_DE.UTF-8 en_US.UTF-8 fa_IR.UTF-8 fr_FR.UTF-8 tr_TR.UTF-8)
-absent=()
-for l in "${locales[@]}"; do
-  locale -a 2>/dev/null | grep -qix "${l%%.*}\.utf-\?8" || absent+=("$l")
-done
-if [ ${#absent[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  if [ ! -f /etc/locale.gen ]; then
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends locales
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # What was asked for must now be installed, or the next run would ask again.
+  still=()
+  for p in "${missing[@]}"; do
+    installed "$p" || still+=("$p")
+  done
+  if [ ${#still[@]} -gt 0 ]; then
+    echo "setup: still not installed after apt-get install: ${still[*]} (not a real package? list the one that provides it)" >&2
+    exit 1
   fi
-  for l in "${absent[@]}"; do
-    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+fi
+if [ ${#ungenerated[@]} -gt 0 ]; then
+  echo "Generating the locales: ${ungenerated[*]}"
+  for l in "${ungenerated[@]}"; do
+    line="$l ${l#*.}"  # "de_DE.UTF-8 UTF-8", as /etc/locale.gen names it
+    grep -qxF "$line" /etc/locale.gen 2>/dev/null || echo "$line" | $SUDO tee -a /etc/locale.gen >/dev/null
   done
   $SUDO locale-gen
+  still=()
+  for l in "${ungenerated[@]}"; do
+    generated "$l" || still+=("$l")
+  done
+  if [ ${#still[@]} -gt 0 ]; then
+    echo "setup: still not generated after locale-gen: ${still[*]}" >&2
+    exit 1
+  fi
 fi

@@ -1,5 +1,7 @@
 #include "transfer/BlockFiles.h"
 
+#include "app/FileActions.h"
+#include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectPaths.h"
 #include "transfer/MemoryMap.h"
@@ -38,29 +40,19 @@ QString ImageFolder() {
     return QFileInfo(WorkFile(QStringLiteral("x"))).absolutePath();
 }
 
-namespace {
-bool WriteWhole(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    if (file.write(text) != text.size()) return false;
-    file.close();
-    return file.error() == QFileDevice::NoError;
-}
-}  // namespace
-
-bool WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
-                    const QString& projectPath) {
+QString WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
+                       const QString& projectPath) {
     // Any other spelling goes first, so the folder holds one file per block.
     const QString other = FindFileCaseBlind(folder, image.file);
     if (QFileInfo(other).fileName() != image.file) QFile::remove(other);
-    return WriteWhole(QDir(folder).absoluteFilePath(image.file),
-                      BlockFileText(library, image, projectPath, QDateTime::currentDateTime()));
+    return WriteFileFor(FileAction::BlockFiles, QDir(folder).absoluteFilePath(image.file),
+                        BlockFileText(library, image, projectPath, QDateTime::currentDateTime()), QIODevice::Truncate);
 }
 
-bool WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath) {
+QString WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath) {
     QFile::remove(FindFileCaseBlind(folder, file));
-    return WriteWhole(QDir(folder).absoluteFilePath(file),
-                      TrailerLine(file, projectPath, QDateTime::currentDateTime()) + "\r\n");
+    return WriteFileFor(FileAction::BlockFiles, QDir(folder).absoluteFilePath(file),
+                        TrailerLine(file, projectPath, QDateTime::currentDateTime()) + "\r\n", QIODevice::Truncate);
 }
 
 void DeleteBlockFiles(const QString& folder) {
@@ -72,7 +64,7 @@ void DeleteBlockFiles(const QString& folder) {
             if (entry.compare(name, Qt::CaseInsensitive) == 0) QFile::remove(dir.absoluteFilePath(entry));
 }
 
-QString MergeImage(const QString& folder) {
+QString MergeImage(const QString& folder, QString* failure) {
     QByteArray image;
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : BlockFilesInMergeOrder()) {
@@ -86,7 +78,16 @@ QString MergeImage(const QString& folder) {
         }
     }
     const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(kImageFile));
-    return WriteWhole(path, image) ? path : QString();
+    const QString why = WriteFileFor(FileAction::BlockFiles, path, image, QIODevice::Truncate);
+    if (failure) *failure = why;
+    return why.isEmpty() ? path : QString();
+}
+
+QString WriteImage(const QString& folder) {
+    QString failure;
+    const QString path = MergeImage(folder, &failure);
+    if (path.isEmpty()) ui::MsgBox(failure, ui::vbExclamation + ui::vbOKOnly);
+    return path;
 }
 
 QList<QByteArray> ImageLines(const QString& imagePath) {

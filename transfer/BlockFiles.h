@@ -28,18 +28,23 @@ QByteArray BlockFileText(horarium::HorariumLibrary& library, const BlockImage& i
 // The folder of the block files and the image: the per-user working folder.
 QString ImageFolder();
 
-// Writes a block file (replacing an older one). False when it could not be written.
-bool WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
-                    const QString& projectPath);
-// Writes a block file that holds only its trailer line (a build cancelled before writing).
-bool WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath);
+// Writes a block file (replacing an older one). "" when it was written, else what is told of the
+// failure (FileFailureText's message, with the reason).
+QString WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
+                       const QString& projectPath);
+// Writes a block file that holds only its trailer line (a build cancelled before writing); as above.
+QString WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath);
 
 // Deletes the twelve block files (any spelling); missing files are no error.
 void DeleteBlockFiles(const QString& folder);
 
 // Merges the block files present, in merge order, into the image file: every line but those
-// beginning "S9", CR LF ended. Returns the image's path, "" when it could not be written.
-QString MergeImage(const QString& folder);
+// beginning "S9", CR LF ended. Returns the image's path, "" when it could not be written (`failure`
+// then holds what is told of it).
+QString MergeImage(const QString& folder, QString* failure = nullptr);
+// MergeImage for the transfer: an image that could not be written is told (FileFailureText's
+// message, with the reason) and "" returned.
+QString WriteImage(const QString& folder);
 
 // The S1 lines of an image file (line ends removed, empty lines skipped).
 QList<QByteArray> ImageLines(const QString& imagePath);

@@ -465,9 +465,9 @@ bool Compil::BuildImage() {
                        ui::vbExclamation + ui::vbOKOnly);
         if (image.built) {
             SetLabel2(RS(823, "Building: ") + image.file);
-            if (!WriteBlockFile(folder, horarium::HorariumLibrary::Program(), image, gProjectPath)) {
-                ui::MsgBox(QStringLiteral("The block file ") + image.file + QStringLiteral(" could not be written."),
-                           ui::vbExclamation + ui::vbOKOnly);
+            if (const QString failure = WriteBlockFile(folder, horarium::HorariumLibrary::Program(), image, gProjectPath);
+                !failure.isEmpty()) {
+                ui::MsgBox(failure, ui::vbExclamation + ui::vbOKOnly);
                 return false;
             }
         }
@@ -495,9 +495,7 @@ bool Compil::BuildImage() {
     }
     repaint();
     SetLabel2(RS(823, "Building: ") + QString::fromLatin1(kImageFile));
-    if (MergeImage(folder).isEmpty()) {
-        ui::MsgBox(QStringLiteral("The image file ") + QString::fromLatin1(kImageFile) + QStringLiteral(" could not be written."),
-                   ui::vbExclamation + ui::vbOKOnly);
+    if (WriteImage(folder).isEmpty()) {
         End(QStringLiteral("no image"));
         Hide();
         return false;

@@ -67,7 +67,7 @@ LocaleScope::~LocaleScope() {
 }
 
 std::string LocaleScope::Missing() const {
-    return "the locale " + name_ + " is not generated on this machine (scripts/setup.sh generates de_DE.UTF-8)";
+    return "the locale " + name_ + " is not generated on this machine (scripts/setup.sh generates the locales the tests name)";
 }
 
 void FlushDeletes() {
@@ -114,7 +114,7 @@ void ResetProjectState() {
 
 SmallDisk::SmallDisk(int kilobytes) {
     if (::geteuid() != 0) {
-        why_ = QStringLiteral("mounting a small tmpfs needs root");
+        why_ = QStringLiteral("mounting a small tmpfs for a full disk needs root: run this test program as root");
         return;
     }
     const QByteArray target = QFile::encodeName(dir_.path());

@@ -62,10 +62,10 @@ private:
 // Runs what stands in its scope under a locale, as the program runs on a desktop set to it: the C
 // library's locale (what a conversion through the C library would read and write) and Qt's default
 // locale (what the program shows), both given back at the end. Qt's locale is always set; the C
-// library's needs the locale generated on the machine (scripts/setup.sh generates de_DE.UTF-8), and a
-// test that needs it skips without:
+// library's needs the locale generated on the machine (scripts/setup.sh generates those the tests
+// name), and a test that needs it fails without, since it would check nothing:
 //   LocaleScope german("de_DE.UTF-8");
-//   if (!german.Generated()) GTEST_SKIP() << german.Missing();
+//   ASSERT_TRUE(german.Generated()) << german.Missing();
 class LocaleScope {
 public:
     explicit LocaleScope(const char* name);
@@ -93,7 +93,9 @@ void ResetProjectState();
 
 // A small real file system (tmpfs of a few hundred kilobytes) on a fresh folder, for tests of a full
 // disk; unmounted at the end. Mounting needs root and a kernel that allows it: when it cannot be
-// mounted, Mounted() is false and Why() says why (the test skips with it).
+// mounted, Mounted() is false and Why() says why, and the test fails with it (a full disk not tried
+// is not a pass). The suite runs as root (CI does); a developer without root runs the test programs
+// that use it as root (sudo), or leaves their failures standing.
 class SmallDisk {
 public:
     explicit SmallDisk(int kilobytes = 512);

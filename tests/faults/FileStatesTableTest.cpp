@@ -15,7 +15,8 @@
 // A folder the user may not write, and another user's file, mean something only for a normal user
 // (root writes any folder and may give any file any owner), so, run as root, the table runs again as
 // the user "nobody" (FileStatesTableAsANormalUser), with files of another user's root made for it; a
-// full disk is a small real disk where the machine lets one be mounted.
+// full disk is a small real disk (a tmpfs), which only root can mount: the table runs as root (CI
+// does), and a cell that cannot have its disk fails. A developer without root runs test_faults as root.
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/KhrFile.h"
@@ -24,6 +25,8 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/Preferences.h"
+#include "link/CommLog.h"
+#include "link/SerialComm.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/guard.h"
@@ -34,9 +37,12 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "readback/MemoryReadBack.h"
 #include "readback/ReadBackFile.h"
 #include "reports/frmPrint.h"
 #include "shell/mdiStart.h"
+#include "transfer/BlockFiles.h"
+#include "transfer/MemoryMap.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 
@@ -660,6 +666,129 @@ std::vector<Row> Rows() {
         rows.push_back(log);
     }
 
+    // The communication log, added to while the link talks; told once the link is between exchanges.
+    {
+        Row comm{FileAction::CommLog,
+                 {
+                     {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                     {State::FolderNotWritable, GoesOn()},  // a line is added to the log there, in place
+                     {State::Missing, GoesOn()},            // made
+                     {State::RemovedWhileOpen, CannotArise("the log is opened for each line: a missing one is the cell before")},
+                     {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
+                     {State::DiskFull, Told(files::DiskFullText())},
+                     {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
+                     {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
+                 }};
+        comm.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("TavCommunication.Log"));
+            if (env.state != State::DiskFull) {
+                QFile f(env.file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("12-01 10:00:00 - an earlier line\n");
+            }
+            Apply(env);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            const QString path = gCommLogPath;
+            const int enabled = gCommLogEnabled;
+            gCommLogPath = env.file;
+            gCommLogEnabled = 1;
+            WriteCommLog(QStringLiteral("a line for the log"));
+            WriteCommLog(QStringLiteral("the next line"));  // not told again
+            QApplication::processEvents();
+            gCommLogPath = path;
+            gCommLogEnabled = enabled;
+            if (env.cell.kind == Cell::GoesOn && env.state != State::Device) {
+                QFile written(env.file);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(written.readAll().contains("a line for the log\nthe next line"));
+            }
+        };
+        rows.push_back(comm);
+    }
+
+    // The read-back's dump of the device memory: an earlier one emptied, the run's lines added; a
+    // failure told once the run is over.
+    {
+        Row dump{FileAction::MemoryDump,
+                 {
+                     {State::WriteProtected, Told(QStringLiteral("write-protected"))},  // kept as it was
+                     {State::FolderNotWritable, GoesOn()},  // written in place
+                     {State::Missing, GoesOn()},            // made
+                     {State::RemovedWhileOpen, CannotArise("the dump is opened for each line: a missing one is the cell before")},
+                     {State::ReplacedWhileOpen, CannotArise("lines are only added to the dump, whichever file is there")},
+                     {State::DiskFull, Told(files::DiskFullText())},
+                     {State::OpenInAnotherRun, CannotArise("no run holds the dump: each read-back writes its own")},
+                     {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
+                 }};
+        dump.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
+            QDir().mkpath(folder);
+            env.file = QDir(folder).filePath(QStringLiteral("TavDecomp.X"));
+            if (env.state != State::DiskFull) {
+                QFile f(env.file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("----an earlier run------\r\n");
+            }
+            Apply(env);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            const readback::ReadBackLog log(env.file);
+            log.Empty();
+            log.Section(QStringLiteral("Week Map"));
+            log.Record(QStringLiteral(":RM 3700\r\n~00 01 02 03 1 OK"));
+            log.TellFailure();
+            log.TellFailure();  // once
+            if (env.cell.kind == Cell::GoesOn && env.state != State::Device) {
+                QFile written(env.file);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                const QByteArray dump = written.readAll();
+                EXPECT_TRUE(dump.contains("----Week Map------\r\n00 01 02 03\r\n"));
+                EXPECT_FALSE(dump.contains("an earlier run"));
+            }
+        };
+        rows.push_back(dump);
+    }
+
+    // The transfer's block files and the image merged from them, written anew each transfer.
+    {
+        Row blocks{FileAction::BlockFiles,
+                   {
+                       {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+                       {State::FolderNotWritable, GoesOn()},  // the image there written over in place
+                       {State::Missing, GoesOn()},            // made
+                       {State::RemovedWhileOpen, CannotArise("the transfer writes its files anew and never holds them open")},
+                       {State::ReplacedWhileOpen, CannotArise("the transfer writes its files anew and never holds them open")},
+                       {State::DiskFull, Told(files::DiskFullText())},
+                       {State::OpenInAnotherRun, CannotArise("no run holds the transfer's files: each transfer writes them anew")},
+                       {State::Device, GoesOn()},  // the image goes to the device (/dev/null)
+                       {State::NameTooLongForLock, CannotArise("the transfer names its files itself, with short names")},
+                   }};
+        blocks.run = [](Env& env, PromptScript& script) {
+            const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
+            QDir().mkpath(folder);
+            {
+                QFile block(QDir(folder).filePath(transfer::BlockFilesInMergeOrder().first()));
+                ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+                block.write("S1130000000102030405060708090A0B0C0D0E0F74\r\nS9 a block of House.tav\r\n");
+            }
+            env.file = QDir(folder).filePath(QString::fromLatin1(transfer::kImageFile));
+            if (env.state != State::DiskFull) {
+                QFile f(env.file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEC\r\n");
+            }
+            Apply(env);
+            if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
+            const QString image = transfer::WriteImage(folder);
+            EXPECT_EQ(image.isEmpty(), env.cell.kind == Cell::Told);
+            if (env.cell.kind == Cell::GoesOn && env.state != State::Device) {
+                EXPECT_EQ(transfer::ImageLines(env.file), QList<QByteArray>{"S1130000000102030405060708090A0B0C0D0E0F74"});
+            }
+        };
+        rows.push_back(blocks);
+    }
+
     // What Linux may put where a file is expected holds alike for every place: a link, a second
     // name, a colleague's file, a long name and a dead run's copy change nothing of what the place
     // does (the file is written or read as it is, and stays the file it was); a named pipe and a
@@ -698,6 +827,9 @@ TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
         EXPECT_TRUE(rows.count(a)) << FileActionName(static_cast<FileAction>(a)).toStdString() << " has no row";
 }
 
+// Set in the normal user's run of the table: the full-disk cells, which need root, ran in root's.
+constexpr const char* kDisksRanAsRoot = "TAV_FULL_DISKS_RAN_AS_ROOT";
+
 class FileStates : public ::testing::TestWithParam<size_t> {
 protected:
     void SetUp() override {
@@ -732,16 +864,17 @@ protected:
         // (run as "nobody" by the test below)
         if ((state == State::FolderNotWritable || state == State::ColleaguesFile) && RunningAsRoot()) return;
         if (state == State::ColleaguesFile && Stage().isEmpty()) {
-            skipped_ << QStringLiteral("%1: no file of another user (root makes them when it runs the table)").arg(QLatin1String(StateName(state)));
+            ADD_FAILURE() << "no file of another user to try: root makes them when it runs the table";
             return;
         }
+        if (state == State::DiskFull && qEnvironmentVariableIsSet(kDisksRanAsRoot)) return;  // root's run had its disk
         TempDir docs, work;
         std::unique_ptr<SmallDisk> disk;
         QString docsPath = docs.Path(), workPath = work.Path();
         if (state == State::DiskFull) {
             disk = std::make_unique<SmallDisk>(1024);
             if (!disk->Mounted()) {
-                skipped_ << QStringLiteral("%1: %2").arg(QLatin1String(StateName(state)), disk->Why());
+                ADD_FAILURE() << "the full disk could not be tried: " << disk->Why().toStdString();
                 return;
             }
             (row.fullDiskIsWorkFolder ? workPath : docsPath) = disk->Path();
@@ -833,7 +966,6 @@ protected:
 
     std::unique_ptr<TempProgramFolder> app_;
     QString iniBefore_;
-    QStringList skipped_;
 };
 
 TEST_P(FileStates, EachStateIsToldOrGoesOnAndNothingIsLost) {
@@ -841,7 +973,6 @@ TEST_P(FileStates, EachStateIsToldOrGoesOnAndNothingIsLost) {
     const Row& row = rows[GetParam()];
     SCOPED_TRACE(FileActionName(row.action).toStdString());
     for (State state : kStates) RunCell(row, state);
-    if (!skipped_.isEmpty()) std::cout << "[ note ] left out: " << skipped_.join(QStringLiteral("; ")).toStdString() << "\n";
 }
 
 std::string RowName(const ::testing::TestParamInfo<size_t>& info) {
@@ -870,7 +1001,7 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
         ASSERT_EQ(::chown(file.constData(), 0, NormalGroupId()), 0);
         ASSERT_EQ(::chmod(file.constData(), 0664), 0);
     }
-    const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}, {QLatin1String(kDisksRanAsRoot), QStringLiteral("1")}});
     if (!run.ran) GTEST_SKIP() << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, static_cast<int>(Rows().size())) << run.output.toStdString();

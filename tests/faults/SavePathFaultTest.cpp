@@ -289,7 +289,7 @@ TEST_F(SavePathFaults, InjectedFaultsOnEveryPathThenTheNextEditsAndSavesLand) {
 TEST_F(SavePathFaults, ARealFullDiskOnEveryPathThenTheNextEditsAndSavesLand) {
     {
         SmallDisk probe(1024);
-        if (!probe.Mounted()) GTEST_SKIP() << probe.Why().toStdString();
+        ASSERT_TRUE(probe.Mounted()) << probe.Why().toStdString();
     }
     for (const SavePath& path : Paths()) {
         SmallDisk disk(1536);

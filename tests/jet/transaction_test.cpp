@@ -142,7 +142,7 @@ TEST_F(JetFaultTest, AnOuterCommitAfterTheEngineRolledBackFailsAndKeepsNothing) 
 // A full disk, for real: a small tmpfs filled up, a transaction that fails on it, then space freed.
 TEST_F(JetFaultTest, ARealFullDiskThenFreedSpace) {
     SmallDisk disk(384);
-    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Mounted()) << disk.Why().toStdString();
     db_.Close();
     const QString path = MakeDatabase(disk.File("w.tav"), {"CREATE TABLE T (X LONG, B MEMO)"});
     jet::Database db = Ws().OpenDatabase(path);

@@ -118,7 +118,7 @@ TEST(Events, WaitKeepsEventsRunning) {
     for (auto [timer, ms, flag] : {std::tuple{&withinTimer, 40, &within}, std::tuple{&afterTimer, 5000, &after}}) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, [flag] { *flag = true; });
+        QObject::connect(timer, &QTimer::timeout, [fired = flag] { *fired = true; });
         timer->start(ms);
     }
     events::Wait(60);

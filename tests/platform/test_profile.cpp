@@ -1,3 +1,4 @@
+#include "app/UserLocale.h"
 #include "common/Fixtures.h"
 #include "platform/profile.h"
 
@@ -50,7 +51,7 @@ TEST(Profile, AFileThatCannotBeWrittenStaysAsItWas) {
     EXPECT_EQ(Read(protectedIni), QByteArray("[Preferences]\nCOMPort=2\n"));
 
     SmallDisk disk(256);
-    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Mounted()) << disk.Why().toStdString();
     const QString ini = disk.File(QStringLiteral("Tavinor.ini"));
     Write(ini, "[Preferences]\nCOMPort=2\n");
     disk.Fill();
@@ -107,27 +108,27 @@ TEST(Profile, ReplacedAtomicallyKeepingPermissions) {
 
 TEST(Profile, IntlValuesFromTheLocale) {
     std::optional<LocaleScope> locale(std::in_place, "en_US.UTF-8");
-    EXPECT_EQ(profile::GetProfileString("intl", "sTime", ""), QStringLiteral(":"));
-    EXPECT_EQ(profile::GetProfileString("INTL", "s1159", ""), QStringLiteral("AM"));
-    EXPECT_EQ(profile::GetProfileString("intl", "s2359", ""), QStringLiteral("PM"));
-    EXPECT_EQ(profile::GetProfileString("intl", "iTime", ""), QStringLiteral("0"));
-    EXPECT_EQ(profile::GetProfileString("intl", "sDate", ""), QStringLiteral("/"));
-    EXPECT_EQ(profile::GetProfileString("intl", "iDate", ""), QStringLiteral("0"));
-    EXPECT_EQ(profile::GetProfileString("intl", "sDecimal", ""), QStringLiteral("."));
-    EXPECT_EQ(profile::GetProfileString("intl", "sList", ""), QStringLiteral(","));
-    EXPECT_EQ(profile::GetProfileString("intl", "nonsense", "dflt"), QStringLiteral("dflt"));
-    EXPECT_EQ(profile::GetProfileString("windows", "sTime", "dflt"), QStringLiteral("dflt"));
+    EXPECT_EQ(profile::GetProfileString("intl", "sTime", "", UserLocale()), QStringLiteral(":"));
+    EXPECT_EQ(profile::GetProfileString("INTL", "s1159", "", UserLocale()), QStringLiteral("AM"));
+    EXPECT_EQ(profile::GetProfileString("intl", "s2359", "", UserLocale()), QStringLiteral("PM"));
+    EXPECT_EQ(profile::GetProfileString("intl", "iTime", "", UserLocale()), QStringLiteral("0"));
+    EXPECT_EQ(profile::GetProfileString("intl", "sDate", "", UserLocale()), QStringLiteral("/"));
+    EXPECT_EQ(profile::GetProfileString("intl", "iDate", "", UserLocale()), QStringLiteral("0"));
+    EXPECT_EQ(profile::GetProfileString("intl", "sDecimal", "", UserLocale()), QStringLiteral("."));
+    EXPECT_EQ(profile::GetProfileString("intl", "sList", "", UserLocale()), QStringLiteral(","));
+    EXPECT_EQ(profile::GetProfileString("intl", "nonsense", "dflt", UserLocale()), QStringLiteral("dflt"));
+    EXPECT_EQ(profile::GetProfileString("windows", "sTime", "dflt", UserLocale()), QStringLiteral("dflt"));
 
     locale.reset();
     locale.emplace("de_DE.UTF-8");
-    EXPECT_EQ(profile::GetProfileString("intl", "iTime", ""), QStringLiteral("1"));
-    EXPECT_EQ(profile::GetProfileString("intl", "sDate", ""), QStringLiteral("."));
-    EXPECT_EQ(profile::GetProfileString("intl", "iDate", ""), QStringLiteral("1"));
-    EXPECT_EQ(profile::GetProfileString("intl", "sDecimal", ""), QStringLiteral(","));
-    EXPECT_EQ(profile::GetProfileString("intl", "sList", ""), QStringLiteral(";"));
+    EXPECT_EQ(profile::GetProfileString("intl", "iTime", "", UserLocale()), QStringLiteral("1"));
+    EXPECT_EQ(profile::GetProfileString("intl", "sDate", "", UserLocale()), QStringLiteral("."));
+    EXPECT_EQ(profile::GetProfileString("intl", "iDate", "", UserLocale()), QStringLiteral("1"));
+    EXPECT_EQ(profile::GetProfileString("intl", "sDecimal", "", UserLocale()), QStringLiteral(","));
+    EXPECT_EQ(profile::GetProfileString("intl", "sList", "", UserLocale()), QStringLiteral(";"));
 
     profile::SetSystemProfileValue("intl", "s1159", "");
-    EXPECT_EQ(profile::GetProfileString("intl", "s1159", "AM"), QString());
+    EXPECT_EQ(profile::GetProfileString("intl", "s1159", "AM", UserLocale()), QString());
     profile::ClearSystemProfileValues();
 }
 

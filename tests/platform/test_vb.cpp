@@ -119,12 +119,10 @@ TEST(Vb, VariantConversionsAndNull) { ExpectVariantConversions(); }
 // The program's own numbers read and write alike on a desktop set to a language that writes a
 // decimal comma: a settings file or a project written under one locale is read under another.
 TEST(Vb, ConversionsAreTheSameUnderEveryLocale) {
-    int checked = 0;
     for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fr_FR.UTF-8"}) {
         LocaleScope locale(name);
-        if (!locale.Generated()) continue;
+        ASSERT_TRUE(locale.Generated()) << locale.Missing();
         SCOPED_TRACE(name);
-        ++checked;
         ExpectValCases();
         ExpectStrCases();
         ExpectVariantConversions();
@@ -134,7 +132,6 @@ TEST(Vb, ConversionsAreTheSameUnderEveryLocale) {
         EXPECT_THROW(vb::Val(QStringLiteral("1E400")), vb::Error);
         EXPECT_EQ(vb::DateTimeText(QDateTime(QDate(2026, 12, 14), QTime(20, 5, 9))), QStringLiteral("12/14/2026 8:05:09 PM"));
     }
-    if (checked == 0) GTEST_SKIP() << "none of the locales is generated (scripts/setup.sh generates de_DE.UTF-8)";
 }
 
 TEST(Vb, DateTimeTextAndHex) {

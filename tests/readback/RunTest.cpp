@@ -194,6 +194,40 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     EXPECT_TRUE(text.contains("----Location------"));
 }
 
+// A dump of the memory the user write-protected stays as it was: the read-back goes on, and tells
+// once, at its end, that the dump could not be written and why.
+TEST_F(DecompileRunTest, ADumpThatCannotBeWrittenIsToldOnceAtTheEnd) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    const QString dump = readback::ReadBackLog().Path();
+    {
+        QFile earlier(dump);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("----an earlier read-back------\r\n");
+    }
+    QFile(dump).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    PromptScript prompts;
+    prompts.FileSave(dir_->File(QStringLiteral("back.tav")), "Hall.tav")
+        .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+        .MsgBox("Do you want to go to Edit Mode?", ui::vbNo)
+        .MsgBox("write-protected");
+    EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+    prompts.VerifyDone();
+    int told = 0;
+    for (const ui::Prompt& p : prompts.Seen())
+        if (p.text.contains("memory dump")) {
+            ++told;
+            EXPECT_TRUE(p.text.contains(dump)) << p.text.toStdString();
+        }
+    EXPECT_EQ(told, 1);
+    QFile kept(dump);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "----an earlier read-back------\r\n");
+}
+
 TEST_F(DecompileRunTest, Windows1252NamesSurviveTransferAndReadBack) {
     DevSim sim(OneUnitOfEightZones());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();

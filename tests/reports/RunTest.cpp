@@ -449,8 +449,8 @@ TEST_F(DialogFixture, FullReportToPdfRulesAndModelPicture) {
 TEST_F(DialogFixture, PrintingOntoAFullDiskSaysSoThenTheNextJobPrints) {
     SmallDisk disk(256);
     std::vector<std::pair<QString, QString>> fullPlaces = {{QStringLiteral("/dev/full"), QString()}};
-    if (disk.Mounted()) fullPlaces.push_back({disk.File(QStringLiteral("report.pdf")), disk.Path()});
-    else std::cout << "[ note ] the real full disk is left out: " << disk.Why().toStdString() << "\n";
+    ASSERT_TRUE(disk.Mounted()) << disk.Why().toStdString();
+    fullPlaces.push_back({disk.File(QStringLiteral("report.pdf")), disk.Path()});
     for (const auto& [place, folder] : fullPlaces) {
         SCOPED_TRACE(place.toStdString());
         if (!folder.isEmpty()) disk.Fill();

@@ -1,5 +1,6 @@
 #include "ScheduleFixture.h"
 
+#include "app/UserLocale.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/forms.h"
 #include "platform/vb.h"
@@ -569,7 +570,8 @@ TEST_F(TemplateProject, TheYearIsWorkedFromTheKeyboardAlone) {
     auto dayOf = [year](int p, int d) -> QWidget* { return year->Cell(p, CellOfDay(year, p, d)); };
     auto dateOf = [year](int p, int d) {
         const int m = year->lblMonth[p]->property("Tag").toInt();
-        return QLocale().toString(QDate(YearShown(m, gTodayMonth, gTodayYear), m, d), QLocale::LongFormat);
+        // In the user's locale, as every date the windows show (a desktop in C reads as American English).
+        return UserLocale().toString(QDate(YearShown(m, gTodayMonth, gTodayYear), m, d), QLocale::LongFormat);
     };
     auto last = [year](int p) {
         int d = 0;

@@ -354,9 +354,9 @@ TEST_F(ChildKeys, TheFileCommandsKeysWorkFromAChildsTextBox) {
     for (const auto& [key, form] : {std::pair{Qt::Key_N, "frmWhiz1"}, std::pair{Qt::Key_P, "frmPrint"}}) {
         SCOPED_TRACE(form);
         bool shown = false;
-        WhenShown(QLatin1String(form), [&shown, form] {
+        WhenShown(QLatin1String(form), [&shown, name = form] {
             shown = true;
-            forms::Forms::Unload(forms::Forms::Find(QLatin1String(form)));
+            forms::Forms::Unload(forms::Forms::Find(QLatin1String(name)));
         });
         focusTheBox();
         Press(key);

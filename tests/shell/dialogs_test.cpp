@@ -435,7 +435,7 @@ protected:
 
 TEST_F(GermanDesktop, TheCommunicationDelayKeepsItsDecimalsThroughTheWindowTheSaveAndARestart) {
     LocaleScope german("de_DE.UTF-8");
-    if (!german.Generated()) GTEST_SKIP() << german.Missing();
+    ASSERT_TRUE(german.Generated()) << german.Missing();
     InitAppPaths();
     profile::WritePrivateProfileString("Preferences", "CommunicationDelay", " 1.5", gIniPath);
     mdiStart* main = StartProgram(0);

@@ -176,13 +176,21 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsFormAndReadsBackUnchanged) {
     EXPECT_EQ(PresetEditor, 0);
 }
 
+// The settings' numbers are the program's own: the same on a desktop in any language, whatever
+// the language the tests run under (the desktop's is set here, so a C run checks it too).
 TEST(NumberText, BlankBeforeNonNegativeAndNoLeadingZero) {
-    EXPECT_EQ(prefs::NumberText(23), " 23");
-    EXPECT_EQ(prefs::NumberText(-1), "-1");
-    EXPECT_EQ(prefs::NumberText(0), " 0");
-    EXPECT_EQ(prefs::NumberText(1.5f), " 1.5");
-    EXPECT_EQ(prefs::NumberText(0.5f), " .5");
-    EXPECT_EQ(prefs::NumberText(0.45f), " .45");
+    for (const char* desktop : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(desktop);
+        LocaleScope locale(desktop);
+        EXPECT_EQ(prefs::NumberText(23), " 23");
+        EXPECT_EQ(prefs::NumberText(-1), "-1");
+        EXPECT_EQ(prefs::NumberText(0), " 0");
+        EXPECT_EQ(prefs::NumberText(4210752), " 4210752");
+        EXPECT_EQ(prefs::NumberText(1.5f), " 1.5");
+        EXPECT_EQ(prefs::NumberText(0.5f), " .5");
+        EXPECT_EQ(prefs::NumberText(0.45f), " .45");
+        EXPECT_EQ(prefs::NumberText(-1234.5f), "-1234.5");
+    }
 }
 
 TEST(LinkTimeouts, DerivedFromTheCommunicationDelay) {

@@ -49,7 +49,7 @@ TEST_F(FilesTest, BlockFileHoldsS1LinesAndTrailer) {
     image.file = kControlsFile;
     image.blocks.append({0xB759, QByteArray::fromHex("02010200FFFFFF")});
     image.built = true;
-    ASSERT_TRUE(WriteBlockFile(dir_->Path(), *library_, image, ""));
+    ASSERT_EQ(WriteBlockFile(dir_->Path(), *library_, image, ""), "");
     const QStringList lines = Read(kControlsFile).split("\r\n");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith("S10AB759"));
@@ -81,7 +81,7 @@ TEST_F(FilesTest, FullImageMatchesTheMemoryMap) {
     const CompileResult result = CompileBlocks(db_, Everything());
     ASSERT_TRUE(result.Failed().isEmpty()) << result.Failed().join(",").toStdString();
     EXPECT_TRUE(result.superSequenceBuilt);
-    for (const BlockImage& image : result.images) ASSERT_TRUE(WriteBlockFile(dir_->Path(), *library_, image, "/p/Hall.tav"));
+    for (const BlockImage& image : result.images) ASSERT_EQ(WriteBlockFile(dir_->Path(), *library_, image, "/p/Hall.tav"), "");
     EXPECT_EQ(QDir(dir_->Path()).entryList({"*.MOT"}, QDir::Files).size(), 12);
 
     // Every block file without its trailer line is a clean S-record file.
@@ -155,8 +155,8 @@ TEST_F(FilesTest, MergeSkipsMissingFilesFindsAnySpellingAndDropsTrailers) {
     f.write("S106B7600F187869\r\nS9 T24Data.MOT of ; now\r\n");
     f.close();
     BlockImage image = BuildFileNameBlock("x.tav", "d");
-    ASSERT_TRUE(WriteBlockFile(dir_->Path(), *library_, image, ""));
-    ASSERT_TRUE(WriteTrailerOnly(dir_->Path(), kCalendarFile, ""));
+    ASSERT_EQ(WriteBlockFile(dir_->Path(), *library_, image, ""), "");
+    ASSERT_EQ(WriteTrailerOnly(dir_->Path(), kCalendarFile, ""), "");
     const QList<QByteArray> lines = ImageLines(MergeImage(dir_->Path()));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "S106B7600F187869");

@@ -187,6 +187,8 @@ TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
     auto transfer = [&](const char* localeName) {
         Device device;
         LocaleScope locale(localeName);
+        // The machine must have it (scripts/setup.sh generates it): without it this would compare C with C.
+        EXPECT_TRUE(locale.Generated()) << locale.Missing();
         if (!locale.Generated()) return device;
         DevSim sim(InterfaceWithPanel());
         EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
@@ -207,7 +209,6 @@ TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
     ASSERT_FALSE(c.memory.isEmpty());
     for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
         const Device other = transfer(name);
-        if (other.received.isEmpty()) continue;  // the locale is not generated here
         EXPECT_EQ(other.received, c.received) << name;
         EXPECT_EQ(other.memory, c.memory) << name;
     }
@@ -372,6 +373,32 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
         EXPECT_TRUE(form->Label1->text().contains("WEEK_MAP.MOT"));
     }
     EXPECT_FALSE(sim.LogText().contains("S10BB750"));
+}
+
+// An image file the user write-protected stays as it was: the transfer stops before sending it and
+// tells which file could not be written, and why.
+TEST_F(RunTest, AnImageThatCannotBeWrittenIsToldAndNothingIsSent) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceTimeClock;
+    QDir().mkpath(gWorkDir);
+    {
+        QFile earlier(ImagePath());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEC\r\n");
+    }
+    QFile(ImagePath()).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("write-protected");
+        Compil* form = RunCompil();
+        EXPECT_EQ(form->LastOutcome(), "no image");
+        ASSERT_EQ(prompts.Seen().size(), 1u);
+        EXPECT_TRUE(prompts.Seen().front().text.contains(ImagePath())) << prompts.Seen().front().text.toStdString();
+    }
+    EXPECT_FALSE(sim.LogText().contains("S1"));
+    EXPECT_EQ(ImageLines(ImagePath()), QList<QByteArray>{"S1130000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEC"});
 }
 
 TEST_F(RunTest, RefusedProgrammingModeFailsTheCompilation) {

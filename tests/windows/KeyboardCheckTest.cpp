@@ -422,10 +422,10 @@ void CheckContextMenuKeys(forms::Form* f) {
         for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
                                         std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
             const std::string which = Name(w).toStdString() + " " + QKeySequence(key | mods).toString().toStdString();
-            const OpenedMenu byKey = MenuOpenedBy([&] {
+            const OpenedMenu byKey = MenuOpenedBy([&, k = key, m = mods] {
                 w->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
-                keyboard::Press(f, key, mods);
+                keyboard::Press(f, k, m);
             });
             EXPECT_TRUE(byKey.open) << which << " opens no menu where the right button opens one";
             if (!byKey.open) continue;

@@ -107,7 +107,7 @@ void BM_ReadTimeClock(benchmark::State& state) {
     int reads = 0, events = 0, days = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        log.Remove();
+        log.Empty();
         jet::Database back = TemplateCopy(file);
         back.SetWriteBehind(true);  // as the read-back builds its new project
         state.ResumeTiming();

@@ -108,7 +108,8 @@ void BM_CompileToImage(benchmark::State& state) {
         transfer::DeleteBlockFiles(folder);
         const transfer::CompileResult result = transfer::CompileBlocks(Largest().db, in);
         for (const transfer::BlockImage& image : result.images)
-            transfer::WriteBlockFile(folder, *Largest().library, image, QStringLiteral("C:\\Jobs\\Largest.tav"));
+            if (!transfer::WriteBlockFile(folder, *Largest().library, image, QStringLiteral("C:\\Jobs\\Largest.tav")).isEmpty())
+                return state.SkipWithError("a block file could not be written");
         const QString image = transfer::MergeImage(folder);
         if (image.isEmpty()) return state.SkipWithError("no image");
     }

@@ -1,0 +1,184 @@
+"""Each guarded primitive and the doors allowed to use it.
+
+A rule guards one kind of act (a user's file written, the user's locale read, Edit Mode left, the
+project sent to the device). The act is known in the syntax tree by its primitive (matchers.py): the
+call that writes the file, the constructor that reads the locale. A use of the primitive outside the
+rule's doors fails, and so does a door that uses it more often than its row says (a new use in a
+door is reviewed like a new door), or no more (a stale row).
+
+A door serves the members of the code's lists that it stands for: `serves` names them
+("FileAction::CommLog", "EditorsStoredFor::TransferData"). The door function takes a parameter of
+that list's type or names the member; where the member is stored or told elsewhere (a window that
+only a command opens, a platform service below the list's layer), `told_by` names the function that
+does. A door that serves no member says in `why` what it is (a file of the program's own).
+
+To add a row: find the function that needs the primitive (the failure names it, with the lines),
+make it go through the door the rule names (app/FileActions.h's WriteFileFor for a user's file,
+UserLocale() for the locale, WriteOpenEditors with the command's member before Edit Mode is left or
+the project sent), and only where that cannot be, add a Door here with its count and why. A
+platform service that writes a file for its caller (files::PutInPlace) is itself a primitive
+(matchers.PLATFORM_WRITERS): each caller is a door with a row, and the service's own primitives
+have rows that say what each one writes.
+
+To add a rule (say "a prompt shown in a link path goes through its door"), three edits and no more:
+  1. matchers.py: a function (cursor, reader) that yields (kind, what) for the primitive, known by
+     the declaration it names, never by its spelling: for a prompt, a CALL_EXPR whose
+     reader.referenced(cursor) is the prompt function (qualified(ref) == "ui::MsgBox", ...), yielding
+     ("prompt", qualified(ref)). List it in MATCHERS under the cursor kinds it looks at. A new list
+     of the code's (an enum like FileAction) that doors serve goes into LIST_ENUMS.
+  2. reading_cases.py: the primitive in CASE, spelt every way a text pattern would miss (through a
+     using-declaration, an alias, a macro, a pointer to the function), with its count in EXPECTED.
+  3. here: Rule("a prompt shown in a link path", "prompt", advice=..., doors=[door(...), ...]),
+     appended to RULES. Where only some uses count (the link's paths), `pick` chooses them, as
+     _names_of_transfer_windows does; a pick that finds nowhere to look returns a Use no door
+     takes, so that an empty selection fails instead of passing. Each door row is a function (its
+     file and name as the failure prints them), how many uses it holds, and the member of a list
+     it serves or `why` it is a door.
+check.py takes the new rule as it stands (it walks RULES): `python3 tests/sources/check.py . build`
+names every place without a row, with its lines, and `--reading` checks the cases. The CTest tests
+source_doors and source_reading run them; nothing else needs to change.
+"""
+
+from collections import namedtuple
+
+from reading import Use
+
+
+class Door(namedtuple("Door", "file function uses serves told_by why")):
+    """file and function as the reading names them ("link/CommLog.cpp", "Class::member")."""
+
+
+def door(file, function, uses=1, serves=(), told_by=None, why=""):
+    if isinstance(serves, str):
+        serves = (serves,)
+    return Door(file, function, uses, tuple(serves), told_by, why)
+
+
+class Rule:
+    def __init__(self, name, kind, doors, advice, pick=None):
+        self.name, self.kind, self.doors, self.advice = name, kind, doors, advice
+        self._pick = pick
+
+    def uses(self, reading):
+        picked = [u for u in reading.uses if u.kind == self.kind]
+        return self._pick(picked, reading) if self._pick else picked
+
+
+# ---- a user's file written ---------------------------------------------------------------------------
+
+WRITES = Rule(
+    "a file written", "write",
+    advice="A user's file is written through WriteFileFor (app/FileActions.h) with its FileAction, whose "
+           "row in tests/faults/FileStatesTableTest.cpp tries it in every state a file is met in.",
+    doors=[
+        # The door of every user's file written in place above platform/.
+        door("app/FileActions.cpp", "WriteFileFor", uses=2, serves=("FileAction::CommLog", "FileAction::MemoryDump",
+                                                                     "FileAction::BlockFiles")),
+        door("link/CommLog.cpp", "Append", serves="FileAction::CommLog",
+             why="a log that outgrew its cap moved aside to <log>.old"),
+        # The platform's services below app/, each for its kind, told by the place named.
+        door("platform/guard.cpp", "Log", serves="FileAction::ErrorLog", told_by=("app/GenericSupport.cpp", "InitAppPaths")),
+        door("platform/profile.cpp", "WriteIni", uses=2, serves="FileAction::Settings",
+             told_by=("app/Preferences.cpp", "SavePreferences")),
+        door("platform/printing.cpp", "MakePrinter", serves="FileAction::PrintToFile",
+             told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
+        door("platform/printing.cpp", "NewJobPrinter", serves="FileAction::PrintToFile",
+             told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
+        door("platform/filenames.cpp", "CreateToWrite", uses=3,
+             why="a new file made whatever bytes its name holds: its callers are doors of their own"),
+        # A user's file replaced as careful editors replace one (files::PutInPlace): its callers are
+        # doors of their own (the settings, the saves, a new project); inside it, only the new file
+        # beside the old one, the backup and the copy kept until the file is whole again.
+        door("platform/files.cpp", "CreateBeside", why="the new file beside the one PutInPlace replaces"),
+        door("platform/files.cpp", "PutInPlace", uses=2, why="the new file renamed into the old one's place"),
+        door("platform/files.cpp", "OpenRegular",
+             why="PutInPlace's file opened to be written over in place (a colleague's, a second name): never "
+                 "through a link or a pipe put there meanwhile"),
+        door("platform/files.cpp", "CopyToBackup", uses=2, why="PutInPlace's backup, or its copy kept until the "
+                                                               "file is whole again: made, then renamed into place"),
+        door("platform/files.cpp", "LinkToBackup", uses=2,
+             why="PutInPlace's backup as a second name of the old file, renamed into place"),
+        # The settings, through the platform's profile.
+        door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "SavePreferences")),
+        door("shell/frmPreferences.cpp", "frmPreferences::StorePortDevices", serves="FileAction::Settings",
+             told_by=("app/Preferences.cpp", "SavePreferences"),
+             why="the ports' devices, written just before the settings' save that tells a refusal"),
+        door("link/SerialComm.cpp", "ComputeLinkTimeouts", serves="FileAction::Settings",
+             told_by=("app/Preferences.cpp", "SavePreferences"),
+             why="a damaged delay mended at once; a refusal is told by the next save of the settings (every exit)"),
+        # The project files: the engine, the working copy and the save's last step. The commands that
+        # open, save and make projects tell the engine's failures with their FileAction.
+        door("platform/jet/jet.cpp", "OpenConnection", why="the engine opens a project or a working copy"),
+        door("platform/jet/jet.cpp", "Workspace::CreateDatabase", why="the engine makes a new database"),
+        door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=2,
+             why="the engine writes a project compacted into a new file (a save), synced to the disk"),
+        door("platform/jet/lockfile.cpp", "FileLock::Take",
+             why="the program's own lock files: beside an open project, and the note beside each working copy "
+                 "that tells a later start whose copy it is"),
+        door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="the working copy: the program's own file"),
+        door("project/ProjectFiles.cpp", "ReplaceFile", why="a save's last step: the new file put in the project's place"),
+        door("project/ProjectFiles.cpp", "CompactProjectFile",
+             why="a save's last step: the compacted project put in the file's place (files::PutInPlace); the "
+                 "save commands tell a failure with their FileAction"),
+        door("project/ProjectFiles.cpp", "CreateProjectFileFromTemplate", uses=2,
+             why="a new project made from the template, beside its place (New, the wizard, the read-back)"),
+        door("shell/AppStart.cpp", "AppStart::ActivateOnce", why="the online database made from the template: the program's own"),
+        door("shell/mdiStart.cpp", "mdiStart::OpenOnlineDatabase",
+             why="the online database made from the template: the program's own"),
+    ])
+
+# ---- the user's locale read --------------------------------------------------------------------------
+
+LOCALE = Rule(
+    "the user's locale read", "locale",
+    advice="What follows the desktop's language reads it through UserLocale() (app/UserLocale.h); what "
+           "the program keeps for itself uses QLocale::c() or no locale at all.",
+    doors=[
+        door("app/UserLocale.cpp", "UserLocale", why="the one place the desktop's locale is read"),
+    ])
+
+# ---- Edit Mode left, the project sent --------------------------------------------------------------
+
+EDIT_MODE = Rule(
+    "Edit Mode left", "edit-mode",
+    advice="A command that leaves Edit Mode has the open editors store their edits first: it goes through "
+           "fMonitorMode_Click, or it gets a member of EditorsStoredFor (project/QTVKPX.h), passes it to "
+           "WriteOpenEditors, and a row here.",
+    doors=[
+        door("link/MainLink.cpp", "fMonitorMode_Click", serves="EditorsStoredFor::MonitorMode"),
+        door("transfer/Compil.cpp", "Compil::Run", serves="EditorsStoredFor::TransferData",
+             told_by=("link/MainLink.cpp", "pTransfer_Click"),
+             why="Online Mode offered at the end of a transfer: the editors were stored before it began, and its "
+                 "run lets no other window take input"),
+        door("shell/AppStart.cpp", "AppStart::imgHotspot_Click",
+             why="the start screen's choice of mode, before any project is open"),
+    ])
+
+
+def _transfer_windows(reading):
+    """The windows of transfer/: each sends the project to the device."""
+    return {u.what for u in reading.uses if u.kind == "register" and u.file.startswith("transfer/")}
+
+
+def _names_of_transfer_windows(uses, reading):
+    windows = _transfer_windows(reading)
+    if not windows:  # nothing to check is a failure: a use no door takes
+        return [Use("name", "no window of transfer/ registered", "(the reading)", 0, 0, "(nothing to check)")]
+    return [u._replace(what=f'"{u.what}" named') for u in uses if u.what in windows
+            and not u.file.startswith("transfer/")]
+
+
+SEND = Rule(
+    "the project sent (a transfer window opened)", "name",
+    advice="The transfer windows are opened by the Transfer Data command alone (pTransfer_Click), which has "
+           "the open editors store their edits first. A new command that sends the project gets a member of "
+           "EditorsStoredFor (project/QTVKPX.h), passes it to WriteOpenEditors, and a row here.",
+    pick=_names_of_transfer_windows,
+    doors=[
+        door("link/MainLink.cpp", "pTransfer_Click", uses=3, serves="EditorsStoredFor::TransferData"),
+        door("shell/mdiStart.cpp", "mdiStart::BuildMenus",
+             why="Transfer Data is offered when its window is in the program; the command is pTransfer_Click"),
+        door("link/SerialComm.cpp", "ConnectionDropped", why="a dropped link takes the transfer window down"),
+    ])
+
+RULES = [WRITES, LOCALE, EDIT_MODE, SEND]

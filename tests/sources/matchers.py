@@ -1,0 +1,365 @@
+"""What the checks look for in the syntax tree, each known by the declaration it names.
+
+Each matcher takes a cursor (and the reader, for the cursors around it) and gives (kind, what):
+  "write"      a file opened for writing, copied, renamed, or written by a Qt class
+  "locale"     the desktop's locale read
+  "edit-mode"  the program's mode (gOnline) set to anything but Edit Mode
+  "name"       a string literal that could name a window ("Compil")
+  "register"   a window registered by name (forms::Forms::Register)
+  "mouse"      a mouse handler: an override, an event type, a view's click signal, a drag, a menu
+  "member"     an enumerator of FileAction or EditorsStoredFor declared
+  "ref"        an enumerator of FileAction or EditorsStoredFor named
+  "takes"      a function that takes a FileAction or EditorsStoredFor parameter
+"""
+
+import re
+
+from reading import CLASS_KINDS, FUNCTION_KINDS, K, class_and_bases, evaluate, qualified, type_class
+
+# ---- mouse -------------------------------------------------------------------------------------------
+
+# QEvent::Type values only a pointer sends.
+MOUSE_EVENT_TYPES = {
+    "MouseButtonPress", "MouseButtonRelease", "MouseButtonDblClick", "MouseMove", "ContextMenu", "Wheel",
+    "NonClientAreaMouseButtonPress", "NonClientAreaMouseButtonRelease", "NonClientAreaMouseButtonDblClick",
+    "NonClientAreaMouseMove", "DragEnter", "DragMove", "DragLeave", "Drop", "HoverEnter", "HoverLeave", "HoverMove",
+    "Enter", "Leave", "TabletPress", "TabletRelease", "TabletMove",
+}
+# The event handlers a widget overrides for the pointer.
+MOUSE_OVERRIDES = {
+    "mousePressEvent", "mouseReleaseEvent", "mouseDoubleClickEvent", "mouseMoveEvent", "contextMenuEvent", "wheelEvent",
+    "enterEvent", "leaveEvent", "dragEnterEvent", "dragMoveEvent", "dragLeaveEvent", "dropEvent", "tabletEvent",
+    "hoverEnterEvent", "hoverMoveEvent", "hoverLeaveEvent",
+}
+# Signals only a pointer sends, by the class (or a class derived from it) that declares them.
+MOUSE_SIGNALS = {
+    "QAbstractItemView": {"clicked", "doubleClicked", "pressed", "entered"},
+    "QListWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered"},
+    "QTreeWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered"},
+    "QTableWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered", "cellClicked",
+                     "cellDoubleClicked", "cellPressed", "cellEntered"},
+    "QHeaderView": {"sectionPressed", "sectionClicked", "sectionDoubleClicked", "sectionEntered",
+                    "sectionHandleDoubleClicked"},
+    "QCalendarWidget": {"clicked"},
+    "QAbstractSlider": {"sliderPressed", "sliderReleased", "sliderMoved"},
+    "QTabBar": {"tabBarClicked", "tabBarDoubleClicked"},
+    "QTabWidget": {"tabBarClicked", "tabBarDoubleClicked"},
+    "QWidget": {"customContextMenuRequested"},
+}
+ALL_MOUSE_SIGNALS = set().union(*MOUSE_SIGNALS.values())
+# Event classes only a pointer sends: a cast to one is a test of the event's type.
+MOUSE_EVENT_CLASSES = {"QMouseEvent", "QContextMenuEvent", "QWheelEvent", "QDropEvent", "QDragEnterEvent",
+                       "QDragMoveEvent", "QDragLeaveEvent", "QHoverEvent", "QEnterEvent", "QSinglePointEvent",
+                       "QPointerEvent", "QTabletEvent"}
+
+
+def _method_class(method):
+    parent = method.semantic_parent
+    return parent if parent is not None and parent.kind in CLASS_KINDS else None
+
+
+def _is_disconnect(cursor):
+    if cursor.kind != K.CALL_EXPR:
+        return False
+    ref = cursor.referenced
+    return ref is not None and ref.spelling == "disconnect" and ref.semantic_parent is not None \
+        and ref.semantic_parent.spelling == "QObject"
+
+
+def mouse(cursor, reader):
+    kind = cursor.kind
+    if kind in (K.CXX_METHOD,) and cursor.spelling in MOUSE_OVERRIDES and cursor.is_definition() \
+            and cursor.is_virtual_method():
+        yield "mouse", cursor.spelling
+    elif kind == K.DECL_REF_EXPR:
+        ref = reader.referenced(cursor)
+        if ref is None:
+            return
+        if ref.kind == K.ENUM_CONSTANT_DECL and ref.spelling in MOUSE_EVENT_TYPES:
+            enum = ref.semantic_parent
+            owner = enum.semantic_parent if enum is not None else None
+            if enum is not None and enum.spelling == "Type" and owner is not None and owner.spelling == "QEvent":
+                yield "mouse", "QEvent::" + ref.spelling
+        elif ref.kind == K.CXX_METHOD and ref.spelling in ALL_MOUSE_SIGNALS:
+            cls = _method_class(ref)
+            if cls is None or reader.inside(_is_disconnect):  # a connection taken away handles nothing
+                return
+            bases = class_and_bases(cls)
+            for family, signals in MOUSE_SIGNALS.items():
+                if ref.spelling in signals and family in bases:
+                    yield "mouse", f"{family}::{ref.spelling}"
+                    return
+    elif kind == K.CALL_EXPR:
+        ref = reader.referenced(cursor)
+        if ref is None:
+            return
+        if ref.kind == K.CONSTRUCTOR and ref.spelling == "QDrag":
+            yield "mouse", "QDrag"
+        elif ref.kind == K.CXX_METHOD and ref.spelling == "setContextMenuPolicy":
+            yield "mouse", "setContextMenuPolicy"
+        elif ref.kind == K.CXX_METHOD and ref.spelling in ("isPointerEvent", "isSinglePointEvent") \
+                and ref.semantic_parent is not None and ref.semantic_parent.spelling == "QEvent":
+            yield "mouse", "QEvent::" + ref.spelling
+    elif kind == K.CXX_DYNAMIC_CAST_EXPR:
+        cls = type_class(cursor.type)
+        if cls is not None and cls.spelling in MOUSE_EVENT_CLASSES:
+            yield "mouse", f"dynamic_cast<{cls.spelling}>"
+    elif kind == K.STRING_LITERAL:
+        # SIGNAL(doubleClicked(QModelIndex)) is the text "2doubleClicked(QModelIndex)".
+        text = literal_text(cursor)
+        m = re.match(r"^2(\w+)\(", text or "")
+        if m and m.group(1) in ALL_MOUSE_SIGNALS and not reader.inside(_is_disconnect):
+            yield "mouse", f"SIGNAL({m.group(1)})"
+
+
+# ---- string literals ----------------------------------------------------------------------------------
+
+_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
+
+
+def literal_text(cursor):
+    """The text of a string literal (its spelling is the literal as written: u"Compil")."""
+    spelling = cursor.spelling
+    m = re.match(r'^(?:u8|u|U|L)?"(.*)"$', spelling, re.S)
+    if not m:
+        return None
+    return re.sub(r"\\(.)", lambda e: _ESCAPES.get(e.group(1), e.group(1)), m.group(1))
+
+
+def _is_register(call):
+    ref = call.referenced
+    return ref is not None and ref.spelling == "Register" and ref.semantic_parent is not None \
+        and ref.semantic_parent.spelling == "Forms"
+
+
+def names(cursor, reader):
+    if cursor.kind == K.CALL_EXPR and _is_register(cursor):
+        for arg in cursor.get_arguments():
+            for inner in arg.walk_preorder():
+                if inner.kind == K.STRING_LITERAL:
+                    yield "register", literal_text(inner)
+                    return
+    elif cursor.kind == K.STRING_LITERAL:
+        text = literal_text(cursor)
+        if text and re.fullmatch(r"[A-Za-z_]\w{0,63}", text) and not reader.inside(lambda c: c.kind == K.CALL_EXPR and _is_register(c)):
+            yield "name", text
+
+
+# ---- the locale -----------------------------------------------------------------------------------------
+
+
+def locale(cursor, reader):
+    if cursor.kind != K.CALL_EXPR:
+        return
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    if ref.kind == K.CONSTRUCTOR and ref.spelling == "QLocale" and not list(ref.get_arguments()):
+        yield "locale", "QLocale()"
+    elif ref.kind == K.CXX_METHOD and ref.spelling == "system" and ref.semantic_parent is not None \
+            and ref.semantic_parent.spelling == "QLocale":
+        yield "locale", "QLocale::system()"
+
+
+# ---- file writes --------------------------------------------------------------------------------------
+
+# QIODevice's modes that only read.
+READ_MODES = {"NotOpen", "ReadOnly", "Text", "Unbuffered", "ExistingOnly"}
+O_ACCMODE, O_CREAT, O_TRUNC, O_APPEND = 0o3, 0o100, 0o1000, 0o2000
+SQLITE_OPEN_READONLY = 0x1
+RENAMES_AND_COPIES = {
+    "rename", "renameat", "renameat2", "std::rename", "std::filesystem::rename", "std::filesystem::copy_file",
+    "std::filesystem::copy", "link", "linkat", "symlink", "symlinkat", "creat", "creat64", "truncate",
+    "std::filesystem::resize_file",
+}
+FILE_CLASSES_WRITING = {  # (class, method): a Qt class that writes a file
+    ("QFile", "rename"), ("QFile", "copy"), ("QFile", "link"), ("QDir", "rename"), ("QFileDevice", "resize"),
+    ("QFile", "resize"), ("QPrinter", "setOutputFileName"), ("QImage", "save"), ("QPixmap", "save"),
+    ("QPicture", "save"), ("QImageWriter", "write"), ("QTextDocumentWriter", "write"), ("QSettings", "sync"),
+}
+# The platform's services that write a file for their caller: each call is a use, and the caller's
+# door tells a failure with its FileAction (files::PutInPlace replaces a user's file with a new one
+# made by files::CreateBeside).
+PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileString", "files::PutInPlace",
+                    "files::CreateBeside"}
+WRITING_METHODS = {method for _, method in FILE_CLASSES_WRITING}
+WRITING_CONSTRUCTORS = {"QSaveFile", "QLockFile", "QPdfWriter", "QSettings", "basic_ofstream", "basic_fstream"}
+
+
+def _enumerators(cursor):
+    for inner in cursor.walk_preorder():
+        if inner.kind == K.DECL_REF_EXPR:
+            ref = inner.referenced
+            if ref is not None and ref.kind == K.ENUM_CONSTANT_DECL:
+                yield ref.spelling
+
+
+def _object_class(call):
+    """The class of the object a member function is called on."""
+    children = list(call.get_children())
+    if children and children[0].kind == K.MEMBER_REF_EXPR:
+        inner = list(children[0].get_children())
+        if inner:
+            return type_class(inner[0].type)
+    return None
+
+
+def _opens_to_write(call, ref):
+    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write)."""
+    mode_args = [a for a in call.get_arguments() if "OpenMode" in a.type.get_canonical().spelling
+                 or "OpenModeFlag" in a.type.get_canonical().spelling]
+    if not mode_args:
+        return True  # QTemporaryFile::open() opens to read and write
+    for arg in mode_args:
+        modes = set(_enumerators(arg))
+        if not modes or not modes <= READ_MODES:
+            return True
+    return False
+
+
+def _c_open_flags_write(arg):
+    flags = evaluate(arg)
+    if not isinstance(flags, int):
+        return True
+    return (flags & O_ACCMODE) != 0 or (flags & (O_CREAT | O_TRUNC | O_APPEND)) != 0
+
+
+def writes(cursor, reader):
+    if cursor.kind != K.CALL_EXPR:
+        return
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    name = ref.spelling
+    if ref.kind == K.CONSTRUCTOR:
+        if name in WRITING_CONSTRUCTORS:
+            yield "write", qualified(ref.semantic_parent)
+        return
+    if ref.kind == K.CXX_METHOD:
+        cls = _method_class(ref)
+        cls_name = cls.spelling if cls is not None else ""
+        if name == "open":
+            bases = class_and_bases(cls) if cls is not None else set()
+            if cls_name == "QIODevice":
+                # Opened through the base: a file when the object is one, or when nothing tells it is not.
+                objects = class_and_bases(_object_class(cursor)) - {"QIODevice", "QIODeviceBase", "QObject"}
+                if objects and "QFileDevice" not in objects:
+                    return
+                cls_name = next((c for c in ("QSaveFile", "QTemporaryFile", "QFile") if c in objects), "QIODevice")
+            elif "QFileDevice" not in bases:
+                if cls_name in ("basic_ofstream", "basic_fstream", "basic_filebuf"):
+                    yield "write", f"std::{cls_name}::open"
+                return
+            if _opens_to_write(cursor, ref):
+                yield "write", f"{cls_name}::open for writing"
+        elif name in WRITING_METHODS and ((cls_name, name) in FILE_CLASSES_WRITING or any(
+                (b, name) in FILE_CLASSES_WRITING for b in class_and_bases(cls))):
+            yield "write", f"{cls_name}::{name}"
+        return
+    if ref.kind != K.FUNCTION_DECL:
+        return
+    full = qualified(ref)
+    args = list(cursor.get_arguments())
+    if full in ("fopen", "fopen64", "freopen", "freopen64", "fdopen", "std::fopen", "std::freopen"):
+        mode = evaluate(args[1]) if len(args) > 1 else None
+        if not isinstance(mode, str) or re.search(r"[wa+]", mode):
+            yield "write", f"{full}"
+    elif full in ("open", "open64", "openat", "openat64", "__open_alias", "__open_2", "__open64_2"):
+        flags = args[2] if full.startswith("openat") and len(args) > 2 else (args[1] if len(args) > 1 else None)
+        if flags is None or _c_open_flags_write(flags):
+            yield "write", f"{full} with write flags"
+    elif full in ("sqlite3_open", "sqlite3_open16"):
+        yield "write", full
+    elif full == "sqlite3_open_v2":
+        flags = evaluate(args[2]) if len(args) > 2 else None
+        if not isinstance(flags, int) or not flags & SQLITE_OPEN_READONLY:
+            yield "write", full
+    elif full in RENAMES_AND_COPIES or full in PLATFORM_WRITERS:
+        yield "write", full
+
+
+# ---- leaving Edit Mode ----------------------------------------------------------------------------------
+
+MODE_VARIABLE = "gOnline"  # 0 in Edit Mode, -1 in Monitor (online) Mode
+
+
+def _operator_between(cursor, lhs):
+    end = lhs.extent.end.offset
+    for token in cursor.get_tokens():
+        if token.extent.start.offset >= end:
+            return token.spelling
+    return None
+
+
+def _is_mode_variable(cursor):
+    if cursor.kind != K.DECL_REF_EXPR:
+        while cursor.kind == K.UNEXPOSED_EXPR:
+            children = list(cursor.get_children())
+            if len(children) != 1:
+                return False
+            cursor = children[0]
+        if cursor.kind != K.DECL_REF_EXPR:
+            return False
+    ref = cursor.referenced
+    return ref is not None and ref.kind == K.VAR_DECL and ref.spelling == MODE_VARIABLE and \
+        (ref.semantic_parent is None or ref.semantic_parent.kind == K.TRANSLATION_UNIT)
+
+
+def edit_mode(cursor, reader):
+    kind = cursor.kind
+    if kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR):
+        children = list(cursor.get_children())
+        if len(children) != 2 or not _is_mode_variable(children[0]):
+            return
+        op = _operator_between(cursor, children[0])
+        if op is None or not op.endswith("=") or op in ("==", "!=", "<=", ">="):
+            return
+        if op == "=" and evaluate(children[1]) == 0:
+            return  # back into Edit Mode
+        yield "edit-mode", f"{MODE_VARIABLE} {op}"
+    elif kind == K.UNARY_OPERATOR:
+        children = list(cursor.get_children())
+        if len(children) == 1 and _is_mode_variable(children[0]):
+            tokens = [t.spelling for t in cursor.get_tokens()]
+            for op in ("++", "--", "&"):
+                if op in tokens:
+                    yield "edit-mode", f"{op}{MODE_VARIABLE}"
+                    return
+
+
+# ---- the code's lists -----------------------------------------------------------------------------------
+
+LIST_ENUMS = {"FileAction", "EditorsStoredFor"}
+
+
+def lists(cursor, reader):
+    kind = cursor.kind
+    if kind == K.ENUM_CONSTANT_DECL:
+        parent = cursor.semantic_parent
+        if parent is not None and parent.spelling in LIST_ENUMS:
+            yield "member", f"{parent.spelling}::{cursor.spelling}"
+    elif kind == K.DECL_REF_EXPR:
+        ref = reader.referenced(cursor)
+        if ref is not None and ref.kind == K.ENUM_CONSTANT_DECL:
+            parent = ref.semantic_parent
+            if parent is not None and parent.spelling in LIST_ENUMS:
+                yield "ref", f"{parent.spelling}::{ref.spelling}"
+    elif kind == K.PARM_DECL and reader.function is not None:
+        decl = cursor.type.get_canonical().get_declaration()
+        if decl is not None and decl.kind == K.ENUM_DECL and decl.spelling in LIST_ENUMS:
+            yield "takes", decl.spelling
+
+
+# The matchers of each kind of cursor.
+MATCHERS = {
+    K.CXX_METHOD: [mouse],
+    K.DECL_REF_EXPR: [mouse, lists],
+    K.CALL_EXPR: [mouse, names, locale, writes],
+    K.CXX_DYNAMIC_CAST_EXPR: [mouse],
+    K.STRING_LITERAL: [mouse, names],
+    K.BINARY_OPERATOR: [edit_mode],
+    K.COMPOUND_ASSIGNMENT_OPERATOR: [edit_mode],
+    K.UNARY_OPERATOR: [edit_mode],
+    K.ENUM_CONSTANT_DECL: [lists],
+    K.PARM_DECL: [lists],
+}

@@ -1,0 +1,203 @@
+"""The reading on its own cases: a source that spells each guarded thing in the ways a spelling could
+escape a text pattern, read as a source of the program (with a product translation unit's flags),
+and what each matcher must find in it. Then the checks on a reading that found nothing: they fail.
+"""
+
+import collections
+import os
+
+import reading
+
+CASE_FILE = "shell/ReadingCases.cpp"  # read as though it stood there; it is never written
+
+CASE = r'''
+#include "app/FileActions.h"
+#include "app/Globals.h"
+#include "project/QTVKPX.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+
+#include <QDrag>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QWidget>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+
+#define PRESSED QEvent::MouseButtonPress
+
+class GridView : public QTableView {};
+using Enumerated = QEvent::Type;
+
+class Pad : public QWidget {
+public:
+    void mousePressEvent(QMouseEvent*) override {}
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Type::MouseButtonDblClick) return true;
+        if (e->type() == PRESSED) return true;
+        if (e->type() == QEvent::MouseButtonPress && e->spontaneous()) return true;
+        if (e->type() == Enumerated::Wheel) return true;
+        if (e->type() == QEvent::KeyPress) return false;
+        if (dynamic_cast<QMouseEvent*>(e)) return true;
+        switch (e->type()) {
+        case QEvent::ContextMenu: return true;
+        default: return false;
+        }
+    }
+};
+void Pad::mouseReleaseEvent(QMouseEvent*) {}
+
+void Wire(GridView* grid, QListWidget* list, QPushButton* button, QHeaderView* heads, QWidget* w) {
+    QObject::connect(grid, &GridView::doubleClicked, grid, [] {});
+    QObject::connect(list, &QListWidget::itemClicked, list, [] {});
+    QObject::connect(heads, SIGNAL(sectionPressed(int)), heads, SLOT(update()));
+    QObject::disconnect(heads, &QHeaderView::sectionEntered, nullptr, nullptr);
+    QObject::connect(button, &QPushButton::clicked, button, [] {});
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* drag = new QDrag(w);
+    (void)drag;
+}
+
+QString Locales() {
+    QLocale one;
+    const QLocale two{};
+    using Alias = QLocale;
+    const Alias three;
+    QString text = QLocale().toString(1.5) + QLocale::system().name() + one.name() + two.name() + three.name();
+    text += QLocale::c().toString(2.5) + QLocale(QLocale::German).toString(3.5);
+    return text;
+}
+
+void Writes(const QString& path, QIODevice::OpenMode mode) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.open(QFile::Append | QFile::Text);
+    f.open(mode);
+    f.open(QIODevice::ReadOnly | QIODevice::Text);
+    QIODevice* device = &f;
+    device->open(QIODevice::ReadWrite);
+    QSaveFile save(path);
+    std::ofstream out("x");
+    std::ifstream in("x");
+    std::fclose(std::fopen("x", "w"));
+    std::fclose(std::fopen("x", "r"));
+    ::open("x", O_WRONLY | O_CREAT, 0644);
+    ::open("x", O_RDONLY | O_CLOEXEC);
+    std::rename("a", "b");
+    QFile::rename(QStringLiteral("a"), QStringLiteral("b"));
+    std::filesystem::rename("a", "b");
+    QFile fresh;
+    files::PutInPlace(files::CreateBeside(path, fresh), path);
+}
+
+void Modes(bool online) {
+    gOnline = -1;
+    gOnline = online ? -1 : 0;
+    gOnline = 0;
+}
+
+void Names(FileAction action) {
+    (void)action;
+    forms::Forms::Register(QStringLiteral("CaseWindow"), [] { return static_cast<forms::Form*>(nullptr); });
+    (void)QStringLiteral("CaseWindow");
+    (void)FileAction::CommLog;
+    (void)EditorsStoredFor::TransferData;
+}
+'''
+
+# (kind, what, function): how many times each must be found; nothing else of these kinds may be.
+EXPECTED = {
+    ("mouse", "mousePressEvent", "Pad::mousePressEvent"): 1,
+    ("mouse", "mouseReleaseEvent", "Pad::mouseReleaseEvent"): 1,
+    ("mouse", "QEvent::MouseButtonDblClick", "Pad::eventFilter"): 1,
+    ("mouse", "QEvent::MouseButtonPress", "Pad::eventFilter"): 2,  # through a macro, and spelt out
+    ("mouse", "QEvent::Wheel", "Pad::eventFilter"): 1,
+    ("mouse", "dynamic_cast<QMouseEvent>", "Pad::eventFilter"): 1,
+    ("mouse", "QEvent::ContextMenu", "Pad::eventFilter"): 1,
+    ("mouse", "QAbstractItemView::doubleClicked", "Wire"): 1,  # on the program's own view
+    ("mouse", "QListWidget::itemClicked", "Wire"): 1,
+    ("mouse", "SIGNAL(sectionPressed)", "Wire"): 1,
+    ("mouse", "setContextMenuPolicy", "Wire"): 1,
+    ("mouse", "QDrag", "Wire"): 1,
+    ("locale", "QLocale()", "Locales"): 4,
+    ("locale", "QLocale::system()", "Locales"): 1,
+    ("write", "QFile::open for writing", "Writes"): 3,
+    ("write", "QIODevice::open for writing", "Writes"): 1,
+    ("write", "QSaveFile", "Writes"): 1,
+    ("write", "std::basic_ofstream", "Writes"): 1,
+    ("write", "fopen", "Writes"): 1,
+    ("write", "open with write flags", "Writes"): 1,
+    ("write", "rename", "Writes"): 1,
+    ("write", "QFile::rename", "Writes"): 1,
+    ("write", "std::filesystem::rename", "Writes"): 1,
+    ("write", "files::PutInPlace", "Writes"): 1,
+    ("write", "files::CreateBeside", "Writes"): 1,
+    ("edit-mode", "gOnline =", "Modes"): 2,
+}
+ALSO = {  # found at least once
+    ("register", "CaseWindow", "Names"),
+    ("name", "CaseWindow", "Names"),
+    ("ref", "FileAction::CommLog", "Names"),
+    ("ref", "EditorsStoredFor::TransferData", "Names"),
+    ("takes", "FileAction", "Names"),
+}
+
+
+def run(source, build, fail):
+    import matchers
+    import check
+
+    product = reading.Product(source, build)
+    units = product.units()
+    model = next((u for u in units if u.file.endswith("shell/mdiStart.cpp")), None)
+    if model is None:
+        fail("no translation unit of shell/ in compile_commands.json to read the cases with")
+        return
+    path = os.path.join(product.root, CASE_FILE)
+    index = reading.ci.Index.create()
+    tu = reading.parse(index, reading.Unit(path, model.args, "c++"), unsaved=[(path, CASE)])
+    for error in reading.errors_of(tu):
+        fail(f"the cases do not parse: {error}")
+    reader = reading.Reader(product, matchers.MATCHERS)
+    reader.read(tu)
+    found = collections.Counter((u.kind, u.what, u.function) for u in reader.uses if u.file == CASE_FILE)
+    counted_kinds = {k for k, _, _ in EXPECTED}
+    for key in sorted(set(EXPECTED) | {k for k in found if k[0] in counted_kinds}):
+        if found[key] != EXPECTED.get(key, 0):
+            fail(f"reading the cases: {key} found {found[key]} times, not {EXPECTED.get(key, 0)}")
+    for key in sorted(ALSO):
+        if not found[key]:
+            fail(f"reading the cases: {key} not found")
+    if (CASE_FILE, "Pad::eventFilter") not in reader.functions:
+        fail("reading the cases: the functions defined are not known")
+
+    # A reading that found nothing fails every check.
+    empty = reading.Reading([], {}, [], set(), set())
+    for name, run_check in (("the reading", lambda f: check.check_reading(empty, _NoFiles(product), f)),
+                            ("the doors", lambda f: check.check_doors(empty, f)),
+                            ("the mouse handlers", lambda f: check.check_mouse(empty, build, f))):
+        failures = []
+        run_check(failures.append)
+        if not failures:
+            fail(f"{name}: a reading that found nothing passes")
+
+
+class _NoFiles:
+    def __init__(self, product):
+        self.product = product
+
+    def files_on_disk(self):
+        return []
+
+    def relative(self, path):
+        return self.product.relative(path)
