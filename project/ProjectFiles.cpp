@@ -386,16 +386,21 @@ OpenOutcome OpenInto(const QString& path) {
 QString TemplatePath() { return gTemplatePath.isEmpty() ? AppFile(QStringLiteral("mt_kpx.mdb")) : gTemplatePath; }
 
 bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
+    // Made beside the file and renamed over it, so a file it replaces goes only once the new one is whole.
+    const QString staged = StageProjectFileFromTemplate(path, why);
+    return !staged.isEmpty() && PutStagedProjectFile(staged, path, why);
+}
+
+QString StageProjectFileFromTemplate(const QString& target, QString* why) {
     auto refuse = [&](const QString& reason) {
         if (why) *why = reason;
-        return false;
+        return QString();
     };
-    if (const QString refused = files::WhyNotWritable(path); !refused.isEmpty()) return refuse(refused);
+    if (const QString refused = files::WhyNotWritable(target); !refused.isEmpty()) return refuse(refused);
     const QString source = TemplatePath();
     if (const QString unread = files::WhyNotReadable(source); !unread.isEmpty())
         return refuse(QStringLiteral("The project template %1 cannot be read.\n%2").arg(source, unread));
-    // Made beside the file and renamed over it, so a file it replaces goes only once the new one is whole.
-    const QDir folder = QFileInfo(path).absoluteDir();
+    const QDir folder = QFileInfo(target).absoluteDir();
     const QString temp = FreeTempName(folder);
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
     QFile in;
@@ -405,12 +410,24 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     else if (!filenames::CreateToWrite(out, temp)) error = errno ? errno : EACCES;
     else error = files::CopyContents(in, out);
     out.close();
+    if (error == 0) {
+        files::GivePermissions(temp);
+        return temp;
+    }
+    RemoveDatabaseFile(temp);
+    return refuse(files::Reason(error, target));
+}
+
+bool PutStagedProjectFile(const QString& staged, const QString& target, QString* why) {
     QString renameWhy;
-    if (error == 0) files::GivePermissions(temp);
-    if (error == 0 && ReplaceFile(temp, path, renameWhy)) return true;
-    std::error_code ec;
-    std::filesystem::remove(FsPath(temp), ec);
-    return refuse(error ? files::Reason(error, path) : renameWhy);
+    if (ReplaceFile(staged, target, renameWhy)) return true;
+    RemoveDatabaseFile(staged);
+    if (why) *why = renameWhy;
+    return false;
+}
+
+void RemoveStagedProjectFile(const QString& staged) {
+    if (!staged.isEmpty()) RemoveDatabaseFile(staged);
 }
 
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup) {

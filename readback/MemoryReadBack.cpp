@@ -30,7 +30,7 @@ bool AppendLine(const QString& path, const QString& line) {
 }  // namespace
 
 bool ReadBackLog::Section(const QString& title) const {
-    return AppendLine(path_, QStringLiteral("----") + title + QStringLiteral("------"));
+    return Told(AppendLine(path_, QStringLiteral("----") + title + QStringLiteral("------")), false);
 }
 
 bool ReadBackLog::Record(const QString& reply) const {
@@ -39,12 +39,12 @@ bool ReadBackLog::Record(const QString& reply) const {
     if (tilde < 0 || ok < tilde) {
         // An empty or error reply: said as such rather than cut at a negative length.
         const QString text = reply.simplified();
-        return AppendLine(path_, text.isEmpty() ? QStringLiteral("(no reply)") : QStringLiteral("(no data) ") + text);
+        return Told(AppendLine(path_, text.isEmpty() ? QStringLiteral("(no reply)") : QStringLiteral("(no data) ") + text), true);
     }
-    return AppendLine(path_, reply.mid(tilde + 1, ok - tilde - 1).trimmed());
+    return Told(AppendLine(path_, reply.mid(tilde + 1, ok - tilde - 1).trimmed()), true);
 }
 
-bool ReadBackLog::Line(const QString& text) const { return AppendLine(path_, text); }
+bool ReadBackLog::Line(const QString& text) const { return Told(AppendLine(path_, text), false); }
 
 // ---- Memory reader ------------------------------------------------------------------------------
 

@@ -28,9 +28,17 @@ public:
     // framing is logged as a failed read instead.
     bool Record(const QString& reply) const;
     bool Line(const QString& text) const;  // a remark of a reader (something skipped)
+    // Called with every write that failed (`record`: a memory reply's, else a header or a remark):
+    // the read-back says so and goes on.
+    void OnFailure(std::function<void(bool record)> failed) { failed_ = std::move(failed); }
 
 private:
+    bool Told(bool written, bool record) const {
+        if (!written && failed_) failed_(record);
+        return written;
+    }
     QString path_;
+    std::function<void(bool)> failed_;
 };
 // The log's place: the per-user working folder.
 QString DefaultLogPath();
