@@ -6,6 +6,7 @@
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +100,8 @@ void ResetProjectState() {
     gProjectDB = jet::Database();
     gProjectPath.clear();
     ForgetProjectFile();
+    // The working copy goes as a closed project's does (with the note this run holds beside it).
+    DeleteWorkingCopy(gWorkCopyPath);
     gWorkCopyPath.clear();
     gSaved = vb::True;
     gUpgraded = vb::False;
@@ -214,7 +217,7 @@ OtherRun::OtherRun(const QString& lockPath, const QString& file) {
         ::close(ready[0]);
         ::close(hold[1]);
         jet::FileLock lock;
-        const char taken = lock.Take(lockPath, file) == jet::FileLock::Outcome::Taken ? 'y' : 'n';
+        const char taken = lock.Take(lockPath, file, false, true) == jet::FileLock::Outcome::Taken ? 'y' : 'n';
         if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
         char c = 0;
         while (::read(hold[0], &c, 1) < 0) {
