@@ -154,7 +154,11 @@ void frmTerm::TakeLinkOver() {
             if (MSComm1->isOpen()) modemPoll_->start();
         }
     } else if (CommunicationType == 2 && link.Socket()->state() != QAbstractSocket::ConnectedState) {
-        ReopenLink(link.SerialPort());
+        // The terminal opens on a closed socket all the same (each line it cannot send is told); a
+        // link that communications were established on is gone then, and said once why.
+        QString why;
+        if (!TelnetConnect(LinkPanel("pnlStatus"), &why) && gLinkConnected != 0 && gLinkDropped == 0)
+            ConnectionDropped(DropReason::NotReopened, why);
     }
     QPointer<frmTerm> self(this);
     link.SetTerminalSink([self](const QByteArray& chunk) {
