@@ -63,6 +63,7 @@ public:
     bool Continue();
     bool Restart();
     bool Running() const;
+    bool Stopped() const { return stopped_; }  // halted by Stop(), not continued yet
 
     // Replaces the simulator's state (through a file and "load").
     bool LoadState(const QJsonObject& state);

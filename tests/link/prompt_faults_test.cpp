@@ -9,6 +9,7 @@
 #include "shell/mdiStart.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -126,6 +127,47 @@ TEST_F(PromptFaults, ADropWhileTheReadBackAsksToReplaceAProjectLeavesTheProjectA
     EXPECT_TRUE(f.readAll() == before) << "the user's project was replaced";
     EXPECT_EQ(Told(log), 1) << log.Dump().toStdString();
     EXPECT_EQ(BoxUp(QString()), nullptr);
+}
+
+// The user chose to replace a project and the device goes away in the middle of the read: the
+// project stays as it was (the read-back's own file goes, and only that).
+TEST_F(PromptFaults, ADropInTheMiddleOfTheReadLeavesTheProjectItWasToReplace) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    Establish(sim);
+    const QString mine = dir_.File(QStringLiteral("mine.tav"));
+    ASSERT_TRUE(QFile::copy(project_, mine));
+    QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray before;
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    ASSERT_TRUE(sim.AddFault({{"kind", "hold"}, {"prefix", ":rmu 1"}, {"count", 1}}));
+    bool killed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sim.TakeHeld(QStringLiteral(":rmu 1"))) return;
+        watch.stop();
+        killed = sim.Kill();
+    });
+    watch.start(5);
+    PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
+        if (p.kind == ui::PromptKind::FileSave) return ui::Answer{ui::vbOK, mine, false};
+        return std::nullopt;
+    });
+    pDecompile_Click();
+    if (auto* f = forms::Forms::Find(QStringLiteral("DeCompil"))) f->Form_Activate();
+    FlushDeletes();
+    ASSERT_TRUE(killed) << log.Dump().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(mine)) << "the user's project is gone";
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == before) << "the user's project was replaced";
+    EXPECT_EQ(QDir(dir_.Path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~tavsave")), QStringList())
+        << "the read-back left its own file";
+    EXPECT_EQ(Told(log), 1) << log.Dump().toStdString();
 }
 
 // The clock tick asks to set a clock never set, outside any action of the user's; the device is

@@ -112,7 +112,7 @@ public:
         gDeviceKind = 0;
     }
     void TearDown() override {
-        if (sim_ && stopped_) sim_->Continue();
+        if (sim_ && sim_->Stopped()) sim_->Continue();
         ActionFixture::TearDown();
         mdiStart::SetEndProgram(nullptr);
         gDebugMode = 0;
@@ -153,8 +153,8 @@ public:
             WaitUntil([] { return gLinkDropped != 0; });
             break;
         case Gone::Stopped:
-            EXPECT_TRUE(sim.Stop());
-            stopped_ = true;
+            // (A row may have hung it already, to meet its prompt.)
+            if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
             // What goes on while the user reads (a poll, a tick) has its moment.
             WaitUntil([] { return false; }, 300);
             break;
@@ -175,7 +175,6 @@ public:
 
     std::unique_ptr<DevSim> sim_;
     std::unique_ptr<BrokenPort> broken_;
-    bool stopped_ = false;
     qsizetype backAt_ = -1;  // where the log of the device that came back starts
 };
 
@@ -246,6 +245,20 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
         };
         return shown;
     });
+    // A row that hangs (a window left waiting modal) fails instead of holding the run: what is modal
+    // is closed after a generous while.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the row still runs after two minutes: what waits modal is closed";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) {
+                if (auto* f = qobject_cast<forms::Form*>(w)) forms::Forms::Unload(f);
+                else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                else w->close();
+            }
+    });
+    watchdog.start(120000);
     try {
         if (r.act) r.act(*this, sim);
     } catch (const std::exception& e) {
@@ -295,10 +308,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
     if (r.after) r.after(*this, sim, gone);
     ASSERT_FALSE(HasFatalFailure());
     // The program goes on: communications again with the device that is there, and it answers.
-    if (stopped_) {
-        EXPECT_TRUE(sim.Continue());
-        stopped_ = false;
-    }
+    if (sim.Stopped()) EXPECT_TRUE(sim.Continue());
     if (sim.Running()) {
         if (r.serial) sim.PointSerial(1);
         else sim.PointTelnet();
@@ -797,7 +807,12 @@ std::vector<PromptRow> Rows() {
     add(TransferRow(LinkPrompt::UnknownAccessories, "a transfer of an accessory the program cannot program"));
     {
         PromptRow r = TransferRow(LinkPrompt::OnlineModeQuestion, "the end of a transfer");
-        r.answers = {};
+        // Monitor Mode reads the clock with the main clock's minute-long wait: on a hung device the
+        // user says No (what a Yes meets is the clock tick's, which has its own row).
+        r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
+            if (t.gone_ == Gone::Stopped && p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return Button(ui::vbNo);
+            return std::nullopt;
+        };
         add(r);
     }
     {
@@ -966,7 +981,8 @@ std::vector<PromptRow> Rows() {
         r.establish = false;
         r.act = [](T&, DevSim&) {
             mdiStart::SetEndProgram([] {});
-            ShowMonitorMessage = 0;
+            // No notice before monitoring (the start screen reads the settings).
+            profile::WritePrivateProfileString(QStringLiteral("Preferences"), QStringLiteral("ShowMonitorMessage"), QStringLiteral("0"), gIniPath);
             auto* start = forms::Forms::Get<AppStart>(QStringLiteral("AppStart"));
             ASSERT_NE(start, nullptr);
             start->Show();
@@ -984,7 +1000,12 @@ std::vector<PromptRow> Rows() {
         r.act = [](T& t, DevSim& sim) {
             ASSERT_TRUE(sim.Stop());
             auto* term = F::View<frmTerm>("frmTerm");
-            for (int i = 0; i < 200000; ++i) term->TypeKey(QStringLiteral("x"));
+            // More than the line holds, in lines of a screen's width (each typed as one input, as a
+            // paste or an input method gives it).
+            for (int line = 0; line < 1500; ++line) {
+                term->TypeKey(QString(79, QLatin1Char('x')));
+                term->TypeKey(QStringLiteral("\r"));
+            }
             term->cmdDone->click();
             (void)t;
         };
@@ -992,9 +1013,6 @@ std::vector<PromptRow> Rows() {
         r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
             if (p.text.contains(QLatin1String("Data cannot be sent")) && t.gone_ == Gone::Stopped) return Button(ui::vbIgnore);
             return std::nullopt;
-        };
-        r.after = [](T&, DevSim& sim, Gone) {
-            if (sim.Running()) sim.Continue();
         };
         add(r);
     }
@@ -1012,9 +1030,10 @@ std::vector<PromptRow> Rows() {
         r.open = OpenScenes;
         r.act = [](T&, DevSim&) {
             gOnlineDB.Execute(QStringLiteral("DROP TABLE Presets"));
+            // Another unit chosen from the keyboard, as the user chooses it.
             auto* f = F::View<frmOLPresets>("frmOLPresets");
-            const int shown = f->Session().unitAddress;
-            f->UnitsInSystem->setCurrentIndex(f->UnitsInSystem->findData(shown == 1 ? 3 : 1));
+            const bool last = f->UnitsInSystem->currentIndex() == f->UnitsInSystem->count() - 1;
+            F::Key(f->UnitsInSystem, last ? Qt::Key_Up : Qt::Key_Down, QString());
         };
         add(r);
     }
