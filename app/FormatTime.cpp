@@ -212,3 +212,10 @@ QString FormatTime(const QString& timeText, const QString& referenceMinutes, con
     if (time.isEmpty()) ui::MsgBox(QStringLiteral("Invalid Time: ") + tried, ui::vbInformation, QStringLiteral("Alert"));
     return time;
 }
+
+QString FormatTime(const QString& timeText, const QString& referenceMinutes, const std::function<void(const QString&)>& tell) {
+    QString tried;
+    const QString time = Normalize(timeText, referenceMinutes, SystemTimeStyle(), tried);
+    if (time.isEmpty() && tell) tell(QStringLiteral("Invalid Time: ") + tried);
+    return time;
+}

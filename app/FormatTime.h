@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The regional time settings FormatTime works with.
 struct TimeStyle {
@@ -27,6 +28,9 @@ QString TwelveHourTimeText(int minutes, const TimeStyle& style, bool lowerCaseEn
 // text, or "" after the message "Invalid Time: ..." when the text is no time.
 QString FormatTime(const QString& timeText, const QString& referenceMinutes);
 QString FormatTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style);
+// The same, the message "Invalid Time: ..." handed to `tell` (a window that shows its prompts through
+// a door of its own).
+QString FormatTime(const QString& timeText, const QString& referenceMinutes, const std::function<void(const QString&)>& tell);
 // The same normalising without a word: "" when the text is no time (a window that puts its last
 // time back silently).
 QString NormalizeTime(const QString& timeText, const QString& referenceMinutes, const TimeStyle& style);

@@ -1,6 +1,7 @@
 #include "link/DeviceErrors.h"
 
 #include "platform/ui.h"
+#include "link/LinkPrompts.h"
 
 QString DeviceErrorText(int number) {
     switch (number) {
@@ -29,6 +30,4 @@ QString DeviceErrorText(int number) {
     return QString();
 }
 
-void ShowDeviceError(int number) {
-    ui::MsgBox(DeviceErrorText(number), ui::vbOKOnly);
-}
+void ShowDeviceError(int number) { TellLink(LinkPrompt::DeviceError, DeviceErrorText(number)); }

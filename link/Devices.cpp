@@ -11,6 +11,7 @@
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
+#include "link/LinkPrompts.h"
 
 #include <QLabel>
 #include <optional>
@@ -59,7 +60,7 @@ proto::DecodedName ReadName(int address, int bytes) {
 void FailureMessage(const QString& text, int number) {
     // Once the link dropped the user has been told, and a cancelled run says nothing more either.
     if (LinkStopped() || number == kStopped) return;
-    ui::MsgBox(text + QString::number(number), ui::vbOKOnly);
+    TellLink(LinkPrompt::ScanFailure, text + QString::number(number));
 }
 
 }  // namespace
@@ -290,10 +291,10 @@ void ReadAccessoryWith(int address, jet::Database& catalog) {
         if (model < 0) {
             const QString where = address <= 16 ? RS(1046, "Accessory Control Address") + QStringLiteral(" ") + QString::number(address)
                                                 : RS(1047, "Controller Address") + QStringLiteral(" ") + QString::number(address - 16);
-            ui::MsgBox(where + QStringLiteral(" with rru response ") + proto::Hex(parsed->code) + QStringLiteral("(HEX) ") +
-                           RS(1019, "is not recognized by this software.  Please contact Velmar Technical Support for more "
-                                    "details.  "),
-                       ui::vbOKOnly);
+            TellLink(LinkPrompt::AccessoryNotRecognized,
+                     where + QStringLiteral(" with rru response ") + proto::Hex(parsed->code) + QStringLiteral("(HEX) ") +
+                         RS(1019, "is not recognized by this software.  Please contact Velmar Technical Support for more "
+                                  "details.  "));
             rec.RruCode = 255;
             model = ModelFor(address, 255, catalog);
             if (model < 0) throw DeviceFailure{kNoData};
@@ -305,9 +306,9 @@ void ReadAccessoryWith(int address, jet::Database& catalog) {
         if (rec.RruCode == 97 || rec.RruCode == 98 || rec.RruCode == 113) {
             const QString settings = SendAccessoryRead(proto::ReadAccessorySettings(address), QStringLiteral("rs"));
             if (settings.contains(QLatin1String("ERROR # 6"))) {
-                ui::MsgBox(RS(1020, "The software can not get complete WK-3BT programming information. Please update the "
-                                    "QTV-KPX in the system. Call Velmar Technical Support for more details. "),
-                           ui::vbOKOnly);
+                TellLink(LinkPrompt::AccessoryIncomplete,
+                         RS(1020, "The software can not get complete WK-3BT programming information. Please update the "
+                                  "QTV-KPX in the system. Call Velmar Technical Support for more details. "));
                 return;
             }
             if (settings.contains(QLatin1String("ERROR"))) return;
@@ -318,7 +319,7 @@ void ReadAccessoryWith(int address, jet::Database& catalog) {
         try {
             rec.FunctionID = static_cast<int16_t>(FunctionFor(address, rec.RruCode, rec.ModelID, catalog));
         } catch (const vb::Error& e) {
-            ui::MsgBox(QStringLiteral("Getting Accessory Function Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+            TellLink(LinkPrompt::AccessoryFunctionError, QStringLiteral("Getting Accessory Function Error -- ") + QString::number(e.Number()));
             rec.FunctionID = 0;
         }
     } catch (const DeviceFailure& f) {
@@ -340,7 +341,7 @@ int GetAccessoryFunctionID(int address, int code, int model, const QString& cata
         catalog.Close();
         return id;
     } catch (const vb::Error& e) {
-        ui::MsgBox(QStringLiteral("Getting Accessory Function Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        TellLink(LinkPrompt::AccessoryFunctionError, QStringLiteral("Getting Accessory Function Error -- ") + QString::number(e.Number()));
         return 0;
     }
 }
@@ -380,13 +381,13 @@ bool LocateAccessories(QSerialPort* port, QLabel* progress, int scope) {
                     break;
                 }
                 if (scope == -2 && gControllersUnsupported) {
-                    ui::MsgBox(RS(1067, "The QTV-KPX in the system does not support QTV Controllers (i.e. QTV-SHC, QTV-GW, "
-                                        "QTV-RLO). ") +
-                                   QStringLiteral("\r\n") +
-                                   RS(1068, "If there are QTV Controllers in the system, please check the Controllers locally "
-                                            "(refer to instruction sheet) or contact Velmar Techincal Support for more "
-                                            "information."),
-                               ui::vbOKOnly);
+                    TellLink(LinkPrompt::ControllersUnsupported,
+                             RS(1067, "The QTV-KPX in the system does not support QTV Controllers (i.e. QTV-SHC, QTV-GW, "
+                                      "QTV-RLO). ") +
+                                 QStringLiteral("\r\n") +
+                                 RS(1068, "If there are QTV Controllers in the system, please check the Controllers locally "
+                                          "(refer to instruction sheet) or contact Velmar Techincal Support for more "
+                                          "information."));
                     break;
                 }
             }
@@ -399,7 +400,7 @@ bool LocateAccessories(QSerialPort* port, QLabel* progress, int scope) {
         }
         catalog.Close();
     } catch (const vb::Error& e) {
-        ui::MsgBox(QStringLiteral("Locate Accessory Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        TellLink(LinkPrompt::LocateAccessoryError, QStringLiteral("Locate Accessory Error -- ") + QString::number(e.Number()));
         return gLinkDropped == 0;
     }
     SetCaption(progress, QString());

@@ -1,5 +1,6 @@
 #include "link/LinkActions.h"
 
+#include "link/LinkPrompts.h"
 #include "platform/ui.h"
 
 #include <array>
@@ -20,16 +21,15 @@ namespace {
 // per command, and a Synchronize after a failed poll is still told.
 int gActionDepth = 0;
 UserAction gActionKind{};  // the outermost action's, while gActionDepth > 0
-int gActionPrompts = 0;    // the prompts up when the outermost action began
 bool gActionFailureTold = false;
 bool gPollFailureTold = false;
 }  // namespace
 
-LinkAction::LinkAction(UserAction kind) : outermost_(gActionDepth == 0) {
+LinkAction::LinkAction(UserAction kind)
+    : outermost_(gActionDepth == 0), prompts_(std::make_unique<ui::PromptScope>(kLinkPromptOwner)) {
     if (outermost_) {
         gActionFailureTold = false;
         gActionKind = kind;
-        gActionPrompts = ui::OpenPromptCount();
     }
     ++gActionDepth;
 }
@@ -44,7 +44,6 @@ std::optional<UserAction> LinkAction::Current() {
     return gActionDepth > 0 ? std::optional<UserAction>(gActionKind) : std::nullopt;
 }
 
-std::optional<int> LinkAction::PromptsBefore() { return gActionDepth > 0 ? std::optional<int>(gActionPrompts) : std::nullopt; }
 
 bool LinkAction::TakeFailureToTell() {
     bool& told = gActionDepth > 0 ? gActionFailureTold : gPollFailureTold;

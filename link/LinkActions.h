@@ -6,7 +6,12 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace ui {
+class PromptScope;
+}
 
 // clang-format off
 #define TAV_USER_ACTIONS(X)                                                                                  \
@@ -52,7 +57,8 @@ QString UserActionName(UserAction action);
 // One thing the user asked of the device (its kind from the list above), held for its length. A
 // port or socket failure met during it is told once for it, whatever the polls before it told;
 // outside any action the polls tell such a failure once, until an exchange goes through again or
-// the link is opened, closed or replaced. An action started within another is part of it.
+// the link is opened, closed or replaced. An action started within another is part of it. Every
+// prompt shown during it is the link's (link/LinkPrompts.h): a drop closes it.
 class LinkAction {
 public:
     explicit LinkAction(UserAction kind);
@@ -67,9 +73,6 @@ public:
     static bool InProgressFailed();
     // The kind of the action in progress (the outermost one), if any.
     static std::optional<UserAction> Current();
-    // How many prompts were up when the action in progress began (ui::OpenPromptCount): those shown
-    // after them are the action's own. None outside an action.
-    static std::optional<int> PromptsBefore();
 
     // The link's side of the story. A failure is to be told now (true, and it counts as told for the
     // action in progress, else for the polls), or it has been told already (false).
@@ -81,4 +84,5 @@ public:
 
 private:
     bool outermost_;
+    std::unique_ptr<ui::PromptScope> prompts_;
 };

@@ -18,6 +18,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "link/LinkPrompts.h"
 
 #include <QAction>
 #include <QDate>
@@ -114,7 +115,8 @@ void psCOM_Click(int index) {
         SetPsComTelnetCaption();  // the clicked item loses the check it took
         return;
     }
-    if (ui::MsgBox(question, ui::vbOKCancel | ui::vbCritical, QStringLiteral("COM Port Setting Change")) != ui::vbOK) {
+    if (!AskLink(LinkPrompt::PortChangeQuestion, question, ui::vbOKCancel | ui::vbCritical, QStringLiteral("COM Port Setting Change"))
+             .Is(ui::vbOK)) {
         SetPsComTelnetCaption();
         return;
     }
@@ -135,7 +137,9 @@ void psOtherCom_Click() {
                                        QStringLiteral(". ") + tail
                                  : QStringLiteral("You are currently communicating with ") + IPAddress + QStringLiteral(":") +
                                        PortText() + QStringLiteral(". ") + tail;
-        if (ui::MsgBox(text, ui::vbOKCancel | ui::vbCritical, QStringLiteral("COM Port Setting Change")) != ui::vbOK) return;
+        if (!AskLink(LinkPrompt::OtherPortQuestion, text, ui::vbOKCancel | ui::vbCritical, QStringLiteral("COM Port Setting Change"))
+                 .Is(ui::vbOK))
+            return;
     }
     ShowFormByName(QStringLiteral("frmPreferences"), forms::vbModeless);
     StopHelpBalloon();
@@ -154,7 +158,9 @@ void psTelnet_Click() {
                       QStringLiteral("If you would like to communicate to different IP Address and port number, ") +
                       QStringLiteral("you need to set information using Preference form and re-establish communication after "
                                      "that.");
-        if (ui::MsgBox(text, ui::vbOKCancel | ui::vbCritical, QStringLiteral("Device IP Setting Change")) != ui::vbOK) return;
+        if (!AskLink(LinkPrompt::TelnetChangeQuestion, text, ui::vbOKCancel | ui::vbCritical, QStringLiteral("Device IP Setting Change"))
+                 .Is(ui::vbOK))
+            return;
     }
     ShowFormByName(QStringLiteral("frmPreferences"), forms::vbModeless);
     StopHelpBalloon();
@@ -175,17 +181,20 @@ void pTransfer_Click() {
     // get the project without what the window shows.
     if (!WriteOpenEditors(EditorsStoredFor::TransferData)) return;
     if (gSaved == 0) {
-        if (ui::MsgBox(QStringLiteral("File has changed since last download. You should save your data now so that the "
-                                      "timestamp is current. Save Now?"),
-                       ui::vbYesNo | ui::vbQuestion, QStringLiteral("TRANSFER DATA")) == ui::vbYes) {
+        if (AskLink(LinkPrompt::TransferSaveQuestion,
+                    QStringLiteral("File has changed since last download. You should save your data now so that the "
+                                   "timestamp is current. Save Now?"),
+                    ui::vbYesNo | ui::vbQuestion, QStringLiteral("TRANSFER DATA"))
+                .Is(ui::vbYes)) {
             // The save is part of this command: a refusal it meets again is not told again, and stops it.
             const bool whole = StoredWithoutRefusal([] { SaveProjectCommand(); });
             events::DoEvents();
             if (!whole) return;
         }
     }
-    if (ui::MsgBox(QStringLiteral("You are about to overwrite the configuration. Continue?"), ui::vbYesNo | ui::vbQuestion,
-                   QStringLiteral("TRANSFER DATA")) != ui::vbYes)
+    if (!AskLink(LinkPrompt::TransferOverwriteQuestion, QStringLiteral("You are about to overwrite the configuration. Continue?"),
+                 ui::vbYesNo | ui::vbQuestion, QStringLiteral("TRANSFER DATA"))
+             .Is(ui::vbYes))
         return;
     events::DoEvents();
     gTransferProceed = -1;
@@ -238,7 +247,7 @@ void fMonitorMode_Click(int index) {
     // 7.
     if (ShowMonitorMessage != 0) ShowFormByName(QStringLiteral("frmMsgStart"), forms::vbModal);
     // 8, 9.
-    if (ui::MsgBox(EstablishQuestionText(), ui::vbYesNo | ui::vbQuestion) == ui::vbYes) {
+    if (AskLink(LinkPrompt::EstablishQuestion, EstablishQuestionText(), ui::vbYesNo | ui::vbQuestion).Is(ui::vbYes)) {
         ui::SetMousePointer(ui::vbHourglass);
         if (!ShowFormByName(QStringLiteral("frmEstComm"), forms::vbModal)) ui::SetMousePointer(ui::vbDefault);
     }
@@ -253,6 +262,10 @@ void timerTime_Timer() {
         Running() { running = true; }
         ~Running() { running = false; }
     } guard;
+    // Nothing opens the link behind a question about it (Go to Online Mode's own "Are you ready to
+    // Establish Communications?") or a window shown modal on the way there: the tick waits for the
+    // answer.
+    if (!LinkIsOpen() && (LinkPromptUp() || QApplication::activeModalWidget())) return;
     ReopenLink(Link::Instance().SerialPort());
     const QString reply = SendCommand(QLatin1String(proto::kReadClock), 0, QString(), 65.0f);
     UpdateStatusClock(reply);
@@ -261,9 +274,13 @@ void timerTime_Timer() {
         // One question at a time: while the user answers another (Go to Online Mode's own question,
         // a window shown modal), a later tick asks.
         if (QApplication::activeModalWidget()) return;
-        if (ui::MsgBox(QStringLiteral("It appears the date of the Interface Control has never been set.  Would you like to "
-                                      "set the time and date now?"),
-                       ui::vbYesNo | ui::vbQuestion) == ui::vbYes)
+        // Asked outside any action: a drop closes it all the same, and a Yes given after the drop
+        // opens nothing.
+        if (AskLink(LinkPrompt::ClockNeverSet,
+                    QStringLiteral("It appears the date of the Interface Control has never been set.  Would you like to "
+                                   "set the time and date now?"),
+                    ui::vbYesNo | ui::vbQuestion)
+                .Is(ui::vbYes))
             ShowFormByName(QStringLiteral("frmSetTime"), forms::vbModal);
     }
     if (timer) timer->setInterval(60000);

@@ -7,6 +7,7 @@
 #include "link/CommLog.h"
 #include "link/DeviceErrors.h"
 #include "link/LinkPanels.h"
+#include "link/LinkPrompts.h"
 #include "link/LinkRun.h"
 #include "link/Protocol.h"
 #include "platform/forms.h"
@@ -93,6 +94,21 @@ QString OneLine(const QString& text) {
     return s;
 }
 
+// A reply of nothing but the "~" of a device that is still working (and blanks and line ends).
+bool OnlyWorking(const QString& reply) {
+    for (const QChar c : reply)
+        if (c != QLatin1Char('~') && !c.isSpace()) return false;
+    return true;
+}
+
+// "what: why. Please check ...": a failure of the link in words.
+QString LinkTroubleText(const QString& what, QString why) {
+    why = why.trimmed();
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    return what + QStringLiteral(": ") + why +
+           QStringLiteral(". Please check your hardware connection or device IP settings and re-establish communication.");
+}
+
 }  // namespace
 
 // ---- The link object ------------------------------------------------------------------------
@@ -126,6 +142,7 @@ void Link::SetTransportOverride(QIODevice* device, bool telnet) {
     LinkAction::ForgetPollFailure();  // another port: what the last one did is no news about this one
     override_ = device;
     overrideTelnet_ = telnet;
+    answered_ = false;
     if (device) {
         connect(device, &QIODevice::readyRead, this, [this] {
             if (!override_) return;
@@ -275,6 +292,9 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
     exchanging_ = false;
     const QString reply = drops == dropCount_ ? QString::fromLatin1(received_) : QString();
     received_.clear();
+    // A device that stopped in the middle of a reply: what came is no reply (a device still working
+    // says only "~").
+    cutOff_ = !reply.isEmpty() && !proto::ReplyComplete(reply, marker) && !OnlyWorking(reply);
 
     if (showDeviceError != 0 && reply.contains(QLatin1String("ERROR")))
         ShowDeviceError(proto::DeviceErrorNumber(reply).value_or(0));
@@ -287,15 +307,12 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
 namespace {
 
 // Says what the link could not do and why, once per action or once for the polls (see LinkAction).
-void TellLinkFailureOnce(const QString& what, QString why) {
+void TellLinkFailureOnce(const QString& what, const QString& why) {
     if (!LinkAction::TakeFailureToTell()) return;
-    why = why.trimmed();
-    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
-    ui::MsgBox(what + QStringLiteral(": ") + why +
-                   QStringLiteral(". Please check your hardware connection or device IP settings and re-establish "
-                                  "communication."),
-               ui::vbOKOnly | ui::vbExclamation);
+    TellLink(LinkPrompt::PortFailure, LinkTroubleText(what, why), ui::vbOKOnly | ui::vbExclamation);
 }
+
+const QLatin1String kNotOpened("The link to the device could not be opened");
 
 }  // namespace
 
@@ -308,6 +325,10 @@ void TellPortFailure(const QString& command, const LinkFailure& failure) {
 
 bool ReopenLink(QSerialPort* port) {
     if (LinkIsOpen()) return true;
+    // A question about the link is answered on the link as it stands: nothing opens it behind one.
+    // A link that dropped is opened again only by the user's Establish Communications: the drop
+    // has been told, and a device that came back is not logged in to behind the user's back.
+    if (LinkPromptUp() || gLinkDropped != 0) return false;
     if (!port) port = Link::Instance().SerialPort();
     QString why;
     if (CommunicationType == 1) {
@@ -318,13 +339,15 @@ bool ReopenLink(QSerialPort* port) {
                   .arg(comPort)
                   .arg(PortDeviceNote(comPort), port->errorString());
     } else {
-        QLabel* status = LinkPanel("pnlStatus");
-        if (TelnetConnect(status) && LinkIsOpen()) return true;
-        why = status && !status->text().trimmed().isEmpty()
-                  ? status->text()
-                  : QStringLiteral("Cannot connect to IP: ") + IPAddress + QStringLiteral(" Port ") + prefs::NumberText(TelnetPort);
+        if (TelnetConnect(LinkPanel("pnlStatus"), &why) && LinkIsOpen()) return true;
     }
-    TellLinkFailureOnce(QStringLiteral("The link to the device could not be opened"), why);
+    // Communications were established: the link is gone, and this is its one message, with the
+    // reason it could not be opened again (the device not there, or there and giving no login).
+    if (gLinkConnected != 0) {
+        if (gLinkDropped == 0) ConnectionDropped(DropReason::NotReopened, why);
+        return false;
+    }
+    TellLinkFailureOnce(kNotOpened, why);
     return false;
 }
 
@@ -340,6 +363,7 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
     Link& link = Link::Instance();
     const int drops = link.DropCount();
     QString reply;
+    bool cutOff = false;
     try {
         for (int attempt = 1; attempt <= 2; ++attempt) {
             if (gCommLogEnabled == 1)
@@ -349,6 +373,11 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
             LinkAction::ExchangeWentThrough();
             if (gCommLogEnabled == 1)
                 LogCommunication(QStringLiteral(" %1 Received: ").arg(attempt) + OneLine(reply));
+            // Half a reply is none: it is tried again, and never handed on.
+            if (link.LastReplyCutOff()) {
+                cutOff = true;
+                reply.clear();
+            }
             // After a cancel the exchange in hand is the last: no second attempt.
             if (!reply.isEmpty() || link.DropCount() != drops || LinkCancelled()) break;
         }
@@ -359,7 +388,11 @@ QString SendCommand(QSerialPort* port, const QString& command, int showDeviceErr
     }
     gLinkBusy = 0;
     NoteProgrammingMode(command, reply);
-    if (reply.isEmpty() && link.DropCount() == drops && !LinkCancelled()) ConnectionDropped();
+    if (!reply.isEmpty()) link.answered_ = true;
+    // Silence drops a link the device has answered on, or one communications were established on;
+    // at the identification it is only a device not found.
+    if (reply.isEmpty() && link.DropCount() == drops && !LinkCancelled() && (gLinkConnected != 0 || link.Answered()))
+        ConnectionDropped(cutOff ? DropReason::CutOff : DropReason::NoReply, command);
     return reply;
 }
 
@@ -385,7 +418,25 @@ void UpdateConnectionStatus(bool connected) {
     gLinkLastState = connected ? -1 : 0;
 }
 
-void ConnectionDropped() {
+namespace {
+
+QString DropText(DropReason reason, const QString& detail) {
+    const QString tail = QStringLiteral(" Please check your hardware connection or device IP settings and re-establish communication.");
+    switch (reason) {
+    case DropReason::Closed: break;
+    case DropReason::NoReply:
+        return QStringLiteral("The connection has been dropped. The device did not answer \"%1\".").arg(detail) + tail;
+    case DropReason::CutOff:
+        return QStringLiteral("The connection has been dropped. The device stopped in the middle of its reply to \"%1\".")
+                   .arg(detail) + tail;
+    case DropReason::NotReopened: return LinkTroubleText(kNotOpened, detail);
+    }
+    return QStringLiteral("The connection has been dropped.") + tail;
+}
+
+}  // namespace
+
+void ConnectionDropped(DropReason reason, const QString& detail) {
     const bool first = gLinkDropped == 0;
     // The flags go first, so that a timer running while the message is up gets no reply either.
     gLinkDropped = -1;
@@ -400,14 +451,14 @@ void ConnectionDropped() {
     UpdateConnectionStatus(false);
     SetPanelText("pnlModel", QString());
     SetPanelText("pnlStatus", QString());  // it said "Connected to IP: ..."
-    // What the action the drop ended still asks or tells the user goes: no answer to it could reach
-    // the device, and a notice of it would speak of a link that is gone. (What is up at a later call
+    // Every prompt of the link goes, whoever asked it (an action, the clock tick, an online window)
+    // and with the questions a dialog of theirs asked by itself: no answer to them could reach the
+    // device, and a notice of them would speak of a link that is gone. (What is up at a later call
     // came after the drop, its message among it.)
-    if (const std::optional<int> before = LinkAction::PromptsBefore(); before && first) ui::ClosePromptsAfter(*before);
-    if (first)
-        ui::MsgBox(QStringLiteral("The connection has been dropped. Please check your hardware connection or device IP "
-                                  "settings and re-establish communication."),
-                   ui::vbOKOnly);
+    if (first) {
+        ui::ClosePromptsOf(kLinkPromptOwner);
+        TellLink(LinkPrompt::DropTold, DropText(reason, detail));
+    }
     ui::SetMousePointer(ui::vbDefault);
     if (MainWindowWidget()) ShowMenus(0, -1, -1, 0);
     static const char* const windows[] = {"frmOLPresets", "frmOLEvents",  "frmOLSupSeq",  "frmSystemStatus",
@@ -468,14 +519,13 @@ bool CheckCommPorts(QSerialPort* port, int& portNumber, QLabel* label, QWidget* 
         const OpenResult r = TryOpen(port, number);
         if (r == OpenResult::Opened) found = true;
         if (r == OpenResult::InvalidNumber) {
-            ui::MsgBox(QStringLiteral("Invalid port number"), ui::vbOKOnly);
+            TellLink(LinkPrompt::InvalidPortNumber, QStringLiteral("Invalid port number"));
             found = false;
             return false;
         }
         if (r == OpenResult::OtherFailure)
-            ui::MsgBox(QStringLiteral("Error ") + QString::number(port->error()) + QStringLiteral("- ") + port->errorString() +
-                           PortDeviceNote(number),
-                       ui::vbOKOnly);
+            TellLink(LinkPrompt::PortOpenError, QStringLiteral("Error ") + QString::number(port->error()) + QStringLiteral("- ") +
+                                                    port->errorString() + PortDeviceNote(number));
         return true;
     };
     if (portNumber != 0) {
@@ -512,6 +562,7 @@ bool OpenCommPort(QSerialPort* port) {
         if (gOnline == 0) ClearCommStatus();
         return false;
     }
+    if (port == Link::Instance().SerialPort()) Link::Instance().answered_ = false;
     LinkAction::ForgetPollFailure();
     Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
     SetPanelText("pnlDate", QStringLiteral("Open"));
@@ -576,10 +627,11 @@ void ClearCommStatus() {
     for (const char* name : {"pnlTime", "pnlDate", "pnlStatus", "pnlModel"}) SetPanelText(name, QString());
 }
 
-bool TelnetConnect(QLabel* label) {
+bool TelnetConnect(QLabel* label, QString* why) {
     Link& link = Link::Instance();
     QTcpSocket* socket = link.Socket();
-    auto say = [label](const QString& text) {
+    auto say = [label, why](const QString& text) {
+        if (why) *why = text;
         if (!label) return;
         label->setText(text);
         label->repaint();
@@ -595,6 +647,7 @@ bool TelnetConnect(QLabel* label) {
         link.WaitFor(waitMs, [socket] { return socket->state() == QAbstractSocket::UnconnectedState; });
     }
     link.socketEstablished_ = false;
+    link.answered_ = false;
     link.ClearReceived();
     LinkAction::ForgetPollFailure();
     socket->connectToHost(IPAddress, static_cast<quint16>(TelnetPort));
@@ -639,6 +692,5 @@ bool TelnetConnect(QLabel* label) {
         }
         link.loginRunning_ = false;
     }
-    if (!ok && gLinkConnected != 0) ConnectionDropped();
     return ok;
 }

@@ -58,8 +58,13 @@ QString PortDeviceNote(int comPort);
 // means "OK"; on telnet "" is written back as "OK"). timeout: seconds; -1 is written back as
 // CommunicationDelay + 0.5.
 // While another exchange runs, the link is dropped or the terminal owns it, "" comes back at once:
-// nothing is sent, logged or changed. Two empty attempts declare the link dropped (one message, the
-// online windows closed). showDeviceError: an "ERROR" reply shows the device's error text.
+// nothing is sent, logged or changed. A reply the device stopped in the middle of (incomplete when
+// its time is up, and more than the "~" of a device still working) is no reply: it is not handed
+// on, and the command is tried again as after silence. Two attempts without a reply declare the
+// link dropped (one message naming why, the online windows closed) once the device has answered
+// on the link or communications were established; before that (the identification) silence is
+// only silence, and the caller says what it did not find. showDeviceError: an "ERROR" reply shows
+// the device's error text.
 QString SendCommand(QSerialPort* port, const QString& command, int showDeviceError, QString& expectedMarker,
                     float& timeout);
 // The same with the marker and time-out given by value.
@@ -73,9 +78,17 @@ void TellPortFailure(const QString& command, const LinkFailure& failure);
 
 // Called after every exchange: panels and gLinkLastState (the panels change only on a change of state).
 void UpdateConnectionStatus(bool connected);
-// Declares the link lost: one message per drop, flags, menus, and the online, compile, read-back,
-// terminal and set-clock windows unloaded. Exchanges waiting on the link end at once.
-void ConnectionDropped();
+// Why the link dropped: its one message names it.
+enum class DropReason {
+    Closed,       // the device closed the connection, or the line went away
+    NoReply,      // two attempts at a command went unanswered (detail: the command)
+    CutOff,       // the device stopped in the middle of a reply (detail: the command)
+    NotReopened,  // the link could not be opened again (detail: why, as the status panel said it)
+};
+// Declares the link lost: one message per drop naming why, flags, menus, every prompt of the link
+// closed wherever it was asked (link/LinkPrompts.h), and the online, compile, read-back, terminal
+// and set-clock windows unloaded. Exchanges waiting on the link end at once.
+void ConnectionDropped(DropReason reason = DropReason::Closed, const QString& detail = QString());
 
 // ---- Opening and closing -----------------------------------------------------------------
 
@@ -83,14 +96,19 @@ void ConnectionDropped();
 bool EstablishComm(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow);
 // The serial half of EstablishComm: one port (left open) or, for port 0, ports 1 to 4 (none left open).
 bool CheckCommPorts(QSerialPort* port, int& portNumber, QLabel* label, QWidget* mainWindow);
-// Connects the telnet socket and logs in; false (with the reason on label) otherwise.
-bool TelnetConnect(QLabel* label);
+// Connects the telnet socket and logs in; false (with the reason on label and in why) otherwise.
+// It declares nothing dropped: the caller says what a failure means (ReopenLink).
+bool TelnetConnect(QLabel* label, QString* why = nullptr);
 // Opens a serial port when it is closed (COMPort's device, 9600 8N1), with the status texts and the
 // port-redirect pause. True when the port is open afterwards.
 bool OpenCommPort(QSerialPort* port);
 // Opens the link of the configured kind when it is closed, as a run does before it talks (serial:
 // OpenCommPort; telnet: TelnetConnect with the status panel). True when it is open afterwards;
-// otherwise the reason is told, once for the action in progress (see LinkAction).
+// otherwise the reason is told once: as the established link dropped (DropReason::NotReopened)
+// when communications were established, else once for the action in progress (see LinkAction).
+// While a prompt of the link is up, or once the link dropped, nothing opens it (false, nothing
+// told): a question is about the link as it stands, and only Establish Communications opens a link
+// that dropped.
 bool ReopenLink(QSerialPort* port);
 // Closes the link of the configured kind with the status texts (port: serial only; may be the
 // terminal's own port).
@@ -144,6 +162,11 @@ public:
     // Internal: the exchange on the current transport (the telnet half bypasses the guards for the
     // login). Throws LinkFailure on a port or socket failure.
     QString Exchange(const QString& command, int showDeviceError, QString& marker, float& timeout, bool secret);
+    // Whether the last exchange's reply was cut off: incomplete when its time was up, and more than
+    // the "~" of a device still working.
+    bool LastReplyCutOff() const { return cutOff_; }
+    // Whether the device answered a command on the link since it was opened.
+    bool Answered() const { return answered_; }
 
 signals:
     // The link was declared dropped.
@@ -162,9 +185,11 @@ private:
     void OnSerialError(int error);
     QIODevice* Transport(bool& telnet) const;
 
-    friend void ConnectionDropped();
+    friend void ConnectionDropped(DropReason, const QString&);
     friend void CloseComm(QSerialPort*);
-    friend bool TelnetConnect(QLabel*);
+    friend bool TelnetConnect(QLabel*, QString*);
+    friend bool OpenCommPort(QSerialPort*);
+    friend QString SendCommand(QSerialPort*, const QString&, int, QString&, float&);
     
 
     QSerialPort* serial_ = nullptr;
@@ -176,6 +201,8 @@ private:
     bool loginRunning_ = false;
     bool closingSocket_ = false;
     bool socketEstablished_ = false;
+    bool cutOff_ = false;
+    bool answered_ = false;
     int dropCount_ = 0;
     std::function<void(const QByteArray&)> terminalSink_;
 };

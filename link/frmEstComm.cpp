@@ -11,6 +11,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "link/LinkPrompts.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -145,17 +146,19 @@ void frmEstComm::Form_Activate() {
     int comPort = COMPort;
     if (!EstablishComm(port, comPort, status, MainWindowWidget())) {
         if (telnet)
-            ui::MsgBox(QStringLiteral("Not able to connect to IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
-                           QString::number(TelnetPort) +
-                           QStringLiteral(". Verify that all hardware connections are secure and powered. ") +
-                           RS(1070, "Choose Preferences from the View menu to view or change IPAddress, Port number and Login "
-                                    "Account settings."),
-                       ui::vbOKOnly | ui::vbExclamation);
+            TellLink(LinkPrompt::NotConnected,
+                     QStringLiteral("Not able to connect to IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
+                         QString::number(TelnetPort) +
+                         QStringLiteral(". Verify that all hardware connections are secure and powered. ") +
+                         RS(1070, "Choose Preferences from the View menu to view or change IPAddress, Port number and Login "
+                                  "Account settings."),
+                     ui::vbOKOnly | ui::vbExclamation);
         else
-            ui::MsgBox(RS(89, "Not able to Open COM Port ") + QString::number(COMPort) + PortDeviceNote(COMPort) +
-                           RS(90, ". Check that the selected COM Port is not in use by another application. Choose "
-                                  "Preferences from the View menu to select a different COM Port."),
-                       ui::vbOKOnly | ui::vbExclamation);
+            TellLink(LinkPrompt::NotConnected,
+                     RS(89, "Not able to Open COM Port ") + QString::number(COMPort) + PortDeviceNote(COMPort) +
+                         RS(90, ". Check that the selected COM Port is not in use by another application. Choose "
+                                "Preferences from the View menu to select a different COM Port."),
+                     ui::vbOKOnly | ui::vbExclamation);
         unload();
         ui::SetMousePointer(ui::vbDefault);
         return;
@@ -169,31 +172,32 @@ void frmEstComm::Form_Activate() {
     gDeviceKind = kind;
     // 7. Nothing identified; an identification that broke off counts the same. A link that dropped
     // meanwhile has been told as dropped: one drop, one message.
+    // The link found nothing to talk to: it is closed before that is said, so the message is about
+    // the device not found, never about a line that went away meanwhile.
     if (kind == kDeviceNone || kind == kDeviceBrokenOff || gLinkDropped != 0) {
-        if (gLinkDropped == 0) {
-            if (telnet)
-                ui::MsgBox(QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress + QStringLiteral(" Port: ") +
-                               QString::number(TelnetPort) +
-                               QStringLiteral(". Verify that all hardware connections are secure and powered."),
-                           ui::vbOKOnly);
-            else
-                ui::MsgBox(RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
-                               RS(96, ". Verify that all hardware connections are secure and powered."),
-                           ui::vbOKOnly);
-        }
+        const bool dropped = gLinkDropped != 0;
         unload();
         ui::SetMousePointer(ui::vbDefault);
         CloseComm(port);
+        if (!dropped) {
+            if (telnet)
+                TellLink(LinkPrompt::NotLocated, QStringLiteral("Not able to Locate a KPX at IPAddress ") + IPAddress +
+                                                     QStringLiteral(" Port: ") + QString::number(TelnetPort) +
+                                                     QStringLiteral(". Verify that all hardware connections are secure and powered."));
+            else
+                TellLink(LinkPrompt::NotLocated, RS(95, "Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
+                                                     RS(96, ". Verify that all hardware connections are secure and powered."));
+        }
         return;
     }
     // 8.
     if (kind == kDeviceOtherRs232) {
-        ui::MsgBox(RS(97, "This may be a QTV-RS232, but NOT a QTV-KPX or QTV-ORB."), ui::vbOKOnly);
         unload();
         ui::SetMousePointer(ui::vbDefault);
         CloseComm(port);
+        TellLink(LinkPrompt::OtherRs232, RS(97, "This may be a QTV-RS232, but NOT a QTV-KPX or QTV-ORB."));
         SetPanelText("pnlStatus", QString());
-        ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
+        TellLink(LinkPrompt::CommunicationEstablished, RS(93, "Communication Established"));
         RestartClockTimer();
         ShowDeviceModel();
         gLinkConnected = -1;
@@ -206,10 +210,11 @@ void frmEstComm::Form_Activate() {
         SetRow(2, RowState::Active);
     }
     if (!LocateControlUnits(port, status)) {
-        if (gLinkDropped == 0) ui::MsgBox(RS(92, "Can't read mains"), ui::vbOKOnly);
+        const bool dropped = gLinkDropped != 0;
         unload();
         ui::SetMousePointer(ui::vbDefault);
         CloseComm(port);
+        if (!dropped) TellLink(LinkPrompt::CannotReadMains, RS(92, "Can't read mains"));
         return;
     }
     // 11.
@@ -219,7 +224,7 @@ void frmEstComm::Form_Activate() {
     events::DoEvents();
     if (gLinkDropped != 0) return;
     // 12.
-    ui::MsgBox(RS(93, "Communication Established"), ui::vbOKOnly);
+    TellLink(LinkPrompt::CommunicationEstablished, RS(93, "Communication Established"));
     // A link that dropped while the user read that is down: the drop has been told and set the
     // status bar and the menus so.
     if (gLinkDropped != 0) {

@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "platform/keys.h"
+#include "link/LinkPrompts.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -153,7 +154,11 @@ void frmTerm::TakeLinkOver() {
             if (MSComm1->isOpen()) modemPoll_->start();
         }
     } else if (CommunicationType == 2 && link.Socket()->state() != QAbstractSocket::ConnectedState) {
-        TelnetConnect(LinkPanel("pnlStatus"));
+        // The terminal opens on a closed socket all the same (each line it cannot send is told); a
+        // link that communications were established on is gone then, and said once why.
+        QString why;
+        if (!TelnetConnect(LinkPanel("pnlStatus"), &why) && gLinkConnected != 0 && gLinkDropped == 0)
+            ConnectionDropped(DropReason::NotReopened, why);
     }
     QPointer<frmTerm> self(this);
     link.SetTerminalSink([self](const QByteArray& chunk) {
@@ -268,7 +273,8 @@ void frmTerm::MSComm1_OnComm(int code) {
         return;
     }
     keys::Beep();
-    if (ui::MsgBox(text, ui::vbOKCancel, QStringLiteral("Click Cancel to quit, OK to ignore.")) == ui::vbCancel) {
+    if (AskLink(LinkPrompt::TerminalLineEvent, text, ui::vbOKCancel, QStringLiteral("Click Cancel to quit, OK to ignore."))
+            .Is(ui::vbCancel)) {
         modemPoll_->stop();
         CloseComm(MSComm1);
     }
@@ -307,9 +313,11 @@ bool frmTerm::CloseSteps() {
                 loop.exec();
             }
             if (MSComm1->bytesToWrite() == 0 || !MSComm1->isOpen()) break;
-            const int answer = ui::MsgBox(QStringLiteral("Data cannot be sent"), ui::vbAbortRetryIgnore | ui::vbQuestion, gAppTitle);
-            if (answer == ui::vbAbort) return false;
-            if (answer == ui::vbIgnore) break;
+            const LinkAnswer answer =
+                AskLink(LinkPrompt::TerminalDataNotSent, QStringLiteral("Data cannot be sent"), ui::vbAbortRetryIgnore | ui::vbQuestion, gAppTitle);
+            if (answer.Is(ui::vbAbort)) return false;
+            // The line went away meanwhile: nothing is left to send on it.
+            if (answer.Is(ui::vbIgnore) || answer.Stopped()) break;
         }
         modemPoll_->stop();
         CloseComm(MSComm1);

@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "link/LinkPrompts.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -107,7 +108,7 @@ void frmOLDetails::cmdUpdate_Click() {
                       QString::number(TelnetPort) + QStringLiteral(". Verify that all hardware connections are secure and powered.")
                 : QStringLiteral("Not able to Locate a KPX or ORB Box at COM Port ") + QString::number(COMPort) +
                       QStringLiteral(". Verify that all hardware connections are secure and powered.");
-        ui::MsgBox(text, ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::UnitDetailsNotice, text, ui::vbOKOnly, gAppTitle);
         if (!self) return;
     }
     cmdUpdate->setEnabled(true);

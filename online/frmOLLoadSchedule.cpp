@@ -9,6 +9,7 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "link/LinkPrompts.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -263,7 +264,7 @@ bool frmOLLoadSchedule::mfGetOLldSched(int firstPanel, int lastPanel) {
     hooks.pause = [self] {
         if (self) self->PanelWait();
     };
-    hooks.message = [](const QString& text) { ui::MsgBox(text, ui::vbOKOnly); };
+    hooks.message = [](const QString& text) { TellLink(LinkPrompt::PowerPanelsNotice, text); };
     hooks.stop = [self] { return !self || self->IsUnloaded() || self->stopReading_; };
     online::PanelReader reader(hooks);
     const online::PanelReader::Outcome outcome = reader.Read(firstPanel, lastPanel);

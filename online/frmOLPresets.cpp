@@ -12,6 +12,7 @@
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/Segment7.h"
+#include "link/LinkPrompts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -453,7 +454,7 @@ void frmOLPresets::Form_Activate() {
         FitUnitList(this, UnitsInSystem);
         if (UnitsInSystem->count() == 0) {
             forms::Forms::Unload(this);
-            ui::MsgBox(Res(144, "No 6500 or 7500 series Control Units in system!"), ui::vbOKOnly);
+            TellLink(LinkPrompt::ScenesNoUnits, Res(144, "No 6500 or 7500 series Control Units in system!"));
             return;
         }
         {
@@ -472,7 +473,7 @@ void frmOLPresets::Form_Activate() {
         mPendingPress = mPendingRelease = -1;
     } catch (const vb::Error& e) {
         if (!self) return;
-        ui::MsgBox(QStringLiteral("Form Activate Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        TellLink(LinkPrompt::ScenesActivateError, QStringLiteral("Form Activate Error -- ") + QString::number(e.Number()));
         if (self) cmdDone->setEnabled(true);
         if (self && gLinkDropped) forms::Forms::Unload(this);
     }
@@ -504,8 +505,9 @@ void frmOLPresets::Form_Unload(int& cancel) {
 
 void frmOLPresets::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F6) {
-        const int answer = ui::MsgBox(QStringLiteral("Do you want to enable debug mode?"), ui::vbYesNo | ui::vbQuestion);
-        gDebugMode = answer == ui::vbYes ? -1 : 0;
+        const LinkAnswer answer = AskLink(LinkPrompt::ScenesDebugQuestion, QStringLiteral("Do you want to enable debug mode?"),
+                                          ui::vbYesNo | ui::vbQuestion);
+        if (!answer.Stopped()) gDebugMode = answer.Is(ui::vbYes) ? -1 : 0;
         return;
     }
     forms::Form::keyPressEvent(event);
@@ -539,7 +541,7 @@ void frmOLPresets::UnitsInSystem_Click() {
         for (int i = 1; i <= 24; ++i) SetBack(lbl_znrange[i], i <= 8 ? kRangeLit : kUnlit);
         Timer1->start();
     } catch (const vb::Error& e) {
-        if (self) ui::MsgBox(QStringLiteral("UnitsInSystem Click Event Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        if (self) TellLink(LinkPrompt::ScenesUnitError, QStringLiteral("UnitsInSystem Click Event Error -- ") + QString::number(e.Number()));
         // The poll stopped for the switch runs on after a failed one.
         if (self && !mClosing) Timer1->start();
     }
@@ -627,7 +629,7 @@ void frmOLPresets::Cmd_znrange_Click() {
         ui::SetMousePointer(ui::vbDefault);
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("Znrange Button Click Err - ") + QString::number(e.Number()), ui::vbOKOnly);
+        TellLink(LinkPrompt::ScenesZoneRangeError, QStringLiteral("Znrange Button Click Err - ") + QString::number(e.Number()));
     }
 }
 
@@ -739,12 +741,12 @@ void frmOLPresets::cmdSave_Click() {
         if (!self) return;
         ui::SetMousePointer(ui::vbDefault);
         if (result == OLPresetSession::ProgramResult::OffSceneAlwaysOff) {
-            ui::MsgBox(Res(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
-                           Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
-                           "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."),
-                       ui::vbOKOnly);
+            TellLink(LinkPrompt::ScenesOffSceneNotSaved,
+                     Res(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
+                         Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
+                         "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."));
         } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
-            ui::MsgBox(QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
+            TellLink(LinkPrompt::ScenesRefused, QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);
             SelectSceneIndex(SceneIndexOf(session_->currentScene));
@@ -752,7 +754,7 @@ void frmOLPresets::cmdSave_Click() {
         if (self) Timer1->start();
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
-        if (self) ui::MsgBox(QStringLiteral("Save Event Error -- ") + QString::number(e.Number()), ui::vbOKOnly);
+        if (self) TellLink(LinkPrompt::ScenesSaveError, QStringLiteral("Save Event Error -- ") + QString::number(e.Number()));
         // The poll stopped for the save runs on after a failed one.
         if (self && !mClosing) Timer1->start();
     }
@@ -1051,9 +1053,9 @@ void frmOLPresets::RibbonUp(int code, int zone) {
         session_->Store().UpdateIntensity(session_->unitAddress, cmbSceneToSave->currentData().toInt(), z, values_[zone],
                                           &affected);
         if (gDebugMode)
-            ui::MsgBox(QString::number(affected) + (code == 2 ? QStringLiteral(" records were updated by this lower command")
-                                                               : QStringLiteral(" records were updated by this raise command")),
-                       ui::vbOKOnly);
+            TellLink(LinkPrompt::ScenesRecordsUpdated,
+                     QString::number(affected) + (code == 2 ? QStringLiteral(" records were updated by this lower command")
+                                                            : QStringLiteral(" records were updated by this raise command")));
         if (red_[zone] && !mUnaffectedWarned) ShowUnaffectedWarning();
     }
     HoldBack();
@@ -1070,9 +1072,10 @@ void frmOLPresets::FadeStep(int delta) {
 }
 
 void frmOLPresets::ShowUnaffectedWarning() {
-    ui::MsgBox(Res(1042, "Unaffected zone intensitities are shown in red.") + "\r\n" +
-                   Res(1043, "These changes will not be saved to the scene."),
-               ui::vbInformation | ui::vbOKOnly);
+    TellLink(LinkPrompt::ScenesUnaffectedInRed,
+             Res(1042, "Unaffected zone intensitities are shown in red.") + "\r\n" +
+                 Res(1043, "These changes will not be saved to the scene."),
+             ui::vbInformation | ui::vbOKOnly);
     mUnaffectedWarned = true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
+#include "link/LinkPrompts.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -150,7 +151,7 @@ void frmOLSupSeq::Form_Load() {
     if (!self) return;
     if (!found) {
         ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("No Super Sequence Loaded!"), ui::vbExclamation, gAppTitle);
+        TellLink(LinkPrompt::NoSuperSequence, QStringLiteral("No Super Sequence Loaded!"), ui::vbExclamation, gAppTitle);
         gOLSupSeqRead = 0;
         return;
     }
@@ -171,7 +172,8 @@ bool frmOLSupSeq::GetOLSupSeq() {
         try {
             online::WriteSequenceRows(gOnlineDB, read);
         } catch (const jet::Error& e) {
-            ui::MsgBox(QStringLiteral("GetOLSupSeq - Error -- ") + QString::number(e.Number()), ui::vbOKOnly, gAppTitle);
+            TellLink(LinkPrompt::SuperSequenceError, QStringLiteral("GetOLSupSeq - Error -- ") + QString::number(e.Number()),
+                     ui::vbOKOnly, gAppTitle);
         }
     }
     lblLoopMode->setText(online::LoopModeText(read));
@@ -202,7 +204,7 @@ void frmOLSupSeq::Form_Activate() {
         if (GetOLSupSeqStatus() == online::SequenceStatus::State::NotLoaded && self && gLinkDropped == 0) {
             ui::SetMousePointer(ui::vbDefault);
             polling_ = true;
-            ui::MsgBox(QStringLiteral("No Super Sequence Loaded!"), ui::vbExclamation, gAppTitle);
+            TellLink(LinkPrompt::NoSuperSequence, QStringLiteral("No Super Sequence Loaded!"), ui::vbExclamation, gAppTitle);
             if (self) polling_ = false;
         }
     }

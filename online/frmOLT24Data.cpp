@@ -7,6 +7,7 @@
 #include "online/frmSystemStatus.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "link/LinkPrompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -72,9 +73,10 @@ void frmOLT24Data::Form_Activate() {
         ui::SetMousePointer(ui::vbDefault);
         // A version that could not be asked for says nothing of the device: the port's failure was told.
         if (gLinkDropped == 0 && !reading.FailureTold())
-            ui::MsgBox(QStringLiteral("The QTV-KPX in the system does not support After Hours Mode. Please contact Velmar "
-                                      "technical support line for more details."),
-                       ui::vbOKOnly, gAppTitle);
+            TellLink(LinkPrompt::AfterHoursUnsupported,
+                     QStringLiteral("The QTV-KPX in the system does not support After Hours Mode. Please contact Velmar "
+                                    "technical support line for more details."),
+                     ui::vbOKOnly, gAppTitle);
         if (self) reading_ = false;
         unloadLater();
         return;

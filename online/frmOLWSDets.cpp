@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "link/LinkPrompts.h"
 
 #include <QColor>
 #include <QFile>
@@ -479,7 +480,8 @@ void frmOLWSDets::Form_Activate() {
         if (gOnlineDB.IsNothing()) gOnlineDB = ProjectWorkspace().OpenDatabase(gOnlineDBPath);
     } catch (const vb::Error& e) {
         if (!self) return;
-        ui::MsgBox(QStringLiteral("Form Activate Error -- ") + QString::number(e.Number()), ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::AccessoriesActivateError, QStringLiteral("Form Activate Error -- ") + QString::number(e.Number()),
+                 ui::vbOKOnly, gAppTitle);
         if (!self) return;
         cmdDone->setEnabled(true);
         cmdDone2->setEnabled(true);
@@ -591,7 +593,7 @@ void frmOLWSDets::SelectAccessory(int tab, const QModelIndex& current, const QMo
     image->setPixmap(shown ? ModelPicture(shown->picture) : QPixmap());
     model->setText(shown ? shown->catalog : QString::number(modelId));
     desc->setText(shown ? shown->description : QString());
-    if (missingFunction) ui::MsgBox(QStringLiteral("Can't find Function"), ui::vbOKOnly, gAppTitle);
+    if (missingFunction) TellLink(LinkPrompt::AccessoryFunctionMissing, QStringLiteral("Can't find Function"), ui::vbOKOnly, gAppTitle);
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
@@ -682,16 +684,17 @@ void frmOLWSDets::UpdateDetails(int tab) {
                     : QStringLiteral("Not able to Locate a KPX Box at COM Port ") + QString::number(COMPort) +
                           QStringLiteral(". Verify that all hardware connections are secure and powered.");
             ui::SetMousePointer(ui::vbDefault);
-            ui::MsgBox(text, ui::vbOKOnly, gAppTitle);
+            TellLink(LinkPrompt::AccessoryUpdateNotice, text, ui::vbOKOnly, gAppTitle);
             if (!self) return;
             ui::SetMousePointer(ui::vbDefault);
         }
     } catch (const vb::Error& e) {
         if (!self) return;
         ui::SetMousePointer(ui::vbDefault);
-        ui::MsgBox((tab == 1 ? QStringLiteral("Update Controllers Error -- ") : QStringLiteral("Update Accessories Error -- ")) +
-                       QString::number(e.Number()),
-                   ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::AccessoryUpdateError,
+                 (tab == 1 ? QStringLiteral("Update Controllers Error -- ") : QStringLiteral("Update Accessories Error -- ")) +
+                     QString::number(e.Number()),
+                 ui::vbOKOnly, gAppTitle);
         if (!self) return;
     }
     SetReading(false);

@@ -11,6 +11,7 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
+#include "link/LinkPrompts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,7 +157,9 @@ void frmSetTime::Timer1_Timer() {
 void frmSetTime::AcceptTime() {
     // A text that is no time is told (the time normaliser's own message) and the device's time comes
     // back: what was typed is never turned into another time unasked.
-    const QString normal = FormatTime(txtTime->text(), QString());
+    const QString normal = FormatTime(txtTime->text(), QString(), [](const QString& text) {
+        TellLink(LinkPrompt::SetTimeNoTime, text, ui::vbInformation, QStringLiteral("Alert"));
+    });
     const std::optional<int> minutes = normal.isEmpty() ? std::nullopt : online::ReadTypedTime(normal);
     txtTime->setText(minutes ? online::ClockTimeText(*minutes / 60, *minutes % 60) : LastTimeText);
 }
@@ -168,7 +171,7 @@ void frmSetTime::AcceptDate() {
     }
     const std::optional<QDate> d = online::ReadTypedDate(txtDate->text());
     if (!d) {
-        ui::MsgBox(Res(409), ui::vbOKOnly);
+        TellLink(LinkPrompt::SetTimeNoDate, Res(409));
         if (txtDate->text().trimmed().isEmpty()) {
             txtDate->setText(LastDateText);
             if (const std::optional<QDate> last = online::ReadTypedDate(LastDateText)) ShowClockDate(*last);
@@ -186,9 +189,11 @@ bool frmSetTime::eventFilter(QObject* watched, QEvent* event) {
         ClockEdited = true;
         ClockSynchronized = false;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Taken now, once: the message a text that is no date brings takes the focus from the
+            // box, and the box left must not take the same text again.
+            ClockEdited = false;
             if (watched == txtTime) AcceptTime();
             else AcceptDate();
-            ClockEdited = false;
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
@@ -196,9 +201,9 @@ bool frmSetTime::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && ClockEdited) {
+        ClockEdited = false;
         if (watched == txtTime) AcceptTime();
         else AcceptDate();
-        ClockEdited = false;
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == txtDate) {
         txtDate->setText(online::StripWeekdayName(txtDate->text()));
     }
@@ -207,20 +212,20 @@ bool frmSetTime::eventFilter(QObject* watched, QEvent* event) {
 
 void frmSetTime::Cmd_Sync_Click() {
     if (txtTime->text().trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::SetTimeNoTime, QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
         txtTime->setText(LastTimeText);
         txtTime->setFocus();
         return;
     }
     if (txtDate->text().trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Please enter a valid date."), ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::SetTimeNoDate, QStringLiteral("Please enter a valid date."), ui::vbOKOnly, gAppTitle);
         txtDate->setText(LastDateText);
         txtDate->setFocus();
         return;
     }
     const std::optional<int> minutes = online::ReadTypedTime(txtTime->text());
     if (!minutes) {
-        ui::MsgBox(QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::SetTimeNoTime, QStringLiteral("Please enter a valid time."), ui::vbOKOnly, gAppTitle);
         txtTime->setText(LastTimeText);
         txtTime->setFocus();
         return;
@@ -231,7 +236,7 @@ void frmSetTime::Cmd_Sync_Click() {
     if (txtDate->text().trimmed() != ClockDateShown || !date.isValid()) {
         const std::optional<QDate> typed = online::ReadTypedDate(txtDate->text());
         if (!typed) {
-            ui::MsgBox(Res(409), ui::vbOKOnly);
+            TellLink(LinkPrompt::SetTimeNoDate, Res(409));
             txtDate->setFocus();
             return;
         }
@@ -251,8 +256,8 @@ void frmSetTime::Cmd_Sync_Click() {
     // and the user is told so (a drop has told it already, and closed this window).
     if (!online::ClockSetAccepted(reply)) {
         if (gLinkDropped != 0) return;
-        ui::MsgBox(online::ClockNotSetText(reply, linkBusy, action.FailureTold()), ui::vbOKOnly | ui::vbExclamation,
-                   gAppTitle);
+        TellLink(LinkPrompt::SetTimeNotSet, online::ClockNotSetText(reply, linkBusy, action.FailureTold()),
+                 ui::vbOKOnly | ui::vbExclamation, gAppTitle);
         return;
     }
     // The boxes, the message and the status bar name what was sent.
@@ -264,7 +269,7 @@ void frmSetTime::Cmd_Sync_Click() {
     ClockSynchronized = true;
     SetPanelText("pnlTime", txtTime->text());
     SetPanelText("pnlDate", StatusDateText(date));
-    ui::MsgBox(Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
+    TellLink(LinkPrompt::SetTimeSet, Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
 }
 
 void frmSetTime::FinishSteps() {
@@ -291,15 +296,17 @@ void frmSetTime::Cmd_Done_Click() {
     if (ClockSynchronized) {
         FinishSteps();
     } else {
-        const int answer = ui::MsgBox(Res(406), ui::vbYesNoCancel | ui::vbExclamation, gAppTitle);
+        const LinkAnswer answer = AskLink(LinkPrompt::SetTimeSyncQuestion, Res(406), ui::vbYesNoCancel | ui::vbExclamation, gAppTitle);
         if (!self) return;
-        if (answer == ui::vbYes) {
+        // A drop while it was up closed it and this window: nothing more is done for it.
+        if (answer.Stopped()) return;
+        if (answer.Is(ui::vbYes)) {
             Cmd_Sync_Click();
             if (!self) return;
             events::DoEvents();
             if (!self) return;
             if (ClockSynchronized) FinishSteps();
-        } else if (answer == ui::vbNo) {
+        } else if (answer.Is(ui::vbNo)) {
             FinishSteps();
         }
     }

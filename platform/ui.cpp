@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -37,10 +38,19 @@ namespace {
 struct OpenPrompt {
     QPointer<QDialog> dialog;
     bool closed = false;
+    int owner = 0;  // the PromptScope's it was shown in (0: nobody's)
+};
+
+// A PromptScope standing now.
+struct Scope {
+    int owner;
+    QString source;
+    const PromptScope* scope;
 };
 
 struct State {
     std::vector<OpenPrompt> open;  // oldest first
+    std::vector<Scope> scopes;     // innermost last
     QString appTitle;
     QPointer<QWidget> parent;
     PromptHandler handler;
@@ -141,15 +151,27 @@ OpenPrompt* ListedPrompt(const QDialog* dialog) {
     return nullptr;
 }
 
+int CurrentOwner() { return S().scopes.empty() ? 0 : S().scopes.back().owner; }
+
+// A prompt as the handler sees it, with the source of the scope it is shown in.
+Prompt Described(PromptKind kind, const QString& text, const QString& title, int buttons = 0,
+                 const QString& filter = QString(), const QString& fileName = QString(), const QString& folder = QString()) {
+    Prompt p{kind, text, title, buttons, filter, fileName, folder, {}};
+    if (!S().scopes.empty()) p.source = S().scopes.back().source;
+    return p;
+}
+
 // Runs a prompt's dialog in its loop, listed among the prompts up meanwhile. With `shown` (a
 // handler's answer that asks for the dialog itself), its whileShown runs inside that loop, and a
-// dialog still up after it is closed as answered: `answered` then.
+// dialog still up after it is closed as answered: `answered` then. A dialog its owner closed
+// (`closed` then) gives Rejected, whatever was chosen in it meanwhile.
 template <typename Dialog>
-int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered) {
+int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered, bool* closed = nullptr) {
     answered = false;
+    if (closed) *closed = false;
     if (!dialog) return QDialog::Rejected;
     const QPointer<QDialog> d(dialog.operator->());
-    S().open.push_back({d, false});
+    S().open.push_back({d, false, CurrentOwner()});
     if (shown && shown->whileShown) {
         QTimer::singleShot(0, d.data(), [d, shown, &answered] {
             shown->whileShown(d.data());
@@ -160,15 +182,19 @@ int RunPrompt(Guarded<Dialog>& dialog, const Answer* shown, bool& answered) {
             d->done(QDialog::Rejected);
         });
     }
-    const int result = dialog.exec();
+    int result = dialog.exec();
     auto& open = S().open;
+    bool closedByOwner = false;
     for (auto it = open.begin(); it != open.end(); ++it)
         if (it->dialog == d) {
+            closedByOwner = it->closed && !answered;
             open.erase(it);
             break;
         }
     // (A dialog deleted while it ran left an empty entry behind.)
     std::erase_if(open, [](const OpenPrompt& p) { return p.dialog.isNull(); });
+    if (closedByOwner) result = QDialog::Rejected;
+    if (closed) *closed = closedByOwner || !d;
     return result;
 }
 
@@ -198,6 +224,53 @@ void ClosePromptsAfter(int keep) {
     }
     for (const QPointer<QDialog>& d : closing)
         if (d) d->done(QDialog::Rejected);
+}
+
+PromptScope::PromptScope(int owner, QString source) { S().scopes.push_back({owner, std::move(source), this}); }
+PromptScope::~PromptScope() {
+    auto& scopes = S().scopes;
+    for (auto it = scopes.end(); it != scopes.begin();)
+        if ((--it)->scope == this) {
+            scopes.erase(it);
+            break;
+        }
+}
+
+int OpenPromptsOf(int owner) {
+    return static_cast<int>(std::count_if(S().open.begin(), S().open.end(),
+                                           [owner](const OpenPrompt& p) { return p.owner == owner && !p.closed && p.dialog; }));
+}
+
+int ClosePromptsOf(int owner) {
+    // Newest first, as ClosePromptsAfter.
+    std::vector<QPointer<QDialog>> closing;
+    auto& open = S().open;
+    for (size_t k = open.size(); k-- > 0;) {
+        if (open[k].owner != owner || open[k].closed) continue;
+        open[k].closed = true;
+        closing.push_back(open[k].dialog);
+    }
+    // What the toolkit's dialogs asked by themselves over them goes first: it runs in a loop nested
+    // in theirs. (Closed by its frame: a question without a way to say no stays up, and is ended.)
+    std::vector<QPointer<QDialog>> asked;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !closing.empty()) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (!d || !d->isVisible() || ListedPrompt(d)) continue;
+            for (QWidget* p = d->parentWidget(); p; p = p->parentWidget())
+                if (std::find(closing.begin(), closing.end(), p) != closing.end()) {
+                    asked.push_back(d);
+                    break;
+                }
+        }
+    }
+    for (const QPointer<QDialog>& d : asked) {
+        if (d) d->close();
+        if (d && d->isVisible()) d->done(QDialog::Rejected);
+    }
+    for (const QPointer<QDialog>& d : closing)
+        if (d) d->done(QDialog::Rejected);
+    return static_cast<int>(closing.size());
 }
 
 void SetAppTitle(const QString& title) { S().appTitle = title; }
@@ -257,7 +330,7 @@ QString MsgBoxResultName(int result) {
 
 int MsgBox(const QString& prompt, int buttons, const QString& title) {
     const QString shownTitle = ResolveTitle(title);
-    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::MsgBox, prompt, shownTitle, buttons, {}, {}, {}});
+    const HandlerAnswer handled = AskHandler(Described(PromptKind::MsgBox, prompt, shownTitle, buttons));
     if (handled.answer && !handled.ShowsDialog()) return handled.answer->button;
 
     Guarded<QMessageBox> box(new QMessageBox(PromptParent()));
@@ -297,12 +370,13 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     bool answered = false;
-    RunPrompt(box, handled.ForDialog(), answered);
+    bool closedByOwner = false;
+    RunPrompt(box, handled.ForDialog(), answered, &closedByOwner);
     if (answered) return handled.answer->button;
-    // Closed without a button (Escape where there is no Cancel, or its window went away): the last
-    // button's meaning.
+    // Closed without a button (Escape where there is no Cancel, its owner closed it, or its window
+    // went away): the last button's meaning.
     const int closed = (buttons & 0x7) == vbYesNo ? vbNo : set.back().vb;
-    if (!box) return closed;
+    if (!box || closedByOwner) return closed;
     const auto clicked = box->standardButton(box->clickedButton());
     for (const B& b : set)
         if (b.qt == clicked) return b.vb;
@@ -311,7 +385,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     const QString shownTitle = ResolveTitle(title);
-    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText, {}});
+    const HandlerAnswer handled = AskHandler(Described(PromptKind::InputBox, prompt, shownTitle, 0, {}, defaultText));
     auto given = [](const Answer& a) { return a.cancelled ? QString(QLatin1String("")) : a.text; };
     if (handled.answer && !handled.ShowsDialog()) return given(*handled.answer);
     Guarded<QInputDialog> box(new QInputDialog(PromptParent()));
@@ -336,11 +410,11 @@ namespace {
 // Shows the open or save dialog (or asks the handler); on a choice fills FileName and FileTitle.
 bool ShowFileDialog(CommonDialog& dlg, bool save) {
     QString chosen;
-    const HandlerAnswer handled = AskHandler(Prompt{save ? PromptKind::FileSave : PromptKind::FileOpen,
+    const HandlerAnswer handled = AskHandler(Described(save ? PromptKind::FileSave : PromptKind::FileOpen,
                                           dlg.DialogTitle,
                                           dlg.DialogTitle.isEmpty() ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                                                     : dlg.DialogTitle,
-                                          0, dlg.Filter, dlg.FileName, dlg.InitDir});
+                                          0, dlg.Filter, dlg.FileName, dlg.InitDir));
     if (handled.answer && !handled.ShowsDialog()) {
         const Answer& a = *handled.answer;
         if (a.cancelled || a.text.isEmpty()) return Cancelled(dlg);
@@ -415,8 +489,8 @@ bool CommonDialog::ShowOpen() { return ShowFileDialog(*this, false); }
 bool CommonDialog::ShowSave() { return ShowFileDialog(*this, true); }
 
 bool CommonDialog::ShowPrinter() {
-    const HandlerAnswer handled = AskHandler(Prompt{PromptKind::PrintSetup, DialogTitle,
-                                          DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle, 0, {}, {}, {}});
+    const HandlerAnswer handled = AskHandler(Described(PromptKind::PrintSetup, DialogTitle,
+                                          DialogTitle.isEmpty() ? QStringLiteral("Print Setup") : DialogTitle));
     if (handled.answer && !handled.ShowsDialog()) return handled.answer->cancelled ? Cancelled(*this) : true;
     std::unique_ptr<QPrinter> printer = printing::SetupPrinter();
     Guarded<QDialog> dialog(MakePrintSetupDialog(*printer, DialogTitle, PromptParent()).release());

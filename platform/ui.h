@@ -64,6 +64,26 @@ int OpenPromptCount();
 // is cancelled. (What the program asked belongs to something that has ended.)
 void ClosePromptsAfter(int keep);
 
+// Whose a prompt is. A part of the program that can end while its prompts are up (the device link)
+// holds a scope while it asks: every prompt shown while the scope stands is its owner's and carries
+// the scope's source (the code's name for the prompt, see Prompt::source); the innermost scope
+// decides. When the owner ends it closes its prompts (ClosePromptsOf).
+class PromptScope {
+public:
+    PromptScope(int owner, QString source = QString());
+    ~PromptScope();
+    PromptScope(const PromptScope&) = delete;
+    PromptScope& operator=(const PromptScope&) = delete;
+};
+// How many prompts of the owner are up now.
+int OpenPromptsOf(int owner);
+// Closes every prompt of the owner up now, and every dialog the toolkit opened by itself over one
+// of them (the file dialog's "already exists. Do you want to replace it?"), as ClosePromptsAfter
+// does: each gives what its close box gives. A prompt closed so answers as closed whatever was
+// clicked in it meanwhile (a choice confirmed in a question of its own that was closed with it).
+// Returns how many prompts it closed.
+int ClosePromptsOf(int owner);
+
 // The common dialog control (`CMDialog1` on the main window): Open, Save and Print Setup.
 class CommonDialog {
 public:
@@ -135,6 +155,7 @@ struct Prompt {
     QString filter;   // for file dialogs
     QString fileName; // proposed file name for file dialogs; the default text of an input box
     QString folder;   // the folder a file dialog starts in ("" when it was left to the dialog)
+    QString source;   // the code's name for the prompt, given by the PromptScope it was shown in ("" none)
 };
 
 // For file dialogs the answer's text is the file finally chosen: the script stands for the whole

@@ -448,17 +448,23 @@ bool OpenLeftCopy(const LeftCopy& left) {
 QString TemplatePath() { return gTemplatePath.isEmpty() ? AppFile(QStringLiteral("mt_kpx.mdb")) : gTemplatePath; }
 
 bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
+    // Made beside the file and renamed over it, so a file it replaces goes only once the new one is whole.
+    const QString staged = StageProjectFileFromTemplate(path, why);
+    return !staged.isEmpty() && PutStagedProjectFile(staged, path, why);
+}
+
+QString StageProjectFileFromTemplate(const QString& target, QString* why) {
     auto refuse = [&](const QString& reason) {
         if (why) *why = reason;
-        return false;
+        return QString();
     };
-    if (const QString refused = files::WhyNotWritable(path); !refused.isEmpty()) return refuse(refused);
+    if (const QString refused = files::WhyNotWritable(target); !refused.isEmpty()) return refuse(refused);
     const QString source = TemplatePath();
     if (const QString unread = files::WhyNotReadable(source); !unread.isEmpty())
         return refuse(QStringLiteral("The project template %1 cannot be read.\n%2").arg(source, unread));
     // Made beside the file and put in its place once whole, so a file it replaces goes only then and
     // stays the file it was (its owner, group, permissions, other names).
-    const QDir folder = QFileInfo(files::Resolved(path)).absoluteDir();
+    const QDir folder = QFileInfo(files::Resolved(target)).absoluteDir();
     const QString temp = FreeTempName(folder);
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
     QFile in;
@@ -469,11 +475,21 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     else error = files::CopyContents(in, out);
     out.close();
     if (error == 0 && !files::GivePermissions(temp)) error = errno ? errno : EPERM;
-    const QString placed = error == 0 ? files::PutInPlace(temp, path) : QString();
-    if (error == 0 && placed.isEmpty()) return true;
-    std::error_code ec;
-    std::filesystem::remove(FsPath(temp), ec);
-    return refuse(error ? files::Reason(error, path) : placed);
+    if (error == 0) return temp;
+    RemoveStagedProjectFile(temp);
+    return refuse(files::Reason(error, target));
+}
+
+bool PutStagedProjectFile(const QString& staged, const QString& target, QString* why) {
+    const QString placed = files::PutInPlace(staged, target);
+    if (placed.isEmpty()) return true;
+    RemoveStagedProjectFile(staged);
+    if (why) *why = placed;
+    return false;
+}
+
+void RemoveStagedProjectFile(const QString& staged) {
+    if (!staged.isEmpty()) RemoveDatabaseFile(staged);
 }
 
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup) {

@@ -59,6 +59,14 @@ QString TemplatePath();
 // owner, group, permissions and other names; through a link the file it names is written). False,
 // with why in words, when it cannot be made (a write-protected file there is never replaced).
 bool CreateProjectFileFromTemplate(const QString& path, QString* why);
+// The same in two steps, for a file filled before it may replace anything (a read-back): a new
+// project file from the template beside `target` under a name of its own (its path; "" with why in
+// words when it cannot be made, target refused as CreateProjectFileFromTemplate refuses it), then put
+// in place of target (a file there goes only now). A staged file that is not put in place is
+// removed with RemoveStagedProjectFile.
+QString StageProjectFileFromTemplate(const QString& target, QString* why);
+bool PutStagedProjectFile(const QString& staged, const QString& target, QString* why);
+void RemoveStagedProjectFile(const QString& staged);
 
 // Lets go of the project file this run holds: its lock file is removed, and what was known of the
 // file (how it stood, whether it was opened read-only) is forgotten. Closing the project for good,

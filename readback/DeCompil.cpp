@@ -7,6 +7,7 @@
 #include "app/Strings.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
+#include "link/LinkPrompts.h"
 #include "link/LinkRun.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
@@ -70,6 +71,8 @@ DeCompil::DeCompil() : forms::Form(QStringLiteral("DeCompil"), false) {
 
 DeCompil::~DeCompil() {
     if (!mNewProjectDB.IsNothing()) mNewProjectDB.Close();
+    // A run that ended with its window gone leaves nothing half-read behind.
+    RemoveStagedProjectFile(staged_);
 }
 
 void DeCompil::showEvent(QShowEvent* event) {
@@ -135,10 +138,12 @@ void DeCompil::RemovePartialFile() {
         mNewProjectDB.Close();
         mNewProjectDB = jet::Database();
     }
-    // A file the run never made (a chosen file it could not replace) is the user's and stays.
-    if (!std::exchange(madeFile_, false) || mFileName.isEmpty() || !QFileInfo::exists(mFileName)) return;
-    if (!QFile::remove(mFileName))
-        ui::MsgBox(QStringLiteral("The partly read project could not be removed: ") + mFileName, ui::vbOKOnly);
+    // Only what the run made goes: the chosen file, the user's, was never touched.
+    const QString staged = std::exchange(staged_, QString());
+    if (staged.isEmpty() || !QFileInfo::exists(staged)) return;
+    RemoveStagedProjectFile(staged);
+    if (QFileInfo::exists(staged))
+        TellLink(LinkPrompt::ReadBackPartialNotRemoved, QStringLiteral("The partly read project could not be removed: ") + staged);
 }
 
 void DeCompil::CheckProgramMode() {
@@ -182,7 +187,7 @@ void DeCompil::Run() {
     // ":epm" goes out.
     LinkRun run(UserAction::ReadBack, this, [self] { return !self || self->mCancelled; });
     mFileName.clear();
-    madeFile_ = false;
+    staged_.clear();
     mNoFileName = false;
     outcome_.clear();
     percent_ = 0;
@@ -219,7 +224,7 @@ void DeCompil::Run() {
             SetLabel1(message);
             Hide();
         }
-        ui::MsgBox(message, ui::vbOKOnly);
+        TellLink(LinkPrompt::ReadBackCancelled, message);
         End(QStringLiteral("cancelled"));
     };
 
@@ -237,13 +242,14 @@ void DeCompil::Run() {
     if (!self) return;
 
     try {
-        // A new project from the template.
-        if (!CreateReadBackProject(mFileName)) {
+        // A new project from the template, beside the chosen file: a file the user chose to replace
+        // stays as it is until the device's data is all read.
+        staged_ = CreateReadBackProject(mFileName);
+        if (staged_.isEmpty()) {
             Hide();
             return End(QStringLiteral("failed"));
         }
-        madeFile_ = true;
-        mNewProjectDB = ProjectWorkspace().OpenDatabase(mFileName);
+        mNewProjectDB = ProjectWorkspace().OpenDatabase(staged_);
         // The new project is scratch until the run ends (a failed or cancelled run removes it):
         // its thousands of single-row writes need not each wait for the disk.
         mNewProjectDB.SetWriteBehind(true);
@@ -300,12 +306,12 @@ void DeCompil::Run() {
             if (!self) return;
             if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
 
-            const bool panelsToo =
-                ui::MsgBox(QStringLiteral("Do you wish to decompile power panel data?"), ui::vbYesNo | ui::vbQuestion) == ui::vbYes;
+            const LinkAnswer panelsToo = AskLink(LinkPrompt::ReadBackPanelsQuestion,
+                                                 QStringLiteral("Do you wish to decompile power panel data?"), ui::vbYesNo | ui::vbQuestion);
             // A drop while the user read the question took it down; the run ends there either way.
             if (!self) return;
             if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
-            if (panelsToo) {
+            if (panelsToo.Is(ui::vbYes)) {
                 if (forms::Form* dialog = forms::Forms::Get(QStringLiteral("frmPnlPower"))) dialog->Show(forms::vbModal);
                 if (!self) return;
                 if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
@@ -328,8 +334,9 @@ void DeCompil::Run() {
                 // A panel link that could not be opened is news only while the link stands: a drop
                 // or a cancel on the way has been told (or asked for) already.
                 if (!ReadPowerPanels(mNewProjectDB, panels) && !Stopped())
-                    ui::MsgBox(QStringLiteral("The power panel link could not be opened; no power panel was read."),
-                               ui::vbOKOnly | ui::vbExclamation);
+                    TellLink(LinkPrompt::ReadBackPanelLinkNotOpened,
+                             QStringLiteral("The power panel link could not be opened; no power panel was read."),
+                             ui::vbOKOnly | ui::vbExclamation);
                 if (!self) return;
                 if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
             }
@@ -348,7 +355,7 @@ void DeCompil::Run() {
             ReadTimeClock(reader, mNewProjectDB, steps);
             if (!self) return;
             if (Stopped()) return cancelled(QStringLiteral("Decompile Cancelled"));
-            for (const QString& notice : reader.Notices()) ui::MsgBox(notice, ui::vbOKOnly);
+            for (const QString& notice : reader.Notices()) TellLink(LinkPrompt::ReadBackNotice, notice);
         }
     } catch (const vb::Error& e) {
         if (!self) return;
@@ -357,8 +364,9 @@ void DeCompil::Run() {
         Hide();
         // What the disk said, where it says more than the engine's number.
         const int os = jet::OsErrorOf(e);
-        ui::MsgBox(FileFailureText(FileAction::ReadBackSaveAs, mFileName, os ? files::Reason(os, mFileName) : e.Description()),
-                   ui::vbOKOnly | ui::vbExclamation);
+        TellLink(LinkPrompt::ReadBackFileFailure,
+                 FileFailureText(FileAction::ReadBackSaveAs, mFileName, os ? files::Reason(os, mFileName) : e.Description()),
+                 ui::vbOKOnly | ui::vbExclamation);
         return End(QStringLiteral("failed"));
     }
 
@@ -368,13 +376,18 @@ void DeCompil::Run() {
     mNewProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
     mNewProjectDB.Close();
     mNewProjectDB = jet::Database();
+    // The device's data is all in hand: now, and only now, it takes the place of the chosen file.
+    if (!PutReadBackProject(std::exchange(staged_, QString()), mFileName)) {
+        if (self) Hide();
+        return End(QStringLiteral("failed"));
+    }
     log.Section(mFileName + QStringLiteral("; ") + vb::NowText());
     Panel_Transfer->setText(QStringLiteral("Decompile Complete"));
     SetFlood(Panel_Transfer, 0, 0);
     repaint();
-    const int answer = ui::MsgBox(QStringLiteral("Do you want to go to Edit Mode?"), ui::vbYesNo | ui::vbQuestion);
+    const LinkAnswer answer = AskLink(LinkPrompt::EditModeQuestion, QStringLiteral("Do you want to go to Edit Mode?"), ui::vbYesNo | ui::vbQuestion);
     if (!self) return;
-    if (answer == ui::vbYes) {
+    if (answer.Is(ui::vbYes)) {
         BecomeOpenProject();
         End(QStringLiteral("edit mode"));
     } else {

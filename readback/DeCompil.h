@@ -57,7 +57,9 @@ private:
 
     bool running_ = false;
     bool ranThisShowing_ = false;
-    bool madeFile_ = false;  // this run made mFileName (only then is a partly read one removed)
+    // The project the run fills, beside mFileName under a name of its own: it takes the place of the
+    // user's file only once the device's data is all in it; a run that ends sooner removes it.
+    QString staged_;
     QString outcome_;
     int percent_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "readback/MemoryReadBack.h"
 
 #include "app/FileActions.h"
+#include "link/LinkPrompts.h"
 #include "link/Protocol.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -57,7 +58,7 @@ bool ReadBackLog::Line(const QString& text) const { return AppendLine(text); }
 void ReadBackLog::TellFailure() const {
     if (failure_.isEmpty() || told_) return;
     told_ = true;
-    ui::MsgBox(failure_, ui::vbOKOnly | ui::vbExclamation);
+    TellLink(LinkPrompt::ReadBackLogError, failure_, ui::vbOKOnly | ui::vbExclamation);
 }
 
 // ---- Memory reader ------------------------------------------------------------------------------

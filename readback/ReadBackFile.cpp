@@ -2,6 +2,7 @@
 
 #include "app/FileActions.h"
 #include "app/MainWindowServices.h"
+#include "link/LinkPrompts.h"
 #include "platform/files.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
@@ -22,11 +23,8 @@ QString ChooseReadBackFile(const QString& storedBaseName) {
         dialog.Filter = QStringLiteral("TAVINOR files (*.tav)|*.TAV|All files (*.*)|*.*");
         dialog.Flags = ui::CommonDialog::cdlOFNOverwritePrompt | ui::CommonDialog::cdlOFNHideReadOnly;
         dialog.CancelError = true;
-        try {
-            if (!dialog.ShowSave()) return QString();
-        } catch (const vb::Error&) {
-            return QString();
-        }
+        // A drop while the dialog or its own "replace?" question is up takes them down: no file then.
+        if (!ChooseLinkFile(LinkPrompt::ReadBackSaveAs, dialog, true)) return QString();
         QString name = CheckSavePath(dialog.FileName);
         if (name.isEmpty()) return QString();
         if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".TAV");
@@ -34,16 +32,25 @@ QString ChooseReadBackFile(const QString& storedBaseName) {
         // As any save onto a project file is checked: the other run that has it open is named.
         const QString why = WhyNotSaveProjectOnto(name);
         if (why.isEmpty()) return name;
-        if (ui::MsgBox(FileRefusalQuestion(FileAction::ReadBackSaveAs, name, why), ui::vbYesNo | ui::vbExclamation) != ui::vbYes)
+        if (!AskLink(LinkPrompt::ReadBackFileRefused, FileRefusalQuestion(FileAction::ReadBackSaveAs, name, why),
+                     ui::vbYesNo | ui::vbExclamation)
+                 .Is(ui::vbYes))
             return QString();
         proposed = QFileInfo(name).fileName();
     }
 }
 
-bool CreateReadBackProject(const QString& path) {
+QString CreateReadBackProject(const QString& path) {
     QString why;
-    if (CreateProjectFileFromTemplate(path, &why)) return true;
-    ui::MsgBox(FileFailureText(FileAction::ReadBackSaveAs, path, why), ui::vbOKOnly | ui::vbExclamation);
+    const QString staged = StageProjectFileFromTemplate(path, &why);
+    if (staged.isEmpty()) TellLink(LinkPrompt::ReadBackFileFailure, FileFailureText(FileAction::ReadBackSaveAs, path, why), ui::vbOKOnly | ui::vbExclamation);
+    return staged;
+}
+
+bool PutReadBackProject(const QString& staged, const QString& path) {
+    QString why;
+    if (PutStagedProjectFile(staged, path, &why)) return true;
+    TellLink(LinkPrompt::ReadBackFileFailure, FileFailureText(FileAction::ReadBackSaveAs, path, why), ui::vbOKOnly | ui::vbExclamation);
     return false;
 }
 

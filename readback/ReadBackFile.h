@@ -11,9 +11,13 @@ namespace readback {
 // not write) or that another run of the program has open is told, with the offer to choose another.
 QString ChooseReadBackFile(const QString& storedBaseName);
 
-// Makes the chosen file a new project from the template (a file there, which the user chose to
-// overwrite, is replaced only once the new one is whole). A file that cannot be made is told, with
-// its name and why, and nothing is left of it: false.
-bool CreateReadBackProject(const QString& path);
+// Makes a new project from the template for the chosen file, beside it under a name of its own: the
+// read-back fills that, and the user's file (one the user chose to overwrite) stays untouched until
+// PutReadBackProject puts the whole read in its place. Returns the staged file; a file that cannot
+// be made is told, with the chosen name and why, and nothing is left of it: "".
+QString CreateReadBackProject(const QString& path);
+// Puts a staged read-back project in place of the chosen file (a file there goes only now). Told,
+// with the staged file removed and the chosen one as it was, and false when it cannot.
+bool PutReadBackProject(const QString& staged, const QString& path);
 
 }  // namespace readback

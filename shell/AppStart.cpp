@@ -15,6 +15,7 @@
 #include "app/Strings.h"
 #include "project/ProjectFiles.h"
 #include "shell/mdiStart.h"
+#include "link/LinkPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -325,7 +326,7 @@ void AppStart::imgHotspot_Click(int index) {
         if (forms::Form* notice = forms::Forms::Get(QStringLiteral("frmMsgStart"))) notice->Show(forms::vbModal);
     }
     if (gOnline != 0) {
-        if (ui::MsgBox(EstablishQuestion(), ui::vbYesNo | ui::vbQuestion, gAppTitle) == ui::vbYes) {
+        if (AskLink(LinkPrompt::EstablishAtStart, EstablishQuestion(), ui::vbYesNo | ui::vbQuestion, gAppTitle).Is(ui::vbYes)) {
             ui::SetMousePointer(ui::vbHourglass);
             if (forms::Forms::IsRegistered(QStringLiteral("frmEstComm"))) {
                 forms::Form* est = forms::Forms::Get(QStringLiteral("frmEstComm"));

@@ -20,6 +20,7 @@
 #include "scenes/Segment7.h"
 #include "shell/Artwork.h"
 #include "shell/EditRouter.h"
+#include "link/LinkPrompts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -1164,7 +1165,7 @@ bool mdiStart::OpenOnlineDatabase(const QString& item) {
                 QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 continue;  // recreated from the template: open it again, once
             }
-            ui::MsgBox(item + QStringLiteral("_Click - ") + QString::number(e.Number()), ui::vbOKOnly);
+            TellLink(LinkPrompt::OnlineMenuError, item + QStringLiteral("_Click - ") + QString::number(e.Number()));
             return false;
         }
     }
@@ -1173,8 +1174,11 @@ bool mdiStart::OpenOnlineDatabase(const QString& item) {
 
 void mdiStart::OpenFormCommand(const QString& item, const QString& formName, const QString& steps) {
     const bool online = steps.contains(QLatin1Char('O'));
+    // The online-view commands report a failing step with their prefix and go on, unless the link
+    // dropped while that was read: the view would open on a link that is gone.
+    bool stopped = false;
     auto run = [&](auto&& step) {
-        // The online-view commands report a failing step with their prefix and go on.
+        if (stopped) return;
         if (!online) {
             step();
             return;
@@ -1182,12 +1186,15 @@ void mdiStart::OpenFormCommand(const QString& item, const QString& formName, con
         try {
             step();
         } catch (const vb::Error& e) {
-            ui::MsgBox(item + QStringLiteral("_Click - ") + QString::number(e.Number()), ui::vbOKOnly);
+            stopped = TellLink(LinkPrompt::OnlineMenuError, item + QStringLiteral("_Click - ") + QString::number(e.Number())).Stopped();
         }
     };
     if (steps.contains(QLatin1Char('T'))) timerHelp_->stop();
     if (steps.contains(QLatin1Char('H'))) ui::SetMousePointer(ui::vbHourglass);
-    if (online) OpenOnlineDatabase(item);
+    if (online && !OpenOnlineDatabase(item) && gLinkDropped != 0) {
+        ui::SetMousePointer(ui::vbDefault);
+        return;
+    }
     if (steps.contains(QLatin1Char('D'))) run([&] { SetFormDataSources(formName); });
     QPointer<forms::Form> form;
     run([&] { form = forms::Forms::Get(formName); });
@@ -1259,7 +1266,7 @@ void mdiStart::pOLSupSeq_Click() {
             if (form && firstShowing) CenterForm(form);
         }
     } catch (const vb::Error& e) {
-        ui::MsgBox(QStringLiteral("pOLSupSeq_Click - ") + QString::number(e.Number()), ui::vbOKOnly);
+        TellLink(LinkPrompt::OnlineMenuError, QStringLiteral("pOLSupSeq_Click - ") + QString::number(e.Number()));
     }
     ui::SetMousePointer(ui::vbDefault);
 }

@@ -5,6 +5,7 @@
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "link/LinkPrompts.h"
 
 namespace transfer {
 
@@ -149,15 +150,18 @@ int ReportedWallstationDip(int code, const std::array<int, 32>& d) {
 bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool, 25>& selected,
                         const AccessoryStageHooks& hooks, QString& unknownAccessoryList, QString& unknownControllerList) {
     auto warning = [&](const QString& text) {
-        if (!link.Stopped()) ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly, QString());
+        if (!link.Stopped()) TellLink(LinkPrompt::AccessoryProgrammingNotice, text, ui::vbExclamation + ui::vbOKOnly, QString());
     };
     auto question = [&](const QString& catalog, const QString& function) {
-        return ui::MsgBox(QStringLiteral("The ") + catalog + QStringLiteral(" in the system is not configured for ") + function +
-                              QStringLiteral(". Do you want to continue programming?"),
-                          ui::vbExclamation + ui::vbYesNo, gAppTitle) == ui::vbYes;
+        return AskLink(LinkPrompt::AccessoryNotConfiguredQuestion,
+                       QStringLiteral("The ") + catalog + QStringLiteral(" in the system is not configured for ") + function +
+                           QStringLiteral(". Do you want to continue programming?"),
+                       ui::vbExclamation + ui::vbYesNo, gAppTitle)
+            .Is(ui::vbYes);
     };
     auto stop = [&](const QString& text, int style) {
-        if (!link.Stopped()) ui::MsgBox(text, style, style == ui::vbOKOnly ? gAppTitle : QString());
+        if (!link.Stopped())
+            TellLink(LinkPrompt::AccessoryProgrammingStopped, text, style, style == ui::vbOKOnly ? gAppTitle : QString());
         link.Send(QStringLiteral(":epm"));
         return false;
     };
@@ -172,7 +176,7 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
     for (int a = 17; a <= 24; ++a) controllerSelected = controllerSelected || selected[a];
 
     if (wallSelected && wallstations.isEmpty() && controllers.isEmpty()) {
-        ui::MsgBox(RS(835, "No Accessories to Program"), ui::vbOKOnly, gAppTitle);
+        TellLink(LinkPrompt::NoAccessoriesToProgram, RS(835, "No Accessories to Program"), ui::vbOKOnly, gAppTitle);
         return true;
     }
     auto locate = [&](int id) { return hooks.locate ? hooks.locate(id) : LocatedAccessoryView{}; };

@@ -1,6 +1,7 @@
 #include "transfer/BlockFiles.h"
 
 #include "app/FileActions.h"
+#include "link/LinkPrompts.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectPaths.h"
@@ -86,7 +87,7 @@ QString MergeImage(const QString& folder, QString* failure) {
 QString WriteImage(const QString& folder) {
     QString failure;
     const QString path = MergeImage(folder, &failure);
-    if (path.isEmpty()) ui::MsgBox(failure, ui::vbExclamation + ui::vbOKOnly);
+    if (path.isEmpty()) TellLink(LinkPrompt::ImageNotWritten, failure, ui::vbExclamation + ui::vbOKOnly);
     return path;
 }
 

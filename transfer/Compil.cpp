@@ -22,6 +22,7 @@
 #include "transfer/PanelProgramming.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/UnitProgramming.h"
+#include "link/LinkPrompts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -139,7 +140,10 @@ void Compil::Cmd_Cancel_Click() {
 
 void Compil::Timer1_Timer() {
     Timer1->stop();
-    ui::MsgBox(RS(824, "No Response from RS232 Interface Control"), ui::vbOKOnly);
+    // The watchdog of a run the link has left says nothing: the drop has been told, and it goes
+    // quiet with the window.
+    if (LinkStopped() || IsUnloaded()) return;
+    if (TellLink(LinkPrompt::TransferNoResponse, RS(824, "No Response from RS232 Interface Control")).Stopped()) return;
     if (++timer1Firings_ <= 1) {
         if (!mCancelled) Timer1->start();
         return;
@@ -247,7 +251,7 @@ void Compil::Run() {
         SetLabel1(RS(803, "Starting programming mode."));
         if (!Accepted(link_->Send(QStringLiteral(":spm")))) {
             if (stopped()) return;
-            ui::MsgBox(RS(804, "Compilation Failed"), ui::vbOKOnly);
+            TellLink(LinkPrompt::CompilationFailed, RS(804, "Compilation Failed"));
             return fail(QStringLiteral("spm refused"));
         }
         if (stopped()) return;
@@ -259,7 +263,7 @@ void Compil::Run() {
         link_->Send(QStringLiteral(":ate FF"));
         if (!Accepted(link_->Send(QStringLiteral(":spm")))) {
             if (stopped()) return;
-            ui::MsgBox(RS(807, "Communications Interrupted!"), ui::vbExclamation, QString());
+            TellLink(LinkPrompt::CommunicationsInterrupted, RS(807, "Communications Interrupted!"), ui::vbExclamation, QString());
             return fail(QStringLiteral("spm refused"));
         }
         if (stopped()) return;
@@ -334,7 +338,7 @@ void Compil::Run() {
     // 19.
     if (!Accepted(link_->Send(QStringLiteral(":spm")))) {
         if (stopped()) return;
-        ui::MsgBox(RS(804, "Compilation Failed"), ui::vbOKOnly);
+        TellLink(LinkPrompt::CompilationFailed, RS(804, "Compilation Failed"));
         return fail(QStringLiteral("spm refused"));
     }
     if (stopped()) return;
@@ -365,7 +369,7 @@ void Compil::Run() {
                 RS(1048, " not supported by this version of Tavinor. Programming for unknown accessories will not be "
                          "transferred. Please refer to the instruction sheet to program these units locally. Call "
                          "Velmar Technical Support for more details. ");
-        ui::MsgBox(text, ui::vbOKOnly);
+        TellLink(LinkPrompt::UnknownAccessories, text);
     }
 
     // 24, 25.
@@ -374,8 +378,7 @@ void Compil::Run() {
     // user read the notice above, or this question, which the drop takes down) is gone: Monitor Mode
     // on it would show the model and the clock of a device that is no longer there.
     if (gLinkDropped == 0 &&
-        ui::MsgBox(RS(822, "Do you want to go to Online Mode?"), ui::vbYesNo + ui::vbQuestion) == ui::vbYes &&
-        gLinkDropped == 0) {
+        AskLink(LinkPrompt::OnlineModeQuestion, RS(822, "Do you want to go to Online Mode?"), ui::vbYesNo + ui::vbQuestion).Is(ui::vbYes)) {
         UnloadProjectForms();
         gOnline = -1;
         ClearCommStatus();
@@ -407,19 +410,26 @@ bool Compil::BuildImage() {
     if (gProgramFileName) {
         QString file = gProjectPath;
         if (file.size() > kMaxTransferredPath) {
-            const int answer = ui::MsgBox(
+            const LinkAnswer answer = AskLink(
+                LinkPrompt::PathTooLongQuestion,
                 RS(1000, "The Path and Filename is too long.  The length must not exceed 50 characters. \\n\\tDo you "
                          "wish to continue transferring data?"),
                 ui::vbYesNo + ui::vbExclamation);
-            if (answer != ui::vbYes) {
-                ui::MsgBox(QStringLiteral("Compilation Canceled"), ui::vbCritical + ui::vbOKOnly);
-                Cmd_Cancel_Click();
+            if (!answer.Is(ui::vbYes)) {
+                // No cancels the transfer, and says so; a drop while it was up has been told.
+                if (answer.IsNot(ui::vbYes)) {
+                    TellLink(LinkPrompt::CompilationCanceled, QStringLiteral("Compilation Canceled"), ui::vbCritical + ui::vbOKOnly);
+                    Cmd_Cancel_Click();
+                }
                 return false;
             }
-            ui::MsgBox(QStringLiteral("The full Path and Filename is: ") + QStringLiteral("\n") + file + QStringLiteral("\n") +
-                           RS(1001, "The Filename will be tranferred to the KPX, but the Path will not.\\n\\nIn order to "
-                                    "transfer the Path, put the file in a directory path that occupies less characters."),
-                       ui::vbExclamation + ui::vbOKOnly);
+            if (TellLink(LinkPrompt::FullPathNotice,
+                         QStringLiteral("The full Path and Filename is: ") + QStringLiteral("\n") + file + QStringLiteral("\n") +
+                             RS(1001, "The Filename will be tranferred to the KPX, but the Path will not.\\n\\nIn order to "
+                                      "transfer the Path, put the file in a directory path that occupies less characters."),
+                         ui::vbExclamation + ui::vbOKOnly)
+                    .Stopped())
+                return false;
             file = FileNameOfPath(file);
         }
         in.fileNameText = file;
@@ -450,24 +460,25 @@ bool Compil::BuildImage() {
     QStringList changedNames;
     for (const BlockImage& image : result.images) changedNames << image.changedNames;
     if (!changedNames.isEmpty()) {
-        ui::MsgBox(NamesChangedText(changedNames), ui::vbInformation + ui::vbOKOnly);
+        TellLink(LinkPrompt::NamesChanged, NamesChangedText(changedNames), ui::vbInformation + ui::vbOKOnly);
         if (!self || mCancelled) return false;
     }
 
     for (const BlockImage& image : result.images) {
         for (const Notice& notice : image.notices) {
-            ui::MsgBox(notice.text, notice.style, notice.title);
+            TellLink(LinkPrompt::BlockNotice, notice.text, notice.style, notice.title);
             if (!self || mCancelled) return false;
         }
         if (image.fileCut)
-            ui::MsgBox(QStringLiteral("The project's file name is too long for the device; only its first characters "
-                                      "will be transferred."),
-                       ui::vbExclamation + ui::vbOKOnly);
+            TellLink(LinkPrompt::FileNameCut,
+                     QStringLiteral("The project's file name is too long for the device; only its first characters "
+                                    "will be transferred."),
+                     ui::vbExclamation + ui::vbOKOnly);
         if (image.built) {
             SetLabel2(RS(823, "Building: ") + image.file);
             if (const QString failure = WriteBlockFile(folder, horarium::HorariumLibrary::Program(), image, gProjectPath);
                 !failure.isEmpty()) {
-                ui::MsgBox(failure, ui::vbExclamation + ui::vbOKOnly);
+                TellLink(LinkPrompt::BlockFileNotWritten, failure, ui::vbExclamation + ui::vbOKOnly);
                 return false;
             }
         }
@@ -477,14 +488,15 @@ bool Compil::BuildImage() {
         QStringList lines;
         for (const BlockImage& image : result.images)
             if (!image.failure.isEmpty()) lines << image.file + QStringLiteral(": ") + image.failure;
-        const int answer = ui::MsgBox(QStringLiteral("These time-clock blocks could not be built and will not be "
-                                                     "transferred:\n") +
-                                          lines.join(QLatin1Char('\n')) +
-                                          QStringLiteral("\n\nDo you want to transfer the rest of the data?"),
-                                      ui::vbYesNo + ui::vbExclamation);
+        const LinkAnswer answer = AskLink(LinkPrompt::BlocksFailedQuestion,
+                                          QStringLiteral("These time-clock blocks could not be built and will not be "
+                                                         "transferred:\n") +
+                                              lines.join(QLatin1Char('\n')) +
+                                              QStringLiteral("\n\nDo you want to transfer the rest of the data?"),
+                                          ui::vbYesNo + ui::vbExclamation);
         if (!self || mCancelled) return false;
-        if (answer != ui::vbYes) {
-            if (gDeviceKind == kDeviceInterface) link_->Send(QStringLiteral(":epm"));
+        if (!answer.Is(ui::vbYes)) {
+            if (answer.IsNot(ui::vbYes) && gDeviceKind == kDeviceInterface) link_->Send(QStringLiteral(":epm"));
             End(QStringLiteral("blocks failed"));
             Hide();
             return false;
@@ -509,7 +521,7 @@ bool Compil::TransferImage(const QString& imagePath) {
     auto refuse = [&](const QString& text) {
         if (!self || mCancelled || gLinkDropped != 0) return false;
         link_->Send(QStringLiteral(":epm"));
-        ui::MsgBox(text, ui::vbExclamation + ui::vbOKOnly);
+        TellLink(LinkPrompt::ImageRefused, text, ui::vbExclamation + ui::vbOKOnly);
         return false;
     };
     if (!QFileInfo::exists(imagePath))

@@ -26,7 +26,7 @@ struct Block {
 // A message the run shows for a builder.
 struct Notice {
     QString text;
-    int style = 0;  // ui::MsgBox buttons and icon
+    int style = 0;  // the message box's buttons and icon (ui::MsgBoxStyle)
     QString title;
 };
 

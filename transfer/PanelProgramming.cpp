@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "link/LinkPrompts.h"
 
 #include <optional>
 
@@ -91,7 +92,7 @@ private:
     QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
     void Pause() { link_.Pause(kPanelPauseMs); }
     void Msg(const QString& text) const {
-        if (!link_.Stopped()) ui::MsgBox(text, ui::vbOKOnly);
+        if (!link_.Stopped()) TellLink(LinkPrompt::PanelProgrammingNotice, text);
     }
     void NotResponding() {
         Msg(QStringLiteral("Panel %1 is not responding and will not be programmed.").arg(current_));

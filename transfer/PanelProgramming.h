@@ -32,7 +32,7 @@ int PanelReplyStatus(const QString& reply, int panel);
 // The panel pause of the Parts, in milliseconds.
 inline constexpr int kPanelPauseMs = 100;
 
-// Programs the rows. `status` shows the step's status text. Messages go through ui::MsgBox.
+// Programs the rows. `status` shows the step's status text. Messages go through the link's door (link/LinkPrompts.h).
 void ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status = {});
 
 }  // namespace transfer

@@ -5,6 +5,7 @@
 #include "platform/vb.h"
 #include "setup/UnitModels.h"
 #include "setup/UnitTables.h"
+#include "link/LinkPrompts.h"
 
 #include <QHash>
 #include <QMap>
@@ -188,7 +189,7 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
     bool offSceneAny = false;
     auto stop = [&](const QString& text, int style) {
         if (link.Stopped()) return false;
-        ui::MsgBox(text, style, QString());
+        TellLink(LinkPrompt::UnitProgrammingStopped, text, style, QString());
         link.Send(QStringLiteral(":epm"));
         return false;
     };
@@ -202,21 +203,26 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
         const QString address = vb::NzStr(units.Value("Address"));
         const LocatedUnitView unit = hooks.located ? hooks.located(id) : LocatedUnitView{};
         if (unit.modelFamily == 0) {
-            ui::MsgBox(RS(808, "There is no control in the system addressed as A") + address +
-                           RS(809, ". Programming information for A") + address + RS(810, " will not be downloaded."),
-                       ui::vbExclamation, QString());
+            // A drop while it was read ends the programming there.
+            if (TellLink(LinkPrompt::UnitMissing,
+                         RS(808, "There is no control in the system addressed as A") + address +
+                             RS(809, ". Programming information for A") + address + RS(810, " will not be downloaded."),
+                         ui::vbExclamation, QString())
+                    .Stopped())
+                return false;
             continue;
         }
         if (type != unit.modelFamily * 100 + unit.zoneCount) {
-            const int answer = ui::MsgBox(QStringLiteral("Address A") + address + QStringLiteral(" - ") +
-                                              RS(811, "The Control Unit in the system is not a QTV-") + QString::number(type) +
-                                              RS(812, ". Do you want to continue programming?"),
-                                          ui::vbYesNo + ui::vbExclamation);
-            if (answer != ui::vbYes) return stop(RS(804, "Compilation Failed"), ui::vbOKOnly);
+            const LinkAnswer answer = AskLink(LinkPrompt::UnitWrongTypeQuestion,
+                                              QStringLiteral("Address A") + address + QStringLiteral(" - ") +
+                                                  RS(811, "The Control Unit in the system is not a QTV-") + QString::number(type) +
+                                                  RS(812, ". Do you want to continue programming?"),
+                                              ui::vbYesNo + ui::vbExclamation);
+            if (!answer.Is(ui::vbYes)) return stop(RS(804, "Compilation Failed"), ui::vbOKOnly);
         }
         const QString refused = CheckUnitLoadTypes(db, id, unit);
         if (!refused.isEmpty()) {
-            ui::MsgBox(refused, ui::vbOKOnly);
+            if (TellLink(LinkPrompt::UnitRefused, refused).Stopped()) return false;
             continue;
         }
         const UnitPlan plan = PlanUnit(db, id, unit, hooks.levelText);
@@ -237,12 +243,13 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
             offSceneAny = true;
         }
     }
-    if (offSceneAny) {
-        ui::MsgBox(RS(1026, "Off scene  for ") + offSceneList + QStringLiteral(" ") + RS(1027, "is not programmable. ") +
-                       QStringLiteral("\n") + RS(1028, "Off Scene for these units will always turn zones off. ") +
-                       QStringLiteral("\n") +
-                       RS(1029, "For more information about programmable off scene, please contact Velmar."),
-                   ui::vbOKOnly);
+    // What the programming found is told only while the link stands: a drop has told its end.
+    if (offSceneAny && !link.Stopped()) {
+        TellLink(LinkPrompt::OffSceneNotProgrammable,
+                 RS(1026, "Off scene  for ") + offSceneList + QStringLiteral(" ") + RS(1027, "is not programmable. ") +
+                     QStringLiteral("\n") + RS(1028, "Off Scene for these units will always turn zones off. ") +
+                     QStringLiteral("\n") +
+                     RS(1029, "For more information about programmable off scene, please contact Velmar."));
     }
     return true;
 }

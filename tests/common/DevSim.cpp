@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 bool WriteJson(const QString& path, const QJsonObject& o)
@@ -43,25 +46,78 @@ DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
         error_ = QStringLiteral("cannot write the state file");
         return;
     }
+    extraArgs_ = extraArgs;
+    started_ = Launch(extraArgs, 0);
+}
+
+bool DevSim::Launch(const QStringList& extraArgs, quint16 port)
+{
     proc_ = std::make_unique<QProcess>();
     proc_->setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(proc_.get(), &QProcess::readyReadStandardOutput, proc_.get(), [this] { ReadOutput(); });
-    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", "0", "--pty", "--pty-link", PtyLink(), "--log", LogPath()} + extraArgs);
+    port_ = 0;
+    pty_.clear();
+    lines_.clear();
+    held_.clear();
+    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", QString::number(port), "--pty", "--pty-link", PtyLink(),
+                                       "--log", LogPath()} +
+                               extraArgs);
     if (!proc_->waitForStarted(5000)) {
         error_ = QStringLiteral("cannot start %1: %2").arg(Binary(), proc_->errorString());
-        return;
+        return false;
     }
     QString line;
     if (!WaitForLine("ready", &line, 10000)) {
         error_ = QStringLiteral("no ready line; stderr: ") + QString::fromLocal8Bit(proc_->readAllStandardError());
-        return;
+        return false;
     }
-    started_ = port_ != 0 && !pty_.isEmpty();
-    if (!started_) error_ = QStringLiteral("no tcp or pty line");
+    if (port_ == 0 || pty_.isEmpty()) {
+        error_ = QStringLiteral("no tcp or pty line");
+        return false;
+    }
+    return true;
+}
+
+bool DevSim::Running() const { return proc_ && proc_->state() == QProcess::Running; }
+
+bool DevSim::Kill()
+{
+    if (!Running()) return false;
+    if (stopped_) Continue();
+    proc_->kill();
+    return proc_->waitForFinished(5000);
+}
+
+bool DevSim::Stop()
+{
+    if (!Running() || stopped_) return false;
+    stopped_ = ::kill(static_cast<pid_t>(proc_->processId()), SIGSTOP) == 0;
+    return stopped_;
+}
+
+bool DevSim::Continue()
+{
+    if (!Running() || !stopped_) return false;
+    stopped_ = ::kill(static_cast<pid_t>(proc_->processId()), SIGCONT) != 0;
+    return !stopped_;
+}
+
+bool DevSim::Restart()
+{
+    // The device keeps what it held (its memory, its clock's setting) through the power cut.
+    const QString saved = dir_.filePath(QStringLiteral("saved%1.json").arg(++saves_));
+    if (!stopped_ && Running() && Control("save " + saved)) {
+        QFile::remove(StatePath());
+        QFile::rename(saved, StatePath());
+    }
+    const quint16 port = port_;
+    if (!Kill()) return false;
+    return Launch(extraArgs_, port);
 }
 
 DevSim::~DevSim()
 {
+    if (stopped_) Continue();
     if (!proc_ || proc_->state() == QProcess::NotRunning) return;
     proc_->write("quit\n");
     if (!proc_->waitForFinished(3000)) {

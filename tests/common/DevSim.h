@@ -54,6 +54,17 @@ public:
     // then lets the reply go.
     bool TakeHeld(const QString& command, int waitMs = 0);
     bool Release();
+    // The device going away as a device does, not through a fault: Kill() ends the simulator at once
+    // (its socket and its pty close with it); Stop() halts it where it stands (connected, answering
+    // nothing, as a hung device) until Continue(); Restart() is the device killed and back within a
+    // second: the state it held, the same telnet port and pty link, a new pty. True when it worked.
+    bool Kill();
+    bool Stop();
+    bool Continue();
+    bool Restart();
+    bool Running() const;
+    bool Stopped() const { return stopped_; }  // halted by Stop(), not continued yet
+
     // Replaces the simulator's state (through a file and "load").
     bool LoadState(const QJsonObject& state);
     // The whole state the simulator holds now (through "save"); empty when that failed.
@@ -72,6 +83,7 @@ public:
     static QString Binary();
 
 private:
+    bool Launch(const QStringList& extraArgs, quint16 port);
     void ReadOutput();
     bool WaitForLine(const QString& prefix, QString* line, int timeoutMs);
 
@@ -80,6 +92,8 @@ private:
     QStringList lines_;  // stdout lines not yet taken
     QStringList held_;   // commands whose replies are held, not yet taken
     bool started_ = false;
+    bool stopped_ = false;
+    QStringList extraArgs_;
     QString error_;
     quint16 port_ = 0;
     QString pty_;

@@ -540,7 +540,9 @@ std::vector<Row> Rows() {
             }
             ASSERT_EQ(chosen, env.file);
             if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
-            EXPECT_EQ(readback::CreateReadBackProject(chosen), env.cell.kind != Cell::Told);
+            const QString staged = readback::CreateReadBackProject(chosen);
+            EXPECT_EQ(!staged.isEmpty(), env.cell.kind != Cell::Told);
+            if (!staged.isEmpty()) EXPECT_TRUE(readback::PutReadBackProject(staged, chosen));
         };
         rows.push_back(readBack);
     }

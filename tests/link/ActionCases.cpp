@@ -1,6 +1,25 @@
 #include "ActionCases.h"
 
+#include "horarium/binding/HorariumLibrary.h"
+#include "project/Catalogs.h"
+
 namespace linkcases {
+
+std::vector<std::pair<QString, QString>> ProductSources() {
+    std::vector<std::pair<QString, QString>> files;
+    const QDir root(QStringLiteral(TAV_SOURCE_DIR));
+    for (const char* folder : {"platform", "app", "project", "horarium", "link", "setup", "scenes", "accessories",
+                               "schedules", "transfer", "readback", "online", "reports", "wizard", "shell"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) files.emplace_back(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
+        }
+    }
+    return files;
+}
 
 QJsonObject SystemState() {
     QByteArray week = QByteArray::fromHex("0102020202020300");
@@ -17,6 +36,50 @@ QJsonObject SystemState() {
         {"panels", QJsonArray{QJsonObject{{"address", 1}, {"rev", "V1.2"},
                                           {"dimmers", QJsonArray{QJsonObject{{"dimmer", 1}, {"loadType", 1}, {"zone", 1}}}}}}},
         {"memory", QJsonArray{proto::MemoryRecord(0xB750, week), proto::MemoryRecord(0x3400, steps)}}};
+}
+
+QJsonObject TransferSystem() {
+    QJsonObject state = SystemState();
+    state["accessories"] = QJsonArray{QJsonObject{{"address", 3}, {"code", 2}, {"firstByte", 0}, {"rru", QJsonArray{0, 0}}}};
+    return state;
+}
+
+void SmallProject() {
+    AttachCatalogTables(gProjectDB);  // as an opened project has them
+    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+    auto exec = [](const QString& sql) { gProjectDB.Execute(sql); };
+    exec(QStringLiteral("UPDATE Units SET Type=6508, Zones=2, Name='Hall' WHERE ID=1"));
+    for (int z = 1; z <= 2; ++z) {
+        exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %1, 'Zone %1', 1)").arg(z));
+        exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, 50 FROM Scenes WHERE UnitID = 1").arg(z));
+    }
+    exec(QStringLiteral("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3"));
+    // And one of a kind the program cannot program: the transfer names it in a notice at its end.
+    exec(QStringLiteral("UPDATE Accessories SET Address=5, Type=37, [Function]=99, Name='Lobby' WHERE ID=5"));
+    exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)"));
+    exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 1, 1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 2, 1, 1, 2)"));
+}
+
+void Everything() {
+    gPartialTransfer = false;
+    gProgramUnit.fill(true);
+    gProgramAccessory.fill(true);
+    gProgramAccessory[16] = false;
+    gProgramUnitNames = gProgramFileName = gProgramPowerPanels = true;
+    gProgramTimeFeatures.fill(true);
+}
+
+bool RunTransfer() {
+    const int online = gOnline;
+    gOnline = 0;
+    QPointer<Compil> f = ActionFixture::Window<Compil>("Compil");
+    f->Hide();
+    f->Show();
+    if (f) f->Form_Activate();
+    const bool wentOnline = gOnline != 0;
+    gOnline = online;
+    return wentOnline;
 }
 
 std::vector<ActionCase> Cases() {

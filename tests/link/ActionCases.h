@@ -108,9 +108,44 @@ private:
     std::vector<Entry> entries_;
 };
 
+// A port that stays open but takes nothing: every write fails, as on an adapter that went away. It
+// may take a few commands first, which go out on the serial line (the replies come in there).
+class BrokenPort : public QIODevice {
+public:
+    explicit BrokenPort(int commands = 0) : commands_(commands) {
+        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+        setErrorString(QStringLiteral("The port failed"));
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return 0; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (commands_ <= 0) return -1;
+        --commands_;
+        return Link::Instance().SerialPort()->write(data, size);
+    }
+
+private:
+    int commands_;
+};
+
+// The product's sources, each file's text (the program's folders, not the tests or the tools), by
+// their paths from the source folder.
+std::vector<std::pair<QString, QString>> ProductSources();
+
 // The system every case meets: two programmable units and a small one, a wallstation, a panel, a
 // loaded super sequence and the clock set.
 QJsonObject SystemState();
+// The system of the transfers: the cases' system, with the wallstation the project programs.
+QJsonObject TransferSystem();
+// A small project of the shipped template in the open project: unit 1 with two zones and a name, a
+// wallstation at 3, an accessory at 5 and two dimmers of panel 1.
+void SmallProject();
+// The choice "All" of the transfer options.
+void Everything();
+// The compile window shown runs the transfer (it may be gone once the run is over), in Edit Mode as
+// the menus offer it; Monitor Mode is left as it was. Whether the transfer went to Monitor Mode.
+bool RunTransfer();
 
 class ActionFixture;
 

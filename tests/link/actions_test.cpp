@@ -16,27 +16,6 @@ namespace {
 
 using namespace linkcases;
 
-// A port that stays open but takes nothing: every write fails, as on an adapter that went away. It
-// may take a few commands first, which go out on the serial line (the replies come in there).
-class BrokenPort : public QIODevice {
-public:
-    explicit BrokenPort(int commands = 0) : commands_(commands) {
-        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-        setErrorString(QStringLiteral("The port failed"));
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return 0; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (commands_ <= 0) return -1;
-        --commands_;
-        return Link::Instance().SerialPort()->write(data, size);
-    }
-
-private:
-    int commands_;
-};
-
 class ActionTable : public ActionFixture, public ::testing::WithParamInterface<size_t> {
 protected:
     // One attempt of the case's action: told once, as that action's own.
@@ -93,23 +72,6 @@ INSTANTIATE_TEST_SUITE_P(EveryUserAction, ActionTable, ::testing::Range<size_t>(
                              return QStringLiteral("%1_%2").arg(UserActionName(Cases().at(info.param).kind)).arg(info.param)
                                  .toStdString();
                          });
-
-// The product's sources, each file's text (the program's folders, not the tests or the tools).
-std::vector<std::pair<QString, QString>> ProductSources() {
-    std::vector<std::pair<QString, QString>> files;
-    const QDir root(QStringLiteral(TAV_SOURCE_DIR));
-    for (const char* folder : {"platform", "app", "project", "horarium", "link", "setup", "scenes", "accessories",
-                               "schedules", "transfer", "readback", "online", "reports", "wizard", "shell"}) {
-        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly)) files.emplace_back(root.relativeFilePath(path), QString::fromUtf8(f.readAll()));
-        }
-    }
-    return files;
-}
 
 TEST(UserActions, EveryKindHasItsCaseAndOnePlaceThatStartsIt) {
     const std::vector<ActionCase> cases = Cases();

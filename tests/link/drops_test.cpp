@@ -330,13 +330,6 @@ bool Saw(const std::vector<PromptLog::Entry>& log, const char* text) {
     return false;
 }
 
-// The system of the transfers: the action cases' system, with the wallstation the project programs.
-QJsonObject TransferSystem() {
-    QJsonObject state = SystemState();
-    state["accessories"] = QJsonArray{QJsonObject{{"address", 3}, {"code", 2}, {"firstByte", 0}, {"rru", QJsonArray{0, 0}}}};
-    return state;
-}
-
 QJsonObject TimeClockSystem() {
     QJsonObject state = SystemState();
     QJsonObject device = state.value("device").toObject();
@@ -349,48 +342,10 @@ QJsonObject TimeClockSystem() {
     return state;
 }
 
-// A small project of the shipped template: unit 1 with two zones and a name, a wallstation at 3, an
-// accessory at 5 and two dimmers of panel 1.
-void SmallProject(DropTable& t) {
-    AttachCatalogTables(gProjectDB);  // as an opened project has them
-    horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
-    t.Exec(QStringLiteral("UPDATE Units SET Type=6508, Zones=2, Name='Hall' WHERE ID=1"));
-    for (int z = 1; z <= 2; ++z) {
-        t.Exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %1, 'Zone %1', 1)").arg(z));
-        t.Exec(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT ID, %1, 50 FROM Scenes WHERE UnitID = 1").arg(z));
-    }
-    t.Exec(QStringLiteral("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3"));
-    // And one of a kind the program cannot program: the transfer names it in a notice at its end.
-    t.Exec(QStringLiteral("UPDATE Accessories SET Address=5, Type=37, [Function]=99, Name='Lobby' WHERE ID=5"));
-    t.Exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)"));
-    t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 1, 1, 1, 1)"));
-    t.Exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 2, 1, 1, 2)"));
-}
-
-// The choice "All" of the transfer options.
-void Everything() {
-    gPartialTransfer = false;
-    gProgramUnit.fill(true);
-    gProgramAccessory.fill(true);
-    gProgramAccessory[16] = false;
-    gProgramUnitNames = gProgramFileName = gProgramPowerPanels = true;
-    gProgramTimeFeatures.fill(true);
-}
-
 // Whether the last transfer ended in Monitor Mode.
 bool gWentOnline = false;
 
-// The compile window shown runs the transfer (it may be gone once the run is over), in Edit Mode as
-// the menus offer it.
-void Transfer(F&) {
-    gOnline = 0;
-    QPointer<Compil> f = F::Window<Compil>("Compil");
-    f->Hide();
-    f->Show();
-    if (f) f->Form_Activate();
-    gWentOnline = gOnline != 0;
-    gOnline = -1;  // the fixture's
-}
+void Transfer(F&) { gWentOnline = RunTransfer(); }
 
 std::optional<ui::Answer> NoOnlineMode(const ui::Prompt& p) {
     if (p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return ui::Answer{ui::vbNo, {}, false};
@@ -406,8 +361,8 @@ bool TransferDone(const std::vector<PromptLog::Entry>& log) { return Saw(log, "D
 
 DropRow TransferRow(std::string name, bool serial, std::function<QJsonObject()> state, std::function<void()> options) {
     return {std::move(name), UserAction::TransferData, serial, std::move(state),
-            [options](DropTable& t, DevSim&) {
-                SmallProject(t);
+            [options](DropTable&, DevSim&) {
+                SmallProject();
                 options();
             },
             {}, Transfer, [](F&, const ui::Prompt& p) { return OnlineModeOnlyAfterADrop(p); }, TransferDone, "Compil",
@@ -440,7 +395,7 @@ DropRow ReadBackRow(std::string name, bool serial, std::function<QJsonObject()> 
     DropRow r{std::move(name), UserAction::ReadBack, serial, std::move(state)};
     r.prepare = [transferred](DropTable& t, DevSim& sim) {
         if (!transferred) return;
-        SmallProject(t);
+        SmallProject();
         Everything();
         ASSERT_TRUE(t.Establish("before the transfer"));
         PromptLog log(NoOnlineMode);

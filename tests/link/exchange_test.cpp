@@ -101,6 +101,7 @@ TEST_P(LinkExchange, AnErrorToATagCommandEndsAtItsOk) {
 
 TEST_P(LinkExchange, TwoEmptyAttemptsDropTheLinkOnce) {
     gCommLogEnabled = 1;
+    gLinkConnected = -1;  // communications were established on it
     fake_.Silent();
     fake_.Silent();
     {
@@ -174,8 +175,15 @@ TEST_P(LinkExchange, BusyLinkAndTerminalOwnerGetNothingWhileTimersTick) {
 
 TEST_P(LinkExchange, ALateTailNeverCompletesTheNextExchange) {
     // The final "OK" of a reply that timed out arrives during the next exchange, before its own reply.
+    // The reply without it is cut off: no reply, and the command is tried again, whose own reply
+    // (after the late tail) is the one handed on.
     fake_.Answer({{":mu 1 65 08 5A 1 0 1 0 0 \r\n", 0}});
-    EXPECT_TRUE(SendCommand(":rmu 1", 0, ":mu", 0.2f).startsWith(":mu 1"));
+    fake_.Answer({{"OK\r\n", 0}, {":mu 1 65 08 5A 1 0 1 0 0 \r\nOK\r\n", 50}});
+    const QString details = SendCommand(":rmu 1", 0, ":mu", 0.2f);
+    EXPECT_TRUE(details.startsWith("OK\r\n:mu 1") || details.startsWith(":mu 1")) << details.toStdString();
+    EXPECT_TRUE(details.endsWith("OK\r\n")) << details.toStdString();
+    EXPECT_EQ(fake_.lines, (QStringList{":rmu 1", ":rmu 1"}));
+    EXPECT_EQ(gLinkDropped, 0);
     fake_.Answer({{"OK\r\n", 0}, {":lt 1 1 1 2 \r\nOK\r\n", 50}});
     const QString reply = SendCommand(":rlt 1", 0, ":lt", 30.0f);
     EXPECT_TRUE(reply.contains(":lt 1 1 1 2")) << reply.toStdString();
@@ -210,6 +218,7 @@ private:
 };
 
 TEST_P(LinkExchange, ALineThePeerNeverTakesEndsTheCommandWithoutWaitingForIt) {
+    gLinkConnected = -1;  // communications were established on it
     UnreadDevice peer;
     peer.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     Link::Instance().SetTransportOverride(&peer, Telnet());

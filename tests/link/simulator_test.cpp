@@ -223,10 +223,12 @@ TEST_F(SimLink, NoAnswerToTheVersionIsKindZeroWithoutAClockRead) {
     Connect(sim);
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}, {"count", 2}}));
     {
-        PromptScript script;
-        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        // Silence at the identification is a device not found there: no drop, no message here (the
+        // caller says what it did not find).
+        PromptScript none;
         EXPECT_EQ(IdentifyInterface(nullptr, 1, &label_), 0);
     }
+    EXPECT_EQ(gLinkDropped, 0);
     EXPECT_FALSE(sim.LogText().contains("< :rt"));
 }
 
@@ -431,13 +433,16 @@ TEST_F(SimLink, EstablishOverTelnetThenPaths) {
     ASSERT_TRUE(sim.LoadState(DevSim::DefaultState()));
     ASSERT_TRUE(sim.AddFault({{"kind", "silent"}, {"prefix", ":v"}}));
     {
-        // The silence drops the link: one drop, one message.
+        // The device is connected and says nothing: not found there, the address to check named,
+        // and no link said to have dropped.
         PromptScript script;
-        script.MsgBox("The connection has been dropped.", ui::vbOK);
+        script.MsgBox("Not able to Locate a KPX at IPAddress 127.0.0.1 Port: ", ui::vbOK);
         pEstablish_Click();
     }
     EXPECT_EQ(gDeviceKind, 0);
     EXPECT_EQ(gLinkConnected, 0);
+    EXPECT_EQ(gLinkDropped, 0);
+    EXPECT_EQ(Link::Instance().Socket()->state(), QAbstractSocket::UnconnectedState);
     // A type code the program does not know: not located, the link closed.
     ASSERT_TRUE(sim.Control("faults clear"));
     ASSERT_TRUE(sim.LoadState(QJsonObject{{"device", Device("interface", "4.2", 5)}}));

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTableView>
 #include <QTimer>
 
@@ -534,6 +535,41 @@ TEST_F(OnlineViews, SetClockTakesDatesAndTimesAsPeopleTypeThem) {
         QApplication::sendEvent(f->txtTime, &enter);
     }
     EXPECT_EQ(f->txtTime->text(), deviceTime);
+}
+
+// A date that is no date, taken with Enter: told once. (The message takes the focus from the box it
+// was typed in; leaving the box does not take the same text again.)
+TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
+    DevSim sim(SystemState());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
+    ASSERT_NE(f, nullptr);
+    f->Show();
+    f->Form_Activate();
+    f->activateWindow();
+    f->txtDate->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->txtDate; }, 5000));
+    f->txtDate->clear();
+    Type(f->txtDate, QStringLiteral("31/31/31"));
+    for (const bool time : {false, true}) {
+        QLineEdit* box = time ? f->txtTime : f->txtDate;
+        if (time) {
+            f->activateWindow();
+            box->setFocus(Qt::OtherFocusReason);
+            box->clear();
+            Type(box, QStringLiteral("25:61"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000)) << (time ? "time" : "date");
+        PromptScript script;
+        // Each message shown for real: it takes the focus, as on the desktop.
+        script.ShowEach([](QWidget*) {});
+        script.MsgBox(time ? QStringLiteral("Invalid Time: ") : QStringLiteral("Enter dates in the Short Date format"), ui::vbOK);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &enter);
+        QTest::qWait(50);
+        EXPECT_EQ(script.Seen().size(), 1u) << (time ? "time" : "date");
+    }
 }
 
 TEST_F(OnlineViews, AfterSetTimeTheStatusBarDateKeepsItsWeekday) {
