@@ -2,6 +2,7 @@
 
 #include "app/FileActions.h"
 #include "app/Globals.h"
+#include "link/LinkPrompts.h"
 #include "link/SerialComm.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
@@ -50,7 +51,7 @@ void TellWhenIdle() {
         return;
     }
     f.told = true;
-    ui::MsgBox(f.text, ui::vbOKOnly | ui::vbExclamation);
+    TellLink(LinkPrompt::CommLogNotWritten, f.text, ui::vbOKOnly | ui::vbExclamation);
 }
 
 void Failed(const QString& text) {

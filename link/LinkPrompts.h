@@ -30,6 +30,7 @@
     X(LocateAccessoryError)       /* "Locate Accessory Error -- n" */                                        \
     X(InvalidPortNumber)          /* "Invalid port number" */                                                \
     X(PortOpenError)              /* "Error n- ..." of a port that would not open */                         \
+    X(CommLogNotWritten)          /* the communications log that could not be written: the file and why */   \
     /* the main window's link commands */                                                                     \
     X(PortChangeQuestion)         /* "You are currently connected on COM Port n. ... Establish Communications now?" */ \
     X(OtherPortQuestion)          /* "... a COM port other than COM 1 to 4 ..." */                           \

@@ -110,8 +110,12 @@ public:
     void SetUp() override {
         ActionFixture::SetUp();
         gDeviceKind = 0;
+        commLogPath_ = gCommLogPath;
+        commLogEnabled_ = gCommLogEnabled;
     }
     void TearDown() override {
+        gCommLogPath = commLogPath_;
+        gCommLogEnabled = commLogEnabled_;
         if (sim_ && sim_->Stopped()) sim_->Continue();
         ActionFixture::TearDown();
         mdiStart::SetEndProgram(nullptr);
@@ -176,6 +180,8 @@ public:
     std::unique_ptr<DevSim> sim_;
     std::unique_ptr<BrokenPort> broken_;
     qsizetype backAt_ = -1;  // where the log of the device that came back starts
+    QString commLogPath_;
+    int commLogEnabled_ = 0;
 };
 
 QString Dump(const std::vector<PromptLog::Entry>& log) {
@@ -960,6 +966,21 @@ std::vector<PromptRow> Rows() {
     // ---- what the drop table had no moment for: errors of the windows' own data, the terminal's
     // line that will not drain, the transfer's block files, the start screen
     {
+        // A folder stands where the log goes: told as soon as the link is between exchanges.
+        PromptRow r{LinkPrompt::CommLogNotWritten, "an exchange with a communications log that cannot be written"};
+        r.open = [](T& t, DevSim&) {
+            gCommLogPath = t.dir_.File(QStringLiteral("TavCommunication.Log"));
+            ASSERT_TRUE(QDir().mkpath(gCommLogPath + QStringLiteral("/held")));
+            gCommLogEnabled = 1;
+        };
+        r.act = [](T&, DevSim&) {
+            SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
+            WaitUntil([] { return gLinkDropped != 0; }, 2000);
+        };
+        r.after = [](T&, DevSim&, Gone) { gCommLogEnabled = 0; };
+        add(r);
+    }
+    {
         PromptRow r{LinkPrompt::PortOpenError, "Establish Communications on a port that is no serial line"};
         r.linkUp = false;
         r.serial = true;
@@ -1203,7 +1224,8 @@ std::vector<PromptRow> Rows() {
         add(r);
     }
     {
-        PromptRow r = ReadBackRow(LinkPrompt::ReadBackLogError, "Decompile with a log that cannot be written");
+        // Told once the device's data is all read: the project is kept.
+        PromptRow r = ReadBackRow(LinkPrompt::ReadBackLogError, "Decompile with a log that cannot be written", true);
         auto open = r.open;
         r.open = [open](T& t, DevSim& sim) {
             open(t, sim);
