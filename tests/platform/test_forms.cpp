@@ -494,6 +494,8 @@ public:
 
 // The first focus went to the first option made, chosen or not; and once a child went (its Done,
 // Hide, the close box) or a window of its own closed, nothing had the focus and typing went nowhere.
+// Qt gives a window back the control it had last by itself; the landing is the program's own only
+// where that control went meanwhile, so the cases take it away too.
 TEST_F(FormsTest, TheFocusLandsOnAControlOfTheWindowInFront) {
     for (const char* n : {"frmP", "frmQ", "dlgR"}) {
         const QString name = QLatin1String(n);
