@@ -448,25 +448,43 @@ protected:
     }
 };
 
-// A grid's cell editor is read by its column's heading (a box, a drop-down over the cell): named
-// as it comes up, before it takes the focus.
+// A control over a grid's cell is read by its column's heading: a cell editor (a box, a drop-down)
+// and a list the window floats over the current cell alike, named as it comes up or moves, before
+// it takes the focus. On this desktop a drop-down is read as the entry it shows, with the label
+// related to it: it gets a label of its own beside it (not shown) that says the heading.
 class CellEditorNames : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Move) || !watched->isWidgetType()) return false;
         auto* editor = static_cast<QWidget*>(watched);
+        if (editor->focusPolicy() == Qt::NoFocus || editor->isWindow()) return false;
         QWidget* viewport = editor->parentWidget();
         auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
         if (!view || view->viewport() != viewport || !view->model()) return false;
-        const QModelIndex cell = view->indexAt(editor->geometry().center());
-        if (!cell.isValid() || view->indexWidget(cell) != editor) return false;
+        // A list floating over a cell may stand wider than it: the cell is the one at its corner.
+        const QModelIndex cell = view->indexAt(editor->geometry().topLeft() + QPoint(1, 1));
+        if (!cell.isValid()) return false;
         QString heading = view->model()->headerData(cell.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
         if (heading.isEmpty()) heading = view->model()->headerData(cell.column(), Qt::Horizontal).toString();
-        editor->setAccessibleName(heading);
+        if (editor->accessibleName() != heading) editor->setAccessibleName(heading);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) HeadingLabel(box)->setText(heading);
         return false;
+    }
+
+private:
+    static QLabel* HeadingLabel(QComboBox* box) {
+        for (QObject* o : box->parentWidget()->children())
+            if (auto* label = qobject_cast<QLabel*>(o); label && label->buddy() == box) return label;
+        auto* label = new QLabel(box->parentWidget());
+        label->setObjectName(box->objectName() + QStringLiteral("Heading"));
+        label->hide();
+        label->setBuddy(box);
+        // An editor comes and goes with each edit: its label goes with it.
+        QObject::connect(box, &QObject::destroyed, label, &QObject::deleteLater);
+        return label;
     }
 };
 
