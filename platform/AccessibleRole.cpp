@@ -71,11 +71,15 @@ protected:
         const bool now = On();
         if (now == told_) return false;
         told_ = now;
-        if (QAccessible::isActive()) {
+        if (!QAccessible::isActive()) return false;
+        if (Kind() == StateKind::Checked) {
             QAccessible::State changed;
-            if (Kind() == StateKind::Checked) changed.checked = true;
-            else changed.selected = true;
+            changed.checked = true;
             QAccessibleStateChangeEvent tell(watched, changed);
+            QAccessible::updateAccessibility(&tell);
+        } else {
+            // The bus hears an object's own selection from a selection event, not a state change.
+            QAccessibleEvent tell(watched, QAccessible::Selection);
             QAccessible::updateAccessibility(&tell);
         }
         return false;

@@ -313,6 +313,8 @@ QWidget* ControlHolding(Form* form, QWidget* w) {
 //   picked) hands the focus to its grid, not to the next control nor to nothing.
 // - The menu bar gives the focus back when its menus close: to the control that had it, or to the
 //   grid of a cell editor the menu ended, or to the window in front.
+// - A list the window floats over a grid's current cell is part of the grid, which Tab passes as
+//   one control: the keys that drop a list (F4, Alt+Down) on that cell hand it the focus and drop it.
 class KeyboardKeeper : public QObject {
 public:
     explicit KeyboardKeeper(QObject* parent) : QObject(parent) {
@@ -331,6 +333,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             if (TabLeavesGrid(w, static_cast<QKeyEvent*>(event))) return true;
+            if (EntersFloatingList(w, static_cast<QKeyEvent*>(event))) return true;
             if (qobject_cast<QMenuBar*>(w)) CheckMenuBarSoon();
             break;
         case QEvent::KeyRelease:
@@ -363,6 +366,32 @@ private:
         const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
         form->MoveFocus(next);
         return true;
+    }
+
+    static bool EntersFloatingList(QWidget* w, const QKeyEvent* key) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool drop = (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        // (While a cell is edited its editor has the keys, not the grid.)
+        if (!drop || !view || !view->currentIndex().isValid()) return false;
+        const QPoint corner = view->visualRect(view->currentIndex()).topLeft() + QPoint(1, 1);
+        for (QObject* o : view->viewport()->children()) {
+            auto* floating = qobject_cast<QWidget*>(o);
+            if (!floating || floating->isHidden() || !floating->isEnabled() || !floating->geometry().contains(corner) ||
+                view->indexWidget(view->currentIndex()) == floating)
+                continue;
+            // The list itself, or a panel's first control (its chosen option).
+            QWidget* to = floating->focusPolicy() != Qt::NoFocus ? floating : nullptr;
+            if (!to) {
+                const std::vector<QWidget*> order = TabOrder(floating);
+                if (!order.empty()) to = order.front();
+            }
+            if (!to) continue;
+            to->setFocus(Qt::OtherFocusReason);
+            if (auto* box = qobject_cast<QComboBox*>(to)) box->showPopup();
+            return true;
+        }
+        return false;
     }
 
     // Qt moves the focus off a hidden widget to the next one in the window's chain once its hide

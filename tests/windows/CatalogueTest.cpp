@@ -9,6 +9,7 @@
 #include "platform/AccessibleRole.h"
 #include "platform/mnemonics.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -125,6 +126,35 @@ TEST(ScreenReaderCheck, HearsEveryControlThatTakesTheFocusByNameRoleAndState) {
     EXPECT_EQ(accessible::Misread(&window), QStringList{});
 }
 
+// A list the window floats over a grid's current cell (its own, not a cell editor) is out of Tab's
+// way, part of the grid: from that cell F4 and Alt+Down hand it the focus, or a keyboard and a
+// screen reader never reach it.
+void CheckFloatingListsReachable(forms::Form* f) {
+    for (QAbstractItemView* grid : f->findChildren<QAbstractItemView*>()) {
+        for (QObject* o : grid->viewport()->children()) {
+            auto* floating = qobject_cast<QWidget*>(o);
+            if (!floating || !floating->isVisible() || grid->indexWidget(grid->currentIndex()) == floating) continue;
+            const std::vector<QWidget*> inner = forms::TabOrder(floating);
+            if (floating->focusPolicy() == Qt::NoFocus && inner.empty()) continue;
+            for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+                const Qt::Key key = mods ? Qt::Key_Down : Qt::Key_F4;
+                grid->window()->activateWindow();
+                grid->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                keyboard::Press(grid->window(), key, mods);
+                // A drop-down's entries drop in a window of their own; closed, the list keeps the focus.
+                if (auto* box = qobject_cast<QComboBox*>(floating); box && QApplication::activePopupWidget()) box->hidePopup();
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                QApplication::processEvents();
+                QWidget* focus = grid->window()->focusWidget();  // the window's, active again or not
+                EXPECT_TRUE(focus && (focus == floating || floating->isAncestorOf(focus)))
+                    << QKeySequence(key | mods).toString().toStdString() << " on " << grid->objectName().toStdString()
+                    << " left " << floating->objectName().toStdString() << " out of reach";
+            }
+        }
+    }
+}
+
 class EveryFormState : public ::testing::TestWithParam<formstates::FormState> {};
 
 TEST_P(EveryFormState, OpensAndShowsItsForm) {
@@ -144,6 +174,7 @@ TEST_P(EveryFormState, OpensAndShowsItsForm) {
             EXPECT_EQ(accessible::MnemonicClashes(shown).join(QLatin1Char('\n')).toStdString(), "") << "letters underlined twice";
         }
         CheckLettersWinOverTheMenuBar(f);
+        CheckFloatingListsReachable(f);
     }));
 }
 
