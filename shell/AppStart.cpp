@@ -256,7 +256,7 @@ void AppStart::ActivateOnce() {
             QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
     }
-    setFocus();
+    picture1_->setFocus();  // the choices' keys are the picture's: a screen reader reads the choice
     if (AutoStartEdit() || !StartProject().isEmpty()) QTimer::singleShot(0, this, [this] { imgHotspot_Click(0); });
 }
 
