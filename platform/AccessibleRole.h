@@ -17,9 +17,10 @@ using AccessibleOn = std::function<bool(const QWidget* control)>;
 
 // Gives the control the role, and with `on` its state: an option button or a check box is
 // checkable and checked while `on` holds; a cell, a list entry or a heading selectable and
-// selected. Without `on` it has no such state (a heading that selects what stands under it). The name stays the control's accessible name, else a label's text. The bus hears each
-// change of the state as the control is drawn again. Its "press" action presses `press` on it (the
-// key that acts: Space chooses or selects, Enter starts), as the keyboard does.
+// selected. Without `on` it has no such state (a heading that selects what stands under it). The
+// name stays the control's accessible name, else a label's text. The bus hears each change of the
+// state as the control is drawn again. Its "press" action presses `press` on it (the key that
+// acts: Space chooses or selects, Enter starts), as the keyboard does.
 void SetAccessibleRole(QWidget* control, QAccessible::Role role, AccessibleOn on = {}, Qt::Key press = Qt::Key_Space);
 
 }  // namespace forms
