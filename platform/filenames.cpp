@@ -95,14 +95,20 @@ QString CurrentFolder() {
 }
 
 bool OpenToRead(QFile& file, const QString& name) {
-    if (!HoldsForeignBytes(name)) {
-        file.setFileName(name);
-        return file.open(QIODevice::ReadOnly);
-    }
-    const int fd = ::open(Native(name).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting (a named pipe's open waits for a writer), and only a regular file kept:
+    // a pipe, a socket or a device put in place of a file is never read.
+    const int fd = ::open(Native(name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!HoldsForeignBytes(name)) file.setFileName(name);  // for what tells of the file later
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

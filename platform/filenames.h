@@ -32,7 +32,8 @@ QString Shown(const QString& name);
 // The current folder, whatever the bytes of its name.
 QString CurrentFolder();
 
-// Opens the file of that name for reading, as QFile::open does (a folder is refused).
+// Opens the file of that name for reading, as QFile::open does; only a regular file is opened (a
+// folder, a named pipe, a device are refused: errno EISDIR or EINVAL), and the open never waits.
 bool OpenToRead(QFile& file, const QString& name);
 
 // Creates the file of that name, which must not exist yet, and opens it for writing.

@@ -4,6 +4,7 @@
 // every such place gives a new file the permissions the user's other programs give theirs.
 #pragma once
 
+#include <QFile>
 #include <QFileDevice>
 #include <QString>
 #include <QtGlobal>
@@ -17,19 +18,34 @@ enum class Write { Replace, InPlace };
 // Why the file at path cannot be written (or created, when it does not exist), in a sentence; ""
 // when it can. A file is write-protected when the user may not write it, and also when its mode
 // gives nobody the right to write it (as text editors hold it), so that not even the administrator
-// replaces it unasked.
+// replaces it unasked. A name that is a symbolic link is looked at for the file it names (and that
+// file's folder); anything but a regular file there (a named pipe, a device) is refused with its
+// kind, but for a character device written in place (a printer's, /dev/null), which takes it.
 QString WhyNotWritable(const QString& path, Write how = Write::Replace);
 // Whether the file exists and is write-protected in that sense.
 bool IsWriteProtected(const QString& path);
-// Why the file at path cannot be read, in a sentence; "" when it can.
+// Why the file at path cannot be read, in a sentence; "" when it can. Only a regular file is read:
+// a named pipe, a socket or a device is refused with its kind, looked at without opening it (the
+// open of a named pipe waits for a writer).
 QString WhyNotReadable(const QString& path);
+// "It is a named pipe (FIFO), not a file.": what path names when that is neither a regular file nor
+// a folder; "" otherwise (nothing there included).
+QString NotAFileText(const QString& path);
+
+// The file a name stands for: where the name is a symbolic link (or a chain of them), the file the
+// link names, which may not exist yet; as an absolute path through no link at all, so that two names
+// of one file through links give the same path.
+QString Resolved(const QString& path);
+// Whether two names stand for the same file: one file under two names (a hard link), or reached
+// through a link; names of files that do not exist stand for the same file when they resolve alike.
+bool SameFile(const QString& a, const QString& b);
 // The sentence for an error of the system (an errno value) met on path. A denied permission is told
 // for what was denied: the file itself or its folder.
 QString Reason(int osError, const QString& path);
 
 // Copies `from` from its start into `to` (both open) and flushes it: 0, or the system's error (an
-// errno value) of the read or write that failed.
-int CopyContents(QFileDevice& from, QFileDevice& to);
+// errno value) of the read or write that failed; `readFailed` tells which of the two it was.
+int CopyContents(QFileDevice& from, QFileDevice& to, bool* readFailed = nullptr);
 
 // "There is insufficient disk space available."
 QString DiskFullText();
@@ -37,6 +53,20 @@ QString DiskFullText();
 // Gives `file` the permissions of the file `like` where that exists (a save onto a file keeps them),
 // else those of the user's new files; both named by the bytes the system holds them by.
 bool GivePermissions(const QString& file, const QString& like = QString());
+
+// Puts `fresh`, a whole new file made in the folder of the file `path` stands for (Resolved), in that
+// file's place, as careful editors replace a file. A new file and a rename only where the new file
+// can keep everything the old one was: its owner, group and mode, and its one name. Otherwise (a
+// colleague's file in a shared folder, a file with a second name) the old file is first copied to
+// the backup and then written over in place, so it stays the same file. Through a symbolic link the
+// file it names is replaced and the link stays. `backup` (a name in the same folder, "" for none):
+// the file as it was, made before anything is replaced. Returns "" when done (`fresh` is gone then),
+// else why in words, with the file as it was (a write in place that failed part-way is put back from
+// the backup); `fresh` is left to the caller then. A new file keeps the permissions `fresh` has.
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString());
+// Creates a new file of the program's own in the folder of the file `path` stands for, for
+// PutInPlace, and opens it for writing: its name, or "" with errno set.
+QString CreateBeside(const QString& path, QFile& file);
 
 // Which file a path names and how it stood when looked at: another file put in its place, or the
 // same file written since, gives another stamp.

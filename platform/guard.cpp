@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTextStream>
 #include <QTimer>
@@ -67,8 +68,9 @@ void Log(const QString& line) {
         return;
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // A device the log is sent to (/dev/null) has no end to add at.
+    const QIODevice::OpenMode append = QFileInfo(path).exists() && !QFileInfo(path).isFile() ? QIODevice::NotOpen : QIODevice::Append;
+    if (!f.open(QIODevice::WriteOnly | append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         S().logFailure = files::Reason(errno, path);
         return;
     }

@@ -1,14 +1,16 @@
 #include "platform/profile.h"
 
+#include "platform/filenames.h"
 #include "platform/files.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
+#include <filesystem>
+#include <unistd.h>
 
 namespace profile {
 
@@ -22,8 +24,9 @@ struct IniText {
 
 IniText ReadIni(const QString& fileName) {
     IniText ini;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) return ini;
+    // Only a regular file is read, and never waited on (a named pipe's open would wait).
+    QFile f;
+    if (!filenames::OpenToRead(f, fileName)) return ini;
     ini.exists = true;
     QString text = QString::fromUtf8(f.readAll());
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // a byte-order mark from an editor
@@ -85,26 +88,33 @@ bool Refuse(const QString& why) {
 bool WriteIni(const QString& fileName, const IniText& ini) {
     // The file is replaced by a new one: a write-protected file would be replaced all the same.
     if (const QString why = files::WhyNotWritable(fileName); !why.isEmpty()) return Refuse(why);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) return Refuse(files::Reason(errno, fileName));
+    // Written whole beside the file the name stands for, then put in its place as a save puts a
+    // project (files::PutInPlace): a settings file kept as a link elsewhere stays a link.
+    QFile f;
+    const QString fresh = files::CreateBeside(fileName, f);
+    if (fresh.isEmpty()) return Refuse(files::Reason(errno, fileName));
+    auto fail = [&](int error) {
+        f.close();
+        std::error_code ec;
+        std::filesystem::remove(filenames::Path(fresh), ec);
+        return Refuse(files::Reason(error ? error : EIO, fileName));
+    };
     // A new settings file is readable by its owner only; an existing one keeps its permissions.
-    if (!ini.exists && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const int error = errno;
-        f.cancelWriting();
-        return Refuse(files::Reason(error, fileName));
-    }
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return fail(errno);
     QString text;
     for (const QString& l : ini.lines) text += l + ini.eol;
     errno = 0;
     const QByteArray bytes = text.toUtf8();
-    // A write that fails only when the buffer is flushed at the commit would not stop the commit
-    // from putting the short file in place of the whole one (a full disk): flushed and looked at first.
-    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        const int error = errno ? errno : EIO;
-        f.cancelWriting();
-        return Refuse(files::Reason(error, fileName));
+    // A write that fails only when the buffer is flushed would put a short file in place of the
+    // whole one (a full disk): flushed, on the disk and looked at first.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) return fail(errno);
+    if (::fsync(f.handle()) != 0) return fail(errno);
+    f.close();
+    if (const QString why = files::PutInPlace(fresh, fileName); !why.isEmpty()) {
+        std::error_code ec;
+        std::filesystem::remove(filenames::Path(fresh), ec);
+        return Refuse(why);
     }
-    if (!f.commit()) return Refuse(files::Reason(errno ? errno : EIO, fileName));
     return true;
 }
 

@@ -141,9 +141,8 @@ struct HeldFile {
 };
 HeldFile gHeld;
 
-bool SameFile(const QString& a, const QString& b) {
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
+// A project is known by the file it is: the same file under another name or through a link is it.
+bool SameFile(const QString& a, const QString& b) { return files::SameFile(a, b); }
 
 bool Holds(const QString& path) { return !gHeld.path.isEmpty() && !path.isEmpty() && SameFile(path, gHeld.path); }
 
@@ -182,7 +181,8 @@ QString WhyNotSaveOnto(const QString& target, bool ownFile) {
                                   "it, or another program wrote it). Saving would overwrite those changes.");
     }
     jet::LockHolder holder;
-    if (!(Holds(target) && gHeld.lock) && jet::HeldByAnotherRun(ProjectLockPath(target), &holder)) return OpenElsewhereText(holder);
+    if (!(Holds(target) && gHeld.lock) && jet::HeldByAnotherRun(ProjectLockPath(target), &holder, target))
+        return OpenElsewhereText(holder);
     return QString();
 }
 
@@ -203,6 +203,8 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
     } else if (!gHeld.lock && lock) {
         gHeld.lock = std::move(lock);
     }
+    // The file under its name may be a new one now: its own lock goes with it.
+    if (gHeld.lock) gHeld.lock->FollowFile();
     gHeld.readOnly = false;
     gHeld.stamp = files::StampOf(target);
 }
@@ -212,7 +214,7 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
 std::unique_ptr<jet::FileLock> LockForSave(const QString& target) {
     if (Holds(target) && gHeld.lock) return nullptr;
     auto lock = std::make_unique<jet::FileLock>();
-    if (lock->Take(ProjectLockPath(target), target) != jet::FileLock::Outcome::Taken) return nullptr;
+    if (lock->Take(ProjectLockPath(target), target, false, true) != jet::FileLock::Outcome::Taken) return nullptr;
     return lock;
 }
 
@@ -268,6 +270,7 @@ WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
     RefreshOpenForms();
     if (!failed) SetProjectCaption();
     gSaved = failed || editsLeftOut ? vb::False : vb::True;
+    if (!failed) NoteWorkingCopy(gWorkCopyPath, target, IsTrue(gSaved));
     ui::SetMousePointer(ui::vbDefault);
     return failed ? WriteOutcome::Failed : editsLeftOut ? WriteOutcome::EditsLeftOut : WriteOutcome::Whole;
 }
@@ -287,7 +290,7 @@ OpenOutcome OpenInto(const QString& path) {
     bool readOnly = Holds(path) && gHeld.readOnly;
     if (!Holds(path)) {
         lock = std::make_unique<jet::FileLock>();
-        const jet::FileLock::Outcome taken = lock->Take(ProjectLockPath(path), path);
+        const jet::FileLock::Outcome taken = lock->Take(ProjectLockPath(path), path, false, true);
         if (taken == jet::FileLock::Outcome::HeldElsewhere) {
             const QString text = QDir::toNativeSeparators(path) + QLatin1Char('\n') + OpenElsewhereText(lock->Holder()) +
                                  QStringLiteral("\n\nChanges made here cannot be saved to it while it is open there. Do you "
@@ -377,8 +380,58 @@ OpenOutcome OpenInto(const QString& path) {
     UnloadProjectForms();
     SetProjectCaption();
     gSaved = IsTrue(gUpgraded) ? vb::False : vb::True;
+    NoteWorkingCopy(copy, path, IsTrue(gSaved));
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
     return OpenOutcome::Opened;
+}
+
+// Opens a working copy that a run which ended left behind as a new, untitled project: checked and
+// brought up to date as a file's copy is at Open. False (told) when it cannot be.
+bool OpenLeftCopy(const LeftCopy& left) {
+    jet::Database db;
+    try {
+        db = ProjectWorkspace().OpenDatabase(left.copy);
+    } catch (const vb::Error& e) {
+        ui::MsgBox(FileFailureText(FileAction::Open, left.copy, e.Description()), ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    }
+    QString fileType;
+    try {
+        fileType = vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData")));
+    } catch (const vb::Error&) {
+        fileType.clear();
+    }
+    QString failure;
+    UpgradeResult upgrade;
+    if (fileType != QLatin1String("ORB") && fileType != QLatin1String("KPX") && fileType != QLatin1String("TAV"))
+        failure = left.copy + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
+    else if (upgrade = UpgradeProjectDatabase(db, true); !upgrade.ok)
+        failure = UpgradeFailureText(upgrade.failure);
+    else if (const QString damage = DamageOf(db); !damage.isEmpty())
+        failure = DamagedFileText(left.copy, damage);
+    if (!failure.isEmpty()) {
+        db.Close();
+        ui::MsgBox(failure, ui::vbOKOnly + ui::vbExclamation);
+        return false;
+    }
+    CloseProjectDatabase(gWorkCopyPath);
+    ForgetProjectFile();
+    gProjectDB = db;
+    gWorkCopyPath = left.copy;
+    gProjectPath.clear();
+    gProjectType = fileType == QLatin1String("ORB") ? 2 : 1;
+    gUpgraded = upgrade.changed ? vb::True : vb::False;
+    AttachCatalogTables();
+    UnloadProjectForms();
+    // Untitled, as a new project of the wizard's is.
+    SetMainCaption(AppTitleText() + QLatin1Char(' ') + RS(770, QStringLiteral("[New System]")));
+    gSaved = vb::False;
+    // Still named by the project it was, should this run end without closing it too.
+    NoteWorkingCopy(left.copy, left.project, false);
+    // Its save dialog starts in the project's folder.
+    if (!left.project.isEmpty()) CMDialog1().FileName = left.project;
+    ShowMenus(vb::True, vb::False, vb::False, vb::False);
+    return true;
 }
 
 }  // namespace
@@ -394,8 +447,9 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     const QString source = TemplatePath();
     if (const QString unread = files::WhyNotReadable(source); !unread.isEmpty())
         return refuse(QStringLiteral("The project template %1 cannot be read.\n%2").arg(source, unread));
-    // Made beside the file and renamed over it, so a file it replaces goes only once the new one is whole.
-    const QDir folder = QFileInfo(path).absoluteDir();
+    // Made beside the file and put in its place once whole, so a file it replaces goes only then and
+    // stays the file it was (its owner, group, permissions, other names).
+    const QDir folder = QFileInfo(files::Resolved(path)).absoluteDir();
     const QString temp = FreeTempName(folder);
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
     QFile in;
@@ -405,18 +459,19 @@ bool CreateProjectFileFromTemplate(const QString& path, QString* why) {
     else if (!filenames::CreateToWrite(out, temp)) error = errno ? errno : EACCES;
     else error = files::CopyContents(in, out);
     out.close();
-    QString renameWhy;
-    if (error == 0) files::GivePermissions(temp);
-    if (error == 0 && ReplaceFile(temp, path, renameWhy)) return true;
+    if (error == 0 && !files::GivePermissions(temp)) error = errno ? errno : EPERM;
+    const QString placed = error == 0 ? files::PutInPlace(temp, path) : QString();
+    if (error == 0 && placed.isEmpty()) return true;
     std::error_code ec;
     std::filesystem::remove(FsPath(temp), ec);
-    return refuse(error ? files::Reason(error, path) : renameWhy);
+    return refuse(error ? files::Reason(error, path) : placed);
 }
 
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup) {
     jet::Workspace& ws = ProjectWorkspace();
-    const QFileInfo targetInfo(target);
-    const QDir folder = targetInfo.absoluteDir();
+    // The file the name stands for is written: through a link, the file it names, in its folder.
+    const QString file = files::Resolved(target);
+    const QDir folder = QFileInfo(file).absoluteDir();
     // A file the user may not replace, or a folder that takes no new file, is refused before anything
     // is written: a write-protected file stays exactly as it was, whoever runs the program.
     if (const QString why = files::WhyNotWritable(target); !why.isEmpty()) {
@@ -449,22 +504,13 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         NoteSaveError(e.Number(), e.Description(), target);
         return false;
     }
-    // The file gets the permissions of the one it replaces, or those of the user's new files.
-    files::GivePermissions(temp, target);
-
+    // In the file's place, keeping what it is (its owner, group, permissions and other names); the
+    // previous file becomes the backup.
+    const QString backup = makeBackup && Exists(file) ? BackupPathFor(file) : QString();
     QString why;
-    QString backup;
-    if (makeBackup && Exists(target)) {
-        backup = BackupPathFor(target);
-        if (!ReplaceFile(target, backup, why)) {
-            RemoveDatabaseFile(temp);
-            NoteSaveError(vb::errPermissionDenied, QStringLiteral("The backup %1 could not be made: %2").arg(backup, why), target);
-            return false;
-        }
-    }
-    if (!ReplaceFile(temp, target, why)) {
-        QString ignored;
-        if (!backup.isEmpty()) ReplaceFile(backup, target, ignored);  // put the previous file back
+    if (!files::GivePermissions(temp)) why = files::Reason(errno, temp);  // a new file's, the user's usual ones
+    else why = files::PutInPlace(temp, target, backup);
+    if (!why.isEmpty()) {
         RemoveDatabaseFile(temp);
         NoteSaveError(vb::errPermissionDenied, why, target);
         return false;
@@ -500,6 +546,32 @@ void CloseProjectForExit() {
 }
 
 OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
+
+QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(target, false); }
+
+bool OfferLeftWorkingCopies() {
+    bool opened = false;
+    for (const LeftCopy& left : TakeLeftWorkingCopies()) {
+        // One project is open at a time: the others wait for a later start.
+        if (opened) {
+            KeepLeftWorkingCopy(left.copy);
+            continue;
+        }
+        const QString what = left.project.isEmpty()
+                                 ? QStringLiteral("a new project that was never saved")
+                                 : QStringLiteral("the project %1").arg(QDir::toNativeSeparators(filenames::Shown(left.project)));
+        const QString text =
+            QStringLiteral("Unsaved changes to %1 were kept from a run of the program that ended without closing it (last "
+                           "changed %2).\n\nDo you want to open them? They open as a new project, which is saved only under "
+                           "a name you choose.\nNo discards them; Cancel keeps them for the next start.")
+                .arg(what, QLocale().toString(left.changed, QLocale::ShortFormat));
+        const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
+        if (answer == ui::vbYes && OpenLeftCopy(left)) opened = true;
+        else if (answer == ui::vbNo) DeleteWorkingCopy(left.copy);
+        else KeepLeftWorkingCopy(left.copy);
+    }
+    return opened;
+}
 
 namespace {
 
@@ -667,6 +739,11 @@ void fImport_Click() {
         const QString chosen = AskFileName(false, kKhrFilter, 0x1804);
         if (chosen.isEmpty()) return;
 
+        // A named pipe or a device is told for what it is, never read.
+        if (const QString kind = files::NotAFileText(chosen); !kind.isEmpty()) {
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, kind), ui::vbOKOnly + ui::vbExclamation);
+            return;
+        }
         jet::Database source;
         try {
             source = ProjectWorkspace().OpenDatabase(chosen, false, true);  // only read
@@ -738,6 +815,7 @@ void fImport_Click() {
         ForgetProjectFile();
         gHeld.path = gProjectPath;
         gHeld.stamp = files::StampOf(gProjectPath);
+        NoteWorkingCopy(copy, gProjectPath, false);
         gProjectType = 2;
         AttachCatalogTables();
         UnloadProjectForms();

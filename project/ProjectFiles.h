@@ -38,9 +38,11 @@ bool SaveProjectAsCommand();
 enum class OpenOutcome { Opened, Rejected, Failed };
 OpenOutcome OpenProjectFile(const QString& path);
 
-// Writes the working copy onto target through a temporary file in the target's folder, then rotates
-// (target to its backup when makeBackup, the temporary file to target). False after a failure, with
-// the files as they were; the failure is reported by bfSaveErrorOccured.
+// Writes the working copy onto target through a temporary file in the folder of the file target
+// stands for, then puts it in that file's place (files::PutInPlace: through a link the file it names,
+// keeping its owner, group, permissions and other names), the previous file becoming its backup when
+// makeBackup. False after a failure, with the files as they were; the failure is reported by
+// bfSaveErrorOccured.
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup);
 
 // The steps that close the open project for good (Exit): forms, links, database, working copy.
@@ -52,12 +54,24 @@ void CompactOnlineDatabase();
 // The project template ("mt_kpx.mdb" in the program's folder unless gTemplatePath names another).
 QString TemplatePath();
 
-// Makes a new project file at path from the template, replacing a file of that name the user chose to
-// overwrite, with the permissions of the user's new files. False, with why in words, when it cannot
-// be made (a write-protected file there is never replaced).
+// Makes a new project file at path from the template, with the permissions of the user's new files;
+// a file of that name the user chose to overwrite is replaced as a save replaces it (it keeps its
+// owner, group, permissions and other names; through a link the file it names is written). False,
+// with why in words, when it cannot be made (a write-protected file there is never replaced).
 bool CreateProjectFileFromTemplate(const QString& path, QString* why);
 
 // Lets go of the project file this run holds: its lock file is removed, and what was known of the
 // file (how it stood, whether it was opened read-only) is forgotten. Closing the project for good,
 // or a project that has no file (a new one), does so.
 void ForgetProjectFile();
+
+// Why a project cannot be saved onto the file at target now, in words; "" when it can: a file the
+// user may not write or that is no regular file, a folder that takes no new file, or a file another
+// run of the program has open (naming that run as far as its lock says), under whichever name.
+QString WhyNotSaveProjectOnto(const QString& target);
+
+// At the start, in edit mode: each working copy that a run which ended without closing it (killed, a
+// power cut) left with unsaved changes is offered back, named by its project and the time of its
+// last change: Yes opens it as a new, untitled project (saved only where the user then chooses), No
+// discards it, Cancel keeps it for a later start. True when one was opened.
+bool OfferLeftWorkingCopies();

@@ -9,14 +9,20 @@
 #include "platform/ui.h"
 #include "project/ProjectGlobals.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString AppTitleText() { return gAppTitle.isEmpty() ? QStringLiteral("Korvan TAVINOR") : gAppTitle; }
 
@@ -30,6 +36,38 @@ bool EnsureWorkDir() {
     return true;
 }
 
+namespace {
+
+// Each working copy of this run has a note beside it ("~tav1234.run"), a lock file this run holds
+// as long as the copy is its own: it tells a later start what the copy is of, and whether the run
+// that made it still runs.
+QString NotePath(const QString& copy) {
+    QString note = copy;
+    if (note.endsWith(QLatin1String(".tmp"))) note.chop(4);
+    return note + QStringLiteral(".run");
+}
+
+// Never destroyed: a run that ends without closing its project leaves the copy and its note as a
+// killed one does, for the next start.
+std::map<QString, std::unique_ptr<jet::FileLock>>& Notes() {
+    static auto* notes = new std::map<QString, std::unique_ptr<jet::FileLock>>;
+    return *notes;
+}
+
+bool Taken(const QString& path) {
+    struct stat st {};
+    return ::lstat(filenames::Native(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+// "saved 12345 1700000000123456789": the copy's size and time of change when it last held just what
+// its file holds.
+QString SavedNote(const QString& copy) {
+    const files::Stamp s = files::StampOf(copy);
+    return QStringLiteral("saved %1 %2").arg(s.size).arg(s.modifiedNs);
+}
+
+}  // namespace
+
 QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
     const QString folder = QDir::toNativeSeparators(QFileInfo(WorkFile(QStringLiteral("x"))).absolutePath());
     auto refuse = [&](const QString& reason) {
@@ -40,6 +78,8 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
         return QStringLiteral("The working copy could not be made in the folder %1.\n%2").arg(folder, files::Reason(osError, path));
     };
     if (!EnsureWorkDir()) return refuse(inFolder(errno, WorkFile(QStringLiteral("x"))));
+    // Only a regular file is copied, and the open never waits (a named pipe's would).
+    if (const QString unread = files::WhyNotReadable(sourcePath); !unread.isEmpty()) return refuse(unread);
     QFile source;
     if (!filenames::OpenToRead(source, sourcePath)) {
         const int error = errno;
@@ -48,13 +88,24 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
     }
 
     // 9000 names: a few random draws, then every name in turn, so a crowded folder still finds a free
-    // one and a full one gives up instead of looping.
+    // one and a full one gives up instead of looping. A name is this run's once its note is held
+    // and the copy made anew: a copy another run left (live or not) is never touched.
     QString failure;
     auto tryName = [&](int n, bool& stop) -> QString {
         const QString path = WorkFile(QStringLiteral("~tav%1.tmp").arg(n));
+        if (Taken(path)) return QString();
+        auto note = std::make_unique<jet::FileLock>();
+        const jet::FileLock::Outcome noted = note->Take(NotePath(path), QString(), true);
+        if (noted == jet::FileLock::Outcome::HeldElsewhere) return QString();
+        if (noted == jet::FileLock::Outcome::NotPossible) {  // the folder cannot be written
+            stop = true;
+            failure = QStringLiteral("The working copy could not be made in the folder %1.\n%2").arg(folder, note->Why());
+            return QString();
+        }
         QFile copy(path);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             const int error = errno;
+            note->Release();
             if (!copy.exists()) {  // the folder cannot be written
                 stop = true;
                 failure = inFolder(error, path);
@@ -62,14 +113,18 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
             return QString();
         }
         copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const int error = files::CopyContents(source, copy);
+        bool readFailed = false;
+        const int error = files::CopyContents(source, copy, &readFailed);
         copy.close();
         if (error != 0) {
             QFile::remove(path);
+            note->Release();
             stop = true;
-            failure = inFolder(error, path);
+            // A failed read is the source's (a file that cannot be read to its end), not the folder's.
+            failure = readFailed ? files::Reason(error, sourcePath) : inFolder(error, path);
             return QString();
         }
+        Notes()[path] = std::move(note);
         return path;
     };
     bool stop = false;
@@ -84,6 +139,50 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
     return refuse(failure.isEmpty() ? QStringLiteral("Every working copy name in the folder %1 is taken.").arg(folder) : failure);
 }
 
+void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile) {
+    const auto it = Notes().find(copy);
+    if (it == Notes().end()) return;
+    it->second->SetNote(projectPath, matchesFile ? SavedNote(copy) : QStringLiteral("unsaved"));
+}
+
+QList<LeftCopy> TakeLeftWorkingCopies() {
+    QList<LeftCopy> left;
+    const QDir folder(gWorkDir.isEmpty() ? QStringLiteral(".") : gWorkDir);
+    static const QRegularExpression name(QStringLiteral("^~tav[0-9]{4}\\.tmp$"));
+    for (const QString& entry : folder.entryList({QStringLiteral("~tav*.tmp")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!name.match(entry).hasMatch()) continue;
+        const QString copy = folder.filePath(entry);
+        if (Notes().count(copy)) continue;  // this run's own
+        // A copy the engine of a live run has open (a run of a version that kept no note).
+        if (jet::HeldByAnotherRun(jet::LockFilePath(copy))) continue;
+        auto note = std::make_unique<jet::FileLock>();
+        if (note->Take(NotePath(copy), QString(), true) != jet::FileLock::Outcome::Taken) continue;  // its run lives
+        const jet::LockHolder before = note->Holder();
+        note->SetNote(before.file, before.note);  // what the note said stays said
+        Notes()[copy] = std::move(note);
+        // A copy that holds just what its file holds (and the file is still there) lost nothing: it goes.
+        if (!before.file.isEmpty() && before.note == SavedNote(copy) && files::StampOf(before.file).exists) {
+            DeleteWorkingCopy(copy);
+            continue;
+        }
+        struct stat st {};
+        QDateTime changed;
+        if (::stat(filenames::Native(copy).constData(), &st) == 0)
+            changed = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+        left.append(LeftCopy{copy, before.file, changed});
+    }
+    // The latest first.
+    std::sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.changed > b.changed; });
+    return left;
+}
+
+void KeepLeftWorkingCopy(const QString& copy) {
+    const auto it = Notes().find(copy);
+    if (it == Notes().end()) return;
+    it->second->Leave();
+    Notes().erase(it);
+}
+
 QString ProposedFolder() {
     if (!gProjectPath.isEmpty() && QFileInfo(QFileInfo(gProjectPath).absolutePath()).isDir())
         return QFileInfo(gProjectPath).absolutePath();
@@ -96,8 +195,21 @@ QString ProposedFolder() {
 }
 
 QString ProjectLockPath(const QString& projectPath) {
-    const QFileInfo file(projectPath);
-    return file.absoluteDir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".ldb"));
+    // Beside the file the name stands for and named after it, so two runs meet whichever link or name
+    // they reached it by; shortened (with a digest of the whole name) where the name leaves no room.
+    const QString file = files::Resolved(projectPath);
+    const QFileInfo info(file);
+    const QByteArray name = filenames::Native(info.fileName());
+    QByteArray lock = '.' + name + ".ldb";
+    long most = ::pathconf(filenames::Native(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (most <= 0) most = 255;
+    if (lock.size() > most) {
+        const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+        qsizetype keep = most - 1 - 1 - digest.size() - 4;
+        while (keep > 0 && (quint8(name[keep]) & 0xC0) == 0x80) --keep;  // not within a character
+        lock = '.' + name.left(keep) + '~' + digest + ".ldb";
+    }
+    return QDir(info.absolutePath()).filePath(filenames::FromNative(lock));
 }
 
 void DeleteWorkingCopy(const QString& workCopyPath) {
@@ -105,6 +217,11 @@ void DeleteWorkingCopy(const QString& workCopyPath) {
     QFile::remove(workCopyPath);
     QFile::remove(jet::LockFilePath(workCopyPath));
     for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(workCopyPath + QLatin1String(suffix));
+    // The note goes last: a copy is never there without it.
+    if (const auto it = Notes().find(workCopyPath); it != Notes().end()) {
+        it->second->Release();
+        Notes().erase(it);
+    }
 }
 
 // Position of the "." that starts the file name's own extension, or -1.

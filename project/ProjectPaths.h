@@ -5,6 +5,8 @@
 #include "app/GenericSupport.h"
 #include "app/Strings.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 // "Korvan TAVINOR" or whatever the start-up set (gAppTitle).
@@ -20,18 +22,41 @@ bool EnsureWorkDir();
 // name is reserved by creating the file exclusively, so a copy that another running program uses is
 // never touched; a taken name makes it draw again, a bounded number of times. Returns the path, or ""
 // (nothing left behind) when the copy could not be made, with why in `why` (in words, naming the
-// file or the working folder that refused).
+// file or the working folder that refused). Only a regular file is copied. Beside the copy this run
+// holds a note ("~tav" n ".run") as long as the copy is its own, so that a start after a run that
+// ended without closing its project (killed, a power cut) finds what it left.
 QString CreateWorkingCopy(const QString& sourcePath, QString* why = nullptr);
+
+// Notes what the working copy is a copy of, for a later start to offer it back should this run end
+// without closing it: the project's file ("" for a project never saved), and whether the copy holds
+// just what that file holds (opened or saved, not changed since).
+void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile);
+
+// A working copy that a run which ended without closing it left behind with changes not saved: the
+// project it was a copy of ("" for one never saved) and when it was last changed.
+struct LeftCopy {
+    QString copy;
+    QString project;
+    QDateTime changed;
+};
+// The working copies in the working folder left by runs that no longer run, latest first. This run
+// holds each from then on, so no other run offers it meanwhile: it becomes this run's working copy,
+// or goes (DeleteWorkingCopy), or is kept for a later start (KeepLeftWorkingCopy). A copy that holds
+// nothing unsaved is removed on the way.
+QList<LeftCopy> TakeLeftWorkingCopies();
+void KeepLeftWorkingCopy(const QString& copy);
 
 // The folder a save dialog starts in: the open project's own folder, else the folder of the file last
 // chosen in the file dialog; "" when neither is known (the dialog's own default).
 QString ProposedFolder();
 
 // The lock file beside a project file while a run has the project open: hidden, named after the whole
-// file name (".House.tav.ldb"), so that a project and its backup have locks of their own.
+// file name (".House.tav.ldb"), so that a project and its backup have locks of their own. It is the
+// file the name stands for that is locked: through a symbolic link, the lock is beside the file the
+// link names. A name too long to take ".ldb" keeps its start and a digest of the whole name.
 QString ProjectLockPath(const QString& projectPath);
 
-// Deletes a working copy and the lock file beside it; failures are ignored.
+// Deletes a working copy, the lock file beside it and its note; failures are ignored.
 void DeleteWorkingCopy(const QString& workCopyPath);
 
 // The backup of a project file: the file name's own extension replaced by "BAK" (no extension: ".BAK"

@@ -31,8 +31,8 @@ QString ChooseReadBackFile(const QString& storedBaseName) {
         if (name.isEmpty()) return QString();
         if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".TAV");
 
-        QString why = files::WhyNotWritable(name);
-        if (why.isEmpty() && jet::HeldByAnotherRun(ProjectLockPath(name))) why = QStringLiteral("The file is open in another run of the program.");
+        // As any save onto a project file is checked: the other run that has it open is named.
+        const QString why = WhyNotSaveProjectOnto(name);
         if (why.isEmpty()) return name;
         if (ui::MsgBox(FileRefusalQuestion(FileAction::ReadBackSaveAs, name, why), ui::vbYesNo | ui::vbExclamation) != ui::vbYes)
             return QString();

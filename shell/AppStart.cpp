@@ -340,10 +340,13 @@ void AppStart::imgHotspot_Click(int index) {
         }
     }
     if (self) forms::Forms::Unload(self.data());
+    // What a run that ended without closing its project left unsaved is offered back first, in edit
+    // mode only (it waits for such a start).
+    const bool recovered = gOnline == 0 && main && OfferLeftWorkingCopies();
     // The project named on the command line, in edit mode only; taken either way, so a later
-    // start never opens it again.
+    // start never opens it again. Over a project taken back, as File > Open: asked to save it first.
     const QString project = std::exchange(StartProjectPath(), QString());
-    if (gOnline == 0 && !project.isEmpty() && main) OpenProjectFile(project);
+    if (gOnline == 0 && !project.isEmpty() && main && (!recovered || AskSaveChanges())) OpenProjectFile(project);
     // The smoke run closes the main window as its close box does (through the Exit command).
     if (AutoExit() && main) {
         QPointer<mdiStart> window(main);

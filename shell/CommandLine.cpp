@@ -14,18 +14,39 @@
 
 namespace {
 
-// The window system's options a user may pass (Qt's own, handed to the application as "-name
-// value"), each with a value. The manual page lists the same.
+// The options Qt's application object takes itself (its documented ones on this system: the GUI
+// application's, the widget application's and the X11 platform's), handed on to it as it takes them;
+// a session manager restores a program with "-session id". The usage lists the three a user is
+// likely to give; the rest are taken without being listed, as every Qt program takes them.
 struct WindowSystemOption {
+    enum Value {
+        None,    // a switch: "-reverse"
+        Spaced,  // "-name value" (the parser also takes "-name=value")
+        Joined,  // the application takes only "-name=value"
+    };
     const char* name;
-    const char* value;
-    const char* text;
+    Value value;
+    const char* valueName;
+    const char* text;  // "" for an option the usage does not list
 };
 const std::vector<WindowSystemOption>& WindowSystemOptions() {
+    using O = WindowSystemOption;
     static const std::vector<WindowSystemOption> options = {
-        {"platform", "name", "The window system's platform (xcb, wayland, offscreen, ...)."},
-        {"display", "display", "The X display to show the program on."},
-        {"style", "style", "The look of the windows (Fusion, Windows, ...)."},
+        {"platform", O::Spaced, "name", "The window system's platform (xcb, wayland, offscreen, ...)."},
+        {"display", O::Spaced, "display", "The X display to show the program on."},
+        {"style", O::Spaced, "style", "The look of the windows (Fusion, Windows, ...)."},
+        {"platformpluginpath", O::Spaced, "path", ""},
+        {"platformtheme", O::Spaced, "theme", ""},
+        {"plugin", O::Spaced, "plugin", ""},
+        {"qwindowgeometry", O::Spaced, "geometry", ""},
+        {"qwindowicon", O::Spaced, "icon", ""},
+        {"qwindowtitle", O::Spaced, "title", ""},
+        {"reverse", O::None, "", ""},
+        {"session", O::Spaced, "session", ""},
+        {"geometry", O::Spaced, "geometry", ""},
+        {"stylesheet", O::Spaced, "stylesheet", ""},
+        {"widgetcount", O::None, "", ""},
+        {"qmljsdebugger", O::Joined, "port", ""},
     };
     return options;
 }
@@ -65,7 +86,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Korvan TAVINOR plans, programs and monitors a Korvan lighting-control system."));
+        QStringLiteral("Korvan TAVINOR plans, programs and monitors a Korvan lighting-control system.\n"
+                       "It also takes the options every Qt program takes, as qt6options(7) lists them."));
     // "-platform" is one option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -75,8 +97,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     parser.addOption(help);
     parser.addOption(version);
     // The window system's own options that the program passes on (the application takes them).
-    for (const auto& [name, value, text] : WindowSystemOptions())
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(text), QString::fromLatin1(value)));
+    for (const WindowSystemOption& o : WindowSystemOptions()) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.text));
+        if (o.value != WindowSystemOption::None) option.setValueName(QString::fromLatin1(o.valueName));
+        if (!*o.text) option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
     parser.addPositionalArgument(QStringLiteral("project"),
                                  QStringLiteral("A project file (.tav) to open at start, as File > Open opens it."),
                                  QStringLiteral("[project]"));
@@ -106,9 +132,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return line;
     }
     if (!projects.isEmpty()) line.project = ProjectPath(projects.first());
-    for (const WindowSystemOption& option : WindowSystemOptions())
-        for (const QString& value : parser.values(QString::fromLatin1(option.name)))
-            line.windowSystem << QLatin1Char('-') + QLatin1String(option.name) << value;
+    for (const WindowSystemOption& option : WindowSystemOptions()) {
+        const QString name = QLatin1Char('-') + QLatin1String(option.name);
+        if (option.value == WindowSystemOption::None) {
+            if (parser.isSet(QString::fromLatin1(option.name))) line.windowSystem << name;
+            continue;
+        }
+        for (const QString& value : parser.values(QString::fromLatin1(option.name))) {
+            if (option.value == WindowSystemOption::Joined) line.windowSystem << name + QLatin1Char('=') + value;
+            else line.windowSystem << name << value;
+        }
+    }
     return line;
 }
 

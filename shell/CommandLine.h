@@ -16,14 +16,15 @@ struct CommandLine {
     Action action = Action::Run;
     QString project;  // absolute path of the project named, or ""
     QString text;
-    // The window system's options given, as the application takes them ("-platform", "offscreen",
+    // Qt's own options given, as the application takes them ("-platform", "offscreen", "-reverse",
     // ...): the application is handed these alone, so no other word reaches it.
     QStringList windowSystem;
 };
 
 // Parses the arguments (the program's name first; each as filenames::FromNative reads it, so a
-// name keeps its bytes). Of the window system's options only those the usage lists are taken, in
-// any of the parser's forms (-style fusion, --style=fusion); any other option is an error.
+// name keeps its bytes). Every option Qt's application object takes is taken, in any of the parser's
+// forms (-style fusion, --style=fusion, -reverse), and handed on as the application takes it; the
+// usage lists three of them. Any other option is an error.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // Prints what a Help, Version or Error outcome says; returns the exit code (0, or 2 for an error).

@@ -10,6 +10,7 @@
 // Long, the size of a Text and the zero-length rule are CHECK constraints named "jetNNNN_<field>"
 // after the Jet error they raise, so a failure from any statement maps back to that error.
 #include "platform/jet/jet_internal.h"
+#include "platform/filenames.h"
 #include "platform/textcap.h"
 
 #include <QDateTime>
@@ -119,7 +120,12 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     case SQLITE_READONLY: Fail(errReadOnly);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: Fail(3218);
-    case SQLITE_CANTOPEN: Fail(errCannotOpenFile, context);
+    // The file is the database's (a statement's text is no file name), with the system's reason.
+    case SQLITE_CANTOPEN: {
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const QString name = file && *file ? filenames::FromNative(QByteArray(file)) : QStringLiteral("(a database in memory)");
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, name), db ? sqlite3_system_errno(db) : 0);
+    }
     // A full disk and a failing one say what the system said, for the caller to tell.
     case SQLITE_FULL: throw jet::Error(3035, ErrorText(3035), ENOSPC);
     case SQLITE_NOMEM: Fail(3035);

@@ -354,13 +354,15 @@ int InjectedFaultsRaised();  // failures raised since InjectFault
 QString LockFilePath(const QString& databasePath);
 
 // Who holds a lock file: the user, the machine and the run (its process) that made it, since when,
-// and the file it guards. Empty for a lock file that names nobody.
+// the file it guards, and what its holder noted of that file (SetNote). Empty for a lock file that
+// names nobody.
 struct LockHolder {
     QString user;
     QString host;
     qint64 pid = 0;
     QString since;  // the date and time it was taken, ISO 8601, local time
     QString file;
+    QString note;
     bool Named() const { return pid != 0 || !user.isEmpty(); }
 };
 
@@ -381,26 +383,44 @@ public:
 
     // Takes the lock file lockPath for `file` (the file it names as the one it guards). `ownerOnly`:
     // readable by its owner only (a working copy's); otherwise it gets the user's usual permissions,
-    // so that others sharing the folder read who holds it.
-    Outcome Take(const QString& lockPath, const QString& file, bool ownerOnly = false);
+    // so that others sharing the folder read who holds it. `theFileToo`: the file itself is locked
+    // with the system as well, so that a run that reaches it under another name (a second hard link,
+    // whose lock file is another) is told too.
+    Outcome Take(const QString& lockPath, const QString& file, bool ownerOnly = false, bool theFileToo = false);
     // Removes the lock file (when it is still the one taken) and lets it go.
     void Release();
+    // Lets the lock go and leaves the lock file as it is, for a later run to take over.
+    void Leave();
+    // The file guarded was written (a save): with theFileToo, the lock of the file itself moves to
+    // the file under its name now (a new one put in its place, or one made where there was none).
+    void FollowFile();
+    // Names `file` (again) as the file guarded, with a line of the holder's own about it.
+    void SetNote(const QString& file, const QString& note);
     bool Held() const { return fd_ >= 0; }
     QString Path() const { return path_; }
-    // After HeldElsewhere: who holds it (possibly nobody named). After NotPossible: why, in a sentence.
+    // After HeldElsewhere: who holds it (possibly nobody named). After Taken: who left the lock file
+    // behind when it was taken over from a run that ended (nobody named when it was made new).
+    // After NotPossible: why, in a sentence.
     const LockHolder& Holder() const { return holder_; }
     QString Why() const { return why_; }
 
 private:
+    void LockTheFile();
+    void UnlockTheFile();
+
     int fd_ = -1;
+    int fileFd_ = -1;  // the file itself, locked too (theFileToo)
+    bool theFileToo_ = false;
     QString path_;
+    QString file_;
+    QString since_;
     LockHolder holder_;
     QString why_;
 };
 
 // Whether the lock file lockPath is held by a live run other than this one; its holder in `holder`
-// when so.
-bool HeldByAnotherRun(const QString& lockPath, LockHolder* holder = nullptr);
+// when so. With `file`: also whether another run locked that file itself (under any of its names).
+bool HeldByAnotherRun(const QString& lockPath, LockHolder* holder = nullptr, const QString& file = QString());
 
 // Translates Jet SQL into SQLite SQL (exposed for tests and for error messages).
 //

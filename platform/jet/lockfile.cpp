@@ -8,14 +8,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace jet {
 
@@ -31,14 +35,20 @@ QString ThisUser() {
     return QString::number(::geteuid());
 }
 
-QByteArray HolderText(const QString& file) {
+// The file's name is written in the bytes the system holds it by, whatever they are; a note is one line.
+QByteArray HolderText(const QString& file, const QString& since, const QString& note) {
     QByteArray text = "Tavinor lock\n";
     text += "user=" + ThisUser().toUtf8() + '\n';
     text += "host=" + ThisHost().toUtf8() + '\n';
     text += "pid=" + QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    text += "since=" + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n';
-    text += "file=" + file.toUtf8() + '\n';
+    text += "since=" + since.toUtf8() + '\n';
+    if (!file.isEmpty()) text += "file=" + filenames::Native(QFileInfo(file).absoluteFilePath()) + '\n';
+    if (!note.isEmpty()) text += "note=" + QString(note).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() + '\n';
     return text;
+}
+
+bool WriteHolder(int fd, const QByteArray& text) {
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), text.size(), 0) == text.size();
 }
 
 LockHolder ReadHolder(int fd) {
@@ -56,7 +66,8 @@ LockHolder ReadHolder(int fd) {
         else if (key == "host") h.host = value;
         else if (key == "pid") h.pid = value.toLongLong();
         else if (key == "since") h.since = value;
-        else if (key == "file") h.file = value;
+        else if (key == "file") h.file = filenames::FromNative(line.mid(eq + 1));
+        else if (key == "note") h.note = value;
     }
     return h;
 }
@@ -89,23 +100,99 @@ bool SameFile(int fd, const QByteArray& path) {
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// The files this run locked themselves (theFileToo), by which file they are: a lock of this run's
+// is no other run's, whichever name it was reached by.
+// (Never destroyed: a lock held in a static object is let go at exit after them.)
+using FileId = std::pair<dev_t, ino_t>;
+QMutex& LockedMutex() {
+    static auto* m = new QMutex;
+    return *m;
+}
+std::multiset<FileId>& LockedByThisRun() {
+    static auto* ids = new std::multiset<FileId>;
+    return *ids;
+}
+bool IdOf(int fd, FileId& id) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+bool LockedHere(const FileId& id) {
+    QMutexLocker locker(&LockedMutex());
+    return LockedByThisRun().count(id) > 0;
+}
+
+// Opens a file to lock it, never waiting (a named pipe's open would) and only a regular file; -1 else.
+int OpenToLock(const QString& file) {
+    const int fd = ::open(filenames::Native(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether another run holds the lock of the file open as fd (under whichever name it reached it).
+bool FileHeldElsewhere(int fd) {
+    FileId id;
+    if (!IdOf(fd, id) || LockedHere(id)) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+// Who holds the file open as fd, as far as a live lock file beside it says: the lock files of the
+// file's folder that guard the same file, whatever name they give it.
+LockHolder HolderOfFile(int fd, const QString& file) {
+    FileId id;
+    if (!IdOf(fd, id)) return LockHolder();
+    const QByteArray native = filenames::Native(QFileInfo(files::Resolved(file)).absolutePath());
+    DIR* dir = ::opendir(native.constData());
+    if (!dir) return LockHolder();
+    LockHolder found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith('.') || !name.endsWith(".ldb")) continue;
+        const int look = ::open((native + '/' + name).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (look < 0) continue;
+        const Probe probe = ProbeLock(look);
+        const LockHolder h = ReadHolder(look);
+        ::close(look);
+        if (probe == Probe::Free || !h.Named() || h.file.isEmpty()) continue;
+        struct stat st {};
+        if (::stat(filenames::Native(h.file).constData(), &st) == 0 && st.st_dev == id.first && st.st_ino == id.second) {
+            found = h;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 }  // namespace
 
 FileLock::~FileLock() { Release(); }
 
-FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, bool ownerOnly) {
+FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, bool ownerOnly, bool theFileToo) {
     Release();
     path_ = lockPath;
+    file_ = file;
+    theFileToo_ = theFileToo;
     holder_ = LockHolder();
     why_.clear();
     const QByteArray native = filenames::Native(path_);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, ownerOnly ? 0600 : 0666);
         if (fd < 0) {
             const int error = errno;
             // A lock file there that this user may not write (another user's on a shared folder):
             // live, or left behind by a run that ended.
-            const int look = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            const int look = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
             if (look >= 0) {
                 const Probe probe = ProbeLock(look);
                 const LockHolder h = ReadHolder(look);
@@ -134,19 +221,72 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
             ::close(fd);
             continue;
         }
-        const QByteArray text = HolderText(QFileInfo(file).absoluteFilePath());
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), text.size(), 0) != text.size()) {
+        // Who left it, when it was left behind by a run that ended.
+        holder_ = ReadHolder(fd);
+        since_ = QDateTime::currentDateTime().toString(Qt::ISODate);
+        if (!WriteHolder(fd, HolderText(file, since_, QString()))) {
             // The lock still holds; it only names nobody (a full disk).
             qWarning("The lock file %s could not name its holder.", native.constData());
         }
         fd_ = fd;
+        if (theFileToo) {
+            // The file itself: a run that has it under another name holds its lock.
+            const int look = OpenToLock(file);
+            if (look >= 0 && FileHeldElsewhere(look)) {
+                holder_ = HolderOfFile(look, file);
+                ::close(look);
+                Release();
+                return Outcome::HeldElsewhere;
+            }
+            if (look >= 0) ::close(look);
+            LockTheFile();
+        }
         return Outcome::Taken;
     }
     why_ = QStringLiteral("The lock file %1 kept changing while it was being taken.").arg(path_);
     return Outcome::NotPossible;
 }
 
+void FileLock::LockTheFile() {
+    UnlockTheFile();
+    const int fd = OpenToLock(file_);
+    if (fd < 0) return;
+    FileId id;
+    // Where the disk keeps no such locks (or another run got in between), the lock file alone tells.
+    if (!IdOf(fd, id) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    QMutexLocker locker(&LockedMutex());
+    LockedByThisRun().insert(id);
+    fileFd_ = fd;
+}
+
+void FileLock::UnlockTheFile() {
+    if (fileFd_ < 0) return;
+    FileId id;
+    if (IdOf(fileFd_, id)) {
+        QMutexLocker locker(&LockedMutex());
+        const auto it = LockedByThisRun().find(id);
+        if (it != LockedByThisRun().end()) LockedByThisRun().erase(it);
+    }
+    ::close(fileFd_);
+    fileFd_ = -1;
+}
+
+void FileLock::FollowFile() {
+    if (fd_ >= 0 && theFileToo_) LockTheFile();
+}
+
+void FileLock::SetNote(const QString& file, const QString& note) {
+    if (fd_ < 0) return;
+    file_ = file;
+    if (!WriteHolder(fd_, HolderText(file, since_, note)))
+        qWarning("The lock file %s could not be written.", filenames::Native(path_).constData());
+}
+
 void FileLock::Release() {
+    UnlockTheFile();
     if (fd_ < 0) return;
     const QByteArray native = filenames::Native(path_);
     if (SameFile(fd_, native)) ::unlink(native.constData());
@@ -154,15 +294,32 @@ void FileLock::Release() {
     fd_ = -1;
 }
 
-bool HeldByAnotherRun(const QString& lockPath, LockHolder* holder) {
+void FileLock::Leave() {
+    UnlockTheFile();
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool HeldByAnotherRun(const QString& lockPath, LockHolder* holder, const QString& file) {
     const QByteArray native = filenames::Native(lockPath);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const Probe probe = ProbeLock(fd);
-    const LockHolder h = ReadHolder(fd);
-    ::close(fd);
-    const bool held = !IsThisRun(h) && (probe == Probe::Held || (probe == Probe::Unknown && NamedHolderLives(h)));
-    if (held && holder) *holder = h;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        const Probe probe = ProbeLock(fd);
+        const LockHolder h = ReadHolder(fd);
+        ::close(fd);
+        const bool held = !IsThisRun(h) && (probe == Probe::Held || (probe == Probe::Unknown && NamedHolderLives(h)));
+        if (held) {
+            if (holder) *holder = h;
+            return true;
+        }
+    }
+    if (file.isEmpty()) return false;
+    const int look = OpenToLock(file);
+    if (look < 0) return false;
+    const bool held = FileHeldElsewhere(look);
+    if (held && holder) *holder = HolderOfFile(look, file);
+    ::close(look);
     return held;
 }
 

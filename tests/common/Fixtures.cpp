@@ -7,6 +7,7 @@
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,6 +103,8 @@ void ResetProjectState() {
     gProjectDB = jet::Database();
     gProjectPath.clear();
     ForgetProjectFile();
+    // The working copy goes as a closed project's does (with the note this run holds beside it).
+    DeleteWorkingCopy(gWorkCopyPath);
     gWorkCopyPath.clear();
     gSaved = vb::True;
     gUpgraded = vb::False;
@@ -242,7 +245,7 @@ int OtherRun::RunIfAsked(int argc, char** argv) {
     const QString lockPath = filenames::FromNative(QByteArray::fromHex(argv[2]));
     const QString file = filenames::FromNative(QByteArray::fromHex(argv[3]));
     jet::FileLock lock;
-    const jet::FileLock::Outcome outcome = lock.Take(lockPath, file);
+    const jet::FileLock::Outcome outcome = lock.Take(lockPath, file, false, true);
     if (outcome != jet::FileLock::Outcome::Taken)
         std::fprintf(stderr, "The other run could not take %s: %s\n", filenames::Native(lockPath).constData(),
                      outcome == jet::FileLock::Outcome::HeldElsewhere ? "held by another run" : lock.Why().toLocal8Bit().constData());

@@ -1,17 +1,21 @@
 // Every place that opens, saves, copies or creates one of the user's files (the kinds of
 // app/FileActions.h: a project, the template, a catalog, the settings, a log, a printed file) over
 // every state a file is met in on a desktop: write-protected, in a folder the user may not write,
-// missing, removed or replaced while open, on a full disk, open in another run of the program. One
-// row per place, one cell per state; a place without its row, or a row without a cell for a state,
-// fails EveryFileActionHasARowAndEveryStateACell. Each cell either
+// missing, removed or replaced while open, on a full disk, open in another run of the program; and
+// as Linux keeps files: reached through a symbolic link, with a second hard link, another user's file
+// the user's group may write, a named pipe or a device where the file is expected, a name too long
+// for its lock file, beside the working copy a run that died left behind. One row per place, one
+// cell per state; a place without its row, or a row without a cell for a state, fails
+// EveryFileActionHasARowAndEveryStateACell. Each cell either
 //   - is told: one message names the file and gives the reason in words, nothing is lost (a project
 //     whose save failed stays open and unsaved, with its edit), a write-protected file, and a file
 //     another run has or wrote, stay exactly as they were; or
 //   - goes on, as the desktop's own programs go on (a file only read, a file written anew); or
 //   - cannot arise for the place, with why.
-// A folder the user may not write means something only for a normal user (root writes any folder),
-// so, run as root, the table runs again as the user "nobody" (FileStatesTableAsANormalUser); a full
-// disk is a small real disk where the machine lets one be mounted.
+// A folder the user may not write, and another user's file, mean something only for a normal user
+// (root writes any folder and may give any file any owner), so, run as root, the table runs again as
+// the user "nobody" (FileStatesTableAsANormalUser), with files of another user's root made for it; a
+// full disk is a small real disk where the machine lets one be mounted.
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/KhrFile.h"
@@ -43,6 +47,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,9 +60,14 @@ namespace {
 
 // ---- the states --------------------------------------------------------------------------------
 
-enum class State { WriteProtected, FolderNotWritable, Missing, RemovedWhileOpen, ReplacedWhileOpen, DiskFull, OpenInAnotherRun };
+enum class State {
+    WriteProtected, FolderNotWritable, Missing, RemovedWhileOpen, ReplacedWhileOpen, DiskFull, OpenInAnotherRun,
+    SymbolicLink, SecondHardLink, ColleaguesFile, NamedPipe, Device, NameTooLongForLock, DeadRunsCopy,
+};
 constexpr State kStates[] = {State::WriteProtected,   State::FolderNotWritable, State::Missing,         State::RemovedWhileOpen,
-                             State::ReplacedWhileOpen, State::DiskFull,          State::OpenInAnotherRun};
+                             State::ReplacedWhileOpen, State::DiskFull,          State::OpenInAnotherRun, State::SymbolicLink,
+                             State::SecondHardLink,    State::ColleaguesFile,    State::NamedPipe,        State::Device,
+                             State::NameTooLongForLock, State::DeadRunsCopy};
 
 const char* StateName(State s) {
     switch (s) {
@@ -68,8 +78,23 @@ const char* StateName(State s) {
     case State::ReplacedWhileOpen: return "a file replaced while open";
     case State::DiskFull: return "a full disk";
     case State::OpenInAnotherRun: return "a file open in another run";
+    case State::SymbolicLink: return "a file reached through a symbolic link";
+    case State::SecondHardLink: return "a file with a second hard link";
+    case State::ColleaguesFile: return "another user's file the user's group may write";
+    case State::NamedPipe: return "a named pipe where the file is expected";
+    case State::Device: return "a device where the file is expected";
+    case State::NameTooLongForLock: return "a name too long for its lock file";
+    case State::DeadRunsCopy: return "the working copy a run that died left";
     }
     return "";
+}
+
+// The states a place meets on the file before it opens it (the others when it has it open, or is
+// about to meet it): another run had it first; it is a link, a second name, a colleague's, a long
+// name, from the start; a dead run's copy was there before this run.
+bool MetBeforeOpening(State s) {
+    return s == State::OpenInAnotherRun || s == State::SymbolicLink || s == State::SecondHardLink ||
+           s == State::ColleaguesFile || s == State::NameTooLongForLock || s == State::DeadRunsCopy;
 }
 
 // What a cell expects.
@@ -93,6 +118,10 @@ struct Env {
     FileAsItStands before;  // the file when the state was applied
     QString edit;       // the edit of the open project, when there is one
     QString previous;   // the project open before the place ran
+    QString secondName;     // SecondHardLink: the file's other name
+    struct stat owner {};   // ColleaguesFile: the file as its owner had it
+    QString deadCopy;       // DeadRunsCopy: the copy the dead run left, and its note
+    FileAsItStands deadCopyBefore, deadNoteBefore;
 
     QString Docs(const QString& name) const { return QDir(docs).filePath(name); }
 };
@@ -110,6 +139,16 @@ void MakeProject(const QString& path, const QString& unitName = QString()) {
 }
 
 QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
+
+// The folder of files of another user's that root made for the table run as a normal user
+// (TAV_TEST_STAGE), each taken once; "" when there is none.
+QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
+QString TakeColleaguesFile() {
+    if (Stage().isEmpty()) return QString();
+    const QDir pool(Stage() + QStringLiteral("/team"));
+    const QStringList left = pool.entryList({QStringLiteral("*.theirs")}, QDir::Files, QDir::Name);
+    return left.isEmpty() ? QString() : pool.filePath(left.first());
+}
 
 // The state put on the file the place meets. The other run comes before the place opens anything
 // (it had the file first); the others when the place has the file open, or is about to meet it.
@@ -141,6 +180,73 @@ void Apply(Env& env) {
             ASSERT_TRUE(env.other->Holding()) << "the other run could not open " << env.file.toStdString();
         }
         break;
+    case State::SymbolicLink: {
+        // The file (made later where the place makes it) lives in a folder of its own; the name links to it.
+        const QString real = QDir(env.docs).filePath(QStringLiteral("real/") + QFileInfo(env.file).fileName());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(real).absolutePath()));
+        if (QFileInfo::exists(env.file)) ASSERT_EQ(::rename(native.constData(), QFile::encodeName(real).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(real).constData(), native.constData()), 0);
+        break;
+    }
+    case State::SecondHardLink:
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Linked"));
+        env.secondName = QFileInfo(env.file).absolutePath() + QStringLiteral("/second name of ") + QFileInfo(env.file).fileName();
+        ASSERT_EQ(::link(native.constData(), QFile::encodeName(env.secondName).constData()), 0);
+        break;
+    case State::ColleaguesFile: {
+        // One of the files root made for this: another user's, in the user's group, writable by the
+        // group. It takes the file's content and its place (the folders let the user move it).
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Theirs"));
+        const QString theirs = TakeColleaguesFile();
+        ASSERT_FALSE(theirs.isEmpty()) << "no file of another user is left";
+        {
+            QFile from(env.file), to(theirs);
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate)) << theirs.toStdString();
+            to.write(from.readAll());
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), native.constData()), 0);
+        ASSERT_EQ(::stat(native.constData(), &env.owner), 0);
+        ASSERT_NE(env.owner.st_uid, ::geteuid());
+        break;
+    }
+    case State::NamedPipe:
+        QFile::remove(env.file);
+        ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+        break;
+    case State::Device:
+        // The system's own null device under the file's name (a normal user may make no device).
+        QFile::remove(env.file);
+        ASSERT_EQ(::symlink("/dev/null", native.constData()), 0);
+        break;
+    case State::NameTooLongForLock: {
+        // The file's name made 250 bytes long, its extension kept: ".name.ldb" would not fit.
+        const QFileInfo info(env.file);
+        const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const QString base = info.completeBaseName();
+        const QString longName = info.absolutePath() + QLatin1Char('/') + base + QString(250 - base.size() - ext.size(), QLatin1Char('x')) + ext;
+        if (QFileInfo::exists(env.file)) ASSERT_EQ(::rename(native.constData(), QFile::encodeName(longName).constData()), 0);
+        env.file = longName;
+        break;
+    }
+    case State::DeadRunsCopy: {
+        // A run with this file open was killed: its working copy, with the note naming the file.
+        const QDir work(gWorkDir);
+        int n = 5555;
+        while (QFileInfo::exists(work.filePath(QStringLiteral("~tav%1.tmp").arg(n))) ||
+               QFileInfo::exists(work.filePath(QStringLiteral("~tav%1.run").arg(n))))
+            ++n;
+        env.deadCopy = work.filePath(QStringLiteral("~tav%1.tmp").arg(n));
+        ASSERT_TRUE(QFile::copy(gTemplatePath, env.deadCopy));
+        {
+            OtherRun dead(work.filePath(QStringLiteral("~tav%1.run").arg(n)), env.file);
+            ASSERT_TRUE(dead.Holding());
+            dead.Kill();
+        }
+        env.deadCopyBefore = Look(env.deadCopy);
+        env.deadNoteBefore = Look(work.filePath(QStringLiteral("~tav%1.run").arg(n)));
+        break;
+    }
     }
     env.before = Look(env.file);
 }
@@ -221,9 +327,9 @@ Row SavingCommand(FileAction action, const char* command, bool asks, std::functi
     row.run = [command, asks, goesOn](Env& env, PromptScript& script) {
         env.file = env.Docs(QStringLiteral("House.tav"));
         MakeProject(env.file, QStringLiteral("Saved"));
-        if (env.state == State::OpenInAnotherRun) Apply(env);
+        if (MetBeforeOpening(env.state)) Apply(env);
         OpenAndEdit(env, env.file);
-        if (env.state != State::OpenInAnotherRun) Apply(env);
+        if (!MetBeforeOpening(env.state)) Apply(env);
         if (asks) script.MsgBox(QStringLiteral("has not been saved"), ui::vbYes);
         if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words, ui::vbNo);  // not under another name
         else if (goesOn) goesOn(env, script);
@@ -256,8 +362,8 @@ Row NewProject(FileAction action, bool guided) {
         OpenSaved(env);
         env.file = env.Docs(QStringLiteral("mt_kpx.mdb"));
         ASSERT_TRUE(QFile::copy(gTemplatePath, env.file));
-        gTemplatePath = env.file;
         Apply(env);
+        gTemplatePath = env.file;
         gWizardAnswers.Reset();
         ResetWizardPages();
         if (guided) {
@@ -392,7 +498,7 @@ std::vector<Row> Rows() {
             script.FileOpen(env.file);
             if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
             mdiStart::Get()->RunCommand(QStringLiteral("fiKHR"));
-            EXPECT_EQ(gProjectPath, env.cell.kind == Cell::Told ? env.previous : QDir(folder).filePath(QStringLiteral("Old.TAV")));
+            EXPECT_EQ(gProjectPath, env.cell.kind == Cell::Told ? env.previous : ImportedProjectPath(env.file));
         };
         rows.push_back(import);
     }
@@ -444,6 +550,9 @@ std::vector<Row> Rows() {
                       {State::ReplacedWhileOpen, CannotArise("a printed file is written anew each time and never held open")},
                       {State::DiskFull, Told(QStringLiteral("could not be written in full"))},
                       {State::OpenInAnotherRun, CannotArise("a printed file is not the program's to hold: it is written anew")},
+                      // Written to the device (a printer's, /dev/null), which keeps nothing the job could
+                      // be checked by: told as not written in full, as on a full disk.
+                      {State::Device, Told(QStringLiteral("could not be written in full"))},
                   }};
         print.run = [](Env& env, PromptScript& script) {
             OpenSaved(env);
@@ -520,6 +629,7 @@ std::vector<Row> Rows() {
                     {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
                     {State::DiskFull, Told(files::DiskFullText())},
                     {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
+                    {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
                 }};
         log.run = [](Env& env, PromptScript& script) {
             const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
@@ -541,13 +651,28 @@ std::vector<Row> Rows() {
                 guard::ReportEscapedException(QStringLiteral("the test's action"));
             }
             guard::SetLogFile(before);
-            if (env.cell.kind == Cell::GoesOn) {
+            if (env.cell.kind == Cell::GoesOn && env.state != State::Device) {
                 QFile written(env.file);
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
                 EXPECT_TRUE(written.readAll().contains("a failure for the log"));
             }
         };
         rows.push_back(log);
+    }
+
+    // What Linux may put where a file is expected holds alike for every place: a link, a second
+    // name, a colleague's file, a long name and a dead run's copy change nothing of what the place
+    // does (the file is written or read as it is, and stays the file it was); a named pipe and a
+    // device are told for what they are, and never opened. A row says otherwise in a cell of its own
+    // (a device takes what is written to it in place).
+    for (Row& row : rows) {
+        row.cells.insert({State::SymbolicLink, GoesOn()});
+        row.cells.insert({State::SecondHardLink, GoesOn()});
+        row.cells.insert({State::ColleaguesFile, GoesOn()});
+        row.cells.insert({State::NamedPipe, Told(QStringLiteral("It is a named pipe (FIFO), not a file."))});
+        row.cells.insert({State::Device, Told(QStringLiteral("It is a device, not a file."))});
+        row.cells.insert({State::NameTooLongForLock, GoesOn()});
+        row.cells.insert({State::DeadRunsCopy, GoesOn()});
     }
     return rows;
 }
@@ -604,7 +729,12 @@ protected:
         const Cell& cell = row.cells.at(state);
         SCOPED_TRACE(StateName(state));
         if (cell.kind == Cell::CannotArise) return;
-        if (state == State::FolderNotWritable && RunningAsRoot()) return;  // (run as "nobody" by the test below)
+        // (run as "nobody" by the test below)
+        if ((state == State::FolderNotWritable || state == State::ColleaguesFile) && RunningAsRoot()) return;
+        if (state == State::ColleaguesFile && Stage().isEmpty()) {
+            skipped_ << QStringLiteral("%1: no file of another user (root makes them when it runs the table)").arg(QLatin1String(StateName(state)));
+            return;
+        }
         TempDir docs, work;
         std::unique_ptr<SmallDisk> disk;
         QString docsPath = docs.Path(), workPath = work.Path();
@@ -621,6 +751,9 @@ protected:
         Env env{state, cell, docsPath};
         env.disk = disk.get();
         {
+            // A place that waits on the pipe would hang the table: given a writer after a while, it
+            // ends, and the cell fails.
+            PipeWatch watch(state == State::NamedPipe ? &env.file : nullptr);
             PromptScript script;
             row.run(env, script);
             if (HasFatalFailure()) return;
@@ -642,6 +775,42 @@ protected:
         if (state == State::WriteProtected || state == State::ReplacedWhileOpen || state == State::OpenInAnotherRun ||
             ((state == State::FolderNotWritable || state == State::DiskFull) && cell.kind == Cell::Told && env.before.exists)) {
             EXPECT_EQ(Look(env.file), env.before) << env.file.toStdString() << " was changed";
+        }
+        // The file stays the file it was: still a link, still one file under both names, still the
+        // colleague's; a pipe or a device was left alone; the dead run's copy is left for the start.
+        struct stat now {};
+        switch (state) {
+        case State::SymbolicLink:
+            EXPECT_TRUE(::lstat(QFile::encodeName(env.file).constData(), &now) == 0 && S_ISLNK(now.st_mode))
+                << "the link " << env.file.toStdString() << " was cut off";
+            break;
+        case State::SecondHardLink:
+            EXPECT_EQ(Look(env.secondName).inode, Look(env.file).inode) << "the file lost its second name";
+            EXPECT_EQ(Look(env.secondName).hash, Look(env.file).hash);
+            break;
+        case State::ColleaguesFile:
+            ASSERT_EQ(::stat(QFile::encodeName(env.file).constData(), &now), 0);
+            EXPECT_EQ(now.st_uid, env.owner.st_uid) << "the file changed hands";
+            EXPECT_EQ(now.st_gid, env.owner.st_gid) << "the file left its group";
+            EXPECT_EQ(now.st_mode & 07777, env.owner.st_mode & 07777);
+            break;
+        case State::NamedPipe:
+            EXPECT_TRUE(::lstat(QFile::encodeName(env.file).constData(), &now) == 0 && S_ISFIFO(now.st_mode));
+            break;
+        case State::Device: EXPECT_EQ(QFile::symLinkTarget(env.file), QStringLiteral("/dev/null")); break;
+        case State::DeadRunsCopy:
+            EXPECT_EQ(Look(env.deadCopy), env.deadCopyBefore) << "the dead run's copy was touched";
+            EXPECT_EQ(Look(QFileInfo(env.deadCopy).absolutePath() + QLatin1Char('/') + QFileInfo(env.deadCopy).completeBaseName() +
+                           QStringLiteral(".run")),
+                      env.deadNoteBefore);
+            break;
+        case State::NameTooLongForLock:
+            // A project held under the long name holds its lock file.
+            if (!gProjectDB.IsNothing() && gProjectPath == env.file) {
+                EXPECT_TRUE(QFileInfo::exists(ProjectLockPath(env.file))) << "no lock for " << env.file.toStdString();
+            }
+            break;
+        default: break;
         }
         // A save that was refused lost nothing: the project is open, unsaved, with its edit.
         if (row.savesProject && cell.kind == Cell::Told) {
@@ -685,7 +854,23 @@ INSTANTIATE_TEST_SUITE_P(Places, FileStates, ::testing::Range<size_t>(0, Rows().
 // write-protected file the user may not write, as the user meets them.
 TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the table ran as this user already";
-    const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"));
+    // Files of another user's (root's) in the group of "nobody", writable by the group, in a folder
+    // the group shares: one for each cell that takes one.
+    TempDir stage;
+    ASSERT_EQ(::chmod(QFile::encodeName(stage.Path()).constData(), 0755), 0);
+    const QString team = stage.File(QStringLiteral("team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, NormalGroupId()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
+    for (size_t k = 0; k < Rows().size(); ++k) {
+        const QByteArray file = QFile::encodeName(team + QStringLiteral("/%1.theirs").arg(k, 3, 10, QLatin1Char('0')));
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_EQ(::chown(file.constData(), 0, NormalGroupId()), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    }
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
     if (!run.ran) GTEST_SKIP() << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, static_cast<int>(Rows().size())) << run.output.toStdString();

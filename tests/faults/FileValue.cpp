@@ -7,8 +7,12 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <chrono>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QVariant FileValue(const QString& path, const QString& sql) {
     QVariant out;
@@ -34,8 +38,10 @@ FileAsItStands Look(const QString& path) {
     f.exists = true;
     f.mode = st.st_mode & 07777;
     f.inode = st.st_ino;
+    // Only a regular file is read: a named pipe would wait for a writer, a device never ends.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+        f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     return f;
 }
 
@@ -46,4 +52,30 @@ bool UseProgramFolder(const TempProgramFolder& app) {
     gAppTitle = QStringLiteral("Korvan TAVINOR");
     mdiStart::SetEndProgram([] {});
     return mdiStart::Get() != nullptr;
+}
+
+PipeWatch::PipeWatch(const QString* pipe) : pipe_(pipe) {
+    if (!pipe_) return;
+    const QByteArray name = QFile::encodeName(*pipe_);
+    thread_ = std::thread([this, name] {
+        const QDeadlineTimer patience(20000);
+        while (!done_ && !patience.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int reader = -1;
+        while (!done_) {
+            if (reader < 0) reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            char drain[4096];
+            if (reader >= 0)
+                while (::read(reader, drain, sizeof drain) > 0) {
+                }
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (reader >= 0) ::close(reader);
+    });
+}
+
+PipeWatch::~PipeWatch() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <atomic>
+#include <thread>
 
 class TempProgramFolder;
 
@@ -26,3 +28,20 @@ FileAsItStands Look(const QString& path);
 // Points the program at app's files (its folder, the template), under its usual title, with the main
 // window loaded and ending nothing when it unloads. False when the build made no data files.
 bool UseProgramFolder(const TempProgramFolder& app);
+
+// Unblocks whatever waits on the named pipe at *pipe once it has waited in vain (an open for
+// reading gets a writer that closes at once, an open for writing a reader that takes what it
+// writes), so that a place that waits on the pipe ends, and its test fails, instead of hanging the
+// suite. Nothing without a pipe.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString* pipe);
+    ~PipeWatch();
+    PipeWatch(const PipeWatch&) = delete;
+    PipeWatch& operator=(const PipeWatch&) = delete;
+
+private:
+    const QString* pipe_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -214,6 +215,28 @@ TEST(JetLockFile, TellsALiveHolderFromOneThatEnded) {
     EXPECT_FALSE(jet::HeldByAnotherRun(lockPath)) << "this run's own lock counts as another's";
     mine.Release();
     EXPECT_FALSE(QFileInfo::exists(lockPath));
+}
+
+// A write the engine cannot make because the file's journal cannot be made (its name leads into a
+// folder that is not there) is told by the database's name, never by the statement's text in its
+// place.
+TEST(JetErrors, AWriteThatCannotOpenItsFileNamesTheDatabase) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("House.tav"), {"CREATE TABLE T (N TEXT(20))"});
+    jet::Database db = Ws().OpenDatabase(p);
+    ASSERT_TRUE(QFile::link(dir.filePath("gone/journal"), p + "-journal"));
+    try {
+        db.Execute("UPDATE T SET N = 'x'");
+        db.Execute("INSERT INTO T (N) VALUES ('y')");
+        ADD_FAILURE() << "the write went through";
+    } catch (const vb::Error& e) {
+        EXPECT_FALSE(e.Description().contains("INSERT")) << e.Description().toStdString();
+        EXPECT_TRUE(e.Description().contains(p)) << e.Description().toStdString();
+    }
+    try {
+        db.Close();
+    } catch (const vb::Error&) {
+    }
 }
 
 // Jet's wildcards are * and ?; SQLite's % and _ in the text are plain characters.

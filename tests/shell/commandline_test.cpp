@@ -42,7 +42,8 @@ TEST(CommandLineParse, EachFormGetsItsAnswer) {
         {{"tavinor", "--bogus=1", "a.tav"}, Action::Error, "", "Usage: tavinor"},
         {{"tavinor", "-x"}, Action::Error, "", "Unknown option 'x'"},
         {{"tavinor", "-bogus"}, Action::Error, "", "Unknown option 'bogus'"},
-        {{"tavinor", "-platform", "offscreen", "-qwindowtitle", "T"}, Action::Error, "", "Unknown option 'qwindowtitle'"},
+        {{"tavinor", "-platform", "offscreen", "-qwindowtitle", "T"}, Action::Run, "", ""},
+        {{"tavinor", "-session", "abc", "-x"}, Action::Error, "", "Unknown option 'x'"},
         {{"tavinor", "a.tav", "b.tav"}, Action::Error, "", "Only one project can be opened at a time."},
         // The window system's options the usage lists are passed on; the rest is the program's.
         {{"tavinor", "-platform", "offscreen", "a.tav"}, Action::Run, here + "/a.tav", ""},
@@ -70,6 +71,33 @@ TEST(CommandLineParse, TheApplicationIsGivenTheWindowSystemsOptionsAlone) {
     EXPECT_EQ(line.windowSystem, QStringList({"-platform", "offscreen", "-display", ":1", "-style", "fusion"}));
     EXPECT_EQ(line.project, QDir::currentPath() + "/-reverse");
     EXPECT_EQ(ParseCommandLine({"tavinor", "a.tav"}).windowSystem, QStringList());
+}
+
+// Every option Qt's application object takes (as Qt documents them for this system) is taken and
+// handed on as the application takes it: a session manager's "-session id" restarts the program.
+TEST(CommandLineParse, EveryOptionQtTakesIsHandedOn) {
+    const QStringList taken[] = {
+        {"-platform", "xcb"},           {"-platformpluginpath", "/p"}, {"-platformtheme", "gtk3"},
+        {"-plugin", "evdevmouse"},      {"-qwindowgeometry", "640x480+0+0"}, {"-qwindowicon", "/i.png"},
+        {"-qwindowtitle", "T"},         {"-reverse"},                  {"-session", "abc_123"},
+        {"-display", ":1"},             {"-geometry", "640x480"},      {"-style", "fusion"},
+        {"-stylesheet", "/s.qss"},      {"-widgetcount"},              {"-qmljsdebugger=port:1234"},
+    };
+    for (const QStringList& words : taken) {
+        const std::string what = words.join(' ').toStdString();
+        const CommandLine line = ParseCommandLine(QStringList{"tavinor"} + words + QStringList{"a.tav"});
+        EXPECT_EQ(int(line.action), int(Action::Run)) << what << "\n" << line.text.toStdString();
+        EXPECT_EQ(line.windowSystem, words) << what;
+        EXPECT_EQ(line.project, QDir::currentPath() + "/a.tav") << what;
+        // Written with two dashes, or with its value after "=", it is the same option.
+        QStringList doubled = words;
+        doubled[0].prepend('-');
+        EXPECT_EQ(ParseCommandLine(QStringList{"tavinor"} + doubled).windowSystem, words) << what;
+    }
+    // The help lists the program's own and the three a user is likely to give, and says the rest.
+    const QString usage = ParseCommandLine({"tavinor", "--help"}).text;
+    EXPECT_FALSE(usage.contains("-qwindowicon")) << usage.toStdString();
+    EXPECT_TRUE(usage.contains("every Qt program takes")) << usage.toStdString();
 }
 
 // A name whose bytes are no UTF-8 (a Latin-1 name, or bytes FF FE) is the file of those bytes, also

@@ -1,0 +1,209 @@
+// A run of the program that ends without closing its project (kill -9, a crash, a power cut) leaves
+// its working copy behind. The next start offers back what it held unsaved, named by its project and
+// the time of its last change: Yes opens it as a new, untitled project (saved only under a name the
+// user then chooses), No discards it, Cancel keeps it for a later start. The copy of a run that still
+// runs is never offered, and one that held nothing unsaved goes without a word. The other run is the
+// built program itself, started on a project and killed.
+#include "ShellFixture.h"
+
+#include "app/Globals.h"
+#include "app/MainWindowServices.h"
+#include "platform/vb.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "shell/mdiStart.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+QByteArray Hash(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+QString UnitNameIn(const QString& file) {
+    QString name;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Name FROM Units WHERE ID = 1", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return name;
+}
+
+// What an editor of the other run does: an edit committed to its working copy.
+void EditCopy(const QString& copy, const QString& name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    const QByteArray sql = "UPDATE Units SET Name = '" + name.toUtf8() + "' WHERE ID = 1";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class LeftCopyTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetProjectState();
+        program_ = QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QStringLiteral("tavinor"));
+        if (!QFileInfo(program_).isExecutable()) GTEST_SKIP() << "the program was not built";
+        project_ = docs_.File(QStringLiteral("House.tav"));
+        ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), project_));
+        QFile::setPermissions(project_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override {
+        if (other_) {
+            other_->kill();
+            other_->waitForFinished(-1);
+        }
+        ResetProjectState();
+        ShellTest::TearDown();
+    }
+
+    // The working copies in the working folder.
+    QStringList Copies() const {
+        return QDir(dirs_.WorkDir()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files | QDir::Hidden);
+    }
+
+    // Another run of the program, started on the project, once it has the project open: its working
+    // copy (a guard, not a timing: the test goes on the moment the copy says what it is of).
+    QString StartOtherRun() {
+        other_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home_.Path());
+        env.insert(QStringLiteral("TAVINOR_WINDIR"), otherWin_.Path());
+        env.insert(QStringLiteral("TAVINOR_WORKDIR"), dirs_.WorkDir());  // the same user's working folder
+        env.insert(QStringLiteral("TAVINOR_APPDIR"), app_.Path());
+        env.remove(QStringLiteral("TAVINOR_AUTOEXIT"));
+        other_->setProcessEnvironment(env);
+        other_->start(program_, {project_});
+        EXPECT_TRUE(other_->waitForStarted(-1));
+        const QDeadlineTimer guard(120000);
+        const QByteArray names = "file=" + QFile::encodeName(project_);
+        auto copy = [&]() -> QString {
+            for (const QString& name : Copies()) {
+                QFile note(QDir(dirs_.WorkDir()).filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".run")));
+                if (note.open(QIODevice::ReadOnly) && note.readAll().contains(names)) return QDir(dirs_.WorkDir()).filePath(name);
+            }
+            return QString();
+        };
+        while (copy().isEmpty() && other_->state() == QProcess::Running && !guard.hasExpired()) QThread::msleep(20);
+        EXPECT_FALSE(copy().isEmpty()) << "the other run did not open the project: "
+                                       << QString::fromLocal8Bit(other_->readAllStandardError()).toStdString();
+        return copy();
+    }
+
+    void KillOtherRun() {
+        other_->kill();  // SIGKILL: nothing of its own is closed
+        other_->waitForFinished(-1);
+        other_.reset();
+    }
+
+    // A start of this program in edit mode, with `script` answering what it asks.
+    mdiStart* Start() {
+        ResetProjectState();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        return StartProgram(0);
+    }
+
+    QString program_;
+    QString project_;
+    TempDir docs_, home_, otherWin_;
+    std::unique_ptr<QProcess> other_;
+};
+
+TEST_F(LeftCopyTest, AKilledRunsUnsavedEditIsOfferedBackAtTheNextStart) {
+    const QByteArray before = Hash(project_);
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
+    ASSERT_TRUE(QFileInfo::exists(copy));
+
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
+        ASSERT_NE(Start(), nullptr);
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_TRUE(script.Seen()[0].text.contains(QLatin1String("last changed"))) << script.Seen()[0].text.toStdString();
+    }
+    // An untitled project holding the edit, in the copy the other run left.
+    EXPECT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(gProjectPath, QString());
+    EXPECT_EQ(gWorkCopyPath, copy);
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Unsaved"));
+    EXPECT_EQ(Hash(project_), before) << "the offered copy wrote over the project by itself";
+
+    // Saved only where the user chooses: the dialog starts in the project's folder.
+    const QString saved = docs_.File(QStringLiteral("House again.tav"));
+    {
+        PromptScript script;
+        script.FileSave(saved);
+        EXPECT_TRUE(SaveProjectCommand());
+    }
+    EXPECT_EQ(QDir(CMDialog1().InitDir), QDir(docs_.Path()));
+    EXPECT_EQ(UnitNameIn(saved), QStringLiteral("Unsaved"));
+    EXPECT_EQ(Hash(project_), before);
+
+    // Closed as any project: nothing is left to offer at the start after.
+    ResetProjectState();
+    {
+        PromptScript none;
+        ASSERT_NE(Start(), nullptr);
+    }
+}
+
+// Cancel keeps the edit for a later start, which offers it again; No discards it.
+TEST_F(LeftCopyTest, CancelKeepsTheEditForLaterAndNoDiscardsIt) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
+    for (const int answer : {ui::vbCancel, ui::vbNo}) {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, answer);
+        ASSERT_NE(Start(), nullptr);
+        EXPECT_TRUE(gProjectDB.IsNothing());
+        EXPECT_EQ(QFileInfo::exists(copy), answer == ui::vbCancel);
+    }
+    EXPECT_EQ(Copies(), QStringList());
+    EXPECT_EQ(QDir(dirs_.WorkDir()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The copy of a run that still runs is its own: not offered. Killed with nothing unsaved, its copy
+// goes without a word.
+TEST_F(LeftCopyTest, ALiveRunsCopyIsNotOfferedAndOneWithNothingUnsavedGoes) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    {
+        PromptScript none;
+        ASSERT_NE(Start(), nullptr);
+    }
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    KillOtherRun();
+    {
+        PromptScript none;
+        ASSERT_NE(Start(), nullptr);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(Copies(), QStringList());
+}
+
+}  // namespace
