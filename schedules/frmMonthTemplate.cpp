@@ -277,7 +277,6 @@ void frmMonthTemplate::DescribeDay(int day) {
         name = QLocale().toString(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d), QLocale::LongFormat);
         const QString schedule = lblSchedule[static_cast<size_t>(day)]->text();
         if (!schedule.isEmpty()) name += QStringLiteral(", ") + schedule;
-        if (IsSelected(day)) name += QStringLiteral(", selected");
     }
     if (panel->accessibleName() != name) panel->setAccessibleName(name);
 }

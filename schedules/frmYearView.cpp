@@ -74,7 +74,6 @@ void DayCell::Describe() {
     if (date.isValid()) {
         name = QLocale().toString(date, QLocale::LongFormat);
         if (!mark.isEmpty()) name += QStringLiteral(", ") + ScheduleName(mark.toInt());
-        if (highlighted_) name += QStringLiteral(", selected");
     }
     if (accessibleName() != name) setAccessibleName(name);
 }

@@ -609,7 +609,8 @@ TEST_F(TemplateProject, TheYearIsWorkedFromTheKeyboardAlone) {
     keyboard::Press(year, Qt::Key_Home, Qt::ControlModifier);
     keyboard::Press(year, Qt::Key_Space);
     EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->IsHighlighted());
-    EXPECT_EQ(dayOf(1, 1)->accessibleName(), dateOf(1, 1) + QStringLiteral(", selected"));
+    // Selected is the day's state, not a word of its name (a screen reader said it twice).
+    EXPECT_EQ(dayOf(1, 1)->accessibleName(), dateOf(1, 1));
     // A screen reader read the days and the titles as labels: they are the cells and the headings
     // they are, each day selected or not.
     const auto read = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
@@ -699,6 +700,7 @@ TEST_F(TemplateProject, TheMonthPageIsWorkedFromTheKeyboardAlone) {
             EXPECT_TRUE(page->IsSelected(i)) << i;
             EXPECT_EQ(read(page->pnlDayHolder[static_cast<size_t>(i)])->role(), QAccessible::Cell) << i;
             EXPECT_TRUE(read(page->pnlDayHolder[static_cast<size_t>(i)])->state().selected) << i;
+            EXPECT_FALSE(page->pnlDayHolder[static_cast<size_t>(i)]->accessibleName().contains(QStringLiteral("selected"))) << i;
         }
     EXPECT_FALSE(read(page->pnlDayHolder[static_cast<size_t>(d2)])->state().selected);
     keyboard::Press(page, Qt::Key_Tab);
