@@ -45,6 +45,13 @@ bool RovingFocus::Usable(const QWidget* w) const {
     return w && IsMember(w) && !w->isHidden() && (!w->parentWidget() || w->isEnabledTo(w->parentWidget()));
 }
 
+// The Tab stop takes the focus from Tab and the mouse, the other members from the mouse (and the
+// keys the owner gives); a member disabled of its own takes none, nor says it would.
+void RovingFocus::SetPolicy(QWidget* member) const {
+    const bool enabled = !member->parentWidget() || member->isEnabledTo(member->parentWidget());
+    member->setFocusPolicy(!enabled ? Qt::NoFocus : member == current_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void RovingFocus::SetMembers(std::vector<QWidget*> members) {
     for (const QPointer<QWidget>& m : members_)
         if (m) m->removeEventFilter(this);
@@ -52,7 +59,7 @@ void RovingFocus::SetMembers(std::vector<QWidget*> members) {
     for (QWidget* w : members) {
         if (!w) continue;
         members_.emplace_back(w);
-        w->setFocusPolicy(w == current_ ? Qt::StrongFocus : Qt::ClickFocus);
+        SetPolicy(w);
         w->installEventFilter(this);
     }
     ChooseUsable();
@@ -73,9 +80,10 @@ void RovingFocus::ChooseUsable() {
 
 void RovingFocus::SetCurrent(QWidget* member) {
     if (member && !IsMember(member)) return;
-    if (current_ && current_ != member) current_->setFocusPolicy(Qt::ClickFocus);
+    QPointer<QWidget> previous = current_;
     current_ = member;
-    if (member) member->setFocusPolicy(Qt::StrongFocus);
+    if (previous && previous != member) SetPolicy(previous);
+    if (member) SetPolicy(member);
 }
 
 void RovingFocus::Focus(QWidget* member) {
@@ -122,8 +130,10 @@ bool RovingFocus::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         if (frame_) frame_->hide();
         break;
-    case QEvent::HideToParent:
     case QEvent::EnabledChange:
+        SetPolicy(member);
+        [[fallthrough]];
+    case QEvent::HideToParent:
     case QEvent::ShowToParent:
         // The Tab stop stays on a member the user can reach.
         if (member == current_ || !Usable(current_)) ChooseUsable();

@@ -40,6 +40,7 @@ protected:
 
 private:
     bool Usable(const QWidget* w) const;
+    void SetPolicy(QWidget* member) const;
     void ChooseUsable();
     void ShowFrame(QWidget* member);
     Step step_;

@@ -313,6 +313,8 @@ QWidget* ControlHolding(Form* form, QWidget* w) {
 //   picked) hands the focus to its grid, not to the next control nor to nothing.
 // - The menu bar gives the focus back when its menus close: to the control that had it, or to the
 //   grid of a cell editor the menu ended, or to the window in front.
+// - A list the window floats over a grid's current cell is part of the grid, which Tab passes as
+//   one control: the keys that drop a list (F4, Alt+Down) on that cell hand it the focus and drop it.
 class KeyboardKeeper : public QObject {
 public:
     explicit KeyboardKeeper(QObject* parent) : QObject(parent) {
@@ -331,6 +333,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             if (TabLeavesGrid(w, static_cast<QKeyEvent*>(event))) return true;
+            if (EntersFloatingList(w, static_cast<QKeyEvent*>(event))) return true;
             if (qobject_cast<QMenuBar*>(w)) CheckMenuBarSoon();
             break;
         case QEvent::KeyRelease:
@@ -363,6 +366,32 @@ private:
         const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
         form->MoveFocus(next);
         return true;
+    }
+
+    static bool EntersFloatingList(QWidget* w, const QKeyEvent* key) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool drop = (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        // (While a cell is edited its editor has the keys, not the grid.)
+        if (!drop || !view || !view->currentIndex().isValid()) return false;
+        const QPoint corner = view->visualRect(view->currentIndex()).topLeft() + QPoint(1, 1);
+        for (QObject* o : view->viewport()->children()) {
+            auto* floating = qobject_cast<QWidget*>(o);
+            if (!floating || floating->isHidden() || !floating->isEnabled() || !floating->geometry().contains(corner) ||
+                view->indexWidget(view->currentIndex()) == floating)
+                continue;
+            // The list itself, or a panel's first control (its chosen option).
+            QWidget* to = floating->focusPolicy() != Qt::NoFocus ? floating : nullptr;
+            if (!to) {
+                const std::vector<QWidget*> order = TabOrder(floating);
+                if (!order.empty()) to = order.front();
+            }
+            if (!to) continue;
+            to->setFocus(Qt::OtherFocusReason);
+            if (auto* box = qobject_cast<QComboBox*>(to)) box->showPopup();
+            return true;
+        }
+        return false;
     }
 
     // Qt moves the focus off a hidden widget to the next one in the window's chain once its hide
@@ -448,25 +477,43 @@ protected:
     }
 };
 
-// A grid's cell editor is read by its column's heading (a box, a drop-down over the cell): named
-// as it comes up, before it takes the focus.
+// A control over a grid's cell is read by its column's heading: a cell editor (a box, a drop-down)
+// and a list the window floats over the current cell alike, named as it comes up or moves, before
+// it takes the focus. On this desktop a drop-down is read as the entry it shows, with the label
+// related to it: it gets a label of its own beside it (not shown) that says the heading.
 class CellEditorNames : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Move) || !watched->isWidgetType()) return false;
         auto* editor = static_cast<QWidget*>(watched);
+        if (editor->focusPolicy() == Qt::NoFocus || editor->isWindow()) return false;
         QWidget* viewport = editor->parentWidget();
         auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
         if (!view || view->viewport() != viewport || !view->model()) return false;
-        const QModelIndex cell = view->indexAt(editor->geometry().center());
-        if (!cell.isValid() || view->indexWidget(cell) != editor) return false;
+        // A list floating over a cell may stand wider than it: the cell is the one at its corner.
+        const QModelIndex cell = view->indexAt(editor->geometry().topLeft() + QPoint(1, 1));
+        if (!cell.isValid()) return false;
         QString heading = view->model()->headerData(cell.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString();
         if (heading.isEmpty()) heading = view->model()->headerData(cell.column(), Qt::Horizontal).toString();
-        editor->setAccessibleName(heading);
+        if (editor->accessibleName() != heading) editor->setAccessibleName(heading);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) HeadingLabel(box)->setText(heading);
         return false;
+    }
+
+private:
+    static QLabel* HeadingLabel(QComboBox* box) {
+        for (QObject* o : box->parentWidget()->children())
+            if (auto* label = qobject_cast<QLabel*>(o); label && label->buddy() == box) return label;
+        auto* label = new QLabel(box->parentWidget());
+        label->setObjectName(box->objectName() + QStringLiteral("Heading"));
+        label->hide();
+        label->setBuddy(box);
+        // An editor comes and goes with each edit: its label goes with it.
+        QObject::connect(box, &QObject::destroyed, label, &QObject::deleteLater);
+        return label;
     }
 };
 

@@ -64,11 +64,10 @@ QString MonthTitle(int month, int year) {
     return UserLocale().standaloneMonthName(month, QLocale::LongFormat) + QLatin1Char(' ') + QString::number(year);
 }
 
-QString DayName(const QDate& date, const QString& schedule, bool selected) {
+QString DayName(const QDate& date, const QString& schedule) {
     if (!date.isValid()) return QString();
     QString name = UserLocale().toString(date, QLocale::LongFormat);
     if (!schedule.isEmpty()) name += QStringLiteral(", ") + schedule;
-    if (selected) name += QStringLiteral(", selected");
     return name;
 }
 

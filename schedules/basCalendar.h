@@ -57,8 +57,9 @@ std::array<int, 42> MonthCells(int month, int year);
 // The title of a month block: the month's full name in the user's locale, a space and the year.
 QString MonthTitle(int month, int year);
 // What a screen reader says of a day of the year window or a month page: its long date in the user's
-// locale, the schedule it holds (when it holds one) and whether it is selected; "" for no day.
-QString DayName(const QDate& date, const QString& schedule, bool selected);
+// locale and the schedule it holds (when it holds one); "" for no day. Whether it is selected is its
+// accessible state, not its name.
+QString DayName(const QDate& date, const QString& schedule);
 
 // Day marks of the stored exceptions, by month then day.
 using MonthMarks = QMap<int, int>;  // day -> ScheduleIndex

@@ -1,6 +1,7 @@
 #include "schedules/frmMonthTemplate.h"
 
 #include "app/Strings.h"
+#include "platform/AccessibleRole.h"
 #include "platform/RovingFocus.h"
 #include "platform/events.h"
 #include "platform/keys.h"
@@ -45,6 +46,9 @@ int DraggedSchedule(const QMimeData* mime, QString* name) {
     return ok ? index : -1;
 }
 
+// A day is selected while it shows so (navy).
+bool ShowsSelected(const QWidget* day) { return day->palette().color(QPalette::Window) == Navy(); }
+
 }  // namespace
 
 frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTemplate"), true) {
@@ -53,7 +57,10 @@ frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTempl
     SetColors(this, Grey192(), Qt::black);
     setAcceptDrops(true);
 
+    // The title, the weekday headings and the days take the focus and act on Space and Enter: a
+    // screen reader reads them as the headings and the cells they are.
     lblMonth = new QLabel(this);
+    forms::SetAccessibleRole(lblMonth, QAccessible::ColumnHeader);
     lblMonth->setObjectName(QStringLiteral("lblMonth"));
     lblMonth->setAlignment(Qt::AlignCenter);
     lblMonth->setAutoFillBackground(true);
@@ -71,6 +78,7 @@ frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTempl
     container->lower();
     for (int c = 0; c < 7; ++c) {
         auto* heading = new QLabel(this);
+        forms::SetAccessibleRole(heading, QAccessible::ColumnHeader);
         heading->setObjectName(QStringLiteral("lblWeekday_%1").arg(c));
         heading->setAlignment(Qt::AlignCenter);
         heading->setAutoFillBackground(true);
@@ -87,6 +95,7 @@ frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTempl
     }
     for (int i = 0; i < 42; ++i) {
         auto* panel = new QLabel(this);
+        forms::SetAccessibleRole(panel, QAccessible::Cell, [](const QWidget* day) { return ShowsSelected(day); });
         panel->setObjectName(QStringLiteral("pnlDayHolder_%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
@@ -115,6 +124,7 @@ frmMonthTemplate::frmMonthTemplate() : forms::Form(QStringLiteral("frmMonthTempl
     pnlSchedule->setGeometry(right, kTop, 150, 190);
     listSchedule = new QListWidget(pnlSchedule);
     listSchedule->setObjectName(QStringLiteral("listSchedule"));
+    listSchedule->setAccessibleName(QStringLiteral("Schedules"));
     listSchedule->setGeometry(8, 8, 134, 100);
     cmdShow = new QPushButton(QStringLiteral("&Show Events"), pnlSchedule);
     cmdShow->setObjectName(QStringLiteral("cmdShow"));
@@ -263,9 +273,9 @@ void frmMonthTemplate::DescribeDay(int day) {
     const int d = panel->property("Tag").toString().toInt();
     const int month = lblMonth->property("Tag").toString().toInt();
     const bool shown = panel->isEnabled() && d > 0 && month >= 1 && month <= 12;
-    const QString name = shown ? DayName(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d),
-                                         lblSchedule[static_cast<size_t>(day)]->text(), IsSelected(day))
-                               : QString();
+    const QString name =
+        shown ? DayName(QDate(YearShown(month, gTodayMonth, gTodayYear), month, d), lblSchedule[static_cast<size_t>(day)]->text())
+              : QString();
     if (panel->accessibleName() != name) panel->setAccessibleName(name);
 }
 
@@ -278,9 +288,7 @@ void frmMonthTemplate::Describe() {
     }
 }
 
-bool frmMonthTemplate::IsSelected(int day) const {
-    return pnlDayHolder[static_cast<size_t>(day)]->palette().color(QPalette::Window) == Navy();
-}
+bool frmMonthTemplate::IsSelected(int day) const { return ShowsSelected(pnlDayHolder[static_cast<size_t>(day)]); }
 
 void frmMonthTemplate::HeadingColour(int column, bool highlighted) {
     SetColors(lblWeekday[static_cast<size_t>(column)], highlighted ? Navy() : Grey128(), Qt::white);

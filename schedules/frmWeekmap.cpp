@@ -93,12 +93,23 @@ void frmWeekmap::LoadOptions() {
     gWeekMapRS = gProjectDB.OpenRecordset(QStringLiteral("Weekmap"), jet::dbOpenDynaset);
     mLoading = true;
     if (!gWeekMapRS.AtEOF()) {
-        for (int d = 0; d < 7; ++d) {
-            const int k = vb::NzInt(gWeekMapRS.Value(QLatin1String(WeekmapField(d))), -1);
-            if (k >= 0 && k <= 4) DayOpt[static_cast<size_t>(d)][static_cast<size_t>(k)]->setChecked(true);
-        }
+        for (int d = 0; d < 7; ++d) ShowDay(d, gWeekMapRS.Value(QLatin1String(WeekmapField(d))));
     }
     mLoading = false;
+}
+
+void frmWeekmap::ShowDay(int day, const QVariant& stored) {
+    const auto& options = DayOpt[static_cast<size_t>(day)];
+    const int k = vb::NzInt(stored, -1);
+    if (k >= 0 && k <= 4) {
+        options[static_cast<size_t>(k)]->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one option chosen: it lets go only while it is not exclusive.
+    QButtonGroup* group = options[0]->group();
+    if (group) group->setExclusive(false);
+    for (QRadioButton* option : options) option->setChecked(false);
+    if (group) group->setExclusive(true);
 }
 
 void frmWeekmap::Form_Activate() {
@@ -116,7 +127,7 @@ void frmWeekmap::Form_Activate() {
 void frmWeekmap::ShowUnstored() {
     const bool loading = mLoading;
     mLoading = true;
-    for (const auto& [day, schedule] : mUnstored) DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+    for (const auto& [day, value] : mUnstored) ShowDay(day, value);
     mLoading = loading;
 }
 
@@ -126,7 +137,7 @@ void frmWeekmap::StoreUnstored() {
         if (gWeekMapRS.IsGone()) LoadOptions();
         gWeekMapRS.MoveFirst();
         gWeekMapRS.Edit();
-        for (const auto& [day, schedule] : mUnstored) gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
+        for (const auto& [day, value] : mUnstored) gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), value);
         gWeekMapRS.Update();
         mUnstored.clear();
         mRefusal.Clear();
@@ -134,7 +145,7 @@ void frmWeekmap::StoreUnstored() {
     } catch (const vb::Error& e) {
         gWeekMapRS.CancelPendingEdit();
         QStringList tried;
-        for (const auto& [day, schedule] : mUnstored) tried << QStringLiteral("%1:%2").arg(day).arg(schedule);
+        for (const auto& [day, value] : mUnstored) tried << QStringLiteral("%1:%2").arg(day).arg(value.isNull() ? QStringLiteral("NULL") : value.toString());
         mRefusal.Tell(tried, QStringLiteral("The weekday and weekend setting"), e);
     }
     ShowUnstored();
@@ -146,7 +157,7 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
     auto store = [&] {
         gWeekMapRS.MoveFirst();
         // The day as it stood before this opening's first choice, for Cancel to put back.
-        if (!mBefore.count(day)) mBefore[day] = vb::NzInt(gWeekMapRS.Value(QLatin1String(WeekmapField(day))), -1);
+        if (!mBefore.count(day)) mBefore[day] = gWeekMapRS.Value(QLatin1String(WeekmapField(day)));
         gWeekMapRS.Edit();
         gWeekMapRS.SetValue(QLatin1String(WeekmapField(day)), schedule);
         gWeekMapRS.Update();
@@ -191,9 +202,7 @@ void frmWeekmap::Cmd_Cancel_Click() {
     BeginUserAction();
     // Choices the project refused never landed and go; what this opening wrote goes back. A put-back
     // the project refuses stays shown and is written at the next occasion, as a refused choice is.
-    mUnstored.clear();
-    for (const auto& [day, schedule] : mBefore)
-        if (schedule >= 0 && schedule <= 4) mUnstored[day] = schedule;
+    mUnstored = mBefore;
     StoreUnstored();
     if (!mUnstored.empty()) return;
     mBefore.clear();

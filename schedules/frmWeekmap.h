@@ -7,6 +7,7 @@
 #include "platform/forms.h"
 #include "project/ProjectGlobals.h"
 
+#include <QVariant>
 #include <array>
 
 class QRadioButton;
@@ -46,14 +47,17 @@ protected:
 
 private:
     void LoadOptions();
+    // Shows a day's stored value: its option chosen, or none for a day that holds no schedule (NULL)
+    // or a value no option stands for.
+    void ShowDay(int day, const QVariant& stored);
     bool mLoading = false;
-    // Choices whose write failed (day -> schedule): still shown, written at the next occasion (a
+    // Choices whose write failed (day -> the value): still shown, written at the next occasion (a
     // later choice, the window's unloading, which a save does first).
-    std::map<int, int> mUnstored;
+    std::map<int, QVariant> mUnstored;
     RefusalNotice mRefusal;  // the same choices refused again are told once
-    // Each day this opening wrote (day -> the schedule stored before its first choice): what Cancel
-    // puts back. Done and Cancel end the opening.
-    std::map<int, int> mBefore;
+    // Each day this opening wrote (day -> the value stored before its first choice, NULL or any
+    // other as it stood): what Cancel puts back. Done and Cancel end the opening.
+    std::map<int, QVariant> mBefore;
     void ShowUnstored();
     void StoreUnstored();
 };

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
+#include "platform/AccessibleRole.h"
 #include "platform/RovingFocus.h"
 #include "platform/keys.h"
 #include "project/ProjectGlobals.h"
@@ -59,6 +60,7 @@ int DraggedSchedule(const QMimeData* mime) {
 // ---- DayCell ------------------------------------------------------------------------------------
 
 DayCell::DayCell(QWidget* parent) : QLabel(parent) {
+    forms::SetAccessibleRole(this, QAccessible::Cell, [](const QWidget* w) { return static_cast<const DayCell*>(w)->IsHighlighted(); });
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAutoFillBackground(true);
     setAcceptDrops(true);
@@ -68,7 +70,7 @@ DayCell::DayCell(QWidget* parent) : QLabel(parent) {
 void DayCell::Paint(const QColor& background, const QColor& text) { SetColors(this, background, text); }
 
 void DayCell::Describe() {
-    const QString name = DayName(date, mark.isEmpty() ? QString() : ScheduleName(mark.toInt()), highlighted_);
+    const QString name = DayName(date, mark.isEmpty() ? QString() : ScheduleName(mark.toInt()));
     if (accessibleName() != name) setAccessibleName(name);
 }
 
@@ -128,6 +130,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
         const int col = (p - 1) % 3, row = (p - 1) / 3;
         block->setGeometry(kGap + col * (kBlockW + kGap), kGap + row * (kBlockH + kGap), kBlockW, kBlockH);
         lblMonth[p] = new QLabel(block);
+        forms::SetAccessibleRole(lblMonth[p], QAccessible::ColumnHeader);  // Space selects the days under it
         lblMonth[p]->setObjectName(QStringLiteral("lblMonth_%1").arg(p));
         lblMonth[p]->setAlignment(Qt::AlignCenter);
         lblMonth[p]->setAutoFillBackground(true);

@@ -22,7 +22,7 @@ namespace forms { class RovingFocus; }
 
 // One day cell of a month block: the day number, its mark (the ScheduleIndex of its exception as
 // text, "" for none), whether it is shown and whether it is highlighted (selected). Its accessible
-// name tells the date, the schedule of its exception and whether it is selected.
+// name tells the date and the schedule of its exception; whether it is selected is its state.
 class DayCell : public QLabel {
 public:
     explicit DayCell(QWidget* parent);

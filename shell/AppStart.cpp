@@ -1,6 +1,7 @@
 #include "shell/AppStart.h"
 
 #include "link/SerialComm.h"
+#include "platform/AccessibleRole.h"
 #include "platform/events.h"
 #include "platform/jet/jet.h"
 #include "platform/resources.h"
@@ -176,6 +177,9 @@ AppStart::AppStart() : forms::Form(QStringLiteral("AppStart"), false) {
     picture1_->resize(TwipsToPixels(9555), TwipsToPixels(7260));
     picture1_->setMouseTracking(true);
     picture1_->setFocusPolicy(Qt::StrongFocus);
+    // The picture holds the keys: a screen reader reads it as the button of the choice it shows.
+    forms::SetAccessibleRole(picture1_, QAccessible::Button, {}, Qt::Key_Return);
+    picture1_->setAccessibleDescription(QStringLiteral("Space or Tab turns to the other choice, Enter starts the one read"));
     picture1_->installEventFilter(this);
     for (int i = 0; i < 2; ++i) {
         lblStart_[i] = new QLabel(picture1_);
@@ -253,7 +257,7 @@ void AppStart::ActivateOnce() {
             QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
     }
-    setFocus();
+    picture1_->setFocus();  // the choices' keys are the picture's: a screen reader reads the choice
     if (AutoStartEdit() || !StartProject().isEmpty()) QTimer::singleShot(0, this, [this] { imgHotspot_Click(0); });
 }
 

@@ -7,6 +7,7 @@
 #include "app/Strings.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
+#include "platform/AccessibleRole.h"
 #include "platform/RovingFocus.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
@@ -76,11 +77,19 @@ const char* const kSwatchNames[24] = {
 // The swatches stand in columns of three: index = column * 3 + row.
 constexpr int kSwatchRows = 3;
 
-// A colour swatch: a click, or Space or Enter on the one with the focus, chooses its colour.
+// The main window's colour now (the settings' before it is shown).
+long DesktopColourNow() {
+    mdiStart* main = mdiStart::Instance();
+    return main ? main->BackColor() : DesktopColor;
+}
+
+// A colour swatch: a click, or Space or Enter on the one with the focus, chooses its colour. A
+// screen reader reads it as an option button, checked while its colour is the desktop's.
 class Swatch : public QFrame {
 public:
     Swatch(int index, frmPreferences* owner, QWidget* parent) : QFrame(parent), index_(index), owner_(owner) {
         setObjectName(QStringLiteral("pnlColor_%1").arg(index));
+        forms::SetAccessibleRole(this, QAccessible::RadioButton, [index](const QWidget*) { return SwatchColor(index) == DesktopColourNow(); });
         setAccessibleName(QLatin1String(kSwatchNames[index]));
         setAccessibleDescription(QStringLiteral("Desktop colour: Space or Enter chooses it"));
         setAutoFillBackground(true);
@@ -336,8 +345,7 @@ void frmPreferences::Form_Load() {
     chosenDevices_.clear();
     ShowPortDevice();
     // Tab comes to the desktop's colour.
-    mdiStart* main = mdiStart::Instance();
-    const long desktop = main ? main->BackColor() : DesktopColor;
+    const long desktop = DesktopColourNow();
     for (int i = 0; i < 24; ++i)
         if (SwatchColor(i) == desktop) swatches_->SetCurrent(pnlColor_[i]);
 }
@@ -405,18 +413,15 @@ void frmPreferences::OptComType_Click(int index) {
 void frmPreferences::optPresetPreference_Click(int index) { PresetEditor = index; }
 
 void frmPreferences::pnlColor_Click(int index) {
-    mdiStart* main = mdiStart::Instance();
-    const long current = main ? main->BackColor() : DesktopColor;
+    const long current = DesktopColourNow();
     for (int i = 0; i < 24; ++i) {
         if (SwatchColor(i) == current) {
             pnlColor_[i]->setFrameShadow(QFrame::Raised);
-            pnlColor_[i]->setAccessibleName(QLatin1String(kSwatchNames[i]));
             break;
         }
     }
-    if (main) main->SetBackColor(SwatchColor(index));
+    if (mdiStart* main = mdiStart::Instance()) main->SetBackColor(SwatchColor(index));
     pnlColor_[index]->setFrameShadow(QFrame::Sunken);
-    pnlColor_[index]->setAccessibleName(QLatin1String(kSwatchNames[index]) + QStringLiteral(", chosen"));
     swatches_->SetCurrent(pnlColor_[index]);
 }
 

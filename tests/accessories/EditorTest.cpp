@@ -1,6 +1,8 @@
 // The accessory editor driven through its grids, lists and buttons, on a project opened from the
 // shipped template, with every prompt scripted.
 #include "AccessoryFixture.h"
+#include "common/Accessible.h"
+#include "common/Keyboard.h"
 #include "common/TableRows.h"
 
 #include "accessories/frmRLZones.h"
@@ -165,6 +167,30 @@ TEST_F(EditorTest, OpensFromTheSetUpMenuWithItsColumnsAndFixedRow) {
     EXPECT_EQ(f->SSTab1->property("HelpContextID").toInt(), 1180);
     f->SSTab1->setCurrentIndex(0);
     EXPECT_EQ(f->HelpContextID(), 630);
+}
+
+// The function list floats over the Function cell, out of Tab's way: no key reached it, so the
+// function could be chosen only with the mouse. F4 on the cell hands it the focus and drops it, the
+// arrows and Enter choose, and Tab goes on past the grid; a screen reader reads it with its heading.
+TEST_F(EditorTest, TheFunctionListIsChosenFromTheKeyboard) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 3, 4, 10);
+    QApplication::setActiveWindow(f->window());
+    f->tdbgridRemotes->setFocus(Qt::TabFocusReason);
+    keyboard::Press(f, Qt::Key_F4);
+    ASSERT_EQ(f->focusWidget(), f->cmbFunction);
+    EXPECT_EQ(accessible::NameOf(f->cmbFunction), QStringLiteral("Function"));
+    QWidget* entries = QApplication::activePopupWidget();
+    ASSERT_NE(entries, nullptr) << "the list did not drop";
+    f->cmbFunction->view()->setCurrentIndex(f->cmbFunction->model()->index(f->cmbFunction->findData(11), 0));
+    keyboard::Press(entries, Qt::Key_Return);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Function FROM Accessories WHERE Address = 3")).toInt(), 11);
+    f->cmbFunction->setFocus(Qt::OtherFocusReason);
+    keyboard::Press(f, Qt::Key_Tab);
+    EXPECT_NE(f->focusWidget(), f->cmbFunction);
+    EXPECT_FALSE(f->tdbgridRemotes->isAncestorOf(f->focusWidget())) << "Tab leaves the grid and its list";
 }
 
 TEST_F(EditorTest, ModelFunctionAndButtonRowsOfAWallstation) {

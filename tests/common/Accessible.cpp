@@ -13,6 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QSet>
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
@@ -102,22 +106,124 @@ void CheckColumns(QAbstractItemView* view, QStringList& out) {
     }
 }
 
-void Walk(QAccessibleInterface* a, QStringList& out, int depth) {
+// What the bus tells of a window: the focusable objects without a name, and those read as what
+// they are not (a control that takes the focus read as a label or a frame; an option button or a
+// box without its checked state, a cell or an entry without its selected state).
+struct Reading {
+    QStringList unnamed;
+    QStringList misread;
+    QSet<const QObject*> seen;  // the widgets read
+};
+
+QString RoleName(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::StaticText: return QStringLiteral("label");
+    case QAccessible::Border: return QStringLiteral("frame");
+    case QAccessible::Client: return QStringLiteral("filler");
+    case QAccessible::Pane: return QStringLiteral("panel");
+    case QAccessible::Grouping: return QStringLiteral("group");
+    case QAccessible::Graphic: return QStringLiteral("image");
+    case QAccessible::Separator: return QStringLiteral("separator");
+    case QAccessible::Whitespace: return QStringLiteral("white space");
+    case QAccessible::Indicator: return QStringLiteral("indicator");
+    case QAccessible::Animation: return QStringLiteral("animation");
+    case QAccessible::ToolTip: return QStringLiteral("tool tip");
+    default: return QStringLiteral("role %1").arg(static_cast<int>(role));
+    }
+}
+
+// Roles that say nothing is done here: what the user reads or looks at, or what holds controls.
+bool Passive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::StaticText:
+    case QAccessible::Border:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Grouping:
+    case QAccessible::Graphic:
+    case QAccessible::Separator:
+    case QAccessible::Whitespace:
+    case QAccessible::Indicator:
+    case QAccessible::Animation:
+    case QAccessible::ToolTip:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HoldsControls(const QWidget* w) {
+    const auto inside = w->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(), [](const QWidget* c) { return TakesFocus(c) && c->isVisible() && !c->isWindow(); });
+}
+
+// The frames the Tab order passes through (pages, a scrolled area): what they hold is read.
+bool FrameKind(const QWidget* w) {
+    return qobject_cast<const QTabWidget*>(w) || qobject_cast<const QScrollArea*>(w) || qobject_cast<const QStackedWidget*>(w);
+}
+
+// A part of the control it stands in (a spin box's line, a drop-down's line): that control is read
+// for it. What stands in a frame, a window or a grid's viewport (which takes no focus) is a control.
+bool PartOfAControl(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || parent->isWindow() || !TakesFocus(parent)) return false;
+    return !qobject_cast<const QGroupBox*>(parent) && !FrameKind(parent) && !qobject_cast<const QMdiSubWindow*>(parent) &&
+           !parent->inherits("forms::Form");
+}
+
+// A focusable object: its name, its role and its state.
+void Read(QAccessibleInterface* a, QWidget* w, Reading& out) {
+    const QAccessible::State state = a->state();
+    const QString what = w ? Describe(w) : Describe(nullptr) + QStringLiteral(" in ") + Describe(a->parent() ? a->parent()->object() : nullptr);
+    const QString name = w ? NameOf(w) : Plain(a->text(QAccessible::Name));
+    if (!SaysSomething(name)) out.unnamed << what;
+    const QAccessible::Role role = a->role();
+    // A text the keys select takes the focus to be read; a window or a child window takes the keys
+    // itself when it holds no control; a frame (pages, a scrolled area, one that holds controls)
+    // is read by what it holds.
+    const auto* label = qobject_cast<const QLabel*>(w);
+    const bool text = label && (label->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const bool window = w && (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const QMdiArea*>(w) ||
+                              w->inherits("forms::Form"));
+    const bool frame = w && (HoldsControls(w) || FrameKind(w));
+    if (Passive(role) && !text && !window && !frame) out.misread << what + QStringLiteral(" takes the focus and is read as a ") + RoleName(role);
+    if ((role == QAccessible::RadioButton || role == QAccessible::CheckBox) && !state.checkable)
+        out.misread << what + QStringLiteral(" is read as an option or a box without its checked state");
+    if ((role == QAccessible::Cell || role == QAccessible::ListItem || role == QAccessible::TreeItem) && !state.selectable)
+        out.misread << what + QStringLiteral(" is read as a cell or an entry without its selected state");
+}
+
+void Walk(QAccessibleInterface* a, Reading& out, int depth) {
     if (!a || !a->isValid() || depth > 64) return;
     const QAccessible::State state = a->state();
     if (state.invisible) return;
     QObject* o = a->object();
     auto* w = qobject_cast<QWidget*>(o);
-    if (state.focusable) {
-        const QString name = w ? NameOf(w) : Plain(a->text(QAccessible::Name));
-        if (!SaysSomething(name)) out << Describe(w ? o : nullptr) + (w ? QString() : QStringLiteral(" in ") + Describe(a->parent() ? a->parent()->object() : nullptr));
-    }
+    if (o) out.seen.insert(o);
+    if (state.focusable) Read(a, w, out);
     // A grid's cells and a list's entries read their texts; a grid's columns are named by its headings.
     if (auto* view = qobject_cast<QAbstractItemView*>(o)) {
-        CheckColumns(view, out);
+        CheckColumns(view, out.unnamed);
         return;
     }
     for (int i = 0; i < a->childCount(); ++i) Walk(a->child(i), out, depth + 1);
+}
+
+// The bus lists what each object says it holds, and a grid holds its cells: a control standing in
+// its viewport (a list floating over the current cell, a cell's editor) is not listed, yet takes
+// the focus and is read when it has it. Every shown control of the window that takes the focus is
+// read, listed or not.
+Reading ReadWindow(QWidget* window) {
+    Reading out;
+    Walk(QAccessible::queryAccessibleInterface(window), out, 0);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (out.seen.contains(w) || !TakesFocus(w) || !w->isVisible() || w->window() != window->window() || PartOfAControl(w)) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || !a->isValid() || a->state().invisible) continue;
+        out.seen.insert(w);
+        Read(a, w, out);
+    }
+    return out;
 }
 
 // The clashes among (key, what) pairs: one line per key used more than once.
@@ -159,11 +265,9 @@ QString NameOf(QWidget* w) {
     return named ? heard : QString();
 }
 
-QStringList Unnamed(QWidget* window) {
-    QStringList out;
-    Walk(QAccessible::queryAccessibleInterface(window), out, 0);
-    return out;
-}
+QStringList Unnamed(QWidget* window) { return ReadWindow(window).unnamed; }
+
+QStringList Misread(QWidget* window) { return ReadWindow(window).misread; }
 
 QStringList MnemonicClashes(QWidget* window) {
     std::vector<std::pair<QKeySequence, QString>> used;

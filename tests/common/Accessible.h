@@ -22,7 +22,15 @@ QString NameOf(QWidget* control);
 // (QLineEdit)"), as the desktop's accessibility bus lists them: every focusable object in view,
 // parts of controls included (a drop-down's line, a spin box's line). A grid or a list needs a name
 // of its own, and each column a grid shows a heading (the name of its cells' column).
+// The bus's tree is walked, and every shown control of the window that takes the focus besides
+// (a list floating over a grid's cell is not in the tree, yet read when it has the focus).
 QStringList Unnamed(QWidget* window);
+
+// The controls of `window` that take the focus and are read as what they are not, one line each:
+// read as a label, a frame, a panel or a picture, though they act (a text the keys select and a
+// window that takes the keys itself aside); an option button or a box without its checked state; a
+// cell or a list entry without its selected state. The same controls as Unnamed.
+QStringList Misread(QWidget* window);
 
 // The underlined letters of `window`'s shown controls (a window's own: not those of the child
 // windows it holds) that more than one control uses, one line each ("Alt+O: &OK (cmdOK), &Open

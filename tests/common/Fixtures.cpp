@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include "app/Globals.h"
+#include "platform/filenames.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
@@ -12,12 +13,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
@@ -203,44 +206,56 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
     return run;
 }
 
-OtherRun::OtherRun(const QString& lockPath, const QString& file) {
-    int ready[2];
-    int hold[2];
-    if (::pipe(ready) != 0) return;
-    if (::pipe(hold) != 0) {
-        ::close(ready[0]);
-        ::close(ready[1]);
+namespace {
+const char kOtherRunArgument[] = "--other-run-holding";
+}  // namespace
+
+OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std::make_unique<QProcess>()) {
+    // The names go as the hex of their bytes: a name holding bytes that are no UTF-8 arrives whole.
+    // It starts in "/": this run's current folder may be one it cannot enter, or gone.
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setWorkingDirectory(QStringLiteral("/"));
+    const auto hex = [](const QString& name) { return QString::fromLatin1(filenames::Native(QFileInfo(name).absoluteFilePath()).toHex()); };
+    process_->start(QCoreApplication::applicationFilePath(), {QLatin1String(kOtherRunArgument), hex(lockPath), hex(file)});
+    if (!process_->waitForStarted(60000)) {
+        ADD_FAILURE() << "the other run could not start: " << process_->errorString().toStdString();
         return;
     }
-    pid_ = ::fork();
-    if (pid_ == 0) {  // the other run: takes the lock, says so, and holds it until told to end
-        ::close(ready[0]);
-        ::close(hold[1]);
-        jet::FileLock lock;
-        const char taken = lock.Take(lockPath, file, false, true) == jet::FileLock::Outcome::Taken ? 'y' : 'n';
-        if (::write(ready[1], &taken, 1) != 1) ::_exit(1);
-        char c = 0;
-        while (::read(hold[0], &c, 1) < 0) {
-        }
-        lock.Release();
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(hold[0]);
-    hold_ = hold[1];
-    char taken = 0;
-    holding_ = pid_ > 0 && ::read(ready[0], &taken, 1) == 1 && taken == 'y';
-    ::close(ready[0]);
+    pid_ = process_->processId();
+    // A generous deadline: it only keeps a run that never answers from hanging the test.
+    while (process_->bytesAvailable() == 0 && process_->state() == QProcess::Running) process_->waitForReadyRead(60000);
+    holding_ = process_->read(1) == "y";
 }
 
 OtherRun::~OtherRun() {
-    if (hold_ >= 0) ::close(hold_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    process_->closeWriteChannel();  // the run lets go of the lock and ends
+    if (!process_->waitForFinished(60000)) Kill();
 }
 
 void OtherRun::Kill() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    process_->kill();
+    process_->waitForFinished(-1);
     pid_ = -1;
+}
+
+int OtherRun::RunIfAsked(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[1], kOtherRunArgument) != 0) return -1;
+    const QString lockPath = filenames::FromNative(QByteArray::fromHex(argv[2]));
+    const QString file = filenames::FromNative(QByteArray::fromHex(argv[3]));
+    jet::FileLock lock;
+    const jet::FileLock::Outcome outcome = lock.Take(lockPath, file, false, true);
+    if (outcome != jet::FileLock::Outcome::Taken)
+        std::fprintf(stderr, "The other run could not take %s: %s\n", filenames::Native(lockPath).constData(),
+                     outcome == jet::FileLock::Outcome::HeldElsewhere ? "held by another run" : lock.Why().toLocal8Bit().constData());
+    const char taken = outcome == jet::FileLock::Outcome::Taken ? 'y' : 'n';
+    if (::write(STDOUT_FILENO, &taken, 1) != 1) return 1;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    lock.Release();
+    return 0;
 }

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QMap>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
+
+class QProcess;
 
 // A temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -136,7 +139,9 @@ unsigned NormalGroupId();
 
 // Another run of the program that has a file open: a process of its own holding the lock file
 // lockPath for it as the program's runs hold theirs, until it ends (closing the file) or is killed
-// (leaving the lock file behind, as a crash does).
+// (leaving the lock file behind, as a crash does). It is this test program started afresh (a copy
+// of this threaded process made by fork alone could hang in the C library or Qt, and would hold
+// every file this run has open); test_main hands such a start to RunIfAsked.
 class OtherRun {
 public:
     OtherRun(const QString& lockPath, const QString& file);
@@ -147,8 +152,13 @@ public:
     long long Pid() const { return pid_; }
     void Kill();
 
+    // The other run's own side, called by test_main before anything else: with the arguments an
+    // OtherRun starts it with, takes the lock, says so and holds it until its input closes, and
+    // gives the exit code; -1 for any other start.
+    static int RunIfAsked(int argc, char** argv);
+
 private:
-    int pid_ = -1;
-    int hold_ = -1;  // closed: the run ends
+    std::unique_ptr<QProcess> process_;
+    long long pid_ = -1;
     bool holding_ = false;
 };

@@ -494,6 +494,8 @@ public:
 
 // The first focus went to the first option made, chosen or not; and once a child went (its Done,
 // Hide, the close box) or a window of its own closed, nothing had the focus and typing went nowhere.
+// Qt gives a window back the control it had last by itself; the landing is the program's own only
+// where that control went meanwhile, so the cases take it away too.
 TEST_F(FormsTest, TheFocusLandsOnAControlOfTheWindowInFront) {
     for (const char* n : {"frmP", "frmQ", "dlgR"}) {
         const QString name = QLatin1String(n);
@@ -517,34 +519,58 @@ TEST_F(FormsTest, TheFocusLandsOnAControlOfTheWindowInFront) {
         {"Unload", [](OptionsChild* q) { forms::Forms::Unload(q); }},
         {"close box", [](OptionsChild* q) { q->SubWindow()->close(); }},
     };
-    for (const Way& w : ways) {
-        SCOPED_TRACE(w.name);
-        auto* q = forms::Forms::Get<OptionsChild>(QStringLiteral("frmQ"));
-        q->Show();
-        EXPECT_EQ(QApplication::focusWidget(), q->option[1]);
-        q->box->setFocus();
-        w.go(q);
-        QApplication::processEvents();
-        EXPECT_EQ(forms::Forms::ActiveChild(), p);
-        EXPECT_EQ(QApplication::focusWidget(), p->box);
-        forms::Forms::Unload(QStringLiteral("frmQ"));
-        FlushDeletes();
+    // The control the child behind had last may go while a window stands in front of it (what that
+    // window did hid or disabled it): the focus then lands on the child's first control, its chosen
+    // option, never on a control the keys do not reach first or on nothing.
+    enum class Box { Kept, Hidden, Disabled };
+    auto take = [p](Box box) {
+        if (box == Box::Hidden) p->box->hide();
+        if (box == Box::Disabled) p->box->setEnabled(false);
+    };
+    auto expected = [p](Box box) { return box == Box::Kept ? static_cast<QWidget*>(p->box) : p->option[1]; };
+    auto giveBack = [p] {
+        p->box->show();
+        p->box->setEnabled(true);
+        p->box->setFocus();
+    };
+    const std::pair<Box, const char*> boxes[] = {{Box::Kept, ""}, {Box::Hidden, ", the box behind hidden"}, {Box::Disabled, ", the box behind disabled"}};
+    for (const auto& [box, boxName] : boxes) {
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(w.name) + boxName);
+            giveBack();
+            auto* q = forms::Forms::Get<OptionsChild>(QStringLiteral("frmQ"));
+            q->Show();
+            EXPECT_EQ(QApplication::focusWidget(), q->option[1]);
+            q->box->setFocus();
+            take(box);
+            w.go(q);
+            QApplication::processEvents();
+            EXPECT_EQ(forms::Forms::ActiveChild(), p);
+            EXPECT_EQ(QApplication::focusWidget(), expected(box));
+            forms::Forms::Unload(QStringLiteral("frmQ"));
+            FlushDeletes();
+        }
     }
     // A window of its own over the child hands the focus back to it when it goes.
-    for (const bool unload : {true, false}) {
-        SCOPED_TRACE(unload ? "window of its own unloaded" : "window of its own hidden");
-        auto* r = forms::Forms::Get<OptionsChild>(QStringLiteral("dlgR"));
-        r->Show();
-        QApplication::setActiveWindow(r);
-        EXPECT_EQ(QApplication::focusWidget(), r->option[1]);
-        if (unload) forms::Forms::Unload(r);
-        else r->Hide();
-        QApplication::processEvents();
-        EXPECT_EQ(QApplication::activeWindow(), main);
-        EXPECT_EQ(QApplication::focusWidget(), p->box);
-        forms::Forms::Unload(QStringLiteral("dlgR"));
-        FlushDeletes();
+    for (const auto& [box, boxName] : boxes) {
+        for (const bool unload : {true, false}) {
+            SCOPED_TRACE(std::string(unload ? "window of its own unloaded" : "window of its own hidden") + boxName);
+            giveBack();
+            auto* r = forms::Forms::Get<OptionsChild>(QStringLiteral("dlgR"));
+            r->Show();
+            QApplication::setActiveWindow(r);
+            EXPECT_EQ(QApplication::focusWidget(), r->option[1]);
+            take(box);
+            if (unload) forms::Forms::Unload(r);
+            else r->Hide();
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), main);
+            EXPECT_EQ(QApplication::focusWidget(), expected(box));
+            forms::Forms::Unload(QStringLiteral("dlgR"));
+            FlushDeletes();
+        }
     }
+    giveBack();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "common/Keyboard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
@@ -610,7 +611,16 @@ TEST_F(TemplateProject, TheYearIsWorkedFromTheKeyboardAlone) {
     keyboard::Press(year, Qt::Key_Home, Qt::ControlModifier);
     keyboard::Press(year, Qt::Key_Space);
     EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->IsHighlighted());
-    EXPECT_EQ(dayOf(1, 1)->accessibleName(), dateOf(1, 1) + QStringLiteral(", selected"));
+    // Selected is the day's state, not a word of its name (a screen reader said it twice).
+    EXPECT_EQ(dayOf(1, 1)->accessibleName(), dateOf(1, 1));
+    // A screen reader read the days and the titles as labels: they are the cells and the headings
+    // they are, each day selected or not.
+    const auto read = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+    EXPECT_EQ(read(dayOf(1, 1))->role(), QAccessible::Cell);
+    EXPECT_TRUE(read(dayOf(1, 1))->state().selectable && read(dayOf(1, 1))->state().selected);
+    EXPECT_TRUE(read(dayOf(1, 2))->state().selectable && !read(dayOf(1, 2))->state().selected);
+    EXPECT_EQ(read(year->lblMonth[1])->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(read(year->lblMonth[1])->text(QAccessible::Name), year->lblMonth[1]->text());
     keyboard::Press(year, Qt::Key_Right);
     keyboard::Press(year, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(year->Cell(1, CellOfDay(year, 1, 1))->IsHighlighted()) << "an arrow or Ctrl+Space keeps the selection";
@@ -684,8 +694,17 @@ TEST_F(TemplateProject, TheMonthPageIsWorkedFromTheKeyboardAlone) {
     keyboard::Press(page, Qt::Key_Up);
     ASSERT_EQ(page->focusWidget(), page->lblWeekday[0]);
     keyboard::Press(page, Qt::Key_Space);
+    const auto read = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+    EXPECT_EQ(read(page->lblWeekday[0])->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(read(page->lblMonth)->role(), QAccessible::ColumnHeader);
     for (int i = 0; i < 42; i += 7)
-        if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) EXPECT_TRUE(page->IsSelected(i)) << i;
+        if (page->pnlDayHolder[static_cast<size_t>(i)]->isEnabled()) {
+            EXPECT_TRUE(page->IsSelected(i)) << i;
+            EXPECT_EQ(read(page->pnlDayHolder[static_cast<size_t>(i)])->role(), QAccessible::Cell) << i;
+            EXPECT_TRUE(read(page->pnlDayHolder[static_cast<size_t>(i)])->state().selected) << i;
+            EXPECT_FALSE(page->pnlDayHolder[static_cast<size_t>(i)]->accessibleName().contains(QStringLiteral("selected"))) << i;
+        }
+    EXPECT_FALSE(read(page->pnlDayHolder[static_cast<size_t>(d2)])->state().selected);
     keyboard::Press(page, Qt::Key_Tab);
     ASSERT_EQ(page->focusWidget(), page->listSchedule);
     page->listSchedule->setCurrentRow(3);  // Special 2
@@ -705,6 +724,12 @@ TEST_F(TemplateProject, TheMonthPageIsWorkedFromTheKeyboardAlone) {
     keyboard::Press(page, Qt::Key_Return);
     EXPECT_EQ(seen.shown, 1);
     EXPECT_EQ(gSelectedSchedule, 4);
+    // A screen reader's own press on a day selects it, as Space does.
+    QAccessibleActionInterface* press = read(page->pnlDayHolder[static_cast<size_t>(d2)])->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(page->IsSelected(d2));
+    EXPECT_TRUE(read(page->pnlDayHolder[static_cast<size_t>(d2)])->state().selected);
     horarium::HorariumLibrary::Program().SetFolder(QString());
 }
 

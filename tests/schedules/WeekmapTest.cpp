@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -151,4 +152,31 @@ TEST_F(TemplateProject, WeekMapsChoicesAndDoneFromTheKeyboard) {
     keyboard::Press(wm, Qt::Key_Space);
     EXPECT_TRUE(wm->isHidden());
     EXPECT_EQ(Stored(this, "SATURDAY"), 3);
+}
+
+// Cancel put back only days that held a schedule 0-4: a day that held none (NULL, as an older
+// project's row may) or a value no option stands for kept the choice. What stood goes back whatever
+// it was, and the window shows it (no option of that day chosen).
+TEST_F(TemplateProject, WeekMapCancelPutsBackADayThatHeldNoSchedule) {
+    gPressedDoneButton.clear();
+    auto* wm = forms::Forms::Get<frmWeekmap>(QStringLiteral("frmWeekmap"));
+    ASSERT_TRUE(wm);
+    const auto saturdayChosen = [wm] {
+        return std::count_if(wm->DayOpt[6].begin(), wm->DayOpt[6].end(), [](const QRadioButton* o) { return o->isChecked(); });
+    };
+    for (const QVariant before : {QVariant(), QVariant(7)}) {
+        SCOPED_TRACE(before.isNull() ? "NULL" : "7");
+        Exec(QStringLiteral("UPDATE Weekmap SET SATURDAY = ?"), {before});
+        wm->Show();
+        wm->Form_Activate();
+        EXPECT_EQ(saturdayChosen(), 0) << "an option shown for a day that holds none";
+        wm->DayOpt[6][4]->click();  // Saturday: Special 2
+        ASSERT_EQ(Stored(this, "SATURDAY"), 4);
+        wm->Cmd_Cancel->click();
+        EXPECT_TRUE(wm->isHidden());
+        const QVariant now = gProjectDB.Lookup(QStringLiteral("SELECT SATURDAY FROM Weekmap"));
+        EXPECT_EQ(now.isNull(), before.isNull());
+        if (!before.isNull()) EXPECT_EQ(now.toInt(), before.toInt());
+        EXPECT_EQ(saturdayChosen(), 0) << "the window still shows the choice Cancel put back";
+    }
 }

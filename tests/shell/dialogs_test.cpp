@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 #include "common/Keyboard.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -256,6 +257,8 @@ TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
 // The swatches never took the focus, so a colour could be chosen only with the mouse: they are one Tab
 // stop (the desktop's colour), the arrows go from one to the next as they stand (in columns of three),
 // the one with the focus shows it, and Space or Enter chooses it. Each is named by its colour.
+// A screen reader read them as frames: each is read as an option button, the desktop's colour
+// checked from the opening on.
 TEST_F(Preferences, ASwatchIsChosenFromTheKeyboard) {
     main_->SetBackColor(SwatchColor(6));  // red
     frmPreferences* p = Open();
@@ -269,6 +272,12 @@ TEST_F(Preferences, ASwatchIsChosenFromTheKeyboard) {
     }
     ASSERT_EQ(reached, swatch(6)) << "Tab reaches the desktop's colour";
     EXPECT_EQ(reached->accessibleName(), QStringLiteral("Red"));
+    auto read = [&swatch](int i) { return QAccessible::queryAccessibleInterface(swatch(i)); };
+    auto checked = [&read](int i) { return read(i)->state().checkable && read(i)->state().checked; };
+    EXPECT_EQ(read(6)->role(), QAccessible::RadioButton);
+    EXPECT_EQ(read(6)->text(QAccessible::Name), QStringLiteral("Red"));
+    EXPECT_TRUE(checked(6));
+    EXPECT_FALSE(checked(5));
     const struct {
         Qt::Key key;
         int to;
@@ -287,7 +296,8 @@ TEST_F(Preferences, ASwatchIsChosenFromTheKeyboard) {
     keyboard::Press(p, Qt::Key_Space);
     EXPECT_EQ(main_->BackColor(), 0x000000);
     EXPECT_EQ(swatch(5)->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(swatch(5)->accessibleName(), QStringLiteral("Black, chosen"));
+    EXPECT_TRUE(checked(5));
+    EXPECT_FALSE(checked(6));
     keyboard::Press(p, Qt::Key_Right);
     keyboard::Press(p, Qt::Key_Return);
     EXPECT_EQ(main_->BackColor(), SwatchColor(8));
@@ -298,6 +308,13 @@ TEST_F(Preferences, ASwatchIsChosenFromTheKeyboard) {
     EXPECT_FALSE(p->focusWidget()->objectName().startsWith(QLatin1String("pnlColor_")));
     keyboard::Press(p, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(p->focusWidget(), swatch(8));
+    // A screen reader's own press chooses as Space does.
+    QAccessibleActionInterface* act = read(11)->actionInterface();
+    ASSERT_NE(act, nullptr);
+    ASSERT_TRUE(act->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    act->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(main_->BackColor(), SwatchColor(11));
+    EXPECT_TRUE(checked(11));
 }
 
 TEST_F(Preferences, KeyFiltersOfTheBoxes) {

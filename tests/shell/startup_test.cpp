@@ -8,8 +8,10 @@
 #include "shell/AppStart.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "common/Keyboard.h"
 #include "shell/mdiStart.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -92,9 +94,16 @@ TEST_F(StartUp, KeysMoveTheHighlightAndChoose) {
     start->Show();
     Shot(start, "start-screen");
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 1);
-    start->HandleKey(Qt::Key_Space);
+    // The focus stood on the window, so a screen reader read its title and no choice: it is on the
+    // picture, read as the button of the highlighted choice.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(start->focusWidget());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Create or Edit a Project from File"));
+    keyboard::Press(start, Qt::Key_Space);
     EXPECT_EQ(start->Hotspot(1)->BorderStyle(), 1);
     EXPECT_EQ(start->Hotspot(0)->BorderStyle(), 0);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Go Online with System"));
     // A real Tab reaches the form's own handling instead of moving the focus.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
     QCoreApplication::sendEvent(start, &tab);

@@ -1,19 +1,27 @@
 // The catalogue of form states holds every registered form, and each of its cases opens and shows
 // its form as the program does; shown, each control that takes the focus has a name a screen reader
-// reads, no two controls of a window underline the same letter, and a child window's letter that
+// reads and a role that says what it does, no two controls of a window underline the same letter, and a child window's letter that
 // the menu bar underlines too reaches the child's control, not the menu.
 #include "FormStates.h"
 
 #include "common/Accessible.h"
 #include "common/Keyboard.h"
+#include "platform/AccessibleRole.h"
 #include "platform/mnemonics.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -58,6 +66,95 @@ void CheckLettersWinOverTheMenuBar(forms::Form* f) {
     }
 }
 
+// The check reaches what the bus does not list and hears the role as well as the name: a new
+// control that takes the focus without a name, or read as a label or a frame though it acts, fails
+// it, wherever it stands.
+TEST(ScreenReaderCheck, HearsEveryControlThatTakesTheFocusByNameRoleAndState) {
+    const std::unique_ptr<forms::Form> program(new forms::Form(QStringLiteral("frmNamedLists"), false));  // names lists over cells
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new QTableView(&window);
+    auto* model = new QStandardItemModel(3, 2, grid);
+    model->setHorizontalHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Function")});
+    grid->setModel(model);
+    grid->setAccessibleName(QStringLiteral("Buttons"));
+    grid->setGeometry(0, 0, 300, 150);
+    auto* floating = new QComboBox(grid->viewport());  // a list floating over a cell, no heading said
+    floating->setObjectName(QStringLiteral("floating"));
+    floating->setFocusPolicy(Qt::StrongFocus);
+    floating->hide();  // until it floats
+    auto* swatch = new QFrame(&window);  // a frame that acts on Space
+    swatch->setObjectName(QStringLiteral("swatch"));
+    swatch->setAccessibleName(QStringLiteral("Red"));
+    swatch->setFocusPolicy(Qt::StrongFocus);
+    swatch->setGeometry(0, 160, 20, 20);
+    auto* day = new QLabel(QStringLiteral("12"), &window);  // a label that acts on Space
+    day->setObjectName(QStringLiteral("day"));
+    day->setFocusPolicy(Qt::ClickFocus);
+    day->setGeometry(30, 160, 20, 20);
+    auto* stateless = new QLabel(QStringLiteral("13"), &window);  // a cell that cannot be selected
+    stateless->setObjectName(QStringLiteral("stateless"));
+    forms::SetAccessibleRole(stateless, QAccessible::Cell);
+    stateless->setFocusPolicy(Qt::ClickFocus);
+    stateless->setGeometry(60, 160, 20, 20);
+    auto* text = new QLabel(QStringLiteral("Read me"), &window);  // a text the keys select: a label
+    text->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    text->setGeometry(90, 160, 80, 20);
+    auto* spin = new QSpinBox(&window);  // its line is a part of it
+    spin->setAccessibleName(QStringLiteral("Hours"));
+    spin->setGeometry(180, 160, 60, 24);
+    window.show();
+    // Below the rows: over no cell, so no heading names it.
+    const QRect below = grid->visualRect(model->index(2, 1)).translated(0, grid->rowHeight(2) + 2);
+    ASSERT_TRUE(grid->viewport()->rect().contains(below));
+    floating->setGeometry(below);
+    floating->show();
+
+    EXPECT_EQ(accessible::Unnamed(&window), QStringList{QStringLiteral("floating (QComboBox)")});
+    EXPECT_EQ(accessible::Misread(&window),
+              (QStringList{QStringLiteral("swatch (QFrame) takes the focus and is read as a frame"),
+                           QStringLiteral("day (QLabel) takes the focus and is read as a label"),
+                           QStringLiteral("stateless (QLabel) is read as a cell or an entry without its selected state")}));
+
+    // Read as what they do, they pass; the list floating over a cell is read by its column's heading.
+    forms::SetAccessibleRole(swatch, QAccessible::RadioButton, [](const QWidget*) { return true; });
+    forms::SetAccessibleRole(day, QAccessible::Cell, [](const QWidget*) { return false; });
+    forms::SetAccessibleRole(stateless, QAccessible::Cell, [](const QWidget*) { return false; });
+    floating->setGeometry(grid->visualRect(model->index(1, 1)));
+    EXPECT_EQ(accessible::NameOf(floating), QStringLiteral("Function"));
+    EXPECT_EQ(accessible::Unnamed(&window), QStringList{});
+    EXPECT_EQ(accessible::Misread(&window), QStringList{});
+}
+
+// A list the window floats over a grid's current cell (its own, not a cell editor) is out of Tab's
+// way, part of the grid: from that cell F4 and Alt+Down hand it the focus, or a keyboard and a
+// screen reader never reach it.
+void CheckFloatingListsReachable(forms::Form* f) {
+    for (QAbstractItemView* grid : f->findChildren<QAbstractItemView*>()) {
+        for (QObject* o : grid->viewport()->children()) {
+            auto* floating = qobject_cast<QWidget*>(o);
+            if (!floating || !floating->isVisible() || grid->indexWidget(grid->currentIndex()) == floating) continue;
+            const std::vector<QWidget*> inner = forms::TabOrder(floating);
+            if (floating->focusPolicy() == Qt::NoFocus && inner.empty()) continue;
+            for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+                const Qt::Key key = mods ? Qt::Key_Down : Qt::Key_F4;
+                grid->window()->activateWindow();
+                grid->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                keyboard::Press(grid->window(), key, mods);
+                // A drop-down's entries drop in a window of their own; closed, the list keeps the focus.
+                if (auto* box = qobject_cast<QComboBox*>(floating); box && QApplication::activePopupWidget()) box->hidePopup();
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+                QApplication::processEvents();
+                QWidget* focus = grid->window()->focusWidget();  // the window's, active again or not
+                EXPECT_TRUE(focus && (focus == floating || floating->isAncestorOf(focus)))
+                    << QKeySequence(key | mods).toString().toStdString() << " on " << grid->objectName().toStdString()
+                    << " left " << floating->objectName().toStdString() << " out of reach";
+            }
+        }
+    }
+}
+
 class EveryFormState : public ::testing::TestWithParam<formstates::FormState> {};
 
 TEST_P(EveryFormState, OpensAndShowsItsForm) {
@@ -66,10 +163,18 @@ TEST_P(EveryFormState, OpensAndShowsItsForm) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->FormName(), c.form);
         EXPECT_TRUE(f->isVisible());
-        QWidget* host = f->SubWindow() ? static_cast<QWidget*>(f->SubWindow()) : f;
-        EXPECT_EQ(accessible::Unnamed(host).join(QLatin1Char('\n')).toStdString(), "") << "controls without a name";
-        EXPECT_EQ(accessible::MnemonicClashes(f).join(QLatin1Char('\n')).toStdString(), "") << "letters underlined twice";
+        // A window the program makes itself, outside the registry (a month page), has no case of its
+        // own: it is read with the state that shows it.
+        for (forms::Form* shown : forms::Forms::Loaded()) {
+            if (shown != f && (!shown->isVisible() || forms::Forms::IsRegistered(shown->FormName()))) continue;
+            SCOPED_TRACE(shown->FormName().toStdString());
+            QWidget* host = shown->SubWindow() ? static_cast<QWidget*>(shown->SubWindow()) : shown;
+            EXPECT_EQ(accessible::Unnamed(host).join(QLatin1Char('\n')).toStdString(), "") << "controls without a name";
+            EXPECT_EQ(accessible::Misread(host).join(QLatin1Char('\n')).toStdString(), "") << "controls read as what they are not";
+            EXPECT_EQ(accessible::MnemonicClashes(shown).join(QLatin1Char('\n')).toStdString(), "") << "letters underlined twice";
+        }
         CheckLettersWinOverTheMenuBar(f);
+        CheckFloatingListsReachable(f);
     }));
 }
 

@@ -80,9 +80,7 @@ TEST_P(GridEdits, EachEditIsWrittenOnceAndNoneIsLost) {
     ASSERT_NE(editor, nullptr) << "no editor opened";
     const QString heading = grid->model()->headerData(e.column, Qt::Horizontal).toString();
     EXPECT_EQ(editor->accessibleName(), heading);
-    if (qobject_cast<QLineEdit*>(editor)) {
-        EXPECT_EQ(accessible::NameOf(editor), heading);
-    }
+    EXPECT_EQ(accessible::NameOf(editor), heading);  // a drop-down by the label beside it
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         const int i = box->findData(e.pick);
         ASSERT_GE(i, 0) << e.pick.toString().toStdString();
