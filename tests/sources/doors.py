@@ -20,7 +20,7 @@ platform service that writes a file for its caller (files::PutInPlace) is itself
 (matchers.PLATFORM_WRITERS): each caller is a door with a row, and the service's own primitives
 have rows that say what each one writes.
 
-To add a rule (say "a prompt shown in a link path goes through its door"), three edits and no more:
+To add a rule (as "a prompt shown in a link path" joined, PROMPTS below), three edits and no more:
   1. matchers.py: a function (cursor, reader) that yields (kind, what) for the primitive, known by
      the declaration it names, never by its spelling: for a prompt, a CALL_EXPR whose
      reader.referenced(cursor) is the prompt function (qualified(ref) == "ui::MsgBox", ...), yielding
@@ -120,8 +120,11 @@ WRITES = Rule(
         door("project/ProjectFiles.cpp", "CompactProjectFile",
              why="a save's last step: the compacted project put in the file's place (files::PutInPlace); the "
                  "save commands tell a failure with their FileAction"),
-        door("project/ProjectFiles.cpp", "CreateProjectFileFromTemplate", uses=2,
+        door("project/ProjectFiles.cpp", "StageProjectFileFromTemplate",
              why="a new project made from the template, beside its place (New, the wizard, the read-back)"),
+        door("project/ProjectFiles.cpp", "PutStagedProjectFile",
+             why="the new project put in its place once whole: at once for New and the wizard, only once the "
+                 "device's data is in hand for the read-back"),
         door("shell/AppStart.cpp", "AppStart::ActivateOnce", why="the online database made from the template: the program's own"),
         door("shell/mdiStart.cpp", "mdiStart::OpenOnlineDatabase",
              why="the online database made from the template: the program's own"),
@@ -181,4 +184,29 @@ SEND = Rule(
         door("link/SerialComm.cpp", "ConnectionDropped", why="a dropped link takes the transfer window down"),
     ])
 
-RULES = [WRITES, LOCALE, EDIT_MODE, SEND]
+# ---- a prompt of a link path -------------------------------------------------------------------------
+
+LINK_PATHS = ("link/", "online/", "transfer/", "readback/")
+
+
+def _prompts_of_link_paths(uses, reading):
+    if not any(u.file.startswith(LINK_PATHS) for u in reading.uses):  # nothing to check is a failure
+        return [Use("prompt", "no source of the link paths read", "(the reading)", 0, 0, "(nothing to check)")]
+    return [u for u in uses if u.file.startswith(LINK_PATHS)]
+
+
+PROMPTS = Rule(
+    "a prompt shown in a link path", "prompt",
+    advice="A question or notice of the link, the online views, the transfer or the read-back is shown through "
+           "AskLink, TellLink or ChooseLinkFile (link/LinkPrompts.h) with its member of LinkPrompt, so that a "
+           "drop closes it and an answer given after the drop acts on nothing; the member gets its row in "
+           "tests/link/prompts_test.cpp.",
+    pick=_prompts_of_link_paths,
+    doors=[
+        door("link/LinkPrompts.cpp", "AskLink", why="a question of the link, closed by a drop"),
+        door("link/LinkPrompts.cpp", "TellLink", why="a notice of the link, closed by a drop"),
+        door("link/LinkPrompts.cpp", "ChooseLinkFile", uses=2,
+             why="a file dialog of the link, closed by a drop with the questions it asks by itself"),
+    ])
+
+RULES = [WRITES, LOCALE, EDIT_MODE, SEND, PROMPTS]

@@ -10,6 +10,7 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
   "member"     an enumerator of FileAction or EditorsStoredFor declared
   "ref"        an enumerator of FileAction or EditorsStoredFor named
   "takes"      a function that takes a FileAction or EditorsStoredFor parameter
+  "prompt"     a question or notice shown to the user (ui::MsgBox, ui::InputBox, a file or printer dialog)
 """
 
 import re
@@ -327,6 +328,24 @@ def edit_mode(cursor, reader):
                     return
 
 
+# ---- prompts -------------------------------------------------------------------------------------------
+
+# The platform's prompts: each shows a modal box the user answers.
+PROMPT_FUNCTIONS = {"ui::MsgBox", "ui::InputBox", "ui::CommonDialog::ShowOpen", "ui::CommonDialog::ShowSave",
+                    "ui::CommonDialog::ShowPrinter"}
+
+
+def prompts(cursor, reader):
+    """A reference to a prompt function: the callee of each call (once), or the function taken as a
+    pointer to be called later."""
+    ref = reader.referenced(cursor)
+    if ref is None or ref.kind not in (K.FUNCTION_DECL, K.CXX_METHOD):
+        return
+    full = qualified(ref)
+    if full in PROMPT_FUNCTIONS:
+        yield "prompt", full
+
+
 # ---- the code's lists -----------------------------------------------------------------------------------
 
 LIST_ENUMS = {"FileAction", "EditorsStoredFor"}
@@ -353,7 +372,8 @@ def lists(cursor, reader):
 # The matchers of each kind of cursor.
 MATCHERS = {
     K.CXX_METHOD: [mouse],
-    K.DECL_REF_EXPR: [mouse, lists],
+    K.DECL_REF_EXPR: [mouse, lists, prompts],
+    K.MEMBER_REF_EXPR: [prompts],
     K.CALL_EXPR: [mouse, names, locale, writes],
     K.CXX_DYNAMIC_CAST_EXPR: [mouse],
     K.STRING_LITERAL: [mouse, names],

@@ -16,6 +16,7 @@ CASE = r'''
 #include "project/QTVKPX.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/ui.h"
 
 #include <QDrag>
 #include <QEvent>
@@ -100,6 +101,23 @@ void Writes(const QString& path, QIODevice::OpenMode mode) {
     files::PutInPlace(files::CreateBeside(path, fresh), path);
 }
 
+#define ASK ui::MsgBox
+namespace asking = ui;
+
+void Prompts(ui::CommonDialog& dialog) {
+    ui::MsgBox(QStringLiteral("a"));
+    using ui::MsgBox;
+    MsgBox(QStringLiteral("b"), ui::vbYesNo);
+    ASK(QStringLiteral("c"));
+    asking::MsgBox(QStringLiteral("d"));
+    int (*later)(const QString&, int, const QString&) = &ui::MsgBox;
+    later(QStringLiteral("e"), 0, QString());
+    (void)ui::InputBox(QStringLiteral("f"));
+    dialog.ShowSave();
+    ui::CommonDialog* other = &dialog;
+    other->ShowOpen();
+}
+
 void Modes(bool online) {
     gOnline = -1;
     gOnline = online ? -1 : 0;
@@ -143,6 +161,11 @@ EXPECTED = {
     ("write", "files::PutInPlace", "Writes"): 1,
     ("write", "files::CreateBeside", "Writes"): 1,
     ("edit-mode", "gOnline =", "Modes"): 2,
+    # a call spelt out, through a using-declaration, a macro and a namespace alias, and a pointer taken
+    ("prompt", "ui::MsgBox", "Prompts"): 5,
+    ("prompt", "ui::InputBox", "Prompts"): 1,
+    ("prompt", "ui::CommonDialog::ShowSave", "Prompts"): 1,
+    ("prompt", "ui::CommonDialog::ShowOpen", "Prompts"): 1,
 }
 ALSO = {  # found at least once
     ("register", "CaseWindow", "Names"),
