@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/NumberEntry.h"
 #include "app/Strings.h"
+#include "platform/AccessibleRole.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
@@ -80,6 +81,11 @@ WallstationPicture::WallstationPicture(int t, QWidget* parent) : QWidget(parent)
     setFixedSize(44, 80);
     setFocusPolicy(Qt::StrongFocus);  // the type is chosen from the keyboard too
     setAccessibleName(t == 0 ? QStringLiteral("Two-button wallstation") : QStringLiteral("Five-button wallstation"));
+    // One of the two types to choose from: read as an option button, checked while its panel shows it
+    // chosen.
+    forms::SetAccessibleRole(this, QAccessible::RadioButton, [](const QWidget* picture) {
+        return picture->parentWidget() && picture->parentWidget()->property("selected").toBool();
+    });
 }
 
 void WallstationPicture::paintEvent(QPaintEvent*) {
