@@ -57,6 +57,10 @@ TempWinDir::~TempWinDir() {
     else qunsetenv("TAVINOR_WINDIR");
     if (hadWork_) qputenv("TAVINOR_WORKDIR", oldWork_);
     else qunsetenv("TAVINOR_WORKDIR");
+    // The communication log is written whether or not it is switched on: a log the paths put in this
+    // working folder goes with it, so that a later test that sets no paths of its own writes none
+    // into a folder that is gone (and is told of it).
+    if (!gCommLogPath.isEmpty() && gCommLogPath.startsWith(QDir(work_.Path()).absolutePath())) gCommLogPath.clear();
 }
 
 LocaleScope::LocaleScope(const char* name) : name_(name), oldC_(std::setlocale(LC_ALL, nullptr)) {
