@@ -22,15 +22,28 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 echo "Whole test programs of $dir, shuffled with seed $seed, $repeat runs each (rerun: $0 ${1:-build} $jobs $seed)"
 
-# One line per process: program and shard.
+# The programs that talk to the simulator: they wait on its replies and time-outs, so they are cut
+# into twice as many shards (the drop table alone holds hundreds of cases), and they start first.
+talks_to_simulator() {
+  local folder=${1##*/test_}
+  grep -qs '#include "common/DevSim.h"' "$root/tests/$folder"/*.cpp "$root/tests/$folder"/*.h
+}
+
+# One line per process: program, shard and the program's number of shards. A program has a shard
+# for every 300 tests it holds (at least $shards), so that each shard stays well inside the time-out
+# below however many form states or drop cases a table grows to.
 : >"$logs/plan"
 for program in "$dir"/tests/test_*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
-  for ((i = 0; i < shards; i++)); do echo "$program $i" >>"$logs/plan"; done
+  tests=$(cd "$dir/tests" && QT_QPA_PLATFORM=offscreen "$program" --gtest_list_tests 2>/dev/null | grep -c '^  ')
+  n=$(((tests + 299) / 300))
+  [ "$n" -ge "$shards" ] || n=$shards
+  talks_to_simulator "$program" && n=$((n * 2))
+  for ((i = 0; i < n; i++)); do echo "$program $i $n" >>"$logs/plan"; done
 done
 
 run_one() {
-  local program=$1 shard=$2 name log start rc
+  local program=$1 shard=$2 shards=$3 name log start rc
   name=$(basename "$program").$shard
   log=$logs/$name.log
   start=$SECONDS
@@ -48,17 +61,15 @@ run_one() {
 }
 export -f run_one
 export dir root logs seed shards repeat
+export -f talks_to_simulator
 
 # Longest first, so the last to start are short: the programs that talk to the simulator wait on
 # replies and time-outs, the others by their size.
-while read -r program shard; do
-  folder=${program##*/test_}
+while read -r program shard n; do
   weight=$(stat -c %s "$program")
-  if grep -qs '#include "common/DevSim.h"' "$root/tests/$folder"/*.cpp "$root/tests/$folder"/*.h; then
-    weight=$((weight + 1000000000000))
-  fi
-  echo "$weight $program $shard"
-done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1"'
+  talks_to_simulator "$program" && weight=$((weight + 1000000000000))
+  echo "$weight $program $shard $n"
+done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2"'
 
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 total=$(wc -l <"$logs/plan")
