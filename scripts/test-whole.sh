@@ -39,11 +39,16 @@ for program in "$dir"/tests/test_*; do
   n=$(((tests + 299) / 300))
   [ "$n" -ge "$shards" ] || n=$shards
   talks_to_simulator "$program" && n=$((n * 2))
-  for ((i = 0; i < n; i++)); do echo "$program $i $n" >>"$logs/plan"; done
+  # The walk over every form state (a program of more than 600 tests) runs its shards once: each
+  # still runs many states shuffled in one process, and CTest runs each state in a process of its
+  # own; a second round would double the longest program of the pass on a two-core machine.
+  r=$repeat
+  [ "$tests" -le 600 ] || r=1
+  for ((i = 0; i < n; i++)); do echo "$program $i $n $r" >>"$logs/plan"; done
 done
 
 run_one() {
-  local program=$1 shard=$2 shards=$3 name log start rc
+  local program=$1 shard=$2 shards=$3 repeat=$4 name log start rc
   name=$(basename "$program").$shard
   log=$logs/$name.log
   start=$SECONDS
@@ -65,11 +70,11 @@ export -f talks_to_simulator
 
 # Longest first, so the last to start are short: the programs that talk to the simulator wait on
 # replies and time-outs, the others by their size.
-while read -r program shard n; do
+while read -r program shard n r; do
   weight=$(stat -c %s "$program")
   talks_to_simulator "$program" && weight=$((weight + 1000000000000))
-  echo "$weight $program $shard $n"
-done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2"'
+  echo "$weight $program $shard $n $r"
+done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"'
 
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 total=$(wc -l <"$logs/plan")
