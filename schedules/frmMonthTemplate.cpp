@@ -259,13 +259,11 @@ void frmMonthTemplate::ClearHighlights() {
 void frmMonthTemplate::DayNormal(int day) {
     SetColors(pnlDayHolder[static_cast<size_t>(day)], Grey192(), Qt::black);
     SetColors(lblSchedule[static_cast<size_t>(day)], Grey192(), Qt::black);
-    DescribeDay(day);
 }
 
 void frmMonthTemplate::DayHighlight(int day) {
     SetColors(pnlDayHolder[static_cast<size_t>(day)], Navy(), Qt::white);
     SetColors(lblSchedule[static_cast<size_t>(day)], Navy(), Qt::white);
-    DescribeDay(day);
 }
 
 void frmMonthTemplate::DescribeDay(int day) {

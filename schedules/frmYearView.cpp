@@ -82,13 +82,11 @@ void DayCell::SetDate(const QDate& day) {
 void DayCell::Highlight() {
     highlighted_ = true;
     Paint(Navy(), Qt::white);
-    Describe();
 }
 
 void DayCell::Normal() {
     highlighted_ = false;
     Paint(Grey192(), mark.isEmpty() ? QColor(Qt::black) : ScheduleColor(mark.toInt()));
-    Describe();
 }
 
 void DayCell::SetMark(const QString& newMark) {
