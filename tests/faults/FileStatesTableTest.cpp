@@ -325,6 +325,20 @@ std::map<State, Cell> SaveCells() {
     };
 }
 
+// The cells of a log the program adds lines to (the error log, the communication log).
+std::map<State, Cell> LogCells() {
+    return {
+        {State::WriteProtected, Told(QStringLiteral("write-protected"))},
+        {State::FolderNotWritable, GoesOn()},  // a line is added to the log there, in place
+        {State::Missing, GoesOn()},            // made
+        {State::RemovedWhileOpen, CannotArise("the log is opened for each line: a missing one is the cell before")},
+        {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
+        {State::DiskFull, Told(files::DiskFullText())},
+        {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
+        {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
+    };
+}
+
 // Save through a command: `command` run after the project was opened, edited and the state applied;
 // `asks` the command's own question before it saves; `goesOn` what follows the save when it is made.
 Row SavingCommand(FileAction action, const char* command, bool asks, std::function<void(Env&, PromptScript&)> goesOn = {}) {
@@ -628,17 +642,7 @@ std::vector<Row> Rows() {
 
     // The error log, added to when an action fails.
     {
-        Row log{FileAction::ErrorLog,
-                {
-                    {State::WriteProtected, Told(QStringLiteral("write-protected"))},
-                    {State::FolderNotWritable, GoesOn()},  // a line is added to the log there, in place
-                    {State::Missing, GoesOn()},            // made
-                    {State::RemovedWhileOpen, CannotArise("the log is opened for each line: a missing one is the cell before")},
-                    {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
-                    {State::DiskFull, Told(files::DiskFullText())},
-                    {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
-                    {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
-                }};
+        Row log{FileAction::ErrorLog, LogCells()};
         log.run = [](Env& env, PromptScript& script) {
             const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
             QDir().mkpath(folder);
@@ -670,17 +674,7 @@ std::vector<Row> Rows() {
 
     // The communication log, added to while the link talks; told once the link is between exchanges.
     {
-        Row comm{FileAction::CommLog,
-                 {
-                     {State::WriteProtected, Told(QStringLiteral("write-protected"))},
-                     {State::FolderNotWritable, GoesOn()},  // a line is added to the log there, in place
-                     {State::Missing, GoesOn()},            // made
-                     {State::RemovedWhileOpen, CannotArise("the log is opened for each line: a missing one is the cell before")},
-                     {State::ReplacedWhileOpen, CannotArise("lines are only added to the log, whichever file is there")},
-                     {State::DiskFull, Told(files::DiskFullText())},
-                     {State::OpenInAnotherRun, CannotArise("runs only add lines to the log; none holds it")},
-                     {State::Device, GoesOn()},  // the lines go to the device (/dev/null)
-                 }};
+        Row comm{FileAction::CommLog, LogCells()};
         comm.run = [](Env& env, PromptScript& script) {
             const QString folder = env.state == State::FolderNotWritable ? env.Docs(QStringLiteral("work")) : env.docs;
             QDir().mkpath(folder);
