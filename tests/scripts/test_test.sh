@@ -5,7 +5,9 @@
 # in C and every test of another language would pass without checking anything; run in the caller's,
 # it would check whatever the caller happened to have. (The C library's Persian writes a decimal
 # point; Qt's writes the Arabic decimal sign, and the German pass holds the C library's comma.)
-# The scripts it calls and ctest are stand-ins that note the locale they were given.
+# And scripts/setup.sh generates it: on a fresh machine (CI's) a locale only this one happens to have
+# would be missing. The scripts it calls and ctest are stand-ins that note the locale they were
+# given; setup.sh is the real one, asked on a machine that has every package and no locale.
 set -uo pipefail
 real=$(realpath "$(dirname "$0")/../../scripts/test.sh")
 work=$(mktemp -d)
@@ -23,6 +25,12 @@ chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
   exit 1
 }
 failed=0
+setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
+mkdir -p "$work/fresh"
+printf '#!/bin/sh\necho installed\n' >"$work/fresh/dpkg-query"
+printf '#!/bin/sh\n[ "$1" = -a ] && exit 0\nexec /usr/bin/locale "$@"\n' >"$work/fresh/locale"
+chmod +x "$work/fresh/"*
+fresh=$(PATH="$work/fresh:$PATH" bash "$setup" --check 2>&1 | grep -m1 'locales not generated:')
 
 # check <pass> <file its stand-in wrote> <what its locale must write> <locale -k's category or
 #       keyword> <the line of it that tells> <a pattern that line must match>
@@ -31,6 +39,11 @@ check() {
   wanted=$(cat "$work/$noted" 2>/dev/null)
   if [ -z "$wanted" ]; then
     echo "FAIL the $pass ran without a locale of its own (LC_ALL): it runs in the caller's, here C"
+    failed=1
+    return
+  fi
+  if ! [[ " ${fresh#*:} " == *" $wanted "* ]]; then
+    echo "FAIL the $pass runs under $wanted, which scripts/setup.sh does not generate on a fresh machine (${fresh:-it names none})"
     failed=1
     return
   fi
