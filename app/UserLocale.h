@@ -21,6 +21,6 @@
 
 // The locale of the texts shown in the user's way: the desktop's (Qt's default locale, which a test
 // may set); a desktop without a language (the C locale) shows them as American English. Nothing else
-// in the program reads the desktop's locale (QLocale(), QLocale::system()): a check over the sources
-// fails on any other reading.
+// in the program reads the desktop's locale however it is reached (a QLocale, a widget's locale(), %L, the
+// C library's locale, strtod, sscanf, printf's %f): a check over the sources fails on any other reading.
 QLocale UserLocale();

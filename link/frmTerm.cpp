@@ -22,9 +22,15 @@
 
 using events::TwipsToPixels;
 
+namespace {
+// The terminal keeps the last of what it shows, as its text box held at most 16 K characters: the
+// oldest 4 K go once it is full, whether the device sent the text or the user typed it, so a long
+// session or a long paste costs each new key no more than a full box's work.
+QString KeptText(const QString& text) { return text.size() >= 16384 ? text.mid(4096) : text; }
+}  // namespace
+
 QString TerminalShowData(const QString& text, QString data) {
-    QString t = text;
-    if (t.size() >= 16384) t = t.mid(4096);
+    QString t = KeptText(text);
     qsizetype selStart = t.size(), selLength = 0;
     for (qsizetype i = data.indexOf(QChar(8)); i >= 0; i = data.indexOf(QChar(8))) {
         if (i == 0) {
@@ -243,6 +249,7 @@ void frmTerm::TypeKey(const QString& key) {
         }
     }
     // Local echo, as the text box would take the key.
+    text_ = KeptText(text_);
     if (c == QChar(8)) text_.chop(1);
     else if (c == QChar(13)) text_ += QStringLiteral("\r\n");
     else text_ += key;

@@ -12,9 +12,10 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache
       srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2
       dpkg-dev desktop-file-utils appstream shared-mime-info groff-base lintian
       locales python3 python3-clang-14)
-# The locales the tests set (the sanitizer pass of scripts/test.sh runs under the German one): a test
-# that needs one fails where it is missing, so each is generated here. The number boxes are typed
-# into as desktops set to each of them type, Persian digits included.
+# The locales the tests set (scripts/test.sh runs its sanitizer pass under the Persian one and its
+# CTest pass under the German one): a test that needs one fails where it is missing, so each is
+# generated here. The number boxes are typed into as desktops set to each of them type, Persian
+# digits included.
 locales=(de_DE.UTF-8 tr_TR.UTF-8 fr_FR.UTF-8 en_US.UTF-8 fa_IR.UTF-8)
 
 # Installed whatever its selection (a package on hold is installed as well).

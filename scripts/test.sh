@@ -4,19 +4,21 @@
 # test that leans on another's leftovers fails there); then in the normal build through CTest, one
 # test per process (a test that passes only after another fails there). CTest's summary closes the
 # output. The shuffle's seed is fixed so that a run can be repeated; TAV_TEST_SEED picks another.
-# The sanitizer pass runs under a German locale (a decimal comma, the 24-hour clock), the CTest pass
-# under the caller's: a number or a time that follows the desktop's language where it must not
-# fails in one of them.
+# Each pass runs under a desktop whose numbers differ from the C locale's, so that a number or a time
+# that follows the desktop's language where it must not (stored, compiled, sent to the device) fails
+# whether it goes through Qt or the C library: the sanitizer pass under a Persian one (its own digits,
+# and in Qt's formats the Arabic decimal sign), the CTest pass under a German one (a decimal comma in
+# Qt's and the C library's, which Qt sets from the desktop, and the 24-hour clock).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
 whole=0
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=de_DE.UTF-8 \
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
   ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" || whole=$?
 ./scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$jobs"
+LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "$whole" -ne 0 ]; then
   echo "The sanitizer build's test programs failed run whole (see above); CTest's run passed."
   exit 1

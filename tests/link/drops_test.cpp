@@ -275,8 +275,11 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (!run.dropped) {
             // The run came to its end sooner than the whole run did (a poll or a repeated exchange
             // made that one longer): it must have ended well, and there is no moment left to drop at.
+            // A row with no end of its own to look at ended as the whole run did when it sent the
+            // same but the clock's polls (the status bar's clock ticks on its own time, so the whole
+            // run may hold one more).
             EXPECT_EQ(CountTold(log_), 0) << seen;
-            EXPECT_TRUE(at.reply > 0 && r.done && r.done(log_))
+            EXPECT_TRUE(at.reply > 0 && (r.done ? r.done(log_) : Words(run.commands) == Words(commands)))
                 << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
             FlushDeletes();
             continue;

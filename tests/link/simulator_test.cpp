@@ -527,6 +527,25 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
     EXPECT_EQ(gTerminalOpen, 0);
 }
 
+// What the user types is kept as what the device sends is: the last of it, in a box of at most 16 K
+// characters, so a long paste does not make every later key redraw all that came before.
+TEST_F(SimLink, TheTerminalKeepsTheLastOfWhatIsTypedAsOfWhatItShows) {
+    CommunicationType = 0;  // no line to send on: the keys are only echoed
+    auto* term = dynamic_cast<frmTerm*>(forms::Forms::Get("frmTerm"));
+    ASSERT_NE(term, nullptr);
+    term->Show(forms::vbModeless);
+    // Pastes of ten lines each (one input each, as a paste or an input method gives it).
+    QString last;
+    for (int paste = 0; paste < 30; ++paste) {
+        last = QStringLiteral("paste %1 ").arg(paste) + QString(800, QLatin1Char('x'));
+        term->TypeKey(last);
+        term->TypeKey(QStringLiteral("\r"));
+    }
+    EXPECT_LE(term->Text().size(), 16384);
+    EXPECT_TRUE(term->Text().endsWith(last + QStringLiteral("\r\n"))) << term->Text().right(200).toStdString();
+    term->cmdDone_Click();
+}
+
 TEST(StatusClock, TimeAndDateInThePinnedLocale) {
     gDeviceClockUnset = 0;
     QString time, date;

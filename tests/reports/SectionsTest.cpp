@@ -114,6 +114,7 @@ TEST(ReportSections, OverviewProjectInformationAndUnits) {
     r.At("Riverside Hall", 27);
     r.At("Location:", 7);
     EXPECT_EQ(r.rec.LineOf(*r.rec.Find("Location:")).size(), 1u);
+    r.At("3/4/2026 10:15", 27);  // the stamp as stored, the device's text, in every desktop's language
     r.At("Design For", 60);
     r.At("Tom Ray", 80);
     r.At("1 Main St", 27);

@@ -457,13 +457,15 @@ protected:
 
 }  // namespace
 
-TEST_F(LocaleJourney, WhatAGermanOrATurkishUserTypesIsSavedAndCompiledAsUnderC) {
+// German and Turkish write a decimal comma (the C library too), Persian its own digits and the Arabic
+// decimal sign.
+TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompiledAsUnderC) {
     const Outcome c = Run("C");
     ASSERT_FALSE(c.blocks.isEmpty());
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_StartTime")), QStringLiteral("150"));
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_EndTime")), QStringLiteral("930"));
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("Latitude")), QStringLiteral("407"));
-    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fa_IR.UTF-8"}) {
         const Outcome other = Run(name);
         EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# scripts/test.sh runs the sanitizer build's test programs under a locale that writes a decimal
-# comma, one this machine has generated: run under a locale the machine lacks, the programs would
-# run in C and every test of another language would pass without checking anything.
-# The scripts it calls and ctest are stand-ins; the one for test-whole.sh notes the locale it was
-# given.
+# scripts/test.sh runs each pass under a desktop whose numbers differ from the C locale's, one this
+# machine has generated: the sanitizer pass under one that writes other digits than 0 to 9, the CTest
+# pass under one that writes a decimal comma. Run under a locale the machine lacks, a pass would run
+# in C and every test of another language would pass without checking anything; run in the caller's,
+# it would check whatever the caller happened to have. (The C library's Persian writes a decimal
+# point; Qt's writes the Arabic decimal sign, and the German pass holds the C library's comma.)
+# And scripts/setup.sh generates it: on a fresh machine (CI's) a locale only this one happens to have
+# would be missing. The scripts it calls and ctest are stand-ins that note the locale they were
+# given; setup.sh is the real one, asked on a machine that has every package and no locale.
 set -uo pipefail
 real=$(realpath "$(dirname "$0")/../../scripts/test.sh")
 work=$(mktemp -d)
@@ -11,8 +15,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/scripts" "$work/bin"
 cp "$real" "$work/tree/scripts/test.sh"
 for s in setup.sh build.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
-printf '#!/bin/sh\necho "${LC_ALL-}" >"%s/locale"\nexit 0\n' "$work" >"$work/tree/scripts/test-whole.sh"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/ctest"
+printf '#!/bin/sh\necho "${LC_ALL-}" >"%s/whole"\nexit 0\n' "$work" >"$work/tree/scripts/test-whole.sh"
+printf '#!/bin/sh\necho "${LC_ALL-}" >"%s/ctest"\nexit 0\n' "$work" >"$work/bin/ctest"
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
 (unset LC_ALL; LANG=C PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") >"$work/out" 2>&1 || {
@@ -20,15 +24,43 @@ chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
   sed 's/^/  | /' "$work/out"
   exit 1
 }
-wanted=$(cat "$work/locale" 2>/dev/null)
-if [ -z "$wanted" ]; then
-  echo "FAIL the sanitizer pass ran without a locale of its own (LC_ALL): it runs in the caller's, here C"
-  exit 1
-fi
-point=$(LC_ALL=$wanted locale -k decimal_point 2>&1)
-if [ "$point" != 'decimal_point=","' ]; then
-  echo "FAIL the sanitizer pass runs under $wanted, which writes no decimal comma here: $point"
-  echo "  (scripts/setup.sh generates the locales the tests need)"
-  exit 1
-fi
-echo "ok   the sanitizer pass runs under $wanted, with a decimal comma"
+failed=0
+setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
+mkdir -p "$work/fresh"
+printf '#!/bin/sh\necho installed\n' >"$work/fresh/dpkg-query"
+printf '#!/bin/sh\n[ "$1" = -a ] && exit 0\nexec /usr/bin/locale "$@"\n' >"$work/fresh/locale"
+chmod +x "$work/fresh/"*
+fresh=$(PATH="$work/fresh:$PATH" bash "$setup" --check 2>&1 | grep -m1 'locales not generated:')
+
+# check <pass> <file its stand-in wrote> <what its locale must write> <locale -k's category or
+#       keyword> <the line of it that tells> <a pattern that line must match>
+check() {
+  local pass=$1 noted=$2 what=$3 query=$4 field=$5 pattern=$6 wanted value
+  wanted=$(cat "$work/$noted" 2>/dev/null)
+  if [ -z "$wanted" ]; then
+    echo "FAIL the $pass ran without a locale of its own (LC_ALL): it runs in the caller's, here C"
+    failed=1
+    return
+  fi
+  if ! [[ " ${fresh#*:} " == *" $wanted "* ]]; then
+    echo "FAIL the $pass runs under $wanted, which scripts/setup.sh does not generate on a fresh machine (${fresh:-it names none})"
+    failed=1
+    return
+  fi
+  if ! locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-' |
+    grep -qxF "$(tr '[:upper:]' '[:lower:]' <<<"$wanted" | tr -d '-')"; then
+    echo "FAIL the $pass runs under $wanted, which this machine has not generated (scripts/setup.sh generates it)"
+    failed=1
+    return
+  fi
+  value=$(LC_ALL=$wanted locale -k "$query" 2>/dev/null | grep -m1 "^$field=")
+  if ! [[ $value =~ $pattern ]]; then
+    echo "FAIL the $pass runs under $wanted, which writes no $what here: ${value:-no $field}"
+    failed=1
+    return
+  fi
+  echo "ok   the $pass runs under $wanted, with $what ($value)"
+}
+check "sanitizer pass" whole "digits of its own" LC_CTYPE ctype-outdigit1_mb '^ctype-outdigit1_mb="[^1"]+"$'
+check "CTest pass" ctest "decimal comma" decimal_point decimal_point '^decimal_point=","$'
+exit $failed

@@ -135,7 +135,9 @@ WRITES = Rule(
 LOCALE = Rule(
     "the user's locale read", "locale",
     advice="What follows the desktop's language reads it through UserLocale() (app/UserLocale.h); what "
-           "the program keeps for itself uses QLocale::c() or no locale at all.",
+           "the program keeps for itself uses QLocale::c() or no locale at all (vb's conversions, "
+           "QString::number and toDouble), never the C library's conversions, which follow the desktop "
+           "once Qt has set the C library's locale from it.",
     doors=[
         door("app/UserLocale.cpp", "UserLocale", why="the one place the desktop's locale is read"),
     ])

@@ -15,7 +15,7 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
 
 import re
 
-from reading import CLASS_KINDS, FUNCTION_KINDS, K, class_and_bases, evaluate, qualified, type_class
+from reading import CLASS_KINDS, FUNCTION_KINDS, K, ci, class_and_bases, evaluate, qualified, type_class
 
 # ---- mouse -------------------------------------------------------------------------------------------
 
@@ -149,17 +149,169 @@ def names(cursor, reader):
 # ---- the locale -----------------------------------------------------------------------------------------
 
 
+# Qt sets the C library's locale from the desktop when the program starts, so each of these follows
+# the desktop's language: a number read or written with the desktop's decimal sign, a time with its
+# names, or the locale itself set or read.
+C_LOCALE_FUNCTIONS = {
+    # numbers read by the desktop's decimal sign
+    "strtod", "strtof", "strtold", "atof", "wcstod", "wcstof", "wcstold", "std::stod", "std::stof", "std::stold",
+    "scanf", "sscanf", "fscanf", "vscanf", "vsscanf", "vfscanf", "wscanf", "swscanf", "fwscanf", "vwscanf",
+    "vswscanf", "vfwscanf",
+    # numbers written with it (the printf family only with a floating conversion: PRINTF_FORMAT_AT)
+    "strfromd", "strfromf", "strfroml", "strfmon",
+    # times written or read with the desktop's names and digits
+    "strftime", "wcsftime", "strptime", "std::put_time", "std::get_time",
+    # the locale itself set or read
+    "setlocale", "newlocale", "uselocale", "localeconv", "nl_langinfo", "std::locale::global",
+}
+# The printf family, by where its format stands: writes a floating number with the desktop's decimal
+# sign when the format has a floating conversion or a thousands' grouping, or is not known.
+PRINTF_FORMAT_AT = {
+    "printf": 0, "vprintf": 0, "wprintf": 0, "vwprintf": 0, "fprintf": 1, "vfprintf": 1, "dprintf": 1, "vdprintf": 1,
+    "sprintf": 1, "vsprintf": 1, "asprintf": 1, "vasprintf": 1, "fwprintf": 1, "vfwprintf": 1, "snprintf": 2,
+    "vsnprintf": 2, "swprintf": 2, "vswprintf": 2,
+}
+_CONVERSION = re.compile(r"%(?:%|([-+ #0'*\d.$]*)(?:hh|h|ll|l|L|q|j|z|t)?([a-zA-Z]))")
+# The environment's variables that name the desktop's locale.
+LOCALE_VARIABLES = {"LANG", "LANGUAGE", "LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_MESSAGES", "LC_CTYPE",
+                    "LC_COLLATE"}
+FLOATING_KINDS = {ci.TypeKind.FLOAT, ci.TypeKind.DOUBLE, ci.TypeKind.LONGDOUBLE}
+# Qt's functions that set the default locale or compare by the desktop's.
+QT_LOCALE_FUNCTIONS = {"QLocale::setDefault", "QString::localeAwareCompare"}
+ENVIRONMENT_READERS = {"getenv", "secure_getenv", "qgetenv", "qEnvironmentVariable", "qEnvironmentVariableIsSet",
+                       "qEnvironmentVariableIsEmpty", "qEnvironmentVariableIntValue", "QProcessEnvironment::value"}
+
+
 def locale(cursor, reader):
-    if cursor.kind != K.CALL_EXPR:
+    """The desktop's locale read, set or followed: a QLocale made without a language (the desktop's) or
+    from a name (the environment's), a function of Qt's that gives a locale other than QLocale::c() (a
+    widget's, a validator's, the keyboard's, QLocale::system), the C library's locale and the conversions
+    that follow it, `%L` in a text to be formatted, the environment's locale variables read. A function
+    counts at each reference to it, so that one taken to be called later counts too."""
+    kind = cursor.kind
+    if kind == K.STRING_LITERAL:
+        text = literal_text(cursor)
+        if text and re.search(r"%L\d", text):
+            yield "locale", "%L in a format"
         return
     ref = reader.referenced(cursor)
     if ref is None:
         return
-    if ref.kind == K.CONSTRUCTOR and ref.spelling == "QLocale" and not list(ref.get_arguments()):
-        yield "locale", "QLocale()"
-    elif ref.kind == K.CXX_METHOD and ref.spelling == "system" and ref.semantic_parent is not None \
-            and ref.semantic_parent.spelling == "QLocale":
-        yield "locale", "QLocale::system()"
+    if kind == K.CALL_EXPR:
+        yield from _locale_made(cursor, ref)
+        return
+    if kind not in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR) or ref.kind not in (K.FUNCTION_DECL, K.CXX_METHOD,
+                                                                              K.FUNCTION_TEMPLATE):
+        return
+    if ref.spelling in _NAMED_SPELLINGS:
+        name = _plain_name(ref)
+        if name in C_LOCALE_FUNCTIONS or name in QT_LOCALE_FUNCTIONS:
+            yield "locale", name
+            return
+        if name in PRINTF_FORMAT_AT:
+            if _printf_follows_locale(ref, name, reader):
+                yield "locale", f"{name} of a floating number"
+            return
+        if name == "std::to_string":
+            params = list(ref.get_arguments())
+            if params and params[0].type.get_canonical().kind in FLOATING_KINDS:
+                yield "locale", "std::to_string of a floating number"
+            return
+    if _returns_qlocale(ref) and not _is_product(ref, reader):
+        # Qt's own: a widget's or a validator's locale is the desktop's unless one was set on it. A
+        # QLocale's own (its collation) comes from a locale read elsewhere; QLocale::c() is no one's.
+        name = _plain_name(ref)
+        if _plain_name(ref.semantic_parent) != "QLocale" or ref.spelling == "system":
+            yield "locale", name
+
+
+def _locale_made(call, ref):
+    """A locale made from the desktop or the environment, or the environment's locale variable read."""
+    if ref.kind != K.CONSTRUCTOR:
+        if ref.spelling in _ENVIRONMENT_SPELLINGS and _plain_name(ref) in ENVIRONMENT_READERS:
+            args = list(call.get_arguments())
+            for variable in _texts_of(args[0]) if args else ():
+                if variable in LOCALE_VARIABLES:
+                    yield "locale", f"{_plain_name(ref)}({variable})"
+        return
+    if ref.spelling not in ("QLocale", "QCollator", "locale"):
+        return
+    owner = _plain_name(ref.semantic_parent)
+    params = list(ref.get_arguments())
+    first = params[0].type.get_canonical() if params else None
+    if owner == "QLocale":
+        if first is None:
+            yield "locale", "QLocale()"
+        elif first.kind != ci.TypeKind.ENUM and (type_class(first) is None or type_class(first).spelling != "QLocale"):
+            yield "locale", "QLocale(name)"  # a name: the environment's, or one the program has no reason to pick
+    elif owner == "QCollator" and first is None:
+        yield "locale", "QCollator()"
+    elif owner == "std::locale" and any(_names_a_locale(p.type) for p in params):
+        yield "locale", "std::locale(name)"
+
+
+# The last part of every name above: only a reference spelt so is looked at by its whole name.
+_NAMED_SPELLINGS = {name.split("::")[-1] for name in
+                    C_LOCALE_FUNCTIONS | QT_LOCALE_FUNCTIONS | set(PRINTF_FORMAT_AT) | {"std::to_string"}}
+_ENVIRONMENT_SPELLINGS = {name.split("::")[-1] for name in ENVIRONMENT_READERS}
+
+
+def _plain_name(ref):
+    """The qualified name without the library's inline namespaces ("std::__cxx11::stod" is "std::stod")."""
+    return "::".join(part for part in qualified(ref).split("::") if not part.startswith("__"))
+
+
+def _is_product(ref, reader):
+    where = ref.location.file
+    return where is not None and reader.product.is_product(where.name)
+
+
+def _returns_qlocale(ref):
+    result = ref.result_type
+    if result is None or "QLocale" not in result.get_canonical().spelling:
+        return False
+    cls = type_class(result)
+    return cls is not None and cls.spelling == "QLocale" and result.get_canonical().kind != ci.TypeKind.POINTER
+
+
+def _names_a_locale(t):
+    """A parameter that takes a locale's name: a C string or a std::string."""
+    t = t.get_canonical()
+    if t.kind == ci.TypeKind.POINTER:
+        return t.get_pointee().get_canonical().kind in (ci.TypeKind.CHAR_S, ci.TypeKind.CHAR_U)
+    cls = type_class(t)
+    return cls is not None and cls.spelling == "basic_string"
+
+
+def _texts_of(arg):
+    """The texts a constant argument may hold: its value, or the string literals written in it
+    (QStringLiteral("LANG"), either side of a choice); none when it is not known here."""
+    value = evaluate(arg)
+    if isinstance(value, str):
+        return [value]
+    return [literal_text(inner) for inner in arg.walk_preorder() if inner.kind == K.STRING_LITERAL]
+
+
+def _called_as(ref, reader):
+    """The call whose callee is the reference being read, or None when the function is taken to be
+    called later."""
+    for around in reversed(reader.stack):
+        if around.kind == K.UNEXPOSED_EXPR:
+            continue
+        target = around.referenced if around.kind == K.CALL_EXPR else None
+        return around if target is not None and target.hash == ref.hash else None
+    return None
+
+
+def _printf_follows_locale(ref, name, reader):
+    call = _called_as(ref, reader)
+    if call is None:
+        return True  # called later with a format not known here
+    args = list(call.get_arguments())
+    at = PRINTF_FORMAT_AT[name]
+    texts = _texts_of(args[at]) if len(args) > at else []
+    return not texts or any(m.group(2) and (m.group(2) in "fFeEgGaA" or "'" in m.group(1))
+                            for text in texts for m in _CONVERSION.finditer(text or ""))
 
 
 # ---- file writes --------------------------------------------------------------------------------------
@@ -383,3 +535,8 @@ MATCHERS = {
     K.ENUM_CONSTANT_DECL: [lists],
     K.PARM_DECL: [lists],
 }
+
+# The locale is read through a function named (called, or taken to be called later) and through a
+# format's text as well as through a locale made.
+for _kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.STRING_LITERAL):
+    MATCHERS.setdefault(_kind, []).append(locale)

@@ -69,6 +69,70 @@ void Wire(GridView* grid, QListWidget* list, QPushButton* button, QHeaderView* h
     (void)drag;
 }
 
+#include "app/UserLocale.h"
+
+#include <QCollator>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QProcessEnvironment>
+#include <QValidator>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#define READ_NUMBER std::strtod
+#define DESKTOP_FORMAT "%L1"
+using std::stod;
+using SystemLocale = QLocale (*)();
+
+double CLibraryLocales(const char* text, std::tm* when) {
+    std::setlocale(LC_NUMERIC, "");
+    std::locale::global(std::locale(""));
+    const std::locale named("de_DE.UTF-8");
+    double value = std::strtod(text, nullptr) + strtof(text, nullptr) + std::strtold(text, nullptr) + std::atof(text);
+    value += stod(std::string(text)) + std::stof(std::string(text)) + READ_NUMBER(text, nullptr);
+    double (*later)(const char*, char**) = &std::strtod;
+    std::sscanf(text, "%lf", &value);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::snprintf(buffer, sizeof buffer, "%'d", 1000);
+    std::snprintf(buffer, sizeof buffer, "%d %s %%f", 3, text);
+    std::snprintf(buffer, sizeof buffer, value > 1 ? "%d" : "%.1f", int(value));
+    const char* format = text;
+    std::snprintf(buffer, sizeof buffer, format, value);
+    std::strftime(buffer, sizeof buffer, "%x", when);
+    std::ostringstream out;
+    out << std::put_time(when, "%c");
+    std::string shown = std::to_string(value) + std::to_string(3) + std::getenv("LANG") + std::getenv("HOME");
+    (void)named;
+    return value + later(text, nullptr) + double(shown.size()) + std::strtol(text, nullptr, 10);
+}
+
+QString QtLocales(double v, QWidget* w, const QValidator* validator) {
+    QString text = QStringLiteral("%L1").arg(v) + QString::fromLatin1(DESKTOP_FORMAT).arg(v);
+    text += w->locale().toString(v) + validator->locale().name() + QGuiApplication::inputMethod()->locale().name();
+    text += QLocale(qgetenv("LANG")).toString(v) + QLocale(QStringLiteral("fa_IR")).name();
+    SystemLocale desktop = &QLocale::system;
+    text += desktop().name();
+    QLocale::setDefault(QLocale::c());
+    text += qEnvironmentVariable("LC_ALL") + qEnvironmentVariable("HOME");
+    text += QProcessEnvironment::systemEnvironment().value(QStringLiteral("LC_NUMERIC"));
+    QCollator order;
+    (void)order.compare(text, QStringLiteral("a"));
+    (void)QString::localeAwareCompare(text, QStringLiteral("b"));
+    // Not the desktop's: the door, a locale chosen by its language, the C locale, one copied, a
+    // locale's own collation, and a number formatted without %L.
+    const QLocale chosen = UserLocale();
+    const QLocale copied(chosen);
+    text += chosen.toString(v) + QLocale(QLocale::Persian, QLocale::Iran).toString(v) + QLocale::c().toString(v);
+    text += copied.collation().name() + QStringLiteral("%1 %L").arg(v) + QString::number(v);
+    return text;
+}
+
 QString Locales() {
     QLocale one;
     const QLocale two{};
@@ -148,7 +212,40 @@ EXPECTED = {
     ("mouse", "setContextMenuPolicy", "Wire"): 1,
     ("mouse", "QDrag", "Wire"): 1,
     ("locale", "QLocale()", "Locales"): 4,
-    ("locale", "QLocale::system()", "Locales"): 1,
+    ("locale", "QLocale::system", "Locales"): 1,
+    # the C library's locale set, a std::locale made from the environment or a name, the conversions that
+    # follow it (through a using-declaration, a macro, a pointer taken), the printf family with a
+    # floating number, a grouping or a format not known, the environment's locale variable read
+    ("locale", "setlocale", "CLibraryLocales"): 1,
+    ("locale", "std::locale::global", "CLibraryLocales"): 1,
+    ("locale", "std::locale(name)", "CLibraryLocales"): 2,
+    ("locale", "strtod", "CLibraryLocales"): 3,
+    ("locale", "strtof", "CLibraryLocales"): 1,
+    ("locale", "strtold", "CLibraryLocales"): 1,
+    ("locale", "atof", "CLibraryLocales"): 1,
+    ("locale", "std::stod", "CLibraryLocales"): 1,
+    ("locale", "std::stof", "CLibraryLocales"): 1,
+    ("locale", "sscanf", "CLibraryLocales"): 1,
+    ("locale", "snprintf of a floating number", "CLibraryLocales"): 4,
+    ("locale", "strftime", "CLibraryLocales"): 1,
+    ("locale", "std::put_time", "CLibraryLocales"): 1,
+    ("locale", "std::to_string of a floating number", "CLibraryLocales"): 1,
+    ("locale", "getenv(LANG)", "CLibraryLocales"): 1,
+    # %L in a format (through a macro too), a widget's, a validator's and the keyboard's locale, a QLocale
+    # made from the environment or a name, a pointer to QLocale::system, the default locale set, the
+    # environment's locale variables read, a collation of the desktop's
+    ("locale", "%L in a format", "QtLocales"): 2,
+    ("locale", "QWidget::locale", "QtLocales"): 1,
+    ("locale", "QValidator::locale", "QtLocales"): 1,
+    ("locale", "QInputMethod::locale", "QtLocales"): 1,
+    ("locale", "QLocale(name)", "QtLocales"): 2,
+    ("locale", "qgetenv(LANG)", "QtLocales"): 1,
+    ("locale", "QLocale::system", "QtLocales"): 1,
+    ("locale", "QLocale::setDefault", "QtLocales"): 1,
+    ("locale", "qEnvironmentVariable(LC_ALL)", "QtLocales"): 1,
+    ("locale", "QProcessEnvironment::value(LC_NUMERIC)", "QtLocales"): 1,
+    ("locale", "QCollator()", "QtLocales"): 1,
+    ("locale", "QString::localeAwareCompare", "QtLocales"): 1,
     ("write", "QFile::open for writing", "Writes"): 3,
     ("write", "QIODevice::open for writing", "Writes"): 1,
     ("write", "QSaveFile", "Writes"): 1,

@@ -177,9 +177,9 @@ TEST_F(RunTest, InterfaceOverTelnetProgramsUnitsPanelsAndMemory) {
     EXPECT_EQ(gLocatedUnits[1].Name, "Main hall");
 }
 
-// A desktop in another language (a decimal comma, other clock designators) changes nothing the
-// device gets: the same commands and the same memory as under the C locale.
-TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
+// A desktop in another language (a decimal comma, other clock designators, digits of its own)
+// changes nothing the device gets: the same commands and the same memory as under the C locale.
+TEST_F(RunTest, UnderADesktopInAnotherLanguageTheDeviceGetsWhatItGetsUnderC) {
     struct Device {
         QStringList received;
         QJsonArray memory;
@@ -207,7 +207,7 @@ TEST_F(RunTest, UnderAGermanOrATurkishDesktopTheDeviceGetsWhatItGetsUnderC) {
     };
     const Device c = transfer("C");
     ASSERT_FALSE(c.memory.isEmpty());
-    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+    for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fa_IR.UTF-8"}) {
         const Device other = transfer(name);
         EXPECT_EQ(other.received, c.received) << name;
         EXPECT_EQ(other.memory, c.memory) << name;
