@@ -94,10 +94,12 @@ WRITES = Rule(
         door("platform/files.cpp", "OpenRegular",
              why="PutInPlace's file opened to be written over in place (a colleague's, a second name): never "
                  "through a link or a pipe put there meanwhile"),
-        door("platform/files.cpp", "CopyToBackup", uses=2, why="PutInPlace's backup, or its copy kept until the "
-                                                               "file is whole again: made, then renamed into place"),
-        door("platform/files.cpp", "LinkToBackup", uses=2,
-             why="PutInPlace's backup as a second name of the old file, renamed into place"),
+        door("platform/files.cpp", "CopyOfFile", why="PutInPlace's copy of the file as it was (its backup, or the copy "
+                                                      "kept until the file is whole again), made under a name of its own"),
+        door("platform/files.cpp", "LinkToBackup", why="PutInPlace's backup as a second name of the old file"),
+        door("platform/files.cpp", "PlaceBackup", uses=2,
+             why="PutInPlace's backup renamed onto the backup's name, or, beside another user's backup it may not "
+                 "replace, onto a name of the user's own"),
         # The settings, through the platform's profile.
         door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "SavePreferences")),
         door("shell/frmPreferences.cpp", "frmPreferences::StorePortDevices", serves="FileAction::Settings",
