@@ -86,16 +86,6 @@ QString EngineFailureReason(const vb::Error& e, const QString& path) {
     return now.isEmpty() ? e.Description() : now;
 }
 
-// Renames over an existing file in one step (the old file of that name is replaced).
-bool ReplaceFile(const QString& from, const QString& to, QString& why) {
-    std::error_code ec;
-    std::filesystem::rename(FsPath(from), FsPath(to), ec);
-    if (ec) why = ec.category() == std::generic_category() || ec.category() == std::system_category()
-                      ? files::Reason(ec.value(), to)
-                      : QString::fromStdString(ec.message());
-    return !ec;
-}
-
 void RemoveDatabaseFile(const QString& path) {
     std::error_code ec;
     std::filesystem::remove(FsPath(path), ec);
@@ -860,8 +850,8 @@ void CompactOnlineDatabase() {
         RemoveDatabaseFile(fresh);  // the online database stays as it was
         return;
     }
-    QString why;
-    if (!ReplaceFile(fresh, gOnlineDBPath, why)) RemoveDatabaseFile(fresh);
+    // In the file's place as a save puts a project: the online database stays the file it is.
+    if (!files::PutInPlace(fresh, gOnlineDBPath).isEmpty()) RemoveDatabaseFile(fresh);
 }
 
 void fExit_Click() {
