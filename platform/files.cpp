@@ -551,11 +551,9 @@ QByteArray CopyOfFile(int fd, const struct stat& old, const Attributes& attribut
     return temp;
 }
 
-// Whether a rename onto `name` failed for what is there (another user's file in a folder whose
-// sticky bit keeps each file its owner's, a folder of that name), not for the disk.
-bool NotOursToReplace(int error) {
-    return error == EPERM || error == EACCES || error == EISDIR || error == ENOTEMPTY || error == EEXIST || error == EBUSY;
-}
+// Whether a rename onto a name failed for whose the file there is (another user's, in a folder whose
+// sticky bit keeps each file its owner's), not for the disk or for what it is (a folder there is told).
+bool NotOursToReplace(int error) { return error == EPERM || error == EACCES; }
 
 QByteArray ThisUsersName() {
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name) return QByteArray(pw->pw_name);

@@ -110,8 +110,8 @@ BackupMoved gBackupMoved;
 void TellBackupMoved() {
     const BackupMoved moved = std::exchange(gBackupMoved, BackupMoved());
     if (moved.placed.isEmpty()) return;
-    ui::MsgBox(QStringLiteral("The project was saved. Its backup could not be written as %1, a file you may not replace (another "
-                              "user's, in a shared folder), so the project as it was before this save is kept in %2.")
+    ui::MsgBox(QStringLiteral("The project was saved. Its backup could not be written as %1, another user's file in a shared "
+                              "folder that you may not replace, so the project as it was before this save is kept in %2.")
                    .arg(QDir::toNativeSeparators(moved.usual), QDir::toNativeSeparators(moved.placed)),
                ui::vbOKOnly + ui::vbInformation, kSaveTitle);
 }
