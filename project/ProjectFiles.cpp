@@ -155,6 +155,7 @@ struct HeldFile {
     std::unique_ptr<jet::FileLock> lock;
     files::Stamp stamp;
     bool readOnly = false;
+    bool damaged = false;  // opened from a whole copy beside it, until a save puts it right
 };
 HeldFile gHeld;
 
@@ -223,6 +224,7 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
     // The file under its name may be a new one now: its own lock goes with it.
     if (gHeld.lock) gHeld.lock->FollowFile();
     gHeld.readOnly = false;
+    gHeld.damaged = false;
     gHeld.stamp = files::StampOf(target);
 }
 
@@ -370,6 +372,15 @@ bool StandsWhole(const QString& path) {
     }
 }
 
+// Whether the project file at path is damaged, as a save about to make it the backup must know: the
+// file this run holds was read whole when it was opened (or opened from a whole copy beside it, being
+// damaged); another is looked at whole. A save cut off part-way leaves a file whose length its first
+// page rarely gives, and what it left beside it.
+bool Damaged(const QString& path) {
+    if (!jet::LooksWhole(path) || !HeldLeftTemporaries(path).isEmpty()) return true;
+    return Holds(path) ? gHeld.damaged : !StandsWhole(path);
+}
+
 // A whole copy beside a damaged project file to open the project from: what a save of it that was
 // cut off left (a copy of the file as it was, or the new file it was writing), or its backup.
 struct StandIn {
@@ -470,6 +481,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     }
     gHeld.readOnly = readOnly;
     gHeld.stamp = stamp;
+    gHeld.damaged = !from.isEmpty();
     gProjectDB = db;
     gWorkCopyPath = copy;
     gProjectPath = path;
@@ -613,7 +625,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     // In the file's place, keeping what it is (its owner, group, permissions, access list, attributes
     // and other names); the previous file becomes the backup, unless a save cut off part-way left it
     // damaged: the backup then stays the last whole version.
-    const QString backup = makeBackup && Exists(file) && jet::LooksWhole(file) ? BackupPathFor(file) : QString();
+    const QString backup = makeBackup && Exists(file) && !Damaged(file) ? BackupPathFor(file) : QString();
     QString why;
     QString backupMade;
     if (!files::GivePermissions(temp)) why = files::Reason(errno, temp);  // a new file's, the user's usual ones

@@ -678,20 +678,34 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
         EXPECT_EQ(LeftOvers(folder.Path()), QStringList()) << "the cut-off save's files were left";
         EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
 
-        // Damaged again, with only its backup beside it: Open names the backup and opens from it.
-        {
-            QFile cut(file);
-            ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(cut.resize(cut.size() / 2));
+        // Damaged again, with only its backup beside it (cut short, or written over part-way at its
+        // own length, as a save of what did not change its size leaves it): Open names the backup and
+        // opens from it, and the save that puts the file right keeps that backup.
+        for (const bool sameLength : {false, true}) {
+            SCOPED_TRACE(sameLength ? "written over at its own length" : "cut short");
+            {
+                QFile cut(file);
+                ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+                if (sameLength) {
+                    ASSERT_TRUE(cut.seek(cut.size() / 3));
+                    ASSERT_EQ(cut.write(QByteArray(cut.size() / 3, '\x5a')), cut.size() / 3);
+                } else {
+                    ASSERT_TRUE(cut.resize(cut.size() / 2));
+                }
+            }
+            const FileAsItStands whole = Look(backup);
+            {
+                PromptScript script;
+                script.MsgBox(QStringLiteral("Its backup ") + backup + QStringLiteral(" stands whole"), ui::vbYes);
+                EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            }
+            EXPECT_EQ(gProjectPath, file);
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Before"));
+            SavesWithoutAWord();
+            ResetProjectState();
+            EXPECT_EQ(UnitName(file), QStringLiteral("Before"));
+            EXPECT_EQ(Look(backup), whole) << "the damaged file was made the backup";
         }
-        {
-            PromptScript script;
-            script.MsgBox(QStringLiteral("Its backup ") + backup + QStringLiteral(" stands whole"), ui::vbYes);
-            EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
-        }
-        EXPECT_EQ(gProjectPath, file);
-        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Before"));
-        ResetProjectState();
     }
 }
 
