@@ -21,6 +21,7 @@
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/jet/filecheck.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -354,16 +355,15 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     return read;
 }
 
-// Whether the project file at path is whole: its length the one its first page gives it, readable
-// as a project, and its database without a fault, all under a work bound (a copy may come from
-// anyone too).
-bool StandsWhole(const QString& path) {
-    if (!jet::LooksWhole(path)) return false;
+// Whether the database file at path reads whole: the engine finds no fault in it and, `asProject`,
+// it is a project, all under a work bound (a copy may come from anyone too).
+bool ReadsWhole(const QString& path, bool asProject) {
     jet::WorkBound bound;
     try {
         jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
-        const QString type = vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData")));
-        const bool whole = !bound.Spent() && (type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
+        const QString type = asProject ? vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))) : QString();
+        const bool whole = !bound.Spent() &&
+                           (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
                            db.IntegrityProblems().isEmpty() && !bound.Spent();
         db.Close();
         return whole;
@@ -372,13 +372,20 @@ bool StandsWhole(const QString& path) {
     }
 }
 
-// Whether the project file at path is damaged, as a save about to make it the backup must know: the
-// file this run holds was read whole when it was opened (or opened from a whole copy beside it, being
-// damaged); another is looked at whole. A save cut off part-way leaves a file whose length its first
-// page rarely gives, and what it left beside it.
+// Whether the project file at path is whole: its length the one its first page gives it, and
+// readable whole as a project.
+bool StandsWhole(const QString& path) { return jet::LooksWhole(path) && ReadsWhole(path, true); }
+
+// Whether the file at path is damaged, as a save about to make it the backup must know: a database a
+// save cut off part-way left (its length not the one its first page gives, what that save left beside
+// it, or the engine finding it broken). The file this run holds was read whole when it was opened (or
+// opened from a whole copy beside it, being damaged). A file that is no database at all, or another
+// program's, is no damaged project: written over, it is kept as the backup like any other.
 bool Damaged(const QString& path) {
-    if (!jet::LooksWhole(path) || !HeldLeftTemporaries(path).isEmpty()) return true;
-    return Holds(path) ? gHeld.damaged : !StandsWhole(path);
+    if (!HeldLeftTemporaries(path).isEmpty()) return true;
+    if (!jet::IsDatabaseFile(path)) return false;
+    if (!jet::LooksWhole(path)) return true;
+    return Holds(path) ? gHeld.damaged : !ReadsWhole(path, false);
 }
 
 // A whole copy beside a damaged project file to open the project from: what a save of it that was

@@ -410,10 +410,13 @@ TEST_F(LinuxFiles, ASaveKeepsTheAccessListAndTheAttributesOfTheFile) {
         MakeProject(file, QStringLiteral("Before"), 0640);
         ASSERT_EQ(::chown(N(file).constData(), c.owner, c.owner ? ColleaguesGroup() : 0), 0);
         if (c.shared) ShareByAccessList(file, NormalUserId());
-        if (c.secondName) ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
-        if (c.defaultList)
+        if (c.secondName) {
+            ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        }
+        if (c.defaultList) {
             ASSERT_TRUE(SetAttribute(folder.Path(), "system.posix_acl_default",
                                      AccessList({{ACL_USER_OBJ, 7}, {ACL_USER, 7, Colleague()}, {ACL_GROUP_OBJ, 5}, {ACL_MASK, 7}, {ACL_OTHER, 5}})));
+        }
         const FileAsItStands before = Look(file);
         OpenAndEdit(file, QStringLiteral("Edited"));
         SavesWithoutAWord();
