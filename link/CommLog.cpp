@@ -70,11 +70,20 @@ void Failed(const QString& text) {
 void Append(const QString& text) {
     if (gCommLogPath.isEmpty()) return;
     if (QFileInfo(gCommLogPath).size() > kCommLogCap) {
-        const QString old = gCommLogPath + QStringLiteral(".old");
-        QFile::remove(old);
-        // A log that cannot be moved aside stays whole: the lines go on being added to it.
-        if (::rename(filenames::Native(gCommLogPath).constData(), filenames::Native(old).constData()) != 0)
-            Failed(FileFailureText(FileAction::CommLog, old, files::Reason(errno, old)));
+        // Its lines move aside to <log>.old and the log starts empty, as a save replaces a file: the
+        // log stays the file it is (its owner, group, mode, access list, attributes, other names and
+        // links). A log that cannot be moved aside stays whole: the lines go on being added to it.
+        const QString old = files::Resolved(gCommLogPath) + QStringLiteral(".old");
+        QFile empty;
+        const QString fresh = files::CreateBeside(gCommLogPath, empty);
+        const int error = errno;
+        empty.close();
+        if (fresh.isEmpty()) {
+            Failed(FileFailureText(FileAction::CommLog, old, files::Reason(error, old)));
+        } else if (const QString why = files::PutInPlace(fresh, gCommLogPath, old); !why.isEmpty()) {
+            files::RemoveTemporary(fresh);
+            Failed(FileFailureText(FileAction::CommLog, old, why));
+        }
     }
     // A new log is created with owner-only permissions from the start.
     const QString failure = WriteFileFor(FileAction::CommLog, gCommLogPath, text.toUtf8() + '\n', QIODevice::Append,

@@ -6,13 +6,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <map>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
 
@@ -251,6 +259,30 @@ bool SameFile(const QString& a, const QString& b) {
 
 namespace {
 
+TemporaryWatch& Watch() {
+    static TemporaryWatch watch;
+    return watch;
+}
+
+}  // namespace
+
+void SetTemporaryWatch(TemporaryWatch watch) { Watch() = std::move(watch); }
+
+void NoteTemporary(const QString& temporary, const QString& file) {
+    if (Watch().made) Watch().made(temporary, file);
+}
+
+void TemporaryGone(const QString& temporary) {
+    if (Watch().gone) Watch().gone(temporary);
+}
+
+namespace {
+
+void NoteTemporary(const QByteArray& temporary, const QByteArray& file) {
+    files::NoteTemporary(filenames::FromNative(temporary), filenames::FromNative(file));
+}
+void TemporaryGone(const QByteArray& temporary) { files::TemporaryGone(filenames::FromNative(temporary)); }
+
 // A free name for a file of the program's own in `folder` ("~tavsafe123456.tmp").
 QByteArray FreeName(const QByteArray& folder, const char* stem) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -303,56 +335,301 @@ int OpenRegular(const QByteArray& name, int flags, const struct stat* same = nul
     return fd;
 }
 
-// Gives the new file the owner, group and mode of the old one; false where the system lets the user
-// keep them not all (another user's file, a group the user is not in).
-bool KeepsOwnership(const QByteArray& fresh, const struct stat& old) {
-    struct stat now {};
-    if (::stat(fresh.constData(), &now) != 0) return false;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::chown(fresh.constData(), old.st_uid, old.st_gid) != 0)
-        return false;
-    if (::chmod(fresh.constData(), old.st_mode & 07777) != 0) return false;
-    return ::stat(fresh.constData(), &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+// ---- what a file is besides its content --------------------------------------------------------
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// Every extended attribute of a file that this process may see, by name: the user's own (user.*),
+// the access list, a security label. False where they cannot be read (none kept is no failure).
+using Attributes = std::map<QByteArray, QByteArray>;
+bool ReadAttributes(int fd, const QByteArray& path, Attributes& out) {
+    // Through the open file, or by the name (which needs no right to read the file).
+    const auto list = [&](char* names, size_t size) {
+        return fd >= 0 ? ::flistxattr(fd, names, size) : ::llistxattr(path.constData(), names, size);
+    };
+    const auto get = [&](const char* name, void* value, size_t size) {
+        return fd >= 0 ? ::fgetxattr(fd, name, value, size) : ::lgetxattr(path.constData(), name, value, size);
+    };
+    out.clear();
+    QByteArray names;
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        names.resize(size);
+        const ssize_t got = size == 0 ? 0 : list(names.data(), size_t(names.size()));
+        if (got >= 0) {
+            names.truncate(got);
+            break;
+        }
+        if (errno != ERANGE || attempt == 5) return false;  // (another list was written meanwhile)
+    }
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        for (int attempt = 0;; ++attempt) {
+            const ssize_t size = get(name.constData(), nullptr, 0);
+            if (size < 0) {
+                if (errno == ENODATA) break;  // removed meanwhile
+                return false;
+            }
+            QByteArray value(size, '\0');
+            const ssize_t got = size == 0 ? 0 : get(name.constData(), value.data(), size_t(value.size()));
+            if (got >= 0) {
+                value.truncate(got);
+                out[name] = value;
+                break;
+            }
+            if (errno != ERANGE || attempt == 5) return false;
+        }
+    }
+    return true;
 }
 
-// Makes `backup` a copy of the file open as `fd` (which is `old`), as the file was: its mode, and its
-// group where the user may give it; where not, the group's rights are those of everybody else, so the
-// copy shows nobody more than the file did. "" or why.
-QString CopyToBackup(int fd, const struct stat& old, const QByteArray& backup) {
-    const QByteArray temp = FreeName(FolderPart(backup), "~tavsave");
-    if (temp.isEmpty()) return Reason(EEXIST, filenames::FromNative(backup));
-    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) return Reason(errno, filenames::FromNative(backup));
-    int error = WriteAllOver(fd, out);
-    if (error == 0) {
-        mode_t mode = old.st_mode & 0777;
-        if (::fchown(out, static_cast<uid_t>(-1), old.st_gid) != 0) mode = (mode & 0707) | ((mode & 07) << 3);
-        if (::fchmod(out, mode) != 0) error = errno;
+// An access list, as the system keeps it in its attribute.
+struct AclEntry {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+std::vector<AclEntry> ParseAcl(const QByteArray& value) {
+    std::vector<AclEntry> entries;
+    if (value.size() < 4 || (value.size() - 4) % 8 != 0 || qFromLittleEndian<quint32>(value.constData()) != POSIX_ACL_XATTR_VERSION)
+        return entries;
+    for (qsizetype at = 4; at < value.size(); at += 8)
+        entries.push_back({qFromLittleEndian<quint16>(value.constData() + at), qFromLittleEndian<quint16>(value.constData() + at + 2),
+                           qFromLittleEndian<quint32>(value.constData() + at + 4)});
+    return entries;
+}
+QByteArray AclValue(std::vector<AclEntry> entries) {
+    // The system takes the entries in the order of their kinds, and named ones by their numbers.
+    std::sort(entries.begin(), entries.end(), [](const AclEntry& a, const AclEntry& b) { return a.tag != b.tag ? a.tag < b.tag : a.id < b.id; });
+    QByteArray value(4 + 8 * qsizetype(entries.size()), '\0');
+    qToLittleEndian<quint32>(POSIX_ACL_XATTR_VERSION, value.data());
+    qsizetype at = 4;
+    for (const AclEntry& e : entries) {
+        qToLittleEndian<quint16>(e.tag, value.data() + at);
+        qToLittleEndian<quint16>(e.perm, value.data() + at + 2);
+        qToLittleEndian<quint32>(e.id, value.data() + at + 4);
+        at += 8;
     }
+    return value;
+}
+
+// The access list for a copy of the file (`old`, with its access list in `attributes` if it has one)
+// that is this user's where not `ownerGiven`, and in the group of the file only where `groupGiven`:
+// the file's owner and group get on the copy what they had on the file, this user's group no more
+// than everybody, and nobody anything they did not have.
+QByteArray AclForCopy(const struct stat& old, const Attributes& attributes, bool ownerGiven, bool groupGiven) {
+    std::vector<AclEntry> entries;
+    if (const auto it = attributes.find(kAccessList); it != attributes.end()) entries = ParseAcl(it->second);
+    if (entries.empty())
+        entries = {{ACL_USER_OBJ, quint16((old.st_mode >> 6) & 7), quint32(ACL_UNDEFINED_ID)},
+                   {ACL_GROUP_OBJ, quint16((old.st_mode >> 3) & 7), quint32(ACL_UNDEFINED_ID)},
+                   {ACL_OTHER, quint16(old.st_mode & 7), quint32(ACL_UNDEFINED_ID)}};
+    quint16 owner = 0, other = 0, mask = quint16((old.st_mode >> 3) & 7);
+    for (const AclEntry& e : entries) {
+        if (e.tag == ACL_USER_OBJ) owner = e.perm;
+        else if (e.tag == ACL_OTHER) other = e.perm;
+        else if (e.tag == ACL_MASK) mask = e.perm;
+    }
+    // What each of the group's class could do on the file (its entry within the mask); the mask is
+    // made anew from those, so that it gives nobody more.
+    std::vector<AclEntry> copy;
+    quint16 group = 0;
+    for (AclEntry e : entries) {
+        if (e.tag == ACL_MASK) continue;
+        if (e.tag == ACL_GROUP_OBJ || e.tag == ACL_USER || e.tag == ACL_GROUP) e.perm &= mask;
+        if (e.tag == ACL_GROUP_OBJ) group = e.perm;
+        copy.push_back(e);
+    }
+    const auto named = [&](quint16 tag, quint32 id, quint16 perm) {
+        for (AclEntry& e : copy)
+            if (e.tag == tag && e.id == id) {
+                e.perm |= perm;
+                return;
+            }
+        copy.push_back({tag, perm, id});
+    };
+    if (!ownerGiven) named(ACL_USER, quint32(old.st_uid), owner);
+    if (!groupGiven) {
+        named(ACL_GROUP, quint32(old.st_gid), group);
+        for (AclEntry& e : copy)
+            if (e.tag == ACL_GROUP_OBJ) e.perm = other & group;
+    }
+    quint16 newMask = 0;
+    for (const AclEntry& e : copy)
+        if (e.tag == ACL_GROUP_OBJ || e.tag == ACL_USER || e.tag == ACL_GROUP) newMask |= e.perm;
+    copy.push_back({ACL_MASK, newMask, quint32(ACL_UNDEFINED_ID)});
+    return AclValue(copy);
+}
+
+// Gives the new file `fresh` everything the old file (`old`, `attributes`) is besides its content:
+// owner, group, mode, access list and every other extended attribute; false where the system lets
+// this user keep them not all (another user's file, a group the user is not in, a label the user may
+// not give), and the file is then written in place instead.
+bool KeepsEverything(const QByteArray& fresh, const struct stat& old, const Attributes& attributes) {
+    const int fd = OpenRegular(fresh, O_RDONLY);
+    if (fd < 0) return false;
+    const auto done = [fd](bool kept) {
+        ::close(fd);
+        return kept;
+    };
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return done(false);
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0) return done(false);
+    Attributes has;
+    if (!ReadAttributes(fd, fresh, has)) return done(false);
+    // What the new file has of its own (an access list its folder gives new files) goes; what the
+    // old one has comes, the access list before the mode, which then sets its mask as it was.
+    for (const auto& [name, value] : has)
+        if (!attributes.count(name) && ::fremovexattr(fd, name.constData()) != 0) return done(false);
+    for (const auto& [name, value] : attributes) {
+        const auto it = has.find(name);
+        if ((it == has.end() || it->second != value) && ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return done(false);
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return done(false);
+    Attributes kept;
+    return done(::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+                (now.st_mode & 07777) == (old.st_mode & 07777) && ReadAttributes(fd, fresh, kept) && kept == attributes);
+}
+
+// Gives `out`, a copy of the file (`old`, `attributes`) this user made, what the file is as far as
+// the system lets this user: its owner and group (the administrator's copy), else its group; its
+// mode, access list and attributes. Where the owner or the group cannot be given, the access list
+// gives them what they had on the file, so that the file's owner and group read (and write) its
+// copy; where the disk keeps no access lists, the group's rights are those of everybody else, so that
+// the copy shows nobody more than the file did. 0 or the system's error.
+int GiveCopyWhatTheFileIs(int out, const struct stat& old, const Attributes& attributes) {
+    bool ownerGiven = ::fchown(out, old.st_uid, old.st_gid) == 0 || ::geteuid() == old.st_uid;
+    struct stat now {};
+    if (::fstat(out, &now) != 0) return errno;
+    ownerGiven = ownerGiven && now.st_uid == old.st_uid;
+    const bool groupGiven = now.st_gid == old.st_gid || ::fchown(out, static_cast<uid_t>(-1), old.st_gid) == 0;
+    for (const auto& [name, value] : attributes) {
+        // (The user's own attributes go with the copy where they can; a label the user may not give
+        // is the disk's to give.)
+        if (name != kAccessList) ::fsetxattr(out, name.constData(), value.constData(), size_t(value.size()), 0);
+    }
+    mode_t mode = old.st_mode & 0777;
+    if (::fchmod(out, mode) != 0) return errno;
+    if (ownerGiven && groupGiven) {
+        if (const auto it = attributes.find(kAccessList); it != attributes.end())
+            ::fsetxattr(out, kAccessList, it->second.constData(), size_t(it->second.size()), 0);
+        return 0;
+    }
+    const QByteArray acl = AclForCopy(old, attributes, ownerGiven, groupGiven);
+    if (::fsetxattr(out, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0) return 0;
+    if (!groupGiven) mode = (mode & 0707) | ((mode & 07) << 3);
+    return ::fchmod(out, mode) != 0 ? errno : 0;
+}
+
+// Makes a copy of the file open as `fd` (which is `old`, `attributes`) beside `file` under a free name
+// of the program's own (`stem`), as the file was (GiveCopyWhatTheFileIs): its name, or "" with `why`.
+QByteArray CopyOfFile(int fd, const struct stat& old, const Attributes& attributes, const QByteArray& file, const char* stem,
+                      QString& why) {
+    const QByteArray temp = FreeName(FolderPart(file), stem);
+    if (temp.isEmpty()) {
+        why = Reason(EEXIST, filenames::FromNative(file));
+        return QByteArray();
+    }
+    NoteTemporary(temp, file);
+    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        why = Reason(errno, filenames::FromNative(temp));
+        TemporaryGone(temp);
+        return QByteArray();
+    }
+    int error = WriteAllOver(fd, out);
+    if (error == 0) error = GiveCopyWhatTheFileIs(out, old, attributes);
     if (::close(out) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.constData(), backup.constData()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.constData());
-        return Reason(error, filenames::FromNative(backup));
+        TemporaryGone(temp);
+        why = Reason(error, filenames::FromNative(temp));
+        return QByteArray();
     }
-    return QString();
+    return temp;
+}
+
+// Whether a rename onto a name failed for whose the file there is (another user's, in a folder whose
+// sticky bit keeps each file its owner's), not for the disk or for what it is (a folder there is told).
+bool NotOursToReplace(int error) { return error == EPERM || error == EACCES; }
+
+QByteArray ThisUsersName() {
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name) return QByteArray(pw->pw_name);
+    return QByteArray::number(static_cast<qulonglong>(::geteuid()));
+}
+
+// "site (maria).BAK", "site (maria 2).BAK": a backup name of this user's own beside `backup`.
+QByteArray OwnBackupName(const QByteArray& backup, int n) {
+    const QByteArray name = NamePart(backup);
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray tag = " (" + ThisUsersName() + (n > 1 ? ' ' + QByteArray::number(n) : QByteArray()) + ')';
+    const QByteArray own = dot > 0 ? name.left(dot) + tag + name.mid(dot) : name + tag;
+    return FolderPart(backup) + '/' + own;
+}
+
+// Puts `temp`, the copy of the file as it was, in the place of the backup: renamed onto its name. A
+// backup there that is not this user's to replace (another user's, in a shared folder whose sticky
+// bit keeps each file its owner's) is written over in place where this user may write it, else the
+// copy takes a name of this user's own beside it; `placed` tells where it went. "" or why.
+QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray& placed) {
+    if (::rename(temp.constData(), backup.constData()) == 0) {
+        TemporaryGone(temp);
+        placed = backup;
+        return QString();
+    }
+    int error = errno;
+    if (NotOursToReplace(error)) {
+        const int from = OpenRegular(temp, O_RDONLY);
+        const int to = from < 0 ? -1 : OpenRegular(backup, O_RDWR);
+        struct stat st {};
+        if (to >= 0 && ::fstat(to, &st) == 0 && st.st_nlink == 1) {
+            error = WriteAllOver(from, to);
+            if (::close(to) != 0 && error == 0) error = errno;
+            ::close(from);
+            if (error == 0) {
+                ::unlink(temp.constData());
+                TemporaryGone(temp);
+                placed = backup;
+                return QString();
+            }
+        } else {
+            if (to >= 0) ::close(to);
+            if (from >= 0) ::close(from);
+            for (int n = 1; n <= 20; ++n) {
+                const QByteArray own = OwnBackupName(backup, n);
+                if (::rename(temp.constData(), own.constData()) == 0) {
+                    TemporaryGone(temp);
+                    placed = own;
+                    return QString();
+                }
+                error = errno;
+                if (!NotOursToReplace(error)) break;
+            }
+        }
+    }
+    ::unlink(temp.constData());
+    TemporaryGone(temp);
+    return Reason(error, filenames::FromNative(backup));
 }
 
 // Makes `backup` another name of the file (the old file itself stays the backup once the new one
 // takes its name), or a copy of it where the disk keeps no second names.
-QString LinkToBackup(const QByteArray& file, const struct stat& old, const QByteArray& backup) {
+QString LinkToBackup(const QByteArray& file, const struct stat& old, const Attributes& attributes, const QByteArray& backup,
+                     QByteArray& placed) {
     const QByteArray temp = FreeName(FolderPart(backup), "~tavsave");
-    if (!temp.isEmpty() && ::link(file.constData(), temp.constData()) == 0) {
-        if (::rename(temp.constData(), backup.constData()) == 0) return QString();
-        const int error = errno;
-        ::unlink(temp.constData());
-        return Reason(error, filenames::FromNative(backup));
+    if (!temp.isEmpty()) {
+        NoteTemporary(temp, file);
+        if (::link(file.constData(), temp.constData()) == 0) return PlaceBackup(temp, backup, placed);
+        TemporaryGone(temp);
     }
     const int fd = OpenRegular(file, O_RDONLY, &old);
     if (fd < 0) return Reason(errno, filenames::FromNative(file));
-    const QString why = CopyToBackup(fd, old, backup);
+    QString why;
+    const QByteArray copy = CopyOfFile(fd, old, attributes, file, "~tavsave", why);
     ::close(fd);
-    return why;
+    return copy.isEmpty() ? why : PlaceBackup(copy, backup, placed);
 }
 
 QString BackupFailure(const QByteArray& backup, const QString& why) {
@@ -363,42 +640,65 @@ QString BackupFailure(const QByteArray& backup, const QString& why) {
 }  // namespace
 
 QString CreateBeside(const QString& path, QFile& file) {
-    const QByteArray folder = FolderPart(Native(Resolved(path)));
+    const QByteArray target = Native(Resolved(path));
+    const QByteArray folder = FolderPart(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = FreeName(folder, "~tavsave");
         if (name.isEmpty()) break;
         const QString fresh = filenames::FromNative(name);
+        NoteTemporary(name, target);
         if (filenames::CreateToWrite(file, fresh)) return fresh;
+        const int error = errno;
+        TemporaryGone(name);
+        errno = error;
         if (errno != EEXIST) return QString();
     }
     errno = EEXIST;
     return QString();
 }
 
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup) {
+void RemoveTemporary(const QString& temporary) {
+    if (temporary.isEmpty()) return;
+    ::unlink(Native(temporary).constData());
+    TemporaryGone(temporary);
+}
+
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup, QString* backupMade) {
     const QByteArray freshName = Native(fresh);
     const QByteArray file = Native(Resolved(path));
     const QByteArray backupName = backup.isEmpty() ? QByteArray() : Native(backup);
+    if (backupMade) backupMade->clear();
+    QByteArray placed;
+    const auto tellPlaced = [&] {
+        if (backupMade && !placed.isEmpty()) *backupMade = filenames::FromNative(placed);
+    };
     struct stat old {};
     if (::lstat(file.constData(), &old) != 0) {
         if (errno != ENOENT) return Reason(errno, path);
         // A new file, with the permissions `fresh` was given.
         if (::rename(freshName.constData(), file.constData()) != 0) return Reason(errno, path);
+        TemporaryGone(freshName);
         return QString();
     }
     if (!S_ISREG(old.st_mode)) return KindText(old.st_mode);
+    // What cannot be read cannot be kept on a new file: the file then stays the one it is.
+    Attributes attributes;
+    const bool known = ReadAttributes(-1, file, attributes);
 
-    if (old.st_nlink == 1 && KeepsOwnership(freshName, old)) {
+    if (old.st_nlink == 1 && known && KeepsEverything(freshName, old, attributes)) {
         if (!backupName.isEmpty()) {
-            if (const QString why = LinkToBackup(file, old, backupName); !why.isEmpty()) return BackupFailure(backupName, why);
+            if (const QString why = LinkToBackup(file, old, attributes, backupName, placed); !why.isEmpty())
+                return BackupFailure(backupName, why);
         }
+        tellPlaced();
         if (::rename(freshName.constData(), file.constData()) != 0) return Reason(errno, path);
+        TemporaryGone(freshName);
         return QString();
     }
 
-    // Written in place, so the file stays the one its owner, its group and its other names know. What
-    // it was is copied first: to the backup, or to a copy of the program's own kept only until the
-    // file is whole again.
+    // Written in place, so the file stays the one its owner, its group and its other names know, with
+    // its access list and attributes. What it was is copied first: to the backup, or to a copy of the
+    // program's own kept only until the file is whole again.
     const int in = OpenRegular(freshName, O_RDONLY);
     if (in < 0) return Reason(errno, fresh);
     const int out = OpenRegular(file, O_RDWR, &old);
@@ -407,13 +707,18 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
         ::close(in);
         return Reason(error, path);
     }
-    const QByteArray safety = backupName.isEmpty() ? FreeName(FolderPart(file), "~tavsafe") : backupName;
-    QString why = safety.isEmpty() ? Reason(EEXIST, path) : CopyToBackup(out, old, safety);
-    if (!why.isEmpty()) {
+    QString why;
+    QByteArray safety = CopyOfFile(out, old, attributes, file, backupName.isEmpty() ? "~tavsafe" : "~tavsave", why);
+    if (!safety.isEmpty() && !backupName.isEmpty()) {
+        why = PlaceBackup(safety, backupName, placed);
+        safety = placed;
+    }
+    if (safety.isEmpty() || !why.isEmpty()) {
         ::close(in);
         ::close(out);
-        return BackupFailure(safety, why);
+        return BackupFailure(backupName.isEmpty() ? file : backupName, why);
     }
+    tellPlaced();
     const int error = WriteAllOver(in, out);
     ::close(in);
     if (error != 0) {
@@ -427,15 +732,22 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
             return why + QLatin1Char('\n') +
                    QStringLiteral("The file could not be put back as it was: its previous content is in %1.")
                        .arg(QDir::toNativeSeparators(filenames::FromNative(safety)));
-        if (backupName.isEmpty()) ::unlink(safety.constData());
+        if (backupName.isEmpty()) {
+            ::unlink(safety.constData());
+            TemporaryGone(safety);
+        }
         return why;
     }
     if (::close(out) != 0) {
         why = Reason(errno, path);
         return why;
     }
-    if (backupName.isEmpty()) ::unlink(safety.constData());
+    if (backupName.isEmpty()) {
+        ::unlink(safety.constData());
+        TemporaryGone(safety);
+    }
     ::unlink(freshName.constData());
+    TemporaryGone(freshName);
     return QString();
 }
 

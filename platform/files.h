@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace files {
 
 // How a file is written: replaced through a new file beside it (a project, the settings), which
@@ -55,18 +57,41 @@ QString DiskFullText();
 bool GivePermissions(const QString& file, const QString& like = QString());
 
 // Puts `fresh`, a whole new file made in the folder of the file `path` stands for (Resolved), in that
-// file's place, as careful editors replace a file. A new file and a rename only where the new file
-// can keep everything the old one was: its owner, group and mode, and its one name. Otherwise (a
-// colleague's file in a shared folder, a file with a second name) the old file is first copied to
-// the backup and then written over in place, so it stays the same file. Through a symbolic link the
-// file it names is replaced and the link stays. `backup` (a name in the same folder, "" for none):
-// the file as it was, made before anything is replaced. Returns "" when done (`fresh` is gone then),
-// else why in words, with the file as it was (a write in place that failed part-way is put back from
-// the backup); `fresh` is left to the caller then. A new file keeps the permissions `fresh` has.
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString());
+// file's place, as careful editors replace a file: the file's content changes, and nothing else that
+// the system shows of it, for whoever saves it. A new file and a rename only where the new file can
+// keep everything the old one is besides its content: its owner, group and mode, its access list and
+// every other extended attribute, and its one name. Otherwise (a colleague's file in a shared folder,
+// a file with a second name, an access list or an attribute this user may not give a new file) the
+// old file is first copied to the backup and then written over in place, so it stays the same file.
+// Through a symbolic link the file it names is replaced and the link stays. `backup` (a name in the
+// same folder, "" for none): the file as it was, made before anything is replaced. The backup is the
+// file's as much as the file is: its owner and group read it (a backup this user makes of another
+// user's file gives them by its access list what the file gave them). A backup already there that
+// this user may not replace (another user's, in a shared folder whose sticky bit keeps each file its
+// owner's) is written over in place where this user may write it, else the backup takes a name of
+// this user's own beside it ("site (maria).BAK"); `backupMade` tells where the backup went. Returns
+// "" when done (`fresh` is gone then), else why in words, with the file as it was (a write in place
+// that failed part-way is put back from the backup); `fresh` is left to the caller then. A new file
+// keeps the permissions `fresh` has.
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), QString* backupMade = nullptr);
 // Creates a new file of the program's own in the folder of the file `path` stands for, for
 // PutInPlace, and opens it for writing: its name, or "" with errno set.
 QString CreateBeside(const QString& path, QFile& file);
+// Removes such a file that was not put in place.
+void RemoveTemporary(const QString& temporary);
+
+// The files of the program's own that a save makes beside a user's file (CreateBeside's new file,
+// PutInPlace's copy of the file as it was, a new file of the caller's): each is told to the watch
+// before it is made (NoteTemporary, with the file it is for) and once it is gone (TemporaryGone: put
+// in place, or removed). A run that ends in the middle of a save leaves them behind: the program
+// notes them where its next start looks. Nothing is told while no watch is set.
+struct TemporaryWatch {
+    std::function<void(const QString& temporary, const QString& file)> made;
+    std::function<void(const QString& temporary)> gone;
+};
+void SetTemporaryWatch(TemporaryWatch watch);
+void NoteTemporary(const QString& temporary, const QString& file);
+void TemporaryGone(const QString& temporary);
 
 // Which file a path names and how it stood when looked at: another file put in its place, or the
 // same file written since, gives another stamp.

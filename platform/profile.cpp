@@ -95,8 +95,7 @@ bool WriteIni(const QString& fileName, const IniText& ini) {
     if (fresh.isEmpty()) return Refuse(files::Reason(errno, fileName));
     auto fail = [&](int error) {
         f.close();
-        std::error_code ec;
-        std::filesystem::remove(filenames::Path(fresh), ec);
+        files::RemoveTemporary(fresh);
         return Refuse(files::Reason(error ? error : EIO, fileName));
     };
     // A new settings file is readable by its owner only; an existing one keeps its permissions.
@@ -111,8 +110,7 @@ bool WriteIni(const QString& fileName, const IniText& ini) {
     if (::fsync(f.handle()) != 0) return fail(errno);
     f.close();
     if (const QString why = files::PutInPlace(fresh, fileName); !why.isEmpty()) {
-        std::error_code ec;
-        std::filesystem::remove(filenames::Path(fresh), ec);
+        files::RemoveTemporary(fresh);
         return Refuse(why);
     }
     return true;

@@ -21,6 +21,7 @@
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/jet/filecheck.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -37,10 +38,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -84,20 +87,34 @@ QString EngineFailureReason(const vb::Error& e, const QString& path) {
     return now.isEmpty() ? e.Description() : now;
 }
 
-// Renames over an existing file in one step (the old file of that name is replaced).
-bool ReplaceFile(const QString& from, const QString& to, QString& why) {
-    std::error_code ec;
-    std::filesystem::rename(FsPath(from), FsPath(to), ec);
-    if (ec) why = ec.category() == std::generic_category() || ec.category() == std::system_category()
-                      ? files::Reason(ec.value(), to)
-                      : QString::fromStdString(ec.message());
-    return !ec;
-}
-
 void RemoveDatabaseFile(const QString& path) {
     std::error_code ec;
     std::filesystem::remove(FsPath(path), ec);
     std::filesystem::remove(FsPath(jet::LockFilePath(path)), ec);
+}
+
+// A save's own file beside the project file (its new file, a new project being made) removed, and
+// its note with it.
+void RemoveSaveTemporary(const QString& path) {
+    RemoveDatabaseFile(path);
+    files::TemporaryGone(path);
+}
+
+// Where the backup of the last save went when it could not be where it was: told once the save is
+// done.
+struct BackupMoved {
+    QString usual;
+    QString placed;
+};
+BackupMoved gBackupMoved;
+
+void TellBackupMoved() {
+    const BackupMoved moved = std::exchange(gBackupMoved, BackupMoved());
+    if (moved.placed.isEmpty()) return;
+    ui::MsgBox(QStringLiteral("The project was saved. Its backup could not be written as %1, another user's file in a shared "
+                              "folder that you may not replace, so the project as it was before this save is kept in %2.")
+                   .arg(QDir::toNativeSeparators(moved.usual), QDir::toNativeSeparators(moved.placed)),
+               ui::vbOKOnly + ui::vbInformation, kSaveTitle);
 }
 
 QString FreeTempName(const QDir& dir) {
@@ -139,6 +156,7 @@ struct HeldFile {
     std::unique_ptr<jet::FileLock> lock;
     files::Stamp stamp;
     bool readOnly = false;
+    bool damaged = false;  // opened from a whole copy beside it, until a save puts it right
 };
 HeldFile gHeld;
 
@@ -207,6 +225,7 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
     // The file under its name may be a new one now: its own lock goes with it.
     if (gHeld.lock) gHeld.lock->FollowFile();
     gHeld.readOnly = false;
+    gHeld.damaged = false;
     gHeld.stamp = files::StampOf(target);
 }
 
@@ -273,6 +292,7 @@ WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
     gSaved = failed || editsLeftOut ? vb::False : vb::True;
     if (!failed) NoteWorkingCopy(gWorkCopyPath, target, IsTrue(gSaved));
     ui::SetMousePointer(ui::vbDefault);
+    if (!failed) TellBackupMoved();
     return failed ? WriteOutcome::Failed : editsLeftOut ? WriteOutcome::EditsLeftOut : WriteOutcome::Whole;
 }
 
@@ -335,8 +355,72 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     return read;
 }
 
-// Rejected: refused with a message, the dialog comes again. Failed: the command ends.
-OpenOutcome OpenInto(const QString& path) {
+// Whether the database file at path reads whole: the engine finds no fault in it and, `asProject`,
+// it is a project, all under a work bound (a copy may come from anyone too).
+bool ReadsWhole(const QString& path, bool asProject) {
+    jet::WorkBound bound;
+    try {
+        jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
+        const QString type = asProject ? vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))) : QString();
+        const bool whole = !bound.Spent() &&
+                           (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
+                           db.IntegrityProblems().isEmpty() && !bound.Spent();
+        db.Close();
+        return whole;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+// Whether the project file at path is whole: its length the one its first page gives it, and
+// readable whole as a project.
+bool StandsWhole(const QString& path) { return jet::LooksWhole(path) && ReadsWhole(path, true); }
+
+// Whether the file at path is damaged, as a save about to make it the backup must know: a database a
+// save cut off part-way left (its length not the one its first page gives, what that save left beside
+// it, or the engine finding it broken). The file this run holds was read whole when it was opened (or
+// opened from a whole copy beside it, being damaged). A file that is no database at all, or another
+// program's, is no damaged project: written over, it is kept as the backup like any other.
+bool Damaged(const QString& path) {
+    if (!HeldLeftTemporaries(path).isEmpty()) return true;
+    if (!jet::IsDatabaseFile(path)) return false;
+    if (!jet::LooksWhole(path)) return true;
+    return Holds(path) ? gHeld.damaged : !ReadsWhole(path, false);
+}
+
+// A whole copy beside a damaged project file to open the project from: what a save of it that was
+// cut off left (a copy of the file as it was, or the new file it was writing), or its backup.
+struct StandIn {
+    QString file;
+    QDateTime changed;
+    bool leftBySave = false;
+};
+QList<StandIn> WholeStandInsOf(const QString& path) {
+    QList<StandIn> found;
+    for (const LeftTemporary& left : HeldLeftTemporaries(path))
+        if (StandsWhole(left.temporary)) found.append(StandIn{left.temporary, left.changed, true});
+    const QString backup = BackupPathFor(files::Resolved(path));
+    if (Exists(backup) && !SameFile(backup, path) && StandsWhole(backup))
+        found.append(StandIn{backup, QFileInfo(backup).lastModified(), false});
+    // The latest first.
+    std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) { return a.changed > b.changed; });
+    return found;
+}
+
+QString StandInOffer(const StandIn& standIn) {
+    const QString when = UserLocale().toString(standIn.changed, QLocale::ShortFormat);
+    const QString file = QDir::toNativeSeparators(filenames::Shown(standIn.file));
+    const QString what = standIn.leftBySave
+                             ? QStringLiteral("A save of it was cut off: %1, a copy that save made, stands whole (last changed %2).").arg(file, when)
+                             : QStringLiteral("Its backup %1 stands whole beside it (last changed %2).").arg(file, when);
+    return what + QStringLiteral("\n\nDo you want to open the project from it? It opens in this file's place, and saving it puts "
+                                 "the file right again.");
+}
+
+// Rejected: refused with a message, the dialog comes again. Failed: the command ends. `from`: the
+// whole copy the project is opened from in place of the file at path (its working copy is made of it),
+// which then counts as changed.
+OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     LetGoOfOtherFile();
     // A file that is not there (removed since it was chosen, or a name given on the command line) or
     // may not be read is told by name and reason.
@@ -366,7 +450,7 @@ OpenOutcome OpenInto(const QString& path) {
 
     EndLeftOverTransactions();  // the new working copy must not join one
     QString why;
-    const QString copy = CreateWorkingCopy(path, &why);
+    const QString copy = CreateWorkingCopy(from.isEmpty() ? path : from, &why);
     events::DoEvents();
     if (copy.isEmpty()) {
         ui::MsgBox(FileFailureText(FileAction::Open, path,
@@ -380,8 +464,17 @@ OpenOutcome OpenInto(const QString& path) {
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         DeleteWorkingCopy(copy);
-        ui::MsgBox(read.refusal, read.buttons);
-        return read.outcome;
+        // A damaged file (a save of it cut off part-way) beside a whole copy of the project: told with
+        // the copy, and opened from it when the user wants.
+        const QList<StandIn> standIns = from.isEmpty() && read.outcome == OpenOutcome::Rejected ? WholeStandInsOf(path) : QList<StandIn>();
+        if (standIns.isEmpty()) {
+            ui::MsgBox(read.refusal, read.buttons);
+            return read.outcome;
+        }
+        if (ui::MsgBox(read.refusal + QStringLiteral("\n\n") + StandInOffer(standIns.first()), ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+            return read.outcome;
+        lock.reset();  // taken again
+        return OpenInto(path, standIns.first().file);
     }
     jet::Database db = read.db;
     const QString fileType = read.fileType;
@@ -395,6 +488,7 @@ OpenOutcome OpenInto(const QString& path) {
     }
     gHeld.readOnly = readOnly;
     gHeld.stamp = stamp;
+    gHeld.damaged = !from.isEmpty();
     gProjectDB = db;
     gWorkCopyPath = copy;
     gProjectPath = path;
@@ -403,7 +497,8 @@ OpenOutcome OpenInto(const QString& path) {
     AttachCatalogTables();
     UnloadProjectForms();
     SetProjectCaption();
-    gSaved = IsTrue(gUpgraded) ? vb::False : vb::True;
+    // Opened from another copy, the project is not what its file holds until it is saved.
+    gSaved = IsTrue(gUpgraded) || !from.isEmpty() ? vb::False : vb::True;
     NoteWorkingCopy(copy, path, IsTrue(gSaved));
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
     return OpenOutcome::Opened;
@@ -467,6 +562,8 @@ QString StageProjectFileFromTemplate(const QString& target, QString* why) {
     const QDir folder = QFileInfo(files::Resolved(target)).absoluteDir();
     const QString temp = FreeTempName(folder);
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
+    NoteSaveTemporaries();
+    files::NoteTemporary(temp, files::Resolved(target));
     QFile in;
     QFile out;
     int error = 0;
@@ -489,10 +586,12 @@ bool PutStagedProjectFile(const QString& staged, const QString& target, QString*
 }
 
 void RemoveStagedProjectFile(const QString& staged) {
-    if (!staged.isEmpty()) RemoveDatabaseFile(staged);
+    if (!staged.isEmpty()) RemoveSaveTemporary(staged);
 }
 
 bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool makeBackup) {
+    NoteSaveTemporaries();
+    gBackupMoved = BackupMoved();
     jet::Workspace& ws = ProjectWorkspace();
     // The file the name stands for is written: through a link, the file it names, in its folder.
     const QString file = files::Resolved(target);
@@ -509,10 +608,11 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         return false;
     }
 
+    files::NoteTemporary(temp, file);
     try {
         ws.CompactDatabase(workCopyPath, temp);
     } catch (const vb::Error& e) {
-        RemoveDatabaseFile(temp);
+        RemoveSaveTemporary(temp);
         NoteSaveError(e.Number(), EngineFailureReason(e, temp), target);
         return false;
     }
@@ -525,21 +625,26 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         std::filesystem::remove(FsPath(jet::LockFilePath(temp)), ec);
         if (vb::IsNull(fileType)) throw jet::Error(jet::errNotADatabase, QStringLiteral("The written file holds no project."));
     } catch (const vb::Error& e) {
-        RemoveDatabaseFile(temp);
+        RemoveSaveTemporary(temp);
         NoteSaveError(e.Number(), e.Description(), target);
         return false;
     }
-    // In the file's place, keeping what it is (its owner, group, permissions and other names); the
-    // previous file becomes the backup.
-    const QString backup = makeBackup && Exists(file) ? BackupPathFor(file) : QString();
+    // In the file's place, keeping what it is (its owner, group, permissions, access list, attributes
+    // and other names); the previous file becomes the backup, unless a save cut off part-way left it
+    // damaged: the backup then stays the last whole version.
+    const QString backup = makeBackup && Exists(file) && !Damaged(file) ? BackupPathFor(file) : QString();
     QString why;
+    QString backupMade;
     if (!files::GivePermissions(temp)) why = files::Reason(errno, temp);  // a new file's, the user's usual ones
-    else why = files::PutInPlace(temp, target, backup);
+    else why = files::PutInPlace(temp, target, backup, &backupMade);
     if (!why.isEmpty()) {
-        RemoveDatabaseFile(temp);
+        RemoveSaveTemporary(temp);
         NoteSaveError(vb::errPermissionDenied, why, target);
         return false;
     }
+    if (!backup.isEmpty() && !backupMade.isEmpty() && backupMade != backup) gBackupMoved = BackupMoved{backup, backupMade};
+    // The file is whole again: what a save of it that was cut off left behind is no longer needed.
+    for (const LeftTemporary& left : HeldLeftTemporaries(file)) DropLeftTemporary(left.temporary);
     return true;
 }
 
@@ -575,6 +680,12 @@ OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
 QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(target, false); }
 
 bool OfferLeftWorkingCopies() {
+    // What saves of runs that ended in their middle left: where the file they were saving is whole,
+    // or they are no whole project, they go; a whole copy beside a damaged project file stays, and
+    // is offered below.
+    NoteSaveTemporaries();
+    for (const LeftTemporary& left : TakeLeftTemporaries())
+        if (!Exists(left.file) || StandsWhole(left.file) || !StandsWhole(left.temporary)) DropLeftTemporary(left.temporary);
     bool opened = false;
     for (const LeftCopy& left : TakeLeftWorkingCopies()) {
         // One project is open at a time: the others wait for a later start.
@@ -585,15 +696,38 @@ bool OfferLeftWorkingCopies() {
         const QString what = left.project.isEmpty()
                                  ? QStringLiteral("a new project that was never saved")
                                  : QStringLiteral("the project %1").arg(QDir::toNativeSeparators(filenames::Shown(left.project)));
+        // The project file written since (another run saved it, a save was cut off): saving these
+        // changes over it would undo that.
+        const QString since = !left.projectChanged.isValid()
+                                  ? QString()
+                                  : QStringLiteral("\n\nThe project file was changed after these changes were kept (on %1).")
+                                        .arg(UserLocale().toString(left.projectChanged, QLocale::ShortFormat));
         const QString text =
             QStringLiteral("Unsaved changes to %1 were kept from a run of the program that ended without closing it (last "
-                           "changed %2).\n\nDo you want to open them? They open as a new project, which is saved only under "
+                           "changed %2).%3\n\nDo you want to open them? They open as a new project, which is saved only under "
                            "a name you choose.\nNo discards them; Cancel keeps them for the next start.")
-                .arg(what, UserLocale().toString(left.changed, QLocale::ShortFormat));
+                .arg(what, UserLocale().toString(left.changed, QLocale::ShortFormat), since);
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
         if (answer == ui::vbYes && OpenLeftCopy(left)) opened = true;
         else if (answer == ui::vbNo) DeleteWorkingCopy(left.copy);
         else KeepLeftWorkingCopy(left.copy);
+    }
+    // A project file a save left damaged, with a whole copy that save made beside it: offered, one
+    // project at a time (the others wait for a later start).
+    QStringList offered;
+    for (const LeftTemporary& left : HeldLeftTemporaries()) {
+        if (opened || offered.contains(files::Resolved(left.file))) continue;
+        offered << files::Resolved(left.file);
+        const QString text =
+            QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. %2, a copy "
+                           "that save made, stands whole (last changed %3).\n\nDo you want to open the project from it? It opens "
+                           "in the file's place, and saving it puts the file right again.\nNo removes the copy; Cancel keeps it "
+                           "for the next start.")
+                .arg(QDir::toNativeSeparators(filenames::Shown(left.file)), QDir::toNativeSeparators(filenames::Shown(left.temporary)),
+                     UserLocale().toString(left.changed, QLocale::ShortFormat));
+        const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
+        if (answer == ui::vbYes && OpenInto(left.file, left.temporary) == OpenOutcome::Opened) opened = true;
+        else if (answer == ui::vbNo) DropLeftTemporary(left.temporary);
     }
     return opened;
 }
@@ -735,8 +869,8 @@ void CompactOnlineDatabase() {
         RemoveDatabaseFile(fresh);  // the online database stays as it was
         return;
     }
-    QString why;
-    if (!ReplaceFile(fresh, gOnlineDBPath, why)) RemoveDatabaseFile(fresh);
+    // In the file's place as a save puts a project: the online database stays the file it is.
+    if (!files::PutInPlace(fresh, gOnlineDBPath).isEmpty()) RemoveDatabaseFile(fresh);
 }
 
 void fExit_Click() {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -64,6 +65,32 @@ bool Taken(const QString& path) {
 QString SavedNote(const QString& copy) {
     const files::Stamp s = files::StampOf(copy);
     return QStringLiteral("saved %1 %2").arg(s.size).arg(s.modifiedNs);
+}
+
+// "; file 2051 1234567 45056 1700000000123456789": which file the project file was and how it stood
+// when the copy was made from it or saved onto it, so that a later start tells whether it changed
+// since.
+const QString kFileStamp = QStringLiteral("; file ");
+QString FileStampNote(const QString& projectPath) {
+    const files::Stamp s = files::StampOf(projectPath);
+    if (projectPath.isEmpty() || !s.exists) return QString();
+    return kFileStamp + QStringLiteral("%1 %2 %3 %4").arg(s.device).arg(s.inode).arg(s.size).arg(s.modifiedNs);
+}
+// Whether the project file stands as the note says it stood (true where the note does not say).
+bool FileStandsAsNoted(const QString& note, const QString& projectPath) {
+    const qsizetype at = note.indexOf(kFileStamp);
+    if (at < 0) return true;
+    return FileStampNote(projectPath) == note.mid(at);
+}
+QString WithoutFileStamp(const QString& note) {
+    const qsizetype at = note.indexOf(kFileStamp);
+    return at < 0 ? note : note.left(at);
+}
+
+QDateTime ChangedAt(const QString& path) {
+    struct stat st {};
+    if (::stat(filenames::Native(path).constData(), &st) != 0) return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
 
 }  // namespace
@@ -142,7 +169,7 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
 void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile) {
     const auto it = Notes().find(copy);
     if (it == Notes().end()) return;
-    it->second->SetNote(projectPath, matchesFile ? SavedNote(copy) : QStringLiteral("unsaved"));
+    it->second->SetNote(projectPath, (matchesFile ? SavedNote(copy) : QStringLiteral("unsaved")) + FileStampNote(projectPath));
 }
 
 QList<LeftCopy> TakeLeftWorkingCopies() {
@@ -160,16 +187,18 @@ QList<LeftCopy> TakeLeftWorkingCopies() {
         const jet::LockHolder before = note->Holder();
         note->SetNote(before.file, before.note);  // what the note said stays said
         Notes()[copy] = std::move(note);
-        // A copy that holds just what its file holds (and the file is still there) lost nothing: it goes.
-        if (!before.file.isEmpty() && before.note == SavedNote(copy) && files::StampOf(before.file).exists) {
+        // A copy that holds just what its file held, where the file is still there and whole (another
+        // run may have saved it since; a save cut off part-way would have left it damaged), lost
+        // nothing: it goes.
+        const bool fileAsNoted = !before.file.isEmpty() && FileStandsAsNoted(before.note, before.file);
+        if (!before.file.isEmpty() && WithoutFileStamp(before.note) == SavedNote(copy) && files::StampOf(before.file).exists &&
+            jet::LooksWhole(before.file)) {
             DeleteWorkingCopy(copy);
             continue;
         }
-        struct stat st {};
-        QDateTime changed;
-        if (::stat(filenames::Native(copy).constData(), &st) == 0)
-            changed = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        left.append(LeftCopy{copy, before.file, changed});
+        const files::Stamp file = files::StampOf(before.file);
+        const QDateTime projectChanged = fileAsNoted || !file.exists ? QDateTime() : QDateTime::fromMSecsSinceEpoch(file.modifiedNs / 1000000);
+        left.append(LeftCopy{copy, before.file, ChangedAt(copy), projectChanged});
     }
     // The latest first.
     std::sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.changed > b.changed; });
@@ -181,6 +210,109 @@ void KeepLeftWorkingCopy(const QString& copy) {
     if (it == Notes().end()) return;
     it->second->Leave();
     Notes().erase(it);
+}
+
+namespace {
+
+// The notes of the files a save of this run made and has not yet removed or put in place, and those
+// that runs which ended left and this run took over, by the file noted. (Never destroyed, as the
+// working copies' notes: a run that ends leaves them for the next start.)
+struct HeldTemporary {
+    QString file;
+    std::unique_ptr<jet::FileLock> note;
+    bool left = false;  // taken over from a run that ended
+};
+std::map<QString, HeldTemporary>& TemporaryNotes() {
+    static auto* notes = new std::map<QString, HeldTemporary>;
+    return *notes;
+}
+
+// "for 2f686f6d65...": the file a temporary was made for, in the bytes of its name.
+QString ForNote(const QString& file) { return QStringLiteral("for ") + QString::fromLatin1(filenames::Native(file).toHex()); }
+QString FileOfNote(const QString& note) {
+    if (!note.startsWith(QLatin1String("for "))) return QString();
+    return filenames::FromNative(QByteArray::fromHex(note.mid(4).toLatin1()));
+}
+
+QString TemporaryNotePath(int n) { return WorkFile(QStringLiteral("~tavpart%1.run").arg(n)); }
+const QRegularExpression& TemporaryNoteName() {
+    static const QRegularExpression name(QStringLiteral("^~tavpart[0-9]{6}\\.run$"));
+    return name;
+}
+
+void NoteTemporaryMade(const QString& temporary, const QString& file) {
+    // Where no note can be made (a working folder that cannot be written) the save goes on: only a
+    // run that ends in its middle would leave the file unnoted.
+    if (!EnsureWorkDir()) return;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QString path = TemporaryNotePath(QRandomGenerator::global()->bounded(100000, 1000000));
+        if (Taken(path)) continue;
+        auto note = std::make_unique<jet::FileLock>();
+        const jet::FileLock::Outcome noted = note->Take(path, temporary, true);
+        if (noted == jet::FileLock::Outcome::HeldElsewhere) continue;
+        if (noted == jet::FileLock::Outcome::NotPossible) return;
+        note->SetNote(temporary, ForNote(file));
+        TemporaryNotes()[temporary] = HeldTemporary{file, std::move(note)};
+        return;
+    }
+}
+
+void NoteTemporaryGone(const QString& temporary) {
+    const auto it = TemporaryNotes().find(temporary);
+    if (it == TemporaryNotes().end()) return;
+    it->second.note->Release();
+    TemporaryNotes().erase(it);
+}
+
+}  // namespace
+
+void NoteSaveTemporaries() {
+    static bool set = false;
+    if (set) return;
+    set = true;
+    files::SetTemporaryWatch({NoteTemporaryMade, NoteTemporaryGone});
+}
+
+QList<LeftTemporary> TakeLeftTemporaries() {
+    QList<LeftTemporary> left;
+    const QDir folder(gWorkDir.isEmpty() ? QStringLiteral(".") : gWorkDir);
+    for (const QString& entry : folder.entryList({QStringLiteral("~tavpart*.run")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!TemporaryNoteName().match(entry).hasMatch()) continue;
+        const QString path = folder.filePath(entry);
+        auto note = std::make_unique<jet::FileLock>();
+        if (note->Take(path, QString(), true) != jet::FileLock::Outcome::Taken) continue;  // its run lives
+        const jet::LockHolder before = note->Holder();
+        const QString file = FileOfNote(before.note);
+        // A note of this run's own (taken again) is the one it holds already.
+        if (TemporaryNotes().count(before.file)) continue;
+        if (before.file.isEmpty() || file.isEmpty() || !files::StampOf(before.file).exists) {
+            note->Release();  // its file went (put in place, or removed)
+            continue;
+        }
+        note->SetNote(before.file, before.note);  // what the note said stays said
+        TemporaryNotes()[before.file] = HeldTemporary{file, std::move(note), true};
+        left.append(LeftTemporary{before.file, file, ChangedAt(before.file)});
+    }
+    std::sort(left.begin(), left.end(), [](const LeftTemporary& a, const LeftTemporary& b) { return a.changed > b.changed; });
+    return left;
+}
+
+QList<LeftTemporary> HeldLeftTemporaries(const QString& file) {
+    QList<LeftTemporary> held;
+    for (const auto& [temporary, note] : TemporaryNotes()) {
+        if (note.left && (file.isEmpty() || files::SameFile(note.file, file)))
+            held.append(LeftTemporary{temporary, note.file, ChangedAt(temporary)});
+    }
+    std::sort(held.begin(), held.end(), [](const LeftTemporary& a, const LeftTemporary& b) { return a.changed > b.changed; });
+    return held;
+}
+
+void DropLeftTemporary(const QString& temporary) {
+    QFile::remove(temporary);
+    // (The engine's own files, where the temporary was opened to be looked at.)
+    QFile::remove(jet::LockFilePath(temporary));
+    QFile::remove(temporary + QStringLiteral("-journal"));
+    NoteTemporaryGone(temporary);
 }
 
 QString ProposedFolder() {

@@ -33,18 +33,43 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why = nullptr);
 void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile);
 
 // A working copy that a run which ended without closing it left behind with changes not saved: the
-// project it was a copy of ("" for one never saved) and when it was last changed.
+// project it was a copy of ("" for one never saved), when it was last changed, and when the project
+// file was changed after the copy was made or last saved (another run saved it, a save was cut off;
+// invalid when it stands as it stood then).
 struct LeftCopy {
     QString copy;
     QString project;
     QDateTime changed;
+    QDateTime projectChanged;
 };
 // The working copies in the working folder left by runs that no longer run, latest first. This run
 // holds each from then on, so no other run offers it meanwhile: it becomes this run's working copy,
 // or goes (DeleteWorkingCopy), or is kept for a later start (KeepLeftWorkingCopy). A copy that holds
-// nothing unsaved is removed on the way.
+// nothing unsaved is removed on the way, where its project file still stands as it was.
 QList<LeftCopy> TakeLeftWorkingCopies();
 void KeepLeftWorkingCopy(const QString& copy);
+
+// The files a save makes beside a user's file (the new file before it takes the file's place, a copy
+// of the file as it was before it is written in place: files::TemporaryWatch) are noted in the
+// working folder while they stand, each by a note this run holds ("~tavpart123456.run"), so that a
+// run that ends in the middle of a save leaves them noted for the next start. Set once, by the start
+// and by every save.
+void NoteSaveTemporaries();
+// A file a save made and left behind when its run ended in the middle of it: the file it was made for,
+// and when it was last changed.
+struct LeftTemporary {
+    QString temporary;
+    QString file;
+    QDateTime changed;
+};
+// Those that runs which no longer run left, taken over by this run (which holds their notes from then
+// on, as it holds a working copy it took): each stays held until it goes (DropLeftTemporary), and is
+// left for the next start when this run ends.
+QList<LeftTemporary> TakeLeftTemporaries();
+// Those this run holds, for the file `file` stands for ("": all).
+QList<LeftTemporary> HeldLeftTemporaries(const QString& file = QString());
+// Removes the file and its note.
+void DropLeftTemporary(const QString& temporary);
 
 // The folder a save dialog starts in: the open project's own folder, else the folder of the file last
 // chosen in the file dialog; "" when neither is known (the dialog's own default).

@@ -15,6 +15,7 @@
 #include "app/ShowMenus.h"
 #include "app/Strings.h"
 #include "project/ProjectFiles.h"
+#include "project/ProjectPaths.h"
 #include "shell/mdiStart.h"
 #include "link/LinkPrompts.h"
 
@@ -341,6 +342,8 @@ void AppStart::imgHotspot_Click(int index) {
         }
     }
     if (self) forms::Forms::Unload(self.data());
+    // What every save of this run makes beside a user's file is noted from now on, in either mode.
+    NoteSaveTemporaries();
     // What a run that ended without closing its project left unsaved is offered back first, in edit
     // mode only (it waits for such a start).
     const bool recovered = gOnline == 0 && main && OfferLeftWorkingCopies();

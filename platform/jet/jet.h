@@ -400,6 +400,11 @@ int InjectedFaultsRaised();  // failures raised since InjectFault
 // The lock file beside an open database: same folder and base name, extension ".ldb".
 QString LockFilePath(const QString& databasePath);
 
+// Whether the file at path is a database whose length is the one its own first page gives it, as the
+// engine leaves every file it writes: false for a file written over in place and cut off part-way
+// (or no database at all). Reads only the file's first bytes: a check cheap enough for every save.
+bool LooksWhole(const QString& path);
+
 // Who holds a lock file: the user, the machine and the run (its process) that made it, since when,
 // the file it guards, and what its holder noted of that file (SetNote). Empty for a lock file that
 // names nobody.

@@ -147,7 +147,10 @@ bool FileHeldElsewhere(int fd) {
 }
 
 // Who holds the file open as fd, as far as a live lock file beside it says: the lock files of the
-// file's folder that guard the same file, whatever name they give it.
+// file's folder that guard the same file, whatever name they give it. This run's own lock files are
+// not another run's: a run that reaches the file under a name of another folder has just made its
+// own beside it, and the holder's lies in the folder of the name that run opened, which no one can
+// find from here (it is open elsewhere, but nobody is named).
 LockHolder HolderOfFile(int fd, const QString& file) {
     FileId id;
     if (!IdOf(fd, id)) return LockHolder();
@@ -163,7 +166,7 @@ LockHolder HolderOfFile(int fd, const QString& file) {
         const Probe probe = ProbeLock(look);
         const LockHolder h = ReadHolder(look);
         ::close(look);
-        if (probe == Probe::Free || !h.Named() || h.file.isEmpty()) continue;
+        if (probe == Probe::Free || !h.Named() || h.file.isEmpty() || IsThisRun(h)) continue;
         struct stat st {};
         if (::stat(filenames::Native(h.file).constData(), &st) == 0 && st.st_dev == id.first && st.st_ino == id.second) {
             found = h;

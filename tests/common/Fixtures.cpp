@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
@@ -21,11 +22,13 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <csignal>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,28 +156,58 @@ void SmallDisk::Free() { QFile::remove(File(QStringLiteral("filler.bin"))); }
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
-unsigned NormalUserId() {
+namespace {
+
+// The first of a few numbers from `from` that the machine's list (users, or groups) does not name.
+template <typename Named>
+unsigned FreeNumber(unsigned from, Named named, unsigned besides = 0) {
+    for (unsigned n = from; n < from + 1000; ++n)
+        if (n != besides && !named(n)) return n;
+    return 0;
+}
+unsigned ColleagueUserId() {
+    static const unsigned id = FreeNumber(61000, [](unsigned n) { return ::getpwuid(n) != nullptr; });
+    return id;
+}
+unsigned ColleagueGroupId() {
+    static const unsigned id = FreeNumber(61000, [](unsigned n) { return ::getgrgid(n) != nullptr; });
+    return id;
+}
+
+}  // namespace
+
+unsigned SharedGroupId() {
+    static const unsigned id = FreeNumber(61000, [](unsigned n) { return ::getgrgid(n) != nullptr; }, ColleagueGroupId());
+    return id;
+}
+
+unsigned NormalUserId(NormalUser who) {
+    if (who == NormalUser::Colleague) return ColleagueUserId();
     const passwd* pw = ::getpwnam("nobody");
     return pw ? pw->pw_uid : 0;
 }
 
-unsigned NormalGroupId() {
+unsigned NormalGroupId(NormalUser who) {
+    if (who == NormalUser::Colleague) return ColleagueGroupId();
     const passwd* pw = ::getpwnam("nobody");
     return pw ? pw->pw_gid : 0;
 }
 
-NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment) {
+NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment, NormalUser who) {
     NormalUserRun run;
     if (!RunningAsRoot()) {
         run.why = QStringLiteral("only root can run tests as another user");
         return run;
     }
-    const uid_t uid = NormalUserId();
-    const gid_t gid = NormalGroupId();
-    if (uid == 0) {
-        run.why = QStringLiteral("this machine has no user \"nobody\"");
+    const uid_t uid = NormalUserId(who);
+    const gid_t gid = NormalGroupId(who);
+    const gid_t shared = SharedGroupId();
+    if (uid == 0 || gid == 0 || shared == 0) {
+        run.why = who == NormalUser::Nobody ? QStringLiteral("this machine has no user \"nobody\"")
+                                            : QStringLiteral("no user number is free for a colleague");
         return run;
     }
+    const QString name = who == NormalUser::Nobody ? QStringLiteral("\"nobody\"") : QStringLiteral("the colleague (user %1)").arg(uid);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"XDG_RUNTIME_DIR", "TAVINOR_WINDIR", "TAVINOR_WORKDIR", "TMPDIR"}) env.remove(name);
     // The tests named run whole there, not a shard of them, in their own order.
@@ -187,8 +220,8 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory(QStringLiteral("/"));  // this process's may be a folder of root's own
     // In the child, between fork and exec: only system calls.
-    process.setChildProcessModifier([uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    process.setChildProcessModifier([uid, gid, shared] {
+        if (::setgroups(1, &shared) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
     });
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
     if (!process.waitForStarted(-1)) {
@@ -198,7 +231,8 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
     process.waitForFinished(-1);
     run.ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() != 126;
     if (!run.ran)
-        run.why = QStringLiteral("the test program did not run as \"nobody\" (is it readable by every user?): exit %1, %2")
+        run.why = QStringLiteral("the test program did not run as %1 (is it readable by every user?): exit %2, %3")
+                      .arg(name)
                       .arg(process.exitCode())
                       .arg(QString::fromLocal8Bit(process.readAll()).left(2000));
     run.exitCode = process.exitCode();
@@ -262,4 +296,46 @@ int OtherRun::RunIfAsked(int argc, char** argv) {
     }
     lock.Release();
     return 0;
+}
+
+namespace {
+const char kCutOffArgument[] = "--cut-off-save";
+}  // namespace
+
+bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit) {
+    const auto hex = [](const QString& name) {
+        return QString::fromLatin1(filenames::Native(name.isEmpty() ? name : QFileInfo(name).absoluteFilePath()).toHex());
+    };
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.setWorkingDirectory(QStringLiteral("/"));
+    run.start(QCoreApplication::applicationFilePath(),
+              {QLatin1String(kCutOffArgument), hex(fresh), hex(file), hex(backup), hex(workDir), QString::number(limit)});
+    if (!run.waitForStarted(-1)) {
+        ADD_FAILURE() << "the run to cut off could not start: " << run.errorString().toStdString();
+        return false;
+    }
+    run.waitForFinished(-1);
+    // (QProcess tells a signal only as a crash; the exit code of a run that went on to its end says
+    // how far it came.)
+    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "the save was not cut off: exit code " << run.exitCode();
+    return run.exitStatus() == QProcess::CrashExit;
+}
+
+int CutOffSaveIfAsked(int argc, char** argv) {
+    if (argc != 7 || std::strcmp(argv[1], kCutOffArgument) != 0) return -1;
+    const auto name = [](const char* hex) { return filenames::FromNative(QByteArray::fromHex(hex)); };
+    const QString fresh = name(argv[2]), file = name(argv[3]), backup = name(argv[4]);
+    gWorkDir = name(argv[5]) + QLatin1Char('/');
+    NoteSaveTemporaries();
+    files::NoteTemporary(fresh, files::Resolved(file));  // as a save notes the new file it made
+    // No core file for the end the system makes.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlim_t most = static_cast<rlim_t>(std::strtoll(argv[6], nullptr, 10));
+    const rlimit size{most, most};
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 2;
+    const QString why = files::PutInPlace(fresh, file, backup);
+    std::fprintf(stderr, "The save was not cut off: %s\n", why.isEmpty() ? "it was whole" : why.toLocal8Bit().constData());
+    return 3;
 }

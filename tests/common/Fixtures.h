@@ -121,9 +121,15 @@ private:
 
 // Root writes through file modes, so a test of what a user may not write means something only when
 // a normal user runs it. RunAsNormalUser runs tests of this test program again in a process of its
-// own as the user "nobody" (the machine's unprivileged user), with `environment` added to its own;
-// only root can do so. The tests so run see NormalUserStage(): a folder root prepared for them
-// (given in `environment` as TAV_TEST_STAGE), readable by them.
+// own as a normal user, with `environment` added to its own; only root can do so. The tests so run
+// see NormalUserStage(): a folder root prepared for them (given in `environment` as TAV_TEST_STAGE),
+// readable by them.
+// There are two such users, for what two people do in turn in a folder they share: "nobody" (the
+// machine's unprivileged user, in its own group) and a colleague: a user number that the machine's
+// list of users does not name, in a group number of its own that no group list names either. Root
+// may take any number, so a fresh machine (CI runs as root) needs no user made for it, and no file
+// there is the colleague's beforehand. Both are members of one more group no list names, the group
+// they share (SharedGroupId), besides their own.
 struct NormalUserRun {
     bool ran = false;  // false: it could not be run that way (why says why)
     QString why;
@@ -131,11 +137,14 @@ struct NormalUserRun {
     int testsRun = 0;  // tests that ran in it and passed or failed (not skipped)
     QString output;    // standard output and error together
 };
+enum class NormalUser { Nobody, Colleague };
 bool RunningAsRoot();
-NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment = {});
-// The uid and gid of "nobody" (0 when the machine has no such user).
-unsigned NormalUserId();
-unsigned NormalGroupId();
+NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment = {},
+                              NormalUser who = NormalUser::Nobody);
+// The user and group numbers of each (0 when the machine has no "nobody", or no free number).
+unsigned NormalUserId(NormalUser who = NormalUser::Nobody);
+unsigned NormalGroupId(NormalUser who = NormalUser::Nobody);
+unsigned SharedGroupId();
 
 // Another run of the program that has a file open: a process of its own holding the lock file
 // lockPath for it as the program's runs hold theirs, until it ends (closing the file) or is killed
@@ -162,3 +171,16 @@ private:
     long long pid_ = -1;
     bool holding_ = false;
 };
+
+// A save cut off part-way, as a run that is killed in the middle of writing a file in place leaves
+// it: another run of the program (this test program started afresh, as an OtherRun) writes `fresh`
+// over `file` as a save does (files::PutInPlace, after the backup `backup`; "" for a copy of its own
+// kept until the file is whole), noting what it makes in the working folder `workDir` as the program
+// notes it, and the system ends it in the middle of that write: it may write no file past `limit`
+// bytes, and the write that would pass it ends the process (SIGXFSZ). So the limit lies between the
+// sizes of the file and of `fresh`, which must be larger. A new file in the file's place is written
+// whole or not at all: the file must be one written in place (give it a second name). True when the
+// run ended so, in the middle of the write.
+bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit);
+// The cut-off run's own side, called by test_main before anything else: -1 for any other start.
+int CutOffSaveIfAsked(int argc, char** argv);

@@ -14,6 +14,8 @@
 int main(int argc, char** argv) {
     // Started again as another run of the program (OtherRun): that run only.
     if (const int other = OtherRun::RunIfAsked(argc, argv); other >= 0) return other;
+    // Started again as a run whose save is cut off (CutOffSave): that run only.
+    if (const int cut = CutOffSaveIfAsked(argc, argv); cut >= 0) return cut;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's own guard: a handler that throws fails its test with the guard's message.
     guard::GuardedApplication app(argc, argv);

@@ -4,19 +4,23 @@
 // missing, removed or replaced while open, on a full disk, open in another run of the program; and
 // as Linux keeps files: reached through a symbolic link, with a second hard link, another user's file
 // the user's group may write, a named pipe or a device where the file is expected, a name too long
-// for its lock file, beside the working copy a run that died left behind. One row per place, one
-// cell per state; a place without its row, or a row without a cell for a state, fails
+// for its lock file, beside the working copy a run that died left behind, shared by an access list,
+// carrying an extended attribute, in a shared folder whose sticky bit keeps each file its owner's
+// where another user saved before, left damaged by a save that was cut off part-way. One row per
+// place, one cell per state; a place without its row, or a row without a cell for a state, fails
 // EveryFileActionHasARowAndEveryStateACell. Each cell either
 //   - is told: one message names the file and gives the reason in words, nothing is lost (a project
 //     whose save failed stays open and unsaved, with its edit), a write-protected file, and a file
 //     another run has or wrote, stay exactly as they were; or
 //   - goes on, as the desktop's own programs go on (a file only read, a file written anew); or
 //   - cannot arise for the place, with why.
-// A folder the user may not write, and another user's file, mean something only for a normal user
-// (root writes any folder and may give any file any owner), so, run as root, the table runs again as
-// the user "nobody" (FileStatesTableAsANormalUser), with files of another user's root made for it; a
-// full disk is a small real disk (a tmpfs), which only root can mount: the table runs as root (CI
-// does), and a cell that cannot have its disk fails. A developer without root runs test_faults as root.
+// A folder the user may not write, another user's file and a folder two users share mean something
+// only for a normal user (root writes any folder and may give any file any owner), so, run as root,
+// the table runs again as the user "nobody" (FileStatesTableAsANormalUser), with files of another
+// user's root made for it; access lists and attributes are real ones, on both runs; a save is cut off
+// by the system in another run; a full disk is a small real disk (a tmpfs), which only root can
+// mount: the table runs as root (CI does), and a cell that cannot have its disk fails. A developer
+// without root runs test_faults as root.
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/KhrFile.h"
@@ -54,6 +58,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -69,11 +74,13 @@ namespace {
 enum class State {
     WriteProtected, FolderNotWritable, Missing, RemovedWhileOpen, ReplacedWhileOpen, DiskFull, OpenInAnotherRun,
     SymbolicLink, SecondHardLink, ColleaguesFile, NamedPipe, Device, NameTooLongForLock, DeadRunsCopy,
+    AccessList, Attribute, StickySharedFolder, SaveCutOff,
 };
 constexpr State kStates[] = {State::WriteProtected,   State::FolderNotWritable, State::Missing,         State::RemovedWhileOpen,
                              State::ReplacedWhileOpen, State::DiskFull,          State::OpenInAnotherRun, State::SymbolicLink,
                              State::SecondHardLink,    State::ColleaguesFile,    State::NamedPipe,        State::Device,
-                             State::NameTooLongForLock, State::DeadRunsCopy};
+                             State::NameTooLongForLock, State::DeadRunsCopy,     State::AccessList,       State::Attribute,
+                             State::StickySharedFolder, State::SaveCutOff};
 
 const char* StateName(State s) {
     switch (s) {
@@ -91,6 +98,10 @@ const char* StateName(State s) {
     case State::Device: return "a device where the file is expected";
     case State::NameTooLongForLock: return "a name too long for its lock file";
     case State::DeadRunsCopy: return "the working copy a run that died left";
+    case State::AccessList: return "a file shared with a colleague by an access list";
+    case State::Attribute: return "a file carrying an extended attribute of the user's";
+    case State::StickySharedFolder: return "a shared folder whose sticky bit keeps each file its owner's, where a colleague saved";
+    case State::SaveCutOff: return "a file a save cut off part-way left damaged, its backup whole beside it";
     }
     return "";
 }
@@ -100,8 +111,12 @@ const char* StateName(State s) {
 // name, from the start; a dead run's copy was there before this run.
 bool MetBeforeOpening(State s) {
     return s == State::OpenInAnotherRun || s == State::SymbolicLink || s == State::SecondHardLink ||
-           s == State::ColleaguesFile || s == State::NameTooLongForLock || s == State::DeadRunsCopy;
+           s == State::ColleaguesFile || s == State::NameTooLongForLock || s == State::DeadRunsCopy ||
+           s == State::AccessList || s == State::Attribute || s == State::StickySharedFolder || s == State::SaveCutOff;
 }
+
+// The project the saving places save (its backup, which a colleague may have left, is named after it).
+const QString kProjectName = QStringLiteral("House.tav");
 
 // What a cell expects.
 struct Cell {
@@ -128,6 +143,8 @@ struct Env {
     struct stat owner {};   // ColleaguesFile: the file as its owner had it
     QString deadCopy;       // DeadRunsCopy: the copy the dead run left, and its note
     FileAsItStands deadCopyBefore, deadNoteBefore;
+    QString wholeBackup;    // SaveCutOff: the backup the cut-off save left whole
+    FileAsItStands wholeBackupBefore;
 
     QString Docs(const QString& name) const { return QDir(docs).filePath(name); }
 };
@@ -146,6 +163,19 @@ void MakeProject(const QString& path, const QString& unitName = QString()) {
 
 QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
 
+// A project larger than the file at path, to be written over it.
+void MakeLargerProject(const QString& path, const QString& than) {
+    MakeProject(path, QStringLiteral("Larger"));
+    jet::Database db = jet::Workspace::Default().OpenDatabase(path);
+    db.Execute(QStringLiteral("CREATE TABLE Padding (Bytes TEXT(250))"));
+    const qint64 size = QFileInfo(than).size();
+    FixtureBatch batch;
+    for (qint64 row = 0; row * 200 < size + 32 * 1024; ++row)
+        db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('a' + row % 26))});
+    batch.Commit();
+    db.Close();
+}
+
 // The folder of files of another user's that root made for the table run as a normal user
 // (TAV_TEST_STAGE), each taken once; "" when there is none.
 QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
@@ -155,6 +185,13 @@ QString TakeColleaguesFile() {
     const QStringList left = pool.entryList({QStringLiteral("*.theirs")}, QDir::Files, QDir::Name);
     return left.isEmpty() ? QString() : pool.filePath(left.first());
 }
+
+// The shared folder with the sticky bit root made for the row's cell, where the colleague left the
+// backup of the project the saving places save; "" when there is none.
+QString StickyFolderIn(const QString& stage, FileAction action) { return stage + QStringLiteral("/sticky/") + FileActionName(action); }
+QString StickyFolderOf(FileAction action) { return Stage().isEmpty() ? QString() : StickyFolderIn(Stage(), action); }
+// The colleague's backup there.
+QString ColleaguesBackupIn(const QString& folder) { return folder + QLatin1Char('/') + QFileInfo(BackupPathFor(kProjectName)).fileName(); }
 
 // The state put on the file the place meets. The other run comes before the place opens anything
 // (it had the file first); the others when the place has the file open, or is about to meet it.
@@ -235,6 +272,39 @@ void Apply(Env& env) {
         env.file = longName;
         break;
     }
+    case State::AccessList:
+        // Shared with the colleague as `setfacl -m u:<colleague>:rw` shares it.
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Shared"));
+        ASSERT_TRUE(SetAttribute(env.file, "system.posix_acl_access",
+                                 AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, NormalUserId(NormalUser::Colleague)}, {ACL_GROUP_OBJ, 4},
+                                             {ACL_MASK, 6}, {ACL_OTHER, 4}})))
+            << "this disk keeps no access lists";
+        break;
+    case State::Attribute:
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Noted"));
+        ASSERT_TRUE(SetAttribute(env.file, "user.note", "the version the client approved")) << "this disk keeps no attributes";
+        break;
+    case State::StickySharedFolder:
+        // The place's folder is the shared one (RunCell): a file of the place's is there.
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Shared"));
+        break;
+    case State::SaveCutOff: {
+        // A save of the file (written in place: it had a second name then) that the system cut off
+        // in the middle of the write: what it wrote is half there, its backup whole.
+        if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Cut"));
+        const QString folder = QFileInfo(env.file).absolutePath();
+        const QString fresh = folder + QStringLiteral("/~tavsave999999.tmp");
+        MakeLargerProject(fresh, env.file);
+        const QString second = folder + QStringLiteral("/second name.tav");
+        ASSERT_EQ(::link(native.constData(), QFile::encodeName(second).constData()), 0);
+        env.wholeBackup = BackupPathFor(env.file);
+        const qint64 size = QFileInfo(env.file).size();
+        ASSERT_TRUE(CutOffSave(fresh, env.file, env.wholeBackup, gWorkDir, size + (QFileInfo(fresh).size() - size) / 2));
+        ASSERT_TRUE(QFile::remove(second));
+        ASSERT_FALSE(jet::LooksWhole(env.file)) << "the save was not cut off in the middle of its write";
+        env.wholeBackupBefore = Look(env.wholeBackup);
+        break;
+    }
     case State::DeadRunsCopy: {
         // A run with this file open was killed: its working copy, with the note naming the file.
         const QDir work(gWorkDir);
@@ -262,6 +332,8 @@ void OpenAndEdit(Env& env, const QString& path) {
     {
         PromptScript script;
         if (env.state == State::OpenInAnotherRun) script.MsgBox(QStringLiteral("open in another run"), ui::vbYes);
+        // The damaged file opened from its whole backup, in its place.
+        if (env.state == State::SaveCutOff) script.MsgBox(QStringLiteral("stands whole"), ui::vbYes);
         ASSERT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << path.toStdString();
     }
     env.edit = QStringLiteral("Edited");
@@ -345,7 +417,7 @@ Row SavingCommand(FileAction action, const char* command, bool asks, std::functi
     Row row{action, SaveCells()};
     row.savesProject = true;
     row.run = [command, asks, goesOn](Env& env, PromptScript& script) {
-        env.file = env.Docs(QStringLiteral("House.tav"));
+        env.file = env.Docs(kProjectName);
         MakeProject(env.file, QStringLiteral("Saved"));
         if (MetBeforeOpening(env.state)) Apply(env);
         OpenAndEdit(env, env.file);
@@ -376,6 +448,7 @@ Row NewProject(FileAction action, bool guided) {
                 {State::ReplacedWhileOpen, CannotArise("the template is read once, at Finish, and never held open")},
                 {State::DiskFull, Told(files::DiskFullText())},
                 {State::OpenInAnotherRun, CannotArise("no run holds the template: every run only reads it")},
+                {State::SaveCutOff, CannotArise("the program never writes the template, so no save of it is cut off")},
             }};
     row.fullDiskIsWorkFolder = true;
     row.run = [guided](Env& env, PromptScript& script) {
@@ -415,6 +488,9 @@ std::vector<Row> Rows() {
                                                             "is open is the saves' cell")},
                      {State::DiskFull, Told(files::DiskFullText())},  // no room for the working copy
                      {State::OpenInAnotherRun, Told(QStringLiteral("open in another run"))},
+                     // Told with the whole backup beside it, which it offers to open from (No here: the
+                     // saving rows take it).
+                     {State::SaveCutOff, Told(QStringLiteral("stands whole beside it"))},
                  }};
         open.fullDiskIsWorkFolder = true;
         open.run = [](Env& env, PromptScript& script) {
@@ -424,6 +500,7 @@ std::vector<Row> Rows() {
             Apply(env);
             if (env.state != State::Missing) script.FileOpen(env.file);
             if (env.state == State::OpenInAnotherRun) script.MsgBox(env.cell.words, ui::vbYes);  // read-only
+            else if (env.state == State::SaveCutOff) script.MsgBox(env.cell.words, ui::vbNo).FileCancel(ui::PromptKind::FileOpen);
             else if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
             if (env.state == State::Missing) OpenProjectFile(env.file);
             else fOpen_Click();
@@ -506,6 +583,8 @@ std::vector<Row> Rows() {
                        {State::ReplacedWhileOpen, CannotArise("the older file is read once and never held open")},
                        {State::DiskFull, Told(files::DiskFullText())},  // no room for the new project's working copy
                        {State::OpenInAnotherRun, CannotArise("no run holds an older time-clock file: it is only read")},
+                       {State::SaveCutOff, CannotArise("the program never writes an older time-clock file, so no save of it "
+                                                       "is cut off")},
                    }};
         import.fullDiskIsWorkFolder = true;
         import.run = [](Env& env, PromptScript& script) {
@@ -798,6 +877,13 @@ std::vector<Row> Rows() {
         row.cells.insert({State::Device, Told(QStringLiteral("It is a device, not a file."))});
         row.cells.insert({State::NameTooLongForLock, GoesOn()});
         row.cells.insert({State::DeadRunsCopy, GoesOn()});
+        // The file keeps its access list and attributes whoever writes it, and a colleague's backup
+        // in a shared sticky folder stops no save: the place goes on. A file a save left damaged is
+        // written whole again (the saves open it from its backup first), its backup left as it was.
+        row.cells.insert({State::AccessList, GoesOn()});
+        row.cells.insert({State::Attribute, GoesOn()});
+        row.cells.insert({State::StickySharedFolder, GoesOn()});
+        row.cells.insert({State::SaveCutOff, GoesOn()});
     }
     return rows;
 }
@@ -858,8 +944,9 @@ protected:
         SCOPED_TRACE(StateName(state));
         if (cell.kind == Cell::CannotArise) return;
         // (run as "nobody" by the test below)
-        if ((state == State::FolderNotWritable || state == State::ColleaguesFile) && RunningAsRoot()) return;
-        if (state == State::ColleaguesFile && Stage().isEmpty()) {
+        if ((state == State::FolderNotWritable || state == State::ColleaguesFile || state == State::StickySharedFolder) && RunningAsRoot())
+            return;
+        if ((state == State::ColleaguesFile || state == State::StickySharedFolder) && Stage().isEmpty()) {
             ADD_FAILURE() << "no file of another user to try: root makes them when it runs the table";
             return;
         }
@@ -875,6 +962,10 @@ protected:
             }
             (row.fullDiskIsWorkFolder ? workPath : docsPath) = disk->Path();
         }
+        // The user's files in the folder shared with the colleague.
+        const QString sticky = StickyFolderOf(row.action);
+        if (state == State::StickySharedFolder) docsPath = sticky;
+        const FileAsItStands colleaguesBackup = state == State::StickySharedFolder ? Look(ColleaguesBackupIn(sticky)) : FileAsItStands();
         Point(workPath);
         if (HasFatalFailure()) return;
         Env env{state, cell, docsPath};
@@ -932,6 +1023,25 @@ protected:
             EXPECT_EQ(Look(QFileInfo(env.deadCopy).absolutePath() + QLatin1Char('/') + QFileInfo(env.deadCopy).completeBaseName() +
                            QStringLiteral(".run")),
                       env.deadNoteBefore);
+            break;
+        case State::AccessList:
+        case State::Attribute:
+            // What the system shows of the file besides its content, its access list and attributes
+            // among it, is as it was.
+            EXPECT_TRUE(SameButContent(Look(env.file), env.before)) << "the file lost its access list or attribute";
+            break;
+        case State::StickySharedFolder: {
+            // The colleague's backup is still the colleague's; a save wrote it over in place.
+            EXPECT_TRUE(SameButContent(Look(ColleaguesBackupIn(sticky)), colleaguesBackup)) << "the colleague's backup changed hands";
+            if (row.savesProject && QFileInfo(env.file).fileName() == kProjectName) {
+                EXPECT_EQ(UnitName(ColleaguesBackupIn(sticky)), QStringLiteral("Saved")) << "the backup is not the file as it was";
+            }
+            break;
+        }
+        case State::SaveCutOff:
+            // The backup the cut-off save left is the last whole version: never replaced by the
+            // damaged file.
+            EXPECT_EQ(Look(env.wholeBackup), env.wholeBackupBefore) << "the whole backup was changed";
             break;
         case State::NameTooLongForLock:
             // A project held under the long name holds its lock file.
@@ -996,6 +1106,18 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
         ::close(fd);
         ASSERT_EQ(::chown(file.constData(), 0, NormalGroupId()), 0);
         ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    }
+    // For each row, a folder the group shares with the sticky bit set, where the colleague saved the
+    // project the saving places save: its backup is the colleague's, the group's to write.
+    for (const Row& row : Rows()) {
+        const QString shared = StickyFolderIn(stage.Path(), row.action);
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, SharedGroupId()), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString backup = ColleaguesBackupIn(shared);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAV_TEST_APP_DIR "/mt_kpx.mdb"), backup));
+        ASSERT_EQ(::chown(QFile::encodeName(backup).constData(), NormalUserId(NormalUser::Colleague), SharedGroupId()), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0660), 0);
     }
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}, {QLatin1String(kDisksRanAsRoot), QStringLiteral("1")}});
     if (!run.ran) GTEST_SKIP() << run.why.toStdString();

@@ -9,9 +9,14 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 QVariant FileValue(const QString& path, const QString& sql) {
@@ -31,18 +36,78 @@ QVariant FileValue(const QString& path, const QString& sql) {
     return out;
 }
 
+Attributes AttributesOf(const QString& path) {
+    Attributes found;
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray names(65536, '\0');
+    const ssize_t size = ::listxattr(name.constData(), names.data(), size_t(names.size()));
+    if (size <= 0) return found;
+    names.truncate(size);
+    for (const QByteArray& attribute : names.split('\0')) {
+        if (attribute.isEmpty()) continue;
+        QByteArray value(65536, '\0');
+        const ssize_t n = ::getxattr(name.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        if (n >= 0) found[attribute] = value.left(n);
+    }
+    return found;
+}
+
 FileAsItStands Look(const QString& path) {
     FileAsItStands f;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
     f.exists = true;
     f.mode = st.st_mode & 07777;
+    f.owner = st.st_uid;
+    f.group = st.st_gid;
     f.inode = st.st_ino;
+    // (A named pipe's attributes are no file's.)
+    if (S_ISREG(st.st_mode)) f.attributes = AttributesOf(path);
     // Only a regular file is read: a named pipe would wait for a writer, a device never ends.
     QFile file(path);
     if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
         f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     return f;
+}
+
+bool SameButContent(const FileAsItStands& a, const FileAsItStands& b) {
+    return a.exists == b.exists && a.mode == b.mode && a.owner == b.owner && a.group == b.group && a.attributes == b.attributes;
+}
+
+QByteArray AccessList(std::vector<AclEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const AclEntry& x, const AclEntry& y) { return x.tag != y.tag ? x.tag < y.tag : x.id < y.id; });
+    QByteArray value(4, '\0');
+    qToLittleEndian<quint32>(POSIX_ACL_XATTR_VERSION, value.data());
+    for (const AclEntry& e : entries) {
+        char entry[8];
+        qToLittleEndian<quint16>(quint16(e.tag), entry);
+        qToLittleEndian<quint16>(quint16(e.perm), entry + 2);
+        qToLittleEndian<quint32>(quint32(e.id), entry + 4);
+        value.append(entry, 8);
+    }
+    return value;
+}
+
+std::vector<AclEntry> EntriesOf(const QByteArray& accessList) {
+    std::vector<AclEntry> entries;
+    for (qsizetype at = 4; at + 8 <= accessList.size(); at += 8)
+        entries.push_back({qFromLittleEndian<quint16>(accessList.constData() + at), qFromLittleEndian<quint16>(accessList.constData() + at + 2),
+                           qFromLittleEndian<quint32>(accessList.constData() + at + 4)});
+    return entries;
+}
+
+int RightsOf(const QByteArray& accessList, unsigned tag, unsigned id) {
+    int rights = -1;
+    unsigned mask = 7;
+    for (const AclEntry& e : EntriesOf(accessList)) {
+        if (e.tag == ACL_MASK) mask = e.perm;
+        if (e.tag == tag && e.id == id) rights = int(e.perm);
+    }
+    return rights < 0 ? rights : int(unsigned(rights) & mask);
+}
+
+bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
 }
 
 bool UseProgramFolder(const TempProgramFolder& app) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 #include <atomic>
+#include <map>
+#include <vector>
 #include <thread>
 
 class TempProgramFolder;
@@ -14,16 +16,44 @@ class TempProgramFolder;
 // The first column of the first row of a query on the file (invalid when there is none).
 QVariant FileValue(const QString& path, const QString& sql);
 
-// A file exactly as it stands: its bytes, its mode and which file it is (all empty when it is not
-// there). A file replaced, written or given other permissions compares unequal.
+// Every extended attribute of a file this process may see (`getfattr -d -m -`), by name: the user's
+// own (user.*), the access list (system.posix_acl_access, `getfacl`), a security label.
+using Attributes = std::map<QByteArray, QByteArray>;
+Attributes AttributesOf(const QString& path);
+
+// A file exactly as it stands: its bytes, owner, group, mode, extended attributes (its access list
+// among them) and which file it is (all empty when it is not there). A file replaced, written or
+// given other permissions or attributes compares unequal.
 struct FileAsItStands {
     bool exists = false;
     QByteArray hash;
     unsigned mode = 0;
+    unsigned owner = 0;
+    unsigned group = 0;
     quint64 inode = 0;
+    Attributes attributes;
     bool operator==(const FileAsItStands&) const = default;
 };
 FileAsItStands Look(const QString& path);
+// The same but for which file it is: what the system shows of a file that a save may replace with a
+// new one (`stat`, `getfacl`, `getfattr -d`), its content aside.
+bool SameButContent(const FileAsItStands& a, const FileAsItStands& b);
+
+// An access list as the system keeps it in the attribute system.posix_acl_access (what `setfacl`
+// writes): entries of a kind (ACL_USER_OBJ, ACL_USER, ... of <linux/posix_acl.h>), their rights
+// (4 read, 2 write, 1 execute) and, for a named user or group, its number.
+struct AclEntry {
+    unsigned tag;
+    unsigned perm;
+    unsigned id = unsigned(-1);
+};
+QByteArray AccessList(std::vector<AclEntry> entries);
+std::vector<AclEntry> EntriesOf(const QByteArray& accessList);
+// The rights an access list gives a named user or group (tag ACL_USER or ACL_GROUP), within its mask;
+// -1 when it names them not.
+int RightsOf(const QByteArray& accessList, unsigned tag, unsigned id);
+// Gives the file an attribute (`setfattr -n name -v value`, `setfacl --set`): false where it cannot.
+bool SetAttribute(const QString& path, const char* name, const QByteArray& value);
 
 // Points the program at app's files (its folder, the template), under its usual title, with the main
 // window loaded and ending nothing when it unloads. False when the build made no data files.

@@ -1,10 +1,13 @@
 // Project files as Linux users keep them: reached through a symbolic link, under a second name (a
-// hard link), a colleague's file in a folder their group shares, a named pipe or a device where a
-// project is expected, a name too long for its lock file. A save writes the file the name stands for
-// and leaves it the file it was (its link, its other names, its owner and group); one file under two
-// names is one project; what is no file is told at once for what it is, and nothing waits on it.
-// The colleague's file means something only between two users: run as root, the suite runs that case
-// again as "nobody" on a file root made for it.
+// hard link), a colleague's file in a folder their group shares, shared by an access list and
+// carrying extended attributes, in a shared folder whose sticky bit keeps each file its owner's, a
+// named pipe or a device where a project is expected, a name too long for its lock file, a save cut
+// off part-way. A save changes the content of the file the name stands for and nothing else the
+// system shows of it (its link, its other names, owner, group, mode, access list, attributes), and
+// its backup is the file's as much as the file is; one file under two names is one project; what is
+// no file is told at once for what it is, and nothing waits on it. What two users do means something
+// only between two users: run as root, the suite runs those cases again as "nobody" and as a
+// colleague, on files root made for them.
 #include "FileValue.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
@@ -15,6 +18,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "platform/jet/jet.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/un.h>
+#include <linux/posix_acl.h>
 #include <unistd.h>
 
 namespace {
@@ -345,12 +350,366 @@ TEST(LinuxFilesAsANormalUser, RunsTheNormalUsersCases) {
     ASSERT_EQ(::chmod(N(team).constData(), 02775), 0);
     ASSERT_EQ(::chown(N(file).constData(), 0, NormalGroupId()), 0);
     ASSERT_EQ(::chmod(N(file).constData(), 0664), 0);
-    const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_AColleaguesProjectStaysTheirs"),
+                                              {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
     if (!run.ran) GTEST_SKIP() << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
     const struct stat after = Stat(file);
     EXPECT_EQ(after.st_uid, 0u) << "root's file changed hands";
+}
+
+// ---- access lists and attributes -----------------------------------------------------------------
+
+// The colleague's user and group numbers, and the group the two users share.
+unsigned Colleague() { return NormalUserId(NormalUser::Colleague); }
+unsigned ColleaguesGroup() { return NormalGroupId(NormalUser::Colleague); }
+
+// A project shared with another user by an access list (`setfacl -m u:<user>:rw`, which leaves the
+// group's bits the list's mask) and carrying a note of the user's (`setfattr -n user.note`).
+void ShareByAccessList(const QString& file, unsigned user) {
+    ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+                             AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, user}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})))
+        << "this disk keeps no access lists";
+    ASSERT_TRUE(SetAttribute(file, "user.note", "shared with the lighting crew")) << "this disk keeps no attributes";
+}
+
+// What the system shows of the file (`stat`, `getfacl`, `getfattr -d`) is what it showed before the
+// save, and only its content changed.
+void OnlyTheContentChanged(const QString& file, const FileAsItStands& before, const QString& edit) {
+    const FileAsItStands after = Look(file);
+    EXPECT_TRUE(SameButContent(after, before)) << "owner " << before.owner << " -> " << after.owner << ", group " << before.group
+                                               << " -> " << after.group << ", mode " << std::oct << before.mode << " -> " << after.mode
+                                               << std::dec << ", attributes " << before.attributes.size() << " -> " << after.attributes.size();
+    EXPECT_EQ(UnitName(file), edit);
+}
+
+// Saved by the administrator, whoever's it is and however it is kept, a project keeps its owner,
+// group, mode, access list and attributes, and its backup holds them too: a file with one name is
+// replaced by a new one that carries them, one with a second name written in place. A folder that
+// gives its new files an access list of its own (a default list) gives the saved file none.
+TEST_F(LinuxFiles, ASaveKeepsTheAccessListAndTheAttributesOfTheFile) {
+    if (!RunningAsRoot() || Colleague() == 0) GTEST_SKIP() << "needs root (run as a normal user by NormalUser_...)";
+    struct Case {
+        const char* name;
+        unsigned owner;
+        bool shared;        // an access list and a note
+        bool secondName;
+        bool defaultList;   // the folder gives new files an access list
+    };
+    const Case cases[] = {
+        {"the administrator's own file", 0, true, false, false},
+        {"a colleague's file", Colleague(), true, false, false},
+        {"a file with a second name", Colleague(), true, true, false},
+        {"a file with none, in a folder that gives new files a list", 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        MakeProject(file, QStringLiteral("Before"), 0640);
+        ASSERT_EQ(::chown(N(file).constData(), c.owner, c.owner ? ColleaguesGroup() : 0), 0);
+        if (c.shared) ShareByAccessList(file, NormalUserId());
+        if (c.secondName) {
+            ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        }
+        if (c.defaultList) {
+            ASSERT_TRUE(SetAttribute(folder.Path(), "system.posix_acl_default",
+                                     AccessList({{ACL_USER_OBJ, 7}, {ACL_USER, 7, Colleague()}, {ACL_GROUP_OBJ, 5}, {ACL_MASK, 7}, {ACL_OTHER, 5}})));
+        }
+        const FileAsItStands before = Look(file);
+        OpenAndEdit(file, QStringLiteral("Edited"));
+        SavesWithoutAWord();
+        ResetProjectState();
+        OnlyTheContentChanged(file, before, QStringLiteral("Edited"));
+        EXPECT_EQ(Look(file).inode == before.inode, c.secondName) << (c.secondName ? "a new file took a name" : "not replaced by a new file");
+        // The backup is the file as it was, with all it was.
+        const FileAsItStands backup = Look(folder.File(QStringLiteral("site.BAK")));
+        EXPECT_TRUE(SameButContent(backup, before));
+        EXPECT_EQ(UnitName(folder.File(QStringLiteral("site.BAK"))), QStringLiteral("Before"));
+        EXPECT_EQ(LeftOvers(folder.Path()), QStringList());
+    }
+}
+
+
+// ---- two users sharing projects ----------------------------------------------------------------
+
+// What root makes for the normal users' cases (TAV_TEST_STAGE), with the users each runs as:
+//   acl/site.tav     the colleague's, in the colleague's own group, 0640, shared with "nobody" by
+//                    an access list, with a note; "nobody" saves it.
+//   own/site.tav     nobody's own, shared with the colleague by an access list, with a note;
+//                    "nobody" saves it.
+//   sticky/site.tav  in a shared folder of mode 1777: the colleague's, shared with "nobody" as above;
+//                    the two save it in turn, each leaving the backup for the other.
+//   locked/site.tav  in such a folder: the group's, the colleague's, beside a backup the colleague
+//                    left that nobody else may write (0600); "nobody" saves it.
+QString Staged(const QString& name) { return Stage() + QLatin1Char('/') + name; }
+
+// The backup of a file saved by a user who is not its owner, read as its owner and group read it: the
+// access list gives them what the file gave them, this user's own group no more than everybody.
+void BackupIsTheFilesToo(const QString& backup, const FileAsItStands& file) {
+    const Attributes attributes = AttributesOf(backup);
+    const QByteArray list = attributes.count("system.posix_acl_access") ? attributes.at("system.posix_acl_access") : QByteArray();
+    ASSERT_FALSE(list.isEmpty()) << "the backup has no access list";
+    EXPECT_EQ(RightsOf(list, ACL_USER, file.owner), 6) << "the file's owner may not read and write its backup";
+    EXPECT_EQ(RightsOf(list, ACL_GROUP, file.group), 4) << "the file's group may not read its backup";
+    EXPECT_EQ(RightsOf(list, ACL_USER, NormalUserId()), 6);
+    EXPECT_EQ(Look(backup).mode & 07, 0u) << "everybody may read the backup";
+    EXPECT_EQ(attributes.count("user.note") ? attributes.at("user.note") : QByteArray(), QByteArray("shared with the lighting crew"));
+}
+
+// A colleague's project shared with this user by an access list is written in place (its owner and
+// group stay), with its list and its note; the backup this user makes of it is its owner's and
+// group's to read. This user's own shared project is replaced by a new file that keeps both.
+TEST_F(LinuxFiles, NormalUser_AProjectSharedByAnAccessListKeepsItAndItsNote) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    for (const char* name : {"acl/site.tav", "own/site.tav"}) {
+        SCOPED_TRACE(name);
+        const QString file = Staged(QLatin1String(name));
+        const FileAsItStands before = Look(file);
+        ASSERT_TRUE(before.attributes.count("system.posix_acl_access"));
+        OpenAndEdit(file, QStringLiteral("Mine"));
+        SavesWithoutAWord();
+        ResetProjectState();
+        OnlyTheContentChanged(file, before, QStringLiteral("Mine"));
+        const QString backup = QFileInfo(file).absolutePath() + QStringLiteral("/site.BAK");
+        EXPECT_EQ(UnitName(backup), QStringLiteral("Before"));
+        if (before.owner == ::geteuid()) EXPECT_TRUE(SameButContent(Look(backup), before));
+        else BackupIsTheFilesToo(backup, before);
+        EXPECT_EQ(LeftOvers(QFileInfo(file).absolutePath()), QStringList());
+    }
+}
+
+// One turn of the two users saving the project in the shared sticky folder: the backup the other
+// left is readable, the save asks nothing, the file keeps all it is, the backup is where it was.
+TEST_F(LinuxFiles, NormalUser_SavesTheProjectOfTheStickyFolderInTurn) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run in turn as two users by LinuxFilesAsNormalUsers";
+    const QString file = Staged(QStringLiteral("sticky/site.tav"));
+    const QString backup = Staged(QStringLiteral("sticky/site.BAK"));
+    if (QFileInfo::exists(backup)) {
+        QFile read(backup);
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly)) << "the backup the other user left cannot be read";
+    }
+    const FileAsItStands before = Look(file);
+    const QString mine = QStringLiteral("Saved by %1").arg(::geteuid());
+    const QString previous = UnitName(file);
+    OpenAndEdit(file, mine);
+    SavesWithoutAWord();
+    ResetProjectState();
+    OnlyTheContentChanged(file, before, mine);
+    EXPECT_EQ(UnitName(backup), previous);
+    EXPECT_EQ(QDir(Staged(QStringLiteral("sticky"))).entryList(QDir::Files), QStringList({QStringLiteral("site.BAK"), QStringLiteral("site.tav")}));
+}
+
+// A backup another user left that this user may neither replace nor write (a shared sticky folder,
+// mode 0600) is no obstacle: the backup takes a name of this user's own beside it, and the user is
+// told where it went.
+TEST_F(LinuxFiles, NormalUser_ABackupThisUserMayNotWriteGoesBesideIt) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    const QString file = Staged(QStringLiteral("locked/site.tav"));
+    const QString theirs = Staged(QStringLiteral("locked/site.BAK"));
+    const QString mine = Staged(QStringLiteral("locked/site (nobody).BAK"));
+    const FileAsItStands before = Look(file), theirsBefore = Look(theirs);
+    OpenAndEdit(file, QStringLiteral("Mine"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("is kept in ") + mine);
+        EXPECT_TRUE(SaveProjectCommand());
+        ASSERT_EQ(Messages(script).size(), 1);
+        EXPECT_TRUE(Messages(script)[0].contains(theirs)) << Messages(script)[0].toStdString();
+    }
+    EXPECT_EQ(gSaved, vb::True);
+    ResetProjectState();
+    OnlyTheContentChanged(file, before, QStringLiteral("Mine"));
+    EXPECT_EQ(Look(theirs), theirsBefore) << "the other user's backup was touched";
+    EXPECT_EQ(UnitName(mine), QStringLiteral("Before"));
+    EXPECT_EQ(LeftOvers(Staged(QStringLiteral("locked"))), QStringList());
+}
+
+TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
+    TempProgramFolder app;
+    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    const unsigned nobody = NormalUserId(), colleague = Colleague(), shared = SharedGroupId();
+    if (nobody == 0 || colleague == 0) GTEST_SKIP() << "no user \"nobody\", or no user number free";
+    TempDir stage;
+    ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+    const auto project = [&](const QString& name, unsigned owner, unsigned group, unsigned mode) {
+        const QString file = stage.File(name);
+        EXPECT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
+        {
+            jet::Database db = jet::Workspace::Default().OpenDatabase(file);
+            db.Execute(QStringLiteral("UPDATE Units SET Name = 'Before' WHERE ID = 1"));
+            db.Close();
+            QFile::remove(jet::LockFilePath(file));
+        }
+        EXPECT_EQ(::chown(N(file).constData(), owner, group), 0);
+        EXPECT_EQ(::chmod(N(file).constData(), mode), 0);
+        return file;
+    };
+    const auto folder = [&](const QString& name, unsigned mode) {
+        EXPECT_TRUE(QDir().mkpath(stage.File(name)));
+        EXPECT_EQ(::chown(N(stage.File(name)).constData(), 0, shared), 0);
+        EXPECT_EQ(::chmod(N(stage.File(name)).constData(), mode), 0);
+    };
+    folder(QStringLiteral("acl"), 02775);
+    folder(QStringLiteral("own"), 02775);
+    folder(QStringLiteral("sticky"), 01777);
+    folder(QStringLiteral("locked"), 01777);
+    ShareByAccessList(project(QStringLiteral("acl/site.tav"), colleague, ColleaguesGroup(), 0640), nobody);
+    ShareByAccessList(project(QStringLiteral("own/site.tav"), nobody, NormalGroupId(), 0640), colleague);
+    const QString sticky = project(QStringLiteral("sticky/site.tav"), colleague, ColleaguesGroup(), 0640);
+    ShareByAccessList(sticky, nobody);
+    project(QStringLiteral("locked/site.tav"), colleague, shared, 0660);
+    project(QStringLiteral("locked/site.BAK"), colleague, shared, 0600);
+    const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}};
+
+    const NormalUserRun run = RunAsNormalUser(
+        QStringLiteral("LinuxFiles.NormalUser_AProjectSharedByAnAccessListKeepsItAndItsNote:LinuxFiles.NormalUser_ABackupThisUserMayNotWriteGoesBesideIt"),
+        env);
+    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, 2) << run.output.toStdString();
+
+    // Two users in turn, each saving after the other: neither is stopped by the backup the other left.
+    const FileAsItStands before = Look(sticky);
+    for (const NormalUser who : {NormalUser::Nobody, NormalUser::Colleague, NormalUser::Nobody, NormalUser::Colleague}) {
+        SCOPED_TRACE(who == NormalUser::Nobody ? "nobody's turn" : "the colleague's turn");
+        const NormalUserRun turn = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_SavesTheProjectOfTheStickyFolderInTurn"), env, who);
+        ASSERT_TRUE(turn.ran) << turn.why.toStdString();
+        EXPECT_EQ(turn.exitCode, 0) << turn.output.toStdString();
+        EXPECT_EQ(turn.testsRun, 1) << turn.output.toStdString();
+    }
+    EXPECT_TRUE(SameButContent(Look(sticky), before));
+    EXPECT_EQ(UnitName(sticky), QStringLiteral("Saved by %1").arg(colleague));
+    EXPECT_EQ(UnitName(stage.File(QStringLiteral("sticky/site.BAK"))), QStringLiteral("Saved by %1").arg(nobody));
+}
+
+// ---- one file under two names, in two folders --------------------------------------------------
+
+// Another run has the project open in its folder; this run reaches the same file by a hard link in
+// another folder: it is told the file is open in another run, never that this run holds it itself
+// (its own lock file, made beside the name it reached, is no other run's).
+TEST_F(LinuxFiles, AHardLinkInAnotherFolderIsToldOpenElsewhereNotByThisRun) {
+    ASSERT_TRUE(QDir().mkpath(docs_.File(QStringLiteral("a"))));
+    ASSERT_TRUE(QDir().mkpath(docs_.File(QStringLiteral("b"))));
+    const QString file = docs_.File(QStringLiteral("a/site.tav"));
+    const QString other = docs_.File(QStringLiteral("b/site.tav"));
+    MakeProject(file, QStringLiteral("Theirs"));
+    ASSERT_EQ(::link(N(file).constData(), N(other).constData()), 0);
+    OtherRun run(ProjectLockPath(file), file);
+    ASSERT_TRUE(run.Holding());
+    PromptScript script;
+    script.MsgBox(QStringLiteral("open in another run"), ui::vbNo);
+    EXPECT_EQ(OpenProjectFile(other), OpenOutcome::Failed);
+    ASSERT_EQ(Messages(script).size(), 1);
+    const QString told = Messages(script)[0];
+    EXPECT_TRUE(told.contains(QLatin1String("it does not say by whom"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("since"))) << "this run named itself: " << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ProjectLockPath(other))) << "this run left its lock file";
+}
+
+// ---- a save cut off --------------------------------------------------------------------------------
+
+// A save of a hard-linked project (written in place) is cut off: the run is killed by the system in
+// the middle of the write, or before it, while it copies the backup. The next start finds what that
+// save made beside the file: where the file is whole, it goes without a word; where the file is
+// damaged, the whole copy the save made is offered, and the project opens from it in the file's place
+// (the damaged file is never made the backup: the backup stays the last whole version); saved, the
+// file is whole again and nothing of the cut-off save is left. Opened without that copy (another
+// user, a later start that discarded it), the damaged file names its whole backup and opens from it.
+TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStandsWhole) {
+    struct Case {
+        const char* name;
+        bool duringTheWrite;  // else while the backup is copied, before the file is touched
+    };
+    for (const Case& c : {Case{"in the middle of the write", true}, Case{"while the backup is copied", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir folder, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        const QString backup = folder.File(QStringLiteral("site.BAK"));
+        MakeProject(file, QStringLiteral("Before"));
+        ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        // What the save writes: the project with an edit, and larger.
+        const QString fresh = folder.File(QStringLiteral("~tavsave424242.tmp"));
+        MakeProject(fresh, QStringLiteral("Saved"));
+        {
+            jet::Database db = jet::Workspace::Default().OpenDatabase(fresh);
+            db.Execute(QStringLiteral("CREATE TABLE Padding (Bytes TEXT(250))"));
+            FixtureBatch batch;
+            for (int row = 0; row < 300; ++row)
+                db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('a' + row % 26))});
+            batch.Commit();
+            db.Close();
+            QFile::remove(jet::LockFilePath(fresh));
+        }
+        const qint64 oldSize = QFileInfo(file).size(), newSize = QFileInfo(fresh).size();
+        ASSERT_LT(oldSize + 16 * 1024, newSize);
+        const FileAsItStands before = Look(file);
+        ASSERT_TRUE(CutOffSave(fresh, file, backup, work.Path(), c.duringTheWrite ? oldSize + 8 * 1024 : oldSize / 2));
+        EXPECT_EQ(jet::LooksWhole(file), !c.duringTheWrite);
+
+        // The next start.
+        ResetProjectState();
+        {
+            PromptScript script;
+            if (c.duringTheWrite) script.MsgBox(QStringLiteral("A save of the project ") + file, ui::vbYes);
+            OfferLeftWorkingCopies();
+            if (c.duringTheWrite) {
+                ASSERT_EQ(Messages(script).size(), 1);
+                EXPECT_TRUE(Messages(script)[0].contains(fresh)) << Messages(script)[0].toStdString();
+            }
+        }
+        if (!c.duringTheWrite) {
+            EXPECT_EQ(Look(file), before);
+            EXPECT_EQ(LeftOvers(folder.Path()), QStringList()) << "the cut-off save's files were left";
+            EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+            continue;
+        }
+        EXPECT_EQ(gProjectPath, file);
+        EXPECT_EQ(gSaved, vb::False);
+        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved"));
+        const FileAsItStands backupBefore = Look(backup);
+        EXPECT_EQ(UnitName(backup), QStringLiteral("Before"));
+        SavesWithoutAWord();
+        ResetProjectState();
+        EXPECT_TRUE(jet::LooksWhole(file));
+        EXPECT_EQ(UnitName(file), QStringLiteral("Saved"));
+        EXPECT_EQ(UnitName(folder.File(QStringLiteral("second.tav"))), QStringLiteral("Saved"));
+        EXPECT_EQ(Look(backup), backupBefore) << "the damaged file was made the backup";
+        EXPECT_EQ(LeftOvers(folder.Path()), QStringList()) << "the cut-off save's files were left";
+        EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        // Damaged again, with only its backup beside it (cut short, or written over part-way at its
+        // own length, as a save of what did not change its size leaves it): Open names the backup and
+        // opens from it, and the save that puts the file right keeps that backup.
+        for (const bool sameLength : {false, true}) {
+            SCOPED_TRACE(sameLength ? "written over at its own length" : "cut short");
+            {
+                QFile cut(file);
+                ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+                if (sameLength) {
+                    ASSERT_TRUE(cut.seek(cut.size() / 3));
+                    ASSERT_EQ(cut.write(QByteArray(cut.size() / 3, '\x5a')), cut.size() / 3);
+                } else {
+                    ASSERT_TRUE(cut.resize(cut.size() / 2));
+                }
+            }
+            const FileAsItStands whole = Look(backup);
+            {
+                PromptScript script;
+                script.MsgBox(QStringLiteral("Its backup ") + backup + QStringLiteral(" stands whole"), ui::vbYes);
+                EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            }
+            EXPECT_EQ(gProjectPath, file);
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Before"));
+            SavesWithoutAWord();
+            ResetProjectState();
+            EXPECT_EQ(UnitName(file), QStringLiteral("Before"));
+            EXPECT_EQ(Look(backup), whole) << "the damaged file was made the backup";
+        }
+    }
 }
 
 }  // namespace

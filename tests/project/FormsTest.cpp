@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -194,7 +196,16 @@ TEST_F(ProjectTest, LeavingMonitorModeRebuildsTheOnlineDatabase) {
         db.Execute(QStringLiteral("UPDATE SysData SET ProjName = 'online'"));
         db.Close();
     }
+    // Rebuilt as a save replaces a file: it stays the file it is (its mode, its attributes).
+    ASSERT_TRUE(QFile::setPermissions(gOnlineDBPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QByteArray name = QFile::encodeName(gOnlineDBPath);
+    ASSERT_EQ(::setxattr(name.constData(), "user.note", "monitor", 7, 0), 0) << "this disk keeps no attributes";
     CompactOnlineDatabase();
     EXPECT_EQ(Scalar(gOnlineDBPath, QStringLiteral("SELECT ProjName FROM SysData")).toString(), QStringLiteral("online"));
     EXPECT_FALSE(QFileInfo::exists(Work(QStringLiteral("ONLINE.NEW"))));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    char note[16] = {};
+    EXPECT_EQ(::getxattr(name.constData(), "user.note", note, sizeof note), 7) << "the online database lost its attribute";
 }

@@ -190,6 +190,39 @@ TEST_F(ProjectTest, SaveAsOntoTheSamePathAnotherPathAndForANeverSavedProject) {
     EXPECT_EQ(ProjName(Docs(QStringLiteral("Fresh.TAV"))), QStringLiteral("Fresh"));
     EXPECT_FALSE(QFileInfo::exists(Docs(QStringLiteral("Fresh.BAK"))));
     EXPECT_EQ(gSaved, vb::True);
+
+    // A project never saved, saved onto a file that is no project (the dialog asked before writing
+    // over it): what the file held is its backup, a database of another program's as much as text.
+    {
+        jet::Database db = jet::Workspace::Default().CreateDatabase(Docs(QStringLiteral("Theirs.tav")));
+        db.Execute(QStringLiteral("CREATE TABLE Fixtures (Name TEXT(50))"));
+        db.Close();
+        QFile::remove(jet::LockFilePath(Docs(QStringLiteral("Theirs.tav"))));
+    }
+    QFile text(Docs(QStringLiteral("Notes.tav")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("the rigging notes\n");
+    text.close();
+    for (const QString name : {QStringLiteral("Notes"), QStringLiteral("Theirs")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo was(Docs(name + QStringLiteral(".tav")));
+        QFile before(was.filePath());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray held = before.readAll();
+        before.close();
+        gProjectPath.clear();
+        Edit(name);
+        {
+            Prompts p;
+            p.Save(was.filePath());
+            fSave_Click();
+            p.ExpectDone();
+        }
+        EXPECT_EQ(ProjName(was.filePath()), name);
+        QFile backup(Docs(name + QStringLiteral(".BAK")));
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << "what the file held was not kept";
+        EXPECT_EQ(backup.readAll(), held);
+    }
 }
 
 TEST_F(ProjectTest, AFailedSaveLosesNothingAndStopsTheCommandThatAsked) {

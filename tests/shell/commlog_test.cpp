@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 TEST(CommLog, OwnerOnlyAndTheLoginMasked) {
     TempDir dir;
@@ -77,4 +82,46 @@ TEST(CommLog, AFailureIsToldBetweenExchangesOnceUntilALineLandsAgain) {
     QFile log(dir.File("TavCommunication.Log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "a line that lands\n");
+}
+
+// A log that outgrew its cap moves its lines aside to <log>.old and starts empty, and stays the file
+// it is, as a saved file does: its mode, its attributes and its second name (a link the user keeps
+// elsewhere) are the log's still; the old lines are in <log>.old.
+TEST(CommLog, ALogPastItsCapMovesItsLinesAsideAndStaysTheFileItIs) {
+    TempDir dir;
+    const QString log = dir.File("TavCommunication.Log");
+    const QString second = dir.File("kept.log");
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(kCommLogCap + 1, 'o')), kCommLogCap + 1);
+    }
+    ASSERT_TRUE(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QByteArray name = QFile::encodeName(log);
+    ASSERT_EQ(::setxattr(name.constData(), "user.note", "the site visit", 14, 0), 0) << "this disk keeps no attributes";
+    ASSERT_EQ(::link(name.constData(), QFile::encodeName(second).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+
+    gCommLogPath = log;
+    gCommLogEnabled = 1;
+    {
+        PromptScript none;
+        WriteCommLog("the first line of the new log");
+    }
+    gCommLogEnabled = 0;
+    gCommLogPath.clear();
+
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a new file took the log's name";
+    EXPECT_EQ(after.st_nlink, 2u) << "the log lost its second name";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    char note[32] = {};
+    EXPECT_EQ(::getxattr(name.constData(), "user.note", note, sizeof note), 14) << "the log lost its attribute";
+    QFile now(second);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), "the first line of the new log\n");
+    EXPECT_EQ(QFileInfo(log + ".old").size(), kCommLogCap + 1);
+    EXPECT_EQ(QDir(dir.Path()).entryList({"~tav*"}, QDir::Files | QDir::Hidden), QStringList());
 }

@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/UserLocale.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -142,6 +143,7 @@ TEST_F(LeftCopyTest, AKilledRunsUnsavedEditIsOfferedBackAtTheNextStart) {
         ASSERT_NE(Start(), nullptr);
         ASSERT_EQ(script.Seen().size(), 1u);
         EXPECT_TRUE(script.Seen()[0].text.contains(QLatin1String("last changed"))) << script.Seen()[0].text.toStdString();
+        EXPECT_FALSE(script.Seen()[0].text.contains(QLatin1String("project file was changed"))) << "the file stands as it did";
     }
     // An untitled project holding the edit, in the copy the other run left.
     EXPECT_FALSE(gProjectDB.IsNothing());
@@ -168,6 +170,36 @@ TEST_F(LeftCopyTest, AKilledRunsUnsavedEditIsOfferedBackAtTheNextStart) {
         PromptScript none;
         ASSERT_NE(Start(), nullptr);
     }
+}
+
+// The project file written after the copy was made (another run saved it): the offer says so, with
+// when, since saving the kept changes over it would undo that.
+TEST_F(LeftCopyTest, TheOfferSaysWhenTheProjectFileWasChangedAfterTheCopyWasMade) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
+    // Another run's save: a new file in the project's place, last changed at a known time.
+    const QString theirs = docs_.File(QStringLiteral("theirs.tmp"));
+    ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), theirs));
+    const QDateTime when(QDate(2031, 3, 12), QTime(16, 38));
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(project_));
+    ASSERT_TRUE(QFile::rename(theirs, project_));
+
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbNo);
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(script.Seen().size(), 1u);
+    const QString text = script.Seen()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("The project file was changed after these changes were kept (on %1)")
+                                  .arg(UserLocale().toString(when, QLocale::ShortFormat))))
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // Cancel keeps the edit for a later start, which offers it again; No discards it.

@@ -74,8 +74,9 @@ WRITES = Rule(
         # The door of every user's file written in place above platform/.
         door("app/FileActions.cpp", "WriteFileFor", uses=2, serves=("FileAction::CommLog", "FileAction::MemoryDump",
                                                                      "FileAction::BlockFiles")),
-        door("link/CommLog.cpp", "Append", serves="FileAction::CommLog",
-             why="a log that outgrew its cap moved aside to <log>.old"),
+        door("link/CommLog.cpp", "Append", uses=2, serves="FileAction::CommLog",
+             why="a log that outgrew its cap moved aside to <log>.old as a save keeps a backup (files::PutInPlace of "
+                 "an empty log made beside it): the log stays the file it is"),
         # The platform's services below app/, each for its kind, told by the place named.
         door("platform/guard.cpp", "Log", serves="FileAction::ErrorLog", told_by=("app/GenericSupport.cpp", "InitAppPaths")),
         door("platform/profile.cpp", "WriteIni", uses=2, serves="FileAction::Settings",
@@ -94,10 +95,12 @@ WRITES = Rule(
         door("platform/files.cpp", "OpenRegular",
              why="PutInPlace's file opened to be written over in place (a colleague's, a second name): never "
                  "through a link or a pipe put there meanwhile"),
-        door("platform/files.cpp", "CopyToBackup", uses=2, why="PutInPlace's backup, or its copy kept until the "
-                                                               "file is whole again: made, then renamed into place"),
-        door("platform/files.cpp", "LinkToBackup", uses=2,
-             why="PutInPlace's backup as a second name of the old file, renamed into place"),
+        door("platform/files.cpp", "CopyOfFile", why="PutInPlace's copy of the file as it was (its backup, or the copy "
+                                                      "kept until the file is whole again), made under a name of its own"),
+        door("platform/files.cpp", "LinkToBackup", why="PutInPlace's backup as a second name of the old file"),
+        door("platform/files.cpp", "PlaceBackup", uses=2,
+             why="PutInPlace's backup renamed onto the backup's name, or, beside another user's backup it may not "
+                 "replace, onto a name of the user's own"),
         # The settings, through the platform's profile.
         door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "SavePreferences")),
         door("shell/frmPreferences.cpp", "frmPreferences::StorePortDevices", serves="FileAction::Settings",
@@ -116,7 +119,8 @@ WRITES = Rule(
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is"),
         door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="the working copy: the program's own file"),
-        door("project/ProjectFiles.cpp", "ReplaceFile", why="a save's last step: the new file put in the project's place"),
+        door("project/ProjectFiles.cpp", "CompactOnlineDatabase",
+             why="the online database compacted into a new file put in its place (files::PutInPlace): the program's own"),
         door("project/ProjectFiles.cpp", "CompactProjectFile",
              why="a save's last step: the compacted project put in the file's place (files::PutInPlace); the "
                  "save commands tell a failure with their FileAction"),

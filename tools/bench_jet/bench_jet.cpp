@@ -5,6 +5,7 @@
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
 //   bench_jet [google-benchmark options]   (the template and catalog come from the program folder)
+#include "platform/files.h"
 #include "platform/jet/jet.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -170,6 +172,42 @@ void BM_SaveByCompaction(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(target).size());
 }
 BENCHMARK(BM_SaveByCompaction)->Unit(benchmark::kMillisecond);
+
+// The whole of a save onto the project's own file: the working copy compacted into a new file beside
+// it, the previous file kept as the backup, the new file put in its place keeping everything the file
+// was (owner, group, mode, and with range(0) an access list and an extended attribute of the user's).
+void BM_SaveOntoTheProjectsFile(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const QString working = Largest().dir.filePath("onto.tav");
+    const QString target = Largest().dir.filePath("own.tav");
+    const QString backup = Largest().dir.filePath("own.BAK");
+    QFile::remove(working);
+    QFile::copy(Largest().file, working);
+    QFile::remove(target);
+    QFile::copy(Largest().file, target);
+    const QByteArray file = QFile::encodeName(target);
+    if (state.range(0) != 0) {
+        // user::rw- user:<nobody>:rw- group::r-- mask::rw- other::---, as `setfacl -m u:65534:rw` leaves it.
+        const unsigned char acl[] = {2, 0, 0, 0,  1, 0, 6, 0, 255, 255, 255, 255,  2, 0, 6, 0, 0xfe, 0xff, 0, 0,
+                                     4, 0, 4, 0, 255, 255, 255, 255,  16, 0, 6, 0, 255, 255, 255, 255,
+                                     32, 0, 0, 0, 255, 255, 255, 255};
+        if (::setxattr(file.constData(), "system.posix_acl_access", acl, sizeof acl, 0) != 0 ||
+            ::setxattr(file.constData(), "user.note", "shared with the lighting crew", 29, 0) != 0)
+            return state.SkipWithError("this disk keeps no access lists or extended attributes");
+    }
+    for (auto _ : state) {
+        const QString fresh = Largest().dir.filePath("~tavsave.tmp");
+        QFile::remove(fresh);
+        Ws().CompactDatabase(working, fresh);
+        files::GivePermissions(fresh);
+        const QString why = files::PutInPlace(fresh, target, backup);
+        if (!why.isEmpty()) return state.SkipWithError(qPrintable(why));
+    }
+    char value[64] = {};
+    if (state.range(0) != 0 && ::getxattr(file.constData(), "user.note", value, sizeof value) != 29)
+        return state.SkipWithError("the save lost the file's attribute");
+}
+BENCHMARK(BM_SaveOntoTheProjectsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TranslateSql(benchmark::State& state) {
     const QString sql =
