@@ -235,7 +235,7 @@ class CallGraph:
             if stop(usr):
                 continue
             for callee in self.callees.get(usr, ()):
-                if callee not in by and callee in self.where and not cut(usr, callee):
+                if callee in self.where and not cut(usr, callee) and callee not in by:
                     by[callee] = usr
                     todo.append(callee)
         return by
@@ -266,9 +266,10 @@ CLOSED_LINK_CALLS = [
 
 
 def _prompts_of_link_paths(uses, reading):
-    """The prompts of the link paths: those shown in what the link's windows and runs do, through
-    whatever they call in any folder (a project service that asks, a shared reader that tells), up to
-    the link's prompt door and the prompt seam, whose prompts are theirs."""
+    """The prompts of the link paths: those shown in what the link's windows, commands and runs do
+    (every function of the link's folders), and in whatever they call or take in any folder (a
+    project service that asks, a shared reader that tells), up to the link's prompt door and the
+    prompt seam, whose prompts are theirs."""
     graph = CallGraph(reading)
     roots = [usr for usr, (file, _) in graph.where.items() if file.startswith(LINK_PATHS)]
     if not roots or not graph.callees:  # nothing to check is a failure
