@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -1291,8 +1292,12 @@ std::vector<PromptRow> Rows() {
         r.state = WithAccessory({{"address", 3}, {"code", 0}, {"firstByte", 0}, {"rru", QJsonArray{5, 77}}});
         r.open = [](T&, DevSim&) { F::Reloaded<frmOLWSDets>("frmOLWSDets"); };
         r.act = [](T&, DevSim&) {
+            // Clicked as the user clicks it: the click is an event of the window, which the drop
+            // cannot delete under the grid's own signals (a call of setCurrentIndex from here is no
+            // event, and the grid's selection went with the window while it still signalled).
             auto* f = F::View<frmOLWSDets>("frmOLWSDets");
-            f->tdbgridWSDets->setCurrentIndex(f->wsDetsModel->index(2, 0));  // address 3
+            QWidget* cells = f->tdbgridWSDets->viewport();
+            QTest::mouseClick(cells, Qt::LeftButton, {}, f->tdbgridWSDets->visualRect(f->wsDetsModel->index(2, 0)).center());  // address 3
         };
         add(r);
     }
