@@ -1,15 +1,16 @@
-// Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a transfer
-// and a read-back of each kind the program offers), the device going away at the n-th reply of the
-// action's run for every n of it (sampled along long stretches of one command), while each of its
-// prompts is read (the prompt shown for real, in its own event loop), and while it waits in a
-// telnet login: the drop is told once and nothing after it for the action, the prompt the user was
-// reading goes with the action (no answer to it could reach the device), no run reports done or
-// leaves a half-read project, no window stays behind (what stands is enumerated), the program
-// establishes communications again and reads the device, and the device is out of programming mode
-// once the link is back. Each prompt is also answered after the drop, each way it offers besides its
-// close box: the answer writes and removes nothing, sends nothing and opens no link. A drop in the
-// login gave no link: its one message is that the device could not be connected. Each row is a case
-// of its own, so CTest runs the rows side by side.
+// Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a
+// transfer and a read-back of each kind the program offers), the device going away at the n-th
+// reply of the action's run for every n of it (sampled along long stretches of one command), while
+// each of its prompts is read (the prompt shown for real, in its own event loop), while it waits in
+// a telnet login, and while it opens the serial line again: the drop is told once and nothing after
+// it for the action, the prompt the user was reading goes with the action (no answer to it could
+// reach the device), no run reports done or leaves a half-read project, no window stays behind
+// (what stands is enumerated), the program establishes communications again and reads the device,
+// and the device is out of programming mode once the link is back. Each prompt is also answered
+// after the drop, each way it offers besides its close box: the answer writes and removes nothing,
+// sends nothing and opens no link. A drop in the login or in the line's opening gave no link: its
+// one message is that the device could not be connected. Each row is a case of its own, so CTest
+// runs the rows side by side.
 #include "ActionCases.h"
 
 #include "horarium/binding/HorariumLibrary.h"
@@ -125,10 +126,12 @@ public:
         int way = 0;
         bool dialog = false;  // while the action's own modal dialog is up
         std::optional<LoginWait> login;  // while the program waits in the telnet login
+        bool lineOpening = false;  // while the program opens the serial line again (its redirect pause)
         QString Describe(const QStringList& commands, int prompts) const {
             if (reply > 0) return QStringLiteral("dropped at reply %1 of %2 (%3)").arg(reply).arg(commands.size()).arg(commands[reply - 1]);
             if (dialog) return QStringLiteral("dropped while the dialog is up");
             if (login) return QStringLiteral("dropped while it waits for ") + QLatin1String(DropInTheLogin::Name(*login));
+            if (lineOpening) return QStringLiteral("dropped while the serial line opens again");
             if (way > 0) return QStringLiteral("dropped while prompt %1 of %2 is up, answered after the drop (way %3)").arg(prompt).arg(prompts).arg(way);
             return QStringLiteral("dropped while prompt %1 of %2 is up").arg(prompt).arg(prompts);
         }
@@ -138,6 +141,7 @@ public:
         int prompts = 0;       // how many the run showed
         std::vector<ui::Prompt> shown;  // those prompts (the run without a drop)
         int logins = 0;        // how many telnet logins the run made
+        bool lineReopened = false;  // the run closed the serial line and opened it again
         bool dropped = false;  // the device went away at the moment
         std::vector<bool> workDone;  // for each prompt of a run without a drop: a notice after the run's last command
         QStringList acted;     // what an answer given after the drop did: written, removed, sent, connected
@@ -173,6 +177,27 @@ public:
             CommunicationDelay = 30;
             ComputeLinkTimeouts();
             inTheLogin = std::make_unique<DropInTheLogin>(sim, *at.login);
+        }
+        // The serial line closed and opened again: a close counted, and while the line opens, the
+        // device goes. The pause after the close is short, the one after the opening long, so that
+        // the drop comes while the program waits there (it ends that pause).
+        QSerialPort* line = Link::Instance().SerialPort();
+        int closes = 0;
+        const QMetaObject::Connection closing = QObject::connect(line, &QIODevice::aboutToClose, [&closes] { ++closes; });
+        bool droppedWhileOpening = false;
+        QTimer opening;
+        if (at.lineOpening) {
+            ConnectionWaitTime = 1;
+            QObject::connect(&opening, &QTimer::timeout, [&] {
+                if (closes == 0) return;
+                if (!line->isOpen()) {
+                    ConnectionWaitTime = 60;
+                    return;
+                }
+                opening.stop();
+                droppedWhileOpening = sim.Control(QStringLiteral("drop"));
+            });
+            opening.start(5);
         }
         PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
             // (The simulator is asked while the prompt waits: no poll comes in between.) A question's
@@ -216,11 +241,13 @@ public:
             // A view the drop closed while it loaded is not there to act on any more.
             if (gLinkDropped == 0) ADD_FAILURE() << e.what() << "\n" << log.Dump().toStdString();
         }
-        if (at.login) {
+        if (at.login || at.lineOpening) {
             ConnectionWaitTime = connectionWait;
             CommunicationDelay = delay;
             ComputeLinkTimeouts();
         }
+        opening.stop();
+        QObject::disconnect(closing);
         // The simulator is asked while the event loop waits: no poll comes in between.
         const QJsonObject fault = sim.SavedState().value("faults").toArray().at(0).toObject();
         EXPECT_TRUE(sim.Control(QStringLiteral("faults clear")));
@@ -229,8 +256,10 @@ public:
         run.prompts = prompts;
         run.shown = shown;
         run.logins = static_cast<int>(sim.LogText().mid(logBefore).count(QLatin1String("tcp < (login)")));
+        run.lineReopened = closes > 0 && line->isOpen();
         for (const qsizetype received : receivedAtPrompt) run.workDone.push_back(received == sim.Received().size());
-        run.dropped = droppedAtPrompt || fault.value("count").toInt() == 0 || (inTheLogin && inTheLogin->Dropped());
+        run.dropped = droppedAtPrompt || droppedWhileOpening || fault.value("count").toInt() == 0 ||
+                      (inTheLogin && inTheLogin->Dropped());
         if (watch) {
             run.acted = watch->Changes();
             // (The device has taken whatever reached it before it is read.)
@@ -338,6 +367,7 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     if (r.dialog) moments.push_back({0, 0, 0, true});
     if (whole.logins > 0)
         for (const LoginWait wait : {LoginWait::Prompt, LoginWait::Answer}) moments.push_back({0, 0, 0, false, wait});
+    if (whole.lineReopened) moments.push_back({0, 0, 0, false, std::nullopt, true});
     bool leftInProgramming = false;
     for (const Moment& at : moments) {
         SCOPED_TRACE(at.Describe(commands, whole.prompts).toStdString());
@@ -354,8 +384,9 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
             continue;
         }
         EXPECT_TRUE(run.standing.isEmpty()) << "stands after the drop: " << run.standing.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
-        if (at.login) {
-            // Nothing was established to drop: one message, that the device could not be connected.
+        if (at.login || at.lineOpening) {
+            // Nothing was established to drop: one message, that the device could not be connected
+            // (or the line opened), nothing of a drop or of the port's own error besides.
             EXPECT_EQ(log_.size(), 1u) << seen;
             EXPECT_TRUE(!log_.empty() && log_[0].prompt.source == LinkPromptName(LinkPrompt::NotConnected)) << seen;
             EXPECT_EQ(gLinkConnected, 0) << seen;
@@ -576,6 +607,12 @@ std::vector<DropRow> Rows() {
         r.act = c.act;
         r.answers = c.answers;
         rows.push_back(r);
+        // Establishing over the serial line closes the line and opens it again: a moment of its own.
+        if (c.kind == UserAction::EstablishCommunications) {
+            r.name = "EstablishCommunicationsSerial";
+            r.serial = true;
+            rows.push_back(r);
+        }
     }
     return rows;
 }
