@@ -103,6 +103,8 @@
     /* the read-back */                                                                                       \
     X(ReadBackLogError)           /* the memory dump that could not be written: the file and why */           \
     X(ReadBackSaveAs)             /* the Save As dialog, its own "already exists" question with it */        \
+    X(ReadBackDriveNotAccessible) /* "Drive X is not accessible on this machine. ... will be saved in ..." */ \
+    X(ReadBackPathMissing)        /* "The path ... does not exist. Would you like to create that path now? ..." */ \
     X(ReadBackFileRefused)        /* the chosen file cannot be written: choose another? */                   \
     X(ReadBackFileFailure)        /* the project file could not be made or written */                        \
     X(ReadBackPartialNotRemoved)  /* "The partly read project could not be removed: ..." */                  \

@@ -187,10 +187,13 @@ void Link::OnSerialError(int error) {
     if (!PortWentAway(error) || !serial_->isOpen() || ClosingPort()) return;
     LogCommunication(QStringLiteral("Serial port error ") + prefs::NumberText(error) + QStringLiteral(" -- ") +
                      serial_->errorString());
-    emit wake();
     // The port is closed at once: what it still held to write would only fail again later, and
     // tell the drop again once communications are being established anew.
     ClosePort(serial_);
+    emit wake();
+    // A line that goes away while it is being opened has not given the link: OpenCommPort's caller
+    // tells that once, as it tells a port that would not open.
+    if (opening_) return;
     if (gLinkDropped == 0) ConnectionDropped();
 }
 
@@ -215,7 +218,7 @@ void Link::OnSocketClosed() {
     socketEstablished_ = false;
     LogCommunication(QStringLiteral("Winsock closed by the remote device."));
     emit wake();
-    // While connecting, TelnetConnect reports the failure itself.
+    // While connecting and logging in, TelnetConnect's caller reports the failure itself.
     if (wasEstablished) ConnectionDropped();
 }
 
@@ -282,7 +285,12 @@ QString Link::Exchange(const QString& command, int showDeviceError, QString& mar
     WaitFor(left(bound), [dev] { return dev->bytesToWrite() == 0; });
 
     // The reply's time-out runs from the moment the line has gone out.
-    auto complete = [&] { return proto::ReplyComplete(QString::fromLatin1(received_), marker); };
+    // Complete, or no reply can come any more: a socket the device closed ends the wait (the
+    // login's, where the close is no drop yet; an established link's drop ends it anyway).
+    auto complete = [&] {
+        return proto::ReplyComplete(QString::fromLatin1(received_), marker) ||
+               (dev == socket_ && socket_->state() != QAbstractSocket::ConnectedState);
+    };
     bool done = drops != dropCount_ || WaitFor(left(clock.elapsed() + limit), complete);
     if (!done && drops == dropCount_ && proto::ReplyUnfinished(QString::fromLatin1(received_)) &&
         clock.elapsed() < 3000) {
@@ -491,8 +499,11 @@ enum class OpenResult { Opened, Unavailable, InvalidNumber, OtherFailure };
 OpenResult TryOpen(QSerialPort* port, int number) {
     port->setProperty("CommPort", number);
     if (ComPortDeviceName(number).isEmpty()) return OpenResult::InvalidNumber;
+    port->clearError();
     OpenCommPort(port);
     if (port->isOpen()) return OpenResult::Opened;
+    // A line that went away in the pause after it opened is not there, as a missing port is not.
+    if (PortWentAway(port->error())) return OpenResult::Unavailable;
     switch (port->error()) {
     case QSerialPort::DeviceNotFoundError:
     case QSerialPort::PermissionError:
@@ -562,9 +573,18 @@ bool OpenCommPort(QSerialPort* port) {
         if (gOnline == 0) ClearCommStatus();
         return false;
     }
-    if (port == Link::Instance().SerialPort()) Link::Instance().answered_ = false;
+    Link& link = Link::Instance();
+    const bool own = port == link.SerialPort();
+    if (own) link.answered_ = false;
     LinkAction::ForgetPollFailure();
-    Link::Instance().WaitFor(ConnectionWaitSeconds() * 1000);
+    // The port-redirect pause; a line that goes away meanwhile ends it, and the port is not open.
+    link.opening_ = own;
+    link.WaitFor(ConnectionWaitSeconds() * 1000, [port] { return !port->isOpen(); });
+    link.opening_ = false;
+    if (!port->isOpen()) {
+        if (gOnline == 0) ClearCommStatus();
+        return false;
+    }
     SetPanelText("pnlDate", QStringLiteral("Open"));
     SetPanelText("pnlStatus", QStringLiteral(" "));
     return true;
@@ -666,11 +686,15 @@ bool TelnetConnect(QLabel* label, QString* why) {
     } else {
         say(QStringLiteral("Connected to IP: ") + socket->peerAddress().toString() + QStringLiteral(" Port ") +
             QString::number(socket->peerPort()));
+        // The login is part of connecting: a device that closes the connection meanwhile has not
+        // given the link, and the caller tells that once (at Establish Communications, that it
+        // could not connect; on a reopen, as the established link's drop). The socket counts as
+        // established, so that its close is a drop, only once the device has taken the login.
         link.loginRunning_ = true;
-        link.socketEstablished_ = true;
-        const bool prompt = link.WaitFor(waitMs, [&link] { return link.received_.contains("login"); });
+        const bool prompt = link.WaitFor(waitMs, [&link, socket] {
+            return link.received_.contains("login") || socket->state() != QAbstractSocket::ConnectedState;
+        });
         if (!prompt || socket->state() != QAbstractSocket::ConnectedState) {
-            link.socketEstablished_ = false;
             closeSocket();
             say(QStringLiteral("Did not get the Login prompt from the target device, please make sure the target devcie "
                                "is a QTV-NI-KPX and re-establish communication."));
@@ -684,8 +708,8 @@ bool TelnetConnect(QLabel* label, QString* why) {
                 reply.clear();
             }
             ok = reply.contains(QLatin1String(proto::kLoginMarker)) && socket->state() == QAbstractSocket::ConnectedState;
+            link.socketEstablished_ = ok;
             if (!ok) {
-                link.socketEstablished_ = false;
                 closeSocket();
                 say(QStringLiteral("Cannot login to the KPX, please check your login and re-establish communication."));
             }

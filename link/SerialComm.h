@@ -201,6 +201,7 @@ private:
     bool loginRunning_ = false;
     bool closingSocket_ = false;
     bool socketEstablished_ = false;
+    bool opening_ = false;  // OpenCommPort's pause on the link's own port
     bool cutOff_ = false;
     bool answered_ = false;
     int dropCount_ = 0;

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -305,6 +306,9 @@ void frmTerm::PollModemLines() {
 }
 
 bool frmTerm::CloseSteps() {
+    // A drop while the line drains or the question is up unloads the terminal with the link's other
+    // windows: it is gone by the time the wait or the question returns, and nothing is left to close.
+    const QPointer<frmTerm> self(this);
     if (CommunicationType == 1 && MSComm1->isOpen()) {
         for (;;) {
             // Other events keep running while the port sends what is left, for 10 s at most.
@@ -316,12 +320,15 @@ bool frmTerm::CloseSteps() {
                 connect(MSComm1, &QSerialPort::bytesWritten, &loop, [this, &loop] {
                     if (MSComm1->bytesToWrite() == 0) loop.quit();
                 });
+                connect(MSComm1, &QObject::destroyed, &loop, &QEventLoop::quit);
                 limit.start(10000);
                 loop.exec();
+                if (!self) return true;
             }
             if (MSComm1->bytesToWrite() == 0 || !MSComm1->isOpen()) break;
             const LinkAnswer answer =
                 AskLink(LinkPrompt::TerminalDataNotSent, QStringLiteral("Data cannot be sent"), ui::vbAbortRetryIgnore | ui::vbQuestion, gAppTitle);
+            if (!self) return true;
             if (answer.Is(ui::vbAbort)) return false;
             // The line went away meanwhile: nothing is left to send on it.
             if (answer.Is(ui::vbIgnore) || answer.Stopped()) break;

@@ -391,6 +391,12 @@ static QString InCurrentFolder(const QString& fileName) {
 }
 
 QString CheckSavePath(const QString& chosen) {
+    return CheckSavePathAsking(chosen, [](SavePathPrompt, const QString& text, int buttons) -> std::optional<int> {
+        return ui::MsgBox(text, buttons);
+    });
+}
+
+QString CheckSavePathAsking(const QString& chosen, const SavePathAsker& ask) {
     if (chosen.isEmpty()) return chosen;
     // A relative name is taken from the current folder now, before the check moves that folder.
     const bool foreignForm = (chosen.size() >= 2 && chosen.at(1) == QLatin1Char(':') && chosen.at(0).isLetter()) ||
@@ -402,19 +408,22 @@ QString CheckSavePath(const QString& chosen) {
 
     // A Windows drive letter or a network share cannot be reached from here.
     if (foreignForm) {
-        ui::MsgBox(QStringLiteral("Drive ") + path.left(1).toUpper() +
-                       QStringLiteral(" is not accessible on this machine. ") + fileName +
-                       QStringLiteral(" will be saved in ") + CurrentFolder(),
-                   ui::vbOKOnly);
+        if (!ask(SavePathPrompt::DriveNotAccessible,
+                 QStringLiteral("Drive ") + path.left(1).toUpper() + QStringLiteral(" is not accessible on this machine. ") +
+                     fileName + QStringLiteral(" will be saved in ") + CurrentFolder(),
+                 ui::vbOKOnly))
+            return QString();
         return InCurrentFolder(fileName);
     }
     if (QFileInfo(folder).isDir() && QDir::setCurrent(folder)) return path;
 
-    const int answer = ui::MsgBox(QStringLiteral("The path ") + folder +
-                                      QStringLiteral(" does not exist. Would you like to create that path now? Otherwise, ") +
-                                      fileName + QStringLiteral(" will be saved in ") + CurrentFolder(),
-                                  ui::vbYesNo + ui::vbQuestion);
-    if (answer == ui::vbYes) {
+    const std::optional<int> answer =
+        ask(SavePathPrompt::PathMissing,
+            QStringLiteral("The path ") + folder + QStringLiteral(" does not exist. Would you like to create that path now? Otherwise, ") +
+                fileName + QStringLiteral(" will be saved in ") + CurrentFolder(),
+            ui::vbYesNo + ui::vbQuestion);
+    if (!answer) return QString();
+    if (*answer == ui::vbYes) {
         QString toMake = folder;
         MakePath(toMake);
         return path;

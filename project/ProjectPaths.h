@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // "Korvan TAVINOR" or whatever the start-up set (gAppTitle).
 QString AppTitleText();
 
@@ -95,9 +98,21 @@ QString WithProjectExtension(const QString& path);
 // The project path an imported file gets: its own extension replaced by "TAV" (appended when none).
 QString ImportedProjectPath(const QString& sourcePath);
 
+// What CheckSavePath tells about a chosen path.
+enum class SavePathPrompt {
+    DriveNotAccessible,  // "Drive X is not accessible on this machine. ... will be saved in ..." (a notice)
+    PathMissing,         // "The path ... does not exist. Would you like to create that path now? ..." (Yes, No)
+};
+// Shows one of CheckSavePath's prompts: the button chosen, or nothing when the prompt was taken away
+// unanswered (what asked it has ended meanwhile).
+using SavePathAsker = std::function<std::optional<int>(SavePathPrompt which, const QString& text, int buttons)>;
+
 // Checks the folder of a path chosen in the save dialog: the path to save under, the chosen one or
 // the same file name in the current folder, after the messages. Never "" for a non-empty path.
 QString CheckSavePath(const QString& path);
+// The same, its prompts shown through `ask` (a caller whose prompts have a door of their own). A
+// prompt taken away unanswered makes nothing (no folder) and gives "".
+QString CheckSavePathAsking(const QString& path, const SavePathAsker& ask);
 // Creates every missing level of a folder path; appends a trailing separator to its argument.
 void MakePath(QString& folder);
 

@@ -25,7 +25,17 @@ QString ChooseReadBackFile(const QString& storedBaseName) {
         dialog.CancelError = true;
         // A drop while the dialog or its own "replace?" question is up takes them down: no file then.
         if (!ChooseLinkFile(LinkPrompt::ReadBackSaveAs, dialog, true)) return QString();
-        QString name = CheckSavePath(dialog.FileName);
+        // The chosen folder's questions are the link's too: a drop takes them down, and an answer
+        // given after it makes no folder and chooses no file.
+        QString name = CheckSavePathAsking(dialog.FileName, [](SavePathPrompt which, const QString& text, int buttons) -> std::optional<int> {
+            if (which == SavePathPrompt::DriveNotAccessible) {
+                if (TellLink(LinkPrompt::ReadBackDriveNotAccessible, text, buttons).Stopped()) return std::nullopt;
+                return ui::vbOK;
+            }
+            const LinkAnswer answer = AskLink(LinkPrompt::ReadBackPathMissing, text, buttons);
+            if (answer.Stopped()) return std::nullopt;
+            return answer.Is(ui::vbYes) ? ui::vbYes : ui::vbNo;
+        });
         if (name.isEmpty()) return QString();
         if (!QFileInfo(name).fileName().contains(QLatin1Char('.'))) name += QStringLiteral(".TAV");
 

@@ -72,6 +72,9 @@ struct Translation {
     bool compound = false;      // UNION
     std::vector<SourceTable> tables;
     int paramCount = 0;
+    // The work the translation took: the characters the tokenizer read, the tokens the translator
+    // visited and the text it wrote (the tests hold it to the statement's length).
+    qint64 work = 0;
 };
 
 // Fails with a syntax error on a translation that would hold an SQL comment.

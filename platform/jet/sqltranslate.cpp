@@ -21,29 +21,59 @@ struct Token {
     int pos = 0;
 };
 
-std::vector<Token> Tokenize(const QString& s) {
+// The statement as the tokenizer reads it: every character looked at, taken into a token or
+// searched through is counted in `work`, with every token the translator visits, so that a
+// translation's work is known and held to the length of what it reads (Translation::work). The text
+// itself is reached only through here; whole() is for a failure's message.
+class Source {
+public:
+    Source(const QString& text, qint64& work) : text_(text), work_(work) {}
+    int size() const { return static_cast<int>(text_.size()); }
+    QChar at(int k) const {
+        ++work_;
+        return text_[k];
+    }
+    QString mid(int k, int n) const {
+        work_ += n;
+        return text_.mid(k, n);
+    }
+    // The next `c` from `from` on, or -1; every character passed over is counted.
+    int indexOf(QChar c, int from) const {
+        const int j = static_cast<int>(text_.indexOf(c, from));
+        work_ += (j < 0 ? size() : j + 1) - from;
+        return j;
+    }
+    const QString& whole() const { return text_; }
+
+private:
+    const QString& text_;
+    qint64& work_;
+};
+
+std::vector<Token> Tokenize(const QString& text, qint64& work) {
+    const Source s(text, work);
     std::vector<Token> out;
     int i = 0;
     const int n = s.size();
     while (i < n) {
-        const QChar c = s[i];
+        const QChar c = s.at(i);
         if (c.isSpace()) { ++i; continue; }
         Token t;
         t.pos = i;
         if (c.isLetter() || c == '_') {
-            int j = i;
-            while (j < n && (s[j].isLetterOrNumber() || s[j] == '_' || s[j] == '$')) ++j;
+            int j = i + 1;
+            for (QChar d; j < n && ((d = s.at(j)).isLetterOrNumber() || d == '_' || d == '$');) ++j;
             t.kind = Tok::Word;
             t.text = s.mid(i, j - i);
             i = j;
-        } else if (c.isDigit() || (c == '.' && i + 1 < n && s[i + 1].isDigit())) {
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && s.at(i + 1).isDigit())) {
             int j = i;
-            while (j < n && s[j].isDigit()) ++j;
-            if (j < n && s[j] == '.') { ++j; while (j < n && s[j].isDigit()) ++j; }
-            if (j < n && (s[j] == 'e' || s[j] == 'E')) {
+            while (j < n && s.at(j).isDigit()) ++j;
+            if (j < n && s.at(j) == '.') { ++j; while (j < n && s.at(j).isDigit()) ++j; }
+            if (j < n && (s.at(j) == 'e' || s.at(j) == 'E')) {
                 int k = j + 1;
-                if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
-                if (k < n && s[k].isDigit()) { j = k; while (j < n && s[j].isDigit()) ++j; }
+                if (k < n && (s.at(k) == '+' || s.at(k) == '-')) ++k;
+                if (k < n && s.at(k).isDigit()) { j = k; while (j < n && s.at(j).isDigit()) ++j; }
             }
             t.kind = Tok::Number;
             t.text = s.mid(i, j - i);
@@ -53,28 +83,30 @@ std::vector<Token> Tokenize(const QString& s) {
             int j = i + 1;
             bool closed = false;
             while (j < n) {
-                if (s[j] == c) {
-                    if (j + 1 < n && s[j + 1] == c) { v += c; j += 2; continue; }
+                const QChar d = s.at(j);
+                if (d == c) {
+                    if (j + 1 < n && s.at(j + 1) == c) { v += c; j += 2; continue; }
                     closed = true;
                     ++j;
                     break;
                 }
-                v += s[j++];
+                v += d;
+                ++j;
             }
-            if (!closed) Fail(errSyntax, s);
+            if (!closed) Fail(errSyntax, s.whole());
             t.kind = Tok::String;
             t.text = v;
             i = j;
         } else if (c == '[' || c == '`') {
             const QChar close = c == '[' ? QChar(']') : QChar('`');
             const int j = s.indexOf(close, i + 1);
-            if (j < 0) Fail(errSyntax, s);
+            if (j < 0) Fail(errSyntax, s.whole());
             t.kind = Tok::Name;
             t.text = s.mid(i + 1, j - i - 1);
             i = j + 1;
         } else if (c == '#') {
             const int j = s.indexOf('#', i + 1);
-            if (j < 0) Fail(errSyntax, s);
+            if (j < 0) Fail(errSyntax, s.whole());
             t.kind = Tok::Date;
             t.text = s.mid(i + 1, j - i - 1);
             i = j + 1;
@@ -90,7 +122,7 @@ std::vector<Token> Tokenize(const QString& s) {
                 i += 2;
             } else {
                 static const QString singles = "=<>+-*/\\^&(),.;!";
-                if (!singles.contains(c)) Fail(errSyntax, s);
+                if (!singles.contains(c)) Fail(errSyntax, s.whole());
                 t.text = c;
                 ++i;
             }
@@ -179,7 +211,9 @@ bool IsWord(const Token& t, const char* w) {
 class Translator {
 public:
     Translator(const QString& source, const Resolver& resolver)
-        : src_(source), toks_(Tokenize(source)), resolver_(resolver) {}
+        : src_(source), toks_(Tokenize(source, work_)), resolver_(resolver) {}
+    // The work done so far: characters read and tokens visited.
+    qint64 Work() const { return work_; }
 
     Translation run() {
         Translation t;
@@ -209,6 +243,7 @@ public:
 
 private:
     const Token& peek(int ahead = 0) const {
+        ++work_;
         const size_t k = std::min(toks_.size() - 1, size_t(i_ + ahead));
         return toks_[k];
     }
@@ -1047,6 +1082,7 @@ private:
     }
 
     QString src_;
+    mutable qint64 work_ = 0;  // (before toks_: the tokenizer counts into it)
     std::vector<Token> toks_;
     Resolver resolver_;
     size_t i_ = 0;
@@ -1092,6 +1128,7 @@ Translation Translate(const QString& jetSql, const Resolver& resolver) {
     Translation out = t.run();
     // SQLite would read the rest of such a statement as a comment and run what is left: never sent.
     if (HoldsComment(out.sql)) Fail(errSyntax, jetSql);
+    out.work = t.Work() + out.sql.size();
     return out;
 }
 

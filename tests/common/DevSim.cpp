@@ -218,6 +218,13 @@ bool DevSim::Control(const QString& line, int timeoutMs)
     return WaitForLine("ok", &reply, timeoutMs);
 }
 
+bool DevSim::Settle()
+{
+    for (int round = 0; round < 3; ++round)
+        if (!Control(QStringLiteral("sync"))) return false;
+    return true;
+}
+
 bool DevSim::AddFault(const QJsonObject& fault)
 {
     return Control("fault " + QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact)));

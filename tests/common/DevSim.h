@@ -47,6 +47,12 @@ public:
     // Sends one control line (fault {...}, faults clear, save FILE, load FILE, quit) and waits for
     // its acknowledgement; true when it was "ok".
     bool Control(const QString& line, int timeoutMs = 5000);
+    // The simulator has taken everything sent to it before the call (a connection made, the line
+    // sent on it) and logged it, however slow the machine: a proof that what the log does not show
+    // never reached the device. Three "sync" round trips: one turn of its event loop takes a new
+    // connection, the next what came on it, the third answers after both. False when it does not
+    // answer (killed, stopped).
+    bool Settle();
     bool AddFault(const QJsonObject& fault);
     // A "hold" fault keeps the reply to its command until Release(). TakeHeld is true (once per
     // held reply) when the device has received a command starting with `command` and holds its

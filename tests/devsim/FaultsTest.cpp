@@ -346,6 +346,20 @@ TEST_F(FaultsTest, NoLoginPrompt)
     EXPECT_TRUE(next.Login("kpx"));
 }
 
+// A login the device takes and never answers: nothing comes after the prompt until the connection
+// is replaced, and the next login is answered.
+TEST_F(FaultsTest, NoLoginAnswer)
+{
+    Fault({{"kind", "no_login_answer"}, {"count", 1}});
+    TcpWire quiet(sim_.Port());
+    ASSERT_TRUE(quiet.ReadUntil([](const QByteArray& t) { return t.contains("login: "); }, 10000).contains("login: "));
+    ASSERT_TRUE(quiet.Write("kpx\r\n"));
+    ASSERT_TRUE(LogShows(sim_, "tcp (no login answer)"));
+    TcpWire next(sim_.Port());
+    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_TRUE(next.Login("kpx"));
+}
+
 TEST_F(FaultsTest, ClearedFaultsAndFaultsFromTheStateFile)
 {
     Fault({{"kind", "error"}, {"n", 99}});

@@ -337,3 +337,79 @@ TEST(JetTranslate, StoredQueriesInsideOneAnotherShareTheBound) {
     one.Close();
     db.Close();
 }
+
+// The translation's work (characters read, tokens visited, text written) grows as the statement:
+// each shape a statement can take many times over (a chain of each operator, long and many texts,
+// names, dates, numbers, parameters, lists, nesting, blanks), at n, 2n and 4n, takes at most a few
+// steps a character, and the same at every length. Work quadratic in any of them (a tokenizer that
+// copies the rest of the text at each token, a parser that looks back over its tokens) fails here,
+// on a machine of any speed.
+TEST(JetTranslate, WorkGrowsAsTheStatement) {
+    struct Shape {
+        const char* what;
+        std::function<QString(int n)> statement;
+    };
+    auto chain = [](const char* op) {
+        return [op](int n) {
+            QStringList terms;
+            for (int k = 0; k < n; ++k) terms << QStringLiteral("a%1").arg(k % 10);
+            return "SELECT * FROM T WHERE " + terms.join(QLatin1String(op));
+        };
+    };
+    auto list = [](const QString& item) {
+        return [item](int n) {
+            QStringList items;
+            for (int k = 0; k < n; ++k) items << item.arg(k % 10);
+            return "SELECT * FROM T WHERE a IN (" + items.join(QStringLiteral(", ")) + ")";
+        };
+    };
+    std::vector<Shape> shapes;
+    for (const char* op : {" XOR ", " OR ", " AND ", " + ", " - ", " * ", " / ", " \\ ", " Mod ", " & ", " ^ ", " = ", " < "})
+        shapes.push_back({op, chain(op)});
+    shapes.push_back({"a long text", [](int n) { return "SELECT * FROM T WHERE a = 'x" + QString(20 * n, QLatin1Char('y')) + "'"; }});
+    shapes.push_back({"a text of doubled quotes", [](int n) { return "SELECT * FROM T WHERE a = '" + Repeated("''", 10 * n) + "'"; }});
+    shapes.push_back({"a text in double quotes", [](int n) { return "SELECT * FROM T WHERE a = \"" + QString(20 * n, QLatin1Char('z')) + "\""; }});
+    shapes.push_back({"many texts", list(QStringLiteral("'text %1'"))});
+    shapes.push_back({"many numbers", list(QStringLiteral("1%1.5e3"))});
+    shapes.push_back({"many dates", list(QStringLiteral("#1/1%1/2024#"))});
+    shapes.push_back({"many parameters", list(QStringLiteral("?+%1"))});
+    shapes.push_back({"a long name", [](int n) { return "SELECT [" + QString(20 * n, QLatin1Char('n')) + "] FROM T"; }});
+    shapes.push_back({"many names", [](int n) {
+                          QStringList names;
+                          for (int k = 0; k < n; ++k) names << QStringLiteral("[T].[field %1]").arg(k % 10);
+                          return "SELECT " + names.join(QStringLiteral(", ")) + " FROM T";
+                      }});
+    shapes.push_back({"a long word", [](int n) { return "SELECT " + QString(20 * n, QLatin1Char('w')) + " FROM T"; }});
+    shapes.push_back({"blanks", [](int n) { return "SELECT *" + QString(20 * n, QLatin1Char(' ')) + "FROM T"; }});
+    shapes.push_back({"a long pattern", [](int n) { return "SELECT * FROM T WHERE a LIKE '" + Repeated("[*]?%_", 4 * n) + "'"; }});
+    shapes.push_back({"functions", [](int n) { return "SELECT " + Repeated("Abs(a) + Len(b) + Nz(c, 0) + ", n) + "1 FROM T"; }});
+    // (as deep as the translator follows, about a hundred levels)
+    shapes.push_back({"nesting", [](int n) { return "SELECT * FROM T WHERE " + Repeated("(a + ", n / 10) + "1" + Repeated(")", n / 10); }});
+    shapes.push_back({"an ORDER BY", [](int n) {
+                          QStringList keys;
+                          for (int k = 0; k < n; ++k) keys << QStringLiteral("f%1 DESC").arg(k % 10);
+                          return "SELECT * FROM T ORDER BY " + keys.join(QStringLiteral(", "));
+                      }});
+    shapes.push_back({"an UPDATE", [](int n) {
+                          QStringList sets;
+                          for (int k = 0; k < n; ++k) sets << QStringLiteral("f%1 = f%1 + 1").arg(k % 10);
+                          return "UPDATE T SET " + sets.join(QStringLiteral(", ")) + " WHERE a = 1";
+                      }});
+    const int n = 160;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        qint64 work[3] = {0, 0, 0};
+        for (int step = 0; step < 3; ++step) {
+            const QString jet = shape.statement(n << step);
+            const jet::detail::Translation t = jet::detail::Translate(jet);
+            EXPECT_TRUE(WellFormed(t.sql));
+            work[step] = t.work;
+            // A few steps a character of the statement (the longest rewrite, of an integer division,
+            // writes about ten characters for one).
+            EXPECT_LE(work[step], 20 * jet.size()) << (n << step);
+        }
+        // And the same at every length: twice the statement, about twice the work.
+        EXPECT_LE(work[1], 2.2 * work[0]) << work[0] << " then " << work[1];
+        EXPECT_LE(work[2], 2.2 * work[1]) << work[1] << " then " << work[2];
+    }
+}

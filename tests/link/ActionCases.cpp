@@ -3,6 +3,10 @@
 #include "horarium/binding/HorariumLibrary.h"
 #include "project/Catalogs.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTcpSocket>
+
 namespace linkcases {
 
 std::vector<std::pair<QString, QString>> ProductSources() {
@@ -19,6 +23,161 @@ std::vector<std::pair<QString, QString>> ProductSources() {
         }
     }
     return files;
+}
+
+QString DescribeWindow(const QWidget* w) {
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) text += QLatin1Char(' ') + w->objectName();
+    if (!w->windowTitle().isEmpty()) text += QStringLiteral(" \"") + w->windowTitle() + QLatin1Char('"');
+    if (const auto* box = qobject_cast<const QMessageBox*>(w)) text += QStringLiteral(": ") + box->text().left(100);
+    return text;
+}
+
+Windows Standing() {
+    Windows standing;
+    auto add = [&standing](QWidget* w) {
+        if (w && std::find(standing.begin(), standing.end(), w) == standing.end()) standing.emplace_back(w);
+    };
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip) add(w);
+    add(QApplication::activeModalWidget());
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<QFileDialog*>(w) && w->isVisible()) add(w);
+    return standing;
+}
+
+QStringList StandingSince(const Windows& before) {
+    QStringList since;
+    for (const QPointer<QWidget>& w : Standing())
+        if (w && std::find(before.begin(), before.end(), w) == before.end()) since << DescribeWindow(w);
+    return since;
+}
+
+std::vector<ui::Answer> AnswersBesideTheCloseBox(const ui::Prompt& p, const QString& file) {
+    std::vector<ui::Answer> answers;
+    switch (p.kind) {
+    case ui::PromptKind::MsgBox: {
+        std::vector<int> set;
+        switch (p.buttons & 7) {
+        case ui::vbOKCancel: set = {ui::vbOK, ui::vbCancel}; break;
+        case ui::vbAbortRetryIgnore: set = {ui::vbAbort, ui::vbRetry, ui::vbIgnore}; break;
+        case ui::vbYesNoCancel: set = {ui::vbYes, ui::vbNo, ui::vbCancel}; break;
+        case ui::vbYesNo: set = {ui::vbYes, ui::vbNo}; break;
+        case ui::vbRetryCancel: set = {ui::vbRetry, ui::vbCancel}; break;
+        default: set = {ui::vbOK}; break;
+        }
+        // A box closed by its frame gives its last button's meaning, No where there is no Cancel.
+        const int closed = (p.buttons & 7) == ui::vbYesNo ? ui::vbNo : set.back();
+        for (const int b : set)
+            if (b != closed) answers.push_back({b, {}, false});
+        break;
+    }
+    case ui::PromptKind::FileOpen:
+    case ui::PromptKind::FileSave: answers.push_back({ui::vbOK, file, false}); break;
+    case ui::PromptKind::InputBox: answers.push_back({ui::vbOK, QStringLiteral("1"), false}); break;
+    case ui::PromptKind::PrintSetup: answers.push_back({ui::vbOK, {}, false}); break;
+    }
+    return answers;
+}
+
+FolderWatch::FolderWatch(const QStringList& folders, const QStringList& besides, const QStringList& ending)
+    : folders_(folders), besides_(besides), ending_(ending), before_(Snapshot()) {
+    QStringList paths = folders;
+    for (auto it = before_.begin(); it != before_.end(); ++it) paths << it.key();
+    watcher_.addPaths(paths);
+    for (const QString& path : paths)
+        if (QFileInfo(path).isDir()) listings_[path] = Listing(path);
+    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged, [this](const QString& path) {
+        // What is there now that was not, or went, the snapshot names; a folder told changed that
+        // holds what it held came by a file made and removed again (the logs aside come, not go).
+        if (Listing(path) == listings_.value(path)) told_ << QStringLiteral("made and removed again in ") + path;
+    });
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, [this](const QString& path) {
+        if (!Aside(path) && !Ending(path)) told_ << QStringLiteral("written: ") + path;
+    });
+}
+
+bool FolderWatch::Ending(const QString& path) const {
+    if (!before_.contains(path)) return false;
+    return QDir::match(ending_, QFileInfo(path).fileName());
+}
+
+bool FolderWatch::Aside(const QString& path) const { return besides_.contains(QFileInfo(path).fileName()); }
+
+QStringList FolderWatch::Listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QMap<QString, QString> FolderWatch::Snapshot() const {
+    QMap<QString, QString> files;
+    for (const QString& folder : folders_) {
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (Aside(info.filePath())) continue;
+            files[info.filePath()] = QStringLiteral("%1 %2 %3")
+                                         .arg(info.isDir() ? QStringLiteral("folder") : QStringLiteral("file"))
+                                         .arg(info.size())
+                                         .arg(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+        }
+    }
+    return files;
+}
+
+QStringList FolderWatch::Changes() {
+    // The kernel told every change as it was made: one turn of the event loop hands it over.
+    QCoreApplication::processEvents();
+    QStringList changes = told_;
+    const QMap<QString, QString> now = Snapshot();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (before_.value(it.key()) != it.value() && !Ending(it.key()))
+            changes << (before_.contains(it.key()) ? QStringLiteral("written: ") : QStringLiteral("made: ")) + it.key();
+    for (auto it = before_.begin(); it != before_.end(); ++it)
+        if (!now.contains(it.key()) && !Ending(it.key())) changes << QStringLiteral("removed: ") + it.key();
+    changes.removeDuplicates();
+    return changes;
+}
+
+DropInTheLogin::DropInTheLogin(DevSim& sim, LoginWait wait) {
+    const bool prompt = wait == LoginWait::Prompt;
+    EXPECT_TRUE(sim.AddFault({{"kind", prompt ? "no_login_prompt" : "no_login_answer"}, {"count", 1}}));
+    const QString mark = prompt ? QStringLiteral("tcp (no login prompt)") : QStringLiteral("tcp (no login answer)");
+    const qsizetype from = sim.LogText().size();
+    // The program's connection is open and the device has met it with the fault: the program
+    // waits in the login (it runs this timer only while it waits).
+    QObject::connect(&poll_, &QTimer::timeout, [this, &sim, mark, from] {
+        if (Link::Instance().Socket()->state() != QAbstractSocket::ConnectedState) return;
+        if (!sim.LogText().mid(from).contains(mark)) return;
+        poll_.stop();
+        dropped_ = sim.Control(QStringLiteral("drop"));
+    });
+    poll_.start(5);
+}
+
+bool TicksWhileReading() {
+    std::vector<QPointer<QTimer>> timers;
+    std::vector<QPointer<QTimer>> ticked;
+    std::vector<QMetaObject::Connection> connections;
+    auto take = [&](QTimer* t) {
+        if (!t->isActive() || t->interval() > 1000) return;
+        if (std::find(timers.begin(), timers.end(), t) != timers.end()) return;
+        timers.emplace_back(t);
+        connections.push_back(QObject::connect(t, &QTimer::timeout, [&ticked, t] { ticked.emplace_back(t); }));
+    };
+    for (QWidget* w : QApplication::topLevelWidgets())
+        for (QTimer* t : w->findChildren<QTimer*>()) take(t);
+    for (QTimer* t : Link::Instance().findChildren<QTimer*>()) take(t);
+    auto done = [&] {
+        for (const QPointer<QTimer>& t : timers)
+            if (t && t->isActive() && std::find(ticked.begin(), ticked.end(), t) == ticked.end()) return false;
+        return true;
+    };
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool all = done();
+    for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
+    return all;
 }
 
 QJsonObject SystemState() {

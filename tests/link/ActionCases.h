@@ -43,17 +43,20 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -128,6 +131,69 @@ protected:
 private:
     int commands_;
 };
+
+// Every window that stands now, one line each: every shown top-level window (the program's forms
+// and windows, message boxes, input and file dialogs, whatever made them), the modal window in
+// front, and every file dialog shown anywhere. What a drop leaves is enumerated with it.
+using Windows = std::vector<QPointer<QWidget>>;
+Windows Standing();
+// What stands now that did not stand `before`, each described.
+QStringList StandingSince(const Windows& before);
+QString DescribeWindow(const QWidget* w);
+
+// The answers a prompt offers beside what its close box gives (what a drop gives when it closes
+// it): for a question, each other button; for a file dialog, a file chosen (`file`); for an input
+// box, a text. A notice offers none.
+std::vector<ui::Answer> AnswersBesideTheCloseBox(const ui::Prompt& p, const QString& file);
+
+// Every change under some folders from now on: a file or folder made, written, removed or renamed,
+// even one made and removed again before Changes() is asked (the kernel tells each change as it is
+// made; Changes() takes what it told, and compares every file with how it stood). Files of the
+// names `besides` are left aside (the program's own logs, which say what happened); files that
+// stand when the watch begins and match `ending` (name patterns) may be written and removed (what a
+// run broken off takes away of its own making).
+class FolderWatch {
+public:
+    explicit FolderWatch(const QStringList& folders, const QStringList& besides = {}, const QStringList& ending = {});
+    QStringList Changes();
+
+private:
+    QMap<QString, QString> Snapshot() const;
+    bool Aside(const QString& path) const;
+    bool Ending(const QString& path) const;
+    static QStringList Listing(const QString& folder);
+    QStringList folders_;
+    QStringList besides_;
+    QStringList ending_;
+    QMap<QString, QString> before_;
+    QMap<QString, QStringList> listings_;  // each folder's names as they stood
+    QFileSystemWatcher watcher_;
+    QStringList told_;
+};
+
+// Where a telnet login waits on the device.
+enum class LoginWait { Prompt, Answer };
+// The device goes away while the program waits in the next telnet login: it gives that login no
+// "login: " (Prompt) or no answer to the login (Answer), and once the program waits there on an
+// open connection, the connection is dropped (the simulator stays, as a device that closed it).
+// Dropped() tells that it happened; nothing is timed.
+class DropInTheLogin {
+public:
+    DropInTheLogin(DevSim& sim, LoginWait wait);
+    DropInTheLogin(const DropInTheLogin&) = delete;
+    DropInTheLogin& operator=(const DropInTheLogin&) = delete;
+    bool Dropped() const { return dropped_; }
+    static const char* Name(LoginWait wait) { return wait == LoginWait::Prompt ? "the login prompt" : "the login's answer"; }
+
+private:
+    QTimer poll_;
+    bool dropped_ = false;
+};
+
+// The program's own timers that tick while a user reads a prompt (its polls and its clock: those
+// due within a second) have each ticked once, or stopped: what goes on while the user reads has
+// happened. Timers further off are not waited for. False when one has not ticked within 20 s.
+bool TicksWhileReading();
 
 // The product's sources, each file's text (the program's folders, not the tests or the tools), by
 // their paths from the source folder.

@@ -1,18 +1,24 @@
-// Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a transfer
-// and a read-back of each kind the program offers), the device going away at the n-th reply of the
-// action's run for every n of it (sampled along long stretches of one command), and while each of
-// its prompts is read (the prompt shown for real, in its own event loop): the drop is told once and
-// nothing after it for the action, the prompt the user was reading goes with the action (no answer
-// to it could reach the device), no run reports done or leaves a half-read project, no window stays
-// behind, the program establishes communications again and reads the device, and the device is out
-// of programming mode once the link is back. Each row is a case of its own, so CTest runs the rows
-// side by side.
+// Every action of the user's that waits in the link (each kind of link/LinkActions.h, with a
+// transfer and a read-back of each kind the program offers), the device going away at the n-th
+// reply of the action's run for every n of it (sampled along long stretches of one command), while
+// each of its prompts is read (the prompt shown for real, in its own event loop), while it waits in
+// a telnet login, and while it opens the serial line again: the drop is told once and nothing after
+// it for the action, the prompt the user was reading goes with the action (no answer to it could
+// reach the device), no run reports done or leaves a half-read project, no window stays behind
+// (what stands is enumerated), the program establishes communications again and reads the device,
+// and the device is out of programming mode once the link is back. Each prompt is also answered
+// after the drop, each way it offers besides its close box: the answer writes and removes nothing,
+// sends nothing and opens no link. A drop in the login or in the line's opening gave no link: its
+// one message is that the device could not be connected. Each row is a case of its own, so CTest
+// runs the rows side by side.
 #include "ActionCases.h"
 
 #include "horarium/binding/HorariumLibrary.h"
+#include "link/LinkPrompts.h"
 #include "link/LinkRun.h"
 #include "project/Catalogs.h"
 #include "readback/frmPnlPower.h"
+#include "transfer/BlockFiles.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -32,6 +38,7 @@ const QLatin1String kDropTold("The connection has been dropped.");
 
 class DropTable;
 using F = ActionFixture;
+QString ReadBackTarget(F& t);
 
 // One action as the drop table runs it. `open` brings its window to where the user acts (none: the
 // action opens its own); `act` is the user's action, its whole run; `answers` the user's answers to
@@ -114,23 +121,38 @@ public:
     struct Moment {
         int reply = 0;
         int prompt = 0;
+        // With a prompt: 0, shown for real and closed by the drop; k, answered after the drop with the
+        // k-th answer it offers besides its close box's.
+        int way = 0;
         bool dialog = false;  // while the action's own modal dialog is up
+        std::optional<LoginWait> login;  // while the program waits in the telnet login
+        bool lineOpening = false;  // while the program opens the serial line again (its redirect pause)
         QString Describe(const QStringList& commands, int prompts) const {
             if (reply > 0) return QStringLiteral("dropped at reply %1 of %2 (%3)").arg(reply).arg(commands.size()).arg(commands[reply - 1]);
             if (dialog) return QStringLiteral("dropped while the dialog is up");
+            if (login) return QStringLiteral("dropped while it waits for ") + QLatin1String(DropInTheLogin::Name(*login));
+            if (lineOpening) return QStringLiteral("dropped while the serial line opens again");
+            if (way > 0) return QStringLiteral("dropped while prompt %1 of %2 is up, answered after the drop (way %3)").arg(prompt).arg(prompts).arg(way);
             return QStringLiteral("dropped while prompt %1 of %2 is up").arg(prompt).arg(prompts);
         }
     };
     struct Run {
         QStringList commands;  // what the device received during the run
         int prompts = 0;       // how many the run showed
+        std::vector<ui::Prompt> shown;  // those prompts (the run without a drop)
+        int logins = 0;        // how many telnet logins the run made
+        bool lineReopened = false;  // the run closed the serial line and opened it again
         bool dropped = false;  // the device went away at the moment
         std::vector<bool> workDone;  // for each prompt of a run without a drop: a notice after the run's last command
+        QStringList acted;     // what an answer given after the drop did: written, removed, sent, connected
+        QStringList standing;  // what stands after a run the drop broke off that did not before it
     };
     // The action's whole run, the device going away at the moment (none: never).
     Run RunWithDropAt(DevSim& sim, const DropRow& r, const Moment& at) {
         if (r.open) Open(ActionCase{r.kind, r.name.c_str(), r.open, r.act}, "opening");
         const qsizetype before = sim.Received().size();
+        const qsizetype logBefore = sim.LogText().size();
+        const Windows standingBefore = Standing();
         EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
         int prompts = 0;
         bool droppedAtPrompt = false;
@@ -141,13 +163,65 @@ public:
         };
         leftUp_.clear();
         std::vector<qsizetype> receivedAtPrompt;
+        std::vector<ui::Prompt> shown;
+        // An answer given after the drop: what it may not do is watched from the drop on.
+        std::unique_ptr<FolderWatch> watch;
+        qsizetype receivedAtTheDrop = 0;
+        qsizetype logAtTheDrop = 0;
+        // In the login: waits long enough that the drop comes while the program waits.
+        const int connectionWait = ConnectionWaitTime;
+        const float delay = CommunicationDelay;
+        std::unique_ptr<DropInTheLogin> inTheLogin;
+        if (at.login) {
+            ConnectionWaitTime = 60;
+            CommunicationDelay = 30;
+            ComputeLinkTimeouts();
+            inTheLogin = std::make_unique<DropInTheLogin>(sim, *at.login);
+        }
+        // The serial line closed and opened again: a close counted, and while the line opens, the
+        // device goes. The pause after the close is short, the one after the opening long, so that
+        // the drop comes while the program waits there (it ends that pause).
+        QSerialPort* line = Link::Instance().SerialPort();
+        int closes = 0;
+        const QMetaObject::Connection closing = QObject::connect(line, &QIODevice::aboutToClose, [&closes] { ++closes; });
+        bool droppedWhileOpening = false;
+        QTimer opening;
+        if (at.lineOpening) {
+            ConnectionWaitTime = 1;
+            QObject::connect(&opening, &QTimer::timeout, [&] {
+                if (closes == 0) return;
+                if (!line->isOpen()) {
+                    ConnectionWaitTime = 60;
+                    return;
+                }
+                opening.stop();
+                droppedWhileOpening = sim.Control(QStringLiteral("drop"));
+            });
+            opening.start(5);
+        }
         PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
             // (The simulator is asked while the prompt waits: no poll comes in between.) A question's
             // answer decides what the run does next.
             const bool notice = p.kind == ui::PromptKind::MsgBox && (p.buttons & 7) == ui::vbOKOnly;
-            if (at.reply == 0 && at.prompt == 0 && !at.dialog) receivedAtPrompt.push_back(notice ? sim.Received().size() : -1);
+            const bool whole = at.reply == 0 && at.prompt == 0 && !at.dialog && !at.login;
+            if (whole) receivedAtPrompt.push_back(notice ? sim.Received().size() : -1);
+            if (whole) shown.push_back(p);
             std::optional<ui::Answer> answer = r.answers ? r.answers(*this, p) : std::nullopt;
             if (++prompts != at.prompt || droppedAtPrompt) return answer;
+            if (at.way > 0) {
+                // The device goes while the user reads, and the user's answer comes after the drop.
+                dropNow();
+                receivedAtTheDrop = sim.Received().size();
+                logAtTheDrop = sim.LogText().size();
+                watch = std::make_unique<FolderWatch>(QStringList{dir_.Path(), transfer::ImageFolder()},
+                                                      QStringList{QFileInfo(gCommLogPath).fileName()},
+                                                      QStringList{QStringLiteral("~tavsave*")});
+                const QString file = answer && !answer->text.isEmpty() ? answer->text : ReadBackTarget(*this);
+                const std::vector<ui::Answer> ways = AnswersBesideTheCloseBox(p, file);
+                if (at.way <= static_cast<int>(ways.size())) return ways[static_cast<size_t>(at.way - 1)];
+                ADD_FAILURE() << "prompt " << at.prompt << " offers no answer " << at.way << ": " << PromptScript::Describe(p).toStdString();
+                return answer;
+            }
             // The prompt is shown, and the link drops while the user reads it. Should it stay up, the
             // user answers it: Yes to a question (what goes on with the device).
             ui::Answer shown = answer.value_or(PromptScript::SafeAnswer(p));
@@ -167,14 +241,35 @@ public:
             // A view the drop closed while it loaded is not there to act on any more.
             if (gLinkDropped == 0) ADD_FAILURE() << e.what() << "\n" << log.Dump().toStdString();
         }
+        if (at.login || at.lineOpening) {
+            ConnectionWaitTime = connectionWait;
+            CommunicationDelay = delay;
+            ComputeLinkTimeouts();
+        }
+        opening.stop();
+        QObject::disconnect(closing);
         // The simulator is asked while the event loop waits: no poll comes in between.
         const QJsonObject fault = sim.SavedState().value("faults").toArray().at(0).toObject();
         EXPECT_TRUE(sim.Control(QStringLiteral("faults clear")));
         Run run;
         run.commands = sim.Received().mid(before);
         run.prompts = prompts;
+        run.shown = shown;
+        run.logins = static_cast<int>(sim.LogText().mid(logBefore).count(QLatin1String("tcp < (login)")));
+        run.lineReopened = closes > 0 && line->isOpen();
         for (const qsizetype received : receivedAtPrompt) run.workDone.push_back(received == sim.Received().size());
-        run.dropped = droppedAtPrompt || fault.value("count").toInt() == 0;
+        run.dropped = droppedAtPrompt || droppedWhileOpening || fault.value("count").toInt() == 0 ||
+                      (inTheLogin && inTheLogin->Dropped());
+        if (watch) {
+            run.acted = watch->Changes();
+            // (The device has taken whatever reached it before it is read.)
+            EXPECT_TRUE(sim.Settle());
+            for (const QString& sent : sim.Received().mid(receivedAtTheDrop)) run.acted << QStringLiteral("sent: ") + sent;
+            if (sim.LogText().mid(logAtTheDrop).contains(QLatin1String("tcp connect")) || LinkIsOpen())
+                run.acted << QStringLiteral("the link opened again");
+        }
+        FlushDeletes();
+        if (run.dropped) run.standing = StandingSince(standingBefore);
         log_ = log.Entries();
         whileDialogShown_ = {};
         return run;
@@ -264,8 +359,15 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     ASSERT_FALSE(commands.isEmpty()) << "the action sends nothing";
     std::vector<Moment> moments;
     for (const int n : Moments(commands, r.serial)) moments.push_back({n, 0});
-    for (int k = 1; k <= whole.prompts; ++k) moments.push_back({0, k});
-    if (r.dialog) moments.push_back({0, 0, true});
+    for (int k = 1; k <= whole.prompts; ++k) {
+        moments.push_back({0, k});
+        const size_t ways = AnswersBesideTheCloseBox(whole.shown.at(static_cast<size_t>(k - 1)), QStringLiteral("x")).size();
+        for (int way = 1; way <= static_cast<int>(ways); ++way) moments.push_back({0, k, way});
+    }
+    if (r.dialog) moments.push_back({0, 0, 0, true});
+    if (whole.logins > 0)
+        for (const LoginWait wait : {LoginWait::Prompt, LoginWait::Answer}) moments.push_back({0, 0, 0, false, wait});
+    if (whole.lineReopened) moments.push_back({0, 0, 0, false, std::nullopt, true});
     bool leftInProgramming = false;
     for (const Moment& at : moments) {
         SCOPED_TRACE(at.Describe(commands, whole.prompts).toStdString());
@@ -284,6 +386,20 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
             FlushDeletes();
             continue;
         }
+        EXPECT_TRUE(run.standing.isEmpty()) << "stands after the drop: " << run.standing.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
+        if (at.login || at.lineOpening) {
+            // Nothing was established to drop: one message, that the device could not be connected
+            // (or the line opened), nothing of a drop or of the port's own error besides.
+            EXPECT_EQ(log_.size(), 1u) << seen;
+            EXPECT_TRUE(!log_.empty() && log_[0].prompt.source == LinkPromptName(LinkPrompt::NotConnected)) << seen;
+            EXPECT_EQ(gLinkConnected, 0) << seen;
+            EXPECT_FALSE(LinkIsOpen()) << seen;
+            FlushDeletes();
+            if (r.window) EXPECT_EQ(forms::Forms::Find(QLatin1String(r.window)), nullptr) << r.window << " stays loaded";
+            ASSERT_TRUE(Establish("after the drop")) << "the device saw:\n" << sim.LogText().right(1500).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(run.acted.isEmpty()) << "the answer after the drop acted: " << run.acted.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
         const bool droppedInProgramming = sim.SavedState().value("device").toObject().value("programming").toBool();
         EXPECT_NE(gLinkDropped, 0);
         EXPECT_EQ(gLinkConnected, 0) << "the program holds the link for connected:\n" << seen;
@@ -494,6 +610,12 @@ std::vector<DropRow> Rows() {
         r.act = c.act;
         r.answers = c.answers;
         rows.push_back(r);
+        // Establishing over the serial line closes the line and opens it again: a moment of its own.
+        if (c.kind == UserAction::EstablishCommunications) {
+            r.name = "EstablishCommunicationsSerial";
+            r.serial = true;
+            rows.push_back(r);
+        }
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 
 #include "app/ShowMenus.h"
 #include "link/LinkPanels.h"
+#include "link/LinkPrompts.h"
 #include "shell/mdiStart.h"
 
 #include <QDialogButtonBox>
@@ -210,7 +211,11 @@ TEST_F(PromptFaults, TheClockTicksQuestionGoesWithTheDropAndItsYesTalksToNothing
         return a;
     });
     timerTime_Timer();
-    WaitUntil([] { return false; }, 300);  // what the answer set going has its moment
+    // What the answer set going has happened: the program's next ticks, and the device has taken
+    // whatever reached it.
+    EXPECT_TRUE(TicksWhileReading());
+    if (forms::Form* f = forms::Forms::Find(QStringLiteral("frmSetTime")); f && f->isVisible()) setTimeShown = true;
+    ASSERT_TRUE(sim.Settle());
     ASSERT_TRUE(asked) << log.Dump().toStdString();
     EXPECT_FALSE(stayed) << "the question stayed up after the drop";
     EXPECT_FALSE(setTimeShown) << "a Yes given after the drop opened Set Time";
@@ -272,13 +277,14 @@ TEST_F(PromptFaults, NothingOpensTheLinkWhileGoToOnlineModeAsksToEstablish) {
             // The clock's ticks while the user reads the question.
             for (int tick = 0; tick < 2; ++tick) {
                 timerTime_Timer();
-                WaitUntil([] { return false; }, 100);
+                EXPECT_TRUE(TicksWhileReading());
             }
             opened = LinkIsOpen();
         };
         return a;
     });
     fMonitorMode_Click(1);
+    ASSERT_TRUE(sim.Settle());
     ASSERT_TRUE(asked) << log.Dump().toStdString();
     EXPECT_FALSE(opened) << "the clock tick opened the link behind the question";
     EXPECT_EQ(sim.LogText().count(QLatin1String("tcp connect")), connects) << sim.LogText().right(800).toStdString();
@@ -309,6 +315,114 @@ TEST_F(PromptFaults, ATransferWithTheDeviceGoneIsToldOnceWhyTheLinkCouldNotBeOpe
         EXPECT_TRUE(log.Entries()[0].prompt.text.contains(QLatin1String(c.why))) << log.Dump().toStdString();
         EXPECT_FALSE(log.Entries()[0].prompt.text.contains(QLatin1String("connection has been dropped"))) << log.Dump().toStdString();
         gOnline = -1;
+    }
+}
+
+// A device that goes away while the program waits in the telnet login (for "login: ", or for the
+// answer to the login) has given no link. Establish Communications tells once that it could not
+// connect (no drop: nothing was established to drop); a transfer in Edit Mode, which opens the link
+// again on communications established, tells once that the link could not be opened and why. No
+// other message either way, and communications are established again afterwards.
+TEST_F(PromptFaults, ADeviceGoneDuringTheLoginIsToldOnce) {
+    struct Case {
+        LoginWait wait;
+        bool reopen;        // a transfer opening the link again, else Establish Communications
+        const char* why;    // what the one message names
+    };
+    for (const Case& c : {Case{LoginWait::Prompt, false, "Not able to connect to IPAddress 127.0.0.1 Port: "},
+                          Case{LoginWait::Answer, false, "Not able to connect to IPAddress 127.0.0.1 Port: "},
+                          Case{LoginWait::Prompt, true, "Did not get the Login prompt"},
+                          Case{LoginWait::Answer, true, "Cannot login to the KPX"}}) {
+        SCOPED_TRACE(std::string(c.reopen ? "a transfer reopening the link" : "Establish Communications") +
+                     ", dropped while it waits for " + DropInTheLogin::Name(c.wait));
+        DevSim sim(SystemState());
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        gOnline = c.reopen ? 0 : -1;
+        if (c.reopen) {
+            Establish(sim);  // in Edit Mode: the link is closed again afterwards
+            ASSERT_FALSE(LinkIsOpen());
+        } else {
+            sim.PointTelnet();
+        }
+        // Waits long enough that the drop comes while the program waits.
+        ConnectionWaitTime = 60;
+        CommunicationDelay = 30;
+        ComputeLinkTimeouts();
+        PromptLog log;
+        {
+            const DropInTheLogin drop(sim, c.wait);
+            if (c.reopen) F::RunAgain(F::Window<Compil>("Compil"));
+            else pEstablish_Click();
+            FlushDeletes();
+            ASSERT_TRUE(drop.Dropped()) << log.Dump().toStdString();
+        }
+        ASSERT_EQ(log.Entries().size(), 1u) << log.Dump().toStdString();
+        const ui::Prompt& told = log.Entries()[0].prompt;
+        EXPECT_TRUE(told.text.contains(QLatin1String(c.why))) << log.Dump().toStdString();
+        if (!c.reopen) EXPECT_EQ(told.source, LinkPromptName(LinkPrompt::NotConnected)) << log.Dump().toStdString();
+        EXPECT_FALSE(told.text.startsWith(kDropTold)) << log.Dump().toStdString();
+        EXPECT_EQ(gLinkConnected, 0);
+        EXPECT_FALSE(LinkIsOpen());
+        // The program goes on: communications again with the device that is there.
+        ResetLink(0.3f);
+        gOnline = -1;
+        Establish(sim);
+        CloseLink();  // before the device goes with the case
+    }
+}
+
+// A serial line that goes away while the program opens it (in the port's redirect pause) has given
+// no link either: Establish Communications tells once that the port could not be opened, and a
+// transfer in Edit Mode once that the link could not be opened again, with nothing of a drop or of
+// the port's own error besides.
+TEST_F(PromptFaults, ALineGoneWhileItOpensIsToldOnce) {
+    struct Case {
+        bool reopen;      // a transfer opening the link again, else Establish Communications
+        const char* why;  // what the one message names
+    };
+    for (const Case& c : {Case{false, "Not able to Open COM Port 1"}, Case{true, "could not be opened"}}) {
+        SCOPED_TRACE(c.reopen ? "a transfer reopening the link" : "Establish Communications");
+        DevSim sim(SystemState());
+        ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+        sim.PointSerial(1);
+        gOnline = c.reopen ? 0 : -1;
+        if (c.reopen) {
+            PromptLog established;
+            pEstablish_Click();  // in Edit Mode: the port is closed again afterwards
+            FlushDeletes();
+            ASSERT_NE(gLinkConnected, 0) << established.Dump().toStdString();
+            ASSERT_FALSE(LinkIsOpen());
+        }
+        ConnectionWaitTime = 60;  // the pause after opening, which the line's going ends
+        PromptLog log;
+        bool dropped = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!Link::Instance().SerialPort()->isOpen()) return;
+            poll.stop();
+            dropped = sim.Control(QStringLiteral("drop"));
+        });
+        poll.start(5);
+        if (c.reopen) F::RunAgain(F::Window<Compil>("Compil"));
+        else pEstablish_Click();
+        FlushDeletes();
+        poll.stop();
+        ASSERT_TRUE(dropped) << log.Dump().toStdString();
+        ASSERT_EQ(log.Entries().size(), 1u) << log.Dump().toStdString();
+        const ui::Prompt& told = log.Entries()[0].prompt;
+        EXPECT_TRUE(told.text.contains(QLatin1String(c.why))) << log.Dump().toStdString();
+        if (!c.reopen) EXPECT_EQ(told.source, LinkPromptName(LinkPrompt::NotConnected)) << log.Dump().toStdString();
+        EXPECT_FALSE(LinkIsOpen());
+        // The program goes on: communications again on the line the device offers now.
+        ConnectionWaitTime = 0;
+        gOnline = -1;
+        sim.PointSerial(1);
+        PromptLog again;
+        pEstablish_Click();
+        FlushDeletes();
+        EXPECT_NE(gLinkConnected, 0) << again.Dump().toStdString();
+        Link::Instance().SerialPort()->close();
+        CloseLink();
     }
 }
 

@@ -7,7 +7,12 @@
 //    talked to (no new connection, no command) until the user establishes communications again.
 //  - Stopped: nothing can tell the program while nothing talks; the user answers, and whatever talks
 //    after it meets the hung device: at most one message, nothing after it.
+//  - Answered after the drop: the device is killed and back while the prompt is up, and the user's
+//    answer comes after the drop all the same, each answer the prompt offers besides what its close
+//    box gives: it acts on nothing (no file written or removed, no command, no connection).
 //  - A prompt the link cannot be up behind (the link closed while it is read) is checked to be so.
+// After every row what stands is enumerated (every window, the modal one, every file dialog): a
+// drop leaves nothing the row put up, and no row leaves a prompt up.
 // A prompt shown while the link is open without a member (outside the door) fails every row.
 #include "ActionCases.h"
 
@@ -45,14 +50,16 @@ using F = ActionFixture;
 
 const QLatin1String kDropTold("The connection has been dropped.");
 
-// How the device goes away while the prompt is up.
-enum class Gone { Killed, Stopped, Back, None };
+// How the device goes away while the prompt is up. Answered: killed and back, and the prompt
+// answered after the drop.
+enum class Gone { Killed, Stopped, Back, Answered, None };
 
 const char* GoneName(Gone g) {
     switch (g) {
     case Gone::Killed: return "Killed";
     case Gone::Stopped: return "Stopped";
     case Gone::Back: return "Back";
+    case Gone::Answered: return "AnsweredAfterTheDrop";
     case Gone::None: return "LinkClosed";
     }
     return "";
@@ -68,6 +75,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
 }
 
 class PromptTable;
+QString ReadBackTarget(PromptTable& t);
 
 struct PromptRow {
     LinkPrompt member;
@@ -94,6 +102,12 @@ struct PromptRow {
     std::vector<const char*> mayFollow = {};
     // What the drop must have left as it was.
     std::function<void(PromptTable&, DevSim&, Gone)> after = {};
+    // How many answers the prompt offers besides what its close box gives (a question's other
+    // buttons, a file chosen): each is given after a drop in a case of its own. Checked against the
+    // prompt as it shows.
+    int ways = 0;
+    // The row's prompt is all its action tells (nothing of a drop besides).
+    bool alone = false;
     // A prompt the program keeps for a failure no path can bring (why, in words): no case runs.
     const char* cannotArise = nullptr;
 };
@@ -103,6 +117,7 @@ std::vector<PromptRow> Rows();
 struct Case {
     size_t row;
     Gone gone;
+    int way = 0;  // Answered: the answer given (1: the first the prompt offers besides its close box's)
 };
 std::vector<Case> Cases();
 
@@ -160,14 +175,18 @@ public:
         case Gone::Stopped:
             // (A row may have hung it already, to meet its prompt.)
             if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
-            // What goes on while the user reads (a poll, a tick) has its moment.
-            WaitUntil([] { return false; }, 300);
+            // What goes on while the user reads (a poll, a tick) meets the hung device.
+            EXPECT_TRUE(TicksWhileReading());
             break;
+        case Gone::Answered:
         case Gone::None: break;
         }
     }
 
-    void Run(const PromptRow& r, Gone gone);
+    void Run(const PromptRow& r, Gone gone, int way = 0);
+    // The folders whose files an answer after the drop must leave as they are: the project's, where
+    // the read-back makes its file, and the working folder of the transfer's files (its logs aside).
+    QStringList Watched() const { return {dir_.Path(), transfer::ImageFolder()}; }
 
     Gone gone_ = Gone::None;  // how the device goes away in this case
 
@@ -193,7 +212,7 @@ QString Dump(const std::vector<PromptLog::Entry>& log) {
     return lines.isEmpty() ? QStringLiteral("(no prompt)") : lines.join(QLatin1Char('\n'));
 }
 
-void PromptTable::Run(const PromptRow& r, Gone gone) {
+void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     gone_ = gone;
     sim_ = std::make_unique<DevSim>(r.state());
     DevSim& sim = *sim_;
@@ -222,11 +241,27 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
     bool leftUp = false;
     bool stillUpAtTheDrop = false;
     QStringList outside;  // prompts shown on an open link without a member
+    std::vector<ui::Answer> ways;  // what the prompt offers besides its close box's answer
+    std::unique_ptr<FolderWatch> watch;  // from the drop on, when the answer comes after it
+    qsizetype receivedAtTheDrop = 0;
+    const Windows before = Standing();
     PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
         if (p.source.isEmpty() && LinkUp()) outside << PromptScript::Describe(p);
         std::optional<ui::Answer> answer = r.answers ? r.answers(*this, p) : std::nullopt;
         if (met || p.source != member) return answer;
         met = true;
+        ways = AnswersBesideTheCloseBox(p, ReadBackTarget(*this));
+        if (gone == Gone::Answered) {
+            // The device goes, and the user's answer comes after the drop.
+            openWhileUp = LinkUp();
+            GoAway(Gone::Back);
+            receivedAtTheDrop = sim.Received().size();
+            // (The read-back broken off takes its own new project away, made before the drop.)
+            watch = std::make_unique<FolderWatch>(Watched(), QStringList{QFileInfo(gCommLogPath).fileName()},
+                                                  QStringList{QStringLiteral("~tavsave*")});
+            if (way >= 1 && way <= static_cast<int>(ways.size())) return ways[static_cast<size_t>(way - 1)];
+            return answer;
+        }
         ui::Answer shown = answer.value_or(PromptScript::SafeAnswer(p));
         if (!answer) {
             // What the user answers should it stay up: what goes on with the device.
@@ -241,8 +276,8 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
         shown.whileShown = [&, gone](QWidget* dialog) {
             openWhileUp = LinkUp();
             if (r.toldAtTheDrop) {
-                // The drop's message stays until it is read, and nothing opens the link meanwhile.
-                WaitUntil([] { return false; }, 300);
+                // The drop's message stays while it is read, and nothing opens the link meanwhile.
+                EXPECT_TRUE(TicksWhileReading());
                 stillUpAtTheDrop = dialog && dialog->isVisible();
                 return;
             }
@@ -278,6 +313,10 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
     ASSERT_TRUE(met) << "the row never showed " << member.toStdString() << ":\n" << seen << "\nthe device received: "
                      << sim.Received().mid(sim.Received().size() - 12).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(outside.isEmpty()) << "shown on an open link outside the door: " << outside.join(QStringLiteral(" | ")).toStdString();
+    if (r.linkUp && !r.toldAtTheDrop)
+        EXPECT_EQ(static_cast<int>(ways.size()), r.ways)
+            << member.toStdString() << " offers " << ways.size() << " answers besides its close box's: give its row as many ways";
+    if (r.alone) EXPECT_EQ(entries.size(), 1u) << "told more than " << member.toStdString() << ":\n" << seen;
 
     int told = 0;
     QStringList afterTheDrop;
@@ -289,24 +328,39 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
     }
     EXPECT_LE(told, 1) << seen;
     EXPECT_TRUE(afterTheDrop.isEmpty()) << "told after the drop: " << afterTheDrop.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
-            ADD_FAILURE() << "a dialog stays up: " << d->windowTitle().toStdString() << " " << d->objectName().toStdString();
+    // What stands: after a drop, nothing the row put up (the link's windows went with it); after
+    // any row, no prompt and no modal window.
+    const bool dropped = gone == Gone::Killed || gone == Gone::Back || gone == Gone::Answered;
+    QStringList standing;
+    for (const QPointer<QWidget>& w : Standing())
+        if (w && std::find(before.begin(), before.end(), w) == before.end() && (dropped || qobject_cast<QDialog*>(w.data())))
+            standing << DescribeWindow(w);
+    if (QWidget* modal = QApplication::activeModalWidget()) standing << QStringLiteral("modal: ") + DescribeWindow(modal);
+    EXPECT_TRUE(standing.isEmpty()) << "stands after the row: " << standing.join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
+    if (gone == Gone::Answered) {
+        // The answer given after the drop acted on nothing.
+        ASSERT_NE(watch, nullptr) << seen;
+        EXPECT_TRUE(watch->Changes().isEmpty())
+            << "the answer after the drop wrote or removed: " << watch->Changes().join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
+        EXPECT_NE(gLinkDropped, 0) << "the link was opened again after the drop\n" << seen;
+        EXPECT_FALSE(LinkUp()) << "the link was opened again after the drop\n" << seen;
+        if (sim.Settle()) EXPECT_EQ(sim.Received().size(), receivedAtTheDrop) << "sent after the drop";
+    }
 
     if (r.toldAtTheDrop) {
         EXPECT_TRUE(stillUpAtTheDrop) << "the drop's own message went before it was read";
         EXPECT_EQ(told, 1) << seen;
     } else if (!r.linkUp) {
         EXPECT_FALSE(openWhileUp) << member.toStdString() << " is up while the link is open: it needs a row that drops the link";
-    } else if (gone == Gone::Killed || gone == Gone::Back) {
+    } else if (dropped) {
         EXPECT_TRUE(openWhileUp) << member.toStdString() << " was up on a closed link: its row is one of the closed link's";
         EXPECT_NE(gLinkDropped, 0) << seen;
         EXPECT_EQ(told, 1) << seen;
         EXPECT_FALSE(leftUp) << member.toStdString() << " stayed up after the drop\n" << seen;
     }
-    if (gone == Gone::Back || r.toldAtTheDrop) {
+    if (gone == Gone::Back || gone == Gone::Answered || r.toldAtTheDrop) {
         // The device that came back is not talked to until the user establishes communications.
-        if (backAt_ >= 0) {
+        if (backAt_ >= 0 && sim.Settle()) {
             const QString since = sim.LogText().mid(backAt_);
             EXPECT_FALSE(since.contains(QLatin1String("connect")) || since.contains(QLatin1String(" < ")))
                 << "the device that came back was talked to:\n" << since.toStdString();
@@ -331,7 +385,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone) {
 TEST_P(PromptTable, ThePromptGoesWithTheDropAndItsAnswerActsOnNothing) {
     const Case c = Cases().at(GetParam());
     const PromptRow r = Rows().at(c.row);
-    Run(r, c.gone);
+    Run(r, c.gone, c.way);
 }
 
 // --- the rows ---------------------------------------------------------------------------------
@@ -405,6 +459,8 @@ PromptRow TransferRow(LinkPrompt member, const char* how, std::function<void(Pro
 }
 
 QString ReadBackTarget(PromptTable& t) { return t.dir_.File(QStringLiteral("back.tav")); }
+// A folder the user names in the Save As dialog that is not there.
+QString MissingFolder(PromptTable& t) { return t.dir_.File(QStringLiteral("not made")); }
 
 // The read-back's answers: the file it makes, no power panels, no Edit Mode at its end, unless the
 // row answers first.
@@ -545,17 +601,20 @@ std::vector<PromptRow> Rows() {
     {
         PromptRow r{LinkPrompt::PortChangeQuestion, "another COM port chosen while connected"};
         r.serial = true;
+        r.ways = 1;
         r.act = [](T&, DevSim&) { psCOM_Click(2); };
         r.after = [](T&, DevSim& sim, Gone) { sim.PointSerial(1); };
         add(r);
     }
     {
         PromptRow r{LinkPrompt::OtherPortQuestion, "Other COM Port chosen while connected"};
+        r.ways = 1;
         r.act = [](T&, DevSim&) { psOtherCom_Click(); };
         add(r);
     }
     {
         PromptRow r{LinkPrompt::TelnetChangeQuestion, "Telnet chosen while connected"};
+        r.ways = 1;
         r.act = [](T&, DevSim&) { psTelnet_Click(); };
         add(r);
     }
@@ -595,6 +654,7 @@ std::vector<PromptRow> Rows() {
     }
     {
         PromptRow r{LinkPrompt::ClockNeverSet, "the clock tick finds the device's clock never set"};
+        r.ways = 1;
         r.state = WithDevice({{"clock", QJsonValue::Null}});
         r.prepare = [](T& t, DevSim&) { t.LoadMainWindow(); };
         r.act = [](T&, DevSim&) {
@@ -611,6 +671,22 @@ std::vector<PromptRow> Rows() {
         r.act = [](T&, DevSim& sim) {
             sim.Kill();
             pEstablish_Click();
+        };
+        add(r);
+    }
+    {
+        // The device goes away while the program waits for its login prompt: nothing was
+        // established to drop, and this is all that is told.
+        PromptRow r{LinkPrompt::NotConnected, "Establish Communications with the device gone during the login"};
+        r.linkUp = false;
+        r.establish = false;
+        r.alone = true;
+        r.act = [](T&, DevSim& sim) {
+            ConnectionWaitTime = 60;  // the drop comes while it waits
+            const DropInTheLogin drop(sim, LoginWait::Prompt);
+            pEstablish_Click();
+            EXPECT_TRUE(drop.Dropped());
+            ConnectionWaitTime = 5;
         };
         add(r);
     }
@@ -650,6 +726,7 @@ std::vector<PromptRow> Rows() {
     {
         PromptRow r{LinkPrompt::TerminalLineEvent, "the terminal's line reports an error"};
         r.serial = true;
+        r.ways = 1;
         r.open = [](T&, DevSim&) { F::View<frmTerm>("frmTerm"); };
         // The port's own report (a break, a framing error) cannot come from the simulator's line:
         // it is handed to the window as the port hands it.
@@ -693,6 +770,7 @@ std::vector<PromptRow> Rows() {
     }
     {
         PromptRow r{LinkPrompt::ScenesDebugQuestion, "F6 in Online Scenes"};
+        r.ways = 1;
         r.open = OpenScenes;
         r.act = [](T&, DevSim&) { F::Key(F::View<frmOLPresets>("frmOLPresets"), Qt::Key_F6, QString()); };
         r.after = [](T&, DevSim&, Gone gone) {
@@ -774,6 +852,7 @@ std::vector<PromptRow> Rows() {
     }
     {
         PromptRow r{LinkPrompt::SetTimeSyncQuestion, "Done with the clock edited"};
+        r.ways = 2;
         r.open = OpenSetTime;
         r.act = [](T&, DevSim&) {
             auto* f = F::View<frmSetTime>("frmSetTime");
@@ -814,6 +893,7 @@ std::vector<PromptRow> Rows() {
     add(TransferRow(LinkPrompt::UnknownAccessories, "a transfer of an accessory the program cannot program"));
     {
         PromptRow r = TransferRow(LinkPrompt::OnlineModeQuestion, "the end of a transfer");
+        r.ways = 1;
         // Monitor Mode reads the clock with the main clock's minute-long wait: on a hung device the
         // user says No (what a Yes meets is the clock tick's, which has its own row).
         r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
@@ -825,6 +905,7 @@ std::vector<PromptRow> Rows() {
     {
         PromptRow r = TransferRow(LinkPrompt::PathTooLongQuestion, "a transfer of a project in a folder with a long name",
                                   [](T& t, DevSim&) { t.LongProjectPath(); });
+        r.ways = 1;
         add(r);
     }
     {
@@ -852,8 +933,12 @@ std::vector<PromptRow> Rows() {
     add(TransferRow(LinkPrompt::UnitMissing, "a transfer of a unit the system lacks", [](T& t, DevSim&) {
         t.Exec(QStringLiteral("UPDATE Units SET Type=6508, Zones=2, Name='Store', Available=-1 WHERE ID=4"));
     }));
-    add(TransferRow(LinkPrompt::UnitWrongTypeQuestion, "a transfer of a unit of another model than the system's",
-                    [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE Units SET Type=6504, Zones=4 WHERE ID=1")); }));
+    {
+        PromptRow r = TransferRow(LinkPrompt::UnitWrongTypeQuestion, "a transfer of a unit of another model than the system's",
+                                  [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE Units SET Type=6504, Zones=4 WHERE ID=1")); });
+        r.ways = 1;
+        add(r);
+    }
     add(TransferRow(LinkPrompt::AccessoryProgrammingStopped, "a transfer whose accessory setting the device refuses",
                     [](T&, DevSim& sim) { AddFault(sim, {{"kind", "error"}, {"prefix", ":pru"}, {"n", 12}, {"count", 1}}); }));
     add(TransferRow(LinkPrompt::NoAccessoriesToProgram, "a transfer of accessories from a project without any", [](T& t, DevSim&) {
@@ -873,11 +958,38 @@ std::vector<PromptRow> Rows() {
         add(r);
     }
     // ---- the read-back
-    add(ReadBackRow(LinkPrompt::ReadBackSaveAs, "Decompile: the Save As dialog"));
-    add(ReadBackRow(LinkPrompt::ReadBackPanelsQuestion, "Decompile: the power panels question"));
-    add(ReadBackRow(LinkPrompt::EditModeQuestion, "Decompile: Edit Mode at its end", true));
+    for (PromptRow r : {ReadBackRow(LinkPrompt::ReadBackSaveAs, "Decompile: the Save As dialog"),
+                        ReadBackRow(LinkPrompt::ReadBackPanelsQuestion, "Decompile: the power panels question"),
+                        ReadBackRow(LinkPrompt::EditModeQuestion, "Decompile: Edit Mode at its end", true)}) {
+        r.ways = 1;
+        add(r);
+    }
+    {
+        // The folder chosen is not there: the read-back asks to make it.
+        PromptRow r = ReadBackRow(LinkPrompt::ReadBackPathMissing, "Decompile into a folder that is not there");
+        r.ways = 1;
+        r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
+            if (p.kind == ui::PromptKind::FileSave) return ui::Answer{ui::vbOK, MissingFolder(t) + QStringLiteral("/back.tav"), false};
+            if (p.text.contains(QLatin1String("Do you want to go to Online Mode?"))) return Button(ui::vbNo);
+            return ReadBackAnswers(t, p);
+        };
+        r.after = [](T& t, DevSim&, Gone gone) {
+            if (gone != Gone::Stopped) EXPECT_FALSE(QFileInfo::exists(MissingFolder(t))) << "the folder was made after the drop";
+            EXPECT_TRUE(QDir(t.dir_.Path()).entryList({QStringLiteral("~tavsave*")}, QDir::Files).isEmpty()) << "the read-back left its own file";
+        };
+        add(r);
+    }
+    {
+        // The chosen path in another system's form (a drive letter) would be taken into the
+        // current folder, and the read-back says so.
+        PromptRow r{LinkPrompt::ReadBackDriveNotAccessible, "Decompile into a file named on a drive"};
+        r.cannotArise = "the Save As dialog gives a path of this system, never a drive letter's (the file dialog makes "
+                        "a name typed as \"D:\\back.tav\" a file of the folder it shows)";
+        add(r);
+    }
     {
         PromptRow r = ReadBackRow(LinkPrompt::ReadBackFileRefused, "Decompile into a write-protected project");
+        r.ways = 1;
         r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
             if (p.kind == ui::PromptKind::FileSave) {
                 const QString locked = t.dir_.File(QStringLiteral("locked.tav"));
@@ -1018,6 +1130,7 @@ std::vector<PromptRow> Rows() {
         // Done asks what to do with what is left.
         PromptRow r{LinkPrompt::TerminalDataNotSent, "Done in the terminal with a text the hung device does not take"};
         r.serial = true;
+        r.ways = 2;
         r.open = [](T&, DevSim&) { F::View<frmTerm>("frmTerm"); };
         r.act = [](T& t, DevSim& sim) {
             ASSERT_TRUE(sim.Stop());
@@ -1035,6 +1148,11 @@ std::vector<PromptRow> Rows() {
         r.answers = [](T& t, const ui::Prompt& p) -> std::optional<ui::Answer> {
             if (p.text.contains(QLatin1String("Data cannot be sent")) && t.gone_ == Gone::Stopped) return Button(ui::vbIgnore);
             return std::nullopt;
+        };
+        // The hung device would chew on what reached its line long after it runs again, answering
+        // each line: it comes back afresh instead, for the program to go on with.
+        r.after = [](T&, DevSim& sim, Gone gone) {
+            if (gone == Gone::Stopped) EXPECT_TRUE(sim.Restart()) << sim.Error().toStdString();
         };
         add(r);
     }
@@ -1203,6 +1321,7 @@ std::vector<PromptRow> Rows() {
     {
         PromptRow r = TransferRow(LinkPrompt::BlocksFailedQuestion, "a transfer whose schedules cannot be read",
                                   [](T& t, DevSim&) { t.Exec(QStringLiteral("DROP TABLE Schedules")); });
+        r.ways = 1;
         add(r);
     }
     add(TransferRow(LinkPrompt::BlockFileNotWritten, "a transfer whose block file cannot be written", [](T&, DevSim&) {
@@ -1221,6 +1340,7 @@ std::vector<PromptRow> Rows() {
         // A WSQTV-5B set for "5 Scenes" in the project, its switches set for "4 Scenes + Off".
         PromptRow r = TransferRow(LinkPrompt::AccessoryNotConfiguredQuestion, "a transfer of a wallstation set for another function",
                                   [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE Accessories SET Type=4, [Function]=10 WHERE ID=3")); });
+        r.ways = 1;
         r.state = [] {
             QJsonObject state = TransferSystem();
             state["accessories"] = QJsonArray{QJsonObject{{"address", 3}, {"code", 3}, {"firstByte", 0}, {"rru", QJsonArray{0, 0, 0, 0, 0, 2}}}};
@@ -1303,6 +1423,7 @@ std::vector<Case> Cases() {
             continue;
         }
         for (Gone g : {Gone::Killed, Gone::Stopped, Gone::Back}) cases.push_back({i, g});
+        for (int way = 1; way <= rows[i].ways; ++way) cases.push_back({i, Gone::Answered, way});
     }
     return cases;
 }
@@ -1312,7 +1433,8 @@ std::string CaseName(size_t i) {
     const PromptRow r = Rows().at(c.row);
     QString how = QString::fromUtf8(r.how);
     how.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-    return QStringLiteral("%1_%2_%3").arg(LinkPromptName(r.member), how, QLatin1String(GoneName(c.gone))).toStdString();
+    const QString gone = QLatin1String(GoneName(c.gone)) + (c.way > 0 ? QString::number(c.way) : QString());
+    return QStringLiteral("%1_%2_%3").arg(LinkPromptName(r.member), how, gone).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPromptOfTheLink, PromptTable, ::testing::Range<size_t>(0, Cases().size()),

@@ -567,7 +567,9 @@ TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
         script.MsgBox(time ? QStringLiteral("Invalid Time: ") : QStringLiteral("Enter dates in the Short Date format"), ui::vbOK);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(box, &enter);
-        QTest::qWait(50);
+        // The box lost the focus to the message while it was up; what the message's going posted
+        // (its window gone, the focus it held) is delivered now, with no time waited.
+        QCoreApplication::processEvents();
         EXPECT_EQ(script.Seen().size(), 1u) << (time ? "time" : "date");
     }
 }

@@ -133,6 +133,10 @@ def check_mouse(result, build_dir, fail):
     import mouse
 
     found = uses_by_place(result.uses, "mouse")
+    # An event cast to a pointer's is a handler of its own only where nothing else in its function
+    # tests the event (beside a test of its type it is that test's).
+    for place, casts in uses_by_place(result.uses, "mouse-cast").items():
+        found.setdefault(place, casts)
     if not found:
         fail("no mouse handler was found in the program: the reading finds nothing, so it proves nothing")
     rows = collections.defaultdict(collections.Counter)

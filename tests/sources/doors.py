@@ -39,6 +39,8 @@ names every place without a row, with its lines, and `--reading` checks the case
 source_doors and source_reading run them; nothing else needs to change.
 """
 
+import bisect
+import collections
 from collections import namedtuple
 
 from reading import Use
@@ -193,26 +195,134 @@ SEND = Rule(
 # ---- a prompt of a link path -------------------------------------------------------------------------
 
 LINK_PATHS = ("link/", "online/", "transfer/", "readback/")
+# The prompt seam: what it shows, it shows through its prompt functions (the rule's primitives).
+PROMPT_SEAM = "platform/ui.cpp"
+
+
+class CallGraph:
+    """The product's functions by their USR: where each stands, and what each calls or takes."""
+
+    def __init__(self, reading):
+        self.spans = collections.defaultdict(list)  # file -> [(first line, last line, usr)], by first line
+        self.where = {}  # usr -> (file, function) as the reading names them
+        for u in reading.uses:
+            if u.kind == "defines":
+                usr, first, last = u.what.rsplit(" ", 2)
+                self.spans[u.file].append((int(first), int(last), usr))
+                self.where.setdefault(usr, (u.file, u.function))
+        for spans in self.spans.values():
+            spans.sort()
+        self._firsts = {f: [s[0] for s in spans] for f, spans in self.spans.items()}
+        self.callees = collections.defaultdict(set)
+        for u in reading.uses:
+            if u.kind == "calls":
+                caller = self.enclosing(u.file, u.line)
+                if caller is not None:
+                    self.callees[caller].add(u.what)
+
+    def enclosing(self, file, line):
+        """The innermost function defined around a line (functions nest or stand apart)."""
+        spans = self.spans.get(file)
+        if not spans:
+            return None
+        for first, last, usr in reversed(spans[:bisect.bisect_right(self._firsts[file], line)]):
+            if last >= line:
+                return usr
+        return None
+
+    def reached_from(self, roots, stop, cut=lambda caller, callee: False):
+        """Every function reached from the roots through calls, and the caller it was reached by; a
+        function for which stop(usr) holds is reached but not gone through, and a call for which
+        cut(caller, callee) holds is not followed."""
+        by = {r: None for r in roots}
+        todo = collections.deque(roots)
+        while todo:
+            usr = todo.popleft()
+            if stop(usr):
+                continue
+            for callee in self.callees.get(usr, ()):
+                if callee in self.where and not cut(usr, callee) and callee not in by:
+                    by[callee] = usr
+                    todo.append(callee)
+        return by
+
+    def path(self, by, usr):
+        names = []
+        while usr is not None and len(names) < 12:
+            names.append(self.where[usr][1])
+            usr = by[usr]
+        return " <- ".join(names)
+
+
+# The calls of the link's commands that run another folder's command with the link closed: what
+# that command asks is its own (the project's save and open, the settings' notice), and no drop can
+# meet it. Each is (file, caller, callee, why); one that meets no call is stale and fails.
+CLOSED_LINK_CALLS = [
+    ("link/MainLink.cpp", "pTransfer_Click", "SaveProjectCommand",
+     "Transfer Data is offered in Edit Mode alone, where the link is closed between actions: the project is "
+     "saved before the transfer's run opens it"),
+    ("link/MainLink.cpp", "fMonitorMode_Click", "AskSaveChanges", "asked in Edit Mode alone, before the switch"),
+    ("link/MainLink.cpp", "fMonitorMode_Click", "OpenProjectFile", "back in Edit Mode, once the link was closed"),
+    ("readback/DeCompil.cpp", "DeCompil::BecomeOpenProject", "OpenProjectFile",
+     "the project read opens in Edit Mode, once the link was closed"),
+    ("link/MainLink.cpp", "psCOM_Click", "SavePreferences",
+     "the settings' own notice: the port is set with no communications established, for the port in use, or "
+     "once the link was closed at the user's word"),
+]
 
 
 def _prompts_of_link_paths(uses, reading):
-    if not any(u.file.startswith(LINK_PATHS) for u in reading.uses):  # nothing to check is a failure
-        return [Use("prompt", "no source of the link paths read", "(the reading)", 0, 0, "(nothing to check)")]
-    return [u for u in uses if u.file.startswith(LINK_PATHS)]
+    """The prompts of the link paths: those shown in what the link's windows, commands and runs do
+    (every function of the link's folders), and in whatever they call or take in any folder (a
+    project service that asks, a shared reader that tells), up to the link's prompt door and the
+    prompt seam, whose prompts are theirs."""
+    graph = CallGraph(reading)
+    roots = [usr for usr, (file, _) in graph.where.items() if file.startswith(LINK_PATHS)]
+    if not roots or not graph.callees:  # nothing to check is a failure
+        return [Use("prompt", "no function of the link paths read, or no call", "(the reading)", 0, 0, "(nothing to check)")]
+    doors = {(d.file, d.function) for d in PROMPT_DOORS}
 
+    def theirs(usr):  # a door's or the seam's: what it shows is shown through the door or is the primitive
+        return graph.where[usr] in doors or graph.where[usr][0] == PROMPT_SEAM
+
+    cuts = {(file, caller, callee) for file, caller, callee, _ in CLOSED_LINK_CALLS}
+    met = set()
+
+    def closed(caller, callee):
+        key = (graph.where[caller][0], graph.where[caller][1], graph.where[callee][1])
+        if key in cuts:
+            met.add(key)
+            return True
+        return False
+
+    by = graph.reached_from(roots, theirs, closed)
+    picked = [Use("prompt", f"a call with the link closed that is no more ({caller} calls no {callee})", file, 0, 0,
+                  "(a stale row of CLOSED_LINK_CALLS)") for file, caller, callee in sorted(cuts - met)]
+    for u in uses:
+        if u.file.startswith(LINK_PATHS):
+            picked.append(u)
+            continue
+        usr = graph.enclosing(u.file, u.line)
+        if usr is not None and usr in by and not theirs(usr):
+            picked.append(u._replace(what=f"{u.what} (in a link path: {graph.path(by, usr)})"))
+    return picked
+
+
+PROMPT_DOORS = [
+    door("link/LinkPrompts.cpp", "AskLink", why="a question of the link, closed by a drop"),
+    door("link/LinkPrompts.cpp", "TellLink", why="a notice of the link, closed by a drop"),
+    door("link/LinkPrompts.cpp", "ChooseLinkFile", uses=2,
+         why="a file dialog of the link, closed by a drop with the questions it asks by itself"),
+]
 
 PROMPTS = Rule(
     "a prompt shown in a link path", "prompt",
-    advice="A question or notice of the link, the online views, the transfer or the read-back is shown through "
-           "AskLink, TellLink or ChooseLinkFile (link/LinkPrompts.h) with its member of LinkPrompt, so that a "
-           "drop closes it and an answer given after the drop acts on nothing; the member gets its row in "
-           "tests/link/prompts_test.cpp.",
+    advice="A question or notice of the link, the online views, the transfer or the read-back, or of anything "
+           "they call in any folder, is shown through AskLink, TellLink or ChooseLinkFile (link/LinkPrompts.h) "
+           "with its member of LinkPrompt, so that a drop closes it and an answer given after the drop acts on "
+           "nothing (a service of another folder takes the way to ask from its caller, as CheckSavePathAsking "
+           "does); the member gets its row in tests/link/prompts_test.cpp.",
     pick=_prompts_of_link_paths,
-    doors=[
-        door("link/LinkPrompts.cpp", "AskLink", why="a question of the link, closed by a drop"),
-        door("link/LinkPrompts.cpp", "TellLink", why="a notice of the link, closed by a drop"),
-        door("link/LinkPrompts.cpp", "ChooseLinkFile", uses=2,
-             why="a file dialog of the link, closed by a drop with the questions it asks by itself"),
-    ])
+    doors=PROMPT_DOORS)
 
 RULES = [WRITES, LOCALE, EDIT_MODE, SEND, PROMPTS]

@@ -11,6 +11,8 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
   "ref"        an enumerator of FileAction or EditorsStoredFor named
   "takes"      a function that takes a FileAction or EditorsStoredFor parameter
   "prompt"     a question or notice shown to the user (ui::MsgBox, ui::InputBox, a file or printer dialog)
+  "calls"      a function called or taken (to be called later, connected to a signal): its USR
+  "defines"    a function defined: "USR FIRST_LINE LAST_LINE" (what runs from where: the call graph)
 """
 
 import re
@@ -25,6 +27,9 @@ MOUSE_EVENT_TYPES = {
     "NonClientAreaMouseButtonPress", "NonClientAreaMouseButtonRelease", "NonClientAreaMouseButtonDblClick",
     "NonClientAreaMouseMove", "DragEnter", "DragMove", "DragLeave", "Drop", "HoverEnter", "HoverLeave", "HoverMove",
     "Enter", "Leave", "TabletPress", "TabletRelease", "TabletMove",
+    "GraphicsSceneMouseMove", "GraphicsSceneMousePress", "GraphicsSceneMouseRelease", "GraphicsSceneMouseDoubleClick",
+    "GraphicsSceneContextMenu", "GraphicsSceneHoverEnter", "GraphicsSceneHoverMove", "GraphicsSceneHoverLeave",
+    "GraphicsSceneWheel", "GraphicsSceneDragEnter", "GraphicsSceneDragMove", "GraphicsSceneDragLeave", "GraphicsSceneDrop",
 }
 # The event handlers a widget overrides for the pointer.
 MOUSE_OVERRIDES = {
@@ -34,7 +39,7 @@ MOUSE_OVERRIDES = {
 }
 # Signals only a pointer sends, by the class (or a class derived from it) that declares them.
 MOUSE_SIGNALS = {
-    "QAbstractItemView": {"clicked", "doubleClicked", "pressed", "entered"},
+    "QAbstractItemView": {"clicked", "doubleClicked", "pressed", "entered", "viewportEntered"},
     "QListWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered"},
     "QTreeWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered"},
     "QTableWidget": {"itemClicked", "itemDoubleClicked", "itemPressed", "itemEntered", "cellClicked",
@@ -46,12 +51,108 @@ MOUSE_SIGNALS = {
     "QTabBar": {"tabBarClicked", "tabBarDoubleClicked"},
     "QTabWidget": {"tabBarClicked", "tabBarDoubleClicked"},
     "QWidget": {"customContextMenuRequested"},
+    # What a graphics view selects, it selects under the pointer (a click, a rubber band).
+    "QGraphicsScene": {"selectionChanged"},
+    "QGraphicsView": {"rubberBandChanged"},
 }
 ALL_MOUSE_SIGNALS = set().union(*MOUSE_SIGNALS.values())
 # Event classes only a pointer sends: a cast to one is a test of the event's type.
 MOUSE_EVENT_CLASSES = {"QMouseEvent", "QContextMenuEvent", "QWheelEvent", "QDropEvent", "QDragEnterEvent",
                        "QDragMoveEvent", "QDragLeaveEvent", "QHoverEvent", "QEnterEvent", "QSinglePointEvent",
-                       "QPointerEvent", "QTabletEvent"}
+                       "QPointerEvent", "QTabletEvent", "QGraphicsSceneMouseEvent", "QGraphicsSceneHoverEvent",
+                       "QGraphicsSceneContextMenuEvent", "QGraphicsSceneWheelEvent", "QGraphicsSceneDragDropEvent"}
+# Calls that let the pointer act: a graphics view's rubber band or its items picked by a click.
+MOUSE_CALLS = {("QGraphicsView", "setDragMode"), ("QGraphicsView", "setRubberBandSelectionMode"),
+               ("QGraphicsItem", "setSelected"), ("QGraphicsScene", "setSelectionArea")}
+# Context-menu policies that hand the right button to the program (the others show none, or call the
+# contextMenuEvent override, which is a handler of its own).
+POINTER_MENU_POLICIES = {"CustomContextMenu", "ActionsContextMenu"}
+
+
+def _mouse_type_names(enum):
+    """The values of QEvent::Type that only a pointer sends, by value, read from the enum itself."""
+    key = enum.hash
+    names = _mouse_type_values.get(key)
+    if names is None:
+        names = {c.enum_value: c.spelling for c in enum.get_children()
+                 if c.kind == K.ENUM_CONSTANT_DECL and c.spelling in MOUSE_EVENT_TYPES}
+        _mouse_type_values[key] = names
+    return names
+
+
+_mouse_type_values = {}
+
+
+def _event_type_enum(t):
+    """QEvent::Type's declaration when the type is it."""
+    decl = t.get_canonical().get_declaration() if t is not None else None
+    if decl is not None and decl.kind == K.ENUM_DECL and decl.spelling == "Type":
+        owner = decl.semantic_parent
+        if owner is not None and owner.spelling == "QEvent":
+            return decl
+    return None
+
+
+_WRAPPERS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR}
+
+
+def _event_type_in(expr):
+    """QEvent::Type's declaration when the expression is an event's type, however cast (a call of
+    type(), a variable holding it, an int made of it)."""
+    while expr is not None:
+        enum = _event_type_enum(expr.type)
+        if enum is not None:
+            return enum
+        if expr.kind not in _WRAPPERS:
+            return None
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        expr = inner[-1] if inner else None
+    return None
+
+
+def _names_an_event_type(expr):
+    """Whether the expression names an enumerator of QEvent::Type (the enumerator rule counts it)."""
+    for inner in expr.walk_preorder():
+        if inner.kind == K.DECL_REF_EXPR:
+            ref = inner.referenced
+            if ref is not None and ref.kind == K.ENUM_CONSTANT_DECL and _event_type_enum(ref.type) is not None:
+                return True
+    return False
+
+
+def _event_type_compared(cursor, reader):
+    """An event's type compared with a number that is a pointer's event type (e->type() == 2, a case 2
+    of a switch over it): the handler of that type, as its enumerator would name it."""
+    if cursor.kind == K.BINARY_OPERATOR:
+        children = list(cursor.get_children())
+        if len(children) != 2 or (_event_type_in(children[0]) is None and _event_type_in(children[1]) is None):
+            return
+        op = _operator_between(cursor, children[0])
+        if op not in ("==", "!=", "<", "<=", ">", ">="):
+            return
+        for typed, other in (children, reversed(children)):
+            enum = _event_type_in(typed)
+            if enum is None or _names_an_event_type(other):
+                continue
+            value = evaluate(other)
+            if not isinstance(value, int):
+                continue
+            names = _mouse_type_names(enum)
+            if op in ("==", "!=") and value in names:
+                yield "mouse", "QEvent::" + names[value]
+            elif op not in ("==", "!="):
+                yield "mouse", "QEvent::Type compared by number"
+            return
+    elif cursor.kind == K.CASE_STMT:
+        label = next(iter(cursor.get_children()), None)
+        switch = next((c for c in reversed(reader.stack) if c.kind == K.SWITCH_STMT), None)
+        if label is None or switch is None or _names_an_event_type(label):
+            return
+        condition = next(iter(switch.get_children()), None)
+        enum = _event_type_in(condition) if condition is not None else None
+        value = evaluate(label)
+        if enum is not None and isinstance(value, int) and value in _mouse_type_names(enum):
+            yield "mouse", "QEvent::" + _mouse_type_names(enum)[value]
 
 
 def _method_class(method):
@@ -97,7 +198,14 @@ def mouse(cursor, reader):
         if ref.kind == K.CONSTRUCTOR and ref.spelling == "QDrag":
             yield "mouse", "QDrag"
         elif ref.kind == K.CXX_METHOD and ref.spelling == "setContextMenuPolicy":
-            yield "mouse", "setContextMenuPolicy"
+            policies = set()
+            for arg in cursor.get_arguments():
+                policies |= set(_enumerators(arg))
+            if not policies or policies & POINTER_MENU_POLICIES:
+                yield "mouse", "setContextMenuPolicy"
+        elif ref.kind == K.CXX_METHOD and any((family, ref.spelling) in MOUSE_CALLS
+                                              for family in class_and_bases(_method_class(ref))):
+            yield "mouse", f"{_method_class(ref).spelling}::{ref.spelling}"
         elif ref.kind == K.CXX_METHOD and ref.spelling in ("isPointerEvent", "isSinglePointEvent") \
                 and ref.semantic_parent is not None and ref.semantic_parent.spelling == "QEvent":
             yield "mouse", "QEvent::" + ref.spelling
@@ -105,6 +213,14 @@ def mouse(cursor, reader):
         cls = type_class(cursor.type)
         if cls is not None and cls.spelling in MOUSE_EVENT_CLASSES:
             yield "mouse", f"dynamic_cast<{cls.spelling}>"
+    elif kind in (K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_REINTERPRET_CAST_EXPR):
+        # An event taken as a pointer's: a handler, where nothing else in its function tells so
+        # (check.py counts it only there: beside a test of the event's type it is that test's).
+        cls = type_class(cursor.type)
+        if cls is not None and cls.spelling in MOUSE_EVENT_CLASSES:
+            yield "mouse-cast", f"cast to {cls.spelling}"
+    elif kind in (K.BINARY_OPERATOR, K.CASE_STMT):
+        yield from _event_type_compared(cursor, reader)
     elif kind == K.STRING_LITERAL:
         # SIGNAL(doubleClicked(QModelIndex)) is the text "2doubleClicked(QModelIndex)".
         text = literal_text(cursor)
@@ -323,7 +439,8 @@ SQLITE_OPEN_READONLY = 0x1
 RENAMES_AND_COPIES = {
     "rename", "renameat", "renameat2", "std::rename", "std::filesystem::rename", "std::filesystem::copy_file",
     "std::filesystem::copy", "link", "linkat", "symlink", "symlinkat", "creat", "creat64", "truncate",
-    "std::filesystem::resize_file",
+    "std::filesystem::resize_file", "std::filesystem::create_hard_link", "std::filesystem::create_symlink",
+    "std::filesystem::create_directory_symlink", "std::filesystem::copy_symlink",
 }
 FILE_CLASSES_WRITING = {  # (class, method): a Qt class that writes a file
     ("QFile", "rename"), ("QFile", "copy"), ("QFile", "link"), ("QDir", "rename"), ("QFileDevice", "resize"),
@@ -337,6 +454,79 @@ PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileStr
                     "files::CreateBeside"}
 WRITING_METHODS = {method for _, method in FILE_CLASSES_WRITING}
 WRITING_CONSTRUCTORS = {"QSaveFile", "QLockFile", "QPdfWriter", "QSettings", "basic_ofstream", "basic_fstream"}
+# What makes an object of a class it is given (a template argument, a container's element): a writing
+# class made so is made as surely as by its constructor.
+CREATORS = {"make_unique", "make_shared", "allocate_shared", "make_unique_for_overwrite", "make_shared_for_overwrite",
+            "construct_at", "make_optional", "emplace", "emplace_back", "emplace_front", "try_emplace", "emplace_hint"}
+C_OPENS = {"fopen", "fopen64", "freopen", "freopen64", "fdopen", "std::fopen", "std::freopen", "open", "open64",
+           "openat", "openat64", "__open_alias", "__open_2", "__open64_2", "sqlite3_open", "sqlite3_open16",
+           "sqlite3_open_v2"}
+
+
+def _classes_in(t, depth=0):
+    """The classes a type names: itself, what it points or refers to, and its template arguments."""
+    if t is None or depth > 4:
+        return set()
+    t = t.get_canonical()
+    while t.kind in (ci.TypeKind.POINTER, ci.TypeKind.LVALUEREFERENCE, ci.TypeKind.RVALUEREFERENCE):
+        t = t.get_pointee().get_canonical()
+    found = set()
+    decl = t.get_declaration()
+    if decl is not None and decl.kind in CLASS_KINDS:
+        found.add(decl.spelling)
+    for i in range(max(t.get_num_template_arguments(), 0)):
+        found |= _classes_in(t.get_template_argument_type(i), depth + 1)
+    return found
+
+
+def _made_through(cursor, ref):
+    """The writing classes a creator makes (std::make_unique<QSaveFile>, an optional's emplace, an
+    optional made in place)."""
+    made = _classes_in(cursor.type)
+    if ref.kind != K.CONSTRUCTOR:
+        for i in range(max(ref.get_num_template_arguments(), 0)):
+            made |= _classes_in(ref.get_template_argument_type(i))
+    obj = _object_class(cursor)
+    if obj is not None:
+        made |= _classes_in(obj.type)
+    return sorted(made & WRITING_CONSTRUCTORS)
+
+
+def _writer_named(ref):
+    """What a function writes when it is called, when it is one that writes (however called)."""
+    if ref.kind == K.FUNCTION_DECL:
+        full = qualified(ref)
+        if full in RENAMES_AND_COPIES or full in PLATFORM_WRITERS or full in C_OPENS:
+            return full
+    elif ref.kind == K.CXX_METHOD:
+        cls = _method_class(ref)
+        bases = class_and_bases(cls) if cls is not None else set()
+        if any((b, ref.spelling) in FILE_CLASSES_WRITING for b in bases) or \
+                (ref.spelling == "open" and "QFileDevice" in bases):
+            return f"{cls.spelling}::{ref.spelling}"
+    return None
+
+
+def _callee_of_a_call(cursor, reader):
+    """Whether the cursor being read is what a call calls (the call is read as the call), not an
+    argument handed to it or a pointer taken."""
+    below = cursor
+    for around in reversed(reader.stack):
+        if around.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR):
+            below = around
+            continue
+        return around.kind == K.CALL_EXPR and next(iter(around.get_children()), None) == below
+    return False
+
+
+def writers_taken(cursor, reader):
+    """A function that writes, taken to be called later (&QFile::copy, &std::rename handed on)."""
+    ref = reader.referenced(cursor)
+    if ref is None or ref.kind not in (K.FUNCTION_DECL, K.CXX_METHOD) or _callee_of_a_call(cursor, reader):
+        return
+    name = _writer_named(ref)
+    if name is not None:
+        yield "write", "&" + name
 
 
 def _enumerators(cursor):
@@ -357,17 +547,87 @@ def _object_class(call):
     return None
 
 
-def _opens_to_write(call, ref):
-    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write)."""
+def _unwrapped(expr):
+    """The expression under the conversions the compiler adds (to a base class, a copy of a value,
+    parentheses)."""
+    while expr is not None:
+        copy = expr.kind == K.CALL_EXPR and expr.referenced is not None and expr.referenced.kind == K.CONSTRUCTOR
+        if expr.kind not in (K.UNEXPOSED_EXPR, K.PAREN_EXPR) and not copy:
+            return expr
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if len(inner) != 1:
+            return expr
+        expr = inner[0]
+    return expr
+
+
+def _local_variable(expr):
+    """The local variable an expression reads, through casts and parentheses; None for anything else."""
+    expr = _unwrapped(expr)
+    if expr is None or expr.kind != K.DECL_REF_EXPR:
+        return None
+    var = expr.referenced
+    if var is None or var.kind != K.VAR_DECL or var.semantic_parent is None or var.semantic_parent.kind not in FUNCTION_KINDS:
+        return None
+    return var
+
+
+def _initializer(var):
+    inner = [c for c in var.get_children() if c.kind.is_expression()]
+    return inner[-1] if inner else None
+
+
+def _assigned(var, reader):
+    """Whether a local variable is assigned anywhere in its function (it then holds more than its
+    initializer)."""
+    function = next((c for c in reversed(reader.stack) if c.kind in FUNCTION_KINDS), None)
+    if function is None:
+        return True
+    for inner in function.walk_preorder():
+        if inner.kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR) or \
+                (inner.kind == K.CALL_EXPR and inner.spelling.startswith("operator") and inner.spelling.endswith("=")):
+            children = list(inner.get_children())
+            if children and _local_variable(children[0]) == var and (inner.kind != K.BINARY_OPERATOR or
+                                                                       _operator_between(inner, children[0]) == "="):
+                return True
+    return False
+
+
+def _opens_to_write(call, ref, reader=None):
+    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write; a mode
+    held in a local variable is known by its initializer when nothing assigns it again)."""
     mode_args = [a for a in call.get_arguments() if "OpenMode" in a.type.get_canonical().spelling
                  or "OpenModeFlag" in a.type.get_canonical().spelling]
     if not mode_args:
         return True  # QTemporaryFile::open() opens to read and write
     for arg in mode_args:
         modes = set(_enumerators(arg))
+        var = _local_variable(arg) if not modes and reader is not None else None
+        if var is not None and _initializer(var) is not None and not _assigned(var, reader):
+            modes = set(_enumerators(_initializer(var)))
         if not modes or not modes <= READ_MODES:
             return True
     return False
+
+
+def _device_origin(expr, depth=0):
+    """The class of the device a QIODevice pointer or reference was made from, where a local
+    variable's initializer tells it (QIODevice* device = &buffer;)."""
+    if expr is None or depth > 4:
+        return None
+    while expr.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR):
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if not inner:
+            return None
+        expr = inner[-1]
+    cls = type_class(expr.type)
+    if cls is not None and class_and_bases(cls) - {"QIODevice", "QIODeviceBase", "QObject"}:
+        return cls
+    if expr.kind == K.UNARY_OPERATOR or expr.kind == K.CXX_NEW_EXPR:
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        return _device_origin(inner[-1], depth + 1) if inner else type_class(expr.type)
+    var = _local_variable(expr)
+    return _device_origin(_initializer(var), depth + 1) if var is not None else None
 
 
 def _c_open_flags_write(arg):
@@ -384,6 +644,11 @@ def writes(cursor, reader):
     if ref is None:
         return
     name = ref.spelling
+    if name in CREATORS or (ref.kind == K.CONSTRUCTOR and any(
+            "in_place" in a.type.get_canonical().spelling for a in cursor.get_arguments())):
+        for cls in _made_through(cursor, ref):
+            yield "write", f"{cls} made by {name}"
+        return
     if ref.kind == K.CONSTRUCTOR:
         if name in WRITING_CONSTRUCTORS:
             yield "write", qualified(ref.semantic_parent)
@@ -394,16 +659,23 @@ def writes(cursor, reader):
         if name == "open":
             bases = class_and_bases(cls) if cls is not None else set()
             if cls_name == "QIODevice":
-                # Opened through the base: a file when the object is one, or when nothing tells it is not.
+                # Opened through the base: a file when the object is one, or when nothing tells it is not
+                # (the object, or what the pointer to it was made from).
                 objects = class_and_bases(_object_class(cursor)) - {"QIODevice", "QIODeviceBase", "QObject"}
                 if objects and "QFileDevice" not in objects:
                     return
+                if not objects:
+                    member = next(iter(cursor.get_children()), None)
+                    target = next(iter(member.get_children()), None) if member is not None else None
+                    origin = class_and_bases(_device_origin(target)) - {"QIODevice", "QIODeviceBase", "QObject"}
+                    if origin and "QFileDevice" not in origin:
+                        return
                 cls_name = next((c for c in ("QSaveFile", "QTemporaryFile", "QFile") if c in objects), "QIODevice")
             elif "QFileDevice" not in bases:
                 if cls_name in ("basic_ofstream", "basic_fstream", "basic_filebuf"):
                     yield "write", f"std::{cls_name}::open"
                 return
-            if _opens_to_write(cursor, ref):
+            if _opens_to_write(cursor, ref, reader):
                 yield "write", f"{cls_name}::open for writing"
         elif name in WRITING_METHODS and ((cls_name, name) in FILE_CLASSES_WRITING or any(
                 (b, name) in FILE_CLASSES_WRITING for b in class_and_bases(cls))):
@@ -458,8 +730,43 @@ def _is_mode_variable(cursor):
         (ref.semantic_parent is None or ref.semantic_parent.kind == K.TRANSLATION_UNIT)
 
 
+def _binds_a_reference(cursor, reader):
+    """Where the variable named here is bound to a reference that may change it: an argument of a
+    non-const reference parameter (std::exchange, std::swap, a function of the program's), or a
+    non-const reference variable; what it is bound by, or None."""
+    parent = reader.stack[-1] if reader.stack else None
+    if parent is None:
+        return None
+    if parent.kind == K.CALL_EXPR:
+        args = list(parent.get_arguments())
+        callee = parent.referenced
+        index = next((i for i, a in enumerate(args) if a == cursor), None)
+        if index is None or callee is None:
+            return None
+        params = list(callee.get_arguments())
+        if index < len(params):
+            t = params[index].type
+        elif callee.type.kind == ci.TypeKind.FUNCTIONPROTO and index < len(list(callee.type.argument_types())):
+            t = list(callee.type.argument_types())[index]
+        else:
+            return None
+        if t.kind == ci.TypeKind.LVALUEREFERENCE and not t.get_pointee().is_const_qualified():
+            return callee.spelling
+    elif parent.kind == K.VAR_DECL:
+        t = parent.type
+        if t.kind == ci.TypeKind.LVALUEREFERENCE and not t.get_pointee().is_const_qualified():
+            return "a reference"
+    return None
+
+
 def edit_mode(cursor, reader):
     kind = cursor.kind
+    if kind == K.DECL_REF_EXPR:
+        if _is_mode_variable(cursor):
+            by = _binds_a_reference(cursor, reader)
+            if by is not None:
+                yield "edit-mode", f"{MODE_VARIABLE} bound to {by}"
+        return
     if kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR):
         children = list(cursor.get_children())
         if len(children) != 2 or not _is_mode_variable(children[0]):
@@ -487,15 +794,86 @@ PROMPT_FUNCTIONS = {"ui::MsgBox", "ui::InputBox", "ui::CommonDialog::ShowOpen", 
                     "ui::CommonDialog::ShowPrinter"}
 
 
+# Qt's own dialogs: one of any class derived from QDialog (a message box, an input, progress or error
+# dialog, a plain QDialog) shown by a call on it, and Qt's static questions, each of which shows one.
+DIALOG_SHOWS = {"exec", "open", "show", "showMessage"}
+QT_QUESTIONS = {
+    "QMessageBox": {"question", "information", "warning", "critical", "about", "aboutQt"},
+    "QInputDialog": {"getText", "getMultiLineText", "getItem", "getInt", "getDouble"},
+    "QFileDialog": {"getOpenFileName", "getOpenFileNames", "getSaveFileName", "getExistingDirectory",
+                    "getOpenFileUrl", "getOpenFileUrls", "getSaveFileUrl", "getExistingDirectoryUrl",
+                    "getOpenFileContent", "saveFileContent"},
+    "QColorDialog": {"getColor"},
+    "QFontDialog": {"getFont"},
+    "QErrorMessage": {"qtHandler"},
+}
+
+
+def _shown_class(cursor, reader, method_class):
+    """The class of the object a dialog's method is called on: the object named, or the class whose
+    member function calls it on itself; the method's own class where neither tells."""
+    if cursor.kind == K.MEMBER_REF_EXPR:
+        children = list(cursor.get_children())
+        if children:
+            return type_class(_unwrapped(children[0]).type) or method_class
+        for around in reversed(reader.stack):
+            if around.kind in FUNCTION_KINDS:
+                owner = around.semantic_parent
+                return owner if owner is not None and owner.kind in CLASS_KINDS else method_class
+    return method_class
+
+
 def prompts(cursor, reader):
     """A reference to a prompt function: the callee of each call (once), or the function taken as a
-    pointer to be called later."""
+    pointer to be called later; a Qt dialog shown, or one of Qt's static questions."""
     ref = reader.referenced(cursor)
     if ref is None or ref.kind not in (K.FUNCTION_DECL, K.CXX_METHOD):
         return
     full = qualified(ref)
     if full in PROMPT_FUNCTIONS:
         yield "prompt", full
+        return
+    cls = _method_class(ref) if ref.kind == K.CXX_METHOD else None
+    if cls is None:
+        return
+    name = ref.spelling
+    bases = class_and_bases(cls)
+    for owner, questions in QT_QUESTIONS.items():
+        if name in questions and owner in bases:
+            yield "prompt", f"{owner}::{name}"
+            return
+    if name in DIALOG_SHOWS:
+        shown = _shown_class(cursor, reader, cls)
+        if "QDialog" in class_and_bases(shown):
+            yield "prompt", f"{qualified(shown)}::{name}"
+
+
+# ---- the call graph ---------------------------------------------------------------------------------------
+
+CALLABLE_KINDS = {K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION, K.FUNCTION_TEMPLATE}
+
+
+def calls(cursor, reader):
+    """A function the code reaches: named as a call's callee or taken as a pointer (a slot connected, a
+    callback handed on), or a constructor run."""
+    if cursor.kind == K.CALL_EXPR:
+        ref = reader.referenced(cursor)
+        if ref is None or ref.kind != K.CONSTRUCTOR:
+            return  # a call of a function names it in its callee, read there
+    else:
+        ref = reader.referenced(cursor)
+        if ref is None or ref.kind not in CALLABLE_KINDS:
+            return
+    usr = ref.get_usr()
+    if usr:
+        yield "calls", usr
+
+
+def defines(cursor, reader):
+    if cursor.is_definition():
+        usr = cursor.get_usr()
+        if usr:
+            yield "defines", f"{usr} {cursor.extent.start.line} {cursor.extent.end.line}"
 
 
 # ---- the code's lists -----------------------------------------------------------------------------------
@@ -523,13 +901,22 @@ def lists(cursor, reader):
 
 # The matchers of each kind of cursor.
 MATCHERS = {
-    K.CXX_METHOD: [mouse],
-    K.DECL_REF_EXPR: [mouse, lists, prompts],
-    K.MEMBER_REF_EXPR: [prompts],
-    K.CALL_EXPR: [mouse, names, locale, writes],
+    K.CXX_METHOD: [mouse, defines],
+    K.FUNCTION_DECL: [defines],
+    K.CONSTRUCTOR: [defines],
+    K.DESTRUCTOR: [defines],
+    K.CONVERSION_FUNCTION: [defines],
+    K.FUNCTION_TEMPLATE: [defines],
+    K.DECL_REF_EXPR: [mouse, lists, prompts, calls, writers_taken, edit_mode],
+    K.MEMBER_REF_EXPR: [prompts, calls],
+    K.CALL_EXPR: [mouse, names, locale, writes, calls],
     K.CXX_DYNAMIC_CAST_EXPR: [mouse],
+    K.CXX_STATIC_CAST_EXPR: [mouse],
+    K.CSTYLE_CAST_EXPR: [mouse],
+    K.CXX_REINTERPRET_CAST_EXPR: [mouse],
+    K.CASE_STMT: [mouse],
     K.STRING_LITERAL: [mouse, names],
-    K.BINARY_OPERATOR: [edit_mode],
+    K.BINARY_OPERATOR: [edit_mode, mouse],
     K.COMPOUND_ASSIGNMENT_OPERATOR: [edit_mode],
     K.UNARY_OPERATOR: [edit_mode],
     K.ENUM_CONSTANT_DECL: [lists],

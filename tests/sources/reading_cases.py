@@ -18,21 +18,35 @@ CASE = r'''
 #include "platform/forms.h"
 #include "platform/ui.h"
 
+#include <QBuffer>
+#include <QDialog>
 #include <QDrag>
+#include <QErrorMessage>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTableView>
 #include <QWidget>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #define PRESSED QEvent::MouseButtonPress
 
@@ -188,6 +202,81 @@ void Modes(bool online) {
     gOnline = 0;
 }
 
+// Qt's own dialogs and questions, each a prompt; a plain widget shown is none.
+void QtPrompts(QWidget* parent) {
+    QMessageBox::question(parent, QStringLiteral("t"), QStringLiteral("q"));
+    bool ok = false;
+    (void)QInputDialog::getText(parent, QStringLiteral("t"), QStringLiteral("l"), QLineEdit::Normal, QString(), &ok);
+    QProgressDialog progress(parent);
+    progress.exec();
+    QErrorMessage error(parent);
+    error.showMessage(QStringLiteral("e"));
+    QDialog plain(parent);
+    plain.exec();
+    plain.open();
+    auto* box = new QMessageBox(parent);
+    box->show();
+    int (QDialog::*run)() = &QDialog::exec;
+    (plain.*run)();
+    QWidget window;
+    window.show();
+}
+
+// Files written however the writer is reached, and what only reads.
+void MoreWrites(const QString& path) {
+    std::filesystem::create_hard_link("a", "b");
+    std::filesystem::create_symlink("a", "b");
+    bool (*copy)(const QString&, const QString&) = &QFile::copy;
+    copy(path, path);
+    int (*moved)(const char*, const char*) = &std::rename;
+    moved("a", "b");
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    std::optional<QLockFile> lock;
+    lock.emplace(path);
+    std::optional<QSaveFile> saved(std::in_place, path);
+    QBuffer buffer;
+    QIODevice* device = &buffer;
+    device->open(QIODevice::WriteOnly);
+    QFile read(path);
+    const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Text;
+    read.open(mode);
+}
+
+// The pointer's events however they are told apart.
+class Clicks : public QWidget {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == 2) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            return me->button() == Qt::LeftButton;
+        }
+        if (e->type() == QEvent::Type(5)) return true;
+        switch (e->type()) {
+        case 4: return true;
+        case QEvent::KeyPress: return false;
+        default: return QWidget::event(e);
+        }
+    }
+};
+class Casts : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override { return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton; }
+};
+void Views(QGraphicsView* view, QTableView* table, QWidget* w) {
+    QObject::connect(view->scene(), &QGraphicsScene::selectionChanged, view, [] {});
+    view->setDragMode(QGraphicsView::RubberBandDrag);
+    QObject::connect(table, &QAbstractItemView::viewportEntered, table, [] {});
+    w->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+// The program's mode changed through what it is bound to.
+void MoreModes() {
+    int& mode = gOnline;
+    mode = -1;
+    (void)std::exchange(gOnline, -1);
+    std::swap(gOnline, mode);
+}
+
 void Names(FileAction action) {
     (void)action;
     forms::Forms::Register(QStringLiteral("CaseWindow"), [] { return static_cast<forms::Form*>(nullptr); });
@@ -263,6 +352,32 @@ EXPECTED = {
     ("prompt", "ui::InputBox", "Prompts"): 1,
     ("prompt", "ui::CommonDialog::ShowSave", "Prompts"): 1,
     ("prompt", "ui::CommonDialog::ShowOpen", "Prompts"): 1,
+    ("prompt", "QMessageBox::question", "QtPrompts"): 1,
+    ("prompt", "QInputDialog::getText", "QtPrompts"): 1,
+    ("prompt", "QProgressDialog::exec", "QtPrompts"): 1,
+    ("prompt", "QErrorMessage::showMessage", "QtPrompts"): 1,
+    ("prompt", "QDialog::exec", "QtPrompts"): 2,  # called, and taken as a pointer to a member
+    ("prompt", "QDialog::open", "QtPrompts"): 1,
+    ("prompt", "QMessageBox::show", "QtPrompts"): 1,
+    ("write", "std::filesystem::create_hard_link", "MoreWrites"): 1,
+    ("write", "std::filesystem::create_symlink", "MoreWrites"): 1,
+    ("write", "&QFile::copy", "MoreWrites"): 1,
+    ("write", "&rename", "MoreWrites"): 1,
+    ("write", "QSettings made by make_unique", "MoreWrites"): 1,
+    ("write", "QLockFile made by emplace", "MoreWrites"): 1,
+    ("write", "QSaveFile made by optional", "MoreWrites"): 1,
+    # a number, a type made of one, and a case; the cast beside them is theirs, and alone a handler
+    ("mouse", "QEvent::MouseButtonPress", "Clicks::event"): 1,
+    ("mouse", "QEvent::MouseMove", "Clicks::event"): 1,
+    ("mouse", "QEvent::MouseButtonDblClick", "Clicks::event"): 1,
+    ("mouse-cast", "cast to QMouseEvent", "Clicks::event"): 1,
+    ("mouse-cast", "cast to QMouseEvent", "Casts::eventFilter"): 1,
+    ("mouse", "QGraphicsScene::selectionChanged", "Views"): 1,
+    ("mouse", "QGraphicsView::setDragMode", "Views"): 1,
+    ("mouse", "QAbstractItemView::viewportEntered", "Views"): 1,
+    ("edit-mode", "gOnline bound to a reference", "MoreModes"): 1,
+    ("edit-mode", "gOnline bound to exchange", "MoreModes"): 1,
+    ("edit-mode", "gOnline bound to swap", "MoreModes"): 1,
 }
 ALSO = {  # found at least once
     ("register", "CaseWindow", "Names"),
@@ -271,6 +386,55 @@ ALSO = {  # found at least once
     ("ref", "EditorsStoredFor::TransferData", "Names"),
     ("takes", "FileAction", "Names"),
 }
+
+
+# A link path that asks through what it calls in another folder: the prompts on its way are its own,
+# those nothing of the link calls are not, and what its door shows is the door's.
+LINK_CASE_FILE = "readback/ReadingCases.cpp"
+ASKING_CASE_FILE = "project/ReadingCasesAsking.h"
+ASKING_CASE = r'''
+#pragma once
+#include "platform/ui.h"
+#include <QMessageBox>
+inline int AskOnTheWay() { return ui::MsgBox(QStringLiteral("on the way?"), ui::vbYesNo); }
+inline void QuestionOnTheWay() { QMessageBox::question(nullptr, QStringLiteral("t"), QStringLiteral("q")); }
+inline void AskedElsewhere() { ui::MsgBox(QStringLiteral("not of the link")); }
+'''
+LINK_CASE = r'''
+#include "project/ReadingCasesAsking.h"
+#include "link/LinkPrompts.h"
+namespace {
+void Step() { QuestionOnTheWay(); }
+}
+void ReadBackCase() {
+    (void)AskOnTheWay();
+    auto later = &Step;
+    later();
+    (void)AskLink(LinkPrompt::EditModeQuestion, QStringLiteral("through the door"), ui::vbYesNo);
+}
+'''
+LINK_EXPECTED = {("ui::MsgBox", "AskOnTheWay"), ("QMessageBox::question", "QuestionOnTheWay")}
+
+
+def run_link_path(product, model, fail):
+    import doors
+
+    path = os.path.join(product.root, LINK_CASE_FILE)
+    index = reading.ci.Index.create()
+    tu = reading.parse(index, reading.Unit(path, model.args, "c++"),
+                       unsaved=[(path, LINK_CASE), (os.path.join(product.root, ASKING_CASE_FILE), ASKING_CASE)])
+    for error in reading.errors_of(tu):
+        fail(f"the link path's cases do not parse: {error}")
+    import matchers
+
+    reader = reading.Reader(product, matchers.MATCHERS)
+    reader.read(tu)
+    uses = sorted(set(reader.uses))
+    found = reading.Reading([LINK_CASE_FILE], {}, uses, reader.functions, set())
+    picked = {(u.what.split(" (")[0], u.function) for u in doors.PROMPTS.uses(found) if u.file == ASKING_CASE_FILE}
+    if picked != LINK_EXPECTED:
+        fail(f"reading the link path's cases: the prompts picked on its way are {sorted(picked)}, not "
+             f"{sorted(LINK_EXPECTED)}")
 
 
 def run(source, build, fail):
@@ -300,6 +464,7 @@ def run(source, build, fail):
             fail(f"reading the cases: {key} not found")
     if (CASE_FILE, "Pad::eventFilter") not in reader.functions:
         fail("reading the cases: the functions defined are not known")
+    run_link_path(product, model, fail)
 
     # A reading that found nothing fails every check.
     empty = reading.Reading([], {}, [], set(), set())

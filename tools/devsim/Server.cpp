@@ -267,6 +267,11 @@ void Server::HandleLine(Endpoint& ep, const QByteArray& line)
     if (&ep == &tcp_ && ep.awaitingLogin) {
         if (line == device_->state.login.toLatin1()) {
             Log(ep.name, QStringLiteral("< (login)"));
+            if (device_->TakeConnectionFault(QStringLiteral("no_login_answer"))) {
+                // Taken, and never answered: the program waits on the login until the device goes.
+                Log(ep.name, QStringLiteral("(no login answer)"));
+                return;
+            }
             ep.awaitingLogin = false;
             Emit(ep, "connection established\r\n");
         } else {

@@ -11,7 +11,7 @@ namespace {
 
 const QStringList kFaultKinds = {
     "silent", "late", "split", "late_tail", "error", "unfinished", "chatter", "drop", "hold",
-    "refuse_spm", "controllers_unsupported", "old_firmware", "no_login_prompt", "compact"};
+    "refuse_spm", "controllers_unsupported", "old_firmware", "no_login_prompt", "no_login_answer", "compact"};
 
 QList<int> Ints(const QJsonValue& v)
 {

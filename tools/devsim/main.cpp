@@ -129,6 +129,9 @@ private:
         } else if (line == "drop") {
             server_->DropNow();
             Out("ok drop");
+        } else if (line == "sync") {
+            // Nothing to do: what came in before it and was ready with it has been taken (see README).
+            Out("ok sync");
         } else if (line == "faults clear") {
             device_->state.faults.clear();
             Out("ok faults");
