@@ -1133,8 +1133,6 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
         return true;  // the parse wrote the text
     }
     const QChar digit = numbers::ProgramChar(key->text(), numbers::Whole());
-    QString& onOff = onOffTyped_[size_t(c)];
-    if (digit.isNull() || ZoneInfo[c]->hasSelectedText()) onOff.clear();
     if (k == Qt::Key_Backspace) return false;
     if (digit.isNull()) {
         keys::Beep();
@@ -1142,12 +1140,8 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
     if (IsSwitchedLoadType(lt)) {
-        if (!AddOnOffDigit(onOff, digit)) {
-            keys::Beep();  // past 99, as in a dimmed zone's box
-            mLastZoneKey.clear();
-            return true;
-        }
-        ZoneInfo[c]->setText(OnOffZoneText(onOff));
+        // A switched zone's digit is read alone: "0" off, any other full on, whatever the box held.
+        ZoneInfo[c]->setText(OnOffZoneText(digit));
         return true;
     }
     return false;
@@ -1190,7 +1184,6 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ZoneKeyUp(c, static_cast<QKeyEvent*>(event)->key());
         } else if (event->type() == QEvent::FocusIn) {
             Timer1->stop();
-            onOffTyped_[size_t(c)].clear();
             ZoneInfo[c]->selectAll();
             mLiveMode = 1;
         } else if (event->type() == QEvent::KeyPress) {

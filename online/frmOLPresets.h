@@ -136,7 +136,6 @@ public:
     bool mUnaffectedWarned = false;
     int mOverlapCount = 0;
     QString mLastZoneKey;
-    std::array<QString, 8> onOffTyped_;  // the digits typed into a switched zone's box (AddOnOffDigit)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -101,12 +101,6 @@ numbers::Form ZoneLevelForm() {
     return form;
 }
 
-bool AddOnOffDigit(QString& typed, QChar digit) {
-    if (!numbers::Value(typed + digit, ZoneLevelForm())) return false;
-    typed += digit;
-    return true;
-}
-
 QString OnOffZoneText(const QString& typed) { return ZoneTagValue(typed) == 0 ? QStringLiteral("0") : QStringLiteral("99"); }
 
 QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor) {

@@ -1498,19 +1498,14 @@ bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
     }
     const QString shown = ZoneInfo[column]->text();
     const QChar digit = numbers::ProgramChar(mLastKey, ZoneLevelForm());
-    QString& onOff = onOffTyped_[size_t(column)];
-    if (digit.isNull() || ZoneInfo[column]->hasSelectedText()) onOff.clear();
     if (k == u'U' || k == u'u') {
         SetZoneText(column, QStringLiteral("UA"));  // the key stands for the word; its release applies it
         return true;
     }
     if (!digit.isNull() && IsOnOffLoadType(LoadTypeOfColumn(column))) {
-        if (!AddOnOffDigit(onOff, digit)) {
-            keys::Beep();  // past 99, as in a dimmed zone's box
-            mLastKey.clear();
-            return true;
-        }
-        SetZoneText(column, OnOffZoneText(onOff));  // its release applies it
+        // An on/off zone's digit is a switch, read alone: "0" off, any other on, whatever the box
+        // held before it (so "50" switches on, then off). Its release applies it.
+        SetZoneText(column, OnOffZoneText(digit));
         return true;
     }
     if (!digit.isNull() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
@@ -1543,7 +1538,7 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
             return;  // refused (with its beep) as it was typed
         }
     } else {
-        // (An on/off zone's digits set its text as they were typed.)
+        // (An on/off zone's digit set its text as it was typed.)
         if (IsOnOffLoadType(type) && text != QLatin1String("UA")) text = OnOffZoneText(text);
         const int shown = ZoneTagValue(text);
         if (enterOrBack && shown != -2 && (shown < 1 || shown > 99)) text = QStringLiteral("UA");
@@ -1639,8 +1634,6 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     } else if (type == QEvent::FocusIn) {
-        for (int k = 0; k < 8; ++k)
-            if (watched == ZoneInfo[k]) onOffTyped_[size_t(k)].clear();
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     } else if (type == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i)

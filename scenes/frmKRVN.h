@@ -102,7 +102,6 @@ public:
     int mSliderValue = 99;
     int mChaseStep = 0;
     QString mLastKey;
-    std::array<QString, 8> onOffTyped_;  // the digits typed into an on/off zone's box (AddOnOffDigit)
     std::vector<LoadTypeEntry> mLoadTypes;
     std::vector<scenes::ZoneRow> zones_;    // the unit's zones
     std::vector<scenes::SceneRow> scenes_;  // the unit's scenes
