@@ -261,6 +261,11 @@ void frmOLPresets::BuildControls() {
         ZoneInfo[i]->setAlignment(Qt::AlignCenter);
         ZoneInfo[i]->installEventFilter(this);
         numbers::Take(ZoneInfo[i], ZoneLevelForm());
+        // A switched zone's digits are switches and a shade's keys its positions: no number.
+        numbers::ReadsKeysAlone(ZoneInfo[i], [this, i] {
+            const int type = session_ ? session_->LoadType(i) : 1;
+            return IsSwitchedLoadType(type) || IsShadeLoadType(type);
+        });
         for (QPushButton* b : {ZoneUp1[i], ZoneDown1[i]}) b->setAutoRepeat(false);
         connect(ZoneUp1[i], &QPushButton::pressed, this, [this, i] { RibbonDown(1, i); });
         connect(ZoneUp1[i], &QPushButton::released, this, [this, i] { RibbonUp(1, i); });
@@ -295,6 +300,7 @@ void frmOLPresets::BuildControls() {
     FadeInfo->setGeometry(Px(0), Px(850), Px(500), Px(330));
     FadeInfo->installEventFilter(this);
     numbers::Take(FadeInfo, numbers::Whole(60));
+    numbers::AfterGivenBack(FadeInfo, [this] { FadeTyped(); });
     FadeUp = new QPushButton(QStringLiteral("▲"), right);
     FadeUp->setObjectName("FadeUp");
     FadeUp->setGeometry(Px(1000), Px(260), Px(300), Px(420));
@@ -1177,6 +1183,16 @@ void frmOLPresets::ZoneKeyUp(int c, int key) {
     }
 }
 
+void frmOLPresets::FadeTyped() {
+    const bool minutes = lbl_Fade[1]->palette().color(QPalette::WindowText) == kLit;
+    if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), minutes)) {
+        session_->fadeCode = *code;
+        ShowFadeDisplay(session_->fadeCode, false);
+    } else {
+        RefuseFadeText();
+    }
+}
+
 bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
     for (int c = 0; c < 8; ++c) {
         if (watched != ZoneInfo[c]) continue;
@@ -1228,13 +1244,7 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == FadeInfo && event->type() == QEvent::KeyRelease) {
-        const bool minutes = lbl_Fade[1]->palette().color(QPalette::WindowText) == kLit;
-        if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), minutes)) {
-            session_->fadeCode = *code;
-            ShowFadeDisplay(session_->fadeCode, false);
-        } else {
-            RefuseFadeText();
-        }
+        FadeTyped();
         return false;
     }
     if (watched == cmbScenes->view()->parentWidget() && event->type() == QEvent::Show) {

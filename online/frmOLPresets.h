@@ -135,6 +135,8 @@ public:
     int mHeldZone = 0;
     bool mUnaffectedWarned = false;
     int mOverlapCount = 0;
+    // The fade typed (or shown again) in its box becomes the scene's fade.
+    void FadeTyped();
     QString mLastZoneKey;
 
 protected:

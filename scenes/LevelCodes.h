@@ -72,6 +72,9 @@ QString OnOffZoneText(const QString& typed);
 inline QString OnOffZoneText(QChar digit) { return OnOffZoneText(QString(digit)); }
 // The shown text of a value for a load type in an editor context.
 QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor);
+// The value a zone value box's shown text stands for (the text ZoneValueDisplay shows for it; a
+// number as it reads).
+int ZoneValueOf(int loadType, const QString& shown, ZoneEditor editor);
 // Sets the cell's maximum length (6 for shades, else 2) and its shown text from its tag; the tag
 // stays as it is.
 void ZoneValueText(int loadType, ZoneCell& cell, ZoneEditor editor);

@@ -191,6 +191,61 @@ TEST_F(LocationWindow, CoordinatesTypedAsTheDesktopWritesNumbersAreStoredAsMeant
     }
 }
 
+// A coordinate typed as no desktop writes it, for the desktop it is typed on, was stored as the
+// number of the keys around the refused one ("4,5" under a Hindi desktop as 45.0 N, "12,5" under a
+// Swiss German one as 125, which the box then held at 90.0 N): it is refused as a whole when the box
+// is left or Done is pressed, in words that name what was typed, and the row stays as it was.
+TEST_F(LocationWindow, ACoordinateThatIsNoNumberOnItsDesktopIsRefusedWholeAndNotStored) {
+    // A rule of daylight saving: Done writes the coordinates too.
+    Exec(QStringLiteral("UPDATE Cities SET Latitude = 325, DLS_DeltaTime = 60, DLS_StartMonth = 3, DLS_EndMonth = 10, DLS_StartMonthDay = 2, "
+                        "DLS_EndMonthDay = 1, DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120"));
+    const tablerows::Rows before = tablerows::Read(gProjectDB, QStringLiteral("Cities"), {QStringLiteral("ID")});
+    const struct {
+        const char* desktop;
+        const char* typed;
+    } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"},
+                 {"en_US.UTF-8", "0x10"}, {"en_US.UTF-8", "4,5 S"}};
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.desktop);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const std::string what = std::string(c.desktop) + " \"" + c.typed + "\"";
+        for (const bool byItsLetter : {false, true}) {
+            Open();
+            QApplication::setActiveWindow(loc);
+            loc->LatitudeTxt->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(loc->LatitudeTxt->text(), QStringLiteral("32.5 N"));
+            keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+            keyboard::Type(loc, QString::fromUtf8(c.typed));
+            {
+                PromptScript script;
+                script.MsgBox(QStringLiteral("\"%1\" is not one. The box shows 32.5 N again.").arg(QString::fromUtf8(c.typed)));
+                if (byItsLetter) {
+                    // Done by its letter, the focus still in the box: the box is judged first, and
+                    // Done waits for the next press.
+                    keyboard::Press(loc, Qt::Key_D, Qt::AltModifier);
+                } else {
+                    loc->cmdDone->setFocus();  // the box is left for Done
+                    keyboard::Press(loc, Qt::Key_Space);
+                }
+                QApplication::processEvents();
+                EXPECT_EQ(script.Remaining(), 0) << what;
+            }
+            EXPECT_EQ(forms::Forms::IsLoaded(QStringLiteral("frmLocation")), byItsLetter) << what;
+            if (byItsLetter) {
+                EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("32.5 N")) << what;
+                loc->cmdDone->setFocus();
+                keyboard::Press(loc, Qt::Key_Space);
+            }
+            FlushDeletes();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLocation"))) << what;
+            EXPECT_EQ(tablerows::Differences(before, tablerows::Read(gProjectDB, QStringLiteral("Cities"), {QStringLiteral("ID")})), QString())
+                << what;
+        }
+    }
+}
+
 TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {
     Open();
     loc->optLocation[1]->click();
