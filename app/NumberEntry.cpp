@@ -256,8 +256,13 @@ public:
         }
         // Refused as a whole: the box shows what it held again, and its message says why.
         const QString shown = held_;
-        if (auto* spin = dynamic_cast<SpinBox*>(box)) spin->GiveBack(heldValue_);
-        else line->setText(held_);
+        if (auto* spin = dynamic_cast<SpinBox*>(box)) {
+            spin->GiveBack(heldValue_);
+        } else {
+            // The text it held fits it again, whatever length its typing was held to since ("MAX").
+            if (line->maxLength() < held_.size()) line->setMaxLength(int(held_.size()));
+            line->setText(held_);
+        }
         Begin();
         if (afterGivenBack) afterGivenBack();
         QString message;
@@ -433,8 +438,11 @@ private:
                 mark->Judge();
                 return false;
             }
-            // A button's underlined letter (Alt and the letter), pressed with the focus in the box.
-            if ((key->modifiers() & Qt::AltModifier) && mark->Pending()) return !mark->Judge();
+            // A button's underlined letter (Alt and the letter), pressed with the focus in the box; not
+            // Alt on its own, on its way to it.
+            const bool modifierAlone = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_Shift ||
+                                       key->key() == Qt::Key_Control || key->key() == Qt::Key_Meta;
+            if ((key->modifiers() & Qt::AltModifier) && !modifierAlone && mark->Pending()) return !mark->Judge();
         }
         if (keys::TypedCharacter(key).isNull()) return false;
         // The key the box's rules see.

@@ -222,8 +222,10 @@ TEST_F(LocationWindow, ACoordinateThatIsNoNumberOnItsDesktopIsRefusedWholeAndNot
                 script.MsgBox(QStringLiteral("\"%1\" is not one. The box shows 32.5 N again.").arg(QString::fromUtf8(c.typed)));
                 if (byItsLetter) {
                     // Done by its letter, the focus still in the box: the box is judged first, and
-                    // Done waits for the next press.
+                    // Done waits for the next press. (Alt goes down on its own first, as on a desktop.)
+                    keyboard::Down(loc, Qt::Key_Alt, Qt::AltModifier);
                     keyboard::Press(loc, Qt::Key_D, Qt::AltModifier);
+                    keyboard::Up(loc, Qt::Key_Alt);
                 } else {
                     loc->cmdDone->setFocus();  // the box is left for Done
                     keyboard::Press(loc, Qt::Key_Space);
@@ -233,6 +235,7 @@ TEST_F(LocationWindow, ACoordinateThatIsNoNumberOnItsDesktopIsRefusedWholeAndNot
             }
             EXPECT_EQ(forms::Forms::IsLoaded(QStringLiteral("frmLocation")), byItsLetter) << what;
             if (byItsLetter) {
+                EXPECT_FALSE(loc->cmdDone->isDown()) << what << ": Done went on after the refusal";
                 EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("32.5 N")) << what;
                 loc->cmdDone->setFocus();
                 keyboard::Press(loc, Qt::Key_Space);
