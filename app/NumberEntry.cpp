@@ -131,6 +131,29 @@ double NumberOf(const QString& number, bool* ok) {
     return n.toDouble(ok);  // the program's own form: the C locale's reading, whatever the desktop's
 }
 
+// What a box of the form takes, in the words of its message ("a whole number from 0 to 60").
+QString TakesText(const Form& form) {
+    if (!form.takes.isEmpty()) return form.takes;
+    QString what = form.decimals == 0              ? QStringLiteral("a whole number")
+                   : form.decimals == kAnyDecimals ? QStringLiteral("a number")
+                   : form.decimals == 1            ? QStringLiteral("a number with one decimal")
+                                                   : QStringLiteral("a number with up to %1 decimals").arg(form.decimals);
+    if (form.most) {
+        const QString most = QString::number(*form.most);
+        what += form.negative ? QStringLiteral(" from -%1 to %1").arg(most) : QStringLiteral(" from 0 to %1").arg(most);
+    } else if (!form.negative) {
+        what += QStringLiteral(" of 0 or more");
+    }
+    if (form.decimals != 0) {
+        QStringList signs;
+        for (const QChar sign : DecimalSigns()) signs << QStringLiteral("\"%1\"").arg(sign);
+        what += QStringLiteral(", written with %1 as its decimal sign").arg(signs.join(QStringLiteral(" or ")));
+    }
+    if (form.suffixes.size() == 2)
+        what += QStringLiteral(", and %1 or %2 after it").arg(form.suffixes.at(0)).arg(form.suffixes.at(1));
+    return what;
+}
+
 // A box of the rule: the form it takes, and what is being typed into it.
 //
 // What is typed is followed from the moment the box takes the focus, or shows a value the program
@@ -606,33 +629,6 @@ void ReadsKeysAlone(QWidget* box, std::function<bool()> when) {
 bool ReadsKeysAloneNow(QWidget* box) {
     const Mark* mark = ReceiverMark(box);
     return mark && mark->readsKeysAlone && mark->readsKeysAlone();
-}
-
-bool Judge(QWidget* box) {
-    Mark* mark = ReceiverMark(box);
-    return !mark || mark->Judge();
-}
-
-QString TakesText(const Form& form) {
-    if (!form.takes.isEmpty()) return form.takes;
-    QString what = form.decimals == 0              ? QStringLiteral("a whole number")
-                   : form.decimals == kAnyDecimals ? QStringLiteral("a number")
-                   : form.decimals == 1            ? QStringLiteral("a number with one decimal")
-                                                   : QStringLiteral("a number with up to %1 decimals").arg(form.decimals);
-    if (form.most) {
-        const QString most = QString::number(*form.most);
-        what += form.negative ? QStringLiteral(" from -%1 to %1").arg(most) : QStringLiteral(" from 0 to %1").arg(most);
-    } else if (!form.negative) {
-        what += QStringLiteral(" of 0 or more");
-    }
-    if (form.decimals != 0) {
-        QStringList signs;
-        for (const QChar sign : DecimalSigns()) signs << QStringLiteral("\"%1\"").arg(sign);
-        what += QStringLiteral(", written with %1 as its decimal sign").arg(signs.join(QStringLiteral(" or ")));
-    }
-    if (form.suffixes.size() == 2)
-        what += QStringLiteral(", and %1 or %2 after it").arg(form.suffixes.at(0)).arg(form.suffixes.at(1));
-    return what;
 }
 
 SpinBox::SpinBox(QWidget* parent) : QSpinBox(parent) {

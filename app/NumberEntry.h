@@ -28,7 +28,9 @@
 // message names what was typed and what the box takes, and the box shows the value it held when the
 // typing began again. So is a text that is only a start of a number ("-"). A number past the most is
 // told by the box's range message, unless the box's own rule says what it becomes (PastMost::Kept).
-// A number below the box's least is told by the box's own message when it is left or at Done.
+// Keys refused with nothing typed around them leave the box as it was: their beeps told them. A box
+// whose own rules read each key alone (ReadsKeysAlone) keeps what its rules made of the keys. A
+// number below the box's least is told by the box's own message when it is left or at Done.
 //
 // What is pasted or dropped into a box is typed into it (keys::TypePastedText): the same rule.
 //
@@ -152,11 +154,6 @@ void AfterGivenBack(QWidget* box, std::function<void()> action);
 void ReadsKeysAlone(QWidget* box, std::function<bool()> when);
 // Whether the box's own rules read each key alone now (what ReadsKeysAlone said).
 bool ReadsKeysAloneNow(QWidget* box);
-// Judges what was typed into the box since it took the focus, as leaving it does: true when it
-// stands; false when it was refused (told, and the box given back its value).
-bool Judge(QWidget* box);
-// What a box of the form takes, in words ("a whole number from 0 to 60").
-QString TakesText(const Form& form);
 
 // A spin box that takes typed numbers by the rule: digits of every script by their value, a number
 // beyond its range refused as it is typed with the beep, never changed into another one.
