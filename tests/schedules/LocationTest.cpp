@@ -447,7 +447,9 @@ protected:
         FlushDeletes();
         ResetProjectState();
     }
-    static Outcome Run(const char* localeName) {
+    // `refused`: a latitude that is no number on the desktop, typed over the one the box shows and
+    // left before Done (refused whole, in words).
+    static Outcome Run(const char* localeName, const QString& refused = {}) {
         Outcome out;
         LocaleScope locale(localeName);
         TempDir dir;
@@ -481,6 +483,18 @@ protected:
         Leave(loc->StartTimeTxt);
         loc->EndTimeTxt->setText(TimeOfDayText(930, style));
         Leave(loc->EndTimeTxt);
+        if (!refused.isEmpty()) {
+            QApplication::setActiveWindow(loc);
+            loc->LatitudeTxt->setFocus();
+            QApplication::processEvents();
+            keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+            keyboard::Type(loc, refused);
+            PromptScript script;
+            script.MsgBox(QStringLiteral("\"%1\" is not one. The box shows 40.7 N again.").arg(refused));
+            keyboard::Press(loc, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(script.Remaining(), 0) << localeName << " " << refused.toStdString();
+        }
         loc->cmdDone_Click();
         QCoreApplication::processEvents();
 
@@ -527,6 +541,26 @@ TEST_F(LocaleJourney, WhatAGermanOrATurkishUserTypesIsSavedAndCompiledAsUnderC) 
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_TRUE(QLocale::c().toDateTime(other.lastModified, QStringLiteral("M/d/yyyy h:mm:ss AP")).isValid())
             << name << " " << other.lastModified.toStdString();
+        EXPECT_EQ(other.blocks, c.blocks) << name;
+    }
+}
+
+// A latitude typed as no number of its desktop ("4,5" where the decimal sign is the point, "12,5"
+// under a Swiss German desktop, "1.234,5" under a French one, "1e3") was saved as the number of the
+// keys left around the refused one: it is refused whole, and the saved project, reopened, and what is
+// compiled from it are those of a run in which it was never typed.
+TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) {
+    const Outcome c = Run("C");
+    ASSERT_FALSE(c.blocks.isEmpty());
+    const struct {
+        const char* desktop;
+        const char* typed;
+    } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"}};
+    for (const auto& k : cases) {
+        const std::string name = std::string(k.desktop) + " \"" + k.typed + "\"";
+        const Outcome other = Run(k.desktop, QString::fromUtf8(k.typed));
+        EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
+        EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_EQ(other.blocks, c.blocks) << name;
     }
 }
