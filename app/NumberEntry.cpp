@@ -1,12 +1,16 @@
 #include "app/NumberEntry.h"
 
+#include "app/Globals.h"
 #include "app/UserLocale.h"
 #include "platform/keys.h"
+#include "platform/ui.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
@@ -127,54 +131,380 @@ double NumberOf(const QString& number, bool* ok) {
     return n.toDouble(ok);  // the program's own form: the C locale's reading, whatever the desktop's
 }
 
-// Marks a box with the form it takes.
-class FormMark : public QObject {
+// What a box of the form takes, in the words of its message ("a whole number from 0 to 60").
+QString TakesText(const Form& form) {
+    if (!form.takes.isEmpty()) return form.takes;
+    QString what = form.decimals == 0              ? QStringLiteral("a whole number")
+                   : form.decimals == kAnyDecimals ? QStringLiteral("a number")
+                   : form.decimals == 1            ? QStringLiteral("a number with one decimal")
+                                                   : QStringLiteral("a number with up to %1 decimals").arg(form.decimals);
+    if (form.most) {
+        const QString most = QString::number(*form.most);
+        what += form.negative ? QStringLiteral(" from -%1 to %1").arg(most) : QStringLiteral(" from 0 to %1").arg(most);
+    } else if (!form.negative) {
+        what += QStringLiteral(" of 0 or more");
+    }
+    if (form.decimals != 0) {
+        QStringList signs;
+        for (const QChar sign : DecimalSigns()) signs << QStringLiteral("\"%1\"").arg(sign);
+        what += QStringLiteral(", written with %1 as its decimal sign").arg(signs.join(QStringLiteral(" or ")));
+    }
+    if (form.suffixes.size() == 2)
+        what += QStringLiteral(", and %1 or %2 after it").arg(form.suffixes.at(0)).arg(form.suffixes.at(1));
+    return what;
+}
+
+// A box of the rule: the form it takes, and what is being typed into it.
+//
+// What is typed is followed from the moment the box takes the focus, or shows a value the program
+// put there: the text it held then (given back when what was typed is refused) and every character
+// refused as it was typed, kept where it would have stood among the characters the box took. A
+// character typed or pasted in beside them leaves them in their places; rubbing out (Backspace,
+// Delete, a cut) mends the number, and what stands then is what the user sees.
+class Mark : public QObject {
 public:
-    FormMark(const Form& form, QObject* box) : QObject(box), form(form) {}
-    Form form;
+    Mark(QWidget* box, QLineEdit* line) : QObject(box), box(box), line(line) {
+        // (The text as it stands when told: a reader of the box connected before may have written it
+        // again meanwhile, telling it first.)
+        QObject::connect(line, &QLineEdit::textChanged, this, [this] { Changed(this->line->text()); });
+        Begin();
+    }
+
+    QWidget* box;
+    QLineEdit* line;
+    Form form;                // (a spin box of the rule gives its own)
+    bool judgesText = false;  // the rule's validator judges the box's text, not only its keys
+    int keyDepth = 0;         // inside the handling of a key to this box
+    std::function<QString(const QString&, const QString&)> pastMostMessage;
+    std::function<void()> afterGivenBack;
+    std::function<bool()> readsKeysAlone;
+
+    Form NumberForm() const {
+        if (const auto* spin = dynamic_cast<const SpinBox*>(box)) return spin->NumberForm();
+        return form;
+    }
+
+    // What is typed from now on starts from what the box shows.
+    void Begin() {
+        keyLog_.clear();
+        keyLogHolds_ = true;
+        typedInto_ = false;
+        held_ = line->text();
+        if (const auto* spin = dynamic_cast<const SpinBox*>(box)) heldValue_ = spin->value();
+        seen_ = held_;
+        refused_.clear();
+    }
+
+    // A typed character the box refused, where it would have stood: at `at`, over the `over`
+    // characters chosen there (which it would have replaced).
+    void Refused(qsizetype at, qsizetype over, const QString& character) {
+        if (readsKeysAlone && readsKeysAlone()) return;
+        at = std::clamp<qsizetype>(at, 0, seen_.size());
+        refused_.push_back({at, std::clamp<qsizetype>(over, 0, seen_.size() - at), character});
+    }
+    // A typed character the box took (its text changed by it or not).
+    void Taken() { typedInto_ = true; }
+
+    // A character typed over the whole text starts the number anew: what the box shows then is what
+    // it holds, where it stands as a number (else it still holds what it held before).
+    // (Keys refused over the same whole text before it are this new number's own: "-5" typed over a
+    // box of whole numbers is no 5.)
+    void TypedAnew() {
+        const qsizetype whole = line->text().size();
+        const auto before = [whole](const RefusedKey& r) { return r.at != 0 || r.over != whole; };
+        const bool spoilt = std::any_of(refused_.begin(), refused_.end(), before);
+        std::erase_if(refused_, before);
+        if (refused_.empty()) {
+            keyLog_.clear();
+            keyLogHolds_ = true;
+        }
+        if (!spoilt && refused_.empty() && Stands(line->text())) {
+            typedInto_ = false;
+            held_ = line->text();
+            if (const auto* spin = dynamic_cast<const SpinBox*>(box)) heldValue_ = spin->value();
+        }
+        seen_ = line->text();
+    }
+
+    // A typed character, taken or refused: while the keys come one after another at the end of the
+    // text (or over the whole of it), they are what was typed, in their order, whatever the box's own
+    // rules made of its text meanwhile.
+    void Logged(const QString& character, bool atTheEnd) {
+        if (!atTheEnd) keyLogHolds_ = false;
+        keyLog_ += character;
+    }
+
+    // What was typed: the keys as they came, or the box's text with the refused characters in their
+    // places.
+    QString Typed() const {
+        if (keyLogHolds_ && !keyLog_.isEmpty()) return keyLog_;
+        return Placed();
+    }
+    QString Placed() const {
+        std::vector<RefusedKey> order(refused_.begin(), refused_.end());
+        std::stable_sort(order.begin(), order.end(), [](const RefusedKey& a, const RefusedKey& b) { return a.at < b.at; });
+        QString typed;
+        qsizetype from = 0;
+        for (const RefusedKey& r : order) {
+            const qsizetype at = std::max(from, std::min(r.at, seen_.size()));
+            typed += seen_.mid(from, at - from) + r.text;
+            from = std::min(seen_.size(), std::max(from, at + r.over));
+        }
+        return typed + seen_.mid(from);
+    }
+
+    // Judges what was typed, as leaving the box does: true when it stands.
+    bool Judge() {
+        // A box showing what it held, nothing typed into it, keeps it: keys refused with nothing
+        // typed around them left no other number (their beeps told them).
+        if (!typedInto_ && line->text() == held_) {
+            Begin();
+            return true;
+        }
+        const Form f = NumberForm();
+        Form unbounded = f;
+        unbounded.most.reset();
+        const QString text = line->text();
+        QString typed = text;
+        bool pastMost = false;
+        if (!refused_.empty()) {
+            typed = Typed();
+            const std::optional<double> v = Value(typed, unbounded);
+            pastMost = v && f.most && std::fabs(*v) > *f.most;
+        } else {
+            if (Stands(text)) {
+                Begin();
+                return true;
+            }
+        }
+        // Refused as a whole: the box shows what it held again, and its message says why.
+        const QString shown = held_;
+        if (auto* spin = dynamic_cast<SpinBox*>(box)) {
+            spin->GiveBack(heldValue_);
+        } else {
+            // The text it held fits it again, whatever length its typing was held to since ("MAX").
+            if (line->maxLength() < held_.size()) line->setMaxLength(int(held_.size()));
+            line->setText(held_);
+        }
+        Begin();
+        if (afterGivenBack) afterGivenBack();
+        QString message;
+        if (pastMost && pastMostMessage) {
+            message = pastMostMessage(typed.trimmed(), shown.trimmed());
+        } else {
+            const QString again = shown.trimmed().isEmpty() ? QStringLiteral("The box is empty again.")
+                                                            : QStringLiteral("The box shows %1 again.").arg(shown.trimmed());
+            message = (pastMost ? QStringLiteral("%1 takes %2: \"%3\" is beyond it. %4") : QStringLiteral("%1 takes %2: \"%3\" is not one. %4"))
+                          .arg(BoxName(), TakesText(f), typed.trimmed(), again);
+        }
+        ui::MsgBox(message, ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        return false;
+    }
+
+    // A text the box may hold with nothing refused in it: a number of its form (past its most or
+    // not: the box tells that itself), one of its words, nothing, or a text the program put there,
+    // which is its own. Only a start of a number, typed, is none.
+    bool Stands(const QString& text) const {
+        if (!judgesText || text == held_) return true;
+        Form unbounded = NumberForm();
+        unbounded.most.reset();
+        const QString t = text.trimmed();
+        const bool word = std::any_of(unbounded.words.begin(), unbounded.words.end(), [&t](const QString& w) { return w.compare(t, Qt::CaseInsensitive) == 0; });
+        return t.isEmpty() || word || Value(t, unbounded).has_value();
+    }
+
+    // Something typed that its judging would refuse.
+    bool Pending() const {
+        if (!refused_.empty()) return true;
+        return judgesText && line->text() != held_;
+    }
+
+private:
+    struct RefusedKey {
+        qsizetype at;
+        qsizetype over;
+        QString text;
+    };
+
+    // The box's name in its message: its own, or its label's.
+    QString BoxName() const {
+        QString name = box->accessibleName();
+        if (name.isEmpty() && box->window()) {
+            for (const QLabel* label : box->window()->findChildren<QLabel*>())
+                if (label->buddy() == box || label->buddy() == line) name = label->text();
+        }
+        name.remove(QLatin1Char('&'));
+        name = name.simplified();
+        while (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        return name.isEmpty() ? QStringLiteral("This box") : QStringLiteral("The %1 box").arg(name);
+    }
+
+    void Changed(const QString& now) {
+        if (now == seen_) return;
+        if (!line->isModified()) {
+            // The program wrote it: a value shown, which typing starts from; or the box's own rule
+            // answering a key, which leaves what was refused where it was.
+            if (keyDepth == 0) {
+                Begin();
+            } else {
+                seen_ = now;
+                typedInto_ = true;
+            }
+            return;
+        }
+        typedInto_ = true;
+        if (keyDepth == 0) keyLogHolds_ = false;  // an edit that is no typed key (a cut, Backspace)
+        if (!refused_.empty()) {
+            // The user's edit: the common start and end of the two texts stand; between them the
+            // characters of the old text went and those of the new one came.
+            qsizetype start = 0;
+            while (start < seen_.size() && start < now.size() && seen_.at(start) == now.at(start)) ++start;
+            qsizetype end = 0;
+            while (end < seen_.size() - start && end < now.size() - start && seen_.at(seen_.size() - 1 - end) == now.at(now.size() - 1 - end)) ++end;
+            const qsizetype gone = seen_.size() - start - end, came = now.size() - start - end;
+            if (came == 0 && gone > 0 && keyDepth == 0) {
+                // Rubbed out (Backspace, Delete, a cut; not a box's own rule making room for a
+                // character typed): the number is being mended, and what stands is what shows.
+                refused_.clear();
+            } else {
+                // A refused character stands before the character at its place: one among those that
+                // went goes with them.
+                std::vector<RefusedKey> kept;
+                for (RefusedKey r : refused_) {
+                    r.over = 0;  // the choice it was typed over is gone
+                    if (r.at >= start + gone && (gone > 0 || r.at > start)) r.at += came - gone;
+                    else if (r.at > start) continue;
+                    kept.push_back(r);
+                }
+                refused_ = std::move(kept);
+            }
+        }
+        seen_ = now;
+    }
+
+    QString held_;
+    QString keyLog_;
+    bool keyLogHolds_ = true;
+    bool typedInto_ = false;  // the box's text changed by a key or an edit since the typing began
+    int heldValue_ = 0;
+    QString seen_;
+    std::vector<RefusedKey> refused_;
 };
 
-const FormMark* MarkOf(const QObject* box) {
-    for (const QObject* child : box->children())
-        if (const auto* mark = dynamic_cast<const FormMark*>(child)) return mark;
+Mark* MarkOf(const QObject* box) {
+    for (QObject* child : box->children())
+        if (auto* mark = dynamic_cast<Mark*>(child)) return mark;
     return nullptr;
 }
 
-// The box of a key's receiver: a line edit, or the drop-down whose line it is.
-const Form* ReceiverForm(QObject* receiver) {
-    auto* w = qobject_cast<QWidget*>(receiver);
-    if (!w) return nullptr;
-    if (const Form* f = FormOf(w)) return f;
-    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) return FormOf(combo->lineEdit());
+// The mark of a key's or the focus's receiver: a line edit of the rule, the drop-down whose line it
+// is, a spin box of the rule. (A box being destroyed is none of them any more.)
+Mark* ReceiverMark(QObject* receiver) {
+    if (auto* line = qobject_cast<QLineEdit*>(receiver)) return MarkOf(line);
+    if (auto* combo = qobject_cast<QComboBox*>(receiver); combo && combo->lineEdit()) return MarkOf(combo->lineEdit());
+    if (auto* spin = dynamic_cast<SpinBox*>(receiver)) return MarkOf(spin);
     return nullptr;
 }
 
-// A key that types a number's character in another form than the program's (a digit of another
-// script, the desktop's decimal comma) reaches a number box as the key of the program's character,
-// before any of the box's own key rules judge it: they see, and the box shows, '4' and '.'.
-class NumberKeys : public QObject {
+bool IsEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The rule at the boxes' keys and focus, before any of a box's own key rules:
+// - a key that types a number's character in another form than the program's (a digit of another
+//   script, the desktop's decimal comma) reaches the box as the key of the program's character: its
+//   own key rules see, and the box shows, '4' and '.';
+// - a typed key the box refuses (the rule, its own key rules or its length, each with the beep) is
+//   kept, in its place, in what was typed;
+// - leaving the box (Tab, the focus elsewhere), Enter, a button's or a command's keys and the
+//   window's closing judge what was typed, before the box's own rules for them: Enter and those keys
+//   do nothing more when it is refused.
+class NumberTyping : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return Key(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            if (Mark* mark = ReceiverMark(watched)) mark->Begin();
+            return false;
+        case QEvent::FocusOut: {
+            // The box's own menu, and another window in front for a while, are no leaving of it.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason) return false;
+            if (Mark* mark = ReceiverMark(watched)) mark->Judge();
+            return false;
+        }
+        case QEvent::Shortcut:
+        case QEvent::Close: {
+            QWidget* focus = QApplication::focusWidget();
+            Mark* mark = focus ? ReceiverMark(focus) : nullptr;
+            if (!mark || !mark->Pending()) return false;
+            if (auto* closing = qobject_cast<QWidget*>(watched); event->type() == QEvent::Close && (!closing || !closing->isAncestorOf(focus)))
+                return false;
+            return !mark->Judge() && event->type() == QEvent::Shortcut;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool Key(QObject* watched, QKeyEvent* key) {
+        if (key == resent_) return false;  // on its way to the box
+        const QPointer<Mark> mark = ReceiverMark(watched);
+        if (!mark) return false;
+        if (key->type() == QEvent::KeyPress) {
+            if (IsEnter(key)) return !mark->Judge();
+            if (keys::IsFocusMove(key)) {
+                mark->Judge();
+                return false;
+            }
+            // A button's underlined letter (Alt and the letter), pressed with the focus in the box; not
+            // Alt on its own, on its way to it.
+            const bool modifierAlone = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_Shift ||
+                                       key->key() == Qt::Key_Control || key->key() == Qt::Key_Meta;
+            if ((key->modifiers() & Qt::AltModifier) && !modifierAlone && mark->Pending()) return !mark->Judge();
+        }
         if (keys::TypedCharacter(key).isNull()) return false;
-        const Form* form = ReceiverForm(watched);
-        if (!form) return false;
-        const QChar program = ProgramChar(key->text(), *form);
-        if (program.isNull()) return false;
-        if (QString(program) == key->text()) return false;
-        const int code = program.isDigit() ? Qt::Key_0 + (program.unicode() - u'0') : program == u'.' ? Qt::Key_Period : Qt::Key_Minus;
-        QKeyEvent again(key->type(), code, key->modifiers(), QString(program), key->isAutoRepeat(), ushort(key->count()));
+        // The key the box's rules see.
+        QString text = key->text();
+        int code = key->key();
+        const QChar program = ProgramChar(key->text(), mark->NumberForm());
+        if (!program.isNull() && QString(program) != key->text()) {
+            text = QString(program);
+            code = program.isDigit() ? Qt::Key_0 + (program.unicode() - u'0') : program == u'.' ? Qt::Key_Period : Qt::Key_Minus;
+        }
+        QKeyEvent again(key->type(), code, key->modifiers(), text, key->isAutoRepeat(), ushort(key->count()));
+        QLineEdit* line = mark->line;
+        const qsizetype at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        const qsizetype over = line->hasSelectedText() ? line->selectedText().size() : 0;
+        if (key->type() == QEvent::KeyPress && over > 0 && over == line->text().size()) mark->TypedAnew();
+        if (key->type() == QEvent::KeyPress) mark->Logged(key->text(), over == line->text().size() || (over == 0 && at == line->text().size()));
+        const int beeps = keys::BeepCount();
+        QKeyEvent* outer = resent_;
+        resent_ = &again;
+        ++mark->keyDepth;
         QCoreApplication::sendEvent(watched, &again);
+        resent_ = outer;
+        if (!mark) return true;  // the key took the box away
+        --mark->keyDepth;
+        if (key->type() == QEvent::KeyPress) {
+            if (keys::BeepCount() > beeps) mark->Refused(at, over, key->text());
+            else mark->Taken();
+        }
         return true;
     }
 
+    QKeyEvent* resent_ = nullptr;
 };
 
-void InstallNumberKeys() {
+void InstallNumberTyping() {
+    keys::TypePastedText();
     static QPointer<QObject> filter;
     if (filter || !QCoreApplication::instance()) return;
-    filter = new NumberKeys;
+    filter = new NumberTyping;
     filter->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
 }
@@ -217,7 +547,7 @@ std::optional<QString> Normalized(QStringView text, const Form& form) {
     if (StartsAWord(trimmed, form)) return text.toString();
     const std::optional<Parsed> p = Parse(text, form);
     if (!p) return std::nullopt;
-    if (form.most) {
+    if (form.most && form.pastMost == PastMost::Refused) {
         bool ok = false;
         const double v = NumberOf(p->number, &ok);
         if (ok && std::fabs(v) > *form.most) return std::nullopt;
@@ -261,16 +591,17 @@ void Take(QLineEdit* box, const Form& form) { Take(box, new Validator(form, box)
 
 void Take(QLineEdit* box, Validator* validator) {
     TakeKeys(box, validator->NumberForm());
+    MarkOf(box)->judgesText = true;
     box->setValidator(validator);
 }
 
 void TakeKeys(QLineEdit* box, const Form& form) {
-    InstallNumberKeys();
-    if (auto* mark = const_cast<FormMark*>(MarkOf(box))) {
+    InstallNumberTyping();
+    if (Mark* mark = MarkOf(box)) {
         mark->form = form;
         return;
     }
-    new FormMark(form, box);
+    (new Mark(box, box))->form = form;
     // A refused character (by the validator, or one past the box's most characters, which the box
     // would drop without a sign) sounds the beep.
     QObject::connect(box, &QLineEdit::inputRejected, box, [] { keys::Beep(); });
@@ -279,11 +610,31 @@ void TakeKeys(QLineEdit* box, const Form& form) {
 const Form* FormOf(const QWidget* box) {
     if (!box) return nullptr;
     if (const auto* spin = dynamic_cast<const SpinBox*>(box)) return &spin->NumberForm();
-    if (const FormMark* mark = MarkOf(box)) return &mark->form;
+    if (const Mark* mark = MarkOf(box); mark && mark->box == box) return &mark->form;
     return nullptr;
 }
 
+void TellPastMostBy(QWidget* box, std::function<QString(const QString& typed, const QString& shown)> message) {
+    if (Mark* mark = ReceiverMark(box)) mark->pastMostMessage = std::move(message);
+}
+
+void AfterGivenBack(QWidget* box, std::function<void()> action) {
+    if (Mark* mark = ReceiverMark(box)) mark->afterGivenBack = std::move(action);
+}
+
+void ReadsKeysAlone(QWidget* box, std::function<bool()> when) {
+    if (Mark* mark = ReceiverMark(box)) mark->readsKeysAlone = std::move(when);
+}
+
+bool ReadsKeysAloneNow(QWidget* box) {
+    const Mark* mark = ReceiverMark(box);
+    return mark && mark->readsKeysAlone && mark->readsKeysAlone();
+}
+
 SpinBox::SpinBox(QWidget* parent) : QSpinBox(parent) {
+    InstallNumberTyping();
+    new Mark(this, lineEdit());
+    MarkOf(this)->judgesText = true;
     connect(lineEdit(), &QLineEdit::inputRejected, this, [] { keys::Beep(); });
 }
 
@@ -291,6 +642,11 @@ const Form& SpinBox::NumberForm() const {
     form_ = Whole(maximum());
     form_.negative = minimum() < 0;
     return form_;
+}
+
+void SpinBox::GiveBack(int value) {
+    setValue(value);
+    lineEdit()->setText(textFromValue(value));
 }
 
 QValidator::State SpinBox::validate(QString& input, int& pos) const {

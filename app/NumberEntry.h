@@ -18,9 +18,21 @@
 //
 // What a box takes is written into it in the program's own form (the digits 0-9, the point), as it
 // is typed or pasted: the box shows that form, which it takes back, and every reader of the box (and
-// what is stored, compiled or sent) reads the number as before. What cannot be taken is refused as it
-// is typed, with the beep every refused key gives, the box unchanged; a number below the box's least
-// is told by the box's own message when it is left or at Done.
+// what is stored, compiled or sent) reads the number as before. A key that cannot be taken is refused
+// as it is typed, with the beep every refused key gives, the box unchanged.
+//
+// A number is judged whole, never key by key: a key refused in the middle of a number (by this rule,
+// by the box's own key rules, by its length) leaves no other number made of the keys around it. What
+// was typed, the refused keys in their places, is refused as a whole when the box is left, or Enter
+// or a button's or a command's keys are pressed (Done among them), or its window closes: the box's
+// message names what was typed and what the box takes, and the box shows the value it held when the
+// typing began again. So is a text that is only a start of a number ("-"). A number past the most is
+// told by the box's range message, unless the box's own rule says what it becomes (PastMost::Kept).
+// Keys refused with nothing typed around them leave the box as it was: their beeps told them. A box
+// whose own rules read each key alone (ReadsKeysAlone) keeps what its rules made of the keys. A
+// number below the box's least is told by the box's own message when it is left or at Done.
+//
+// What is pasted or dropped into a box is typed into it (keys::TypePastedText): the same rule.
 //
 // The user's locale is read through UserLocale() only.
 #pragma once
@@ -32,6 +44,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QValidator>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -39,6 +52,12 @@ class QObject;
 class QWidget;
 
 namespace numbers {
+
+// What a number past a box's most becomes.
+enum class PastMost {
+    Refused,  // refused as a whole, told by the box's range message; the box shows its value again
+    Kept,     // typed as it stands: the box's own rule says what it becomes (the connecting time's 60)
+};
 
 // What a box takes.
 struct Form {
@@ -55,6 +74,10 @@ struct Form {
     // The characters the box takes after the number, each alone and once, with blanks before it
     // ("N" and "S" after a latitude). Compared without regard to case.
     QString suffixes;
+    PastMost pastMost = PastMost::Refused;
+    // What the box takes, in the words of its message when what was typed is refused; by default it
+    // is said from the form ("a whole number from 0 to 60").
+    QString takes{};
 };
 constexpr int kAnyDecimals = -1;
 
@@ -119,6 +142,19 @@ void TakeKeys(QLineEdit* box, const Form& form);
 // box of the rule's own kind gives its form too).
 const Form* FormOf(const QWidget* box);
 
+// What the box's message says of a number past its most, where the box has words of its own for its
+// range (the coordinates): `typed` is what was typed, `shown` what the box shows again.
+void TellPastMostBy(QWidget* box, std::function<QString(const QString& typed, const QString& shown)> message);
+// Runs after the box was given back the value it held (what was typed refused), for a window that
+// keeps the box's value beside its text.
+void AfterGivenBack(QWidget* box, std::function<void()> action);
+// A box whose own rules read each key alone while `when` holds, as a switch or a choice (an on/off
+// zone's digits, a shade zone's letters): a key they refuse then makes no number of the keys around
+// it, and what the box shows stands.
+void ReadsKeysAlone(QWidget* box, std::function<bool()> when);
+// Whether the box's own rules read each key alone now (what ReadsKeysAlone said).
+bool ReadsKeysAloneNow(QWidget* box);
+
 // A spin box that takes typed numbers by the rule: digits of every script by their value, a number
 // beyond its range refused as it is typed with the beep, never changed into another one.
 class SpinBox : public QSpinBox {
@@ -126,6 +162,8 @@ public:
     explicit SpinBox(QWidget* parent = nullptr);
     // Whole numbers up to its maximum, negative ones where its minimum is.
     const Form& NumberForm() const;
+    // The value it held again, shown as it shows it (what was typed into it refused).
+    void GiveBack(int value);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;

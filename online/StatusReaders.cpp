@@ -1,6 +1,7 @@
 #include "online/StatusReaders.h"
 
 #include "app/FormatTime.h"
+#include "app/NumberEntry.h"
 #include "app/UserLocale.h"
 #include "link/Devices.h"
 #include "link/Protocol.h"
@@ -179,11 +180,11 @@ QString FormatSeparators(const QString& format) {
     return seps;
 }
 
-// Day, month and year as numbers in the locale's order of the short date.
+// Day, month and year as numbers (in the digits 0-9) in the locale's order of the short date.
 std::optional<QDate> ReadNumericDate(const QString& text, const QLocale& locale) {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const QString seps = FormatSeparators(format) + QStringLiteral("/-.");
-    const QRegularExpression pattern(QStringLiteral("^(\\d+)[%1\\s]+(\\d+)[%1\\s]+(\\d+)[%1\\s]*$")
+    const QRegularExpression pattern(QStringLiteral("^([0-9]+)[%1\\s]+([0-9]+)[%1\\s]+([0-9]+)[%1\\s]*$")
                                          .arg(QRegularExpression::escape(seps)));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch()) return std::nullopt;
@@ -222,18 +223,23 @@ std::optional<QDate> ReadNumericDate(const QString& text, const QLocale& locale)
 std::optional<QDate> ReadTypedDate(const QString& text, const QLocale& locale) {
     const QString t = text.simplified();
     if (t.isEmpty()) return std::nullopt;
-    if (const std::optional<QDate> d = ReadNumericDate(t, locale)) return d;
-    // The forms with names: the long date as the window shows it (with or without the weekday).
+    // The digits of every script by their value, as in a typed number or time; the full-width forms
+    // of an East Asian input method (digits and signs) as the signs they stand for.
+    const QString program = numbers::ProgramDigits(t.normalized(QString::NormalizationForm_KC)).simplified();
+    if (const std::optional<QDate> d = ReadNumericDate(program, locale)) return d;
+    // The forms with names: the long date as the window shows it (with or without the weekday), in
+    // the desktop's own digits or in the program's.
     static const QRegularExpression weekday(QStringLiteral("[,\\s]*dddd[,\\s]*"));
     QString withoutWeekday = locale.dateFormat(QLocale::LongFormat);
     withoutWeekday.replace(weekday, QStringLiteral(" "));
-    for (const QString& format : {locale.dateFormat(QLocale::LongFormat), withoutWeekday.trimmed(),
-                                  locale.dateFormat(QLocale::ShortFormat)}) {
-        const QDate d = locale.toDate(t, format);
-        if (!d.isValid()) continue;
-        const QDate typed(TypedYear(d.year()), d.month(), d.day());
-        if (typed.isValid()) return typed;
-    }
+    for (const QString& typed : {t, program})
+        for (const QString& format : {locale.dateFormat(QLocale::LongFormat), withoutWeekday.trimmed(),
+                                      locale.dateFormat(QLocale::ShortFormat)}) {
+            const QDate d = locale.toDate(typed, format);
+            if (!d.isValid()) continue;
+            const QDate date(TypedYear(d.year()), d.month(), d.day());
+            if (date.isValid()) return date;
+        }
     return std::nullopt;
 }
 

@@ -86,7 +86,9 @@ bool ClockSetAccepted(const QString& reply);
 QString ClockNotSetText(const QString& reply, bool linkBusy, bool portFailureTold);
 
 // A date typed as people type them in the locale: day, month and year in the order of its short
-// date, one or two digits for day and month, two or four for the year, apart by any of its date
+// date, in the digits of any script (read by their value, as typed numbers and times are; full-width
+// digits and signs as the ones they stand for), one or two digits for day and month, two or four for
+// the year, apart by any of its date
 // separators (or "/", "-", "."; a four-digit year first reads year-month-day whatever the order);
 // else the locale's long or short form with names ("March 1, 2024", with or without the weekday).
 // A year below 50 is one of the 2000s, below 100 of the 1900s, and one read below 1950 is taken a

@@ -261,6 +261,11 @@ void frmOLPresets::BuildControls() {
         ZoneInfo[i]->setAlignment(Qt::AlignCenter);
         ZoneInfo[i]->installEventFilter(this);
         numbers::Take(ZoneInfo[i], ZoneLevelForm());
+        // A switched zone's digits are switches and a shade's keys its positions: no number.
+        numbers::ReadsKeysAlone(ZoneInfo[i], [this, i] {
+            const int type = session_ ? session_->LoadType(i) : 1;
+            return IsSwitchedLoadType(type) || IsShadeLoadType(type);
+        });
         for (QPushButton* b : {ZoneUp1[i], ZoneDown1[i]}) b->setAutoRepeat(false);
         connect(ZoneUp1[i], &QPushButton::pressed, this, [this, i] { RibbonDown(1, i); });
         connect(ZoneUp1[i], &QPushButton::released, this, [this, i] { RibbonUp(1, i); });
@@ -295,6 +300,7 @@ void frmOLPresets::BuildControls() {
     FadeInfo->setGeometry(Px(0), Px(850), Px(500), Px(330));
     FadeInfo->installEventFilter(this);
     numbers::Take(FadeInfo, numbers::Whole(60));
+    numbers::AfterGivenBack(FadeInfo, [this] { FadeTyped(); });
     FadeUp = new QPushButton(QStringLiteral("▲"), right);
     FadeUp->setObjectName("FadeUp");
     FadeUp->setGeometry(Px(1000), Px(260), Px(300), Px(420));
@@ -1133,8 +1139,6 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
         return true;  // the parse wrote the text
     }
     const QChar digit = numbers::ProgramChar(key->text(), numbers::Whole());
-    QString& onOff = onOffTyped_[size_t(c)];
-    if (digit.isNull() || ZoneInfo[c]->hasSelectedText()) onOff.clear();
     if (k == Qt::Key_Backspace) return false;
     if (digit.isNull()) {
         keys::Beep();
@@ -1142,12 +1146,8 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
     }
     if (ZoneInfo[c]->text() == "UA") ZoneInfo[c]->clear();
     if (IsSwitchedLoadType(lt)) {
-        if (!AddOnOffDigit(onOff, digit)) {
-            keys::Beep();  // past 99, as in a dimmed zone's box
-            mLastZoneKey.clear();
-            return true;
-        }
-        ZoneInfo[c]->setText(OnOffZoneText(onOff));
+        // A switched zone's digit is read alone: "0" off, any other full on, whatever the box held.
+        ZoneInfo[c]->setText(OnOffZoneText(digit));
         return true;
     }
     return false;
@@ -1183,6 +1183,16 @@ void frmOLPresets::ZoneKeyUp(int c, int key) {
     }
 }
 
+void frmOLPresets::FadeTyped() {
+    const bool minutes = lbl_Fade[1]->palette().color(QPalette::WindowText) == kLit;
+    if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), minutes)) {
+        session_->fadeCode = *code;
+        ShowFadeDisplay(session_->fadeCode, false);
+    } else {
+        RefuseFadeText();
+    }
+}
+
 bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
     for (int c = 0; c < 8; ++c) {
         if (watched != ZoneInfo[c]) continue;
@@ -1190,7 +1200,6 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
             ZoneKeyUp(c, static_cast<QKeyEvent*>(event)->key());
         } else if (event->type() == QEvent::FocusIn) {
             Timer1->stop();
-            onOffTyped_[size_t(c)].clear();
             ZoneInfo[c]->selectAll();
             mLiveMode = 1;
         } else if (event->type() == QEvent::KeyPress) {
@@ -1235,13 +1244,7 @@ bool frmOLPresets::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == FadeInfo && event->type() == QEvent::KeyRelease) {
-        const bool minutes = lbl_Fade[1]->palette().color(QPalette::WindowText) == kLit;
-        if (const std::optional<int> code = FadeCodeFromBox(FadeInfo->text(), minutes)) {
-            session_->fadeCode = *code;
-            ShowFadeDisplay(session_->fadeCode, false);
-        } else {
-            RefuseFadeText();
-        }
+        FadeTyped();
         return false;
     }
     if (watched == cmbScenes->view()->parentWidget() && event->type() == QEvent::Show) {

@@ -135,8 +135,9 @@ public:
     int mHeldZone = 0;
     bool mUnaffectedWarned = false;
     int mOverlapCount = 0;
+    // The fade typed (or shown again) in its box becomes the scene's fade.
+    void FadeTyped();
     QString mLastZoneKey;
-    std::array<QString, 8> onOffTyped_;  // the digits typed into a switched zone's box (AddOnOffDigit)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -654,6 +654,7 @@ Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent
     InstallOnce<ChildMnemonics>();
     InstallOnce<CellEditorNames>();
     InstallOnce<KeyboardContextMenu>();
+    keys::TypePastedText();
 }
 
 Form::~Form() {

@@ -98,13 +98,8 @@ numbers::Form ZoneLevelForm() {
     numbers::Form form = numbers::Whole(99);
     form.words = QStringList{QStringLiteral("UA"), QStringLiteral("MAX")};
     for (int id = 1004; id <= 1011; ++id) form.words << Res(id);
+    form.takes = QStringLiteral("a level from 0 to 99, or U for unaffected");
     return form;
-}
-
-bool AddOnOffDigit(QString& typed, QChar digit) {
-    if (!numbers::Value(typed + digit, ZoneLevelForm())) return false;
-    typed += digit;
-    return true;
 }
 
 QString OnOffZoneText(const QString& typed) { return ZoneTagValue(typed) == 0 ? QStringLiteral("0") : QStringLiteral("99"); }
@@ -127,6 +122,12 @@ QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor) {
     if (value == 100) return QStringLiteral("MAX");
     if (value == -1) return ua;
     return QString::number(value);
+}
+
+int ZoneValueOf(int loadType, const QString& shown, ZoneEditor editor) {
+    for (const int value : {-1, 0, 1, 2, 3, 4, 5, 20, 44, 100})
+        if (ZoneValueDisplay(loadType, value, editor) == shown) return value;
+    return ZoneTagValue(shown);
 }
 
 void ZoneValueText(int loadType, ZoneCell& cell, ZoneEditor editor) {

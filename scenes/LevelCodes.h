@@ -65,14 +65,16 @@ int ZoneTagValue(const QString& tag);
 // What a zone value box takes by the numbers' rule: a level up to 99 typed or pasted in any script's
 // digits, or a text the box shows (UA, MAX, a shade's state).
 numbers::Form ZoneLevelForm();
-// The digits typed into an on/off zone's box (which shows "0", off, or "99", on) make one number, as
-// in a dimmed zone's box: "10" is on, never off. `typed` holds the digits since the box's text was
-// chosen or the box entered (the window clears it then); AddOnOffDigit adds one, false when it would
-// carry the number past 99 (the key is refused). OnOffZoneText: what the box shows for them.
-bool AddOnOffDigit(QString& typed, QChar digit);
+// What an on/off zone's box (which shows "0", off, or "99", on) shows for a text or a typed digit:
+// "0" for a number of 0, "99" for any other. Each digit typed into the box is read alone, as a
+// switch: "5" switches the zone on, and "50" on and then off.
 QString OnOffZoneText(const QString& typed);
+inline QString OnOffZoneText(QChar digit) { return OnOffZoneText(QString(digit)); }
 // The shown text of a value for a load type in an editor context.
 QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor);
+// The value a zone value box's shown text stands for (the text ZoneValueDisplay shows for it; a
+// number as it reads).
+int ZoneValueOf(int loadType, const QString& shown, ZoneEditor editor);
 // Sets the cell's maximum length (6 for shades, else 2) and its shown text from its tag; the tag
 // stays as it is.
 void ZoneValueText(int loadType, ZoneCell& cell, ZoneEditor editor);

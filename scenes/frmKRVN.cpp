@@ -337,6 +337,13 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         ZoneInfo[k]->setAlignment(Qt::AlignCenter);
         ZoneInfo[k]->installEventFilter(this);
         numbers::Take(ZoneInfo[k], ZoneLevelForm());
+        // What was typed, refused as a whole, gives the zone back the value its box shows again.
+        numbers::AfterGivenBack(ZoneInfo[k], [this, k] { ZoneGivenBack(k); });
+        // An on/off zone's digits are switches and a shade's keys its positions: no number.
+        numbers::ReadsKeysAlone(ZoneInfo[k], [this, k] {
+            const int type = LoadTypeOfColumn(k);
+            return IsOnOffLoadType(type) || IsShadeLoadType(type);
+        });
         lbl_zn[k] = MakeLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
                               QRect(ColumnX(k) - 8, 0, 50, 16));
         lbl_zn[k]->setAlignment(Qt::AlignCenter);
@@ -367,6 +374,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     FadeInfo->setMaxLength(2);
     FadeInfo->installEventFilter(this);
     numbers::Take(FadeInfo, numbers::Whole(60));
+    numbers::AfterGivenBack(FadeInfo, [this] { FadeInfoKeyUp(); });
     lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
     lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
     for (int i = 0; i < 2; ++i) {
@@ -1498,19 +1506,14 @@ bool frmKRVN::ZoneInfoKeyPress(int column, const QString& text) {
     }
     const QString shown = ZoneInfo[column]->text();
     const QChar digit = numbers::ProgramChar(mLastKey, ZoneLevelForm());
-    QString& onOff = onOffTyped_[size_t(column)];
-    if (digit.isNull() || ZoneInfo[column]->hasSelectedText()) onOff.clear();
     if (k == u'U' || k == u'u') {
         SetZoneText(column, QStringLiteral("UA"));  // the key stands for the word; its release applies it
         return true;
     }
     if (!digit.isNull() && IsOnOffLoadType(LoadTypeOfColumn(column))) {
-        if (!AddOnOffDigit(onOff, digit)) {
-            keys::Beep();  // past 99, as in a dimmed zone's box
-            mLastKey.clear();
-            return true;
-        }
-        SetZoneText(column, OnOffZoneText(onOff));  // its release applies it
+        // An on/off zone's digit is a switch, read alone: "0" off, any other on, whatever the box
+        // held before it (so "50" switches on, then off). Its release applies it.
+        SetZoneText(column, OnOffZoneText(digit));
         return true;
     }
     if (!digit.isNull() && (shown == QLatin1String("UA") || shown == QLatin1String("MAX"))) {
@@ -1543,13 +1546,28 @@ void frmKRVN::ZoneInfoKeyUp(int column) {
             return;  // refused (with its beep) as it was typed
         }
     } else {
-        // (An on/off zone's digits set its text as they were typed.)
+        // (An on/off zone's digit set its text as it was typed.)
         if (IsOnOffLoadType(type) && text != QLatin1String("UA")) text = OnOffZoneText(text);
         const int shown = ZoneTagValue(text);
         if (enterOrBack && shown != -2 && (shown < 1 || shown > 99)) text = QStringLiteral("UA");
     }
     if (ZoneInfo[column]->text() != text) SetZoneText(column, text);
-    zoneTag_[column] = text == QLatin1String("UA") ? QStringLiteral("-1") : QString::number(ZoneTagValue(text));
+    ZoneValueTyped(column, text == QLatin1String("UA") ? -1 : ZoneTagValue(text));
+}
+
+void frmKRVN::ZoneGivenBack(int column) {
+    const int type = LoadTypeOfColumn(column);
+    const int value = ZoneValueOf(type, ZoneInfo[column]->text(), ZoneEditor::SceneEditor);
+    if (IsShadeLoadType(type)) {
+        zoneTag_[column] = QString::number(value);
+        SetLED(column, value, 1);
+    } else {
+        ZoneValueTyped(column, value);
+    }
+}
+
+void frmKRVN::ZoneValueTyped(int column, int value) {
+    zoneTag_[column] = QString::number(value);
     if (mHasLEDBars) {
         SetLED(column, TagValue(column), 1);
     } else if (IsMasterColumn(column)) {
@@ -1639,8 +1657,6 @@ bool frmKRVN::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     } else if (type == QEvent::FocusIn) {
-        for (int k = 0; k < 8; ++k)
-            if (watched == ZoneInfo[k]) onOffTyped_[size_t(k)].clear();
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     } else if (type == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i)

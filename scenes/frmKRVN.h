@@ -102,7 +102,6 @@ public:
     int mSliderValue = 99;
     int mChaseStep = 0;
     QString mLastKey;
-    std::array<QString, 8> onOffTyped_;  // the digits typed into an on/off zone's box (AddOnOffDigit)
     std::vector<LoadTypeEntry> mLoadTypes;
     std::vector<scenes::ZoneRow> zones_;    // the unit's zones
     std::vector<scenes::SceneRow> scenes_;  // the unit's scenes
@@ -208,6 +207,9 @@ private:
     bool IsMasterColumn(int column) const { return column >= 0 && column < 8 && knobWhite_[column]; }
     void MasterColumnStep(int column, bool firstPass);
     void ZoneInfoKeyUp(int column);
+    // The zone takes the value typed (or shown again) in its box: its tag, and its LED bar or knob.
+    void ZoneValueTyped(int column, int value);
+    void ZoneGivenBack(int column);
     bool ZoneInfoKeyPress(int column, const QString& text);
     bool FadeInfoKeyPress(const QString& text);
     void FadeInfoKeyUp();

@@ -26,7 +26,12 @@ namespace {
 // What a list's box may hold: "None" (or a start of it, while it is being rubbed out) or a whole
 // number up to the list's limit, by the numbers' rule. Pasted text is judged as typed text is:
 // refused with a beep.
-numbers::Form ListNumber(int limit) { return numbers::Form{0, false, limit, {RS(464, "None")}, {}}; }
+numbers::Form ListNumber(int limit) {
+    numbers::Form form{0, false, limit, {RS(464, "None")}, {}};
+    form.takes = limit == 16 ? QStringLiteral("an address from 1 to 16, or %1").arg(RS(464, "None"))
+                             : QStringLiteral("a button from 1 to %1, or %2").arg(limit).arg(RS(464, "None"));
+    return form;
+}
 
 }  // namespace
 
@@ -206,6 +211,7 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
         c->lineEdit()->installEventFilter(this);
         c->lineEdit()->setProperty("combo", QVariant::fromValue(static_cast<QObject*>(c)));
         numbers::Take(c->lineEdit(), ListNumber(address ? 16 : 5));
+        numbers::AfterGivenBack(c->lineEdit(), [this, c] { FollowTypedNumber(c); });
     }
     connect(Combo_SQ, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(0); });
     connect(Combo_TC, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(1); });
@@ -461,22 +467,24 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
     const auto edits = [](const QKeyEvent* k) {
         return !keys::TypedCharacter(k).isNull() || ((k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) && k->modifiers() == Qt::NoModifier);
     };
-    if (event->type() == QEvent::KeyRelease && edits(static_cast<QKeyEvent*>(event))) {
-        const int n = static_cast<int>(vb::Val(line->text()));
-        if (address) {
-            const int section = box == Combo_SQ ? 0 : 1;
-            if (n >= 1 && n <= 16) {
-                ShowAddressSwitches(section, n);
-            } else {
-                Panel_Switch[section]->hide();
-                Panel_Button[section]->hide();
-                box->setCurrentIndex(0);
-            }
-        } else if (n >= 0 && n < box->count()) {
-            box->setCurrentIndex(n);
-        }
-    }
+    if (event->type() == QEvent::KeyRelease && edits(static_cast<QKeyEvent*>(event))) FollowTypedNumber(box);
     return forms::Form::eventFilter(watched, event);
+}
+
+void WSControl::FollowTypedNumber(QComboBox* box) {
+    const int n = static_cast<int>(vb::Val(box->lineEdit()->text()));
+    if (box == Combo_SQ || box == Combo_TC) {
+        const int section = box == Combo_SQ ? 0 : 1;
+        if (n >= 1 && n <= 16) {
+            ShowAddressSwitches(section, n);
+        } else {
+            Panel_Switch[section]->hide();
+            Panel_Button[section]->hide();
+            box->setCurrentIndex(0);
+        }
+    } else if (n >= 0 && n < box->count()) {
+        box->setCurrentIndex(n);
+    }
 }
 
 namespace {

@@ -91,6 +91,9 @@ public:
     void AcceptControls();
     void cmdDone_Click();
     void ShowAddressSwitches(int section, int address);
+    // The list follows the number typed (or shown again) in its line: the entry, or the address's
+    // switches.
+    void FollowTypedNumber(QComboBox* box);
     void SelectPicture(int section, int index);
     void AddressChosen(int section);
 

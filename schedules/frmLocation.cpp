@@ -189,10 +189,19 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
     cmdDone->installEventFilter(this);
     for (QLineEdit* box : {LatitudeTxt, LongitudeTxt, StartTimeTxt, EndTimeTxt}) box->installEventFilter(this);
-    // A coordinate box takes degrees and tenths by the numbers' rule, and no text beyond its limit,
-    // typed or pasted (the box beeps).
+    // A coordinate box takes degrees and tenths by the numbers' rule; a number beyond its limit is
+    // refused as a whole, in the box's own words.
     numbers::Take(LatitudeTxt, CoordinateForm(kLatitudeLimit));
     numbers::Take(LongitudeTxt, CoordinateForm(kLongitudeLimit));
+    for (QLineEdit* box : {LatitudeTxt, LongitudeTxt})
+        numbers::TellPastMostBy(box, [box, this](const QString& typed, const QString& shown) { return BeyondLimitText(box, typed, shown); });
+}
+
+QString frmLocation::BeyondLimitText(QLineEdit* box, const QString& typed, const QString& shown) const {
+    const bool latitude = box == LatitudeTxt;
+    return QStringLiteral("%1 lies between %2 and %3: \"%4\" is beyond it. The box shows %5 again.")
+        .arg(latitude ? QStringLiteral("The latitude") : QStringLiteral("The longitude"), latitude ? QStringLiteral("90.0 S") : QStringLiteral("180.0 W"),
+             latitude ? QStringLiteral("90.0 N") : QStringLiteral("180.0 E"), typed, shown);
 }
 
 void frmLocation::ShowRulePanels(bool visible) {
@@ -788,11 +797,7 @@ void frmLocation::CoordinateLeave(QLineEdit* box) {
         // Only text put there past the keys gets here; it is told, not held at the limit.
         const QString stored = StoredCoordinateText(box);
         box->setText(stored);
-        ui::MsgBox(QStringLiteral("%1 lies between %2 and %3: \"%4\" is beyond it. The box shows %5 again.")
-                       .arg(latitude ? QStringLiteral("The latitude") : QStringLiteral("The longitude"),
-                            latitude ? QStringLiteral("90.0 S") : QStringLiteral("180.0 W"),
-                            latitude ? QStringLiteral("90.0 N") : QStringLiteral("180.0 E"), s, stored),
-                   ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+        ui::MsgBox(BeyondLimitText(box, s, stored), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
         return;
     }
     const long v = ParseCoordinate(s);

@@ -76,6 +76,8 @@ private:
     void CoordinateLeave(QLineEdit* box);
     void RuleTimeLeave(QLineEdit* box);
     QString StoredCoordinateText(QLineEdit* box) const;
+    // The coordinate box's words for a number beyond its limit.
+    QString BeyondLimitText(QLineEdit* box, const QString& typed, const QString& shown) const;
     void OpenLocationRow();
 
     std::array<QWidget*, 8> ruleInputs_{};

@@ -45,14 +45,19 @@ constexpr int kMostTimeout = 120;
 // unasked.
 class TimeoutDigits : public numbers::Validator {
 public:
-    TimeoutDigits(QLineEdit* other, bool hours, QObject* parent)
-        : numbers::Validator(numbers::Whole(), parent), other_(other), hours_(hours) {}
+    TimeoutDigits(QLineEdit* other, bool hours, QObject* parent) : numbers::Validator(BoxForm(hours), parent), other_(other), hours_(hours) {}
     State validate(QString& input, int& pos) const override {
         if (numbers::Validator::validate(input, pos) == Invalid) return Invalid;
         const int mine = BoxMinutes(input), theirs = BoxMinutes(other_->text());
         return (hours_ ? mine * 60 + theirs : theirs * 60 + mine) <= kMostTimeout ? Acceptable : Invalid;
     }
     static int BoxMinutes(const QString& text) { return static_cast<int>(numbers::Value(text, numbers::Whole()).value_or(0)); }
+    static numbers::Form BoxForm(bool hours) {
+        numbers::Form form = numbers::Whole();
+        form.takes = QStringLiteral("a number of %1 that, with the %2 beside it, makes a timeout of 2 minutes to 2 hours")
+                         .arg(hours ? QStringLiteral("hours") : QStringLiteral("minutes"), hours ? QStringLiteral("minutes") : QStringLiteral("hours"));
+        return form;
+    }
 
 private:
     QLineEdit* other_;

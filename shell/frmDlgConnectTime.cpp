@@ -50,8 +50,11 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     label0->setBuddy(TxtTime_);
     Place(TxtTime_, 3240, 630, 720, 330);
     connect(TxtTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::TxtTime_Change);
-    // A wait past a minute is refused as it is typed, not held at the minute unasked.
-    numbers::Take(TxtTime_, numbers::Whole(60));
+    // A wait typed past a minute is held at the minute by the box's own rule (SetConnectionWaitTime),
+    // as it shows: " 60".
+    numbers::Form wait = numbers::Whole(60);
+    wait.pastMost = numbers::PastMost::Kept;
+    numbers::Take(TxtTime_, wait);
     SelectAllOnFocus(TxtTime_);
     UpDTime_ = new QWidget(frame1);
     UpDTime_->setObjectName(QStringLiteral("UpDTime"));

@@ -269,9 +269,12 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
         SelectAllOnFocus(*rows[r].box);
     }
-    // The address's digits are the numbers' rule's, in any script; its points part them.
+    // The address's digits are the numbers' rule's, in any script; its points part them. What is
+    // pasted or dropped is typed, so it meets the same keys.
     new KeyFilter(TxtIP_, QStringLiteral("0123456789."));
-    numbers::TakeKeys(TxtIP_, numbers::Whole());
+    numbers::Form address = numbers::Whole();
+    address.takes = QStringLiteral("an address of numbers parted by points, such as 192.168.0.2");
+    numbers::TakeKeys(TxtIP_, address);
     numbers::Take(TxtPort_, numbers::Whole());
     new KeyFilter(TxtLogin_, QString(), true);
 

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -38,6 +41,23 @@ void Type(QWidget* window, const QString& text) {
 void Paste(QWidget* window, const QString& text) {
     QApplication::clipboard()->setText(text);
     QTest::keyClick(Target(window), Qt::Key_V, Qt::ControlModifier);
+}
+
+bool Drop(QWidget* box, const QString& text) {
+    auto* line = qobject_cast<QLineEdit*>(box);
+    if (!line) line = box->findChild<QLineEdit*>();
+    if (!line || !line->acceptDrops()) return false;
+    QMimeData data;
+    data.setText(text);
+    const QPointF at = QRectF(line->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &drop);
+    return true;
 }
 
 }  // namespace keyboard

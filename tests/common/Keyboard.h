@@ -24,5 +24,8 @@ void Up(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 void Type(QWidget* window, const QString& text);
 // Pastes text into `window`'s focus widget through the clipboard (Ctrl+V), as the user does.
 void Paste(QWidget* window, const QString& text);
+// Drags text from another program and lets it go over the middle of `box` (a line, or the control
+// a line is part of): what a drop of it there does. False when the box takes no drop.
+bool Drop(QWidget* box, const QString& text);
 
 }  // namespace keyboard

@@ -352,6 +352,7 @@ void Key(QWidget* w, int key, const QString& text) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &e);
 }
+void KeyUp(QWidget* w, int key, const QString& text);
 
 TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     gLocatedUnits[1].Zones[6].LoadType = 4;   // switched
@@ -383,6 +384,38 @@ TEST_F(OLPresetsForm, ValueBoxesFilterKeysByLoadType) {
     EXPECT_EQ(f->ZoneValue(7), 4);
     Key(shade, Qt::Key_Return, "\r");
     EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[7].toString(), "4");  // the shade code, decimal
+}
+
+// A switched zone's digit is a switch read alone, whatever the box held before it: "0" off, any
+// other on, so "50" switches on and then off (where the digits were read as one number, and a "0"
+// after the "99" the first digit showed was refused).
+TEST_F(OLPresetsForm, ASwitchedZonesDigitIsReadAlone) {
+    gLocatedUnits[1].Zones[6].LoadType = 4;
+    DevSim sim(SimState());
+    frmOLPresets* f = Open(sim);
+    ASSERT_TRUE(f);
+    f->Timer1->stop();
+    QLineEdit* sw = f->ZoneInfo[5];
+    const struct {
+        const char* keys;
+        const char* shown;
+        int value;
+    } cases[] = {{"5", "99", 99}, {"50", "0", 0}, {"05", "99", 99}, {"90", "0", 0}, {"0", "0", 0}, {"7", "99", 99}};
+    for (const auto& c : cases) {
+        f->EndHold();
+        sw->setFocus();
+        sw->selectAll();
+        const int beeps = keys::BeepCount();
+        for (const QChar k : QLatin1String(c.keys)) {
+            Key(sw, Qt::Key_0 + k.digitValue(), QString(k));
+            KeyUp(sw, Qt::Key_0 + k.digitValue(), QString(k));
+        }
+        EXPECT_EQ(sw->text(), QLatin1String(c.shown)) << c.keys;
+        EXPECT_EQ(keys::BeepCount(), beeps) << c.keys;
+        Key(sw, Qt::Key_Return, "\r");
+        EXPECT_EQ(f->ZoneValue(5), c.value) << c.keys;
+        EXPECT_EQ(SimUnit(sim, 1).value("live").toArray()[5].toString(), c.value ? "7F" : "0") << c.keys;
+    }
 }
 
 // While the unit settles after a value, the front panel takes neither a key nor a click, nor a

@@ -142,6 +142,35 @@ TEST(StatusReaders, DeviceClock) {
     EXPECT_FALSE(online::ClockSetAccepted(QString()));
 }
 
+// A date typed in the digits of any script is the same date, as a number or a time is: the digits
+// were matched as digits and then read as none, so the date was refused.
+TEST(StatusReaders, ADateTypedInAnyScriptsDigitsIsTheSameDate) {
+    struct Case {
+        const char* locale;
+        const char* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "12/25/2024", QDate(2024, 12, 25)},
+        {"en_US.UTF-8", "١٢/٢٥/٢٠٢٤", QDate(2024, 12, 25)},   // Arabic-Indic
+        {"en_US.UTF-8", "۱۲/۲۵/۲۰۲۴", QDate(2024, 12, 25)},   // Persian
+        {"en_US.UTF-8", "１２/２５/２０２４", QDate(2024, 12, 25)},   // full width
+        {"en_US.UTF-8", "１２／２５／２４", QDate(2024, 12, 25)},   // its slash too
+        {"en_US.UTF-8", "१२-२५-२४", QDate(2024, 12, 25)},              // Devanagari
+        {"en_US.UTF-8", "December 25, ٢٠٢٤", QDate(2024, 12, 25)},
+        {"de_DE.UTF-8", "٢٥.١٢.٢٠٢٤", QDate(2024, 12, 25)},  // the desktop's order
+        {"fa_IR.UTF-8", "۲۰۲۴/۱۲/۲۵", QDate(2024, 12, 25)},
+        {"fa_IR.UTF-8", "2024/12/25", QDate(2024, 12, 25)},
+    };
+    for (const Case& c : cases) {
+        LocaleScope desktop(c.locale);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        EXPECT_EQ(online::ReadTypedDate(QString::fromUtf8(c.typed)), std::optional<QDate>(c.date)) << c.locale << " " << c.typed;
+    }
+    LocaleScope american("en_US.UTF-8");
+    EXPECT_FALSE(online::ReadTypedDate(QString::fromUtf8("١٣/٢٥/٢٠٢٤")));  // no 13th month
+}
+
 // ---- Against the simulator ---------------------------------------------------------------------
 
 QJsonObject SystemState() {

@@ -684,6 +684,81 @@ TEST_F(SceneEditor, AStoredMaxShowsWholeAndStays) {
     EXPECT_EQ(f->zoneTag_[0], "45");
 }
 
+// Typing into a zone's value box, for every kind of zone and over every text the box can show: each
+// key as the zone's own rule reads it (an on/off zone's digit switches it, "0" off and any other on;
+// a shade's letter or digit picks its position), what the box then shows, and the value the scene
+// stores once the box is left and Done pressed. A dimmed zone's level is a number judged whole: a key
+// refused in the middle of it leaves no level of the keys around it, and the box is given back the
+// value it showed (told in words).
+struct ZoneTyping {
+    int loadType;
+    int before;        // the stored value the box shows: a number, 100 ("MAX"), -1 ("UA"), a shade's
+    const char* keys;  // "\r" is Enter
+    const char* shown;
+    int stored;
+    bool beep;
+    bool told = false;
+};
+const ZoneTyping kZoneTyping[] = {
+    // A dimmed zone: digits make the level, "U" unaffected, a letter refused.
+    {1, 50, "7", "7", 7, false},      {1, 50, "75", "75", 75, false},  {1, 100, "42", "42", 42, false},
+    {1, -1, "42", "42", 42, false},   {1, 50, "u", "UA", -1, false},   {1, 100, "U", "UA", -1, false},
+    {1, 50, "x", "50", 50, true},     {1, 50, "0", "0", 0, false},     {1, 50, "0\r", "UA", -1, false},
+    {1, 50, "8\r", "8", 8, false},      {1, 50, "4x5", "45", 50, true, true}, {1, 100, "456", "45", 100, true, true},
+    {1, -1, "1,5", "15", -1, true, true}, {1, 50, "x", "50", 50, true},
+    // On/off zones: each digit switches, whatever the box showed.
+    {0, 50, "5", "99", 99, false},    {0, 50, "50", "0", 0, false},    {0, 99, "0", "0", 0, false},
+    {0, 0, "5", "99", 99, false},     {0, 99, "10", "0", 0, false},    {0, 0, "05", "99", 99, false},
+    {0, -1, "5", "99", 99, false},    {0, -1, "0", "0", 0, false},     {0, 100, "0", "0", 0, false},
+    {0, 100, "7", "99", 99, false},   {0, 99, "u", "UA", -1, false},   {0, 0, "x", "0", 0, true},
+    {0, 99, "0\r", "UA", -1, false},  {0, 99, "5x0", "0", 0, true},
+    {4, 50, "5", "99", 99, false},    {4, 50, "50", "0", 0, false},    {4, 0, "90", "0", 0, false},
+    {4, 99, "05\r", "99", 99, false}, {4, -1, "50", "0", 0, false},   {4, 100, "50", "0", 0, false},
+    {5, 50, "5", "99", 99, false},    {5, 50, "50", "0", 0, false},    {5, 99, "09", "99", 99, false},
+    {5, 100, "0", "0", 0, false},     {5, -1, "7", "99", 99, false},   {5, 0, "U", "UA", -1, false},
+    // Shades: Open, Close, and in this editor every other key unaffected.
+    {16, 0, "o", "Open", 1, false},   {16, 1, "c", "Close", 2, false}, {16, 2, "O", "Open", 1, false},
+    {16, 1, "s", "UA", -1, false},    {16, -1, "C", "Close", 2, false}, {16, 1, "2", "UA", -1, false},
+    {16, 2, "x", "UA", -1, false},    {16, 0, "5", "UA", -1, false},
+    {17, 0, "1", "Pr 1", 3, false},   {17, 1, "2", "Pr 2", 4, false},  {17, 3, "3", "Pr 3", 5, false},
+    {17, 5, "o", "Open", 1, false},   {17, 4, "c", "Close", 2, false}, {17, -1, "2", "Pr 2", 4, false},
+    {17, 2, "4", "UA", -1, false},    {17, 3, "S", "UA", -1, false},   {17, 1, "12", "Pr 2", 4, false},
+};
+
+TEST_F(SceneEditor, KeysTypedIntoAZoneAreReadByItsOwnRule) {
+    for (const ZoneTyping& t : kZoneTyping) {
+        const std::string what = "load type " + std::to_string(t.loadType) + ", stored " + std::to_string(t.before) + ", typed \"" +
+                                 QString::fromLatin1(t.keys).replace(QLatin1Char('\r'), QStringLiteral("<Enter>")).toStdString() + "\"";
+        p.Db().Execute(QStringLiteral("UPDATE Zones SET Loadtype = ? WHERE ID = ?"), jet::Params{t.loadType, p.ZoneId(1, 1)});
+        p.Db().Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"),
+                       jet::Params{t.before, p.SceneId(1, 1), p.ZoneId(1, 1)});
+        frmKRVN* f = Open();
+        QLineEdit* box = f->ZoneInfo[0];
+        QApplication::setActiveWindow(f);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();  // the box chooses its whole text as it gets the focus
+        ASSERT_EQ(box->selectedText(), box->text()) << what;
+        const int beeps = keys::BeepCount();
+        keyboard::Type(f, QLatin1String(t.keys));
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QLatin1String(t.shown)) << what;
+        EXPECT_EQ(keys::BeepCount() > beeps, t.beep) << what;
+        const QString shown = ZoneValueDisplay(t.loadType, t.before, ZoneEditor::SceneEditor);
+        {
+            PromptScript script;
+            if (t.told) script.MsgBox(QStringLiteral("The box shows %1 again.").arg(shown));
+            keyboard::Press(f, Qt::Key_Tab);  // the box is left
+            QApplication::processEvents();
+            EXPECT_EQ(script.Remaining(), 0) << what;
+        }
+        if (t.told) EXPECT_EQ(box->text(), shown) << what;
+        f->cmdDone_Click();
+        EXPECT_EQ(Stored(1, 1, 1), t.stored) << what;
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+    }
+}
+
 class SameNamedUnits : public SceneEditor {};
 
 TEST_F(SameNamedUnits, AProjectSaveKeepsTheEditorOnItsUnit) {

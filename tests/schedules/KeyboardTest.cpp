@@ -64,8 +64,10 @@ TEST_F(EditorKeys, TabShiftTabAndTheEditingKeysPassTheCoordinateBoxes) {
     EXPECT_EQ(keys::BeepCount(), beeps);
 }
 
-// 91 N and 181 E were taken and held at 90 and 180 without a word: the digit that carries a box
-// beyond its limit is refused as it is typed, with a beep, and so is a pasted text.
+// 91 N and 181 E were taken and held at 90 and 180 without a word, and then 91 was 9 and 123.4 was
+// 12.4 (the refused digit dropped, the digits around it kept): the digit that carries a box beyond
+// its limit is refused as it is typed, with a beep, and what was typed is refused as a whole when the
+// box is left, in the box's words, the box showing what it held again. A pasted text is typed.
 TEST_F(EditorKeys, ACoordinateBeyondItsLimitIsRefusedAsItIsTyped) {
     auto* loc = Open<frmLocation>("frmLocation");
     ASSERT_TRUE(loc);
@@ -80,11 +82,18 @@ TEST_F(EditorKeys, ACoordinateBeyondItsLimitIsRefusedAsItIsTyped) {
     for (const Case& c : cases) {
         QLineEdit* box = c.latitude ? loc->LatitudeTxt : loc->LongitudeTxt;
         Into(box);
+        const QString held = box->text();
         Press(loc, Qt::Key_A, Qt::ControlModifier);
         const int beeps = keys::BeepCount();
         Type(loc, QLatin1String(c.typed));
         EXPECT_EQ(box->text(), QLatin1String(c.kept)) << c.typed;
         EXPECT_EQ(keys::BeepCount() - beeps, c.refused) << c.typed;
+        {
+            PromptScript script;
+            if (c.refused) script.MsgBox(QStringLiteral("\"%1\" is beyond it. The box shows %2 again.").arg(QLatin1String(c.typed), held));
+            Press(loc, Qt::Key_Tab);
+        }
+        EXPECT_EQ(box->text(), c.refused ? held : QStringLiteral("179.9 E")) << c.typed;
     }
     Into(loc->LatitudeTxt);
     Press(loc, Qt::Key_A, Qt::ControlModifier);
@@ -92,8 +101,14 @@ TEST_F(EditorKeys, ACoordinateBeyondItsLimitIsRefusedAsItIsTyped) {
     const int beeps = keys::BeepCount();
     Press(loc, Qt::Key_A, Qt::ControlModifier);
     keyboard::Paste(loc, QStringLiteral("123.4"));
-    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("45.5"));
+    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("12.4"));
     EXPECT_EQ(keys::BeepCount() - beeps, 1);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The latitude lies between 90.0 S and 90.0 N: \"123.4\" is beyond it. The box shows 45.5 again."));
+        Press(loc, Qt::Key_Return);  // Enter judges it first: the box's own Enter does nothing more
+    }
+    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("45.5"));
     Press(loc, Qt::Key_S);
     EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("45.5 S"));
 
@@ -183,7 +198,7 @@ TEST_F(EditorKeys, ATimeoutOutsideItsRangeIsRefusedOrTold) {
     EXPECT_EQ(keys::BeepCount() - beeps, 3);
     EXPECT_EQ(win->mT24Timer, 90);
 
-    Into(win->TxtMinute);
+    Into(win->TxtMinute);  // every key refused, the box as it was: nothing more to tell
     Press(win, Qt::Key_A, Qt::ControlModifier);
     Type(win, QStringLiteral("0"));
     Into(win->Txthour);
@@ -198,6 +213,7 @@ TEST_F(EditorKeys, ATimeoutOutsideItsRangeIsRefusedOrTold) {
     EXPECT_EQ(keys::BeepCount() - beeps, 1);
 
     Into(win->Txthour);
+    EXPECT_EQ(win->mT24Timer, 120);
     Press(win, Qt::Key_A, Qt::ControlModifier);
     Type(win, QStringLiteral("0"));
     Into(win->TxtMinute);
@@ -245,14 +261,22 @@ TEST_F(EditorKeys, TheAddressListsTakeDigitsOnly) {
     EXPECT_EQ(ws->Combo_SQ->currentText(), QStringLiteral("12"));
     beeps = keys::BeepCount();
     Press(ws, Qt::Key_A, Qt::ControlModifier);
-    keyboard::Paste(ws, QStringLiteral("abc"));
+    keyboard::Paste(ws, QStringLiteral("abc"));  // typed: each letter refused
     EXPECT_EQ(ws->Combo_SQ->currentText(), QStringLiteral("12"));
-    EXPECT_EQ(keys::BeepCount() - beeps, 1);
+    EXPECT_EQ(keys::BeepCount() - beeps, 3);
     Into(ws->Combo_Start);
     Press(ws, Qt::Key_A, Qt::ControlModifier);
     beeps = keys::BeepCount();
     Type(ws, QStringLiteral("x9"));
     EXPECT_EQ(keys::BeepCount() - beeps, 2);
+    Type(ws, QStringLiteral("2"));
+    {
+        PromptScript script;  // "x92" is no button: the refused keys make no 2 of it
+        script.MsgBox(QStringLiteral("The START box takes a button from 1 to 5, or None: \"x92\" is not one."));
+        Press(ws, Qt::Key_Tab);
+    }
+    Into(ws->Combo_Start);
+    Press(ws, Qt::Key_A, Qt::ControlModifier);
     Type(ws, QStringLiteral("2"));
     EXPECT_EQ(ws->Combo_Start->currentText(), QStringLiteral("2"));
     Press(ws, Qt::Key_Tab);

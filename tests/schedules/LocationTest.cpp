@@ -191,6 +191,64 @@ TEST_F(LocationWindow, CoordinatesTypedAsTheDesktopWritesNumbersAreStoredAsMeant
     }
 }
 
+// A coordinate typed as no desktop writes it, for the desktop it is typed on, was stored as the
+// number of the keys around the refused one ("4,5" under a Hindi desktop as 45.0 N, "12,5" under a
+// Swiss German one as 125, which the box then held at 90.0 N): it is refused as a whole when the box
+// is left or Done is pressed, in words that name what was typed, and the row stays as it was.
+TEST_F(LocationWindow, ACoordinateThatIsNoNumberOnItsDesktopIsRefusedWholeAndNotStored) {
+    // A rule of daylight saving: Done writes the coordinates too.
+    Exec(QStringLiteral("UPDATE Cities SET Latitude = 325, DLS_DeltaTime = 60, DLS_StartMonth = 3, DLS_EndMonth = 10, DLS_StartMonthDay = 2, "
+                        "DLS_EndMonthDay = 1, DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, DLS_StartTime = 120, DLS_EndTime = 120"));
+    const tablerows::Rows before = tablerows::Read(gProjectDB, QStringLiteral("Cities"), {QStringLiteral("ID")});
+    const struct {
+        const char* desktop;
+        const char* typed;
+    } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"},
+                 {"en_US.UTF-8", "0x10"}, {"en_US.UTF-8", "4,5 S"}};
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.desktop);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        const std::string what = std::string(c.desktop) + " \"" + c.typed + "\"";
+        for (const bool byItsLetter : {false, true}) {
+            Open();
+            QApplication::setActiveWindow(loc);
+            loc->LatitudeTxt->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(loc->LatitudeTxt->text(), QStringLiteral("32.5 N"));
+            keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+            keyboard::Type(loc, QString::fromUtf8(c.typed));
+            {
+                PromptScript script;
+                script.MsgBox(QStringLiteral("\"%1\" is not one. The box shows 32.5 N again.").arg(QString::fromUtf8(c.typed)));
+                if (byItsLetter) {
+                    // Done by its letter, the focus still in the box: the box is judged first, and
+                    // Done waits for the next press. (Alt goes down on its own first, as on a desktop.)
+                    keyboard::Down(loc, Qt::Key_Alt, Qt::AltModifier);
+                    keyboard::Press(loc, Qt::Key_D, Qt::AltModifier);
+                    keyboard::Up(loc, Qt::Key_Alt);
+                } else {
+                    loc->cmdDone->setFocus();  // the box is left for Done
+                    keyboard::Press(loc, Qt::Key_Space);
+                }
+                QApplication::processEvents();
+                EXPECT_EQ(script.Remaining(), 0) << what;
+            }
+            EXPECT_EQ(forms::Forms::IsLoaded(QStringLiteral("frmLocation")), byItsLetter) << what;
+            if (byItsLetter) {
+                EXPECT_FALSE(loc->cmdDone->isDown()) << what << ": Done went on after the refusal";
+                EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("32.5 N")) << what;
+                loc->cmdDone->setFocus();
+                keyboard::Press(loc, Qt::Key_Space);
+            }
+            FlushDeletes();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmLocation"))) << what;
+            EXPECT_EQ(tablerows::Differences(before, tablerows::Read(gProjectDB, QStringLiteral("Cities"), {QStringLiteral("ID")})), QString())
+                << what;
+        }
+    }
+}
+
 TEST_F(LocationWindow, ACountryWithoutStatesListsItsCitiesInTheSecondList) {
     Open();
     loc->optLocation[1]->click();
@@ -389,7 +447,9 @@ protected:
         FlushDeletes();
         ResetProjectState();
     }
-    static Outcome Run(const char* localeName) {
+    // `refused`: a latitude that is no number on the desktop, typed over the one the box shows and
+    // left before Done (refused whole, in words).
+    static Outcome Run(const char* localeName, const QString& refused = {}) {
         Outcome out;
         LocaleScope locale(localeName);
         TempDir dir;
@@ -423,6 +483,18 @@ protected:
         Leave(loc->StartTimeTxt);
         loc->EndTimeTxt->setText(TimeOfDayText(930, style));
         Leave(loc->EndTimeTxt);
+        if (!refused.isEmpty()) {
+            QApplication::setActiveWindow(loc);
+            loc->LatitudeTxt->setFocus();
+            QApplication::processEvents();
+            keyboard::Press(loc, Qt::Key_A, Qt::ControlModifier);
+            keyboard::Type(loc, refused);
+            PromptScript script;
+            script.MsgBox(QStringLiteral("\"%1\" is not one. The box shows 40.7 N again.").arg(refused));
+            keyboard::Press(loc, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(script.Remaining(), 0) << localeName << " " << refused.toStdString();
+        }
         loc->cmdDone_Click();
         QCoreApplication::processEvents();
 
@@ -471,6 +543,26 @@ TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompile
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_TRUE(QLocale::c().toDateTime(other.lastModified, QStringLiteral("M/d/yyyy h:mm:ss AP")).isValid())
             << name << " " << other.lastModified.toStdString();
+        EXPECT_EQ(other.blocks, c.blocks) << name;
+    }
+}
+
+// A latitude typed as no number of its desktop ("4,5" where the decimal sign is the point, "12,5"
+// under a Swiss German desktop, "1.234,5" under a French one, "1e3") was saved as the number of the
+// keys left around the refused one: it is refused whole, and the saved project, reopened, and what is
+// compiled from it are those of a run in which it was never typed.
+TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) {
+    const Outcome c = Run("C");
+    ASSERT_FALSE(c.blocks.isEmpty());
+    const struct {
+        const char* desktop;
+        const char* typed;
+    } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"}};
+    for (const auto& k : cases) {
+        const std::string name = std::string(k.desktop) + " \"" + k.typed + "\"";
+        const Outcome other = Run(k.desktop, QString::fromUtf8(k.typed));
+        EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
+        EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_EQ(other.blocks, c.blocks) << name;
     }
 }

@@ -61,4 +61,6 @@ check check-lists-what-is-missing lintian "" --check 1 no no "not installed: lin
 check a-name-install-cannot-install lintian "" "" 1 yes no "still not installed after apt-get install: lintian"
 check a-missing-locale-is-generated "" de_DE.UTF-8 "" 0 no yes "Generating the locales: de_DE.UTF-8"
 check check-lists-a-missing-locale "" de_DE.UTF-8 --check 1 no no "locales not generated: de_DE.UTF-8"
+check a-missing-swiss-locale-is-generated "" de_CH.UTF-8 "" 0 no yes "Generating the locales: de_CH.UTF-8"
+check check-lists-a-missing-hindi-locale "" hi_IN.UTF-8 --check 1 no no "locales not generated: hi_IN.UTF-8"
 exit $failed

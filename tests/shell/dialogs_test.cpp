@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/profile.h"
 #include "common/Keyboard.h"
+#include "common/PromptScript.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -339,6 +340,54 @@ TEST_F(Preferences, KeyFiltersOfTheBoxes) {
     EXPECT_EQ(login->text(), "a.B-1");
 }
 
+// A text pasted or dropped into the address box skipped its keys' rule and was stored as it stood
+// ("10.0.0.x", an address in Arabic-Indic digits): it is typed into the box, its digits read by their
+// value and a character no address holds refused, and what was typed is refused as a whole when the
+// box is left, the address it held kept.
+TEST_F(Preferences, AnAddressPastedOrDroppedMeetsTheRuleOfTheKeys) {
+    IPAddress = QStringLiteral("10.9.8.7");
+    for (const bool drop : {false, true}) {
+        const char* how = drop ? "dropped" : "pasted";
+        frmPreferences* p = Open();
+        Ctl<QRadioButton>(p, "OptComType_2")->click();
+        QApplication::setActiveWindow(p->window());
+        auto* ip = Ctl<QLineEdit>(p, "TxtIP");
+        ip->setFocus();
+        QApplication::processEvents();
+        ip->selectAll();
+        const auto give = [&](const QString& text) {
+            if (drop) EXPECT_TRUE(keyboard::Drop(ip, text)) << how;
+            else keyboard::Paste(p, text);
+        };
+        give(QStringLiteral("\u0661\u0669\u0662.\u0661\u0666\u0668.\u0660.\u0662"));
+        EXPECT_EQ(ip->text(), QStringLiteral("192.168.0.2")) << how;
+        Ctl<QPushButton>(p, "OKButton")->click();
+        EXPECT_EQ(IPAddress, QStringLiteral("192.168.0.2")) << how;
+        EXPECT_EQ(IniLine("IPAddress"), QStringLiteral("IPAddress=192.168.0.2")) << how;
+
+        p = Open();
+        QApplication::setActiveWindow(p->window());
+        ip = Ctl<QLineEdit>(p, "TxtIP");
+        ip->setFocus();
+        QApplication::processEvents();
+        ip->selectAll();
+        const int beeps = keys::BeepCount();
+        give(QStringLiteral("10.0.0.x"));
+        EXPECT_EQ(keys::BeepCount(), beeps + 1) << how;
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("The IP Address box takes an address of numbers parted by points, such as 192.168.0.2: "
+                                         "\"10.0.0.x\" is not one. The box shows 192.168.0.2 again."));
+            keyboard::Press(p, Qt::Key_Tab);
+        }
+        EXPECT_EQ(ip->text(), QStringLiteral("192.168.0.2")) << how;
+        Ctl<QPushButton>(p, "OKButton")->click();
+        EXPECT_EQ(IPAddress, QStringLiteral("192.168.0.2")) << how;
+        EXPECT_EQ(IniLine("IPAddress"), QStringLiteral("IPAddress=192.168.0.2")) << how;
+        IPAddress = QStringLiteral("10.9.8.7");
+    }
+}
+
 TEST(NetworkTool, OnlyAnExistingAbsolutePathIsOffered) {
     TempDir root;
     QDir(root.Path()).mkpath("prog");
@@ -419,6 +468,37 @@ TEST_F(ConnectTime, FieldsKeepTheirRangesAndRecomputeTheTimeouts) {
     EXPECT_EQ(gCommLogEnabled, 1);
     Ctl<QCheckBox>(d, "chkLog")->click();
     EXPECT_EQ(gCommLogEnabled, 0);
+}
+
+// A connecting time typed past the minute was refused digit by digit, so "75" left 7 seconds: it
+// is held at the minute, as the box shows it (a blank, then 60); "1e3" is no number and is refused
+// whole, the time kept.
+TEST_F(ConnectTime, ATimeTypedPastTheMinuteIsTheMinute) {
+    NeedRedirectPort = -1;
+    ConnectionWaitTime = 12;
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    QApplication::setActiveWindow(d);
+    auto* time = Ctl<QLineEdit>(d, "TxtTime");
+    time->setFocus();
+    QApplication::processEvents();
+    time->selectAll();
+    keyboard::Type(d, QStringLiteral("75"));
+    EXPECT_EQ(time->text(), QStringLiteral(" 60"));
+    EXPECT_EQ(ConnectionWaitTime, 60);
+    keyboard::Press(d, Qt::Key_Tab);  // no word: the box's own rule said what it becomes
+    EXPECT_EQ(ConnectionWaitTime, 60);
+    time->setFocus();
+    QApplication::processEvents();
+    time->selectAll();
+    keyboard::Type(d, QStringLiteral("1e3"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("\"1e3\" is not one. The box shows 60 again."));
+        keyboard::Press(d, Qt::Key_Tab);
+    }
+    EXPECT_EQ(time->text(), QStringLiteral(" 60"));
+    EXPECT_EQ(ConnectionWaitTime, 60);
 }
 
 // A German desktop writes 1,5 where the settings file holds 1.5: the communication delay keeps its

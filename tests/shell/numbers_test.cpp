@@ -4,9 +4,11 @@
 #include "app/NumberEntry.h"
 #include "common/Fixtures.h"
 #include "common/Keyboard.h"
+#include "common/PromptScript.h"
 #include "platform/keys.h"
 #include "schedules/EventTimes.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>
@@ -130,7 +132,14 @@ TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
     keyboard::Type(&window, QStringLiteral("۱۲"));
     EXPECT_EQ(box->text(), "12");
     box->selectAll();
-    keyboard::Paste(&window, QStringLiteral("٣٫٥"));  // another desktop's decimal sign
+    beeps = keys::BeepCount();
+    keyboard::Paste(&window, QStringLiteral("٣٫٥"));  // typed: another desktop's decimal sign refused
+    EXPECT_EQ(keys::BeepCount(), beeps + 1);
+    {
+        PromptScript script;  // the number is judged whole: never 35
+        script.MsgBox(QStringLiteral("\"٣٫٥\" is not one. The box shows 12 again."));
+        keyboard::Press(&window, Qt::Key_Return);
+    }
     EXPECT_EQ(box->text(), "12");
     box->selectAll();
     beeps = keys::BeepCount();
@@ -148,6 +157,12 @@ TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
     keyboard::Type(&two, QStringLiteral("123"));
     EXPECT_EQ(two.text(), "12");
     EXPECT_EQ(keys::BeepCount(), beeps + 1);
+    {
+        PromptScript script;  // and the number is not 12
+        script.MsgBox(QStringLiteral("\"123\" is not one. The box is empty again."));
+        keyboard::Press(&two, Qt::Key_Return);
+    }
+    EXPECT_EQ(two.text(), "");
 }
 
 // A spin box refuses a number past its range as it is typed, with the beep; it never turns it into
@@ -191,3 +206,75 @@ TEST(NumbersRule, TimesTakeTheDigitsOfEveryScript) {
 }
 
 }  // namespace
+
+// A number is judged whole when the box is left: a text that is no number of the box's form once it
+// is complete (a grouping sign, a decimal sign the desktop does not use, a decimal sign in a box of
+// whole numbers, a number past the most, "1e3", "0x10") is refused as a whole, in words, and the box
+// shows what it held again; never a number made of the keys around a refused one ("4,5" was 45 on a
+// desktop that writes a point, "1e3" was 13). Typed or pasted alike.
+TEST(NumbersRule, ATextThatIsNoNumberOnceCompleteIsRefusedWholeWhenTheBoxIsLeft) {
+    numbers::Form wait = numbers::Whole(60);
+    numbers::Form keptWait = wait;
+    keptWait.pastMost = numbers::PastMost::Kept;
+    const struct {
+        const char* locale;
+        const char* typed;
+        numbers::Form form;
+        std::optional<double> meant;  // nothing: refused
+    } cases[] = {
+        {"en_US.UTF-8", "12", wait, 12},
+        {"en_US.UTF-8", "75", wait, std::nullopt},
+        {"en_US.UTF-8", "75", keptWait, 75},  // the box's own rule says what it becomes
+        {"en_US.UTF-8", "1e3", numbers::Whole(), std::nullopt},
+        {"en_US.UTF-8", "0x10", numbers::Whole(), std::nullopt},
+        {"en_US.UTF-8", "1,000", numbers::Whole(), std::nullopt},
+        {"en_US.UTF-8", "1 000", numbers::Whole(), std::nullopt},
+        {"en_US.UTF-8", "-5", numbers::Whole(), std::nullopt},
+        {"en_US.UTF-8", "-", Tenths(), std::nullopt},
+        {"en_US.UTF-8", "-5", Tenths(), -5},
+        {"hi_IN.UTF-8", "4,5", Tenths(), std::nullopt},
+        {"hi_IN.UTF-8", "4.5", Tenths(), 4.5},
+        {"de_CH.UTF-8", "12,5", Tenths(), std::nullopt},
+        {"de_CH.UTF-8", "12.5", Tenths(), 12.5},
+        {"de_CH.UTF-8", "1\u2019000", numbers::Whole(), std::nullopt},
+        {"fr_FR.UTF-8", "1.234,5", numbers::Decimal(), std::nullopt},
+        {"fr_FR.UTF-8", "1.234,5", Tenths(), std::nullopt},
+        {"fr_FR.UTF-8", "12,5", Tenths(), 12.5},
+        {"de_DE.UTF-8", "1,5", numbers::Whole(), std::nullopt},
+        {"de_DE.UTF-8", "1,5", numbers::Decimal(), 1.5},
+        {"tr_TR.UTF-8", "3,25", numbers::Decimal(2), 3.25},
+        {"tr_TR.UTF-8", "3,255", numbers::Decimal(2), std::nullopt},
+        {"fa_IR.UTF-8", "\u06f4\u066b\u06f5", numbers::Decimal(), 4.5},
+        {"fa_IR.UTF-8", "\u06f1\u066c\u06f0\u06f0\u06f0", numbers::Whole(), std::nullopt},
+        {"fa_IR.UTF-8", "4,5", numbers::Decimal(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        LocaleScope desktop(c.locale);
+        ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
+        for (const bool paste : {false, true}) {
+            const std::string what = std::string(c.locale) + (paste ? " pasted \"" : " typed \"") + c.typed + "\"";
+            QWidget window;
+            auto* box = new QLineEdit(QStringLiteral("7"), &window);
+            auto* next = new QLineEdit(&window);
+            numbers::Take(box, c.form);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            box->setFocus();
+            QApplication::processEvents();
+            box->selectAll();
+            if (paste) keyboard::Paste(&window, QString::fromUtf8(c.typed));
+            else keyboard::Type(&window, QString::fromUtf8(c.typed));
+            {
+                PromptScript script;
+                if (!c.meant) script.MsgBox(QStringLiteral("The box shows 7 again."));
+                keyboard::Press(&window, Qt::Key_Tab);
+                QApplication::processEvents();
+                EXPECT_EQ(script.Remaining(), 0) << what << " was taken as \"" << box->text().toStdString() << "\"";
+            }
+            EXPECT_EQ(window.focusWidget(), next) << what;
+            numbers::Form unbounded = c.form;
+            unbounded.most.reset();
+            EXPECT_EQ(numbers::Value(box->text(), unbounded), c.meant ? c.meant : std::optional<double>(7)) << what << ": \"" << box->text().toStdString() << "\"";
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "NumberBoxes.h"
 
 #include "common/Fixtures.h"
+#include "app/NumberEntry.h"
 #include "common/Keyboard.h"
 #include "online/frmOLPresets.h"
 #include "platform/forms.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace numberboxes {
@@ -23,10 +25,11 @@ namespace {
 
 // What each box that takes a number takes: a number in the program's own form it takes, one with
 // decimals (nullptr: whole numbers only), one past its most (nullptr: its range is told when the
-// box is left or at Done, in the box's own words), whether it takes a minus, and whether the point
-// in it separates the parts of an address rather than decimals. A box named "ZoneInfo_*" stands for
-// the row of them; a grid's cells that hold numbers are named "grid:column". A new box that takes a
-// number needs its row here.
+// box is left or at Done, in the box's own words) and what that becomes where the box's own rule
+// says so (nullptr: refused, the box showing what it held), whether it takes a minus, and whether
+// the point in it separates the parts of an address rather than decimals. A box named "ZoneInfo_*"
+// stands for the row of them; a grid's cells that hold numbers are named "grid:column". A new box
+// that takes a number needs its row here.
 struct Row {
     const char* form;
     const char* box;
@@ -35,13 +38,14 @@ struct Row {
     const char* beyond;
     bool negative;
     bool address;
+    const char* becomes = nullptr;
 };
 const Row kRows[] = {
     // The link.
     {"frmPreferences", "TxtCom", "12", nullptr, nullptr, false, false},
     {"frmPreferences", "TxtPort", "23", nullptr, nullptr, false, false},
     {"frmPreferences", "TxtIP", "10", nullptr, nullptr, false, true},
-    {"frmDlgConnectTime", "TxtTime", "12", nullptr, "75", false, false},
+    {"frmDlgConnectTime", "TxtTime", "12", nullptr, "75", false, false, "60"},  // held at the minute
     {"frmDlgConnectTime", "DelayTime", "12", "1.5", nullptr, false, false},
     // Scenes: the zones' levels and the fade.
     {"frmKRVN", "ZoneInfo_*", "45", nullptr, "100", false, false},
@@ -95,9 +99,10 @@ QString InScript(const QString& program, char32_t zero, QChar decimal = QLatin1C
 constexpr char32_t kPersianZero = 0x06F0, kArabicZero = 0x0660;
 const QChar kArabicDecimal(0x066B), kArabicGroup(0x066C), kNarrowSpace(0x202F);
 
-// How a typed form must come out: as the same number typed in the program's form, refused with its
-// sign, or either.
-enum class Expect { Same, Refused, SameOrRefused };
+// How a typed form must come out once the box is left: as the same number typed in the program's
+// form; refused (a beep as it was typed, or the box's message) with the box showing what it held
+// again, never another number; either; or what the box's own rule makes of a number past its most.
+enum class Expect { Same, Refused, SameOrRefused, Becomes };
 
 struct Typed {
     const char* locale;
@@ -123,6 +128,12 @@ std::vector<Typed> FormsOf(const Row& r) {
         {"fa_IR.UTF-8", InScript(whole.left(1), kPersianZero) + kArabicGroup + InScript(QStringLiteral("000"), kPersianZero), whole,
          Expect::Refused, "grouping"},
     };
+    // Complete, but no number of the box's form: never the number the keys around a refused one make.
+    forms.push_back({"en_US.UTF-8", QStringLiteral("1e3"), QString(), Expect::Refused, "a power of ten"});
+    forms.push_back({"en_US.UTF-8", QStringLiteral("0x10"), QString(), Expect::Refused, "a hexadecimal number"});
+    forms.push_back({"hi_IN.UTF-8", QStringLiteral("4,5"), QString(), Expect::Refused, "a comma where the desktop groups with it"});
+    forms.push_back({"de_CH.UTF-8", QStringLiteral("12,5"), QString(), Expect::Refused, "a comma the desktop does not use"});
+    forms.push_back({"fr_FR.UTF-8", QStringLiteral("1.234,5"), QString(), Expect::Refused, "a point grouping before the desktop's comma"});
     if (!r.address) {
         forms.push_back({"en_US.UTF-8", fraction, fraction, decimal, "the point"});
         forms.push_back({"de_DE.UTF-8", QString(fraction).replace(QLatin1Char('.'), QLatin1Char(',')), fraction, decimal, "the desktop's comma"});
@@ -132,7 +143,9 @@ std::vector<Typed> FormsOf(const Row& r) {
                          "the desktop's digits and decimal sign"});
         forms.push_back({"en_US.UTF-8", whole.left(1) + QStringLiteral(",000"), whole, Expect::Refused, "grouping"});
     }
-    if (r.beyond) forms.push_back({"en_US.UTF-8", QLatin1String(r.beyond), QLatin1String(r.beyond), Expect::Refused, "past its most"});
+    if (r.beyond)
+        forms.push_back({"en_US.UTF-8", QLatin1String(r.beyond), r.becomes ? QLatin1String(r.becomes) : QLatin1String(r.beyond),
+                         r.becomes ? Expect::Becomes : Expect::Refused, "past its most"});
     return forms;
 }
 
@@ -154,6 +167,7 @@ public:
     }
     QString Name() const { return name_; }
     QString Before() const { return before_; }
+    QWidget* Control() const { return Line() && cell_.isValid() ? Line() : control_.data(); }
 
     QLineEdit* Line() const {
         if (auto* view = qobject_cast<QAbstractItemView*>(control_.data()))
@@ -163,10 +177,18 @@ public:
         return qobject_cast<QLineEdit*>(control_.data());
     }
     QString Shown() const { return Line() ? Line()->text() : QString(); }
+    // What the box holds once it was left: a grid's cell, what its model took.
+    QString Kept() const {
+        if (cell_.isValid()) return cell_.data(Qt::EditRole).toString();
+        return Shown();
+    }
 
     // The box as it was, the focus in it and its text chosen, as a user about to type a number.
     bool Focus() {
         if (!control_) return false;
+        // Whatever held the focus is left first, as a user's click elsewhere leaves it.
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        QApplication::processEvents();
         if (auto* view = qobject_cast<QAbstractItemView*>(control_.data()); view && cell_.isValid()) {
             view->setFocus(Qt::TabFocusReason);
             if (!view->indexWidget(cell_)) {
@@ -191,6 +213,9 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(control_.data()); combo && combo->currentIndex() != index_) combo->setCurrentIndex(index_);
         if (auto* spin = qobject_cast<QSpinBox*>(control_.data())) spin->setValue(value_);
         if (QLineEdit* line = Line(); line && line->text() != before_) line->setText(before_);
+        // A cell left with another number keeps it in its model: it is put back there.
+        if (cell_.isValid() && !Line() && cell_.data(Qt::EditRole).toString() != before_)
+            const_cast<QAbstractItemModel*>(cell_.model())->setData(cell_, before_, Qt::EditRole);
         QApplication::processEvents();
     }
 
@@ -203,21 +228,42 @@ private:
     int index_ = -1, value_ = 0;
 };
 
-// What typing (or pasting) a text gave: the box's text, and whether it was refused out loud (a
-// beep, or a message of the window).
+// How a text reaches the box: typed key by key, pasted, or dropped on it from another program.
+enum class Way { Typed, Pasted, Dropped };
+const char* WayName(Way way) { return way == Way::Typed ? "typed" : way == Way::Pasted ? "pasted" : "dropped"; }
+
+// What a text gave once the box was left (Tab): what the box holds, what it held before, and whether
+// it was refused out loud (a beep as it was typed, a message of the window).
 struct Outcome {
-    QString shown;
-    bool refused = false;
+    QString kept;
+    QString held;
+    bool beeped = false;
+    bool told = false;
+    bool Refused() const { return beeped || told; }
+    bool operator==(const Outcome& o) const { return kept == o.kept && beeped == o.beeped && told == o.told; }
 };
 
-Outcome Enter(forms::Form* f, Box& box, const QString& text, bool paste, int& told) {
+// nullopt where the box takes no such way (a drop on a spin box).
+std::optional<Outcome> Enter(forms::Form* f, Box& box, const QString& text, Way way, int& told) {
     box.Restore();
-    if (!box.Focus()) return {QStringLiteral("(the box went)"), false};
+    if (!box.Focus()) return Outcome{QStringLiteral("(the box went)")};
+    Outcome o;
+    o.held = box.Shown();
     const int beeps = keys::BeepCount(), messages = told;
-    if (paste) keyboard::Paste(f, text);
-    else keyboard::Type(f, text);
+    if (way == Way::Typed) {
+        keyboard::Type(f, text);
+    } else if (way == Way::Pasted) {
+        keyboard::Paste(f, text);
+    } else if (!keyboard::Drop(box.Control(), text)) {
+        box.Restore();
+        return std::nullopt;
+    }
     QApplication::processEvents();
-    Outcome o{box.Shown(), keys::BeepCount() > beeps || told > messages};
+    keyboard::Press(f, Qt::Key_Tab);  // the box is left: what it holds is judged whole
+    QApplication::processEvents();
+    o.kept = box.Kept();
+    o.beeped = keys::BeepCount() > beeps;
+    o.told = told > messages;
     box.Restore();
     return o;
 }
@@ -230,31 +276,59 @@ bool Generated(LocaleScope& scope) {
 
 std::string Quoted(const QString& s) { return "\"" + s.toStdString() + "\""; }
 
+std::string Said(const Outcome& o) {
+    return Quoted(o.kept) + (o.beeped ? " with a beep" : "") + (o.told ? " with a message" : "");
+}
+
+// A text pasted or dropped into the box gives what the same text typed gives.
+void CheckSameWays(forms::Form* f, Box& box, const std::string& name, const QString& text, int& told) {
+    const std::optional<Outcome> typed = Enter(f, box, text, Way::Typed, told);
+    if (!typed) return;
+    for (const Way way : {Way::Pasted, Way::Dropped}) {
+        const std::optional<Outcome> got = Enter(f, box, text, way, told);
+        if (!got) continue;
+        EXPECT_TRUE(*got == *typed) << name << " " << WayName(way) << " " << Quoted(text) << ": holds " << Said(*got)
+                                    << " where typed it holds " << Said(*typed);
+    }
+}
+
 void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
     const std::string name = (QString::fromLatin1(row.form) + QLatin1Char(' ') + box.Name()).toStdString();
+    // A box whose own rules read each key alone (an on/off zone's digits are switches, a shade's keys
+    // its positions) holds no number of the keys: its own tables hold what each key does.
+    const bool keysAlone = numbers::ReadsKeysAloneNow(box.Control());
     for (const Typed& t : FormsOf(row)) {
         LocaleScope desktop(t.locale);
         if (!Generated(desktop)) return;
-        for (const bool paste : {false, true}) {
-            if (paste && row.address) continue;  // the address box judges its keys, not its text
-            const Outcome typed = Enter(f, box, t.text, paste, told);
-            const Outcome program = Enter(f, box, t.program, paste, told);
-            const std::string how = std::string(paste ? "pasted" : "typed") + " under " + t.locale + ", " + t.what + " " +
-                                    Quoted(t.text);
+        if (keysAlone) {
+            CheckSameWays(f, box, name + " (its keys read alone)", t.text, told);
+            continue;
+        }
+        std::optional<Outcome> program;
+        if (t.expect == Expect::Same || t.expect == Expect::SameOrRefused) program = Enter(f, box, t.program, Way::Typed, told);
+        for (const Way way : {Way::Typed, Way::Pasted, Way::Dropped}) {
+            const std::optional<Outcome> got = Enter(f, box, t.text, way, told);
+            if (!got) continue;
+            const std::string how = std::string(WayName(way)) + " under " + t.locale + ", " + t.what + " " + Quoted(t.text);
             // Blanks around a number change nothing.
-            const bool same = typed.shown.trimmed() == program.shown.trimmed() && typed.refused == program.refused;
+            const bool same = program && got->kept.trimmed() == program->kept.trimmed() && !got->Refused() && !program->Refused();
+            // Refused: out loud, the box showing what it held; never a number made of the keys left.
+            const bool refused = got->Refused() && got->kept == got->held;
             switch (t.expect) {
             case Expect::Same:
-                EXPECT_TRUE(same) << name << " " << how << ": shows " << Quoted(typed.shown) << (typed.refused ? " refused" : "")
-                                  << " where " << Quoted(t.program) << " shows " << Quoted(program.shown)
-                                  << (program.refused ? " refused" : "");
+                EXPECT_TRUE(same) << name << " " << how << ": holds " << Said(*got) << " where " << Quoted(t.program) << " holds "
+                                  << Said(*program);
                 break;
             case Expect::Refused:
-                EXPECT_TRUE(typed.refused) << name << " " << how << ": taken as " << Quoted(typed.shown) << " without a beep or a word";
+                EXPECT_TRUE(refused) << name << " " << how << ": holds " << Said(*got) << " where it held " << Quoted(got->held);
                 break;
             case Expect::SameOrRefused:
-                EXPECT_TRUE(same || typed.refused) << name << " " << how << ": taken as " << Quoted(typed.shown) << " where "
-                                                   << Quoted(t.program) << " shows " << Quoted(program.shown);
+                EXPECT_TRUE(same || refused) << name << " " << how << ": holds " << Said(*got) << " where " << Quoted(t.program)
+                                             << " holds " << Said(*program) << " and it held " << Quoted(got->held);
+                break;
+            case Expect::Becomes:
+                EXPECT_TRUE(got->kept.trimmed() == t.program && !got->told)
+                    << name << " " << how << ": holds " << Said(*got) << " where its own rule makes it " << Quoted(t.program);
                 break;
             }
         }
@@ -262,10 +336,22 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
     // What the box showed, typed again, is taken as it stands (a word of the box aside).
     const QString shown = box.Before();
     if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); })) {
-        const Outcome again = Enter(f, box, shown, false, told);
-        EXPECT_TRUE(again.shown == shown && !again.refused) << name << " shows " << Quoted(shown) << " and takes it back as "
-                                                            << Quoted(again.shown) << (again.refused ? " refused" : "");
+        const std::optional<Outcome> again = Enter(f, box, shown, Way::Typed, told);
+        EXPECT_TRUE(again && again->kept == shown && !again->Refused())
+            << name << " shows " << Quoted(shown) << " and takes it back as " << (again ? Said(*again) : std::string("nothing"));
     }
+}
+
+// The texts typed into the boxes that take any text (names, times, dates, an address typed as text):
+// whatever each box makes of them, a paste or a drop of the same text makes the same.
+const char* const kTexts[] = {"10.0.0.x", "\u0661\u0669\u0662.\u0661\u0666\u0668.\u0660.\u0662", "\u0661\u0662/\u0662\u0665/\u0662\u0660\u0662\u0664",
+                              "\u06f9:\u06f3\u06f0 PM", "Zone 1,5"};
+
+void CheckTextBox(forms::Form* f, Box& box, const QString& form, int& told) {
+    const std::string name = (form + QLatin1Char(' ') + box.Name()).toStdString();
+    LocaleScope desktop("en_US.UTF-8");
+    if (!Generated(desktop)) return;
+    for (const char* text : kTexts) CheckSameWays(f, box, name, QString::fromUtf8(text), told);
 }
 
 bool HoldsNumbers(const QModelIndex& cell) {
@@ -339,7 +425,13 @@ void Check(const formstates::FormState& c, forms::Form* f, const std::function<b
         } else {
             auto* line = qobject_cast<QLineEdit*>(w);
             if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) line = combo->lineEdit();
-            if (line && !line->isReadOnly() && !takesText(name)) check(w, name);
+            if (!line || line->isReadOnly()) continue;
+            if (!takesText(name)) {
+                check(w, name);
+            } else {
+                Box box(f, w, name);
+                if (box.Line()) CheckTextBox(f, box, c.form, told);
+            }
         }
     }
 }

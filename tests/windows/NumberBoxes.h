@@ -1,8 +1,12 @@
-// Every box that takes a number, in every form state of the catalogue, typed and pasted in the forms
-// a desktop user types numbers in: the point, the decimal comma of a German desktop, the digits of a
-// Persian desktop and of another script, grouping, blanks, a sign, a number past the box's most.
-// Each form is read as the same number in the program's own form, or refused with the beep; never
-// taken as another number. The check runs inside the keyboard check's visit of each form state.
+// Every box that takes a number, in every form state of the catalogue, typed, pasted and dropped in
+// the forms a desktop user types numbers in: the point, the decimal comma of a German desktop, the
+// digits of a Persian desktop and of another script, grouping, blanks, a sign, a number past the
+// box's most, and texts that are no number of the box's form once complete ("1e3", "0x10", "4,5" on
+// a Hindi desktop, "12,5" on a Swiss one, "1.234,5" on a French one). Once the box is left each form
+// is the same number in the program's own form, or refused out loud with the box showing what it
+// held, or what the box's own rule makes of a number past its most; never another number. Every box
+// that takes any text holds the same for a text pasted or dropped as for the text typed. The check
+// runs inside the keyboard check's visit of each form state.
 #pragma once
 
 #include "FormStates.h"
@@ -14,7 +18,7 @@ namespace numberboxes {
 
 // The boxes of the window that take a number (every typing box that `takesText` does not name, every
 // spin box, every grid cell holding a number), each checked against its row: a box without a row
-// fails, naming itself.
+// fails, naming itself; and the boxes `takesText` names, typed, pasted and dropped alike.
 void Check(const formstates::FormState& c, forms::Form* f, const std::function<bool(const QString& box)>& takesText);
 
 }  // namespace numberboxes
