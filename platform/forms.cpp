@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/AccessibleRole.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/mnemonics.h"
@@ -654,6 +655,7 @@ Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent
     InstallOnce<ChildMnemonics>();
     InstallOnce<CellEditorNames>();
     InstallOnce<KeyboardContextMenu>();
+    ReadWindowsAsWindows();
 }
 
 Form::~Form() {
