@@ -186,7 +186,8 @@ TEST(ScreenReaderCheck, ReadsAWindowAsAWindowAndAControlByItsLabel) {
 
 // A list the window floats over a grid's current cell (its own, not a cell editor) is out of Tab's
 // way, part of the grid: from that cell F4 and Alt+Down hand it the focus, or a keyboard and a
-// screen reader never reach it.
+// screen reader never reach it; a drop-down drops its entries as it takes the focus, and Escape
+// takes them up again, as every drop-down does.
 void CheckFloatingListsReachable(forms::Form* f) {
     for (QAbstractItemView* grid : f->findChildren<QAbstractItemView*>()) {
         for (QObject* o : grid->viewport()->children()) {
@@ -199,15 +200,29 @@ void CheckFloatingListsReachable(forms::Form* f) {
                 grid->window()->activateWindow();
                 grid->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
+                auto* box = qobject_cast<QComboBox*>(floating);
+                const QString held = box ? box->currentText() : QString();
                 keyboard::Press(grid->window(), key, mods);
-                // A drop-down's entries drop in a window of their own; closed, the list keeps the focus.
-                if (auto* box = qobject_cast<QComboBox*>(floating); box && QApplication::activePopupWidget()) box->hidePopup();
+                QApplication::processEvents();
+                // A drop-down's entries drop in a window of their own, and Escape takes them up again
+                // with the entry it showed; the list keeps the focus.
+                const std::string which = QKeySequence(key | mods).toString().toStdString() + " on " + grid->objectName().toStdString();
+                if (box) {
+                    const bool down = box->view()->isVisible();
+                    EXPECT_TRUE(down) << which << " dropped no list of " << floating->objectName().toStdString();
+                    if (QWidget* popup = QApplication::activePopupWidget(); popup && down) {
+                        keyboard::Press(popup, Qt::Key_Escape);
+                        QApplication::processEvents();
+                        EXPECT_FALSE(box->view()->isVisible()) << which << ": Escape left the list down";
+                    }
+                    if (box->view()->isVisible()) box->hidePopup();
+                    EXPECT_EQ(box->currentText().toStdString(), held.toStdString()) << which << ": Escape changed the entry";
+                }
                 if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                 QApplication::processEvents();
                 QWidget* focus = grid->window()->focusWidget();  // the window's, active again or not
                 EXPECT_TRUE(focus && (focus == floating || floating->isAncestorOf(focus)))
-                    << QKeySequence(key | mods).toString().toStdString() << " on " << grid->objectName().toStdString()
-                    << " left " << floating->objectName().toStdString() << " out of reach";
+                    << which << " left " << floating->objectName().toStdString() << " out of reach";
             }
         }
     }
