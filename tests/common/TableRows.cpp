@@ -50,4 +50,41 @@ QString Differences(const Rows& expected, const Rows& actual) {
     return out.join(QLatin1Char('\n'));
 }
 
+Tables ReadAll(jet::Database db) {
+    Tables tables;
+    for (const jet::TableDef& def : db.TableDefs()) {
+        if (!def.Connect().isEmpty()) continue;
+        Rows& rows = tables[def.Name()];
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(def.Name()), jet::dbOpenSnapshot);
+        const QStringList fields = rs.AtEOF() ? QStringList() : rs.FieldNames();
+        for (; !rs.AtEOF(); rs.MoveNext()) {
+            Row row;
+            QStringList whole;
+            for (const QString& f : fields) {
+                const QVariant v = rs.Value(f);
+                row[f] = v.isNull() || !v.isValid() ? QStringLiteral("<null>") : v.toString();
+                whole << row[f];
+            }
+            QString key = whole.join(QLatin1Char('/'));
+            for (int n = 2; rows.count(key); ++n) key = whole.join(QLatin1Char('/')) + QStringLiteral(" #%1").arg(n);
+            rows[key] = std::move(row);
+        }
+        rs.Close();
+    }
+    return tables;
+}
+
+QString Differences(const Tables& expected, const Tables& actual) {
+    QStringList out;
+    for (const auto& [table, rows] : expected) {
+        const auto it = actual.find(table);
+        const QString differs = Differences(rows, it == actual.end() ? Rows() : it->second);
+        if (it == actual.end()) out << QStringLiteral("table %1 is gone").arg(table);
+        else if (!differs.isEmpty()) out << table + QStringLiteral(": ") + differs;
+    }
+    for (const auto& [table, rows] : actual)
+        if (!expected.count(table)) out << QStringLiteral("new table %1").arg(table);
+    return out.join(QLatin1Char('\n'));
+}
+
 }  // namespace tablerows

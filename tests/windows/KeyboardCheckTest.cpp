@@ -13,6 +13,7 @@
 //   the next child, Ctrl+Shift+Tab comes back, and Ctrl+F4 asks it to close as its close box does;
 //   no control keeps the File commands' keys (Ctrl+N, O, S, P, Q) from the program.
 //   In a window of its own (a modal window, a dialog box) these keys leave the children alone.
+#include "CancelCases.h"
 #include "FormStates.h"
 #include "NumberBoxes.h"
 
@@ -579,6 +580,10 @@ TEST_P(KeyboardCheck, TabEnterAndEscape) {
         CheckContextMenuKeys(f);
         CheckTabOrder(f);
         CheckDropDowns(f);
+        // A window with a Cancel button takes back what was changed in it: the Cancel check runs it.
+        if (f->CancelButton()) {
+            EXPECT_NE(cancels::Find(c.form), nullptr) << c.form.toStdString() << " has a Cancel button and no case in CancelTest.cpp's kCases";
+        }
         if (IsModalOrDialog(f, c)) {
             const ModalKeys* keys = ModalCase(c.form);
             ASSERT_NE(keys, nullptr) << c.form.toStdString()
