@@ -166,7 +166,42 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
     return given ? new ActingControl(static_cast<QWidget*>(object), given) : nullptr;
 }
 
+// A window made from a plain widget, read as a window: its role follows what it is while it is read
+// (a form's window turns modal while it is shown modal, and back).
+class PlainWindow : public QAccessibleWidget {
+public:
+    explicit PlainWindow(QWidget* window) : QAccessibleWidget(window) {}
+
+    QAccessible::Role role() const override {
+        const QWidget* w = widget();
+        if (!w->isWindow()) return QAccessibleWidget::role();
+        return w->windowType() == Qt::Dialog || w->isModal() ? QAccessible::Dialog : QAccessible::Window;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->isWindow()) s.modal = widget()->isModal();
+        return s;
+    }
+};
+
+// Qt asks for each class of the object in turn, the object's own first: a form is taken at its own
+// class, a plain widget at QWidget's (Qt comes that far only with no reading of its own for the
+// object's classes) while it is a window.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    const bool form = object->inherits("forms::Form") && className == QLatin1String(object->metaObject()->className());
+    const bool plain = className == QLatin1String("QWidget") && w->isWindow();
+    return form || plain ? new PlainWindow(w) : nullptr;
+}
+
 }  // namespace
+
+void ReadWindowsAsWindows() {
+    static const bool installed = (QAccessible::installFactory(&WindowFactory), true);
+    (void)installed;
+}
 
 void SetAccessibleRole(QWidget* control, QAccessible::Role role, AccessibleOn on, Qt::Key press) {
     if (!control) return;

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include "platform/AccessibleRole.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/mnemonics.h"
@@ -26,10 +27,12 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace forms {
 
@@ -315,6 +318,7 @@ QWidget* ControlHolding(Form* form, QWidget* w) {
 //   grid of a cell editor the menu ended, or to the window in front.
 // - A list the window floats over a grid's current cell is part of the grid, which Tab passes as
 //   one control: the keys that drop a list (F4, Alt+Down) on that cell hand it the focus and drop it.
+//   On a cell whose own editor is a drop-down, they open the editor with its list down.
 class KeyboardKeeper : public QObject {
 public:
     explicit KeyboardKeeper(QObject* parent) : QObject(parent) {
@@ -334,6 +338,7 @@ protected:
         case QEvent::KeyPress:
             if (TabLeavesGrid(w, static_cast<QKeyEvent*>(event))) return true;
             if (EntersFloatingList(w, static_cast<QKeyEvent*>(event))) return true;
+            if (DropsCellList(w, static_cast<QKeyEvent*>(event))) return true;
             if (qobject_cast<QMenuBar*>(w)) CheckMenuBarSoon();
             break;
         case QEvent::KeyRelease:
@@ -368,12 +373,16 @@ private:
         return true;
     }
 
-    static bool EntersFloatingList(QWidget* w, const QKeyEvent* key) {
+    // The keys that drop a drop-down's list: F4 and Alt+Down.
+    static bool DropsAList(const QKeyEvent* key) {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const bool drop = (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+        return (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) || (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+    }
+
+    static bool EntersFloatingList(QWidget* w, const QKeyEvent* key) {
         auto* view = qobject_cast<QAbstractItemView*>(w);
         // (While a cell is edited its editor has the keys, not the grid.)
-        if (!drop || !view || !view->currentIndex().isValid()) return false;
+        if (!DropsAList(key) || !view || !view->currentIndex().isValid()) return false;
         const QPoint corner = view->visualRect(view->currentIndex()).topLeft() + QPoint(1, 1);
         for (QObject* o : view->viewport()->children()) {
             auto* floating = qobject_cast<QWidget*>(o);
@@ -392,6 +401,34 @@ private:
             return true;
         }
         return false;
+    }
+
+    // A cell whose editor is a drop-down (a column's list of models, units, load types) is one to
+    // the keys: F4 and Alt+Down open its editor with the list down, as they drop any drop-down's
+    // list, where the grid alone would do nothing or move to the next row. The delegate's editor
+    // for the cell is made first unseen, to tell; a cell edited in a box keeps the keys' meaning
+    // in the grid. Escape then takes the list up, and again the editor, writing nothing.
+    static bool DropsCellList(QWidget* w, const QKeyEvent* key) {
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!DropsAList(key) || !view || view->editTriggers() == QAbstractItemView::NoEditTriggers) return false;
+        const QModelIndex cell = view->currentIndex();
+        if (!cell.isValid() || !(cell.flags() & Qt::ItemIsEditable) || !(cell.flags() & Qt::ItemIsEnabled) || view->indexWidget(cell))
+            return false;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
+        if (!delegate) return false;
+        QStyleOptionViewItem option;
+        option.rect = view->visualRect(cell);
+        // Made with no show and no focus, and gone again at once: nothing sees it.
+        const std::unique_ptr<QWidget> probe(delegate->createEditor(view->viewport(), option, cell));
+        if (!qobject_cast<QComboBox*>(probe.get())) return false;
+        view->edit(cell);
+        auto* box = qobject_cast<QComboBox*>(view->indexWidget(cell));
+        if (!box) return true;
+        // After the editor's own opening (a delegate may drop its list itself once it is shown).
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible() && !box->view()->isVisible()) box->showPopup();
+        });
+        return true;
     }
 
     // Qt moves the focus off a hidden widget to the next one in the window's chain once its hide
@@ -655,6 +692,7 @@ Form::Form(const QString& name, bool mdiChild, QWidget* parent) : QWidget(parent
     InstallOnce<CellEditorNames>();
     InstallOnce<KeyboardContextMenu>();
     keys::TypePastedText();
+    ReadWindowsAsWindows();
 }
 
 Form::~Form() {

@@ -1,5 +1,6 @@
 #include "platform/help.h"
 
+#include "platform/AccessibleRole.h"
 #include "platform/ui.h"
 
 #include <QApplication>
@@ -141,6 +142,7 @@ public:
                               Qt::WindowCloseButtonHint) {
         setObjectName(QStringLiteral("HelpWindow"));
         setAttribute(Qt::WA_QuitOnClose, false);
+        forms::ReadWindowsAsWindows();  // a window of its own, read as one
         split_ = new QSplitter(this);
         QSplitter* split = split_;
         auto* left = new QWidget(split);

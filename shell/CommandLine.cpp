@@ -8,47 +8,40 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-// The options Qt's application object takes itself (its documented ones on this system: the GUI
-// application's, the widget application's and the X11 platform's), handed on to it as it takes them;
-// a session manager restores a program with "-session id". The usage lists the three a user is
-// likely to give; the rest are taken without being listed, as every Qt program takes them.
-struct WindowSystemOption {
-    enum Value {
-        None,    // a switch: "-reverse"
-        Spaced,  // "-name value" (the parser also takes "-name=value")
-        Joined,  // the application takes only "-name=value"
-    };
+// The window system's options a user is likely to give, for the usage to name (the application
+// object takes them and every other of its own; the program lists, it does not decide).
+struct ShownOption {
     const char* name;
-    Value value;
     const char* valueName;
-    const char* text;  // "" for an option the usage does not list
+    const char* text;
 };
-const std::vector<WindowSystemOption>& WindowSystemOptions() {
-    using O = WindowSystemOption;
-    static const std::vector<WindowSystemOption> options = {
-        {"platform", O::Spaced, "name", "The window system's platform (xcb, wayland, offscreen, ...)."},
-        {"display", O::Spaced, "display", "The X display to show the program on."},
-        {"style", O::Spaced, "style", "The look of the windows (Fusion, Windows, ...)."},
-        {"platformpluginpath", O::Spaced, "path", ""},
-        {"platformtheme", O::Spaced, "theme", ""},
-        {"plugin", O::Spaced, "plugin", ""},
-        {"qwindowgeometry", O::Spaced, "geometry", ""},
-        {"qwindowicon", O::Spaced, "icon", ""},
-        {"qwindowtitle", O::Spaced, "title", ""},
-        {"reverse", O::None, "", ""},
-        {"session", O::Spaced, "session", ""},
-        {"geometry", O::Spaced, "geometry", ""},
-        {"stylesheet", O::Spaced, "stylesheet", ""},
-        {"widgetcount", O::None, "", ""},
-        {"qmljsdebugger", O::Joined, "port", ""},
-    };
-    return options;
+const ShownOption kWindowSystemShown[] = {
+    {"platform", "name", "The window system's platform (xcb, wayland, offscreen, ...)."},
+    {"display", "display", "The X display to show the program on."},
+    {"style", "style", "The look of the windows (Fusion, Windows, ...)."},
+};
+
+// The block of the usage that names them, laid out as the parser lays out the program's own.
+QString WindowSystemUsage() {
+    QCommandLineParser shown;
+    shown.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const ShownOption& o : kWindowSystemShown) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.text));
+        option.setValueName(QString::fromLatin1(o.valueName));
+        shown.addOption(option);
+    }
+    const QString head = QStringLiteral("Options:\n");
+    QString text = shown.helpText();
+    text = text.mid(text.indexOf(head) + head.size());
+    if (const qsizetype end = text.indexOf(QLatin1String("\n\n")); end >= 0) text.truncate(end + 1);
+    return QStringLiteral("The window system's options, among those Qt takes (see qt6options(7)):\n") + text;
 }
 
 // The usage names the program as it was called (the parser does so only once an application
@@ -58,6 +51,8 @@ QString Usage(const QCommandLineParser& parser, const QString& program) {
     const QString head = QStringLiteral("Usage: ");
     const qsizetype end = text.indexOf(QLatin1String(" [options]"));
     if (text.startsWith(head) && end > head.size()) text.replace(head.size(), end - head.size(), program);
+    const qsizetype arguments = text.indexOf(QLatin1String("\nArguments:"));
+    if (arguments >= 0) text.insert(arguments + 1, WindowSystemUsage() + QLatin1Char('\n'));
     return text;
 }
 
@@ -86,8 +81,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine line;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Korvan TAVINOR plans, programs and monitors a Korvan lighting-control system.\n"
-                       "It also takes the options every Qt program takes, as qt6options(7) lists them."));
+        QStringLiteral("Korvan TAVINOR plans, programs and monitors a Korvan lighting-control system."));
     // "-platform" is one option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -96,13 +90,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Shows the program's version and ends."));
     parser.addOption(help);
     parser.addOption(version);
-    // The window system's own options that the program passes on (the application takes them).
-    for (const WindowSystemOption& o : WindowSystemOptions()) {
-        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.text));
-        if (o.value != WindowSystemOption::None) option.setValueName(QString::fromLatin1(o.valueName));
-        if (!*o.text) option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
     parser.addPositionalArgument(QStringLiteral("project"),
                                  QStringLiteral("A project file (.tav) to open at start, as File > Open opens it."),
                                  QStringLiteral("[project]"));
@@ -110,11 +97,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         arguments.isEmpty() ? QStringLiteral("tavinor") : QFileInfo(arguments.first()).fileName();
     const QStringList given = arguments.isEmpty() ? QStringList{program} : arguments;
 
-    if (!parser.parse(given)) {
-        line.action = CommandLine::Action::Error;
-        line.text = parser.errorText() + QLatin1Char('\n') + Usage(parser, program);
-        return line;
-    }
+    // The parser reads every word, whatever it does not know: the usage and the version are
+    // answered whatever else stands beside them.
+    const bool understood = parser.parse(given);
     if (parser.isSet(help)) {
         line.action = CommandLine::Action::Help;
         line.text = Usage(parser, program);
@@ -125,6 +110,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         line.text = QStringLiteral("Tavinor ") + GetAppVersion() + QLatin1Char('\n');
         return line;
     }
+    if (!understood) {
+        line.action = CommandLine::Action::Error;
+        line.text = parser.errorText() + QLatin1Char('\n') + Usage(parser, program);
+        line.forTheApplication = !parser.unknownOptionNames().isEmpty();
+        return line;
+    }
     const QStringList projects = parser.positionalArguments();
     if (projects.size() > 1) {
         line.action = CommandLine::Action::Error;
@@ -132,17 +123,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return line;
     }
     if (!projects.isEmpty()) line.project = ProjectPath(projects.first());
-    for (const WindowSystemOption& option : WindowSystemOptions()) {
-        const QString name = QLatin1Char('-') + QLatin1String(option.name);
-        if (option.value == WindowSystemOption::None) {
-            if (parser.isSet(QString::fromLatin1(option.name))) line.windowSystem << name;
-            continue;
-        }
-        for (const QString& value : parser.values(QString::fromLatin1(option.name))) {
-            if (option.value == WindowSystemOption::Joined) line.windowSystem << name + QLatin1Char('=') + value;
-            else line.windowSystem << name << value;
-        }
-    }
     return line;
 }
 
@@ -159,4 +139,63 @@ int AnswerCommandLine(const CommandLine& line) {
     default:
         return 0;
     }
+}
+
+// ---- ApplicationWords ---------------------------------------------------------------------------
+
+namespace {
+
+// "-name=value" or "--name=value": an option and its value in one word.
+bool OptionWithValue(const QByteArray& word) {
+    const qsizetype dashes = word.startsWith("--") ? 2 : word.startsWith('-') ? 1 : 0;
+    const qsizetype equals = word.indexOf('=');
+    return dashes > 0 && equals > dashes;
+}
+
+}  // namespace
+
+ApplicationWords::ApplicationWords(int argc, const char* const* argv) {
+    name_ = argc > 0 && argv[0] ? QByteArray(argv[0]) : QByteArray("tavinor");
+    bool ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (ended || word == "--") {
+            ended = true;
+            after_.push_back(word);
+        } else {
+            written_.push_back({word, {}});
+        }
+    }
+    // Every word is made before any is pointed at: the bytes never move.
+    held_.reserve(1 + 2 * written_.size());
+    held_.emplace_back(name_.constData(), size_t(name_.size()));
+    for (Written& w : written_) {
+        if (OptionWithValue(w.word)) {
+            const qsizetype equals = w.word.indexOf('=');
+            held_.emplace_back(w.word.constData(), size_t(equals));
+            w.into.push_back(held_.size() - 1);
+            held_.emplace_back(w.word.constData() + equals + 1, size_t(w.word.size() - equals - 1));
+        } else {
+            held_.emplace_back(w.word.constData(), size_t(w.word.size()));
+        }
+        w.into.push_back(held_.size() - 1);
+    }
+    for (std::string& word : held_) words_.push_back(word.data());
+    count_ = int(words_.size());
+    words_.push_back(nullptr);
+}
+
+QStringList ApplicationWords::Left() const {
+    // The application keeps the words it leaves, in their order, and takes the rest out.
+    std::vector<bool> left(held_.size(), false);
+    for (int i = 0; i < count_ && i < int(words_.size()); ++i)
+        for (size_t k = 0; k < held_.size(); ++k)
+            if (words_[size_t(i)] == held_[k].data()) left[k] = true;
+    QStringList line{filenames::FromNative(name_)};
+    for (const Written& w : written_) {
+        const bool any = std::any_of(w.into.begin(), w.into.end(), [&left](size_t k) { return left[k]; });
+        if (any) line << filenames::FromNative(w.word);
+    }
+    for (const QByteArray& word : after_) line << filenames::FromNative(word);
+    return line;
 }

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cmath>
@@ -305,7 +306,25 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     forms::SetCancelButton(button(QStringLiteral("Cancel"), "CancelButton", 5280, &frmPreferences::CancelButton_Click));
 }
 
+frmPreferences::AtOnce frmPreferences::SettingsNow() {
+    return {ButtonSize, COMPort, CommunicationType, PresetEditor, DesktopColourNow()};
+}
+
 void frmPreferences::Form_Load() {
+    ShowSettings();
+    SetCaption(RS(280, "Preferences"));
+    findChild<QGroupBox*>(QStringLiteral("frameToolbar"))->setTitle(RS(281, "Toolbar"));
+    optButtons_[2]->setText(RS(282, "Big buttons with text"));
+    optButtons_[1]->setText(RS(283, "Buttons without text"));
+    optButtons_[0]->setText(RS(284, "No buttons"));
+    frmCom_->setTitle(RS(285, "Com Port"));
+    findChild<QGroupBox*>(QStringLiteral("Frame2"))->setTitle(RS(286, "Preset Editor"));
+    optPresetPreference_[0]->setText(RS(287, "Korvan"));
+    optPresetPreference_[1]->setText(RS(288, "Simple Grid"));
+    btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
+}
+
+void frmPreferences::ShowSettings() {
     auto choose = [](QRadioButton* b, const std::function<void()>& handler) {
         if (!b) return;
         if (b->isChecked()) handler();
@@ -332,25 +351,38 @@ void frmPreferences::Form_Load() {
         frmCom_->hide();
         frmEthernet_->show();
     }
-    SetCaption(RS(280, "Preferences"));
-    findChild<QGroupBox*>(QStringLiteral("frameToolbar"))->setTitle(RS(281, "Toolbar"));
-    optButtons_[2]->setText(RS(282, "Big buttons with text"));
-    optButtons_[1]->setText(RS(283, "Buttons without text"));
-    optButtons_[0]->setText(RS(284, "No buttons"));
-    frmCom_->setTitle(RS(285, "Com Port"));
-    findChild<QGroupBox*>(QStringLiteral("Frame2"))->setTitle(RS(286, "Preset Editor"));
-    optPresetPreference_[0]->setText(RS(287, "Korvan"));
-    optPresetPreference_[1]->setText(RS(288, "Simple Grid"));
     TxtIP_->setText(IPAddress);
     TxtPort_->setText(QString::number(TelnetPort));
     TxtLogin_->setText(TelnetLogin);
-    btnNetvane_->setEnabled(!gNetworkToolPath.isEmpty());
     chosenDevices_.clear();
     ShowPortDevice();
-    // Tab comes to the desktop's colour.
+    // No swatch is marked; Tab comes to the desktop's colour.
     const long desktop = DesktopColourNow();
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 24; ++i) {
+        pnlColor_[i]->setFrameShadow(QFrame::Raised);
         if (SwatchColor(i) == desktop) swatches_->SetCurrent(pnlColor_[i]);
+    }
+    opened_ = given_ = SettingsNow();
+}
+
+void frmPreferences::showEvent(QShowEvent* event) {
+    if (shownAfresh_) {
+        shownAfresh_ = false;
+        ShowSettings();
+    }
+    forms::Form::showEvent(event);
+}
+
+void frmPreferences::TakeBack() {
+    const auto back = [](int& setting, int given, int opened) {
+        if (setting == given) setting = opened;
+    };
+    back(ButtonSize, given_.buttonSize, opened_.buttonSize);
+    back(COMPort, given_.comPort, opened_.comPort);
+    back(CommunicationType, given_.communicationType, opened_.communicationType);
+    back(PresetEditor, given_.presetEditor, opened_.presetEditor);
+    if (mdiStart* main = mdiStart::Instance(); main && main->BackColor() == given_.desktopColor) main->SetBackColor(opened_.desktopColor);
+    given_ = opened_;
 }
 
 int frmPreferences::ChosenPort() const {
@@ -394,11 +426,11 @@ void frmPreferences::StorePortDevices() {
     chosenDevices_.clear();
 }
 
-void frmPreferences::optButtons_Click(int index) { ButtonSize = index; }
+void frmPreferences::optButtons_Click(int index) { ButtonSize = given_.buttonSize = index; }
 
 void frmPreferences::optCOMPort_Click(int index) {
     if (index >= 1 && index <= 4) {
-        COMPort = index;
+        COMPort = given_.comPort = index;
         TxtCom_->clear();
         SSPotherCom_->hide();
     } else {
@@ -408,12 +440,12 @@ void frmPreferences::optCOMPort_Click(int index) {
 }
 
 void frmPreferences::OptComType_Click(int index) {
-    CommunicationType = index;
+    CommunicationType = given_.communicationType = index;
     frmEthernet_->setVisible(index != 1);
     frmCom_->setVisible(index == 1);
 }
 
-void frmPreferences::optPresetPreference_Click(int index) { PresetEditor = index; }
+void frmPreferences::optPresetPreference_Click(int index) { PresetEditor = given_.presetEditor = index; }
 
 void frmPreferences::pnlColor_Click(int index) {
     const long current = DesktopColourNow();
@@ -423,7 +455,7 @@ void frmPreferences::pnlColor_Click(int index) {
             break;
         }
     }
-    if (mdiStart* main = mdiStart::Instance()) main->SetBackColor(SwatchColor(index));
+    if (mdiStart* main = mdiStart::Instance()) main->SetBackColor(given_.desktopColor = SwatchColor(index));
     pnlColor_[index]->setFrameShadow(QFrame::Sunken);
     swatches_->SetCurrent(pnlColor_[index]);
 }
@@ -442,9 +474,15 @@ void frmPreferences::CmdAdvComm_Click() {
     dialog->setFocus();
 }
 
+// Cancel takes back what the window changed at once (the toolbar style, the port, the way to the
+// device, the desktop's colour shown as it was chosen) and stores nothing: the next save writes the
+// settings as they stood before the window opened. The window stays loaded, hidden; shown again it
+// shows the settings as they stand then.
 void frmPreferences::CancelButton_Click() {
+    TakeBack();
     chosenDevices_.clear();
     ShowPortDevice();
+    shownAfresh_ = true;
     Hide();
 }
 

@@ -31,7 +31,26 @@ public:
     void CancelButton_Click();
     void OKButton_Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The settings the window shows and changes at once: the toolbar style, the port and the way to
+    // the device, the preset editor, the desktop's colour.
+    struct AtOnce {
+        int buttonSize = 0;
+        int comPort = 0;
+        int communicationType = 0;
+        int presetEditor = 0;
+        long desktopColor = 0;
+    };
+    static AtOnce SettingsNow();
+    // The Load's choices: the controls show the settings as they stand (a window shown again after
+    // Cancel shows them afresh), and Cancel will take back to these.
+    void ShowSettings();
+    // Cancel: each setting the window changed at once goes back to what it was when the window
+    // opened, unless another way (the port menu) changed it since.
+    void TakeBack();
     // Steps 1 to 3 of Done; false when it stopped at its message.
     bool StoreTextBoxes();
     // The COM port number the options name now (the Other COM box's number; 0 when there is none).
@@ -59,6 +78,9 @@ private:
     QMap<int, QString> chosenDevices_;  // COM port number -> device the user chose, until Done
     bool fillingDevice_ = false;
     forms::RovingFocus* swatches_ = nullptr;
+    AtOnce opened_;             // as the settings stood when the window opened
+    AtOnce given_;              // as the window last set each of them
+    bool shownAfresh_ = false;  // hidden by Cancel: shown again, it shows the settings anew
 };
 
 // The swatch colours (0x00BBGGRR) by index.

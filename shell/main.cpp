@@ -11,27 +11,25 @@
 #include "shell/CommandLine.h"
 
 #include <QApplication>
-#include <vector>
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Tavinor"));
     QCoreApplication::setApplicationVersion(GetAppVersion());
-    // The command line is answered before the application object needs a display; a name keeps
-    // its bytes, whatever they are.
+    // The program's own command line is answered before the application object needs a display;
+    // a name keeps its bytes, whatever they are.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << filenames::FromNative(QByteArray(argv[i]));
-    const CommandLine line = ParseCommandLine(arguments);
-    if (line.action != CommandLine::Action::Run) return AnswerCommandLine(line);
+    CommandLine line = ParseCommandLine(arguments);
+    if (line.action != CommandLine::Action::Run && !line.forTheApplication) return AnswerCommandLine(line);
 
-    // The application is given the program's name and the window system's options alone: a word
-    // after "--" ("tavinor -- -reverse") stays a project's name.
-    std::vector<QByteArray> given{QByteArray(argv[0])};
-    for (const QString& word : line.windowSystem) given.push_back(filenames::Native(word));
-    std::vector<char*> words;
-    for (QByteArray& word : given) words.push_back(word.data());
-    words.push_back(nullptr);
-    int count = int(given.size());
-    guard::GuardedApplication app(count, words.data());
+    // The application takes its own options out of what it is given (a word after "--" stays a
+    // project's name, "tavinor -- -reverse"); the rest is the program's.
+    ApplicationWords handed(argc, argv);
+    guard::GuardedApplication app(handed.Count(), handed.Words());
+    if (line.forTheApplication) {
+        line = ParseCommandLine(handed.Left());
+        if (line.action != CommandLine::Action::Run) return AnswerCommandLine(line);
+    }
     QGuiApplication::setDesktopFileName(QStringLiteral("com.korvan.Tavinor"));
     QApplication::setWindowIcon(AppIcon());  // every window, the start screen's included
     app.setQuitOnLastWindowClosed(false);  // only the main window's Unload ends the program

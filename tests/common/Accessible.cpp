@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QSet>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTableView>
 #include <QTreeView>
 
@@ -128,6 +130,8 @@ QString RoleName(QAccessible::Role role) {
     case QAccessible::Indicator: return QStringLiteral("indicator");
     case QAccessible::Animation: return QStringLiteral("animation");
     case QAccessible::ToolTip: return QStringLiteral("tool tip");
+    case QAccessible::Window: return QStringLiteral("frame");
+    case QAccessible::Dialog: return QStringLiteral("dialog");
     default: return QStringLiteral("role %1").arg(static_cast<int>(role));
     }
 }
@@ -182,7 +186,8 @@ void Read(QAccessibleInterface* a, QWidget* w, Reading& out) {
     // itself when it holds no control; a frame (pages, a scrolled area, one that holds controls)
     // is read by what it holds.
     const auto* label = qobject_cast<const QLabel*>(w);
-    const bool text = label && (label->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const auto* page = qobject_cast<const QTextEdit*>(w);  // a page to read (a help topic)
+    const bool text = (label && (label->textInteractionFlags() & Qt::TextSelectableByKeyboard)) || (page && page->isReadOnly());
     const bool window = w && (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const QMdiArea*>(w) ||
                               w->inherits("forms::Form"));
     const bool frame = w && (HoldsControls(w) || FrameKind(w));
@@ -209,12 +214,25 @@ void Walk(QAccessibleInterface* a, Reading& out, int depth) {
     for (int i = 0; i < a->childCount(); ++i) Walk(a->child(i), out, depth + 1);
 }
 
+// A window is read as one, or a screen reader announces none as it comes up: a dialog box (a dialog
+// for the window manager, or shown modal) as a dialog, any other window (a child window's frame
+// included) as a frame.
+void ReadAsAWindow(QWidget* window, Reading& out) {
+    if (!window->isWindow() && !qobject_cast<const QMdiSubWindow*>(window)) return;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window);
+    const QAccessible::Role role = a ? a->role() : QAccessible::NoRole;
+    const bool dialog = window->isWindow() && (window->windowType() == Qt::Dialog || window->isModal());
+    if (dialog && role != QAccessible::Dialog) out.misread << Describe(window) + QStringLiteral(" is a dialog box read as a ") + RoleName(role);
+    else if (!dialog && role != QAccessible::Window) out.misread << Describe(window) + QStringLiteral(" is a window read as a ") + RoleName(role);
+}
+
 // The bus lists what each object says it holds, and a grid holds its cells: a control standing in
 // its viewport (a list floating over the current cell, a cell's editor) is not listed, yet takes
 // the focus and is read when it has it. Every shown control of the window that takes the focus is
 // read, listed or not.
 Reading ReadWindow(QWidget* window) {
     Reading out;
+    ReadAsAWindow(window, out);
     Walk(QAccessible::queryAccessibleInterface(window), out, 0);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (out.seen.contains(w) || !TakesFocus(w) || !w->isVisible() || w->window() != window->window() || PartOfAControl(w)) continue;
@@ -268,6 +286,27 @@ QString NameOf(QWidget* w) {
 QStringList Unnamed(QWidget* window) { return ReadWindow(window).unnamed; }
 
 QStringList Misread(QWidget* window) { return ReadWindow(window).misread; }
+
+QStringList Unlabelled(QWidget* window) {
+    QStringList out;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* control = label->buddy();
+        if (!control || !label->isVisibleTo(window) || !control->isVisibleTo(window)) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(label);
+        // Qt's reading of a list or a grid holds no relations at all: its label is its name.
+        if (a && !dynamic_cast<QAccessibleWidget*>(a)) {
+            if (Plain(a->text(QAccessible::Name)) != Plain(label->text()))
+                out << Describe(control) + QStringLiteral(" is not named by its label ") + Describe(label);
+            continue;
+        }
+        bool related = false;
+        if (a)
+            for (const auto& [other, relation] : a->relations(QAccessible::Label)) related = related || other == named;
+        if (!related) out << Describe(control) + QStringLiteral(" is not related to its label ") + Describe(label);
+    }
+    return out;
+}
 
 QStringList MnemonicClashes(QWidget* window) {
     std::vector<std::pair<QKeySequence, QString>> used;

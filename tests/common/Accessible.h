@@ -27,10 +27,19 @@ QString NameOf(QWidget* control);
 QStringList Unnamed(QWidget* window);
 
 // The controls of `window` that take the focus and are read as what they are not, one line each:
-// read as a label, a frame, a panel or a picture, though they act (a text the keys select and a
-// window that takes the keys itself aside); an option button or a box without its checked state; a
-// cell or a list entry without its selected state. The same controls as Unnamed.
+// read as a label, a frame, a panel or a picture, though they act (a text the keys select, a page to
+// read and a window that takes the keys itself aside); an option button or a box without its checked state; a
+// cell or a list entry without its selected state. The same controls as Unnamed; and `window`
+// itself, when it is a window (or a child window's frame) not read as one: a dialog box (a dialog
+// for the window manager, or shown modal) as a dialog, any other as a frame.
 QStringList Misread(QWidget* window);
+
+// The controls of `window` that a shown label names (its buddy) and that the bus does not relate to
+// that label ("labelled by"), one line each: a screen reader speaks a drop-down's label by that
+// relation, and reads it for any control it finds by it. Qt relates a label to its buddy when both
+// stand in the same frame. Qt's reading of a list or a grid holds no relation: such a control is
+// named by its label instead, or listed.
+QStringList Unlabelled(QWidget* window);
 
 // The underlined letters of `window`'s shown controls (a window's own: not those of the child
 // windows it holds) that more than one control uses, one line each ("Alt+O: &OK (cmdOK), &Open

@@ -4,25 +4,37 @@
 
 namespace tablerows {
 
-Rows Read(jet::Database db, const QString& table, const QStringList& keyFields) {
+namespace {
+
+// Every row of the table, each under its key fields' values joined by "/" (a key that repeats fails
+// the running test), or with no key fields under its whole content ("#2", "#3" after a repeat).
+Rows ReadRows(jet::Database db, const QString& table, const QStringList& keyFields) {
     Rows rows;
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table), jet::dbOpenSnapshot);
     const QStringList fields = rs.AtEOF() ? QStringList() : rs.FieldNames();
     for (; !rs.AtEOF(); rs.MoveNext()) {
         Row row;
+        QStringList whole;
         for (const QString& f : fields) {
             const QVariant v = rs.Value(f);
             row[f] = v.isNull() || !v.isValid() ? QStringLiteral("<null>") : v.toString();
+            whole << row[f];
         }
         QStringList key;
         for (const QString& k : keyFields) key << rs.Value(k).toString();
-        const QString joined = key.join(QLatin1Char('/'));
+        QString joined = (keyFields.isEmpty() ? whole : key).join(QLatin1Char('/'));
+        if (keyFields.isEmpty())
+            for (int n = 2; rows.count(joined); ++n) joined = whole.join(QLatin1Char('/')) + QStringLiteral(" #%1").arg(n);
         EXPECT_FALSE(rows.count(joined)) << table.toStdString() << " repeats the key " << joined.toStdString();
         rows[joined] = std::move(row);
     }
     rs.Close();
     return rows;
 }
+
+}  // namespace
+
+Rows Read(jet::Database db, const QString& table, const QStringList& keyFields) { return ReadRows(db, table, keyFields); }
 
 Rows ReadFile(const QString& path, const QString& table, const QStringList& keyFields) {
     jet::Database db = jet::Workspace::Default().OpenDatabase(path, false, true);
@@ -47,6 +59,26 @@ QString Differences(const Rows& expected, const Rows& actual) {
     }
     for (const auto& [key, row] : actual)
         if (!expected.count(key)) out << QStringLiteral("unexpected row %1").arg(key);
+    return out.join(QLatin1Char('\n'));
+}
+
+Tables ReadAll(jet::Database db) {
+    Tables tables;
+    for (const jet::TableDef& def : db.TableDefs())
+        if (def.Connect().isEmpty()) tables[def.Name()] = ReadRows(db, def.Name(), {});
+    return tables;
+}
+
+QString Differences(const Tables& expected, const Tables& actual) {
+    QStringList out;
+    for (const auto& [table, rows] : expected) {
+        const auto it = actual.find(table);
+        const QString differs = Differences(rows, it == actual.end() ? Rows() : it->second);
+        if (it == actual.end()) out << QStringLiteral("table %1 is gone").arg(table);
+        else if (!differs.isEmpty()) out << table + QStringLiteral(": ") + differs;
+    }
+    for (const auto& [table, rows] : actual)
+        if (!expected.count(table)) out << QStringLiteral("new table %1").arg(table);
     return out.join(QLatin1Char('\n'));
 }
 

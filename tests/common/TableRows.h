@@ -19,4 +19,11 @@ Rows ReadFile(const QString& path, const QString& table, const QStringList& keyF
 // One line per row or field that differs, "" when the two are equal.
 QString Differences(const Rows& expected, const Rows& actual);
 
+// Every table of the database that is its own (linked tables aside), each row keyed by its whole
+// content (a row that repeats gets "#2", "#3"): what anything left or changed anywhere in it.
+using Tables = std::map<QString, Rows>;  // table -> rows
+Tables ReadAll(jet::Database db);
+// One line per table, row or field that differs, "" when the two are equal.
+QString Differences(const Tables& expected, const Tables& actual);
+
 }  // namespace tablerows

@@ -64,6 +64,9 @@ TEST(Help, WindowShowsTopicsContentsAndSearch) {
     EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("front panel")));
     // A screen reader reads each of its lists and boxes by name.
     EXPECT_EQ(accessible::Unnamed(HelpWindow()).join(QLatin1Char('\n')).toStdString(), "");
+    // It is read as the dialog it is, each box and list with its label.
+    EXPECT_EQ(accessible::Misread(HelpWindow()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(accessible::Unlabelled(HelpWindow()).join(QLatin1Char('\n')).toStdString(), "");
     // An unknown topic shows the contents and reports failure.
     EXPECT_FALSE(help::WinHelp(Sample(), help::HELP_CONTEXT, 999));
     EXPECT_TRUE(topic->toPlainText().contains(QStringLiteral("Technical Support")));

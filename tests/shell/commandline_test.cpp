@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <iterator>
 #include <gtest/gtest.h>
 #include "QtPrint.h"
 
@@ -21,7 +22,8 @@ TEST(CommandLineParse, EachFormGetsItsAnswer) {
         QStringList arguments;
         Action action;
         QString project;
-        QString inText;  // a fragment of the text ("" none)
+        QString inText;               // a fragment of the text ("" none)
+        bool forTheApplication = false;  // read again once the application took its own
     };
     const Case cases[] = {
         {{"tavinor"}, Action::Run, "", ""},
@@ -38,66 +40,76 @@ TEST(CommandLineParse, EachFormGetsItsAnswer) {
         // A name is a path, whatever it begins with: no resource, no URL without "//".
         {{"tavinor", ":x.tav"}, Action::Run, here + "/:x.tav", ""},
         {{"tavinor", "file:x.tav"}, Action::Run, here + "/file:x.tav", ""},
-        {{"tavinor", "--bogus"}, Action::Error, "", "Unknown option 'bogus'"},
-        {{"tavinor", "--bogus=1", "a.tav"}, Action::Error, "", "Usage: tavinor"},
-        {{"tavinor", "-x"}, Action::Error, "", "Unknown option 'x'"},
-        {{"tavinor", "-bogus"}, Action::Error, "", "Unknown option 'bogus'"},
-        {{"tavinor", "-platform", "offscreen", "-qwindowtitle", "T"}, Action::Run, "", ""},
-        {{"tavinor", "-session", "abc", "-x"}, Action::Error, "", "Unknown option 'x'"},
         {{"tavinor", "a.tav", "b.tav"}, Action::Error, "", "Only one project can be opened at a time."},
-        // The window system's options the usage lists are passed on; the rest is the program's.
-        {{"tavinor", "-platform", "offscreen", "a.tav"}, Action::Run, here + "/a.tav", ""},
-        {{"tavinor", "-display", ":1", "-style=fusion", "a.tav"}, Action::Run, here + "/a.tav", ""},
+        {{"tavinor", "--help=1"}, Action::Help, "", "Usage: tavinor"},
+        // An option the program does not know may be the window system's: the application is asked.
+        {{"tavinor", "--bogus"}, Action::Error, "", "Unknown option 'bogus'", true},
+        {{"tavinor", "--bogus=1", "a.tav"}, Action::Error, "", "Usage: tavinor", true},
+        {{"tavinor", "-x"}, Action::Error, "", "Unknown option 'x'", true},
+        {{"tavinor", "-platform", "offscreen", "-qwindowtitle", "T"}, Action::Error, "", "Unknown options: platform, qwindowtitle", true},
+        {{"tavinor", "-title", "x", "-nograb", "a.tav"}, Action::Error, "", "Unknown options: title, nograb", true},
+        {{"tavinor", "-platform"}, Action::Error, "", "Unknown option 'platform'", true},
+        // The usage and the version are answered whatever stands beside them.
         {{"tavinor", "-style", "fusion", "--help"}, Action::Help, "", "Usage: tavinor"},
-        {{"tavinor", "-platform"}, Action::Error, "", "Missing value after '-platform'"},
+        {{"tavinor", "--bogus", "-v"}, Action::Version, "", version},
     };
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(' ').toStdString();
         const CommandLine line = ParseCommandLine(c.arguments);
         EXPECT_EQ(int(line.action), int(c.action)) << what;
         EXPECT_EQ(line.project, c.project) << what;
+        EXPECT_EQ(line.forTheApplication, c.forTheApplication) << what;
         if (!c.inText.isEmpty()) {
             EXPECT_TRUE(line.text.contains(c.inText)) << what << "\n" << line.text.toStdString();
         }
     }
 }
 
-// The window system's options reach the application as it takes them, whatever their form; no other
-// word does (a name after "--" stays a name).
-TEST(CommandLineParse, TheApplicationIsGivenTheWindowSystemsOptionsAlone) {
-    const CommandLine line =
-        ParseCommandLine({"tavinor", "-style=fusion", "--platform", "offscreen", "--display=:1", "--", "-reverse"});
-    EXPECT_EQ(int(line.action), int(Action::Run));
-    EXPECT_EQ(line.windowSystem, QStringList({"-platform", "offscreen", "-display", ":1", "-style", "fusion"}));
-    EXPECT_EQ(line.project, QDir::currentPath() + "/-reverse");
-    EXPECT_EQ(ParseCommandLine({"tavinor", "a.tav"}).windowSystem, QStringList());
+// What the application object is handed, and the command line the program reads from what it
+// leaves. The application takes its own words out of its argv, as Qt does: here it is played by
+// taking out the words named, so that each way a word may go is seen (the program's own run hands
+// Qt itself the words, Program.HandsTheApplicationEveryOptionItTakes).
+TEST(CommandLineParse, TheApplicationIsHandedTheWordsBeforeTheEndOfOptionsEachOptionApartFromItsValue) {
+    const char* argv[] = {"tavinor", "-style=fusion", "--platform", "offscreen", "--display=:1", "--reverse=1", "a.tav", "--", "-reverse", "b"};
+    ApplicationWords handed(int(std::size(argv)), argv);
+    QStringList words;
+    for (int i = 0; i < handed.Count(); ++i) words << QString::fromLocal8Bit(handed.Words()[i]);
+    EXPECT_EQ(words, QStringList({"tavinor", "-style", "fusion", "--platform", "offscreen", "--display", ":1", "--reverse", "1", "a.tav"}));
+    EXPECT_EQ(handed.Words()[handed.Count()], nullptr);
+    // Taken: the style and the platform with their values, and a switch whose value it left.
+    const auto take = [&handed](const QStringList& taken) {
+        int kept = 0;
+        for (int i = 0; i < handed.Count(); ++i)
+            if (!taken.contains(QString::fromLocal8Bit(handed.Words()[i]))) handed.Words()[kept++] = handed.Words()[i];
+        handed.Words()[kept] = nullptr;
+        handed.Count() = kept;
+    };
+    EXPECT_EQ(handed.Left(), QStringList({"tavinor", "-style=fusion", "--platform", "offscreen", "--display=:1", "--reverse=1", "a.tav", "--", "-reverse", "b"}));
+    take({"-style", "fusion", "--platform", "offscreen", "--reverse"});
+    EXPECT_EQ(handed.Left(), QStringList({"tavinor", "--display=:1", "--reverse=1", "a.tav", "--", "-reverse", "b"}));
+    // What is left is the program's to read: an option nobody took is the fault.
+    const CommandLine line = ParseCommandLine(handed.Left());
+    EXPECT_EQ(int(line.action), int(Action::Error));
+    EXPECT_TRUE(line.text.contains("Unknown options: display, reverse")) << line.text.toStdString();
+    take({"--display", ":1", "1"});
+    EXPECT_EQ(handed.Left(), QStringList({"tavinor", "a.tav", "--", "-reverse", "b"}));
+    EXPECT_EQ(int(ParseCommandLine(handed.Left()).action), int(Action::Error)) << "two projects";
+    // Nothing before the end of the options: the application is handed the program's name alone.
+    const char* ended[] = {"tavinor", "--", "-reverse"};
+    ApplicationWords none(int(std::size(ended)), ended);
+    EXPECT_EQ(none.Count(), 1);
+    const CommandLine named = ParseCommandLine(none.Left());
+    EXPECT_EQ(int(named.action), int(Action::Run));
+    EXPECT_EQ(named.project, QDir::currentPath() + "/-reverse");
 }
 
-// Every option Qt's application object takes (as Qt documents them for this system) is taken and
-// handed on as the application takes it: a session manager's "-session id" restarts the program.
-TEST(CommandLineParse, EveryOptionQtTakesIsHandedOn) {
-    const QStringList taken[] = {
-        {"-platform", "xcb"},           {"-platformpluginpath", "/p"}, {"-platformtheme", "gtk3"},
-        {"-plugin", "evdevmouse"},      {"-qwindowgeometry", "640x480+0+0"}, {"-qwindowicon", "/i.png"},
-        {"-qwindowtitle", "T"},         {"-reverse"},                  {"-session", "abc_123"},
-        {"-display", ":1"},             {"-geometry", "640x480"},      {"-style", "fusion"},
-        {"-stylesheet", "/s.qss"},      {"-widgetcount"},              {"-qmljsdebugger=port:1234"},
-    };
-    for (const QStringList& words : taken) {
-        const std::string what = words.join(' ').toStdString();
-        const CommandLine line = ParseCommandLine(QStringList{"tavinor"} + words + QStringList{"a.tav"});
-        EXPECT_EQ(int(line.action), int(Action::Run)) << what << "\n" << line.text.toStdString();
-        EXPECT_EQ(line.windowSystem, words) << what;
-        EXPECT_EQ(line.project, QDir::currentPath() + "/a.tav") << what;
-        // Written with two dashes, or with its value after "=", it is the same option.
-        QStringList doubled = words;
-        doubled[0].prepend('-');
-        EXPECT_EQ(ParseCommandLine(QStringList{"tavinor"} + doubled).windowSystem, words) << what;
-    }
-    // The help lists the program's own and the three a user is likely to give, and says the rest.
+// The usage says that the window system's options are Qt's, and names the three a user is likely
+// to give.
+TEST(CommandLineParse, TheUsageNamesTheWindowSystemsOptionsAsQts) {
     const QString usage = ParseCommandLine({"tavinor", "--help"}).text;
+    for (const char* option : {"-platform <name>", "-display <display>", "-style <style>", "qt6options(7)"})
+        EXPECT_TRUE(usage.contains(option)) << option << "\n" << usage.toStdString();
     EXPECT_FALSE(usage.contains("-qwindowicon")) << usage.toStdString();
-    EXPECT_TRUE(usage.contains("every Qt program takes")) << usage.toStdString();
 }
 
 // A name whose bytes are no UTF-8 (a Latin-1 name, or bytes FF FE) is the file of those bytes, also

@@ -72,17 +72,38 @@ TEST_F(Preferences, OpensAsAChildWithTheSettings) {
     EXPECT_EQ(IniLine("COMPort"), "COMPort= 7");
 }
 
-TEST_F(Preferences, OptionsChangeTheGlobalsAtOnceAndCancelKeepsThem) {
+// The options change the settings at once; Cancel takes them back (it kept them, and the next save
+// wrote them), writes nothing and leaves the toolbars; the window stays loaded, hidden, and shown
+// again shows the settings as they stand.
+TEST_F(Preferences, OptionsChangeTheGlobalsAtOnceAndCancelTakesThemBack) {
+    COMPort = 1;
+    ButtonSize = 0;
+    CommunicationType = 1;
     frmPreferences* p = Open();
     Ctl<QRadioButton>(p, "optCOMPort_3")->click();
     Ctl<QRadioButton>(p, "optButtons_2")->click();
+    Ctl<QRadioButton>(p, "OptComType_2")->click();
     EXPECT_EQ(COMPort, 3);
     EXPECT_EQ(ButtonSize, 2);
+    EXPECT_EQ(CommunicationType, 2);
     Ctl<QPushButton>(p, "CancelButton")->click();
     EXPECT_TRUE(p->isHidden());
     EXPECT_NE(forms::Forms::Find("frmPreferences"), nullptr);  // only hidden
-    EXPECT_EQ(IniLine("ButtonSize"), "");                     // nothing written yet
+    EXPECT_EQ(COMPort, 1);
+    EXPECT_EQ(ButtonSize, 0);
+    EXPECT_EQ(CommunicationType, 1);
+    EXPECT_EQ(IniLine("ButtonSize"), "");                     // nothing written
     EXPECT_TRUE(main_->Control("toolbar_2")->isHidden());      // the toolbars change at Done only
+    // Changed meanwhile by the port menu, a setting is shown as the menu left it, and Cancel leaves it.
+    main_->RunCommand("psCOM_4");
+    EXPECT_EQ(Open(), p);
+    EXPECT_TRUE(Ctl<QRadioButton>(p, "optCOMPort_4")->isChecked());
+    EXPECT_TRUE(Ctl<QRadioButton>(p, "optButtons_0")->isChecked());
+    Ctl<QRadioButton>(p, "optButtons_1")->click();
+    main_->RunCommand("psCOM_2");
+    Ctl<QPushButton>(p, "CancelButton")->click();
+    EXPECT_EQ(COMPort, 2);
+    EXPECT_EQ(ButtonSize, 0);
 }
 
 TEST_F(Preferences, OtherPortWithAnEmptyBox) {
@@ -242,15 +263,24 @@ TEST_F(Preferences, EnterAndKeypadEnterPressDone) {
     }
 }
 
-TEST_F(Preferences, SwatchSetsTheWindowColourWhichTheSaveWrites) {
-    frmPreferences* p = Open();
-    auto* swatch = Ctl<QFrame>(p, "pnlColor_11");
+// A swatch sets the window's colour at once; Done keeps it, and the save writes it; Cancel takes it
+// back, so that the next start has the colour of before (it kept the colour chosen).
+TEST_F(Preferences, SwatchSetsTheWindowColourWhichDoneKeepsAndCancelTakesBack) {
+    const long before = main_->BackColor();
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
+    frmPreferences* p = Open();
+    QCoreApplication::sendEvent(Ctl<QFrame>(p, "pnlColor_6"), &release);
+    EXPECT_EQ(main_->BackColor(), 0x0000FF);  // red as 0x00BBGGRR
+    Ctl<QPushButton>(p, "CancelButton")->click();
+    EXPECT_EQ(main_->BackColor(), before);
+    p = Open();
+    EXPECT_EQ(Ctl<QFrame>(p, "pnlColor_6")->frameShadow(), QFrame::Raised) << "the swatch chosen before Cancel stays marked";
+    auto* swatch = Ctl<QFrame>(p, "pnlColor_11");
     QCoreApplication::sendEvent(swatch, &release);
     EXPECT_EQ(main_->BackColor(), 0xFF0000);  // blue as 0x00BBGGRR
     EXPECT_EQ(swatch->frameShadow(), QFrame::Sunken);
-    Ctl<QPushButton>(p, "CancelButton")->click();
+    Ctl<QPushButton>(p, "OKButton")->click();
     UnloadMainWindow();
     EXPECT_EQ(IniLine("DesktopColor"), "DesktopColor= 16711680");
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -114,8 +115,9 @@ TEST(Program, StartsOffscreenAndEndsCleanly) {
     }
 }
 
-// --help and --version are answered before anything needs a display; a command line the program
-// does not understand is told on standard error, also without one.
+// --help and --version are answered before anything needs a display, and so is a fault of the
+// program's own words; an option the program does not know may be the window system's, so the
+// application object is made (on the display) to take its own before any other option is a fault.
 TEST(Program, AnswersItsCommandLineWithoutADisplay) {
     TempDir home;
     QProcessEnvironment env = UserEnvironment(home.Path());
@@ -130,11 +132,9 @@ TEST(Program, AnswersItsCommandLineWithoutADisplay) {
         {{"--version"}, 0, "Tavinor ", ""},
         {{"-v"}, 0, "Tavinor ", ""},
         {{"--help"}, 0, "Usage: tavinor [options] [project]", ""},
-        {{"--bogus"}, 2, "", "Unknown option 'bogus'"},
-        {{"-bogus"}, 2, "", "Unknown option 'bogus'"},
-        {{"-platform"}, 2, "", "Missing value after '-platform'"},
         {{"-style", "fusion", "--help"}, 0, "Usage: tavinor [options] [project]", ""},
         {{"-display", ":99", "-v"}, 0, "Tavinor ", ""},
+        {{"--bogus", "--help"}, 0, "Usage: tavinor [options] [project]", ""},
         {{"one.tav", "two.tav"}, 2, "", "Only one project can be opened at a time."},
     };
     for (const Case& c : cases) {
@@ -146,6 +146,65 @@ TEST(Program, AnswersItsCommandLineWithoutADisplay) {
         if (*c.err) { EXPECT_TRUE(run.err.contains(c.err)) << what << ": " << run.err.toStdString(); }
     }
     EXPECT_TRUE(QDir(home.Path()).isEmpty()) << "answering the command line wrote nothing";
+}
+
+// The options Qt's application object takes are its own to take, as this system's Qt has them:
+// those of every platform, and the X11 platform's own on an X display (the window system a desktop
+// or a user passes them for: "-title x -nograb"). Given with an option nobody takes, only that one
+// is told, exit 2, before any window; without it the program runs through its start and ends.
+// Under another platform an X11 option is no option of the application's: it is told.
+TEST(Program, HandsTheApplicationEveryOptionItTakes) {
+    TempDir home;
+    QProcessEnvironment env = UserEnvironment(home.Path());
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("TAVINOR_AUTOSTART", "edit");
+    env.insert("TAVINOR_AUTOEXIT", "1");
+    const QString icon = QDir(TAV_SOURCE_DIR).filePath("data/desktop/icons/48x48/com.korvan.Tavinor.png");
+    struct Case {
+        const char* platform;  // the X11 platform on a display of its own, or offscreen
+        QStringList options;
+        const char* refused;   // the option nobody takes ("" none)
+    };
+    const Case cases[] = {
+        {"offscreen", {"-reverse", "-session", "abc_123", "-qwindowtitle", "T", "-qwindowgeometry", "640x480+0+0", "-qwindowicon", icon,
+                       "-testability", "-style", "fusion", "-widgetcount", "-qmljsdebugger=port:1234", "--platformtheme", "none"}, ""},
+        {"offscreen", {"-title", "x"}, "title"},
+        {"xcb", {"-title", "x", "-nograb"}, ""},
+        {"xcb", {"-title", "x", "-icon", icon, "-testability", "-name", "n", "-visual", "TrueColor", "-nograb", "-dograb",
+                 "-geometry", "640x480", "--platform=xcb", "-style=fusion"}, ""},
+    };
+    // Each X11 run on a display of its own, its number from this run's, for runs beside it.
+    const QString server = QString::number(100 + QCoreApplication::applicationPid() % 400);
+    for (const Case& c : cases) {
+        for (const bool bogus : {true, false}) {
+            QStringList arguments = c.options;
+            if (bogus) arguments << "--bogus";
+            const std::string what = std::string(c.platform) + ": " + arguments.join(' ').toStdString();
+            QStringList command;
+            QString program = Program();
+            if (QLatin1String(c.platform) == QLatin1String("xcb")) {
+                command = QStringList{"-a", "-n", server, "-s", "-screen 0 1280x1024x24", Program()} + arguments;
+                program = "xvfb-run";
+            } else {
+                command = QStringList{"-platform", c.platform} + arguments;
+            }
+            const Outcome run = RunProgram(program, command, env);
+            ASSERT_TRUE(run.finished) << what << ": the program did not end";
+            QStringList refused;
+            if (*c.refused) refused << c.refused;
+            if (bogus) refused << "bogus";
+            if (!refused.isEmpty()) {
+                // The parser's words for what nobody took: those alone are told.
+                const QString told = refused.size() == 1 ? "Unknown option '" + refused.first() + "'."
+                                                         : "Unknown options: " + refused.join(", ") + ".";
+                EXPECT_EQ(run.code, 2) << what << "\n" << run.err.toStdString();
+                EXPECT_TRUE(run.err.contains(told)) << what << ": " << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.code, 0) << what << "\n" << run.err.toStdString();
+                EXPECT_FALSE(run.err.contains("Unknown option")) << what << ": " << run.err.toStdString();
+            }
+        }
+    }
 }
 
 // A name the shell or the file manager passes is the file of that name, whatever its bytes: one

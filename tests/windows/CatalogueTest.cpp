@@ -12,7 +12,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QAccessible>
+#include <QLineEdit>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -126,9 +130,64 @@ TEST(ScreenReaderCheck, HearsEveryControlThatTakesTheFocusByNameRoleAndState) {
     EXPECT_EQ(accessible::Misread(&window), QStringList{});
 }
 
+// A window is read as one, or a screen reader announces none as it comes up: a form of its own, and
+// any window made from a plain widget, as a frame; a dialog box (a dialog for the window manager, or
+// shown modal while it is) as a dialog. A control a label names is related to that label, which Qt
+// does where both stand in one frame: the check finds one that is not.
+TEST(ScreenReaderCheck, ReadsAWindowAsAWindowAndAControlByItsLabel) {
+    const auto roleOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
+    const std::unique_ptr<forms::Form> own(new forms::Form(QStringLiteral("frmOwn"), false));
+    own->resize(200, 100);
+    own->show();
+    EXPECT_EQ(roleOf(own.get()), QAccessible::Window);
+    const std::unique_ptr<forms::Form> box(new forms::Form(QStringLiteral("frmBox"), false));
+    box->setWindowFlag(Qt::Dialog);
+    box->show();
+    EXPECT_EQ(roleOf(box.get()), QAccessible::Dialog);
+    own->setWindowModality(Qt::ApplicationModal);
+    EXPECT_EQ(roleOf(own.get()), QAccessible::Dialog);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(own.get())->state().modal);
+    own->setWindowModality(Qt::NonModal);
+    EXPECT_EQ(roleOf(own.get()), QAccessible::Window);
+
+    QWidget window;
+    window.resize(300, 200);
+    auto* label = new QLabel(QStringLiteral("&Name"), &window);
+    auto* name = new QLineEdit(&window);
+    name->setObjectName(QStringLiteral("name"));
+    label->setBuddy(name);
+    auto* frame = new QGroupBox(QStringLiteral("Address"), &window);
+    auto* street = new QLineEdit(frame);
+    street->setObjectName(QStringLiteral("street"));
+    auto* far = new QLabel(QStringLiteral("&Street"), &window);  // outside the frame its box stands in
+    far->setObjectName(QStringLiteral("far"));
+    far->setBuddy(street);
+    auto* listed = new QLabel(QStringLiteral("&Units"), &window);  // a list's label: Qt relates none
+    listed->setObjectName(QStringLiteral("listed"));
+    auto* units = new QListWidget(&window);
+    units->setObjectName(QStringLiteral("units"));
+    listed->setBuddy(units);
+    label->setGeometry(0, 0, 60, 20);
+    name->setGeometry(70, 0, 100, 20);
+    far->setGeometry(0, 30, 60, 20);
+    frame->setGeometry(70, 30, 200, 60);
+    street->setGeometry(10, 20, 100, 20);
+    listed->setGeometry(0, 100, 60, 20);
+    units->setGeometry(70, 100, 100, 60);
+    window.show();
+    EXPECT_EQ(accessible::Misread(&window), QStringList{}) << "a plain window is read as a frame";
+    EXPECT_EQ(accessible::Unlabelled(&window), (QStringList{QStringLiteral("street (QLineEdit) is not related to its label far (QLabel)"),
+                                                            QStringLiteral("units (QListWidget) is not named by its label listed (QLabel)")}));
+    far->setParent(frame);
+    far->show();
+    forms::NameByLabels(&window);  // as every form is named as it is shown
+    EXPECT_EQ(accessible::Unlabelled(&window), QStringList{});
+}
+
 // A list the window floats over a grid's current cell (its own, not a cell editor) is out of Tab's
 // way, part of the grid: from that cell F4 and Alt+Down hand it the focus, or a keyboard and a
-// screen reader never reach it.
+// screen reader never reach it; a drop-down drops its entries as it takes the focus, and Escape
+// takes them up again, as every drop-down does.
 void CheckFloatingListsReachable(forms::Form* f) {
     for (QAbstractItemView* grid : f->findChildren<QAbstractItemView*>()) {
         for (QObject* o : grid->viewport()->children()) {
@@ -141,15 +200,29 @@ void CheckFloatingListsReachable(forms::Form* f) {
                 grid->window()->activateWindow();
                 grid->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
+                auto* box = qobject_cast<QComboBox*>(floating);
+                const QString held = box ? box->currentText() : QString();
                 keyboard::Press(grid->window(), key, mods);
-                // A drop-down's entries drop in a window of their own; closed, the list keeps the focus.
-                if (auto* box = qobject_cast<QComboBox*>(floating); box && QApplication::activePopupWidget()) box->hidePopup();
+                QApplication::processEvents();
+                // A drop-down's entries drop in a window of their own, and Escape takes them up again
+                // with the entry it showed; the list keeps the focus.
+                const std::string which = QKeySequence(key | mods).toString().toStdString() + " on " + grid->objectName().toStdString();
+                if (box) {
+                    const bool down = box->view()->isVisible();
+                    EXPECT_TRUE(down) << which << " dropped no list of " << floating->objectName().toStdString();
+                    if (QWidget* popup = QApplication::activePopupWidget(); popup && down) {
+                        keyboard::Press(popup, Qt::Key_Escape);
+                        QApplication::processEvents();
+                        EXPECT_FALSE(box->view()->isVisible()) << which << ": Escape left the list down";
+                    }
+                    if (box->view()->isVisible()) box->hidePopup();
+                    EXPECT_EQ(box->currentText().toStdString(), held.toStdString()) << which << ": Escape changed the entry";
+                }
                 if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
                 QApplication::processEvents();
                 QWidget* focus = grid->window()->focusWidget();  // the window's, active again or not
                 EXPECT_TRUE(focus && (focus == floating || floating->isAncestorOf(focus)))
-                    << QKeySequence(key | mods).toString().toStdString() << " on " << grid->objectName().toStdString()
-                    << " left " << floating->objectName().toStdString() << " out of reach";
+                    << which << " left " << floating->objectName().toStdString() << " out of reach";
             }
         }
     }
@@ -171,6 +244,7 @@ TEST_P(EveryFormState, OpensAndShowsItsForm) {
             QWidget* host = shown->SubWindow() ? static_cast<QWidget*>(shown->SubWindow()) : shown;
             EXPECT_EQ(accessible::Unnamed(host).join(QLatin1Char('\n')).toStdString(), "") << "controls without a name";
             EXPECT_EQ(accessible::Misread(host).join(QLatin1Char('\n')).toStdString(), "") << "controls read as what they are not";
+            EXPECT_EQ(accessible::Unlabelled(host).join(QLatin1Char('\n')).toStdString(), "") << "controls not related to their labels";
             EXPECT_EQ(accessible::MnemonicClashes(shown).join(QLatin1Char('\n')).toStdString(), "") << "letters underlined twice";
         }
         CheckLettersWinOverTheMenuBar(f);

@@ -329,7 +329,7 @@ bool Session::GoOnline(const QJsonObject& device) {
 
 // ---- Visiting -----------------------------------------------------------------------------------
 
-::testing::AssertionResult Visit(const FormState& c, const Visitor& visit) {
+::testing::AssertionResult Visit(const FormState& c, const Visitor& visit, const Afterwards& afterwards) {
     Session session;
     bool visited = false;
     QString failure;
@@ -370,6 +370,10 @@ bool Session::GoOnline(const QJsonObject& device) {
     }
     if (!failure.isEmpty())
         return ::testing::AssertionFailure() << c.form.toStdString() << " (" << c.state.toStdString() << "): " << failure.toStdString();
+    if (afterwards) {
+        QCoreApplication::processEvents();
+        afterwards(session);
+    }
     return ::testing::AssertionSuccess();
 }
 

@@ -75,8 +75,11 @@ void PrintTo(const FormState& c, std::ostream* os);
 using Visitor = std::function<void(forms::Form*, Session&)>;
 // Runs the case in a fresh Session: opens the form, calls the visitor while it is shown, and takes
 // the program down again. Fails (with why) when the form could not be opened or was never shown;
-// an unexpected prompt fails the running test as everywhere.
-::testing::AssertionResult Visit(const FormState& c, const Visitor& visit);
+// an unexpected prompt fails the running test as everywhere. `afterwards`, when given, runs once
+// the opening step has returned (a modal window's opener has gone on after it), before the program
+// is taken down.
+using Afterwards = std::function<void(Session&)>;
+::testing::AssertionResult Visit(const FormState& c, const Visitor& visit, const Afterwards& afterwards = {});
 
 // The program as a case finds it, and the steps the cases take through the program's own paths.
 class Session {

@@ -4,6 +4,8 @@
 //   within a row, a frame's controls together), leaves each one and comes round again; Shift+Tab
 //   walks the same way back. No control keeps the focus on Tab.
 // - The Menu key and Shift+F10 open, at the control, the context menu the right button opens there.
+// - Every drop-down, the window's own and those a grid's cell opens for editing, drops its list on F4
+//   and on Alt+Down, and Escape takes it up again with what it held.
 // - In a modal window or a dialog box, Enter presses the default button, and Escape presses the
 //   Cancel button or, where the window has none, closes it as its close box does.
 // Every such window has its case below (its default and its Cancel button): a new one without fails.
@@ -11,6 +13,7 @@
 //   the next child, Ctrl+Shift+Tab comes back, and Ctrl+F4 asks it to close as its close box does;
 //   no control keeps the File commands' keys (Ctrl+N, O, S, P, Q) from the program.
 //   In a window of its own (a modal window, a dialog box) these keys leave the children alone.
+#include "CancelCases.h"
 #include "FormStates.h"
 #include "NumberBoxes.h"
 
@@ -48,6 +51,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -437,6 +441,112 @@ void CheckContextMenuKeys(forms::Form* f) {
     }
 }
 
+// ---- Drop-downs ---------------------------------------------------------------------------------
+
+// A drop-down's list is down: its entries stand in a window of their own.
+bool ListDown(const QComboBox* box) { return box && box->view() && box->view()->isVisible(); }
+
+// Escape, as the user presses it: to the list while one is down, else to the control with the focus.
+void PressEscape(forms::Form* f) {
+    QWidget* popup = QApplication::activePopupWidget();
+    keyboard::Press(popup ? popup : static_cast<QWidget*>(f), Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+const std::pair<Qt::Key, Qt::KeyboardModifiers> kDropKeys[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+
+std::string KeyName(Qt::Key key, Qt::KeyboardModifiers mods) { return QKeySequence(QKeyCombination(mods, key)).toString().toStdString(); }
+
+// A drop-down of the window drops its list on F4 and on Alt+Down, as the desktop's own do, and
+// Escape takes the list up again with the entry it showed, the window staying as it was.
+void CheckFormDropDown(forms::Form* f, QComboBox* box) {
+    for (const auto& [key, mods] : kDropKeys) {
+        const std::string what = Name(box).toStdString() + " " + KeyName(key, mods);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const int index = box->currentIndex();
+        const QString text = box->currentText();
+        keyboard::Press(f, key, mods);
+        QApplication::processEvents();
+        EXPECT_TRUE(ListDown(box)) << what << " dropped no list";
+        if (!ListDown(box)) continue;
+        PressEscape(f);
+        EXPECT_FALSE(ListDown(box)) << what << ": Escape left the list down";
+        if (ListDown(box)) box->hidePopup();
+        EXPECT_EQ(box->currentIndex(), index) << what << ": Escape changed the entry";
+        EXPECT_EQ(box->currentText().toStdString(), text.toStdString()) << what << ": Escape changed the entry";
+        EXPECT_TRUE(f->isVisible()) << what << ": Escape closed the window with the list";
+    }
+}
+
+// The editor a grid's cell opens for editing, as F2 opens it; closed again with Escape.
+QWidget* CellEditorKind(forms::Form* f, QAbstractItemView* view, const QModelIndex& cell, QString& kind) {
+    view->setFocus(Qt::TabFocusReason);
+    view->setCurrentIndex(cell);
+    QApplication::processEvents();
+    view->edit(cell);
+    QApplication::processEvents();
+    QWidget* editor = view->indexWidget(cell);
+    kind = editor ? QString::fromLatin1(editor->metaObject()->className()) : QString();
+    const bool dropDown = qobject_cast<QComboBox*>(editor) != nullptr;
+    for (int i = 0; i < 3 && (view->indexWidget(cell) || QApplication::activePopupWidget()); ++i) PressEscape(f);
+    return dropDown ? view : nullptr;
+}
+
+// A grid's cell whose editor is a drop-down (its column's list of models, units, load types) opens
+// it with the list down on F4 and on Alt+Down, as every drop-down does, and stays the current cell;
+// Escape takes the list up, and Escape again the editor, the cell holding what it held.
+void CheckCellDropDowns(forms::Form* f, QAbstractItemView* view) {
+    QAbstractItemModel* model = view->model();
+    if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers) return;
+    const auto* table = qobject_cast<const QTableView*>(view);
+    for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+        if (table && table->isColumnHidden(column)) continue;
+        // On the current row where it can be edited there (another row may change what the window
+        // shows beside the grid).
+        QModelIndex cell;
+        const int rows = model->rowCount(view->rootIndex());
+        const int current = std::max(0, view->currentIndex().row());
+        for (int k = 0; k < rows && !cell.isValid(); ++k) {
+            const QModelIndex i = model->index((current + k) % rows, column, view->rootIndex());
+            if ((model->flags(i) & Qt::ItemIsEditable) && (model->flags(i) & Qt::ItemIsEnabled)) cell = i;
+        }
+        QString kind;
+        if (!cell.isValid() || !CellEditorKind(f, view, cell, kind)) continue;
+        const QVariant held = model->data(cell, Qt::EditRole);
+        const QString shown = model->data(cell, Qt::DisplayRole).toString();
+        for (const auto& [key, mods] : kDropKeys) {
+            const std::string what = Name(view).toStdString() + " column " + std::to_string(column) + " " + KeyName(key, mods);
+            view->setFocus(Qt::TabFocusReason);
+            view->setCurrentIndex(cell);
+            QApplication::processEvents();
+            keyboard::Press(f, key, mods);
+            QApplication::processEvents();
+            auto* box = qobject_cast<QComboBox*>(view->indexWidget(cell));
+            EXPECT_TRUE(ListDown(box)) << what << " dropped no list (only F2 opens the cell's " << kind.toStdString() << ")";
+            EXPECT_EQ(view->currentIndex(), cell) << what << " left the cell";
+            if (ListDown(box)) {
+                PressEscape(f);
+                EXPECT_FALSE(ListDown(box)) << what << ": Escape left the list down";
+            }
+            for (int i = 0; i < 3 && (view->indexWidget(cell) || QApplication::activePopupWidget()); ++i) PressEscape(f);
+            EXPECT_EQ(view->indexWidget(cell), nullptr) << what << ": Escape left the editor open";
+            EXPECT_EQ(model->data(cell, Qt::EditRole), held) << what << ": Escape lost what the cell held";
+            EXPECT_EQ(model->data(cell, Qt::DisplayRole).toString().toStdString(), shown.toStdString()) << what;
+            EXPECT_TRUE(f->isVisible()) << what << ": Escape closed the window with the list";
+        }
+    }
+}
+
+// Every drop-down of the window, wherever it stands: its own drop-downs and those its grids' cells
+// open (the lists floating over a grid's cell are the catalogue's screen-reader check's).
+void CheckDropDowns(forms::Form* f) {
+    for (QWidget* w : forms::TabOrder(f)) {
+        if (auto* box = qobject_cast<QComboBox*>(w)) CheckFormDropDown(f, box);
+        else if (auto* view = qobject_cast<QAbstractItemView*>(w)) CheckCellDropDowns(f, view);
+    }
+}
+
 bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
     return c.insideOpen || f->IsShownModal() || (f->isWindow() && f->windowType() == Qt::Dialog);
 }
@@ -469,6 +579,11 @@ TEST_P(KeyboardCheck, TabEnterAndEscape) {
         CheckFirstFocus(f);
         CheckContextMenuKeys(f);
         CheckTabOrder(f);
+        CheckDropDowns(f);
+        // A window with a Cancel button takes back what was changed in it: the Cancel check runs it.
+        if (f->CancelButton()) {
+            EXPECT_NE(cancels::Find(c.form), nullptr) << c.form.toStdString() << " has a Cancel button and no case in CancelTest.cpp's kCases";
+        }
         if (IsModalOrDialog(f, c)) {
             const ModalKeys* keys = ModalCase(c.form);
             ASSERT_NE(keys, nullptr) << c.form.toStdString()
