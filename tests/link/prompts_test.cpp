@@ -287,12 +287,29 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
         };
         return shown;
     });
-    // A row that hangs (a window left waiting modal) fails instead of holding the run: what is modal
-    // is closed after a generous while.
+    // A row that hangs (a window left waiting modal) fails instead of holding the run. What decides
+    // is progress, not the clock: while the row's event loop turns, each look finds whether a prompt
+    // was told or the device logged a line since the last; after a long run of looks that found
+    // nothing, what is modal is closed. A slow machine makes slow progress; a hang makes none, and no
+    // wait of the program's own (a time-out, the terminal's drain) comes near that many looks.
+    constexpr int kLooksWithoutProgress = 24;  // a look every 5 s: two minutes of nothing
     QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the row still runs after two minutes: what waits modal is closed";
+    int idleLooks = 0;
+    size_t promptsSeen = 0;
+    qsizetype deviceLogSeen = 0;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        const size_t prompts = log.Entries().size();
+        const qsizetype deviceLog = sim.LogText().size();
+        if (prompts != promptsSeen || deviceLog != deviceLogSeen) {
+            promptsSeen = prompts;
+            deviceLogSeen = deviceLog;
+            idleLooks = 0;
+            return;
+        }
+        if (++idleLooks < kLooksWithoutProgress) return;
+        idleLooks = 0;
+        ADD_FAILURE() << "the row made no progress over " << kLooksWithoutProgress
+                      << " looks (no prompt told, nothing the device logged): what waits modal is closed";
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isModal()) {
                 if (auto* f = qobject_cast<forms::Form*>(w)) forms::Forms::Unload(f);
@@ -300,7 +317,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
                 else w->close();
             }
     });
-    watchdog.start(120000);
+    watchdog.start(5000);
     try {
         if (r.act) r.act(*this, sim);
     } catch (const std::exception& e) {

@@ -40,6 +40,10 @@ struct Outcome {
 Outcome RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
+    // Started in the user's home, as a desktop starts it: the test program's own current folder may
+    // be one an earlier save moved it to and its test has removed since, where a shell script such
+    // as xvfb-run cannot start.
+    process.setWorkingDirectory(env.value("HOME"));
     process.start(program, arguments);
     Outcome run;
     if (!process.waitForStarted(10000)) return run;
