@@ -1,13 +1,18 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
 // 24 accessories with their buttons, 16 panels of 64 circuits, four schedules of 60 events, a
-// calendar with an exception on every day, a full super sequence. It opens the project, runs the
+// calendar with an exception on every day, a full super sequence. It opens the project (the layer's
+// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), runs the
 // queries the editors run most and saves it by compaction; and it translates chains of one operator
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
 //   bench_jet [google-benchmark options]   (the template and catalog come from the program folder)
+#include "app/Globals.h"
 #include "platform/jet/jet.h"
+#include "platform/ui.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,6 +107,26 @@ void BM_OpenProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+// File > Open after its dialog: the file read into a working copy, checked, brought up to date and
+// made the open project with the catalogs linked.
+void BM_OpenProjectFile(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gWorkDir = Largest().dir.filePath("work") + QLatin1Char('/');
+    int refused = 0;
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        ++refused;
+        std::fprintf(stderr, "bench_jet: %s\n", qPrintable(p.text));
+        return ui::Answer{};
+    });
+    for (auto _ : state)
+        if (OpenProjectFile(Largest().file) != OpenOutcome::Opened) return state.SkipWithError("the project was not opened");
+    CloseProjectForExit();
+    if (refused) state.SkipWithError("the open asked or told something");
+}
+BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
 
 // One pass of what the editors run most: unit grid, a unit's zones and scenes, a scene's presets
 // found by zone and edited, the schedule of the day, a panel's circuits, the scene report join.
@@ -208,7 +233,9 @@ BENCHMARK_TEMPLATE(BM_TranslateChain, kPlus)->RangeMultiplier(4)->Range(16, 16 <
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // File > Open makes the program's windows' state (its common dialog, the caption): off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
