@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <time.h>
 
 namespace {
 
@@ -195,6 +197,42 @@ void BM_SaveByCompaction(benchmark::State& state) {
     state.counters["bytes"] = double(QFile(target).size());
 }
 BENCHMARK(BM_SaveByCompaction)->Unit(benchmark::kMillisecond);
+
+// How late a work bound stops the costliest work a file can ask for: every row a text as long as the
+// engine takes, matched against a pattern as long as it takes, built to cost the most (a few engine
+// instructions each). "late_ms" is how far past its processor time the bound stopped it, the goal a
+// tenth of the bound at most; "match_ms" what one such match costs.
+void BM_BoundStopsTheCostliestWork(benchmark::State& state) {
+    QTemporaryDir dir;
+    jet::Database db = Ws().CreateDatabase(dir.filePath("costly.tav"));
+    db.Execute("CREATE TABLE T (n LONG, s MEMO)");
+    Ws().BeginTrans();
+    for (int k = 0; k < 200; ++k) db.Execute("INSERT INTO T (n, s) VALUES (?, ?)", {k, QString(16'000, QChar('a'))});
+    Ws().CommitTrans();
+    const QString costly = "SELECT Count(*) FROM T AS a, T AS b WHERE a.s LIKE '*" + QString(48, QChar('a')) + "b'";
+    constexpr qint64 kBudgetMs = 200;
+    const auto cpuMs = [] {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+    };
+    double late = 0;
+    for (auto _ : state) {
+        jet::WorkBound bound({qint64(1) << 50, kBudgetMs, qint64(1) << 50});
+        const double start = cpuMs();
+        try {
+            db.Lookup(costly);
+        } catch (const jet::Error&) {
+        }
+        late = std::max(late, cpuMs() - start - double(kBudgetMs));
+    }
+    const double start = cpuMs();
+    db.Lookup("SELECT Count(*) FROM T WHERE s LIKE '*" + QString(48, QChar('a')) + "b'");
+    state.counters["late_ms"] = late;
+    state.counters["match_ms"] = (cpuMs() - start) / 200;
+    db.Close();
+}
+BENCHMARK(BM_BoundStopsTheCostliestWork)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_TranslateSql(benchmark::State& state) {
     const QString sql =
