@@ -231,9 +231,9 @@ void Harden(sqlite3* db) {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes);
     sqlite3_limit(db, SQLITE_LIMIT_COLUMN, kMaxColumns);
-    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 250);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxExpressionDepth);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 20);
-    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 250'000);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, kMaxInstructions);
     sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kMaxPatternBytes);
     sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 10);
     // The program links one catalog; a file's rows are read through one more.

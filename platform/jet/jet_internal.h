@@ -34,6 +34,10 @@ constexpr int kMaxValueBytes = 16 << 10;
 constexpr int kMaxStatementBytes = 1'000'000;
 constexpr int kMaxColumns = 100;
 constexpr int kMaxPatternBytes = 50;
+// A statement's expression depth and its engine instructions: the program's own go no deeper than
+// some twenty and take a few hundred; a file's stored query past them is refused before it runs.
+constexpr int kMaxExpressionDepth = 64;
+constexpr int kMaxInstructions = 25'000;
 
 // The running WorkBound of this thread ran out.
 bool WorkBoundSpent();

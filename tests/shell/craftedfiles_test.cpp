@@ -228,6 +228,13 @@ QString Chain(const QString& term, const QString& op, int terms) {
     return all.join(op);
 }
 
+// More fields for Units, `count` in all.
+QString UnitsFields(int count) {
+    QString sql;
+    for (int k = 17; k <= count; ++k) sql += QStringLiteral("ALTER TABLE Units ADD COLUMN More%1 INTEGER;").arg(k);
+    return sql;
+}
+
 // SQL text quoted as a literal of it.
 QString Literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
@@ -443,6 +450,16 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
          kQuery.arg("ActiveUnitsInSystem")},
         {"a stored query that deletes", deleteUnits, kQuery.arg("ActiveUnitsInSystem")},
         {"a stored query that drops a table after its SELECT", dropUnits, kQuery.arg("ActiveUnitsInSystem")},
+        // What a statement may be: deeper than the program's own or with more of the engine's
+        // instructions is refused before it runs.
+        {"an OR chain of 80 terms", StoredQuery("ZonesByUnit", "SELECT * FROM Zones WHERE " + Chain("Zone = %1", " OR ", 80)),
+         kQuery.arg("ZonesByUnit") + "Expression tree is too large"},
+        {"a stored query asking for 800 joins of its own",
+         "INSERT INTO MSysTavQueries (Name, SQL) VALUES ('A', 'SELECT Max(a.ID) FROM Units AS a, Units AS b, Units AS c WHERE "
+         "a.Type + b.Type + c.Type > a.ID AND b.ID <> c.ID');" +
+             StoredQuery("ZonesByUnit", "SELECT * FROM Units WHERE ID IN (" + QStringList(800, "(SELECT * FROM A)").join(", ") + ")"),
+         kQuery.arg("ZonesByUnit") + "System resource exceeded"},
+        {"Units with more fields than any table of the program's", UnitsFields(150), kNotValid},
         {"a pattern of 990 characters in a stored query",
          StoredQuery("ZonesByUnit", "SELECT * FROM Units WHERE Name LIKE '*" + QString(990, 'a') + "b'"), kQuery.arg("ZonesByUnit")},
         // Huge values and wrong types: told by the program's own tables, or read as the program reads them.
