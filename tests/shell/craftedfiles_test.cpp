@@ -16,6 +16,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
+#include "tools/benchsupport/CraftedFiles.h"
 #include "tools/benchsupport/LargestProject.h"
 
 #include <QApplication>
@@ -32,16 +33,7 @@
 namespace {
 
 // Runs SQL on a file as any other program could write it, past every rule of the program's own.
-void Craft(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; PRAGMA synchronous = OFF;") + sql;
-    const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << "\n" << sql.left(300).toStdString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+void Craft(const QString& path, const QString& sql) { EXPECT_EQ(CraftFile(path, sql), QString()) << sql.left(300).toStdString(); }
 
 QString Nested(int depth, const QString& inner) { return QString("(").repeated(depth) + inner + QString(")").repeated(depth); }
 
@@ -235,24 +227,6 @@ QString UnitsFields(int count) {
     return sql;
 }
 
-// SQL text quoted as a literal of it.
-QString Literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
-
-// Rewrites what the file says a table (or index) is, past everything the engine would check.
-QString Described(const QString& name, const QString& sql) {
-    return QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = %1 WHERE name = '%2'; PRAGMA writable_schema = OFF;")
-        .arg(sql, name);
-}
-
-// A table's own description with one more constraint of the file's.
-QString WithConstraint(const QString& table, const QString& constraint) {
-    return Described(table, QStringLiteral("substr(sql, 1, length(sql) - 1) || %1").arg(Literal(", " + constraint + ")")));
-}
-
-// A search as costly as one engine instruction may be made: a pattern of 990 characters over a text
-// of 16 MiB.
-const QString kCostlySearch = QStringLiteral("printf('%.*c', 16000000, 'a') NOT LIKE '%") + QString(990, QLatin1Char('a')) + "b'";
-
 // Overwrites the cells of a table's first page, as a damaged disk may.
 void DamagePages(const QString& path, const QString& table) {
     sqlite3* db = nullptr;
@@ -270,14 +244,6 @@ void DamagePages(const QString& path, const QString& table) {
     ASSERT_TRUE(file.seek((root - 1) * pageSize + 8));
     file.write(QByteArray(int(pageSize / 2), '\xff'));
 }
-
-// A file as another program writes it: crafted SQL, then an optional change past SQL.
-struct Crafted {
-    const char* what;
-    QString crafted;
-    QString refusal;  // what the message says after the file's name ("" opens)
-    std::function<void(const QString& path)> then = {};
-};
 
 // Every table of the program's reads as the editors read it (a recordset on the table: every field
 // of every row) and takes a row written back (its first row's own values, or a new row where it has
@@ -344,7 +310,6 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     const QString kCorrupt = kDamaged + QStringLiteral("the database in it is corrupt (its table %1 cannot be read to its end).");
     const QString kTable = kDamaged + QStringLiteral("its table %1 holds values the program does not allow.");
     const QString kView = kDamaged + QStringLiteral("its table %1 is a view, not rows of its own.");
-    const QString kVirtual = kDamaged + QStringLiteral("its table %1 is a virtual table, not rows of its own.");
     const QString kComputed = kDamaged + QStringLiteral("its table %1 computes its field %2 itself.");
     const QString deleteUnits = StoredQuery("ActiveUnitsInSystem", "DELETE FROM Units");
     const QString dropUnits = StoredQuery("ActiveUnitsInSystem", "SELECT * FROM Units; DROP TABLE Units");
@@ -352,7 +317,9 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QString extraTables;
     for (int k = 1; k <= 200; ++k) extraTables += QStringLiteral("CREATE TABLE Extra%1 (n INTEGER);").arg(k);
-    const Crafted cases[] = {
+    // The costliest shapes (code of the file's, tables of other kinds, files far too large), then their kin.
+    std::vector<CraftedShape> cases = CostlyShapes();
+    const CraftedShape more[] = {
         // Endless views: the engine reads none.
         {"a stored query over a view with no end",
          "CREATE VIEW Endless AS " + kEndless + ";" + StoredQuery("ScenesByUnit", "SELECT * FROM Endless"),
@@ -395,33 +362,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
          "ALTER TABLE Presets DROP COLUMN Intensity; ALTER TABLE Presets ADD COLUMN Intensity SHORT INTEGER AS "
          "(length(printf('%.*c', 1000000, 'x')));",
          kComputed.arg("Presets", "Intensity")},
-        {"a check of SysData searching 16 MiB", WithConstraint("SysData", "CHECK (" + kCostlySearch + ")"), ""},
-        {"a default of the link table searching 16 MiB",
-         Described("MSysTavLinks", Literal("CREATE TABLE \"MSysTavLinks\" (Name TEXT PRIMARY KEY COLLATE NOCASE, Connect TEXT DEFAULT (" +
-                                           kCostlySearch + "), SourceTable TEXT)")),
-         ""},
-        {"a check costly for every unit",
-         WithConstraint("Units", "CHECK ((printf('%.*c', 1000000, 'a') || rowid) NOT LIKE '%" + QString(990, 'a') + "b')"), ""},
-        {"a check of Scenes making 15 MB at random", WithConstraint("Scenes", "CHECK (length(randomblob(15000000)) > 0)"), ""},
-        {"an index of Units that disagrees with its rows",
-         "CREATE INDEX ByName ON Units (Name);" + Described("ByName", Literal("CREATE INDEX ByName ON Units (Type)")), ""},
-        {"an index costly to keep at every write of Units", "CREATE INDEX Costly ON Units (length(printf('%.*c', 10000000, Name)));", ""},
         {"collations no one has", Described("Units", "replace(sql, 'COLLATE NOCASE', 'COLLATE nowhere')"), ""},
-        // Tables of other kinds: read as rows where they can be, told where not.
-        {"Zones without rowids",
-         "CREATE TABLE ZonesKept AS SELECT * FROM Zones; DROP TABLE Zones; CREATE TABLE Zones (ID SHORT INTEGER PRIMARY KEY, "
-         "UnitID SHORT INTEGER, Zone SHORT INTEGER, Name TEXT(32), Loadtype SHORT INTEGER) WITHOUT ROWID; "
-         "INSERT INTO Zones SELECT * FROM ZonesKept; DROP TABLE ZonesKept;",
-         ""},
-        {"the link table without rowids",
-         "DROP TABLE MSysTavLinks; CREATE TABLE MSysTavLinks (Name TEXT PRIMARY KEY COLLATE NOCASE, Connect TEXT, SourceTable TEXT) "
-         "WITHOUT ROWID;",
-         ""},
-        {"Presets a virtual table of a module no one has",
-         "DROP TABLE Presets; PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
-         "('table', 'Presets', 'Presets', 0, 'CREATE VIRTUAL TABLE Presets USING nowhere(SceneID, ZoneID, Intensity)');",
-         kVirtual.arg("Presets")},
-        {"Presets the engine's page statistics", "DROP TABLE Presets; CREATE VIRTUAL TABLE Presets USING dbstat;", kVirtual.arg("Presets")},
         // The file's links are not followed.
         {"links to a missing database and to a pipe under the program's names",
          QStringLiteral("INSERT INTO MSysTavLinks VALUES ('Zones', ';DATABASE=/nonexistent/none.mdb', 'Zones'), "
@@ -474,21 +415,11 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         {"a value past the longest the engine takes", "UPDATE Units SET Type = zeroblob(3000000) WHERE ID = 1;", kTable.arg("Units")},
         {"damaged pages", "", kCorrupt.arg("Presets"), [](const QString& path) { DamagePages(path, QStringLiteral("Presets")); }},
         // Files far larger than any project, and descriptions far longer.
-        {"a text of 16 MiB searched by a pattern of 990 characters",
-         "UPDATE Units SET Name = printf('%.*c', 16777000, 'a') WHERE ID = 1;" +
-             StoredQuery("ZonesByUnit", "SELECT * FROM Units WHERE Name LIKE '*" + QString(990, 'a') + "b'"),
-         kTooLarge},
         {"a million rows", QStringLiteral("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 1000000) "
                            "INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT 1, 101, 50 FROM k;") +
                                StoredQuery("ZonesByUnit", "SELECT * FROM Presets"),
          kTooLarge},
-        {"the file grown to a gibibyte with nothing in it", "", kTooLarge, [](const QString& path) { QFile(path).resize(qint64(1) << 30); }},
         {"two hundred tables more", extraTables, kDamaged + "it holds 217 tables, far more than any project."},
-        {"twenty thousand views",
-         "PRAGMA writable_schema = ON; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 20000) "
-         "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) SELECT 'view', 'v' || n, 'v' || n, 0, "
-         "'CREATE VIEW v' || n || ' AS SELECT 1' FROM k;",
-         kDamaged + "it describes thousands of tables, far more than any project."},
     };
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
@@ -499,7 +430,8 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     };
     openSound();
     int n = 0;
-    for (const Crafted& c : cases) {
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    for (const CraftedShape& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
         if (c.then) c.then(path);

@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "tools/benchsupport/CraftedFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,6 +130,39 @@ void BM_OpenProjectFile(benchmark::State& state) {
     if (refused) state.SkipWithError("the open asked or told something");
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+// File > Open of the largest project crafted each of the costliest ways a file can be (the label
+// names it): opened or refused in words as the program means to, the goal within a second each.
+void BM_OpenCraftedFile(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const std::vector<CraftedShape> shapes = CostlyShapes();
+    const CraftedShape& shape = shapes.at(size_t(state.range(0)));
+    state.SetLabel(shape.what);
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gWorkDir = Largest().dir.filePath("work") + QLatin1Char('/');
+    const QString path = Largest().dir.filePath(QStringLiteral("crafted%1.tav").arg(state.range(0)));
+    QFile::remove(path);
+    QFile::copy(Largest().file, path);
+    if (const QString why = CraftFile(path, shape.crafted); !why.isEmpty()) return state.SkipWithError(qPrintable(why));
+    if (shape.then) shape.then(path);
+    QString told;
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        told = p.text;
+        return ui::Answer{};
+    });
+    const OpenOutcome meant = shape.refusal.isEmpty() ? OpenOutcome::Opened : OpenOutcome::Rejected;
+    bool asMeant = true;
+    for (auto _ : state) {
+        told.clear();
+        asMeant = OpenProjectFile(path) == meant && (meant == OpenOutcome::Opened ? told.isEmpty() : told.startsWith(path + shape.refusal));
+        if (!asMeant) break;
+    }
+    CloseProjectForExit();
+    QFile::remove(path);
+    if (!asMeant) state.SkipWithError(qPrintable("not as meant; the open told: " + told));
+}
+BENCHMARK(BM_OpenCraftedFile)->DenseRange(0, int(CostlyShapes().size()) - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One pass of what the editors run most: unit grid, a unit's zones and scenes, a scene's presets
 // found by zone and edited, the schedule of the day, a panel's circuits, the scene report join.
