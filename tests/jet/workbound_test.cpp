@@ -86,6 +86,22 @@ TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
     db.Close();
 }
 
+// The processor clock is looked at by time, not by a count of looks: a bound whose processor time is
+// gone (a millisecond) stops a statement whose every look's work is costly (a long text searched
+// for every row) within a few looks, where a count of looks would let thousands of such steps run
+// past it.
+TEST(JetWorkBound, CostlyStepsAreStoppedWithinAFewLooks) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 2);
+    constexpr qint64 kPlenty = qint64(1) << 60;
+    jet::WorkBound bound({kPlenty, 0, kPlenty});
+    EXPECT_JET_ERROR(jet::errTooLongToRead,
+                     db.Lookup("SELECT Count(*) FROM T, Big WHERE Big.s & T.n LIKE '*" + QString(48, QChar('a')) + "b'"));
+    EXPECT_TRUE(bound.Spent());
+    EXPECT_LT(bound.Steps(), 1'000) << "the clock was not looked at while costly steps ran";
+    db.Close();
+}
+
 // The layer's own work on the largest real content stays far inside the bound a file from outside
 // gets: a thousand times the rows of the largest project read whole. (Its steps and bytes: the
 // processor time a machine takes is no measure here, a sanitizer build's or a busy one's.)
