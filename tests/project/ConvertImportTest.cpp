@@ -2,6 +2,7 @@
 #include "common/Fixtures.h"
 
 #include "app/MainWindowServices.h"
+#include "app/UserLocale.h"
 #include "project/Catalogs.h"
 #include "project/Compatibility.h"
 #include "project/ProjectFiles.h"
@@ -244,7 +245,9 @@ TEST_F(ProjectTest, ImportOfAFileMadeToTakeForeverEndsInWords) {
     BuildKhrFile(huge);
     ASSERT_TRUE(QFile(huge).resize(qint64(1) << 30));
     Prompts p;
-    p.Open(huge).Msg(QStringLiteral("\nIt is 1.0 GB, far larger than any project can be (4.0 MB at most)."));
+    // The sizes in the desktop's own digits and decimal sign.
+    const auto size = [](qint64 bytes) { return UserLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
+    p.Open(huge).Msg(QStringLiteral("\nIt is %1, far larger than any project can be (%2 at most).").arg(size(qint64(1) << 30), size(4 << 20)));
     {
         WorkDeadline deadline("importing a file of a gibibyte", qint64(16) << 20);
         fImport_Click();

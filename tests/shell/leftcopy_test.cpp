@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/UserLocale.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -198,7 +199,9 @@ TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
 
     PromptScript script;
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
-    script.MsgBox(QStringLiteral(" was not opened: it is 1.0 GB, far larger than any project can be"), ui::vbOK);
+    // The size in the desktop's own digits and decimal sign.
+    const QString size = UserLocale().formattedDataSize(qint64(1) << 30, 1, QLocale::DataSizeTraditionalFormat);
+    script.MsgBox(QStringLiteral(" was not opened: it is %1, far larger than any project can be").arg(size), ui::vbOK);
     {
         WorkDeadline deadline("offering back a copy grown to a gibibyte", qint64(16) << 20);
         ASSERT_NE(Start(), nullptr);
