@@ -2,8 +2,10 @@
 
 #include "app/Globals.h"
 #include "app/ShowMenus.h"
+#include "app/UserLocale.h"
 #include "platform/events.h"
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -12,9 +14,10 @@
 #include "project/ProjectPaths.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
-#include <QRegularExpression>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,25 +63,185 @@ static QString Sentence(QString text) {
     return text;
 }
 
-QString DamageOf(jet::Database db) {
-    // Rows that break their table's rules (a number past its field's range, a text too long) come
-    // only from a file written past the program; the editors rely on those rules.
-    QStringList problems;
+// ---- Reading a file as data ---------------------------------------------------------------------
+
+namespace {
+
+// The most tables a file may hold: a project holds 17 of its own, an older one a few more.
+constexpr int kMostTables = 64;
+
+// What the file holds under a table's name where the program keeps rows, in words; "" for rows.
+QString HeldInstead(const jet::FileRows::Table& table) {
+    switch (table.kind) {
+    case jet::FileRows::Kind::View: return QStringLiteral("its table %1 is a view, not rows of its own").arg(table.name);
+    case jet::FileRows::Kind::Virtual: return QStringLiteral("its table %1 is a virtual table, not rows of its own").arg(table.name);
+    case jet::FileRows::Kind::Rows: break;
+    }
+    return QString();
+}
+
+// Whether the engine refused a value as the program's tables refuse it (a number past its field's
+// range, a text too long for its field or longer than the engine takes, an empty one, a required
+// one missing, a key twice, a text in a number's place).
+bool RefusedValue(const vb::Error& e) {
+    switch (e.Number()) {
+    case jet::errNumericOverflow:
+    case jet::errFieldTooSmall:
+    case jet::errZeroLength:
+    case jet::errRequiredNull:
+    case jet::errDuplicateKey:
+    case jet::errDataTypeMismatch: return true;
+    default: return false;
+    }
+}
+
+// What stopped the rows of a table from being read, in words.
+QString UnreadRows(const QString& table, const vb::Error& e) {
+    if (RefusedValue(e)) return QStringLiteral("its table %1 holds values the program does not allow").arg(table);
+    if (e.Number() == jet::errNotADatabase)
+        return QStringLiteral("the database in it is corrupt (its table %1 cannot be read to its end)").arg(table);
+    return QStringLiteral("its table %1 cannot be read (%2)").arg(table, Sentence(e.Description().left(200)));
+}
+
+QString UnreadQueries(const vb::Error& e) {
+    if (RefusedValue(e)) return QStringLiteral("its stored queries hold texts the program does not allow");
+    return QStringLiteral("its stored queries cannot be read (%1)").arg(Sentence(e.Description().left(200)));
+}
+
+// Reads the file's tables of rows into db as tables the database layer makes afresh from their
+// declared field types, and its stored queries; "" or what stopped it, in words.
+QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db) {
+    for (const jet::FileRows::Table& table : rows.Tables()) {
+        if (table.kind != jet::FileRows::Kind::Rows) continue;
+        try {
+            TableDef made = rows.Describe(table.name);
+            if (made.Fields().empty()) continue;  // nothing of its own to read
+            db.AppendTableDef(made);
+            rows.CopyRows(table.name);
+        } catch (const jet::Error& e) {
+            if (e.Number() == jet::errTooLongToRead) throw;
+            return UnreadRows(table.name, e);
+        }
+    }
     try {
-        problems = db.IntegrityProblems();
+        rows.CopyQueries();
+    } catch (const jet::Error& e) {
+        if (e.Number() == jet::errTooLongToRead) throw;
+        return UnreadQueries(e);
+    }
+    return QString();
+}
+
+// Reads the rows of the program's tables, and the stored queries, into target (a copy of the
+// template); "" or what stopped it, in words. A project holds every table of the program's once it
+// is brought up to date; its stored queries are the program's, which stay where it holds none.
+QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target) {
+    for (const TableDef& table : target.TableDefs()) {
+        if (table.IsLinked()) continue;
+        if (!rows.Find(table.Name())) return QStringLiteral("its table %1 is missing").arg(table.Name());
+        try {
+            rows.CopyRows(table.Name());
+        } catch (const jet::Error& e) {
+            if (e.Number() == jet::errTooLongToRead) throw;
+            return UnreadRows(table.Name(), e);
+        }
+    }
+    try {
+        rows.CopyQueries();
+    } catch (const jet::Error& e) {
+        if (e.Number() == jet::errTooLongToRead) throw;
+        return UnreadQueries(e);
+    }
+    return QString();
+}
+
+QString ThousandsOfTables() { return QStringLiteral("it describes thousands of tables, far more than any project"); }
+
+// What the file holds where the program keeps rows that cannot be read as rows, in words; "".
+QString UnreadableTables(const jet::FileRows& rows, Database target) {
+    if (rows.Tables().size() > size_t(kMostTables))
+        return QStringLiteral("it holds %1 tables, far more than any project").arg(rows.Tables().size());
+    for (const TableDef& table : target.TableDefs()) {
+        const jet::FileRows::Table* held = rows.Find(table.Name());
+        if (!held) continue;
+        if (const QString instead = HeldInstead(*held); !instead.isEmpty()) return instead;
+        for (const QString& computed : held->computed)
+            if (table.HasField(computed)) return QStringLiteral("its table %1 computes its field %2 itself").arg(held->name, computed);
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString ReadFileAsData(const QString& file, Database db) {
+    std::optional<jet::FileRows> read;
+    try {
+        read.emplace(db, file);
+    } catch (const jet::Error& e) {
+        if (e.Number() != jet::errTooManyTables) throw;
+        return ThousandsOfTables();
+    }
+    jet::FileRows& rows = *read;
+    WorkspaceTransaction transaction;
+    const QString damage = ReadAsTheLayerMakesThem(rows, db);
+    if (damage.isEmpty()) transaction.Commit();
+    return damage;
+}
+
+ProjectRead ReadProjectRows(Database target, const QString& source, const QString& scratch) {
+    ProjectRead read;
+    const auto stop = [&](ProjectRead::Outcome outcome, const QString& damage = QString()) {
+        read.outcome = outcome;
+        read.damage = damage;
+        return read;
+    };
+    try {
+        // Its tables as the database layer makes them, where an older revision is brought up to date.
+        Database rebuilt = ProjectWorkspace().CreateDatabase(scratch);
+        rebuilt.SetWriteBehind(true);  // thrown away once read
+        {
+            std::optional<jet::FileRows> rows;
+            try {
+                rows.emplace(rebuilt, source, true);
+            } catch (const jet::Error& e) {
+                if (e.Number() == jet::errTooLongToRead) throw;
+                if (e.Number() == jet::errTooManyTables) return stop(ProjectRead::Outcome::Damaged, ThousandsOfTables());
+                return stop(ProjectRead::Outcome::NotAProject);
+            }
+            // The kind of file it says it is, read as a value.
+            try {
+                read.fileType = vb::NzStr(rows->FirstValue(QStringLiteral("SysData"), QStringLiteral("FileType")));
+            } catch (const jet::Error& e) {
+                if (e.Number() == jet::errTooLongToRead) throw;
+            }
+            if (read.fileType != QLatin1String("ORB") && read.fileType != QLatin1String("KPX") && read.fileType != QLatin1String("TAV"))
+                return stop(ProjectRead::Outcome::NotAProject);
+            if (const QString damage = UnreadableTables(*rows, target); !damage.isEmpty())
+                return stop(ProjectRead::Outcome::Damaged, damage);
+            WorkspaceTransaction transaction;
+            if (const QString damage = ReadAsTheLayerMakesThem(*rows, rebuilt); !damage.isEmpty())
+                return stop(ProjectRead::Outcome::Damaged, damage);
+            transaction.Commit();
+        }
+        read.upgrade = UpgradeProjectDatabase(rebuilt, true);
+        rebuilt.Close();
+        if (!read.upgrade.ok) return stop(ProjectRead::Outcome::UpgradeFailed);
+        // Then into the program's own tables.
+        jet::FileRows rows(target, scratch, true);
+        WorkspaceTransaction transaction;
+        if (const QString damage = ReadIntoTheProgramsTables(rows, target); !damage.isEmpty())
+            return stop(ProjectRead::Outcome::Damaged, damage);
+        transaction.Commit();
     } catch (const vb::Error& e) {
-        problems << e.Description();
+        if (e.Number() == jet::errTooLongToRead) throw;
+        return stop(ProjectRead::Outcome::Damaged, QStringLiteral("it cannot be read (%1)").arg(Sentence(e.Description().left(200))));
     }
-    if (!problems.isEmpty()) {
-        // The engine's words: "CHECK constraint failed in Units", "NULL value in Units.Name".
-        static const QRegularExpression broken(
-            QStringLiteral("^(?:CHECK constraint failed in ([^.\\s]+)|NULL value in ([^.\\s]+))"));
-        const QRegularExpressionMatch match = broken.match(problems.first());
-        if (match.hasMatch())
-            return QStringLiteral("its table %1 holds values the program does not allow")
-                .arg(match.captured(1).isEmpty() ? match.captured(2) : match.captured(1));
-        return QStringLiteral("the database in it is corrupt (%1)").arg(Sentence(problems.first().left(200)));
-    }
+    return read;
+}
+
+// ---- What the editors will meet -----------------------------------------------------------------
+
+QString DamageOf(jet::Database db) {
     // The queries read the catalog as the open project's do. A link the file refuses would leave
     // the queries that read it unchecked, and them the file's own: that is the file's damage.
     if (QString why; !AttachCatalogTables(db, &why))
@@ -109,20 +272,6 @@ QString DamageOf(jet::Database db) {
     return QString();
 }
 
-QString CarriedCodeOf(jet::Database db) {
-    // Triggers run on the program's own writes, whatever they hold (a DELETE of every unit when a
-    // zone is renamed, a count with no end): the program never makes any but the database layer's.
-    QStringList triggers;
-    try {
-        triggers = db.ForeignTriggers();
-    } catch (const vb::Error& e) {
-        return QStringLiteral("its list of triggers cannot be read (%1)").arg(Sentence(e.Description().left(200)));
-    }
-    if (!triggers.isEmpty())
-        return QStringLiteral("it carries a trigger the program did not make (%1)").arg(triggers.first().left(100));
-    return QString();
-}
-
 QString DamagedFileText(const QString& path, const QString& damage) {
     return QStringLiteral("%1 is damaged and was not opened: %2.").arg(filenames::Shown(path), damage);
 }
@@ -130,6 +279,20 @@ QString DamagedFileText(const QString& path, const QString& damage) {
 QString TooLongToReadText(const QString& path) {
     return QStringLiteral("%1 was not opened: the file takes too long to read: it may be damaged or made to hang the program.")
         .arg(filenames::Shown(path));
+}
+
+QString FarTooLargeReason(const QString& file) {
+    const files::Stamp stamp = files::StampOf(file);
+    if (!stamp.exists || stamp.size <= kMostProjectFileBytes) return QString();
+    const QLocale locale = UserLocale();
+    return QStringLiteral("it is %1, far larger than any project can be (%2 at most)")
+        .arg(locale.formattedDataSize(stamp.size, 1, QLocale::DataSizeTraditionalFormat),
+             locale.formattedDataSize(kMostProjectFileBytes, 1, QLocale::DataSizeTraditionalFormat));
+}
+
+QString TooLargeFileText(const QString& path, const QString& file) {
+    const QString reason = FarTooLargeReason(file);
+    return reason.isEmpty() ? QString() : QStringLiteral("%1 was not opened: %2.").arg(filenames::Shown(path), reason);
 }
 
 double AppVersionNumber() {

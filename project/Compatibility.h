@@ -39,19 +39,54 @@ UpgradeResult UpgradeProjectDatabase(jet::Database db, bool firstRevision);
 // The message shown when an upgrade failed.
 QString UpgradeFailureText(const DbJobFailure& failure);
 
+// What reading a project file as data made of it (ReadProjectRows).
+struct ProjectRead {
+    enum class Outcome { Read, NotAProject, Damaged, UpgradeFailed };
+    Outcome outcome = Outcome::Read;
+    QString fileType;       // the kind the file gave itself, before any upgrade
+    UpgradeResult upgrade;  // UpgradeFailed: where it stopped
+    QString damage;         // Damaged: what the file holds that cannot be read so, in words
+};
+// Reads the project file at `source` (a copy of it in the working folder) into `target`, a fresh
+// copy of the template, as data: nothing of the file's own schema runs or stays (its checks,
+// defaults, collations, indexes, triggers, views, links). Its tables of rows are first made afresh by
+// the database layer in a new database at `scratch` from their declared field types and filled with
+// their rows, which brings an older revision up to date there; then each table of the program takes
+// their rows field by field, and the stored queries theirs (a table the file lacks keeps the
+// template's rows). Under the running WorkBound; a jet::Error with errTooLongToRead when it ran out.
+// The file at `scratch` stays for the caller to remove.
+ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
+// Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new
+// database of the database layer's making: each of its tables of rows made afresh from the declared
+// types of their fields and filled with its rows, its stored queries as texts; nothing of its own
+// schema runs or stays. "" when read, else what stopped it in words (nothing is kept then); a
+// jet::Error with errNotADatabase for a file that is no database, errTooLongToRead when the running
+// WorkBound ran out.
+QString ReadFileAsData(const QString& file, jet::Database db);
+
 // What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
 // the program cannot read (one that is no SQL, names what the file lacks, nests deeper than the
 // program follows, or would write), which the editors would otherwise meet only when they open; or
 // a link of the program's catalog the file refuses, which would leave its queries unchecked. Links
 // the catalog into db.
 QString DamageOf(jet::Database db);
-// Code the file carries for the engine to run on the program's writes that the program did not
-// make, in words ("" when none): looked at before anything writes to a file from outside.
-QString CarriedCodeOf(jet::Database db);
 // The message that refuses a damaged file: its name and what is wrong.
 QString DamagedFileText(const QString& path, const QString& damage);
 // The message that refuses a file whose reading ran past its work bound (jet::WorkBound).
 QString TooLongToReadText(const QString& path);
+
+// The most a project file (or an older time-clock file) holds: some twenty times the largest project
+// the program makes (8 control units of 8 zones with every scene and preset, every accessory, panel,
+// schedule and calendar day full), whose file is some 200 KB. A working copy in use grows a little
+// past its saved file.
+constexpr qint64 kMostProjectFileBytes = 4 << 20;
+// Why the file at `file` is not read when it is far larger than any project, in words ("it is 1.0 GB,
+// far larger than any project can be (4.0 MB at most)"); "" when it is not, or cannot be looked at
+// (the reading then says why).
+QString FarTooLargeReason(const QString& file);
+// The message that refuses the file at `path` at Open when the file `file` (the file itself, or its
+// copy) is far larger than any project; "" when it is not.
+QString TooLargeFileText(const QString& path, const QString& file);
 
 // Rebuilds a first-revision file up to revision 2 (in its own transaction); false after a message.
 bool UpgradeRev1Project(jet::Database& db);

@@ -307,10 +307,12 @@ struct ReadCopy {
     OpenOutcome outcome = OpenOutcome::Opened;
 };
 
-// Opens the working copy of the file at `path`, tells its kind, brings it up to date and checks what
-// the editors will read, all before the open project is given up. A file from anyone can be made to
-// take forever there: all of it runs under one work bound, and a file that overdraws it is refused
-// in words, whichever step it stopped. The bound ends before anything is shown.
+// Reads the working copy of the file at `path` (the file as it came) as data into a working copy made
+// afresh from the template in its place, tells its kind, brings it up to date and checks what the
+// editors will read, all before the open project is given up: nothing of the file's own schema runs
+// or stays. A file from anyone can be made to take forever there: all of it runs under one work
+// bound, and a file that overdraws it is refused in words, whichever step it stopped. A refused copy
+// is put back as it came. The bound ends before anything is shown.
 ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     ReadCopy read;
     const auto refuse = [&](const QString& text, int buttons, OpenOutcome outcome) {
@@ -319,39 +321,51 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
         read.outcome = outcome;
         return read;
     };
+    // A file far larger than any project is not read at all.
+    if (const QString big = TooLargeFileText(path, copy); !big.isEmpty())
+        return refuse(big, ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    QString why;
+    const QString asItCame = SetAsideWorkingCopy(copy, &why);
+    if (asItCame.isEmpty()) return refuse(FileFailureText(FileAction::Open, path, why), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+    const auto putBack = [&](const QString& text, int buttons, OpenOutcome outcome) {
+        if (!read.db.IsNothing()) read.db.Close();
+        read.db = jet::Database();
+        PutBackWorkingCopy(copy);
+        return refuse(text, buttons, outcome);
+    };
     const QString notValid = path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
     jet::WorkBound bound;
-    const auto tooLong = [&] { return refuse(TooLongToReadText(path), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected); };
+    const auto tooLong = [&] { return putBack(TooLongToReadText(path), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected); };
+    if (!RemakeWorkingCopy(copy, TemplatePath(), &why))
+        return putBack(FileFailureText(FileAction::Open, path, RS(172, QStringLiteral("Error creating tempfile.")) + QLatin1Char('\n') + why),
+                       ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
     try {
         read.db = ProjectWorkspace().OpenDatabase(copy);
     } catch (const vb::Error& e) {
-        if (bound.Spent()) return tooLong();
-        if (e.Number() == jet::errNotADatabase) return refuse(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
-        return refuse(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation,
-                      OpenOutcome::Failed);
+        return putBack(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
     }
+    ProjectRead rows;
     try {
-        jet::Recordset rs = read.db.OpenRecordset(QStringLiteral("SELECT FileType FROM SysData"), jet::dbOpenSnapshot);
-        if (!rs.AtEOF()) read.fileType = vb::NzStr(rs.Value(QStringLiteral("FileType")));
-        rs.Close();
+        rows = ReadProjectRows(read.db, asItCame, WorkingCopyScratch(copy));
     } catch (const vb::Error&) {
-        read.fileType.clear();
+        return tooLong();  // only the bound stops it
     }
     if (bound.Spent()) return tooLong();
-    if (read.fileType != QLatin1String("ORB") && read.fileType != QLatin1String("KPX") && read.fileType != QLatin1String("TAV"))
-        return refuse(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
-    // Nothing the file carries runs on the program's writes, the upgrade's included.
-    const QString carried = CarriedCodeOf(read.db);
-    if (bound.Spent()) return tooLong();
-    if (!carried.isEmpty()) return refuse(DamagedFileText(path, carried), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
-    // A file that cannot be brought up to date leaves everything as it was.
-    read.upgrade = UpgradeProjectDatabase(read.db, true);
-    if (bound.Spent()) return tooLong();
-    if (!read.upgrade.ok) return refuse(UpgradeFailureText(read.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
-    // A file whose content the editors cannot read is refused before anything uses it.
+    switch (rows.outcome) {
+    case ProjectRead::Outcome::Read: break;
+    case ProjectRead::Outcome::NotAProject: return putBack(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
+    case ProjectRead::Outcome::Damaged:
+        return putBack(DamagedFileText(path, rows.damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    case ProjectRead::Outcome::UpgradeFailed:
+        return putBack(UpgradeFailureText(rows.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+    }
+    read.fileType = rows.fileType;
+    read.upgrade = rows.upgrade;
+    // A file whose stored queries the editors cannot read is refused before anything uses it.
     const QString damage = DamageOf(read.db);
     if (bound.Spent()) return tooLong();
-    if (!damage.isEmpty()) return refuse(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    if (!damage.isEmpty()) return putBack(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    RemoveBesideWorkingCopy(copy);
     return read;
 }
 
@@ -427,6 +441,11 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     if (const QString why = files::WhyNotReadable(path); !why.isEmpty()) {
         ui::MsgBox(FileFailureText(FileAction::Open, path, why), ui::vbOKOnly + ui::vbExclamation);
         return OpenOutcome::Failed;
+    }
+    // A file far larger than any project is refused before anything of it is copied or read.
+    if (const QString big = TooLargeFileText(path, path); !big.isEmpty()) {
+        ui::MsgBox(big, ui::vbOKOnly + ui::vbExclamation);
+        return OpenOutcome::Rejected;
     }
     // Another run that has the file open is told, with the choice to open it read-only; the file of
     // the open project (reopened back from monitor mode, say) is this run's already.
@@ -891,6 +910,34 @@ void fExit_Click() {
     UnloadMainWindow();
 }
 
+namespace {
+
+// Reads a time-clock file from anyone as data into a new database at `scratch`, under a work bound:
+// the database, or Nothing with the message that refuses the file ("" for a file that is no database,
+// after which the dialog comes again).
+jet::Database ReadImportedFile(const QString& chosen, const QString& scratch, QString& refusal) {
+    jet::WorkBound bound;
+    jet::Database db;
+    try {
+        db = ProjectWorkspace().CreateDatabase(scratch);
+        db.SetWriteBehind(true);  // thrown away once read
+        const QString damage = ReadFileAsData(chosen, db);
+        if (damage.isEmpty()) return db;
+        refusal = FileFailureText(FileAction::Import, chosen, QStringLiteral("It is damaged: %1.").arg(damage));
+    } catch (const vb::Error& e) {
+        if (e.Number() == jet::errNotADatabase && !bound.Spent()) {
+            refusal.clear();
+        } else {
+            const QString why = bound.Spent() ? QString() : files::WhyNotReadable(chosen);
+            refusal = FileFailureText(FileAction::Import, chosen, why.isEmpty() ? e.Description() : why);
+        }
+    }
+    if (!db.IsNothing()) db.Close();
+    return jet::Database();
+}
+
+}  // namespace
+
 void fImport_Click() {
     WriteOpenEditors(EditorsStoredFor::Import);
     if (!IsTrue(gSaved) && !AskSaveChanges()) return;
@@ -903,41 +950,44 @@ void fImport_Click() {
             ui::MsgBox(FileFailureText(FileAction::Import, chosen, kind), ui::vbOKOnly + ui::vbExclamation);
             return;
         }
-        jet::Database source;
-        try {
-            source = ProjectWorkspace().OpenDatabase(chosen, false, true);  // only read
-        } catch (const vb::Error& e) {
-            if (e.Number() == jet::errNotADatabase) {
-                ui::MsgBox(chosen + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
-                           ui::vbOKOnly);
-                continue;
-            }
-            const QString why = files::WhyNotReadable(chosen);
-            ui::MsgBox(FileFailureText(FileAction::Import, chosen, why.isEmpty() ? e.Description() : why),
+        // A file far larger than any is refused before anything of it is read.
+        if (QString big = FarTooLargeReason(chosen); !big.isEmpty()) {
+            big[0] = big[0].toUpper();
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, big + QLatin1Char('.')), ui::vbOKOnly + ui::vbExclamation);
+            return;
+        }
+        // The new project is built beside the open one, which is given up only once the import worked.
+        QString why;
+        const QString copy = CreateWorkingCopy(TemplatePath(), &why);
+        events::DoEvents();
+        if (copy.isEmpty()) {
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, RS(172, QStringLiteral("Error creating tempfile.")) +
+                                                                        QLatin1Char('\n') + TemplatePath() + QLatin1Char('\n') + why),
                        ui::vbOKOnly + ui::vbExclamation);
             return;
+        }
+        QString refusal;
+        jet::Database source = ReadImportedFile(chosen, WorkingCopyScratch(copy), refusal);
+        if (source.IsNothing()) {
+            DeleteWorkingCopy(copy);
+            if (!refusal.isEmpty()) {
+                ui::MsgBox(refusal, ui::vbOKOnly + ui::vbExclamation);
+                return;
+            }
+            ui::MsgBox(chosen + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
+                       ui::vbOKOnly);
+            continue;
         }
         const KhrCheck kind = CheckKhrFile(source);
         if (kind != KhrCheck::Khr) {
             source.Close();
+            DeleteWorkingCopy(copy);
             if (kind == KhrCheck::ProjectFile)
                 ui::MsgBox(RS(174, QStringLiteral("This is not a Horarium database")), ui::vbOKOnly);
             else
                 ui::MsgBox(chosen + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again.")),
                            ui::vbOKOnly);
             continue;
-        }
-
-        // The new project is built beside the open one, which is given up only once the import worked.
-        QString why;
-        const QString copy = CreateWorkingCopy(TemplatePath(), &why);
-        events::DoEvents();
-        if (copy.isEmpty()) {
-            source.Close();
-            ui::MsgBox(FileFailureText(FileAction::Import, chosen, RS(172, QStringLiteral("Error creating tempfile.")) +
-                                                                        QLatin1Char('\n') + TemplatePath() + QLatin1Char('\n') + why),
-                       ui::vbOKOnly + ui::vbExclamation);
-            return;
         }
         jet::Database db;
         try {
@@ -955,6 +1005,7 @@ void fImport_Click() {
         SetStatusText(QString());
         ui::SetMousePointer(ui::vbDefault);
         source.Close();
+        RemoveBesideWorkingCopy(copy);
         UpgradeResult upgrade;
         if (imported.ok) upgrade = UpgradeProjectDatabase(db, false);
         if (!imported.ok || !upgrade.ok) {

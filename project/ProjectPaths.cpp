@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -58,6 +59,43 @@ std::map<QString, std::unique_ptr<jet::FileLock>>& Notes() {
 bool Taken(const QString& path) {
     struct stat st {};
     return ::lstat(filenames::Native(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+// Copies source into a new file at path that only its owner reads (never one that is there); 0, or
+// the system's error: `made` tells whether the file was made, `readFailed` a failure reading source.
+int CopyInto(QFile& source, const QString& path, bool& made, bool& readFailed) {
+    QFile copy(path);
+    made = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!made) return errno;
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int error = files::CopyContents(source, copy, &readFailed);
+    copy.close();
+    return error;
+}
+
+// The engine's files beside a database: its journal, or its log and index of a log.
+const char* const kJournals[] = {"-journal", "-wal", "-shm"};
+
+QString AsideOf(const QString& copy) { return copy + QStringLiteral(".from"); }
+
+// Renames a database with the engine's files beside it.
+bool MoveDatabase(const QString& from, const QString& to, QString* why) {
+    std::error_code ec;
+    std::filesystem::rename(filenames::Path(from), filenames::Path(to), ec);
+    if (ec) {
+        if (why) *why = files::Reason(ec.value(), from);
+        return false;
+    }
+    for (const char* suffix : kJournals)
+        if (QFileInfo::exists(from + QLatin1String(suffix)))
+            std::filesystem::rename(filenames::Path(from + QLatin1String(suffix)), filenames::Path(to + QLatin1String(suffix)), ec);
+    return true;
+}
+
+void RemoveDatabase(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(jet::LockFilePath(path));
+    for (const char* suffix : kJournals) QFile::remove(path + QLatin1String(suffix));
 }
 
 // "saved 12345 1700000000123456789": the copy's size and time of change when it last held just what
@@ -129,20 +167,18 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
             failure = QStringLiteral("The working copy could not be made in the folder %1.\n%2").arg(folder, note->Why());
             return QString();
         }
-        QFile copy(path);
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const int error = errno;
+        RemoveBesideWorkingCopy(path);  // what a run that ended while it read a file into it left
+        bool made = false;
+        bool readFailed = false;
+        const int error = CopyInto(source, path, made, readFailed);
+        if (!made) {
             note->Release();
-            if (!copy.exists()) {  // the folder cannot be written
+            if (!Taken(path)) {  // the folder cannot be written
                 stop = true;
                 failure = inFolder(error, path);
             }
             return QString();
         }
-        copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        bool readFailed = false;
-        const int error = files::CopyContents(source, copy, &readFailed);
-        copy.close();
         if (error != 0) {
             QFile::remove(path);
             note->Release();
@@ -344,11 +380,45 @@ QString ProjectLockPath(const QString& projectPath) {
     return QDir(info.absolutePath()).filePath(filenames::FromNative(lock));
 }
 
+QString SetAsideWorkingCopy(const QString& copy, QString* why) {
+    RemoveBesideWorkingCopy(copy);  // what a run that ended while it read a file left
+    const QString aside = AsideOf(copy);
+    return MoveDatabase(copy, aside, why) ? aside : QString();
+}
+
+bool RemakeWorkingCopy(const QString& copy, const QString& sourcePath, QString* why) {
+    QFile source;
+    if (!filenames::OpenToRead(source, sourcePath)) {
+        if (why) *why = files::Reason(errno ? errno : EIO, sourcePath);
+        return false;
+    }
+    bool made = false;
+    bool readFailed = false;
+    const int error = CopyInto(source, copy, made, readFailed);
+    if (error == 0 && made) return true;
+    if (made) QFile::remove(copy);
+    if (why) *why = files::Reason(error ? error : EIO, readFailed ? sourcePath : copy);
+    return false;
+}
+
+void PutBackWorkingCopy(const QString& copy) {
+    if (!QFileInfo::exists(AsideOf(copy))) return;
+    RemoveDatabase(copy);
+    MoveDatabase(AsideOf(copy), copy, nullptr);
+    RemoveDatabase(WorkingCopyScratch(copy));
+}
+
+QString WorkingCopyScratch(const QString& copy) { return copy + QStringLiteral(".rows"); }
+
+void RemoveBesideWorkingCopy(const QString& copy) {
+    RemoveDatabase(AsideOf(copy));
+    RemoveDatabase(WorkingCopyScratch(copy));
+}
+
 void DeleteWorkingCopy(const QString& workCopyPath) {
     if (workCopyPath.isEmpty()) return;
-    QFile::remove(workCopyPath);
-    QFile::remove(jet::LockFilePath(workCopyPath));
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(workCopyPath + QLatin1String(suffix));
+    RemoveDatabase(workCopyPath);
+    RemoveBesideWorkingCopy(workCopyPath);
     // The note goes last: a copy is never there without it.
     if (const auto it = Notes().find(workCopyPath); it != Notes().end()) {
         it->second->Release();

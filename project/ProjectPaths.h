@@ -30,6 +30,18 @@ bool EnsureWorkDir();
 // ended without closing its project (killed, a power cut) finds what it left.
 QString CreateWorkingCopy(const QString& sourcePath, QString* why = nullptr);
 
+// While a file is read into a working copy as data, the file as it came stands beside the copy and
+// the copy is made anew: SetAsideWorkingCopy moves the copy (with a journal beside it) to a name of its
+// own and returns that name ("" with why in words when it cannot); RemakeWorkingCopy makes a new copy
+// of sourcePath in the copy's place; PutBackWorkingCopy puts the file as it came back, what stood in
+// its place gone. WorkingCopyScratch names a database of the reading's own beside the copy. What
+// stands beside a copy goes once the reading is done (RemoveBesideWorkingCopy), or with the copy.
+QString SetAsideWorkingCopy(const QString& copy, QString* why);
+bool RemakeWorkingCopy(const QString& copy, const QString& sourcePath, QString* why);
+void PutBackWorkingCopy(const QString& copy);
+QString WorkingCopyScratch(const QString& copy);
+void RemoveBesideWorkingCopy(const QString& copy);
+
 // Notes what the working copy is a copy of, for a later start to offer it back should this run end
 // without closing it: the project's file ("" for a project never saved), and whether the copy holds
 // just what that file holds (opened or saved, not changed since).
@@ -84,7 +96,8 @@ QString ProposedFolder();
 // link names. A name too long to take ".ldb" keeps its start and a digest of the whole name.
 QString ProjectLockPath(const QString& projectPath);
 
-// Deletes a working copy, the lock file beside it and its note; failures are ignored.
+// Deletes a working copy, the lock file beside it, what stands beside it while a file is read into it,
+// and its note; failures are ignored.
 void DeleteWorkingCopy(const QString& workCopyPath);
 
 // The backup of a project file: the file name's own extension replaced by "BAK" (no extension: ".BAK"

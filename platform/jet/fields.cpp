@@ -91,6 +91,7 @@ QString ErrorText(int number, const QString& arg) {
     case errDataTypeMismatch: text = "Data type mismatch in criteria expression."; break;
     case errQueryTooComplex: text = "Query is too complex."; break;
     case errTooLongToRead: text = "The file takes too long to read: it may be damaged or made to hang the program."; break;
+    case errTooManyTables: text = "Can't open any more tables."; break;
     default: text = "Reserved error (%1); there is no message for this error."; break;
     }
     if (text.contains("%1")) text = text.arg(arg.isNull() && number > 3500 ? QString::number(number) : arg);
@@ -130,6 +131,8 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     // A full disk and a failing one say what the system said, for the caller to tell.
     case SQLITE_FULL: throw jet::Error(3035, ErrorText(3035), ENOSPC);
     case SQLITE_NOMEM: Fail(3035);
+    // A value longer than the engine takes (a statement too long fails where it is read, below).
+    case SQLITE_TOOBIG: Fail(errFieldTooSmall);
     // Stopped by the running WorkBound.
     case SQLITE_INTERRUPT:
         if (WorkBoundSpent()) Fail(errTooLongToRead);
@@ -162,6 +165,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     if (rc != SQLITE_OK) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = nullptr;
+        if ((rc & 0xff) == SQLITE_TOOBIG) Fail(errQueryTooComplex);
         FailFromSqlite(db, rc, sql);
     }
     if (!stmt_) Fail(errSyntaxInStatement, sql);

@@ -29,16 +29,21 @@ namespace {
 
 thread_local WorkBound* tBound = nullptr;
 
-// The thread's processor clock is a system call, dearer than the work between two looks: it is read
-// at one look in so many (a few thousand engine instructions, a few rows), the rest count steps only.
-constexpr int kLooksPerClock = 32;
-thread_local int tLooksSinceClock = 0;
+// The thread's processor clock is a system call, dearer than the work between two looks; the
+// monotonic clock is read from memory. The processor clock is read at the first look after the
+// monotonic one has moved on by kClockEveryNs, so however costly each look's work (a few rows, or one
+// value costly to compute), the bound is looked at within that time of it: a count of looks would
+// let a few thousand costly instructions run between two readings.
+constexpr qint64 kClockEveryNs = 1'000'000;
+thread_local qint64 tClockReadAtNs = 0;
 
-qint64 ThreadCpuNs() {
+qint64 Ns(clockid_t clock) {
     timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+
+qint64 ThreadCpuNs() { return Ns(CLOCK_THREAD_CPUTIME_ID); }
 
 }  // namespace
 
@@ -46,8 +51,9 @@ struct WorkBound::Impl {
     // Draws on every running bound; true when one has run out (now or before).
     static bool Draw(qint64 steps, qint64 bytes = 0) {
         if (!tBound) return false;
-        const bool readClock = ++tLooksSinceClock >= kLooksPerClock;
-        if (readClock) tLooksSinceClock = 0;
+        const qint64 wall = Ns(CLOCK_MONOTONIC);
+        const bool readClock = wall - tClockReadAtNs >= kClockEveryNs;
+        if (readClock) tClockReadAtNs = wall;
         const qint64 now = readClock ? ThreadCpuNs() : 0;
         bool spent = false;
         for (WorkBound* b = tBound; b; b = b->outer_) {
@@ -209,9 +215,11 @@ int OnProgress(void*) { return WorkBound::Impl::Draw(kStepsPerLook) ? 1 : 0; }
 // asks for, no writable schema, no double-quoted strings taken for names. Views are off: this
 // layer never makes one, and the engine expands a view of views while it prepares a statement,
 // where nothing bounds the time it takes (a file's view can be made to take hours); a statement
-// that reads one fails at once. The limits sit far above what the program's own statements and
-// largest project need, and far below the engine's defaults, which let one statement or value be
-// made costly beyond any bound of time.
+// that reads one fails at once. Each page is checked as it is read, and none is mapped into memory,
+// so a damaged one is met as an error. The limits sit at what the program's own statements and its
+// largest project need, with room, far below the engine's defaults: the bound is looked at between
+// engine instructions, so what one instruction may cost (a value built or searched, a pattern
+// matched) is what the limits hold.
 void Harden(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -219,14 +227,16 @@ void Harden(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes);
-    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 250);
+    sqlite3_limit(db, SQLITE_LIMIT_COLUMN, kMaxColumns);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxExpressionDepth);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 20);
-    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 250'000);
-    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1'000);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, kMaxInstructions);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kMaxPatternBytes);
     sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 10);
-    // The program links one catalog; a file's own links reach no further than a few files.
+    // The program links one catalog; a file's rows are read through one more.
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 3);
     sqlite3_progress_handler(db, kStepsPerLook, OnProgress, nullptr);
     sqlite3_busy_timeout(db, 2000);
@@ -892,45 +902,6 @@ void WithoutSync(DatabaseImpl& d, F&& write) {
 
 bool Database::IsOpen() const { return d_ && d_->db; }
 
-QStringList Database::IntegrityProblems() const {
-    if (!d_) Fail(errObjectInvalid);
-    d_->check();
-    QStringList problems;
-    Statement st(d_->db, "PRAGMA main.quick_check(20)");
-    while (st.step()) {
-        const QString line = st.column(0).toString();
-        if (line != QLatin1String("ok")) problems << line;
-    }
-    return problems;
-}
-
-QStringList Database::ForeignTriggers() const {
-    if (!d_) Fail(errObjectInvalid);
-    d_->check();
-    QStringList foreign;
-    Statement st(d_->db, "SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type = 'trigger' ORDER BY name");
-    while (st.step()) {
-        FailIfWorkBoundSpent();  // a file may carry any number
-        const QString name = st.column(0).toString();
-        const QString table = st.column(1).toString();
-        const QString sql = st.column(2).toString();
-        // Ours is named "jetbool:<table>:<column>_i" or "_u" and reads exactly as the layer writes it
-        // (the names may hold colons: every split is tried).
-        const QString prefix = QStringLiteral("jetbool:");
-        const int kind = name.endsWith(QLatin1String("_i")) ? 0 : name.endsWith(QLatin1String("_u")) ? 1 : -1;
-        bool ours = false;
-        if (kind >= 0 && name.startsWith(prefix)) {
-            const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - 2);
-            for (qsizetype colon = middle.indexOf(':'); colon >= 0 && !ours; colon = middle.indexOf(':', colon + 1)) {
-                const QString t = middle.left(colon);
-                ours = t.compare(table, Qt::CaseInsensitive) == 0 && BooleanTriggerSql(t, middle.mid(colon + 1))[kind] == sql;
-            }
-        }
-        if (!ours) foreign << name;
-    }
-    return foreign;
-}
-
 void Database::SetWriteBehind(bool on) {
     if (!d_) return;
     d_->check();
@@ -1153,6 +1124,180 @@ void Database::DeleteQueryDef(const QString& name) {
 
 void Database::Close() {
     if (d_) d_->close();
+}
+
+// ---- FileRows ----------------------------------------------------------------------------------
+
+namespace {
+const char* kFileSchema = "fromfile";
+// The engine reads a file's description (its tables, views, indexes and triggers) when it is first
+// used, some seven instructions an entry: a project's sixty-odd entries take a few hundred, and a
+// description that takes this many holds thousands, far more than any project.
+constexpr qint64 kDescriptionSteps = 50'000;
+constexpr qint64 kUnbounded = qint64(1) << 60;
+}  // namespace
+
+struct FileRows::Impl {
+    std::shared_ptr<DatabaseImpl> into;
+    QString path;
+    bool attached = false;
+    std::vector<Table> tables;
+    std::optional<Table> queries;  // the file's own table of stored queries, when it is one of rows
+
+    sqlite3* db() const {
+        into->check();
+        return into->db;
+    }
+    QString from(const Table& t) const { return QString(kFileSchema) + "." + QuoteName(t.name); }
+    const Table& rows(const QString& name) const {
+        for (const Table& t : tables)
+            if (t.kind == Kind::Rows && t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
+        Fail(errItemNotFound);
+    }
+    // The columns of a table of rows: those the file computes itself apart (its own hidden columns
+    // are a virtual table's, which is never read).
+    void readColumns(Table& t) const {
+        Statement st(db(), "SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)");
+        st.bind(1, t.name);
+        st.bind(2, QString(kFileSchema));
+        while (st.step()) (st.column(1).toInt() == 0 ? t.columns : t.computed) << st.column(0).toString();
+    }
+    // Deletes the rows of the database's table `target` and reads in the file's, by the names both have.
+    long copy(const Table& from, const QString& target) {
+        if (into->readOnly) Fail(errReadOnly);
+        FailIfWorkBoundSpent();
+        QStringList to;
+        QStringList read;
+        for (const FieldSpec& f : into->tableFields("main", target))
+            for (const QString& c : from.columns)
+                if (c.compare(f.name, Qt::CaseInsensitive) == 0) {
+                    to << QuoteName(f.name);
+                    read << QuoteName(c);
+                    break;
+                }
+        into->exec("DELETE FROM main." + QuoteName(target));
+        if (to.isEmpty()) return 0;
+        // A scan of the table itself: an index of the file's may hold anything.
+        into->exec("INSERT INTO main." + QuoteName(target) + " (" + to.join(", ") + ") SELECT " + read.join(", ") +
+                   " FROM " + this->from(from) + " NOT INDEXED");
+        return long(sqlite3_changes(into->db));
+    }
+    void detach() {
+        if (!attached) return;
+        attached = false;
+        if (into->db) sqlite3_exec(into->db, (QString("DETACH DATABASE ") + kFileSchema).toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+};
+
+FileRows::FileRows(Database into, const QString& path, bool ownCopy) : d_(std::make_unique<Impl>()) {
+    if (into.IsNothing()) Fail(errObjectInvalid);
+    d_->into = into.impl();
+    d_->path = path;
+    const QString abs = CheckDatabaseFile(path);
+    sqlite3* db = d_->db();
+    FailIfWorkBoundSpent();
+    const QByteArray uri = "file:" + filenames::Native(abs).toPercentEncoding("/") + (ownCopy ? "" : "?mode=ro");
+    // The engine reads the file's description as it attaches it: a file that is no database, or whose
+    // description is damaged or past the limits, fails there.
+    bool thousands = false;
+    {
+        WorkBound description({kDescriptionSteps, kUnbounded, kUnbounded});
+        Statement attach(db, QString("ATTACH DATABASE ?1 AS ") + kFileSchema);
+        attach.bind(1, uri);
+        try {
+            attach.step();
+        } catch (const jet::Error&) {
+            thousands = description.Spent();
+            if (!thousands && !WorkBoundSpent()) Fail(errNotADatabase, path);
+        }
+    }
+    if (thousands && !WorkBoundSpent()) Fail(errTooManyTables);
+    FailIfWorkBoundSpent();
+    d_->attached = true;
+    try {
+        Statement list(db, QString("SELECT type, name, rootpage FROM %1.sqlite_master WHERE type IN ('table', 'view') "
+                                   "ORDER BY rowid")
+                               .arg(kFileSchema));
+        while (list.step()) {
+            Table t;
+            t.name = list.column(1).toString();
+            t.kind = list.column(0).toString() == QLatin1String("view") ? Kind::View
+                     : list.column(2).toLongLong() == 0                  ? Kind::Virtual
+                                                                         : Kind::Rows;
+            const bool own = IsHiddenTable(t.name);
+            if (own && !(t.kind == Kind::Rows && t.name.compare(kQueriesTable, Qt::CaseInsensitive) == 0)) continue;
+            if (own) d_->queries = t;
+            else d_->tables.push_back(t);
+        }
+        for (Table& t : d_->tables)
+            if (t.kind == Kind::Rows) d_->readColumns(t);
+        if (d_->queries) d_->readColumns(*d_->queries);
+    } catch (const jet::Error& e) {
+        d_->detach();
+        if (e.Number() == errTooLongToRead || WorkBoundSpent()) Fail(errTooLongToRead);
+        Fail(errNotADatabase, path);
+    }
+}
+
+FileRows::~FileRows() { d_->detach(); }
+
+const std::vector<FileRows::Table>& FileRows::Tables() const { return d_->tables; }
+
+const FileRows::Table* FileRows::Find(const QString& name) const {
+    for (const Table& t : d_->tables)
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QVariant FileRows::FirstValue(const QString& table, const QString& column) const {
+    const Table& t = d_->rows(table);
+    for (const QString& c : t.columns)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) {
+            Statement st(d_->db(), "SELECT " + QuoteName(c) + " FROM " + d_->from(t) + " NOT INDEXED LIMIT 1");
+            return st.step() ? st.column(0) : QVariant();
+        }
+    Fail(errItemNotFound);
+}
+
+TableDef FileRows::Describe(const QString& table) const {
+    const Table& t = d_->rows(table);
+    auto td = std::make_shared<TableDef::Impl>();
+    td->name = t.name;
+    Statement st(d_->db(), "SELECT name, type, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo(?1, ?2)");
+    st.bind(1, t.name);
+    st.bind(2, QString(kFileSchema));
+    while (st.step()) {
+        if (st.column(4).toInt() != 0) continue;
+        FieldSpec f;
+        f.name = st.column(0).toString();
+        ParseDeclaredType(st.column(1).toString(), f);
+        // A text is at most what the layer makes one.
+        if (f.type == dbText && (f.size <= 0 || f.size > DefaultSize(dbText))) f.size = DefaultSize(dbText);
+        f.required = st.column(2).toInt() != 0;
+        // Only a plain value is a default; an expression is none.
+        try {
+            f.defaultSql = DefaultLiteral(f.type, DefaultValueFromSql(st.column(3).toString()));
+        } catch (const jet::Error&) {
+            f.defaultSql.clear();
+        }
+        td->fields.push_back(f);
+    }
+    return TableDef(td);
+}
+
+long FileRows::CopyRows(const QString& table) {
+    const Table& from = d_->rows(table);
+    d_->into->check();
+    const QString target = d_->into->localTableName(table);
+    if (target.isEmpty() || IsHiddenTable(target)) Fail(errItemNotFound);
+    return d_->copy(from, target);
+}
+
+long FileRows::CopyQueries() {
+    d_->into->check();
+    if (!d_->queries) return 0;
+    d_->into->ensureCatalogTables();
+    return d_->copy(*d_->queries, kQueriesTable);
 }
 
 // ---- Workspace ---------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ enum ErrorNumber {
     errInvalidOperation = 3219,     // a recordset on a statement that writes (a stored query too)
     errDataTypeMismatch = 3464,
     errTooLongToRead = 3234,        // a WorkBound ran out: the file takes too long to read
+    errTooManyTables = 3014,        // a file's description holds far more than any the program makes
 };
 
 class Error : public vb::Error {
@@ -211,14 +212,6 @@ public:
     // Applies to every handle on the file; nothing on a read-only database.
     void SetWriteBehind(bool on);
 
-    // What the engine finds wrong in the file, one line each (empty when nothing): a damaged page,
-    // or a row that breaks its table's own rules (a number out of its field's range, a text too
-    // long) as only a file written past the engine can hold.
-    QStringList IntegrityProblems() const;
-    // The triggers in the file that this layer did not make (its own keep Booleans at -1 / 0), by
-    // name: code the file carries, which a write to their table would run.
-    QStringList ForeignTriggers() const;
-
     void Close();
 
     // Two handles are the same open database.
@@ -334,6 +327,66 @@ public:
 
     // The databases open in this workspace.
     std::vector<Database> Databases() const;
+};
+
+// The rows of a database file from outside, read as data into a database of the program's own
+// making (a copy of a template, or tables this layer makes afresh with Describe): the file is
+// attached beside it and nothing of its own schema is obeyed. Its rows are read by a scan of each
+// table through no index of its own; what it computes itself (a generated column), its views and its
+// virtual tables are never read; its checks, defaults, collations, indexes and triggers never run
+// (the tables it fills are the database's own); its links are not followed, and its stored queries
+// are rows like any other. The engine parses the file's description when it is attached, under
+// whatever WorkBound runs.
+class FileRows {
+public:
+    // What the file holds under a table's name.
+    enum class Kind { Rows, View, Virtual };
+    struct Table {
+        QString name;
+        Kind kind = Kind::Rows;
+        QStringList columns;   // Rows: the columns of its rows, in order
+        QStringList computed;  // Rows: the columns it computes itself (never read)
+    };
+
+    // Attaches the file at `path` to `into`. `ownCopy`: the file is a copy in the program's own
+    // working folder, which the engine may bring back to its last whole state (a journal a run that
+    // ended mid-write left beside it is played back); any other file is only read. Fails with
+    // errNotADatabase for a file that is no database or whose description the engine cannot read
+    // (damaged, or past the layer's limits), with errTooManyTables for one that describes thousands of
+    // tables, views, indexes or triggers (told before the engine has read them all), with
+    // errTooLongToRead when the running WorkBound ran out.
+    FileRows(Database into, const QString& path, bool ownCopy = false);
+    ~FileRows();  // detaches the file
+    FileRows(const FileRows&) = delete;
+    FileRows& operator=(const FileRows&) = delete;
+
+    // The file's tables, views and virtual tables in the order it made them, but for the engine's
+    // and this layer's own (stored queries, links).
+    const std::vector<Table>& Tables() const;
+    // The one of that name, compared without regard to case; nullptr when the file has none.
+    const Table* Find(const QString& name) const;
+    // The value of a column in the first row of a table of rows; Null when it has no row (3265 when
+    // there is no such table of rows or column).
+    QVariant FirstValue(const QString& table, const QString& column) const;
+    // A table of rows as this layer makes one, with the fields the file's declared column types
+    // describe (their types, sizes, Required, a default when it is a plain value), not yet appended:
+    // none of the file's own checks, collations, keys or indexes.
+    TableDef Describe(const QString& table) const;
+    // Replaces the rows of the database's table of that name with the file's rows of its table of
+    // rows of that name, field by field of the same name (a field the file lacks takes its default,
+    // one the database lacks is left out), in the file's order; the number of rows. Fails with the
+    // database's own error for a value its table refuses (3349, 3163, 3315, 3314, 3022: errFieldTooSmall
+    // for a value longer than the engine takes), errNotADatabase for a damaged page, 3265 when
+    // either has no such table.
+    long CopyRows(const QString& table);
+    // Replaces the database's stored queries with the file's, as the texts they are; a file that keeps
+    // none leaves the database's as they are.
+    long CopyQueries();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
 };
 
 // Bounds what this thread asks of the engine while the object lives: for reading a file from

@@ -24,10 +24,20 @@ namespace jet::detail {
 // would be longer than the engine reads.
 constexpr int errQueryTooComplex = 3360;
 
-// The longest value (text or binary) and the longest statement the engine takes: far above what the
-// program stores and writes, far below the engine's own limits.
-constexpr int kMaxValueBytes = 16 << 20;
+// What the engine takes, far below its own limits. A value (text or binary) or a row: a row of the
+// widest table with every text at its longest in four-byte characters is some 9 KB, and what one
+// instruction may do to a value grows with its length (a text searched in another, a pattern
+// matched against it). A statement: far above any the program writes. Columns of a table or a
+// result: the widest table has 17, a join the program reads some 40. A LIKE pattern: the program
+// matches none; a few words are room enough.
+constexpr int kMaxValueBytes = 16 << 10;
 constexpr int kMaxStatementBytes = 1'000'000;
+constexpr int kMaxColumns = 100;
+constexpr int kMaxPatternBytes = 50;
+// A statement's expression depth and its engine instructions: the program's own go no deeper than
+// some twenty and take a few hundred; a file's stored query past them is refused before it runs.
+constexpr int kMaxExpressionDepth = 64;
+constexpr int kMaxInstructions = 25'000;
 
 // The running WorkBound of this thread ran out.
 bool WorkBoundSpent();

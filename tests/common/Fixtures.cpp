@@ -339,3 +339,38 @@ int CutOffSaveIfAsked(int argc, char** argv) {
     std::fprintf(stderr, "The save was not cut off: %s\n", why.isEmpty() ? "it was whole" : why.toLocal8Bit().constData());
     return 3;
 }
+
+// ---- WorkDeadline --------------------------------------------------------------------------------
+
+namespace {
+// The bytes this process has read from files (and pipes) so far, as the system counts them.
+qint64 ProcessReadBytes() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+}  // namespace
+
+struct WorkDeadlineBound {
+    explicit WorkDeadlineBound(const jet::WorkBound::Budget& budget) : bound(budget) {}
+    jet::WorkBound bound;
+};
+
+WorkDeadline::WorkDeadline(std::string what, qint64 readBytes)
+    : what_(std::move(what)), readBytes_(readBytes), readAtStart_(ProcessReadBytes()) {
+    const jet::WorkBound::Budget outside = jet::WorkBound::kFileFromOutside;
+    bound_ = std::make_unique<WorkDeadlineBound>(jet::WorkBound::Budget{outside.steps * 4, qint64(1) << 40, outside.rowBytes * 4});
+}
+
+WorkDeadline::~WorkDeadline() {
+    const qint64 read = BytesRead();
+    if (bound_->bound.Spent())
+        ADD_FAILURE() << what_ << " ran past its deadline: " << Steps() << " engine steps, the bound held nothing";
+    if (read > readBytes_) ADD_FAILURE() << what_ << " read " << read << " bytes of files, past its deadline of " << readBytes_;
+}
+
+qint64 WorkDeadline::Steps() const { return bound_->bound.Steps(); }
+
+qint64 WorkDeadline::BytesRead() const { return ProcessReadBytes() - readAtStart_; }

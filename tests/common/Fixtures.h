@@ -184,3 +184,28 @@ private:
 bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit);
 // The cut-off run's own side, called by test_main before anything else: -1 for any other start.
 int CutOffSaveIfAsked(int argc, char** argv);
+
+// A deadline on what runs in its scope, measured as work and never as time: the engine's steps and
+// the bytes of rows read into recordsets (drawn on a work bound of its own, as on any the program
+// holds), and the bytes this process reads from files. It allows some times the work of the bound
+// the program reads a file from outside under (jet::WorkBound::kFileFromOutside), so only a bound or
+// a limit of the program's that failed to hold reaches it: the engine's work is then stopped (what
+// ran fails in words, not in a hang) and the running test fails, naming `what` and the work done. A
+// slow or busy machine does the same work, so it never trips there.
+class WorkDeadline {
+public:
+    static constexpr qint64 kReadBytes = qint64(64) << 20;
+    explicit WorkDeadline(std::string what, qint64 readBytes = kReadBytes);
+    ~WorkDeadline();
+    WorkDeadline(const WorkDeadline&) = delete;
+    WorkDeadline& operator=(const WorkDeadline&) = delete;
+    // The engine's steps drawn so far, and the bytes read from files since the start.
+    qint64 Steps() const;
+    qint64 BytesRead() const;
+
+private:
+    std::string what_;
+    qint64 readBytes_;
+    qint64 readAtStart_;
+    std::unique_ptr<struct WorkDeadlineBound> bound_;
+};

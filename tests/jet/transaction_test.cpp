@@ -146,13 +146,13 @@ TEST_F(JetFaultTest, ARealFullDiskThenFreedSpace) {
     db_.Close();
     const QString path = MakeDatabase(disk.File("w.tav"), {"CREATE TABLE T (X LONG, B MEMO)"});
     jet::Database db = Ws().OpenDatabase(path);
-    const QString big(20000, QChar('z'));
+    const QString big(10000, QChar('z'));
     db.Execute("INSERT INTO T (X, B) VALUES (0, ?)", jet::Params{big});
     disk.Fill();
     bool failed = false;
     try {
         Ws().BeginTrans();
-        for (int x = 1; x < 40; ++x) db.Execute("INSERT INTO T (X, B) VALUES (?, ?)", jet::Params{x, big});
+        for (int x = 1; x < 80; ++x) db.Execute("INSERT INTO T (X, B) VALUES (?, ?)", jet::Params{x, big});
         Ws().CommitTrans();
     } catch (const jet::Error& e) {
         failed = true;

@@ -13,7 +13,7 @@ namespace {
 jet::Workspace& Ws() { return jet::Workspace::Default(); }
 
 // T: `thousands` times a thousand rows, made by joining a small table to itself (a few statements
-// whatever the number); Big: one row of a megabyte's text.
+// whatever the number); Big: one row of a text near the longest the engine takes.
 jet::Database Rows(QTemporaryDir& dir, int thousands) {
     jet::Database db = Ws().CreateDatabase(dir.filePath("rows.tav"));
     db.Execute("CREATE TABLE Ten (n LONG)");
@@ -22,7 +22,7 @@ jet::Database Rows(QTemporaryDir& dir, int thousands) {
     db.Execute("INSERT INTO T (n, s) SELECT a.n + 10 * b.n + 100 * c.n, 'row' FROM Ten AS a, Ten AS b, Ten AS c");
     for (int k = 1; k < thousands; ++k) db.Execute("INSERT INTO T (n, s) SELECT n + ? * 1000, s FROM T WHERE n < 1000", jet::Params{k});
     db.Execute("CREATE TABLE Big (s MEMO)");
-    db.Execute("INSERT INTO Big (s) VALUES (?)", jet::Params{QString(1 << 20, QChar('a'))});
+    db.Execute("INSERT INTO Big (s) VALUES (?)", jet::Params{QString(15'000, QChar('a'))});
     return db;
 }
 
@@ -36,6 +36,13 @@ TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
     QTemporaryDir dir;
     jet::Database db = Rows(dir, 2);
     constexpr qint64 kPlenty = qint64(1) << 60;
+    // The engine's instructions are drawn as they run (a count over twenty thousand joined rows takes
+    // some hundred thousand); without that, what follows would run for minutes unchecked.
+    {
+        jet::WorkBound probe({kPlenty, kPlenty, kPlenty});
+        EXPECT_EQ(20'000, db.Lookup("SELECT Count(*) FROM T AS a, Ten AS b").toInt());
+        ASSERT_GE(probe.Steps(), 20'000) << "the engine's instructions are not drawn on the bound";
+    }
     struct Case {
         const char* what;
         jet::WorkBound::Budget budget;
@@ -44,7 +51,7 @@ TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
     const Case cases[] = {
         {"steps", {2'000'000, kPlenty, kPlenty}, "SELECT Count(*) FROM T AS a, T AS b, T AS c"},
         {"row bytes", {kPlenty, kPlenty, 1 << 20}, "SELECT * FROM T AS a, T AS b, T AS c"},
-        // A megabyte searched for every pair of rows: a few steps each.
+        // A long text searched for every pair of rows: a few steps each.
         {"processor time", {kPlenty, 200, kPlenty}, "SELECT Count(*) FROM T AS a, T AS b, Big WHERE Instr(Big.s & b.n, a.s) > 0"},
     };
     for (const Case& c : cases) {
@@ -79,6 +86,22 @@ TEST(JetWorkBound, EachPartOfTheBudgetStopsWhatWouldRunForMinutes) {
     db.Close();
 }
 
+// The processor clock is looked at by time, not by a count of looks: a bound whose processor time is
+// gone (a millisecond) stops a statement whose every look's work is costly (a long text searched
+// for every row) within a few looks, where a count of looks would let thousands of such steps run
+// past it.
+TEST(JetWorkBound, CostlyStepsAreStoppedWithinAFewLooks) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 2);
+    constexpr qint64 kPlenty = qint64(1) << 60;
+    jet::WorkBound bound({kPlenty, 0, kPlenty});
+    EXPECT_JET_ERROR(jet::errTooLongToRead,
+                     db.Lookup("SELECT Count(*) FROM T, Big WHERE Big.s & T.n LIKE '*" + QString(48, QChar('a')) + "b'"));
+    EXPECT_TRUE(bound.Spent());
+    EXPECT_LT(bound.Steps(), 1'000) << "the clock was not looked at while costly steps ran";
+    db.Close();
+}
+
 // The layer's own work on the largest real content stays far inside the bound a file from outside
 // gets: a thousand times the rows of the largest project read whole. (Its steps and bytes: the
 // processor time a machine takes is no measure here, a sanitizer build's or a busy one's.)
@@ -97,9 +120,10 @@ TEST(JetWorkBound, RealWorkStaysFarInside) {
     db.Close();
 }
 
-// A file's own view is no table to the layer: reading one fails at once, whatever it holds. The
-// engine expands a view of views while it prepares a statement, where no bound reaches: thirty
-// views each reading the one below twice would take longer than anyone waits.
+// A file's own view is no table to the layer: reading one fails at once, whatever it holds, by its
+// name or through a link to it. The engine expands a view of views while it prepares a statement,
+// where no bound reaches: thirty views each reading the one below twice would take longer than
+// anyone waits.
 TEST(JetWorkBound, AViewInAFileIsNoTable) {
     QTemporaryDir dir;
     const QString path = dir.filePath("views.tav");
@@ -112,11 +136,26 @@ TEST(JetWorkBound, AViewInAFileIsNoTable) {
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, views.toUtf8().constData(), nullptr, nullptr, nullptr));
     sqlite3_close(raw);
     jet::Database db = Ws().OpenDatabase(path);
-    for (const char* view : {"Endless", "V0", "V30"}) {
+    jet::Database reader = Ws().CreateDatabase(dir.filePath("reader.tav"));
+    const auto linkTo = [&](const char* view) {
+        const QString name = QString("Linked") + view;
+        jet::TableDef link = reader.CreateTableDef(name, ";DATABASE=" + path, view);
+        reader.AppendTableDef(link);
+        return name;
+    };
+    // The plainest view first, by its name and through a link: were views read, the others would take
+    // for ever.
+    EXPECT_JET_ERROR(jet::errCannotFindTable, db.OpenRecordset("SELECT * FROM V0", jet::dbOpenSnapshot));
+    EXPECT_JET_ERROR(jet::errCannotFindTable, reader.OpenRecordset("SELECT * FROM " + linkTo("V0"), jet::dbOpenSnapshot));
+    ASSERT_FALSE(HasFailure()) << "a file's views are read";
+    for (const char* view : {"V0", "Endless", "V30"}) {
         SCOPED_TRACE(view);
         EXPECT_JET_ERROR(jet::errCannotFindTable, db.OpenRecordset(QString("SELECT * FROM ") + view, jet::dbOpenSnapshot));
         EXPECT_JET_ERROR(jet::errCannotFindTable, db.Execute(QString("DELETE * FROM T WHERE n IN (SELECT n FROM ") + view + ")"));
+        if (QString(view) != "V0")
+            EXPECT_JET_ERROR(jet::errCannotFindTable, reader.OpenRecordset("SELECT * FROM " + linkTo(view), jet::dbOpenSnapshot));
     }
     EXPECT_EQ(1, db.Lookup("SELECT Count(*) FROM T").toInt());
+    reader.Close();
     db.Close();
 }

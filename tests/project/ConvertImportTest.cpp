@@ -1,6 +1,8 @@
 #include "Fixtures.h"
+#include "common/Fixtures.h"
 
 #include "app/MainWindowServices.h"
+#include "app/UserLocale.h"
 #include "project/Catalogs.h"
 #include "project/Compatibility.h"
 #include "project/ProjectFiles.h"
@@ -228,11 +230,67 @@ TEST_F(ProjectTest, ImportOfAFileMadeToTakeForeverEndsInWords) {
         Prompts p;
         p.Open(khr).Msg(c.told);
         if (c.asksAgain) p.Open(QString());
-        fImport_Click();
+        {
+            WorkDeadline deadline(std::string("importing a file with ") + c.what);
+            fImport_Click();
+        }
         p.ExpectDone();
         EXPECT_EQ(gProjectPath, file);
         EXPECT_EQ(gProjectType, 1);
         EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
         EXPECT_EQ(WorkingCopies().size(), 1);
     }
+    // One far larger than any is refused at once, nothing of it read.
+    const QString huge = Docs(QStringLiteral("Huge.khr"));
+    BuildKhrFile(huge);
+    ASSERT_TRUE(QFile(huge).resize(qint64(1) << 30));
+    Prompts p;
+    // The sizes in the desktop's own digits and decimal sign.
+    const auto size = [](qint64 bytes) { return UserLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
+    p.Open(huge).Msg(QStringLiteral("\nIt is %1, far larger than any project can be (%2 at most).").arg(size(qint64(1) << 30), size(4 << 20)));
+    {
+        WorkDeadline deadline("importing a file of a gibibyte", qint64(16) << 20);
+        fImport_Click();
+    }
+    p.ExpectDone();
+    EXPECT_EQ(gProjectPath, file);
+    EXPECT_EQ(WorkingCopies().size(), 1);
+}
+
+// A time-clock file is read as data, as a project is at Open: what it carries of its own (a trigger, a
+// check costly for every row, a column it computes at great cost, an index that disagrees with its
+// rows) never runs or misleads, and its rows come over as they are.
+TEST_F(ProjectTest, ImportReadsATimeClockFileAsDataOnly) {
+    const QString file = MakeProject(QStringLiteral("House.tav"));
+    OpenQuietly(file);
+    const QString khr = Docs(QStringLiteral("Carrying.khr"));
+    BuildKhrFile(khr);
+    const QString search = QStringLiteral("printf('%.*c', 1000000, 'a') NOT LIKE '%") + QString(990, QLatin1Char('a')) + "b'";
+    const QString crafted =
+        "CREATE TRIGGER Wipe AFTER INSERT ON Calendars BEGIN DELETE FROM Events; END;"
+        "ALTER TABLE Calendars ADD COLUMN Heavy TEXT AS (" + search + ");"
+        "CREATE INDEX Lying ON Units (0 - Address);"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX Lying ON Units (Address)' WHERE name = 'Lying';"
+        "UPDATE sqlite_master SET sql = substr(sql, 1, length(sql) - 1) || ', CHECK (" + QString(search).replace("'", "''") +
+        "))' WHERE name = 'Events';";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(khr).constData(), &raw));
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, crafted.toUtf8().constData(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    Prompts p;
+    p.Open(khr);
+    {
+        WorkDeadline deadline("importing a file that carries code of its own");
+        fImport_Click();
+    }
+    p.ExpectDone();
+    ASSERT_EQ(gProjectType, 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM Calendars")).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM Events")).toInt(), 3);
+    // Active units in the order of their addresses: unit 1's zones first.
+    EXPECT_EQ(UnitType(1), 6104);
+    EXPECT_EQ(UnitType(3), 6104);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Min(ID) FROM Zones WHERE UnitID = 3")).toInt(), 5);
+    EXPECT_EQ(WorkingCopies().size(), 1);
 }

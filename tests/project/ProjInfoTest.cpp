@@ -71,19 +71,19 @@ protected:
     }
     // Moves to another window (one that writes nothing to the project), as clicking it does.
     void SwitchWindows() { mdiStart::Get()->RunCommand(QStringLiteral("vPreferences")); }
-    int FieldSize(const QString& path, const char* field) {
-        jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
-        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SysData"), jet::dbOpenSnapshot);
+    // The size of a field of the open project.
+    int FieldSize(const char* field) {
+        jet::Recordset rs = gProjectDB.OpenRecordset(QStringLiteral("SysData"), jet::dbOpenSnapshot);
         const int size = rs.Fields(QLatin1String(field)).Size();
         rs.Close();
-        db.Close();
         return size;
     }
 };
 
 // 300 characters (emoji among them) into each of the eight boxes: each takes what its field holds,
 // counted by characters, no message comes at a window switch or the save, and the reopened file
-// holds exactly what the boxes show. The template's fields take 255, a smaller file's fewer.
+// holds exactly what the boxes show. The program's fields take 255, and so do those of a file made
+// with smaller ones, which is read into the program's own.
 TEST_F(ProjInfoTest, EachBoxTakesWhatItsFieldHoldsAndTheFileGetsWhatItShows) {
     if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
     const QString shipped = Docs(QStringLiteral("Shipped.tav"));
@@ -107,7 +107,8 @@ TEST_F(ProjInfoTest, EachBoxTakesWhatItsFieldHoldsAndTheFileGetsWhatItShows) {
                 QLineEdit* box = info->*b.box;
                 box->selectAll();
                 Type(box, typed);
-                const int size = FieldSize(project, b.field);
+                const int size = FieldSize(b.field);
+                EXPECT_EQ(size, 255) << b.field;
                 EXPECT_EQ(textcap::CharacterCount(box->text()), size) << b.field;
                 EXPECT_EQ(box->text().toStdString(), textcap::LeftCharacters(typed, size).toStdString()) << b.field;
                 row[QLatin1String(b.field)] = box->text();

@@ -220,26 +220,50 @@ TEST_F(LeftCopyTest, CancelKeepsTheEditForLaterAndNoDiscardsIt) {
 }
 
 // The copy stands in the working folder where anything may have written it since: it is read as a
-// file is at Open, so a trigger in it (which would run on the program's own writes) refuses it in
-// words, and nothing of it is opened.
+// file is at Open, so one grown far past any project is refused in words with its size before any of
+// it is read, and nothing of it is opened.
 TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
     const QString copy = StartOtherRun();
     ASSERT_FALSE(copy.isEmpty());
     KillOtherRun();
+    ASSERT_TRUE(QFile(copy).resize(qint64(1) << 30));
+
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
+    // The size in the desktop's own digits and decimal sign.
+    const QString size = UserLocale().formattedDataSize(qint64(1) << 30, 1, QLocale::DataSizeTraditionalFormat);
+    script.MsgBox(QStringLiteral(" was not opened: it is %1, far larger than any project can be").arg(size), ui::vbOK);
+    {
+        WorkDeadline deadline("offering back a copy grown to a gibibyte", qint64(16) << 20);
+        ASSERT_NE(Start(), nullptr);
+    }
+    EXPECT_EQ(script.Seen().size(), 2u);
+    EXPECT_TRUE(gProjectDB.IsNothing());
+    EXPECT_EQ(QFileInfo(copy).size(), qint64(1) << 30) << "a copy that was not opened is kept for the user to discard";
+}
+
+// A copy that carries code of its own (a trigger, which would run on the program's own writes) is
+// read as data: it opens without it, and the program's writes run nothing of it.
+TEST_F(LeftCopyTest, ACopyCarryingATriggerOpensWithoutIt) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER Wipe AFTER UPDATE ON Units BEGIN DELETE FROM Units; END", nullptr, nullptr, nullptr),
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END", nullptr, nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
 
     PromptScript script;
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
-    script.MsgBox(QStringLiteral("it carries a trigger the program did not make"), ui::vbOK);
     ASSERT_NE(Start(), nullptr);
-    EXPECT_EQ(script.Seen().size(), 2u);
-    EXPECT_TRUE(gProjectDB.IsNothing());
-    EXPECT_TRUE(QFileInfo::exists(copy)) << "a copy that was not opened is kept for the user to discard";
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Unsaved"));
+    gProjectDB.Execute(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (1, 1, 1, 'Z', 1)"));
+    gProjectDB.Execute(QStringLiteral("UPDATE Zones SET Name = 'Hall'"));
+    EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT Count(*) FROM Units")).toInt(), 8);
 }
 
 // The copy of a run that still runs is its own: not offered. Killed with nothing unsaved, its copy

@@ -120,7 +120,10 @@ WRITES = Rule(
         door("platform/jet/lockfile.cpp", "FileLock::Take",
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is"),
-        door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="the working copy: the program's own file"),
+        door("project/ProjectPaths.cpp", "CopyInto", why="a working copy made: the program's own file"),
+        door("project/ProjectPaths.cpp", "MoveDatabase", uses=2,
+             why="a working copy set aside while a file is read into a new one in its place, and put back when the "
+                 "file is refused: the program's own files"),
         door("project/ProjectFiles.cpp", "CompactOnlineDatabase",
              why="the online database compacted into a new file put in its place (files::PutInPlace): the program's own"),
         door("project/ProjectFiles.cpp", "CompactProjectFile",

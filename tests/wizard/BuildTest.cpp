@@ -268,8 +268,10 @@ TEST_F(WizardTest, TheWholeBuildReplacesTheOpenProjectAndOpensTheEditors) {
 
 TEST_F(WizardTest, AFailedBuildLeavesThePreviousProjectOpen) {
     const QString saved = SavedProject(QStringLiteral("Old.tav"));
+    const QString templ = gTemplatePath;
     enum Fault { Missing, NotADatabase, WriteFails };
     for (Fault fault : {Missing, NotADatabase, WriteFails}) {
+        gTemplatePath = templ;  // a project is read into a copy of the template
         ASSERT_EQ(OpenProjectFile(saved), OpenOutcome::Opened);
         gSaved = vb::False;  // unsaved edits stay too
         const QString copy = gWorkCopyPath;

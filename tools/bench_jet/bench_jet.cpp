@@ -1,20 +1,28 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
 // 24 accessories with their buttons, 16 panels of 64 circuits, four schedules of 60 events, a
-// calendar with an exception on every day, a full super sequence. It opens the project, runs the
+// calendar with an exception on every day, a full super sequence. It opens the project (the layer's
+// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), runs the
 // queries the editors run most and saves it by compaction; and it translates chains of one operator
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
 //   bench_jet [google-benchmark options]   (the template and catalog come from the program folder)
+#include "app/Globals.h"
 #include "platform/files.h"
 #include "platform/jet/jet.h"
+#include "platform/ui.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "tools/benchsupport/CraftedFiles.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sys/xattr.h>
+#include <time.h>
 
 namespace {
 
@@ -104,6 +112,59 @@ void BM_OpenProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+// File > Open after its dialog: the file read into a working copy, checked, brought up to date and
+// made the open project with the catalogs linked.
+void BM_OpenProjectFile(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gWorkDir = Largest().dir.filePath("work") + QLatin1Char('/');
+    int refused = 0;
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        ++refused;
+        std::fprintf(stderr, "bench_jet: %s\n", qPrintable(p.text));
+        return ui::Answer{};
+    });
+    for (auto _ : state)
+        if (OpenProjectFile(Largest().file) != OpenOutcome::Opened) return state.SkipWithError("the project was not opened");
+    CloseProjectForExit();
+    if (refused) state.SkipWithError("the open asked or told something");
+}
+BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+// File > Open of the largest project crafted each of the costliest ways a file can be (the label
+// names it): opened or refused in words as the program means to, the goal within a second each.
+void BM_OpenCraftedFile(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const std::vector<CraftedShape> shapes = CostlyShapes();
+    const CraftedShape& shape = shapes.at(size_t(state.range(0)));
+    state.SetLabel(shape.what);
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gWorkDir = Largest().dir.filePath("work") + QLatin1Char('/');
+    const QString path = Largest().dir.filePath(QStringLiteral("crafted%1.tav").arg(state.range(0)));
+    QFile::remove(path);
+    QFile::copy(Largest().file, path);
+    if (const QString why = CraftFile(path, shape.crafted); !why.isEmpty()) return state.SkipWithError(qPrintable(why));
+    if (shape.then) shape.then(path);
+    QString told;
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        told = p.text;
+        return ui::Answer{};
+    });
+    const OpenOutcome meant = shape.refusal.isEmpty() ? OpenOutcome::Opened : OpenOutcome::Rejected;
+    bool asMeant = true;
+    for (auto _ : state) {
+        told.clear();
+        asMeant = OpenProjectFile(path) == meant && (meant == OpenOutcome::Opened ? told.isEmpty() : told.startsWith(path + shape.refusal));
+        if (!asMeant) break;
+    }
+    CloseProjectForExit();
+    QFile::remove(path);
+    if (!asMeant) state.SkipWithError(qPrintable("not as meant; the open told: " + told));
+}
+BENCHMARK(BM_OpenCraftedFile)->DenseRange(0, int(CostlyShapes().size()) - 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One pass of what the editors run most: unit grid, a unit's zones and scenes, a scene's presets
 // found by zone and edited, the schedule of the day, a panel's circuits, the scene report join.
@@ -209,6 +270,42 @@ void BM_SaveOntoTheProjectsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveOntoTheProjectsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// How late a work bound stops the costliest work a file can ask for: every row a text as long as the
+// engine takes, matched against a pattern as long as it takes, built to cost the most (a few engine
+// instructions each). "late_ms" is how far past its processor time the bound stopped it, the goal a
+// tenth of the bound at most; "match_ms" what one such match costs.
+void BM_BoundStopsTheCostliestWork(benchmark::State& state) {
+    QTemporaryDir dir;
+    jet::Database db = Ws().CreateDatabase(dir.filePath("costly.tav"));
+    db.Execute("CREATE TABLE T (n LONG, s MEMO)");
+    Ws().BeginTrans();
+    for (int k = 0; k < 200; ++k) db.Execute("INSERT INTO T (n, s) VALUES (?, ?)", {k, QString(16'000, QChar('a'))});
+    Ws().CommitTrans();
+    const QString costly = "SELECT Count(*) FROM T AS a, T AS b WHERE a.s LIKE '*" + QString(48, QChar('a')) + "b'";
+    constexpr qint64 kBudgetMs = 200;
+    const auto cpuMs = [] {
+        timespec ts {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
+    };
+    double late = 0;
+    for (auto _ : state) {
+        jet::WorkBound bound({qint64(1) << 50, kBudgetMs, qint64(1) << 50});
+        const double start = cpuMs();
+        try {
+            db.Lookup(costly);
+        } catch (const jet::Error&) {
+        }
+        late = std::max(late, cpuMs() - start - double(kBudgetMs));
+    }
+    const double start = cpuMs();
+    db.Lookup("SELECT Count(*) FROM T WHERE s LIKE '*" + QString(48, QChar('a')) + "b'");
+    state.counters["late_ms"] = late;
+    state.counters["match_ms"] = (cpuMs() - start) / 200;
+    db.Close();
+}
+BENCHMARK(BM_BoundStopsTheCostliestWork)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_TranslateSql(benchmark::State& state) {
     const QString sql =
         "SELECT DISTINCTROW Zones.Zone, Zones.UnitID, Zones.LoadType, Scenes.Scene, Scenes.Fade, Presets.Intensity FROM "
@@ -246,7 +343,9 @@ BENCHMARK_TEMPLATE(BM_TranslateChain, kPlus)->RangeMultiplier(4)->Range(16, 16 <
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // File > Open makes the program's windows' state (its common dialog, the caption): off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
