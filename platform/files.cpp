@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
@@ -638,6 +639,24 @@ QString BackupFailure(const QByteArray& backup, const QString& why) {
 }
 
 }  // namespace
+
+QStringList OwnBackupsBeside(const QString& backup) {
+    const QByteArray native = Native(backup);
+    const QByteArray name = NamePart(native);
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray head = (dot > 0 ? name.left(dot) : name) + " (";
+    const QByteArray tail = ')' + (dot > 0 ? name.mid(dot) : QByteArray());
+    QStringList found;
+    DIR* dir = ::opendir(FolderPart(native).constData());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray other(entry->d_name);
+        if (other.size() > head.size() + tail.size() && other.startsWith(head) && other.endsWith(tail))
+            found << filenames::FromNative(FolderPart(native) + '/' + other);
+    }
+    ::closedir(dir);
+    return found;
+}
 
 QString CreateBeside(const QString& path, QFile& file) {
     const QByteArray target = Native(Resolved(path));

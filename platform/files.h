@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -74,6 +75,10 @@ bool GivePermissions(const QString& file, const QString& like = QString());
 // that failed part-way is put back from the backup); `fresh` is left to the caller then. A new file
 // keeps the permissions `fresh` has.
 QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), QString* backupMade = nullptr);
+// The backups of users' own names beside `backup` ("site (maria).BAK", "site (tomas 2).BAK"), that
+// PutInPlace made where the backup's own name was another user's: each may be the latest whole
+// version of the file.
+QStringList OwnBackupsBeside(const QString& backup);
 // Creates a new file of the program's own in the folder of the file `path` stands for, for
 // PutInPlace, and opens it for writing: its name, or "" with errno set.
 QString CreateBeside(const QString& path, QFile& file);

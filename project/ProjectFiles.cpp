@@ -414,8 +414,9 @@ QList<StandIn> WholeStandInsOf(const QString& path) {
     for (const LeftTemporary& left : HeldLeftTemporaries(path))
         if (StandsWhole(left.temporary)) found.append(StandIn{left.temporary, left.changed, true});
     const QString backup = BackupPathFor(files::Resolved(path));
-    if (Exists(backup) && !SameFile(backup, path) && StandsWhole(backup))
-        found.append(StandIn{backup, QFileInfo(backup).lastModified(), false});
+    for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup))
+        if (Exists(candidate) && !SameFile(candidate, path) && StandsWhole(candidate))
+            found.append(StandIn{candidate, QFileInfo(candidate).lastModified(), false});
     // The latest first.
     std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) { return a.changed > b.changed; });
     return found;

@@ -946,6 +946,18 @@ void Database::Execute(const QString& sql, const Params& params, int /*options*/
 
 long Database::RecordsAffected() const { return d_ ? d_->recordsAffected : 0; }
 
+QStringList Database::IntegrityProblems() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    QStringList problems;
+    Statement st(d_->db, "PRAGMA main.quick_check(20)");
+    while (st.step()) {
+        const QString line = st.column(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    return problems;
+}
+
 QVariant Database::Lookup(const QString& sql, const Params& params) {
     Recordset rs = OpenRecordset(sql, params, dbOpenSnapshot);
     QVariant v;

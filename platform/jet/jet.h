@@ -212,6 +212,11 @@ public:
     // Applies to every handle on the file; nothing on a read-only database.
     void SetWriteBehind(bool on);
 
+    // What the engine finds wrong in the file, one line each (empty when nothing): a damaged page,
+    // or a row that breaks its table's own rules, as only a file written past the engine can hold.
+    // Whether a copy a save left, or a backup, is whole enough to stand for a damaged project.
+    QStringList IntegrityProblems() const;
+
     void Close();
 
     // Two handles are the same open database.

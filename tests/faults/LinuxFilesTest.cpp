@@ -617,7 +617,8 @@ TEST_F(LinuxFiles, AHardLinkInAnotherFolderIsToldOpenElsewhereNotByThisRun) {
 // damaged, the whole copy the save made is offered, and the project opens from it in the file's place
 // (the damaged file is never made the backup: the backup stays the last whole version); saved, the
 // file is whole again and nothing of the cut-off save is left. Opened without that copy (another
-// user, a later start that discarded it), the damaged file names its whole backup and opens from it.
+// user, a later start that discarded it), the damaged file names its whole backup and opens from it,
+// also a backup kept under a user's own name beside it.
 TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStandsWhole) {
     struct Case {
         const char* name;
@@ -709,6 +710,24 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
             EXPECT_EQ(UnitName(file), QStringLiteral("Before"));
             EXPECT_EQ(Look(backup), whole) << "the damaged file was made the backup";
         }
+
+        // Damaged where the last backup had to take a user's own name (another user's backup stood
+        // under the backup's name in a shared sticky folder): that copy is named and opened from.
+        const QString own = folder.File(QStringLiteral("site (colleague).BAK"));
+        ASSERT_TRUE(QFile::rename(backup, own));
+        {
+            QFile cut(file);
+            ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(cut.resize(cut.size() / 2));
+        }
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Its backup ") + own + QStringLiteral(" stands whole"), ui::vbYes);
+            EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        }
+        EXPECT_EQ(gProjectPath, file);
+        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Before"));
+        ResetProjectState();
     }
 }
 
