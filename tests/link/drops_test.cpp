@@ -215,7 +215,7 @@ public:
                 logAtTheDrop = sim.LogText().size();
                 watch = std::make_unique<FolderWatch>(QStringList{dir_.Path(), transfer::ImageFolder()},
                                                       QStringList{QFileInfo(gCommLogPath).fileName()},
-                                                      QStringList{QStringLiteral("~tavsave*")});
+                                                      QStringList{QStringLiteral("~tavsave*"), QStringLiteral("~tavpart*.run")});
                 const QString file = answer && !answer->text.isEmpty() ? answer->text : ReadBackTarget(*this);
                 const std::vector<ui::Answer> ways = AnswersBesideTheCloseBox(p, file);
                 if (at.way <= static_cast<int>(ways.size())) return ways[static_cast<size_t>(at.way - 1)];

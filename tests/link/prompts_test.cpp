@@ -256,9 +256,10 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
             openWhileUp = LinkUp();
             GoAway(Gone::Back);
             receivedAtTheDrop = sim.Received().size();
-            // (The read-back broken off takes its own new project away, made before the drop.)
+            // (The read-back broken off takes its own new project away, made before the drop, with the
+            // note in the working folder that tells a later start of it.)
             watch = std::make_unique<FolderWatch>(Watched(), QStringList{QFileInfo(gCommLogPath).fileName()},
-                                                  QStringList{QStringLiteral("~tavsave*")});
+                                                  QStringList{QStringLiteral("~tavsave*"), QStringLiteral("~tavpart*.run")});
             if (way >= 1 && way <= static_cast<int>(ways.size())) return ways[static_cast<size_t>(way - 1)];
             return answer;
         }
