@@ -108,6 +108,17 @@ QString UnreadQueries(const vb::Error& e) {
     return QStringLiteral("its stored queries cannot be read (%1)").arg(Sentence(e.Description().left(200)));
 }
 
+// The file's stored queries, as the texts they are; "" or what stopped it, in words.
+QString CopyStoredQueries(jet::FileRows& rows) {
+    try {
+        rows.CopyQueries();
+    } catch (const jet::Error& e) {
+        if (e.Number() == jet::errTooLongToRead) throw;
+        return UnreadQueries(e);
+    }
+    return QString();
+}
+
 // Reads the file's tables of rows into db as tables the database layer makes afresh from their
 // declared field types, and its stored queries; "" or what stopped it, in words.
 QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db) {
@@ -123,13 +134,7 @@ QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db) {
             return UnreadRows(table.name, e);
         }
     }
-    try {
-        rows.CopyQueries();
-    } catch (const jet::Error& e) {
-        if (e.Number() == jet::errTooLongToRead) throw;
-        return UnreadQueries(e);
-    }
-    return QString();
+    return CopyStoredQueries(rows);
 }
 
 // Reads the rows of the program's tables, and the stored queries, into target (a copy of the
@@ -146,13 +151,7 @@ QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target) {
             return UnreadRows(table.Name(), e);
         }
     }
-    try {
-        rows.CopyQueries();
-    } catch (const jet::Error& e) {
-        if (e.Number() == jet::errTooLongToRead) throw;
-        return UnreadQueries(e);
-    }
-    return QString();
+    return CopyStoredQueries(rows);
 }
 
 QString ThousandsOfTables() { return QStringLiteral("it describes thousands of tables, far more than any project"); }
