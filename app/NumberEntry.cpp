@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/UserLocale.h"
+#include "platform/appfilters.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
 
@@ -420,6 +421,9 @@ bool IsEnter(const QKeyEvent* key) {
 //   window's closing judge what was typed, before the box's own rules for them: Enter and those keys
 //   do nothing more when it is refused.
 class NumberTyping : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -502,11 +506,7 @@ private:
 
 void InstallNumberTyping() {
     keys::TypePastedText();
-    static QPointer<QObject> filter;
-    if (filter || !QCoreApplication::instance()) return;
-    filter = new NumberTyping;
-    filter->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+    appfilters::InstallOnce<NumberTyping>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 #include "platform/AccessibleRole.h"
+#include "platform/appfilters.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "platform/mnemonics.h"
@@ -554,15 +555,7 @@ private:
     }
 };
 
-// Puts one filter of the kind on the application's events, once for the run (again after a test's
-// application object went).
-template <class Filter>
-void InstallOnce() {
-    static QPointer<Filter> filter;
-    if (filter || !qApp) return;
-    filter = new Filter(qApp);
-    qApp->installEventFilter(filter);
-}
+using appfilters::InstallOnce;
 
 // The Menu key and Shift+F10 open the context menu of the control with the focus, at its current
 // item, as a right-click opens it at the pointer: the control gets a context-menu event from the

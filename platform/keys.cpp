@@ -1,5 +1,7 @@
 #include "platform/keys.h"
 
+#include "platform/appfilters.h"
+
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -154,12 +156,7 @@ protected:
 
 }  // namespace
 
-void TypePastedText() {
-    static QPointer<PasteTyping> filter;
-    if (filter || !qApp) return;
-    filter = new PasteTyping(qApp);
-    qApp->installEventFilter(filter);
-}
+void TypePastedText() { appfilters::InstallOnce<PasteTyping>(); }
 
 void TypeInto(QWidget* box, const QString& text) {
     QPointer<QWidget> target(box);
