@@ -2,6 +2,7 @@
 
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
+#include "platform/appfilters.h"
 #include "platform/forms.h"
 #include "platform/help.h"
 
@@ -42,6 +43,9 @@ bool HelpForWindow(QWidget* window) {
 
 namespace {
 class DialogHelpKey : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
@@ -55,10 +59,4 @@ protected:
 };
 }  // namespace
 
-void InstallDialogHelpKey() {
-    static QPointer<QObject> filter;
-    if (filter || !qApp) return;
-    filter = new DialogHelpKey;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-}
+void InstallDialogHelpKey() { appfilters::InstallOnce<DialogHelpKey>(); }
