@@ -37,6 +37,7 @@
     X(TelnetChangeQuestion)       /* "... telnet connection ..." / "... different IP Address ..." */          \
     X(TransferSaveQuestion)       /* "File has changed since last download. ... Save Now?" */                \
     X(TransferOverwriteQuestion)  /* "You are about to overwrite the configuration. Continue?" */            \
+    X(TransferNotMended)          /* "The project is not transferred: it holds values the system does not take: ..." */ \
     X(EstablishQuestion)          /* "Are you ready to Establish Communications ...?" (Go to Online Mode) */ \
     X(EstablishAtStart)           /* the same question when the program starts in Monitor Mode */            \
     X(ClockNeverSet)              /* "It appears the date of the Interface Control has never been set. ..." */ \

@@ -12,6 +12,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
 #include "scenes/LevelCodes.h"
@@ -236,6 +237,12 @@ void Compil::Run() {
         End(outcome);
         Hide();
     };
+
+    // Nothing of a project that holds values the system does not take is sent, however the run began.
+    if (const QString why = fields::WhyNotSent(gProjectDB); !why.isEmpty()) {
+        TellLink(LinkPrompt::TransferNotMended, why, ui::vbOKOnly | ui::vbExclamation);
+        return fail(QStringLiteral("not mended"));
+    }
 
     // 3. The link.
     const bool linked = ReopenLink(Port());

@@ -592,7 +592,9 @@ std::vector<Row> Rows() {
             const QString folder = env.Docs(QStringLiteral("old"));
             QDir().mkpath(folder);
             env.file = QDir(folder).filePath(QStringLiteral("Old.khr"));
-            BuildKhrFile(env.file);
+            KhrOptions whole;
+            whole.eventWithoutScript = false;  // nothing in it to mend: the file's state is what is told
+            BuildKhrFile(env.file, whole);
             Apply(env);
             script.FileOpen(env.file);
             if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);

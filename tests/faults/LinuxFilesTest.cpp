@@ -637,10 +637,17 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
         MakeProject(fresh, QStringLiteral("Saved"));
         {
             jet::Database db = jet::Workspace::Default().OpenDatabase(fresh);
-            db.Execute(QStringLiteral("CREATE TABLE Padding (Bytes TEXT(250))"));
+            // Every panel with every circuit named.
             FixtureBatch batch;
-            for (int row = 0; row < 300; ++row)
-                db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('a' + row % 26))});
+            for (int panel = 1; panel <= 32; ++panel) {
+                db.Execute(QStringLiteral("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 48, ?)"),
+                           jet::Params{panel, panel, QStringLiteral("PANEL %1").arg(panel)});
+                for (int circuit = 1; circuit <= 48; ++circuit)
+                    db.Execute(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID, CircuitNumber, "
+                                              "CircuitName) VALUES (?, ?, 1, 0, 0, ?, ?)"),
+                               jet::Params{panel, circuit, QStringLiteral("%1-%2").arg(panel).arg(circuit),
+                                           QString(16, QLatin1Char('a' + circuit % 26))});
+            }
             batch.Commit();
             db.Close();
             QFile::remove(jet::LockFilePath(fresh));

@@ -413,7 +413,9 @@ TEST_F(DecompileRunTest, DaysTheMonthDoesNotHaveAreSkippedAndNamed) {
     back.Close();
 }
 
-TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveTransfersTheRestOfItsCalendar) {
+// A project holding a day no month has is not transferred: the run names the days and sends nothing.
+// Once they are gone, the calendar goes and comes back whole.
+TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveIsSentOnlyOnceItIsMended) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
@@ -422,9 +424,18 @@ TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveTransfersTheRestO
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (4, 31, 1)");
     {
         PromptScript prompts;
-        prompts.MsgBox("These calendar exceptions cannot be stored in the device and are not transferred:\n"
-                       "1/32: no such day\n4/31: no such day")
-            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        prompts.MsgBox("the calendar's 32 January: day 32 is none the system takes (1 to 31)\n"
+                       "the calendar's 31 April: April has no day 31");
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "not mended");
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received(), QStringList());
+    Exec("DELETE FROM Calendars WHERE Day > 29 AND Month < 12");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
         auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
         form->Show();
         ASSERT_EQ(form->LastOutcome(), "complete");

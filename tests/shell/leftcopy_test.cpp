@@ -10,6 +10,7 @@
 #include "app/MainWindowServices.h"
 #include "app/UserLocale.h"
 #include "platform/vb.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
@@ -240,6 +241,27 @@ TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
     EXPECT_EQ(script.Seen().size(), 2u);
     EXPECT_TRUE(gProjectDB.IsNothing());
     EXPECT_EQ(QFileInfo(copy).size(), qint64(1) << 30) << "a copy that was not opened is kept for the user to discard";
+}
+
+// A copy is checked against what the system takes as a file is at Open: a value out of its range
+// opens, told by the item, and the project is not transferred until it is mended.
+TEST_F(LeftCopyTest, ACopyHoldingAValueTheSystemDoesNotTakeOpensToldAndIsNotSent) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE Scenes SET Fade = 200 WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes)
+        .MsgBox(QStringLiteral("unit 1, scene 1: fade 200 is none the system takes (0 to 119)"));
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Unsaved"));
+    EXPECT_TRUE(fields::WhyNotSent(gProjectDB).contains(QLatin1String("unit 1, scene 1: fade 200")));
 }
 
 // A copy that carries code of its own (a trigger, which would run on the program's own writes) is

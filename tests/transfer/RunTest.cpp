@@ -79,6 +79,7 @@ protected:
         Exec("UPDATE SuperSequence SET Scene=3, Units=1, Dwell=60 WHERE Event=1");
         Exec("UPDATE Cities SET Latitude=407, Longitude=-741, Reference=-75");
         Exec("UPDATE SysData SET LastModified='12/14/2026 11:00:00'");
+        Exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (2, 2, 3, 'PANEL 2')");
         Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 1, 1, 1, 3)");
         Exec("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3");
         Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)");
@@ -224,6 +225,7 @@ TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
     // Unit 1 (an eight-zone model) has lost its zone row 3; zone 4 has load type 2.
     Exec("DELETE * FROM Presets WHERE ZoneID = 3");
     Exec("DELETE * FROM Zones WHERE ID = 3");
+    Exec("UPDATE Dimmers SET ZoneID = 0 WHERE ZoneID = 3");  // as the unit list leaves a circuit of a zone gone
     Exec("UPDATE Zones SET Loadtype = 2 WHERE ID = 4");
     {
         PromptScript prompts;
@@ -356,11 +358,28 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceTimeClock;
-    Exec("UPDATE Weekmap SET Monday = Null");
+    // A project whose week map cannot be read once the run has begun (the run checks its values
+    // before it opens the link): held at the command before the blocks are built, it loses its Monday.
+    const auto run = [&](Compil* form) {
+        Exec("UPDATE Weekmap SET Monday = 1");
+        sim.AddFault({{"kind", "hold"}, {"prefix", ":ate FF"}, {"count", 1}});
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            if (!sim.TakeHeld(QStringLiteral(":ate FF"))) return;
+            watch.stop();
+            Exec("UPDATE Weekmap SET Monday = Null");
+            EXPECT_TRUE(sim.Release());
+        });
+        watch.start();
+        form->Show();
+        watch.stop();
+    };
     {
         PromptScript prompts;
         prompts.MsgBox("WEEK_MAP.MOT", ui::vbNo);
-        Compil* form = RunCompil();
+        Compil* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        run(form);
         EXPECT_EQ(form->LastOutcome(), "blocks failed");
         EXPECT_NE(form->Label1->text(), "System Compiled Successfully");
     }
@@ -368,7 +387,8 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
     {
         PromptScript prompts;
         prompts.MsgBox("WEEK_MAP.MOT", ui::vbYes).MsgBox("Do you want to go to Online Mode?", ui::vbNo);
-        Compil* form = RunCompil();
+        Compil* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        run(form);
         EXPECT_EQ(form->LastOutcome(), "complete");
         EXPECT_TRUE(form->Label1->text().contains("WEEK_MAP.MOT"));
     }
