@@ -111,7 +111,8 @@ inline constexpr Range kButton{"Buttons", "Button", Kind::Number, "button", {1, 
 inline constexpr Range kButtonZones{"Buttons", "ID1", Kind::Number, "zone set", {0, 255}, {}, 1, List::None, {}, 0};
 
 inline constexpr Range kPanelAddress{"Panels", "Address", Kind::Number, "panel address", {1, 32}};
-inline constexpr Range kCircuitCount{"Panels", "CircuitCount", Kind::Number, "circuit count", {1, 48}};
+// 0: a panel whose circuits are not listed yet (the wizard's before they are answered).
+inline constexpr Range kCircuitCount{"Panels", "CircuitCount", Kind::Number, "circuit count", {0, 48}};
 inline constexpr Range kCircuit{"Dimmers", "Dimmer", Kind::Number, "circuit number", {1, 48}};
 inline constexpr Range kCircuitLoadType{"Dimmers", "LoadType", Kind::Number, "load type", {0, 255}, {}, 1, List::CircuitLoadTypes, {}, 0};
 

@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "platform/profile.h"
 #include "project/Catalogs.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectGlobals.h"
 #include "readback/DeCompil.h"
 #include "readback/PanelReadBack.h"
@@ -645,6 +646,33 @@ TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
     EXPECT_EQ(gProjectPath, target);
     EXPECT_EQ(gProjectDB.Lookup("SELECT FileType FROM SysData").toString(), "ORB");
     EXPECT_EQ(gProjectType, kDeviceTimeClock);
+}
+
+// A read-back is a way in too: a load type the unit holds that the system does not know comes over as
+// it was read, and the new project opens told of it by its unit and zone, not to be transferred
+// before it is mended.
+TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectOpens) {
+    QJsonObject state = OneUnitOfEightZones();
+    QJsonObject unit = state["units"].toArray().at(0).toObject();
+    unit["loadTypes"] = QJsonArray{1, 14, 1, 1, 1, 1, 1, 1};
+    state["units"] = QJsonArray{unit};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gOnline = vb::True;
+    const QString target = dir_->File(QStringLiteral("held.tav"));
+    {
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
+            .MsgBox("unit 1, zone 2: load type 14 is none the system knows");
+        EXPECT_EQ(ReadBack()->LastOutcome(), "edit mode");
+    }
+    EXPECT_EQ(gProjectPath, target);
+    EXPECT_EQ(gProjectDB.Lookup("SELECT Loadtype FROM Zones WHERE UnitID = 1 AND Zone = 2").toInt(), 14);
+    EXPECT_TRUE(fields::WhyNotSent(gProjectDB).contains(QLatin1String("unit 1, zone 2: load type 14")));
 }
 
 // The read-back's Save As starts in the open project's folder; a write-protected file chosen there is

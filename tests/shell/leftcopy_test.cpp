@@ -46,15 +46,17 @@ QString UnitNameIn(const QString& file) {
     return name;
 }
 
-// What an editor of the other run does: an edit committed to its working copy.
-void EditCopy(const QString& copy, const QString& name) {
+// SQL run on a working copy as any program could write it.
+void CraftCopy(const QString& copy, const QByteArray& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(db, 10000);
-    const QByteArray sql = "UPDATE Units SET Name = '" + name.toUtf8() + "' WHERE ID = 1";
     EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+
+// What an editor of the other run does: an edit committed to its working copy.
+void EditCopy(const QString& copy, const QString& name) { CraftCopy(copy, "UPDATE Units SET Name = '" + name.toUtf8() + "' WHERE ID = 1"); }
 
 class LeftCopyTest : public ShellTest {
 protected:
@@ -250,10 +252,7 @@ TEST_F(LeftCopyTest, ACopyHoldingAValueTheSystemDoesNotTakeOpensToldAndIsNotSent
     ASSERT_FALSE(copy.isEmpty());
     EditCopy(copy, QStringLiteral("Unsaved"));
     KillOtherRun();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE Scenes SET Fade = 200 WHERE ID = 1", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    CraftCopy(copy, "UPDATE Scenes SET Fade = 200 WHERE ID = 1");
 
     PromptScript script;
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes)
@@ -271,12 +270,7 @@ TEST_F(LeftCopyTest, ACopyCarryingATriggerOpensWithoutIt) {
     ASSERT_FALSE(copy.isEmpty());
     EditCopy(copy, QStringLiteral("Unsaved"));
     KillOtherRun();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END", nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    CraftCopy(copy, "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END");
 
     PromptScript script;
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
