@@ -394,10 +394,11 @@ inline constexpr Reference kReferences[] = {
     {"Events", "Schedule", "Schedules", "Index", "schedules"},
 };
 
-// The entries of a table's field, in order (a field may have one per kind of row); empty for a field
-// without one. Names compare without regard to case, as the database's do.
+// Every entry, in the tables' order (a field may have one per kind of row).
 std::span<const Range> All();
+// Whether two table or field names are one: without regard to case, as the database compares them.
 bool SameName(std::string_view a, std::string_view b);
+// The count of a table's rows; nullptr for a table without one.
 const Count* CountOf(std::string_view table);
 
 }  // namespace fields
