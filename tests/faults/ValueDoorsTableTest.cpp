@@ -192,6 +192,7 @@ protected:
         app_ = std::make_unique<TempProgramFolder>();
         if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
         gWorkDir = work_.Path() + QLatin1Char('/');
+        iniBefore_ = gIniPath;
         gIniPath = winDir_.WinDir() + QStringLiteral("/tavinor.ini");
         ResetProjectState();
         base_ = docs_.File(QStringLiteral("base.tav"));
@@ -222,6 +223,7 @@ protected:
         forms::Forms::DestroyAll();
         FlushDeletes();
         gDeviceKind = 0;
+        gIniPath = iniBefore_;  // its folder goes with the test
         ui::SetMousePointer(ui::vbDefault);
     }
 
@@ -346,6 +348,7 @@ protected:
     TempDir work_, docs_;
     TempWinDir winDir_;
     QString base_;
+    QString iniBefore_;
     QSet<int> lists_[7];
     QHash<QString, int> types_;
 };

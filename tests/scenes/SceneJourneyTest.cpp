@@ -70,6 +70,8 @@ protected:
         gWorkDir = work_.Path() + QLatin1Char('/');
         gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
         gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        iniBefore_ = gIniPath;
+        delayBefore_ = CommunicationDelay;
         gIniPath = winDir_.WinDir() + QStringLiteral("/tavinor.ini");
         gAppTitle = QStringLiteral("Korvan TAVINOR");
         gCurrentUnitID = 0;
@@ -85,6 +87,10 @@ protected:
         gDeviceKind = 0;
         gCurrentUnitID = 0;
         gCurrentSceneID = 0;
+        // What the journey set goes with it (its settings file's folder too).
+        gIniPath = iniBefore_;
+        CommunicationDelay = delayBefore_;
+        ComputeLinkTimeouts();
     }
     void Menu(const char* item) {
         QAction* a = mdiStart::Get()->Item(QLatin1String(item));
@@ -97,6 +103,8 @@ protected:
     TempDir work_, docs_;
     TempWinDir winDir_;
     QString file_;
+    QString iniBefore_;
+    float delayBefore_ = 0;
 };
 
 class SceneJourney : public ProgramJourney {
