@@ -697,7 +697,9 @@ protected:
 // German and Turkish write a decimal comma (the C library too), Persian its own digits and the Arabic
 // decimal sign. Every value the program writes itself (the names it gives, the time stamp of the
 // save, every field it fills) is saved as under C, and what the device gets of the saved file and
-// what the user is told on the way are those of the same file sent under C.
+// what the user is told on the way are those of the same file sent under C: the notices of a
+// transfer name units, zones and scenes by the program's own numbers (no clock time or date is
+// among them, which would follow the desktop).
 TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompiledAsUnderC) {
     const Outcome c = Run("C");
     ASSERT_FALSE(c.blocks.isEmpty());
