@@ -499,9 +499,12 @@ protected:
         FlushDeletes();
         ResetProjectState();
     }
+    // What the project holds before the location is typed: the template as it is, or what the
+    // program makes of the steps before.
+    enum class Before { Template, LeftToTheProgram };
     // `refused`: a latitude that is no number on the desktop, typed over the one the box shows and
     // left before Done (refused whole, in words).
-    Outcome Run(const char* localeName, const QString& refused = {}) {
+    Outcome Run(const char* localeName, Before before, const QString& refused = {}) {
         Outcome out;
         LocaleScope locale(localeName);
         TempDir dir;
@@ -518,15 +521,17 @@ protected:
         mdiStart::SetEndProgram([] {});
         EXPECT_NE(mdiStart::Get(), nullptr);
 
-        EXPECT_EQ(WriteWizardProject(gProjectDB, LeftToTheProgram(), 3, QStringLiteral(TAV_TEST_APP_DIR "/CITIES.MDB")), 1);
-        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = 7504 WHERE ID = 5"));
-        bool changed[9] = {};
-        changed[4] = true;
-        ApplyUnitModelChanges(gProjectDB, changed);
-        // An event at 7:30 and one at sunrise in the weekday schedule, and Christmas on Special 1.
-        EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 450, 0, 5, 1}});
-        EventsStore::ReplaceEvents(gProjectDB, 1, true, {{2, 1, 0, 2, 3, 3}});
-        calendar::WriteMonthMarks(gProjectDB, 12, 31, {{25, 3}});
+        if (before == Before::LeftToTheProgram) {
+            EXPECT_EQ(WriteWizardProject(gProjectDB, LeftToTheProgram(), 3, QStringLiteral(TAV_TEST_APP_DIR "/CITIES.MDB")), 1);
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = 7504 WHERE ID = 5"));
+            bool changed[9] = {};
+            changed[4] = true;
+            ApplyUnitModelChanges(gProjectDB, changed);
+            // An event at 7:30 and one at sunrise in the weekday schedule, and Christmas on Special 1.
+            EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 450, 0, 5, 1}});
+            EventsStore::ReplaceEvents(gProjectDB, 1, true, {{2, 1, 0, 2, 3, 3}});
+            calendar::WriteMonthMarks(gProjectDB, 12, 31, {{25, 3}});
+        }
 
         auto* loc = forms::Forms::Get<frmLocation>(QStringLiteral("frmLocation"));
         EXPECT_TRUE(loc);
@@ -701,7 +706,7 @@ protected:
 // transfer name units, zones and scenes by the program's own numbers (no clock time or date is
 // among them, which would follow the desktop).
 TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompiledAsUnderC) {
-    const Outcome c = Run("C");
+    const Outcome c = Run("C", Before::LeftToTheProgram);
     ASSERT_FALSE(c.blocks.isEmpty());
     // Every table of the program's holds rows the journey made or the program brought, so whatever
     // the program writes in any of them is compared: a table the journey leaves empty fails here.
@@ -713,7 +718,7 @@ TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompile
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_EndTime")), QStringLiteral("930"));
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("Latitude")), QStringLiteral("407"));
     for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fa_IR.UTF-8"}) {
-        const Outcome other = Run(name);
+        const Outcome other = Run(name, Before::LeftToTheProgram);
         EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.rows, other.rows).toStdString(), "") << name;
@@ -735,7 +740,7 @@ TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompile
 // keys left around the refused one: it is refused whole, and the saved project, reopened, and what is
 // compiled from it are those of a run in which it was never typed.
 TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) {
-    const Outcome c = Run("C");
+    const Outcome c = Run("C", Before::Template);
     ASSERT_FALSE(c.blocks.isEmpty());
     const struct {
         const char* desktop;
@@ -743,7 +748,7 @@ TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) 
     } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"}};
     for (const auto& k : cases) {
         const std::string name = std::string(k.desktop) + " \"" + k.typed + "\"";
-        const Outcome other = Run(k.desktop, QString::fromUtf8(k.typed));
+        const Outcome other = Run(k.desktop, Before::Template, QString::fromUtf8(k.typed));
         EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.rows, other.rows).toStdString(), "") << name;
