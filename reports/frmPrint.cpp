@@ -157,13 +157,20 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     chkPower->setChecked(true);
     lblControllerAddr->hide();
 
+    // What each choice enables follows its state, however it was chosen (after the design states
+    // above, which the Load's enabling covers).
     for (int i = 0; i < 2; ++i) {
-        connect(optPrint[i], &QRadioButton::clicked, this, [this, i] { optPrint_Click(i); });
-        connect(optControlUnits[i], &QRadioButton::clicked, this, [this, i] { optControlUnits_Click(i); });
-        connect(optAccessories[i], &QRadioButton::clicked, this, [this, i] { optAccessories_Click(i); });
-        connect(optHorarium[i], &QRadioButton::clicked, this, [this, i] { optHorarium_Click(i); });
+        const auto chosen = [this, i](QRadioButton* option, void (frmPrint::*handler)(int)) {
+            connect(option, &QRadioButton::toggled, this, [this, i, handler](bool on) {
+                if (on) (this->*handler)(i);
+            });
+        };
+        chosen(optPrint[i], &frmPrint::optPrint_Click);
+        chosen(optControlUnits[i], &frmPrint::optControlUnits_Click);
+        chosen(optAccessories[i], &frmPrint::optAccessories_Click);
+        chosen(optHorarium[i], &frmPrint::optHorarium_Click);
     }
-    connect(chkSystemOverview, &QCheckBox::clicked, this, [this] { chkSystemOverview_Click(); });
+    connect(chkSystemOverview, &QCheckBox::toggled, this, [this] { chkSystemOverview_Click(); });
 }
 
 void frmPrint::Form_Load() {
