@@ -348,7 +348,7 @@ void frmPrint::cmdPrint_Click(int index) {
         break;
     }
     case 1:
-        Hide();
+        CancelPrint();
         break;
     case 2:
         try {
@@ -364,7 +364,18 @@ void frmPrint::cmdPrint_Click(int index) {
 }
 
 void frmPrint::Form_QueryUnload(int&, int unloadMode) {
-    if (unloadMode == forms::vbFormControlMenu) Hide();  // the close box acts as Cancel
+    if (unloadMode == forms::vbFormControlMenu) CancelPrint();  // the close box acts as Cancel
+}
+
+void frmPrint::showEvent(QShowEvent* event) {
+    setupShown_ = printing::SetupChoices::Now();
+    forms::Form::showEvent(event);
+}
+
+// A printer set-up made through Setup belongs to this printing: Cancel takes it back with the rest.
+void frmPrint::CancelPrint() {
+    setupShown_.PutBack();
+    Hide();
 }
 
 void frmPrint::StartPrintRun() {
