@@ -6,6 +6,7 @@
 // window's opener too), the settings the next save writes, every row of the project, the printer
 // set-up and the communication log stand as they stood when the window opened.
 #include "CancelCases.h"
+#include "Checkables.h"
 #include "FormStates.h"
 
 #include "app/Globals.h"
@@ -102,13 +103,7 @@ Standing Now() {
 
 // The lines of a settings file that differ, one each.
 QString SettingsDifferences(const QString& before, const QString& after) {
-    const QStringList a = before.split(QLatin1Char('\n')), b = after.split(QLatin1Char('\n'));
-    QStringList out;
-    for (const QString& line : a)
-        if (!b.contains(line)) out << QStringLiteral("gone: ") + line;
-    for (const QString& line : b)
-        if (!a.contains(line)) out << QStringLiteral("new: ") + line;
-    return out.join(QLatin1Char('\n'));
+    return checkables::LineDifferences(before.split(QLatin1Char('\n')), after.split(QLatin1Char('\n')));
 }
 
 // The other buttons of an option button's group, those a user can choose.

@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -259,15 +260,6 @@ Standing Now(forms::Form* f, formstates::Session& s, const Row* row) {
     now.device = DeviceNow(s);
     if (row && row->probe) now.probe = row->probe(f);
     return now;
-}
-
-QString LineDifferences(const QStringList& a, const QStringList& b) {
-    QStringList out;
-    for (const QString& line : a)
-        if (!b.contains(line)) out << QStringLiteral("  - ") + line;
-    for (const QString& line : b)
-        if (!a.contains(line)) out << QStringLiteral("  + ") + line;
-    return out.join(QLatin1Char('\n'));
 }
 
 // What differs between two standings, one part a line or more; "" when they are the same.
@@ -558,6 +550,16 @@ TEST(CheckableRows, NameRegisteredForms) {
 }
 
 }  // namespace
+
+QString LineDifferences(const QStringList& before, const QStringList& after) {
+    const QSet<QString> a(before.begin(), before.end()), b(after.begin(), after.end());
+    QStringList out;
+    for (const QString& line : before)
+        if (!b.contains(line)) out << QStringLiteral("  - ") + line;
+    for (const QString& line : after)
+        if (!a.contains(line)) out << QStringLiteral("  + ") + line;
+    return out.join(QLatin1Char('\n'));
+}
 
 void Check(const formstates::FormState& c, forms::Form* f, formstates::Session& s) {
     Table table(c, f, s);
