@@ -240,6 +240,26 @@ QString DeviceNow(formstates::Session& s) {
     return QString::fromUtf8(QJsonDocument(state).toJson(QJsonDocument::Compact));
 }
 
+// Every row of the project, read again only where what it holds may have changed since the last
+// reading (most changes of a control write nothing, and reading every table is the costliest part
+// of a standing).
+tablerows::Tables ProjectNow() {
+    static QString file;
+    static quint64 stamp = 0;
+    static tablerows::Tables rows;
+    if (gProjectDB.IsNothing()) {
+        file.clear();
+        return {};
+    }
+    const quint64 now = gProjectDB.ChangeStamp();
+    if (file.isEmpty() || now != stamp || file != gProjectDB.Name()) {
+        rows = tablerows::ReadAll(gProjectDB);
+        stamp = gProjectDB.ChangeStamp();
+        file = gProjectDB.Name();
+    }
+    return rows;
+}
+
 Standing Now(forms::Form* f, formstates::Session& s, const Row* row) {
     Standing now;
     for (const QWidget* w : f->findChildren<QWidget*>()) {
@@ -256,7 +276,7 @@ Standing Now(forms::Form* f, formstates::Session& s, const Row* row) {
     QFile ini(gIniPath);
     if (ini.open(QIODevice::ReadOnly)) now.settings = QString::fromUtf8(ini.readAll());
     for (const auto& [key, value] : PreferenceValues()) now.settings += QStringLiteral("\nsaved %1= %2").arg(QLatin1String(key), value);
-    if (!gProjectDB.IsNothing()) now.project = tablerows::ReadAll(gProjectDB);
+    now.project = ProjectNow();
     now.device = DeviceNow(s);
     if (row && row->probe) now.probe = row->probe(f);
     return now;
