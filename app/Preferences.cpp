@@ -128,9 +128,9 @@ void LoadPreferences() {
     gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
 }
 
-void SavePreferences() {
+std::vector<std::pair<const char*, QString>> PreferenceValues() {
     const long color = MainWindowBackColor(DesktopColor);
-    const std::pair<const char*, QString> values[] = {
+    return {
         {"ButtonSize", prefs::NumberText(ButtonSize)},
         {"COMPort", prefs::NumberText(COMPort)},
         {"LastFile1", LastFile1},
@@ -146,9 +146,12 @@ void SavePreferences() {
         {"TelnetPort", prefs::NumberText(TelnetPort)},
         {"TelnetLogin", TelnetLogin},
     };
+}
+
+void SavePreferences() {
     // A settings file that cannot be written is told once, with why; the program goes on.
     QString failure;
-    for (const auto& [key, value] : values)
+    for (const auto& [key, value] : PreferenceValues())
         if (!Write(key, value) && failure.isEmpty()) failure = profile::WriteFailure();
     if (!failure.isEmpty() && !gIniPath.isEmpty())
         ui::MsgBox(FileFailureText(FileAction::Settings, gIniPath, failure), ui::vbOKOnly + ui::vbExclamation);

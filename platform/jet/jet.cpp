@@ -966,6 +966,12 @@ QVariant Database::Lookup(const QString& sql, const Params& params) {
     return v;
 }
 
+quint64 Database::ChangeStamp() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    return d_->changeStamp();
+}
+
 std::vector<TableDef> Database::TableDefs() const {
     if (!d_) Fail(errObjectInvalid);
     d_->check();

@@ -188,6 +188,9 @@ public:
 
     // Convenience: the first column of the first row of a query, or Null.
     QVariant Lookup(const QString& sql, const Params& params = {});
+    // A stamp that differs whenever what the database holds may have changed since it was taken (a
+    // row written through this connection, another connection's commit, a rollback).
+    quint64 ChangeStamp() const;
 
     // TableDefs collection (local and linked tables, without the engine's own).
     std::vector<TableDef> TableDefs() const;

@@ -13,6 +13,11 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
   "prompt"     a question or notice shown to the user (ui::MsgBox, ui::InputBox, a file or printer dialog)
   "calls"      a function called or taken (to be called later, connected to a signal): its USR
   "defines"    a function defined: "USR FIRST_LINE LAST_LINE" (what runs from where: the call graph)
+  "checkable-click"  a button's click, press or release connected on a check box or an option button
+  "button-signal"    the same on another button: "SIGNAL ORIGIN" (the member or variable it was kept in)
+  "checkable"        a button made checkable (setCheckable): its ORIGIN
+  "group-signal"     a button group's click, press or release connected: "SIGNAL ORIGIN" of the group
+  "group-button"     a button put in a group: "GROUP_ORIGIN BUTTON_ORIGIN", or "GROUP_ORIGIN checkable"
 """
 
 import re
@@ -587,7 +592,8 @@ def _assigned(var, reader):
         if inner.kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR) or \
                 (inner.kind == K.CALL_EXPR and inner.spelling.startswith("operator") and inner.spelling.endswith("=")):
             children = list(inner.get_children())
-            if children and _local_variable(children[0]) == var and (inner.kind != K.BINARY_OPERATOR or
+            assigned = _local_variable(children[0]) if children else None
+            if assigned is not None and assigned == var and (inner.kind != K.BINARY_OPERATOR or
                                                                        _operator_between(inner, children[0]) == "="):
                 return True
     return False
@@ -876,6 +882,142 @@ def defines(cursor, reader):
             yield "defines", f"{usr} {cursor.extent.start.line} {cursor.extent.end.line}"
 
 
+# ---- what a checkable control's handler runs on ------------------------------------------------------------
+
+# A button's signals that only a click sends (the mouse, Space, an underlined letter): a check box's
+# or an option button's state changes without them (a screen reader's Toggle, the program).
+BUTTON_CLICK_SIGNALS = {"clicked", "pressed", "released"}
+GROUP_CLICK_SIGNALS = {"buttonClicked", "idClicked", "buttonPressed", "idPressed", "buttonReleased", "idReleased"}
+# Buttons that are checkable as they are made.
+CHECKABLE_CLASSES = {"QCheckBox", "QRadioButton"}
+
+
+def _is_connect(ref):
+    return ref is not None and ref.spelling == "connect" and ref.semantic_parent is not None \
+        and ref.semantic_parent.spelling == "QObject"
+
+
+def _origin(expr, reader, depth=0):
+    """Where a button the expression reads is kept: the member or the variable (a local one through
+    what it was made from, where nothing assigns it again), an array's whole; None where the reading
+    cannot tell (a parameter, a call's result)."""
+    expr = _unwrapped(expr)
+    if expr is None or depth > 4:
+        return None
+    while expr.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR,
+                        K.CXX_REINTERPRET_CAST_EXPR, K.CXX_DYNAMIC_CAST_EXPR):
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if not inner:
+            return None
+        expr = inner[-1]
+    # An element of an array (a built-in one, or a container's: std::array's operator[], at()).
+    if expr.kind == K.ARRAY_SUBSCRIPT_EXPR or (expr.kind == K.CALL_EXPR and expr.spelling in ("operator[]", "at")):
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if expr.kind == K.CALL_EXPR and inner and inner[0].kind == K.MEMBER_REF_EXPR and inner[0].spelling == "at":
+            inner = [c for c in inner[0].get_children() if c.kind.is_expression()]
+        return _origin(inner[0], reader, depth + 1) if inner else None
+    if expr.kind == K.MEMBER_REF_EXPR:
+        ref = expr.referenced
+        return qualified(ref) if ref is not None and ref.kind == K.FIELD_DECL else None
+    if expr.kind == K.DECL_REF_EXPR:
+        var = expr.referenced
+        if var is None or var.kind != K.VAR_DECL:
+            return None
+        local = _local_variable(expr)
+        if local is not None and not _assigned(local, reader):
+            init = _initializer(local)
+            found = _origin(init, reader, depth + 1) if init is not None else None
+            if found is not None:
+                return found
+        return qualified(var)
+    return None
+
+
+def _written_classes(expr):
+    """The classes an expression is of, and those of the expression it was converted from (a check box
+    handed on as a QAbstractButton is still a check box)."""
+    classes = set()
+    while expr is not None:
+        classes |= class_and_bases(type_class(expr.type))
+        if expr.kind not in (K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR):
+            break
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        expr = inner[-1] if inner else None
+    return classes
+
+
+def _signal_of(arg):
+    """The signal a connection's second argument names: (its class, its name), by the member pointer
+    however it is wrapped (qOverload, a cast), or by SIGNAL()'s text (class None)."""
+    for inner in arg.walk_preorder():
+        if inner.kind == K.DECL_REF_EXPR:
+            ref = inner.referenced
+            if ref is not None and ref.kind == K.CXX_METHOD:
+                return _method_class(ref), ref.spelling
+        elif inner.kind == K.STRING_LITERAL:
+            m = re.match(r"^2(\w+)\(", literal_text(inner) or "")
+            if m:
+                return None, m.group(1)
+    return None, None
+
+
+def _object_of_call(call):
+    """The object a member function is called on (`b` of `b->setCheckable(true)`)."""
+    children = list(call.get_children())
+    if children and children[0].kind == K.MEMBER_REF_EXPR:
+        inner = [c for c in children[0].get_children() if c.kind.is_expression()]
+        return inner[0] if inner else None
+    return None
+
+
+def checkables(cursor, reader):
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    if _is_connect(ref):
+        args = list(cursor.get_arguments())
+        if len(args) < 2:
+            return
+        sender = args[0]
+        bases = _written_classes(sender)
+        declared, signal = _signal_of(args[1])
+        if signal is None:
+            return
+        owner = class_and_bases(declared) if declared is not None else bases
+        if signal in BUTTON_CLICK_SIGNALS and "QAbstractButton" in owner:
+            if bases & CHECKABLE_CLASSES:
+                yield "checkable-click", f"{signal} of {sorted(bases & CHECKABLE_CLASSES)[0]}"
+            else:
+                origin = _origin(sender, reader)
+                if origin is not None:
+                    yield "button-signal", f"{signal} {origin}"
+        elif signal in GROUP_CLICK_SIGNALS and "QButtonGroup" in owner:
+            origin = _origin(sender, reader)
+            if origin is not None:
+                yield "group-signal", f"{signal} {origin}"
+    elif ref.kind == K.CXX_METHOD and ref.spelling == "setCheckable" and "QAbstractButton" in class_and_bases(_method_class(ref)):
+        args = list(cursor.get_arguments())
+        if args and evaluate(args[0]) == 0:
+            return
+        target = _object_of_call(cursor)
+        origin = _origin(target, reader) if target is not None else None
+        if origin is not None:
+            yield "checkable", origin
+    elif ref.kind == K.CXX_METHOD and ref.spelling == "addButton" and _method_class(ref) is not None \
+            and _method_class(ref).spelling == "QButtonGroup":
+        args = list(cursor.get_arguments())
+        target = _object_of_call(cursor)
+        group = _origin(target, reader) if target is not None else None
+        if group is None or not args:
+            return
+        if _written_classes(args[0]) & CHECKABLE_CLASSES:
+            yield "group-button", f"{group} checkable"
+        else:
+            button = _origin(args[0], reader)
+            if button is not None:
+                yield "group-button", f"{group} {button}"
+
+
 # ---- the code's lists -----------------------------------------------------------------------------------
 
 LIST_ENUMS = {"FileAction", "EditorsStoredFor"}
@@ -909,7 +1051,7 @@ MATCHERS = {
     K.FUNCTION_TEMPLATE: [defines],
     K.DECL_REF_EXPR: [mouse, lists, prompts, calls, writers_taken, edit_mode],
     K.MEMBER_REF_EXPR: [prompts, calls],
-    K.CALL_EXPR: [mouse, names, locale, writes, calls],
+    K.CALL_EXPR: [mouse, names, locale, writes, calls, checkables],
     K.CXX_DYNAMIC_CAST_EXPR: [mouse],
     K.CXX_STATIC_CAST_EXPR: [mouse],
     K.CSTYLE_CAST_EXPR: [mouse],

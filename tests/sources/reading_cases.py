@@ -19,6 +19,8 @@ CASE = r'''
 #include "platform/ui.h"
 
 #include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDrag>
 #include <QErrorMessage>
@@ -36,10 +38,13 @@ CASE = r'''
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
+#include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -277,6 +282,35 @@ void MoreModes() {
     std::swap(gOnline, mode);
 }
 
+// A checkable control's click, press or release connected: known by its class, by the member a
+// local names that the program made checkable, by a group of checkable buttons; a button that is
+// no such control, and a state's signal, are none.
+class Ribbon : public QWidget {
+public:
+    Ribbon() {
+        auto* box = new QCheckBox(this);
+        QObject::connect(box, &QCheckBox::clicked, this, [] {});
+        QObject::connect(box, &QAbstractButton::toggled, this, [] {});
+        QRadioButton* options[2] = {new QRadioButton(this), new QRadioButton(this)};
+        QObject::connect(options[1], SIGNAL(released()), this, SLOT(update()));
+        mode_[0] = new QToolButton(this);
+        mode_[0]->setCheckable(true);
+        QToolButton* b = mode_[0];
+        QObject::connect(b, &QToolButton::pressed, this, [] {});
+        zones_[1] = new QToolButton(this);
+        zones_[1]->setCheckable(true);
+        QObject::connect(zones_.at(1), &QToolButton::clicked, this, [] {});
+        auto* plain = new QPushButton(this);
+        plain->setCheckable(false);
+        QObject::connect(plain, &QPushButton::clicked, this, [] {});
+        auto* group = new QButtonGroup(this);
+        group->addButton(options[0]);
+        QObject::connect(group, &QButtonGroup::idClicked, this, [] {});
+    }
+    QToolButton* mode_[2];
+    std::array<QToolButton*, 2> zones_;
+};
+
 void Names(FileAction action) {
     (void)action;
     forms::Forms::Register(QStringLiteral("CaseWindow"), [] { return static_cast<forms::Form*>(nullptr); });
@@ -378,7 +412,19 @@ EXPECTED = {
     ("edit-mode", "gOnline bound to a reference", "MoreModes"): 1,
     ("edit-mode", "gOnline bound to exchange", "MoreModes"): 1,
     ("edit-mode", "gOnline bound to swap", "MoreModes"): 1,
+    ("checkable-click", "clicked of QCheckBox", "Ribbon::Ribbon"): 1,
+    ("checkable-click", "released of QRadioButton", "Ribbon::Ribbon"): 1,
+    ("checkable", "Ribbon::mode_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "pressed Ribbon::mode_", "Ribbon::Ribbon"): 1,
+    ("checkable", "Ribbon::zones_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "clicked Ribbon::zones_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "clicked Ribbon::Ribbon::plain", "Ribbon::Ribbon"): 1,
+    ("group-button", "Ribbon::Ribbon::group checkable", "Ribbon::Ribbon"): 1,
+    ("group-signal", "idClicked Ribbon::Ribbon::group", "Ribbon::Ribbon"): 1,
 }
+# What the check of checkable controls fails in the cases: the box, the option, the two ribbons, the
+# group; not the plain button.
+CHECKABLE_FAILURES = 5
 ALSO = {  # found at least once
     ("register", "CaseWindow", "Names"),
     ("name", "CaseWindow", "Names"),
@@ -465,12 +511,18 @@ def run(source, build, fail):
     if (CASE_FILE, "Pad::eventFilter") not in reader.functions:
         fail("reading the cases: the functions defined are not known")
     run_link_path(product, model, fail)
+    failures = []
+    check.check_checkables(reading.Reading([CASE_FILE], {}, sorted(set(reader.uses)), reader.functions, set()), failures.append)
+    if len(failures) != CHECKABLE_FAILURES:
+        fail(f"the check of checkable controls fails {len(failures)} of the cases' connections, not "
+             f"{CHECKABLE_FAILURES}: " + "; ".join(failures))
 
     # A reading that found nothing fails every check.
     empty = reading.Reading([], {}, [], set(), set())
     for name, run_check in (("the reading", lambda f: check.check_reading(empty, _NoFiles(product), f)),
                             ("the doors", lambda f: check.check_doors(empty, f)),
-                            ("the mouse handlers", lambda f: check.check_mouse(empty, build, f))):
+                            ("the mouse handlers", lambda f: check.check_mouse(empty, build, f)),
+                            ("the checkable controls", lambda f: check.check_checkables(empty, f))):
         failures = []
         run_check(failures.append)
         if not failures:
