@@ -29,6 +29,7 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,21 @@ void SmallDisk::Fill() {
     // The last few bytes too, so not even one page fits.
     const QByteArray byte(1, 'x');
     while (filler.write(byte) == 1) {
+    }
+}
+
+void SmallDisk::Leave(qint64 bytes) {
+    Free();
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(Path()).constData(), &fs) != 0) return;
+    const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - bytes;
+    QFile filler(File(QStringLiteral("filler.bin")));
+    if (fill <= 0 || !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'x');
+    for (qint64 written = 0; written < fill;) {
+        const QByteArray part = block.left(qMin<qint64>(block.size(), fill - written));
+        if (filler.write(part) != part.size()) return;
+        written += part.size();
     }
 }
 

@@ -109,8 +109,10 @@ public:
     QString Why() const { return why_; }
     QString Path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
-    // Fills what is free with a filler file (the disk is full); Free() deletes it again.
+    // Fills what is free with a filler file (the disk is full); Free() deletes it again. Leave(bytes)
+    // fills it but for `bytes` (a disk that fills part-way: room for some of what is written).
     void Fill();
+    void Leave(qint64 bytes);
     void Free();
 
 private:

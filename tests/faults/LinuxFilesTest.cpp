@@ -188,6 +188,61 @@ TEST_F(LinuxFiles, AWriteInPlaceThatFailsPartWayPutsTheFileBack) {
     EXPECT_TRUE(QFileInfo::exists(fresh)) << "the new file is the caller's to remove";
 }
 
+// ---- a working folder without room ----------------------------------------------------------------
+
+// Every message shown while it lives, each answered No (or OK).
+class ToldMessages {
+public:
+    ToldMessages() : previous_(ui::GetPromptHandler()) {
+        ui::SetPromptHandler([this](const ui::Prompt& p) {
+            texts << p.text;
+            return PromptScript::SafeAnswer(p);
+        });
+    }
+    ~ToldMessages() { ui::SetPromptHandler(previous_); }
+    QStringList texts;
+
+private:
+    ui::PromptHandler previous_;
+};
+
+// The working copies go to a disk with less room than the open takes, from none up to the room it
+// takes, so that the room runs out at every step of it (the working copy made, the rows read into the
+// program's own tables, the database of the reading's own): each time the open tells that, naming the
+// folder and the room the open needs, and never calls the file damaged or offers an older copy of it;
+// the working folder keeps nothing of the open, and with the room the project opens.
+TEST_F(LinuxFiles, AnOpenThatRunsOutOfRoomIsToldAsThatNeverAsADamagedFile) {
+    SmallDisk disk(2048);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const QString file = docs_.File(QStringLiteral("House.tav"));
+    MakeProject(file, QStringLiteral("House"));
+    MakeProject(docs_.File(QStringLiteral("House.BAK")), QStringLiteral("Older"));  // never offered for want of room
+    gWorkDir = disk.Path() + QLatin1Char('/');
+    QStringList seen;
+    for (qint64 room = 0;; room += 16 * 1024) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 2048 * 1024) << "the project never opened";
+        disk.Leave(room);
+        ToldMessages told;
+        const OpenOutcome outcome = OpenProjectFile(file);
+        if (outcome == OpenOutcome::Opened) {
+            EXPECT_EQ(told.texts, QStringList());
+            break;
+        }
+        EXPECT_EQ(outcome, OpenOutcome::Failed);
+        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+        const QString text = told.texts.first();
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(files::DiskFullText())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("needs about")) && text.contains(disk.Path())) << text.toStdString();
+        for (const char* wrong : {"damaged", "not a valid", "cannot be read", "stands whole", "System resource"})
+            EXPECT_FALSE(text.contains(QLatin1String(wrong))) << text.toStdString();
+        EXPECT_EQ(QDir(disk.Path()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+        seen << text;
+    }
+    EXPECT_GE(seen.size(), 3) << "the room never ran out in the middle of the open";
+}
+
 // ---- one file, two names -----------------------------------------------------------------------
 
 // Another run has the file open by its own name: opened here through a link, or by a second hard
