@@ -368,9 +368,12 @@ int WriteAllOver(int from, int to, bool* touched = nullptr) {
     return 0;
 }
 
+// Opens the regular file that is there to read it (O_RDONLY) or to write it in place (O_RDWR); never
+// one made meanwhile: -1 with errno.
 int OpenRegular(const QByteArray& name, int flags, const struct stat* same = nullptr) {
     // Never waits on a named pipe put there meanwhile, and never writes through a link put there.
-    const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = (flags & O_ACCMODE) == O_RDONLY ? ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                                                    : ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (same && (st.st_dev != same->st_dev || st.st_ino != same->st_ino))) {

@@ -393,8 +393,10 @@ QString CheckDatabaseFile(const QString& path) {
 
 sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
     sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(filenames::Native(absPath).constData(), &db, flags, nullptr);
+    // (A file that is there, never one made: without SQLITE_OPEN_CREATE.)
+    const QByteArray name = filenames::Native(absPath);
+    const int rc = readOnly ? sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                            : sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         if ((rc & 0xff) == SQLITE_CANTOPEN) Fail(errCannotOpenFile, absPath);

@@ -6,8 +6,8 @@
                                                 thing every way (CTest: source_reading)
 
 The rules (doors.py, mouse.py):
-- every use of a guarded primitive (a file written, the locale read, Edit Mode left, a transfer
-  window named) stands in one of its doors, as many times as the door's row says;
+- every use of a guarded primitive (a file written, a file made, the locale read, Edit Mode left, a
+  transfer window named) stands in one of its doors, as many times as the door's row says;
 - every mouse handler has its row, with the keys that do the same and the tests that go that way;
 - every source of the product is read and parses as the build compiles it (with Debian's clang).
 A reading that finds nothing (no compile_commands.json, no translation unit, no handler, a door
