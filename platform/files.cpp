@@ -661,9 +661,11 @@ struct ReadRights {
 };
 ReadRights RightsOf(int fd, const struct stat& st) {
     ReadRights rights{st.st_uid, st.st_gid, {}};
-    QByteArray list(4 + 8 * 64, '\0');
-    const ssize_t n = ::fgetxattr(fd, kAccessList, list.data(), size_t(list.size()));
-    if (n > 0) rights.entries = ParseAcl(list.left(n));
+    if (const ssize_t size = ::fgetxattr(fd, kAccessList, nullptr, 0); size > 0) {
+        QByteArray list(size, '\0');
+        const ssize_t n = ::fgetxattr(fd, kAccessList, list.data(), size_t(list.size()));
+        if (n > 0) rights.entries = ParseAcl(list.left(n));
+    }
     if (rights.entries.empty())
         rights.entries = {{ACL_USER_OBJ, quint16((st.st_mode >> 6) & 7), quint32(ACL_UNDEFINED_ID)},
                           {ACL_GROUP_OBJ, quint16((st.st_mode >> 3) & 7), quint32(ACL_UNDEFINED_ID)},

@@ -1023,8 +1023,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
                 now.insert(copy.hash);
                 if (name.endsWith(QLatin1String(".ldb"))) continue;  // (a lock names its holder, nothing of the project)
-                EXPECT_EQ(MoreReaders(copy, theProject), QStringList())
-                    << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec << ")";
+                const QStringList more = MoreReaders(copy, theProject);
+                EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
+                                            << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
             }
             for (const QByteArray& version : versions) EXPECT_TRUE(now.count(version)) << "a version that stood whole is whole nowhere";
         };
