@@ -1,7 +1,8 @@
 // The states a user's file can be in, told in words. Every place that opens, saves, copies or
 // creates a user's file (a project, the settings, a log, a printed file) asks here why a file cannot
-// be read or written, so that the user reads the reason in a sentence, never an error number; and
-// every such place gives a new file the permissions the user's other programs give theirs.
+// be read or written, so that the user reads the reason in a sentence, never an error number; a new
+// file of the user's gets the permissions the user's other programs give theirs, and a file of the
+// program's own beside it is made closed and shows nobody more than the file it stands for.
 #pragma once
 
 #include <QFile>
