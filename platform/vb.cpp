@@ -283,6 +283,10 @@ QString DateTimeText(const QDateTime& when) {
     return QLocale::c().toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
 }
 
+QDateTime DateTimeFromText(const QString& text) {
+    return QLocale::c().toDateTime(text.trimmed(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
 QString NowText() { return DateTimeText(QDateTime::currentDateTime()); }
 
 QString Hex(long long value) {

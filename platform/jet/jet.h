@@ -60,6 +60,9 @@ private:
 };
 // The system's error behind e when it is the engine's error and knows one; else 0.
 int OsErrorOf(const vb::Error& e);
+// Whether e is the engine's failure for want of room on a disk (a full one, or the user's share of it
+// used up): no fault of the file it was working on.
+bool RoomRanOut(const vb::Error& e);
 
 // Recordset types and open options (DAO constants).
 enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };

@@ -6,8 +6,8 @@
                                                 thing every way (CTest: source_reading)
 
 The rules (doors.py, mouse.py):
-- every use of a guarded primitive (a file written, the locale read, Edit Mode left, a transfer
-  window named) stands in one of its doors, as many times as the door's row says;
+- every use of a guarded primitive (a file written, a file made, the locale read, Edit Mode left, a
+  transfer window named) stands in one of its doors, as many times as the door's row says;
 - every mouse handler has its row, with the keys that do the same and the tests that go that way;
 - no handler of a checkable control (a check box, an option button, a button made checkable, a group
   of them) runs on its click, press or release: its state changes without them (a screen reader's

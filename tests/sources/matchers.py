@@ -2,6 +2,8 @@
 
 Each matcher takes a cursor (and the reader, for the cursors around it) and gives (kind, what):
   "write"      a file opened for writing, copied, renamed, or written by a Qt class
+  "create"     of those, one that may make a new file (opened to write without "existing only", made
+               by a class, copied), which its permissions are given at
   "locale"     the desktop's locale read
   "edit-mode"  the program's mode (gOnline) set to anything but Edit Mode
   "name"       a string literal that could name a window ("Compil")
@@ -454,9 +456,17 @@ FILE_CLASSES_WRITING = {  # (class, method): a Qt class that writes a file
 }
 # The platform's services that write a file for their caller: each call is a use, and the caller's
 # door tells a failure with its FileAction (files::PutInPlace replaces a user's file with a new one
-# made by files::CreateBeside).
-PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileString", "files::PutInPlace",
-                    "files::CreateBeside"}
+# made by files::CreateBeside; files::CreateClosed makes every file of the program's own).
+PLATFORM_WRITERS = {"profile::WritePrivateProfileString", "files::PutInPlace", "files::CreateBeside", "files::CreateClosed",
+                    "files::CopyClosed"}
+# What makes a new file among the writes: its permissions are given there. (The platform's services
+# above make theirs through files::CreateClosed, the door of the rule on them.)
+CREATING_FUNCTIONS = {"creat", "creat64", "std::filesystem::copy_file", "std::filesystem::copy", "sqlite3_open", "sqlite3_open16"}
+CREATING_METHODS = {("QFile", "copy"), ("QPrinter", "setOutputFileName"), ("QImage", "save"), ("QPixmap", "save"),
+                    ("QPicture", "save"), ("QImageWriter", "write"), ("QTextDocumentWriter", "write"), ("QSettings", "sync")}
+# QIODevice's modes that may make a file that is not there (unless "existing only" is among them).
+CREATING_MODES = {"WriteOnly", "ReadWrite", "Append", "Truncate", "NewOnly"}
+SQLITE_OPEN_CREATE = 0x4
 WRITING_METHODS = {method for _, method in FILE_CLASSES_WRITING}
 WRITING_CONSTRUCTORS = {"QSaveFile", "QLockFile", "QPdfWriter", "QSettings", "basic_ofstream", "basic_fstream"}
 # What makes an object of a class it is given (a template argument, a container's element): a writing
@@ -524,6 +534,11 @@ def _callee_of_a_call(cursor, reader):
     return False
 
 
+def _creator_named(name):
+    """Whether a function that writes (as _writer_named names it) makes a new file whenever called."""
+    return name in CREATING_FUNCTIONS or any(name == f"{cls}::{method}" for cls, method in CREATING_METHODS)
+
+
 def writers_taken(cursor, reader):
     """A function that writes, taken to be called later (&QFile::copy, &std::rename handed on)."""
     ref = reader.referenced(cursor)
@@ -532,6 +547,8 @@ def writers_taken(cursor, reader):
     name = _writer_named(ref)
     if name is not None:
         yield "write", "&" + name
+        if _creator_named(name):
+            yield "create", "&" + name
 
 
 def _enumerators(cursor):
@@ -599,21 +616,32 @@ def _assigned(var, reader):
     return False
 
 
-def _opens_to_write(call, ref, reader=None):
-    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write; a mode
-    held in a local variable is known by its initializer when nothing assigns it again)."""
+def _open_modes(call, reader):
+    """The modes a QFile::open and its kin are given: a set of QIODevice's mode names per mode argument,
+    None for one not known (a mode held in a local variable is known by its initializer when nothing
+    assigns it again); no argument at all (QTemporaryFile::open()) gives [None]."""
     mode_args = [a for a in call.get_arguments() if "OpenMode" in a.type.get_canonical().spelling
                  or "OpenModeFlag" in a.type.get_canonical().spelling]
     if not mode_args:
-        return True  # QTemporaryFile::open() opens to read and write
+        return [None]
+    found = []
     for arg in mode_args:
         modes = set(_enumerators(arg))
         var = _local_variable(arg) if not modes and reader is not None else None
         if var is not None and _initializer(var) is not None and not _assigned(var, reader):
             modes = set(_enumerators(_initializer(var)))
-        if not modes or not modes <= READ_MODES:
-            return True
-    return False
+        found.append(modes or None)
+    return found
+
+
+def _opens_to_write(call, ref, reader=None):
+    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write)."""
+    return any(modes is None or not modes <= READ_MODES for modes in _open_modes(call, reader))
+
+
+def _opens_to_create(call, reader=None):
+    """QFile::open and its kin: whether the open may make the file (a mode not known is taken to)."""
+    return any(modes is None or (modes & CREATING_MODES and "ExistingOnly" not in modes) for modes in _open_modes(call, reader))
 
 
 def _device_origin(expr, depth=0):
@@ -643,7 +671,20 @@ def _c_open_flags_write(arg):
     return (flags & O_ACCMODE) != 0 or (flags & (O_CREAT | O_TRUNC | O_APPEND)) != 0
 
 
+def _c_open_flags_create(arg):
+    flags = evaluate(arg)
+    return not isinstance(flags, int) or (flags & O_CREAT) != 0
+
+
 def writes(cursor, reader):
+    """A file written ("write"), and, of those, one that may make a new file ("create")."""
+    for kind, what, makes in _writes(cursor, reader):
+        yield kind, what
+        if makes:
+            yield "create", what
+
+
+def _writes(cursor, reader):
     if cursor.kind != K.CALL_EXPR:
         return
     ref = reader.referenced(cursor)
@@ -653,11 +694,11 @@ def writes(cursor, reader):
     if name in CREATORS or (ref.kind == K.CONSTRUCTOR and any(
             "in_place" in a.type.get_canonical().spelling for a in cursor.get_arguments())):
         for cls in _made_through(cursor, ref):
-            yield "write", f"{cls} made by {name}"
+            yield "write", f"{cls} made by {name}", True
         return
     if ref.kind == K.CONSTRUCTOR:
         if name in WRITING_CONSTRUCTORS:
-            yield "write", qualified(ref.semantic_parent)
+            yield "write", qualified(ref.semantic_parent), True
         return
     if ref.kind == K.CXX_METHOD:
         cls = _method_class(ref)
@@ -679,13 +720,13 @@ def writes(cursor, reader):
                 cls_name = next((c for c in ("QSaveFile", "QTemporaryFile", "QFile") if c in objects), "QIODevice")
             elif "QFileDevice" not in bases:
                 if cls_name in ("basic_ofstream", "basic_fstream", "basic_filebuf"):
-                    yield "write", f"std::{cls_name}::open"
+                    yield "write", f"std::{cls_name}::open", True
                 return
             if _opens_to_write(cursor, ref, reader):
-                yield "write", f"{cls_name}::open for writing"
+                yield "write", f"{cls_name}::open for writing", _opens_to_create(cursor, reader)
         elif name in WRITING_METHODS and ((cls_name, name) in FILE_CLASSES_WRITING or any(
                 (b, name) in FILE_CLASSES_WRITING for b in class_and_bases(cls))):
-            yield "write", f"{cls_name}::{name}"
+            yield "write", f"{cls_name}::{name}", any((b, name) in CREATING_METHODS for b in class_and_bases(cls) | {cls_name})
         return
     if ref.kind != K.FUNCTION_DECL:
         return
@@ -694,19 +735,19 @@ def writes(cursor, reader):
     if full in ("fopen", "fopen64", "freopen", "freopen64", "fdopen", "std::fopen", "std::freopen"):
         mode = evaluate(args[1]) if len(args) > 1 else None
         if not isinstance(mode, str) or re.search(r"[wa+]", mode):
-            yield "write", f"{full}"
+            yield "write", f"{full}", not isinstance(mode, str) or bool(re.search(r"[wa]", mode))
     elif full in ("open", "open64", "openat", "openat64", "__open_alias", "__open_2", "__open64_2"):
         flags = args[2] if full.startswith("openat") and len(args) > 2 else (args[1] if len(args) > 1 else None)
         if flags is None or _c_open_flags_write(flags):
-            yield "write", f"{full} with write flags"
+            yield "write", f"{full} with write flags", flags is None or _c_open_flags_create(flags)
     elif full in ("sqlite3_open", "sqlite3_open16"):
-        yield "write", full
+        yield "write", full, True
     elif full == "sqlite3_open_v2":
         flags = evaluate(args[2]) if len(args) > 2 else None
         if not isinstance(flags, int) or not flags & SQLITE_OPEN_READONLY:
-            yield "write", full
+            yield "write", full, not isinstance(flags, int) or bool(flags & SQLITE_OPEN_CREATE)
     elif full in RENAMES_AND_COPIES or full in PLATFORM_WRITERS:
-        yield "write", full
+        yield "write", full, full in CREATING_FUNCTIONS
 
 
 # ---- leaving Edit Mode ----------------------------------------------------------------------------------

@@ -228,6 +228,15 @@ void QtPrompts(QWidget* parent) {
 }
 
 // Files written however the writer is reached, and what only reads.
+// Files written: those that may make a new file, and those that only write one that is there.
+void Creates(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    ::open("x", O_RDWR | O_CLOEXEC);
+    std::filesystem::copy_file("a", "b");
+}
+
 void MoreWrites(const QString& path) {
     std::filesystem::create_hard_link("a", "b");
     std::filesystem::create_symlink("a", "b");
@@ -400,6 +409,23 @@ EXPECTED = {
     ("write", "QSettings made by make_unique", "MoreWrites"): 1,
     ("write", "QLockFile made by emplace", "MoreWrites"): 1,
     ("write", "QSaveFile made by optional", "MoreWrites"): 1,
+    # of the files written, those that may make a new file: opened to write unless "existing only" (a
+    # mode not known included), made by a class, copied, opened with O_CREAT, a fopen that writes anew
+    ("create", "QFile::open for writing", "Writes"): 3,
+    ("create", "QIODevice::open for writing", "Writes"): 1,
+    ("create", "QSaveFile", "Writes"): 1,
+    ("create", "std::basic_ofstream", "Writes"): 1,
+    ("create", "fopen", "Writes"): 1,
+    ("create", "open with write flags", "Writes"): 1,
+    ("create", "&QFile::copy", "MoreWrites"): 1,
+    ("create", "QSettings made by make_unique", "MoreWrites"): 1,
+    ("create", "QLockFile made by emplace", "MoreWrites"): 1,
+    ("create", "QSaveFile made by optional", "MoreWrites"): 1,
+    ("write", "QFile::open for writing", "Creates"): 2,
+    ("create", "QFile::open for writing", "Creates"): 1,
+    ("write", "open with write flags", "Creates"): 1,
+    ("write", "std::filesystem::copy_file", "Creates"): 1,
+    ("create", "std::filesystem::copy_file", "Creates"): 1,
     # a number, a type made of one, and a case; the cast beside them is theirs, and alone a handler
     ("mouse", "QEvent::MouseButtonPress", "Clicks::event"): 1,
     ("mouse", "QEvent::MouseMove", "Clicks::event"): 1,
