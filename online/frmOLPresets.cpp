@@ -751,8 +751,15 @@ void frmOLPresets::cmdSave_Click() {
                      Res(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
                          Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
                          "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."));
+        } else if (result == OLPresetSession::ProgramResult::DoesNotFit) {
+            TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The scene was not sent: ") + session_->problem,
+                     ui::vbOKOnly | ui::vbExclamation);
         } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
-            TellLink(LinkPrompt::ScenesRefused, QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
+            // The device's own refusal in its words, with the command it refused.
+            TellLink(LinkPrompt::ScenesRefused,
+                     QStringLiteral("The control unit did not accept the scene.") +
+                         (session_->problem.isEmpty() ? QString() : QStringLiteral("\n") + session_->problem),
+                     ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);
             SelectSceneIndex(SceneIndexOf(session_->currentScene));

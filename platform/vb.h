@@ -86,7 +86,8 @@ bool CBool(const QVariant& value);
 QString DateTimeText(const QDateTime& when);
 QString NowText();
 
-// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$).
+// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$): an Integer's or a Long's bits
+// for a negative value; beyond a Long throws Error(errOverflow).
 QString Hex(long long value);
 
 }  // namespace vb

@@ -22,6 +22,7 @@
 #include "transfer/PanelProgramming.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/UnitProgramming.h"
+#include "transfer/ValueChecks.h"
 #include "link/LinkPrompts.h"
 
 #include <QApplication>
@@ -237,6 +238,24 @@ void Compil::Run() {
         Hide();
     };
 
+    // Every value of the transfer is checked before its first byte: one the device cannot keep as it
+    // is stops it here, named with its item, and nothing goes to the device.
+    {
+        TransferScope scope;
+        scope.programming = gDeviceKind == kDeviceInterface;
+        scope.units = gProgramUnit;
+        scope.accessories = gProgramAccessory;
+        scope.panels = gProgramPowerPanels;
+        scope.blocks = BlockInputs();
+        const QStringList unfit = gProjectDB.IsNothing()
+                                      ? QStringList()
+                                      : UnfitValues(gProjectDB, scope, [](int level, int loadType) { return LevelCodeText(level, loadType); });
+        if (!unfit.isEmpty()) {
+            TellLink(LinkPrompt::ValuesDoNotFit, UnfitText(unfit, true), ui::vbExclamation + ui::vbOKOnly);
+            return fail(QStringLiteral("values do not fit"));
+        }
+    }
+
     // 3. The link.
     const bool linked = ReopenLink(Port());
     if (!linked && self && !IsUnloaded()) return fail(QStringLiteral("no link"));
@@ -316,8 +335,9 @@ void Compil::Run() {
             } catch (const std::exception&) {
                 rows.clear();
             }
-            ProgramPowerPanels(*link_, rows, [this](const QString& text) { SetLabel1(text); });
+            const bool panelsDone = ProgramPowerPanels(*link_, rows, [this](const QString& text) { SetLabel1(text); });
             if (stopped()) return;
+            if (!panelsDone) return fail(QStringLiteral("panels stopped"));
         }
     } else {
         link_->Send(QStringLiteral(":ate FF"));
@@ -400,13 +420,9 @@ bool Compil::BuildImage() {
     DeleteBlockFiles(folder);
     SetLabel1(RS(818, "Compiling Horarium"));
 
-    CompileInputs in;
-    in.timeFeatures = gProgramTimeFeatures;
-    in.unitNames = gProgramUnitNames;
-    in.fileName = gProgramFileName;
+    CompileInputs in = BlockInputs();
     in.afterHoursSupported = AfterHoursSupported;
     in.revisionReply = [] { return SendCommand(QLatin1String(proto::kVersion), 0, QLatin1String(proto::kVersionMarker), -1.0f); };
-    in.sun = LibrarySun(horarium::HorariumLibrary::Program());
     if (gProgramFileName) {
         QString file = gProjectPath;
         if (file.size() > kMaxTransferredPath) {
@@ -514,6 +530,16 @@ bool Compil::BuildImage() {
     }
     repaint();
     return true;
+}
+
+CompileInputs Compil::BlockInputs() const {
+    CompileInputs in;
+    in.timeFeatures = gProgramTimeFeatures;
+    in.unitNames = gProgramUnitNames;
+    in.fileName = gProgramFileName;
+    in.fileNameText = gProjectPath;
+    in.sun = LibrarySun(horarium::HorariumLibrary::Program());
+    return in;
 }
 
 bool Compil::TransferImage(const QString& imagePath) {

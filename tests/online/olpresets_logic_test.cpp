@@ -83,12 +83,15 @@ TEST_F(OLPresetLogic, IntensityOfACodeByLoadType) {
 }
 
 TEST_F(OLPresetLogic, LiveAndProgrammingCommands) {
-    // Unaffected, shades as their code in decimal, dimmed as level codes; above 99 travels as 99.
+    // Unaffected, shades as their code in decimal, dimmed as level codes; a value no field holds is
+    // refused, never sent as the nearest one.
     EXPECT_EQ(LiveField(-1, 1), " D0");
     EXPECT_EQ(LiveField(2, 16), " 2");
     EXPECT_EQ(LiveField(0, 1), " 0");
     EXPECT_EQ(LiveField(99, 1), " 7F");
-    EXPECT_EQ(LiveField(150, 1), " 7F");
+    EXPECT_THROW(LiveField(150, 1), proto::Unfit);
+    EXPECT_THROW(LiveField(-2, 1), proto::Unfit);
+    EXPECT_THROW(LiveField(100, 16), proto::Unfit);
     EXPECT_EQ(LiveField(50, 1), LevelCodeText(50, 1));
     EXPECT_EQ(SziCommand(2, {" *", " *", " 7F"}), ":szi 2 1 * * 7F");
     EXPECT_EQ(SziCommand(2, {" 0"}, " 1"), ":szi 2 1 0");

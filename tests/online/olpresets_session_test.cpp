@@ -228,7 +228,13 @@ TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
     QJsonArray live = SimUnit(sim, 1).value("live").toArray();
     EXPECT_EQ(live[2].toString(), LevelCodeText(50, 1).trimmed());
     EXPECT_EQ(live[0].toString(), "7F");  // untouched
-    v[0] = 150;  // a typed level above 99 travels as 99
+    // A level no field holds is refused in words, and nothing of the command goes.
+    v[0] = 150;
+    const int before = static_cast<int>(sim.Received().size());
+    EXPECT_FALSE(s.SendLive(v, 1000));
+    EXPECT_EQ(s.problem, "Unit 1, zone 1, level: 150 does not fit its level field on the device (-1 to 100)");
+    EXPECT_EQ(sim.Received().size(), before);
+    v[0] = 99;
     v[1] = -1;
     ASSERT_TRUE(s.SendLive(v, 1000));
     live = SimUnit(sim, 1).value("live").toArray();
