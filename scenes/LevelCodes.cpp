@@ -25,7 +25,7 @@ constexpr std::array<uint8_t, 100> kCodeOfLevel = {
 
 QString Res(int id) { return LoadResString(id + gResOffset); }
 
-QString HexText(int code) { return QString::number(code, 16).toUpper(); }
+QString HexText(int code) { return proto::Hex(code, "level code"); }
 
 }  // namespace
 
