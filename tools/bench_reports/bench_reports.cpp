@@ -17,10 +17,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-bool BuildProject(QTemporaryDir& dir, jet::Database& db) {
+// A copy of the template named `name` in the folder, opened with the catalogs linked.
+bool OpenCopy(QTemporaryDir& dir, const QString& name, jet::Database& db) {
     const QString templ = QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb");
     if (!QFile::exists(templ)) {
         std::fprintf(stderr, "bench_reports: %s missing; build the program folder first\n", qPrintable(templ));
@@ -28,11 +30,46 @@ bool BuildProject(QTemporaryDir& dir, jet::Database& db) {
     }
     gAppPath = QStringLiteral(TAV_APP_DIR "/");
     resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    const QString file = dir.filePath(QStringLiteral("bench.tav"));
+    const QString file = dir.filePath(name);
+    QFile::remove(file);
     QFile::copy(templ, file);
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     db = ProjectWorkspace().OpenDatabase(file);
     AttachCatalogTables(db);
+    return true;
+}
+
+// Prints what `select` chooses (everything when it is empty) to a PDF in the folder, once per
+// iteration; the pages of the last as a counter.
+void PrintToPdf(benchmark::State& state, QTemporaryDir& dir, const jet::Database& db,
+                const std::function<void(reports::PrintSelection&)>& select = {}) {
+    reports::ReportContext ctx;
+    ctx.db = db;
+    ctx.projectPath = dir.filePath(QStringLiteral("bench.tav"));
+    ctx.citiesPath = QStringLiteral(TAV_APP_DIR "/CITIES.MDB");
+    ctx.modelStrip = QImage(QStringLiteral(TAV_APP_DIR "/models.png"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
+        reports::PrinterCanvas canvas(printer);
+        reports::ReportWriter w(canvas);
+        reports::PrintSelection ps;
+        if (select) {
+            select(ps);
+        } else {
+            ps.OverviewSelected = ps.ProjectInfoOption = ps.AnyAccessorySelected = ps.PanelsSelected = true;
+            ps.UnitSelected.fill(true);
+            ps.AccessorySelected.fill(true);
+            ps.ScheduleFeatureSelected.fill(true);
+        }
+        reports::RunPrint(w, ps, ctx, {});
+        state.counters["pages"] = w.PagesEmitted();
+    }
+}
+
+bool BuildProject(QTemporaryDir& dir, jet::Database& db) {
+    if (!OpenCopy(dir, QStringLiteral("bench.tav"), db)) return false;
     WorkspaceTransaction tx;
     db.Execute(QStringLiteral("UPDATE Units SET Type = 6524, Zones = 24, Available = True, Name = 'Unit', ID1 = True, ID2 = True"));
     for (int u = 1; u <= 8; ++u)
@@ -66,31 +103,8 @@ bool BuildProject(QTemporaryDir& dir, jet::Database& db) {
 void BM_WholeReportToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     jet::Database db;
-    if (!BuildProject(dir, db)) {
-        state.SkipWithError("no template");
-        return;
-    }
-    reports::ReportContext ctx;
-    ctx.db = db;
-    ctx.projectPath = dir.filePath(QStringLiteral("bench.tav"));
-    ctx.citiesPath = QStringLiteral(TAV_APP_DIR "/CITIES.MDB");
-    ctx.modelStrip = QImage(QStringLiteral(TAV_APP_DIR "/models.png"));
-    int pages = 0;
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
-        reports::PrinterCanvas canvas(printer);
-        reports::ReportWriter w(canvas);
-        reports::PrintSelection ps;
-        ps.OverviewSelected = ps.ProjectInfoOption = ps.AnyAccessorySelected = ps.PanelsSelected = true;
-        ps.UnitSelected.fill(true);
-        ps.AccessorySelected.fill(true);
-        ps.ScheduleFeatureSelected.fill(true);
-        reports::RunPrint(w, ps, ctx, {});
-        pages = w.PagesEmitted();
-    }
-    state.counters["pages"] = pages;
+    if (!BuildProject(dir, db)) return state.SkipWithError("no template");
+    PrintToPdf(state, dir, db);
 }
 BENCHMARK(BM_WholeReportToPdf)->Unit(benchmark::kMillisecond);
 
@@ -100,15 +114,7 @@ BENCHMARK(BM_WholeReportToPdf)->Unit(benchmark::kMillisecond);
 // every day, the full super sequence, 32 panels of 96 circuits. The goal is under 2 seconds, as for
 // every report.
 bool BuildMost(QTemporaryDir& dir, jet::Database& db) {
-    const QString templ = QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb");
-    if (!QFile::exists(templ)) return false;
-    gAppPath = QStringLiteral(TAV_APP_DIR "/");
-    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    const QString file = dir.filePath(QStringLiteral("most.tav"));
-    QFile::copy(templ, file);
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    db = ProjectWorkspace().OpenDatabase(file);
-    AttachCatalogTables(db);
+    if (!OpenCopy(dir, QStringLiteral("bench.tav"), db)) return false;
     WorkspaceTransaction tx;
     db.Execute(QStringLiteral("UPDATE Units SET Type = 6524, Zones = 24, Available = True, Name = 'Unit', ID1 = True, ID2 = True"));
     int zoneId = 0;
@@ -148,25 +154,7 @@ void BM_WholeReportOfTheMostRowsTheOpenLetsThrough(benchmark::State& state) {
     QTemporaryDir dir;
     jet::Database db;
     if (!BuildMost(dir, db)) return state.SkipWithError("no template");
-    reports::ReportContext ctx;
-    ctx.db = db;
-    ctx.projectPath = dir.filePath(QStringLiteral("most.tav"));
-    ctx.citiesPath = QStringLiteral(TAV_APP_DIR "/CITIES.MDB");
-    ctx.modelStrip = QImage(QStringLiteral(TAV_APP_DIR "/models.png"));
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("most.pdf")));
-        reports::PrinterCanvas canvas(printer);
-        reports::ReportWriter w(canvas);
-        reports::PrintSelection ps;
-        ps.OverviewSelected = ps.ProjectInfoOption = ps.AnyAccessorySelected = ps.PanelsSelected = true;
-        ps.UnitSelected.fill(true);
-        ps.AccessorySelected.fill(true);
-        ps.ScheduleFeatureSelected.fill(true);
-        reports::RunPrint(w, ps, ctx, {});
-        state.counters["pages"] = w.PagesEmitted();
-    }
+    PrintToPdf(state, dir, db);
 }
 BENCHMARK(BM_WholeReportOfTheMostRowsTheOpenLetsThrough)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -177,16 +165,7 @@ BENCHMARK(BM_WholeReportOfTheMostRowsTheOpenLetsThrough)->Unit(benchmark::kMilli
 enum class Many { Zones, Events, Buttons, SuperSequence };
 
 bool BuildMany(QTemporaryDir& dir, jet::Database& db, Many kind, int n) {
-    const QString templ = QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb");
-    if (!QFile::exists(templ)) return false;
-    gAppPath = QStringLiteral(TAV_APP_DIR "/");
-    resources::LoadStringTable(QStringLiteral(TAV_APP_DIR "/strings.txt"));
-    const QString file = dir.filePath(QStringLiteral("many%1.tav").arg(n));
-    QFile::remove(file);
-    QFile::copy(templ, file);
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    db = ProjectWorkspace().OpenDatabase(file);
-    AttachCatalogTables(db);
+    if (!OpenCopy(dir, QStringLiteral("bench.tav"), db)) return false;
     WorkspaceTransaction tx;
     switch (kind) {
     case Many::Zones:
@@ -223,27 +202,12 @@ void BM_ReportSectionOfManyRows(benchmark::State& state, Many kind) {
     if (!BuildMany(dir, db, kind, n)) return state.SkipWithError("no template");
     static const char* const kLabels[] = {"zones", "events", "buttons", "super-sequence rows"};
     state.SetLabel(kLabels[static_cast<int>(kind)]);
-    reports::ReportContext ctx;
-    ctx.db = db;
-    ctx.projectPath = dir.filePath(QStringLiteral("many.tav"));
-    ctx.citiesPath = QStringLiteral(TAV_APP_DIR "/CITIES.MDB");
-    for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("many.pdf")));
-        reports::PrinterCanvas canvas(printer);
-        reports::ReportWriter w(canvas);
-        reports::PrintSelection ps;
+    PrintToPdf(state, dir, db, [kind](reports::PrintSelection& ps) {
         if (kind == Many::Zones) ps.UnitSelected[1] = true;
-        if (kind == Many::Buttons) {
-            ps.AnyAccessorySelected = true;
-            ps.AccessorySelected[1] = true;
-        }
+        if (kind == Many::Buttons) ps.AnyAccessorySelected = ps.AccessorySelected[1] = true;
         if (kind == Many::Events) ps.ScheduleFeatureSelected[0] = true;
         if (kind == Many::SuperSequence) ps.ScheduleFeatureSelected[3] = true;
-        reports::RunPrint(w, ps, ctx, {});
-        state.counters["pages"] = w.PagesEmitted();
-    }
+    });
     state.SetComplexityN(n);
 }
 // Up to 32,000 rows, about what a 16-bit key holds.
