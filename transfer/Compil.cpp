@@ -4,6 +4,7 @@
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
 #include "app/Strings.h"
+#include "link/DeviceErrors.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
@@ -567,8 +568,18 @@ bool Compil::TransferImage(const QString& imagePath) {
         const QString line = QString::fromLatin1(lines[i]);
         const QString reply = link_->Send(line);
         if (!self || mCancelled || gLinkDropped != 0) return false;
-        if (reply.contains(QLatin1String("ERROR")) || !reply.contains(QLatin1String("OK")))
-            return refuse(QStringLiteral("The device did not accept line %1 of the image:\n").arg(i + 1) + line);
+        if (reply.contains(QLatin1String("ERROR")) || !reply.contains(QLatin1String("OK"))) {
+            // The device's own refusal says what it was for: the block the line's address lies in.
+            QString text = QStringLiteral("The device did not accept line %1 of the image:\n").arg(i + 1) + line;
+            if (DeviceRefused(reply)) {
+                bool ok = false;
+                const MemoryBlock* block = BlockHolding(line.mid(4, 4).toInt(&ok, 16));
+                text = RefusalText(block && ok ? QStringLiteral("the %1, line %2 of the image").arg(QLatin1String(block->what)).arg(i + 1)
+                                              : QStringLiteral("line %1 of the image").arg(i + 1),
+                                   line, reply);
+            }
+            return refuse(text);
+        }
     }
     return true;
 }

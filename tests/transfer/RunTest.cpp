@@ -342,10 +342,13 @@ TEST_F(RunTest, RefusedImageLineStopsWithoutCompleteOrOnlineQuestion) {
     ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "error"}, {"prefix", "S1133010"}, {"n", 10}, {"count", 1}}));
     {
         PromptScript prompts;
-        prompts.MsgBox("did not accept line 2 of the image", ui::vbOK);
+        // The device's refusal in its words, with the block the line was for.
+        prompts.MsgBox("The device refused the command for the schedule 1 (Weekday), line 2 of the image:\nS1133010", ui::vbOK);
         Compil* form = RunCompil();
         EXPECT_EQ(form->LastOutcome(), "image refused");
         EXPECT_NE(form->Panel_Transfer->text(), "Transfer Complete");
+        ASSERT_EQ(prompts.Seen().size(), 1u);
+        EXPECT_TRUE(prompts.Seen()[0].text.endsWith("\nChecksum error (ERROR # 10)")) << prompts.Seen()[0].text.toStdString();
     }
     const QString log = sim.LogText();
     EXPECT_FALSE(log.contains("S1133020"));  // nothing after the refused line
