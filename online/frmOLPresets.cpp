@@ -712,7 +712,9 @@ void frmOLPresets::cmbScenes_Click() {
             } else {
                 mPendingSceneIndex = -1;
                 if (s != 17) cmbSceneToSave->setCurrentIndex(cmbScenes->currentIndex());
-                session_->ActivateScene(s);
+                if (!session_->ActivateScene(s) && self && !session_->problem.isEmpty())
+                    TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The scene was not sent: ") + session_->problem,
+                             ui::vbOKOnly | ui::vbExclamation);
                 if (!self) return;
                 if (s != 17) ShowFadeDisplay(session_->fadeCode, true);
                 cmbScenes->setCurrentIndex(SceneIndexOf(session_->currentScene));
@@ -806,7 +808,15 @@ void frmOLPresets::Timer1_Timer() {
     Timer1->stop();
     try {
         if (mZoneEditPending || mLiveMode == 1) {
-            if (session_->SendLive(values_, mLiveZone, mLiveArg)) mZoneEditPending = false;
+            if (session_->SendLive(values_, mLiveZone, mLiveArg)) {
+                mZoneEditPending = false;
+            } else if (!session_->problem.isEmpty()) {
+                // A level no command can carry is told once and not sent again; the poll goes on.
+                mZoneEditPending = false;
+                TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The level was not sent: ") + session_->problem,
+                         ui::vbOKOnly | ui::vbExclamation);
+                if (!self) return;
+            }
         } else {
             const int before = session_->currentScene;
             if (session_->PollStatus() && self) {
