@@ -145,7 +145,7 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
         const QVariant intensity = presets.Value("Intensity");
         if (vb::IsNull(intensity)) continue;
         const long long scene = number(presets.Value("Scene")), z = number(presets.Value("Zone"));
-        if (scene < 0 || scene > 17 || z < 1 || z > zoneCount) continue;  // no place in the commands
+        if (scene < 0 || scene > 0xFFFF || z < 1 || z > zoneCount) continue;  // no place in the commands
         // Kept whole: the level text refuses a level it has no code for, naming the zone.
         level.insert((quint32(scene) << 16) | quint32(z),
                      static_cast<int>(std::clamp<long long>(proto::StoredNumber(intensity), INT_MIN / 2, INT_MAX / 2)));
