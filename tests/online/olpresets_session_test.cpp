@@ -303,6 +303,7 @@ TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
     EXPECT_TRUE(sim.LogText().contains(":pps 1 5 40 7F * * * * * * *"));
 }
 
+// A refused scene always leaves programming mode, and says why.
 TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
     DevSim sim(SimState());
     ASSERT_TRUE(TelnetTo(sim));
@@ -312,27 +313,17 @@ TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
     ASSERT_TRUE(s.ReadScene());
     ASSERT_TRUE(sim.AddFault({{"kind", "error"}, {"prefix", ":pps"}, {"n", 12}, {"count", 1}}));
     EXPECT_EQ(s.Program(6, 2), OLPresetSession::ProgramResult::BlockRefused);
+    // The unit's own refusal, in its words with the command it refused.
+    EXPECT_TRUE(s.problem.startsWith("The device refused the command for Unit 1, scene 6:\n:pps 1 6 ")) << s.problem.toStdString();
+    EXPECT_TRUE(s.problem.endsWith("\nBad parameter (ERROR # 12)")) << s.problem.toStdString();
     EXPECT_EQ(s.currentScene, 2);
     EXPECT_FALSE(sim.LogText().contains(":A61"));
     EXPECT_TRUE(sim.LogText().trimmed().contains(":epm"));
     // The unit is out of programming mode: a stray ":pps" is refused.
     EXPECT_TRUE(SendCommand(":pps 1 6 0 0").contains("ERROR # 255"));
-}
 
-// The unit's own refusal of the scene is told in its words with the command; a value the online
-// database holds that no command's field can carry sends nothing at all, not even ":spm".
-TEST_F(OLPresetSessionTest, ARefusedOrUnfitSceneSaysWhy) {
-    DevSim sim(SimState());
-    ASSERT_TRUE(TelnetTo(sim));
-    OLPresetSession s(db_);
-    s.Store().EnsureSceneRows();
-    s.SwitchUnit(1);
-    ASSERT_TRUE(s.ReadScene());
-    ASSERT_TRUE(sim.AddFault({{"kind", "error"}, {"prefix", ":pps"}, {"n", 12}, {"count", 1}}));
-    EXPECT_EQ(s.Program(6, 2), OLPresetSession::ProgramResult::BlockRefused);
-    EXPECT_TRUE(s.problem.startsWith("The device refused the command for Unit 1, scene 6:\n:pps 1 6 ")) << s.problem.toStdString();
-    EXPECT_TRUE(s.problem.endsWith("\nBad parameter (ERROR # 12)")) << s.problem.toStdString();
-
+    // A value the online database holds that no command's field can carry sends nothing at all, not
+    // even ":spm".
     const auto sent = [&] { return sim.LogText().count(QStringLiteral(" < ")); };
     for (const auto& [fade, level, told] :
          {std::tuple{256, 50, "Unit 1, scene 6, fade: 256 does not fit its field on the device (0 to 255)"},
@@ -344,7 +335,7 @@ TEST_F(OLPresetSessionTest, ARefusedOrUnfitSceneSaysWhy) {
         EXPECT_EQ(s.Program(6, 2), OLPresetSession::ProgramResult::DoesNotFit);
         EXPECT_EQ(s.problem, told);
         sim.Settle();
-        EXPECT_EQ(sent(), before);  // nothing went
+        EXPECT_EQ(sent(), before);
     }
 }
 
