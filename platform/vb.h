@@ -88,7 +88,8 @@ QString DateTimeText(const QDateTime& when);
 QDateTime DateTimeFromText(const QString& text);
 QString NowText();
 
-// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$).
+// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$): an Integer's or a Long's bits
+// for a negative value; beyond a Long throws Error(errOverflow).
 QString Hex(long long value);
 
 }  // namespace vb

@@ -359,4 +359,22 @@ PROMPTS = Rule(
     pick=_prompts_of_link_paths,
     doors=PROMPT_DOORS)
 
-RULES = [WRITES, CREATES, LOCALE, EDIT_MODE, SEND, PROMPTS]
+# ---- a value written for the device -----------------------------------------------------------------
+
+DEVICE_VALUES = Rule(
+    "a value written for the device", "device",
+    advice="A number in a device's command is written by proto::Hex or proto::Decimal (link/Protocol.h) with "
+           "the width of its field, and a byte or word of the device image by transfer::BlockBytes, whose block "
+           "joins the image through BlockImage::Add: each refuses a value past its width in words (proto::Unfit) "
+           "where cutting it to its low bits would send another number. A text for people only (a log, a "
+           "message) that shows a number in hexadecimal gets a row here saying so.",
+    doors=[
+        door("link/Protocol.cpp", "Hex", why="the one writer of a command's hexadecimal field, checked against its width"),
+        door("transfer/ImageBlocks.h", "BlockImage::Add", why="the one way a block joins the image: from its checked writers"),
+        door("platform/vb.cpp", "Hex", why="VB's Hex$: a number shown to people, Overflow past a Long"),
+        door("horarium/binding/HorariumLibrary.cpp", "hex", why="a value in the library binding's own message"),
+        door("readback/MemoryReadBack.cpp", "HexByteText", why="a byte read from the device, in the read-back's log"),
+        door("readback/UnitReadBack.cpp", "ReadScenes", why="a level code read from the device, in the read-back's log"),
+    ])
+
+RULES = [WRITES, CREATES, LOCALE, EDIT_MODE, SEND, PROMPTS, DEVICE_VALUES]

@@ -20,6 +20,7 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
   "checkable"        a button made checkable (setCheckable): its ORIGIN
   "group-signal"     a button group's click, press or release connected: "SIGNAL ORIGIN" of the group
   "group-button"     a button put in a group: "GROUP_ORIGIN BUTTON_ORIGIN", or "GROUP_ORIGIN checkable"
+  "device"     an integer written in a base other than ten, or a block of the device image made
 """
 
 import re
@@ -1082,6 +1083,62 @@ def lists(cursor, reader):
             yield "takes", decl.spelling
 
 
+# ---- a value written for the device ----------------------------------------------------------------
+
+# Qt's conversions of an integer to digits, by the place of their base argument.
+NUMBER_BASE_AT = {"QString::number": 1, "QString::setNum": 1, "QByteArray::number": 1, "QByteArray::setNum": 1,
+                  "QString::arg": 2}
+_BASE_SPELLINGS = {name.split("::")[-1] for name in NUMBER_BASE_AT}
+INTEGRAL_KINDS = {ci.TypeKind.SHORT, ci.TypeKind.USHORT, ci.TypeKind.INT, ci.TypeKind.UINT, ci.TypeKind.LONG,
+                  ci.TypeKind.ULONG, ci.TypeKind.LONGLONG, ci.TypeKind.ULONGLONG, ci.TypeKind.UCHAR, ci.TypeKind.SCHAR}
+# The block of the device image: made in one place, from bytes its checked writers wrote.
+DEVICE_BLOCK = "transfer::Block"
+
+
+def _written_at(arg, call):
+    """Whether an argument is written at the call (not the default the function's declaration gives)."""
+    a, c = arg.extent, call.extent
+    return (a.start.file is not None and c.start.file is not None and a.start.file.name == c.start.file.name
+            and c.start.offset <= a.start.offset and a.end.offset <= c.end.offset)
+
+
+def _names_device_block(t):
+    decl = t.get_canonical().get_declaration() if t is not None else None
+    return decl is not None and decl.kind in CLASS_KINDS and qualified(decl) == DEVICE_BLOCK
+
+
+def device_values(cursor, reader):
+    """An integer written as digits in a base other than ten (a device's field is written in
+    hexadecimal), and a block of the device image made (a constructor called, or a braced list of it);
+    a copy of a block made is none."""
+    kind = cursor.kind
+    if kind == K.INIT_LIST_EXPR:
+        if _names_device_block(cursor.type):
+            yield "device", "a block of the device image made"
+        return
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    if ref.kind == K.CONSTRUCTOR:
+        if _names_device_block(ref.semantic_parent.type) and not (ref.is_copy_constructor() or ref.is_move_constructor()):
+            yield "device", "a block of the device image made"
+        return
+    if ref.spelling not in _BASE_SPELLINGS:
+        return
+    name = _plain_name(ref)
+    at = NUMBER_BASE_AT.get(name)
+    params = list(ref.get_arguments())
+    if at is None or not params or params[0].type.get_canonical().kind not in INTEGRAL_KINDS:
+        return
+    args = list(cursor.get_arguments())
+    if len(args) <= at or not _written_at(args[at], cursor):
+        return
+    base = evaluate(args[at])
+    if base == 10:
+        return
+    yield "device", f"{name} in base {base if isinstance(base, int) else 'not known here'}"
+
+
 # The matchers of each kind of cursor.
 MATCHERS = {
     K.CXX_METHOD: [mouse, defines],
@@ -1092,7 +1149,8 @@ MATCHERS = {
     K.FUNCTION_TEMPLATE: [defines],
     K.DECL_REF_EXPR: [mouse, lists, prompts, calls, writers_taken, edit_mode],
     K.MEMBER_REF_EXPR: [prompts, calls],
-    K.CALL_EXPR: [mouse, names, locale, writes, calls, checkables],
+    K.CALL_EXPR: [mouse, names, locale, writes, calls, checkables, device_values],
+    K.INIT_LIST_EXPR: [device_values],
     K.CXX_DYNAMIC_CAST_EXPR: [mouse],
     K.CXX_STATIC_CAST_EXPR: [mouse],
     K.CSTYLE_CAST_EXPR: [mouse],

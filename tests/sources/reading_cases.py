@@ -319,6 +319,24 @@ public:
     QToolButton* mode_[2];
     std::array<QToolButton*, 2> zones_;
 };
+#include "transfer/ImageBlocks.h"
+// A number written in a base other than ten however its base is given, and a block of the device
+// image made however it is spelt; decimal digits, a floating number's format and a block's copy are none.
+void DeviceValues(int v, transfer::BlockImage& image, const transfer::Block& kept) {
+    constexpr int kBase = 16;
+    QString text = QString::number(v, 16) + QString::number(v, kBase);
+    text += QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+    text.setNum(static_cast<qlonglong>(v), 2);
+    text += QString::number(v) + QString::number(v, 10) + QStringLiteral("%1").arg(v) + QString::number(1.5, 'f', 2);
+    (void)QByteArray::number(v, 8);
+    image.blocks.append({1, QByteArray()});
+    transfer::Block made{2, QByteArray()};
+    transfer::Block empty;
+    image.blocks.append(kept);
+    image.blocks.append(transfer::Block(made));
+    (void)empty;
+    (void)text;
+}
 
 void Names(FileAction action) {
     (void)action;
@@ -331,6 +349,11 @@ void Names(FileAction action) {
 
 # (kind, what, function): how many times each must be found; nothing else of these kinds may be.
 EXPECTED = {
+    ("device", "QString::number in base 16", "DeviceValues"): 2,
+    ("device", "QString::arg in base 16", "DeviceValues"): 1,
+    ("device", "QString::setNum in base 2", "DeviceValues"): 1,
+    ("device", "QByteArray::number in base 8", "DeviceValues"): 1,
+    ("device", "a block of the device image made", "DeviceValues"): 3,
     ("mouse", "mousePressEvent", "Pad::mousePressEvent"): 1,
     ("mouse", "mouseReleaseEvent", "Pad::mouseReleaseEvent"): 1,
     ("mouse", "QEvent::MouseButtonDblClick", "Pad::eventFilter"): 1,
