@@ -37,7 +37,6 @@
     X(TelnetChangeQuestion)       /* "... telnet connection ..." / "... different IP Address ..." */          \
     X(TransferSaveQuestion)       /* "File has changed since last download. ... Save Now?" */                \
     X(TransferOverwriteQuestion)  /* "You are about to overwrite the configuration. Continue?" */            \
-    X(TransferNotMended)          /* "The project is not transferred: it holds values the system does not take: ..." */ \
     X(EstablishQuestion)          /* "Are you ready to Establish Communications ...?" (Go to Online Mode) */ \
     X(EstablishAtStart)           /* the same question when the program starts in Monitor Mode */            \
     X(ClockNeverSet)              /* "It appears the date of the Interface Control has never been set. ..." */ \
@@ -77,7 +76,7 @@
     X(SetTimeSyncQuestion)        /* "... not been synchronized ... Synchronize now?" */                     \
     /* the transfer */                                                                                        \
     X(TransferNoResponse)         /* "No Response from RS232 Interface Control" */                           \
-    X(ValuesDoNotFit)             /* values the device cannot keep as they are (the transfer's, a scene's): nothing sent */ \
+    X(ValuesDoNotFit)             /* values the system does not take or the device cannot keep (the transfer's, a scene's): nothing sent */ \
     X(CompilationFailed)          /* "Compilation Failed" */                                                 \
     X(CommunicationsInterrupted)  /* "Communications Interrupted!" */                                        \
     X(UnknownAccessories)         /* "Accessory Control at address ... not supported by this version ..." */ \

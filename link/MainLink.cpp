@@ -183,7 +183,7 @@ void pTransfer_Click() {
     if (!WriteOpenEditors(EditorsStoredFor::TransferData)) return;
     // A project holding values the system does not take is not sent: told before anything is asked.
     if (const QString why = fields::WhyNotSent(gProjectDB); !why.isEmpty()) {
-        TellLink(LinkPrompt::TransferNotMended, why, ui::vbOKOnly | ui::vbExclamation);
+        TellLink(LinkPrompt::ValuesDoNotFit, why, ui::vbOKOnly | ui::vbExclamation);
         return;
     }
     if (gSaved == 0) {

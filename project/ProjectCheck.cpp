@@ -506,8 +506,8 @@ QString WhyNotSent(jet::Database db) {
     if (db.IsNothing()) return QString();  // no project: nothing of one is sent
     const Findings findings = CheckProject(db);
     if (findings.Clean()) return QString();
-    return QStringLiteral("The project is not transferred: it holds values the system does not take:\n\n%1\n\nMend them in the editors "
-                          "first.")
+    return QStringLiteral("The project is not transferred, and nothing was sent to the device: it holds values the system does not "
+                          "take:\n\n%1\n\nMend them in the editors first.")
         .arg(findings.Named(false));
 }
 

@@ -334,7 +334,7 @@ protected:
         gProgramTimeFeatures.fill(true);
         auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
         form->Show();
-        EXPECT_EQ(form->LastOutcome(), "not mended");
+        EXPECT_EQ(form->LastOutcome(), "values do not fit");
         ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].startsWith(QLatin1String("The project is not transferred"))) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();

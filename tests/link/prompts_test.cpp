@@ -662,7 +662,7 @@ std::vector<PromptRow> Rows() {
         add(r);
     }
     {
-        PromptRow r{LinkPrompt::TransferNotMended, "Transfer Data of a project holding a fade the system does not take"};
+        PromptRow r{LinkPrompt::ValuesDoNotFit, "Transfer Data of a project holding a fade the system does not take"};
         r.linkUp = false;
         r.open = [](T& t, DevSim& sim) {
             EditModeEstablished(t, sim);

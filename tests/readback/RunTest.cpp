@@ -429,7 +429,7 @@ TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveIsSentOnlyOnceItI
                        "the calendar's 31 April: April has no day 31");
         auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
         form->Show();
-        ASSERT_EQ(form->LastOutcome(), "not mended");
+        ASSERT_EQ(form->LastOutcome(), "values do not fit");
     }
     sim.Settle();
     EXPECT_EQ(sim.Received(), QStringList());
