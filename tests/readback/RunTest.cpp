@@ -8,6 +8,7 @@
 #include "common/PromptScript.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
+#include "link/MainLink.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -649,8 +651,8 @@ TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
 }
 
 // A read-back is a way in too: a load type the unit holds that the system does not know comes over as
-// it was read, and the new project opens told of it by its unit and zone, not to be transferred
-// before it is mended.
+// it was read, and the new project opens told of it by its unit and zone. Transfer Data then refuses
+// it in words and the device gets nothing, until it is mended; then the project goes.
 TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectOpens) {
     QJsonObject state = OneUnitOfEightZones();
     QJsonObject unit = state["units"].toArray().at(0).toObject();
@@ -672,7 +674,70 @@ TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectO
     }
     EXPECT_EQ(gProjectPath, target);
     EXPECT_EQ(gProjectDB.Lookup("SELECT Loadtype FROM Zones WHERE UnitID = 1 AND Zone = 2").toInt(), 14);
-    EXPECT_TRUE(fields::WhyNotSent(gProjectDB).contains(QLatin1String("unit 1, zone 2: load type 14")));
+
+    // Transfer Data, as the menu gives it: told, asked nothing more, and nothing reaches the device.
+    sim.Settle();
+    const int before = int(sim.Received().size());
+    gProgramUnit.fill(true);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("unit 1, zone 2: load type 14 is none the system knows");
+        pTransfer_Click();
+        EXPECT_EQ(prompts.Seen().size(), 1u);
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received().mid(before), QStringList());
+    // The run itself, however it began, refuses it all the same.
+    {
+        PromptScript prompts;
+        prompts.MsgBox("nothing was sent");
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "values do not fit");
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received().mid(before), QStringList());
+
+    // Mended, the load type goes to the unit as the project holds it.
+    gProjectDB.Execute(QStringLiteral("UPDATE Zones SET Loadtype = 2 WHERE UnitID = 1 AND Zone = 2"));
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "complete");
+    }
+    sim.Settle();
+    const QStringList sent = sim.Received().mid(before);
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^:plt 1 1 2 1 1 1 1 1 1 ?$"))).size() == 1) << sent.join(" | ").toStdString();
+}
+
+// A unit that reports more zones than any model has: the read-back's project holds zones no editor
+// shows, and is refused in words naming the first of them, never opened to be transferred.
+TEST_F(DecompileRunTest, ZonesNoModelHasRefuseTheReadBackProject) {
+    QJsonObject state = OneUnitOfEightZones();
+    QJsonObject unit = state["units"].toArray().at(0).toObject();
+    unit["zones"] = 30;
+    state["units"] = QJsonArray{unit};
+    DevSim sim(state);
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    gOnline = vb::True;
+    const QString target = dir_->File(QStringLiteral("many.tav"));
+    {
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
+            .MsgBox("zone 25");
+        ReadBack();
+        bool named = false;
+        for (const ui::Prompt& p : prompts.Seen()) named = named || p.text.contains(QLatin1String("was not opened"));
+        EXPECT_TRUE(named);
+    }
+    EXPECT_NE(gProjectPath, target);
 }
 
 // The read-back's Save As starts in the open project's folder; a write-protected file chosen there is
