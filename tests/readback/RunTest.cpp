@@ -47,6 +47,15 @@ QJsonObject OneUnitOfEightZones() {
     return state;
 }
 
+// The same unit with one of its fields as given.
+QJsonObject OneUnitOfEightZones(const char* field, const QJsonValue& value) {
+    QJsonObject state = OneUnitOfEightZones();
+    QJsonObject unit = state["units"].toArray().at(0).toObject();
+    unit[field] = value;
+    state["units"] = QJsonArray{unit};
+    return state;
+}
+
 class DecompileRunTest : public readback_test::ReadBackTest {
 protected:
     void SetUp() override {
@@ -121,6 +130,19 @@ protected:
         auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
         form->Show();
         return form;
+    }
+    // A read-back of an interface device (in monitor mode) into `target`, No to the power panels and
+    // Yes to Edit Mode, where the new project's open tells `told`. The prompts seen.
+    std::vector<ui::Prompt> ReadBackToEditMode(const QString& target, const QString& told) {
+        gDeviceKind = kDeviceInterface;
+        gOnline = vb::True;
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
+            .MsgBox(told);
+        ReadBack();
+        return prompts.Seen();
     }
     // A read-back of an interface device into `target`, where the save dialog proposes `proposed`;
     // No to the power panels and to edit mode, and the given notices in between. The prompts seen.
@@ -654,24 +676,12 @@ TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
 // it was read, and the new project opens told of it by its unit and zone. Transfer Data then refuses
 // it in words and the device gets nothing, until it is mended; then the project goes.
 TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectOpens) {
-    QJsonObject state = OneUnitOfEightZones();
-    QJsonObject unit = state["units"].toArray().at(0).toObject();
-    unit["loadTypes"] = QJsonArray{1, 14, 1, 1, 1, 1, 1, 1};
-    state["units"] = QJsonArray{unit};
-    DevSim sim(state);
+    DevSim sim(OneUnitOfEightZones("loadTypes", QJsonArray{1, 14, 1, 1, 1, 1, 1, 1}));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
-    gDeviceKind = kDeviceInterface;
-    gOnline = vb::True;
     const QString target = dir_->File(QStringLiteral("held.tav"));
-    {
-        PromptScript prompts;
-        prompts.FileSave(target)
-            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
-            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
-            .MsgBox("unit 1, zone 2: load type 14 is none the system knows");
-        EXPECT_EQ(ReadBack()->LastOutcome(), "edit mode");
-    }
+    ReadBackToEditMode(target, QStringLiteral("unit 1, zone 2: load type 14 is none the system knows"));
+    EXPECT_EQ(forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"))->LastOutcome(), "edit mode");
     EXPECT_EQ(gProjectPath, target);
     EXPECT_EQ(gProjectDB.Lookup("SELECT Loadtype FROM Zones WHERE UnitID = 1 AND Zone = 2").toInt(), 14);
 
@@ -716,27 +726,14 @@ TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectO
 // A unit that reports more zones than any model has: the read-back's project holds zones no editor
 // shows, and is refused in words naming the first of them, never opened to be transferred.
 TEST_F(DecompileRunTest, ZonesNoModelHasRefuseTheReadBackProject) {
-    QJsonObject state = OneUnitOfEightZones();
-    QJsonObject unit = state["units"].toArray().at(0).toObject();
-    unit["zones"] = 30;
-    state["units"] = QJsonArray{unit};
-    DevSim sim(state);
+    DevSim sim(OneUnitOfEightZones("zones", 30));
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
-    gDeviceKind = kDeviceInterface;
-    gOnline = vb::True;
     const QString target = dir_->File(QStringLiteral("many.tav"));
-    {
-        PromptScript prompts;
-        prompts.FileSave(target)
-            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
-            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
-            .MsgBox("zone 25");
-        ReadBack();
-        bool named = false;
-        for (const ui::Prompt& p : prompts.Seen()) named = named || p.text.contains(QLatin1String("was not opened"));
-        EXPECT_TRUE(named);
-    }
+    bool refused = false;
+    for (const ui::Prompt& p : ReadBackToEditMode(target, QStringLiteral("zone 25")))
+        refused = refused || p.text.contains(QLatin1String("was not opened"));
+    EXPECT_TRUE(refused);
     EXPECT_NE(gProjectPath, target);
 }
 
