@@ -167,25 +167,6 @@ std::vector<std::string> RangeTables() {
     return tables;
 }
 
-// Every prompt answered as a user closing it would, and kept.
-class Told {
-public:
-    Told() : previous_(ui::GetPromptHandler()) {
-        ui::SetPromptHandler([this](const ui::Prompt& p) {
-            texts_ << p.text;
-            return PromptScript::SafeAnswer(p);
-        });
-    }
-    ~Told() { ui::SetPromptHandler(previous_); }
-    const QStringList& Texts() const { return texts_; }
-    QString All() const { return texts_.join(QStringLiteral("\n----\n")); }
-    void Clear() { texts_.clear(); }
-
-private:
-    ui::PromptHandler previous_;
-    QStringList texts_;
-};
-
 class ValueDoors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -309,7 +290,7 @@ protected:
     // mend opens, told, and the transfer then refuses it in words before the link: the device gets
     // nothing.
     void OpensAsMeant(const QString& file, const QString& words, bool refused, DevSim& sim) {
-        Told told;
+        ToldPrompts told;
         const OpenOutcome outcome = OpenProjectFile(file);
         if (refused) {
             EXPECT_EQ(outcome, OpenOutcome::Rejected) << told.All().toStdString();

@@ -44,27 +44,6 @@ QString StoredQuery(const QString& name, const QString& sql) {
     return QStringLiteral("UPDATE MSysTavQueries SET SQL = '%1' WHERE Name = '%2';").arg(quoted, name);
 }
 
-// Every prompt is answered as a user closing it would, and kept.
-class AnyPrompt {
-public:
-    AnyPrompt() : previous_(ui::GetPromptHandler()) {
-        ui::SetPromptHandler([this](const ui::Prompt& p) {
-            seen_.push_back(p);
-            return PromptScript::SafeAnswer(p);
-        });
-    }
-    ~AnyPrompt() { ui::SetPromptHandler(previous_); }
-    QStringList Texts() const {
-        QStringList texts;
-        for (const ui::Prompt& p : seen_) texts << p.text;
-        return texts;
-    }
-
-private:
-    ui::PromptHandler previous_;
-    std::vector<ui::Prompt> seen_;
-};
-
 class CraftedFileTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -162,7 +141,7 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         const OpenOutcome opened = OpenProjectFile(path);
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(opened, OpenOutcome::Rejected);
@@ -199,7 +178,7 @@ TEST_F(CraftedFileTest, ACatalogMissingBesideTheProgramIsNoFaultOfTheFile) {
     ASSERT_TRUE(QFile::remove(app_.File("korvns.mdb")));
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
-    AnyPrompt prompts;
+    ToldPrompts prompts;
     EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     EXPECT_EQ(gProjectPath, path);
 }
@@ -434,7 +413,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     ASSERT_NE(main, nullptr);
     const QString sound = MakeFile(QStringLiteral("sound.tav"), QString());
     const auto openSound = [&] {
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         ASSERT_EQ(OpenProjectFile(sound), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     };
     openSound();
@@ -444,7 +423,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         SCOPED_TRACE(c.what);
         const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
         if (c.then) c.then(path);
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         OpenOutcome opened;
         {
             WorkDeadline deadline(std::string("opening a file with ") + c.what);
@@ -511,7 +490,7 @@ TEST_F(CraftedFileTest, AProjectOpensAsItsTablesHoldNeverAsItsIndexesSay) {
         Opened opened;
         const QString path = MakeFile(name, wide + (indexed ? indexes : QString()));
         EXPECT_EQ(ChangedPastItsIndexes(path, change), QString());
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
         if (gProjectDB.IsNothing()) return opened;
         EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), QStringLiteral("Foyer")) << name.toStdString();
@@ -548,7 +527,7 @@ TEST_F(CraftedFileTest, TheLargestProjectOpensOnAHundredthOfTheBound) {
     ASSERT_NE(main, nullptr);
     const jet::WorkBound::Budget whole = jet::WorkBound::kFileFromOutside;
     jet::WorkBound hundredth({whole.steps / 100, 3'600'000, whole.rowBytes / 100});
-    AnyPrompt prompts;
+    ToldPrompts prompts;
     EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     EXPECT_FALSE(hundredth.Spent()) << hundredth.Steps() << " steps";
 }
