@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/forms.h"
 #include "platform/ui.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
@@ -180,6 +181,11 @@ void pTransfer_Click() {
     // question to save looks at gSaved. An edit the project refused (told) stops it: the device would
     // get the project without what the window shows.
     if (!WriteOpenEditors(EditorsStoredFor::TransferData)) return;
+    // A project holding values the system does not take is not sent: told before anything is asked.
+    if (const QString why = fields::WhyNotSent(gProjectDB); !why.isEmpty()) {
+        TellLink(LinkPrompt::ValuesDoNotFit, why, ui::vbOKOnly | ui::vbExclamation);
+        return;
+    }
     if (gSaved == 0) {
         if (AskLink(LinkPrompt::TransferSaveQuestion,
                     QStringLiteral("File has changed since last download. You should save your data now so that the "

@@ -4,6 +4,7 @@
 #include "platform/vb.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
+#include "project/FieldRanges.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -185,9 +186,9 @@ int LedStepMask(int shown, int value, int loadType) {
 FadeDigits FadeDisplay(int fadeCode) {
     FadeDigits d;
     int v = fadeCode;
-    if (v > 59) {
+    if (v > fields::kMinuteFades) {
         d.minutes = true;
-        v -= 59;
+        v -= fields::kMinuteFades;
     }
     if (v < 0) v = 0;
     d.number = v;
@@ -206,10 +207,10 @@ std::optional<int> FadeCodeFromBox(const QString& text, bool minutes) {
     } catch (const vb::Error&) {
         return std::nullopt;  // more than any number holds
     }
-    if (!std::isfinite(value) || value < 0.0 || value > 60.0) return std::nullopt;
+    if (!std::isfinite(value) || value < 0.0 || value > fields::kFadeShownMost) return std::nullopt;
     const int n = qRound(value);
-    const int code = n + (minutes && n > 0 ? 59 : 0);
-    return std::clamp(code, 0, 119);
+    const int code = n + (minutes && n > 0 ? fields::kMinuteFades : 0);
+    return std::clamp(code, fields::kFade.span.least, fields::kFade.span.most);
 }
 
 bool FadeDigitAccepted(const QString& text, int caret, int selStart, int selLength, QChar digit) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "online/Bookmarks.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
 #include <QVariant>
@@ -38,7 +39,7 @@ struct OnlinePanel {
     int CircuitCount = 0;
 };
 
-inline constexpr int kMaxPanels = 32;
+inline constexpr int kMaxPanels = fields::kPanels;
 inline constexpr int kCircuitsPerPanel = 48;
 inline constexpr int kPanelBlock = 4;
 

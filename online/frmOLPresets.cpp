@@ -13,6 +13,7 @@
 #include "project/ProjectGlobals.h"
 #include "scenes/Segment7.h"
 #include "link/LinkPrompts.h"
+#include "project/FieldRanges.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -299,7 +300,7 @@ void frmOLPresets::BuildControls() {
     FadeInfo->setAccessibleName(QStringLiteral("Fade"));
     FadeInfo->setGeometry(Px(0), Px(850), Px(500), Px(330));
     FadeInfo->installEventFilter(this);
-    numbers::Take(FadeInfo, numbers::Whole(60));
+    numbers::Take(FadeInfo, numbers::Whole(fields::kFadeShownMost));
     numbers::AfterGivenBack(FadeInfo, [this] { FadeTyped(); });
     FadeUp = new QPushButton(QStringLiteral("▲"), right);
     FadeUp->setObjectName("FadeUp");
@@ -1086,7 +1087,7 @@ void frmOLPresets::RibbonUp(int code, int zone) {
 
 void frmOLPresets::FadeStep(int delta) {
     const int next = session_->fadeCode + delta;
-    if (next < 0 || next > 119) {
+    if (!fields::kFade.span.Holds(next)) {
         rampTimer->stop();
         return;
     }

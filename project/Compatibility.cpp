@@ -76,6 +76,9 @@ bool StopsTheReading(const vb::Error& e) { return e.Number() == jet::errTooLongT
 // The most tables a file may hold: a project holds 17 of its own, an older one a few more.
 constexpr int kMostTables = 64;
 
+// The tables of older revisions that the upgrade reads (the first revision's scripts of events).
+const QStringList kTablesOfOlderRevisions{QStringLiteral("Scripts")};
+
 // What the file holds under a table's name where the program keeps rows, in words; "" for rows.
 QString HeldInstead(const jet::FileRows::Table& table) {
     switch (table.kind) {
@@ -125,10 +128,19 @@ QString CopyStoredQueries(jet::FileRows& rows) {
     return QString();
 }
 
-// Reads the file's tables of rows into db as tables the database layer makes afresh from their
-// declared field types, and its stored queries; "" or what stopped it, in words.
-QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db) {
+// Whether a table's name is among the names.
+bool Among(const QString& name, const QStringList& names) { return names.contains(name, Qt::CaseInsensitive); }
+
+// Reads the file's tables of rows named in `tables` into db as tables the database layer makes
+// afresh from their declared field types, and its stored queries; "" or what stopped it, in words.
+// The file's other tables are left unread, their names in `leftOut`: nothing reads them, so nothing
+// of them is carried, and what they hold cannot refuse the file.
+QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db, const QStringList& tables, QStringList* leftOut = nullptr) {
     for (const jet::FileRows::Table& table : rows.Tables()) {
+        if (!Among(table.name, tables)) {
+            if (leftOut) leftOut->append(table.name);
+            continue;
+        }
         if (table.kind != jet::FileRows::Kind::Rows) continue;
         try {
             TableDef made = rows.Describe(table.name);
@@ -178,7 +190,7 @@ QString UnreadableTables(const jet::FileRows& rows, Database target) {
 
 }  // namespace
 
-QString ReadFileAsData(const QString& file, Database db) {
+QString ReadFileAsData(const QString& file, Database db, const QStringList& tables) {
     std::optional<jet::FileRows> read;
     try {
         read.emplace(db, file);
@@ -188,7 +200,7 @@ QString ReadFileAsData(const QString& file, Database db) {
     }
     jet::FileRows& rows = *read;
     WorkspaceTransaction transaction;
-    const QString damage = ReadAsTheLayerMakesThem(rows, db);
+    const QString damage = ReadAsTheLayerMakesThem(rows, db, tables);
     if (damage.isEmpty()) transaction.Commit();
     return damage;
 }
@@ -223,8 +235,12 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
                 return stop(ProjectRead::Outcome::NotAProject);
             if (const QString damage = UnreadableTables(*rows, target); !damage.isEmpty())
                 return stop(ProjectRead::Outcome::Damaged, damage);
+            // The program's tables, and those of older revisions that the upgrade reads.
+            QStringList known = kTablesOfOlderRevisions;
+            for (const TableDef& table : target.TableDefs())
+                if (!table.IsLinked()) known << table.Name();
             WorkspaceTransaction transaction;
-            if (const QString damage = ReadAsTheLayerMakesThem(*rows, rebuilt); !damage.isEmpty())
+            if (const QString damage = ReadAsTheLayerMakesThem(*rows, rebuilt, known, &read.leftOut); !damage.isEmpty())
                 return stop(ProjectRead::Outcome::Damaged, damage);
             transaction.Commit();
         }

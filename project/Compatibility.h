@@ -5,6 +5,7 @@
 #include "platform/jet/jet.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -47,6 +48,7 @@ struct ProjectRead {
     QString fileType;       // the kind the file gave itself, before any upgrade
     UpgradeResult upgrade;  // UpgradeFailed: where it stopped
     QString damage;         // Damaged: what the file holds that cannot be read so, in words
+    QStringList leftOut;    // Read: the file's tables the program does not know, left unread
 };
 // Reads the project file at `source` (a copy of it in the working folder) into `target`, a fresh
 // copy of the template, as data: nothing of the file's own schema runs or stays (its checks,
@@ -54,17 +56,19 @@ struct ProjectRead {
 // the database layer in a new database at `scratch` from their declared field types and filled with
 // their rows, which brings an older revision up to date there; then each table of the program takes
 // their rows field by field, and the stored queries theirs (a table the file lacks keeps the
-// template's rows). Under the running WorkBound; a jet::Error with errTooLongToRead when it ran out,
-// or one jet::RoomRanOut tells when the disk had no room for what it makes.
+// template's rows). A table the program does not know (of no revision) is never read: it is left
+// out of the project, named in `leftOut`, whatever it holds. Under the running WorkBound; a
+// jet::Error with errTooLongToRead when it ran out, or one jet::RoomRanOut tells when the disk had no
+// room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
 // Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new
-// database of the database layer's making: each of its tables of rows made afresh from the declared
-// types of their fields and filled with its rows, its stored queries as texts; nothing of its own
-// schema runs or stays. "" when read, else what stopped it in words (nothing is kept then); a
-// jet::Error with errNotADatabase for a file that is no database, errTooLongToRead when the running
-// WorkBound ran out.
-QString ReadFileAsData(const QString& file, jet::Database db);
+// database of the database layer's making: each of its tables of rows named in `tables` made afresh
+// from the declared types of their fields and filled with its rows (its other tables are never
+// read), its stored queries as texts; nothing of its own schema runs or stays. "" when read, else
+// what stopped it in words (nothing is kept then); a jet::Error with errNotADatabase for a file that
+// is no database, errTooLongToRead when the running WorkBound ran out.
+QString ReadFileAsData(const QString& file, jet::Database db, const QStringList& tables);
 
 // What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
 // the program cannot read (one that is no SQL, names what the file lacks, nests deeper than the

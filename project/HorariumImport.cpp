@@ -113,6 +113,14 @@ void ImportSuperSequence(Database source, Database target) {
 
 }  // namespace
 
+const QStringList& KhrTables() {
+    static const QStringList tables{QStringLiteral("SysData"),    QStringLiteral("SuperSequence"), QStringLiteral("Calendars"),
+                                    QStringLiteral("Cities"),     QStringLiteral("Events"),        QStringLiteral("Scripts"),
+                                    QStringLiteral("SQ_Control"), QStringLiteral("TC_Control"),    QStringLiteral("Units"),
+                                    QStringLiteral("WeekMap")};
+    return tables;
+}
+
 KhrCheck CheckKhrFile(Database source) {
     // The file comes from anyone: its reading is bounded, as a project's at File > Open.
     jet::WorkBound bound;

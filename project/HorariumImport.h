@@ -6,6 +6,7 @@
 #include "project/Compatibility.h"
 
 #include <QString>
+#include <QStringList>
 
 // What a chosen file is, for the import.
 enum class KhrCheck {
@@ -14,6 +15,8 @@ enum class KhrCheck {
     NotKhr,       // a database, but neither kind
 };
 KhrCheck CheckKhrFile(jet::Database source);
+// The tables of a time-clock file that the import and its check read; a file's others are never read.
+const QStringList& KhrTables();
 
 // Copies the time-clock file's tables into target (a fresh copy of the template) in one transaction.
 // A failure rolls back and says where; the target is then unchanged. No message, no globals.

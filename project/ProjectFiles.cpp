@@ -29,6 +29,7 @@
 #include "project/Compatibility.h"
 #include "project/HorariumImport.h"
 #include "project/ProjectGlobals.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectPaths.h"
 #include "project/QTVKPX.h"
 
@@ -308,6 +309,8 @@ struct ReadCopy {
     QString refusal;
     int buttons = ui::vbOKOnly;
     OpenOutcome outcome = OpenOutcome::Opened;
+    fields::Findings findings;  // values the user is to mend, told once the project is open
+    QStringList leftOut;        // the file's tables the program does not know
 };
 
 // The room an open of the project file at `path` takes in the working folder at most: the file as it
@@ -404,8 +407,21 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     const QString damage = DamageOf(read.db);
     if (bound.Spent()) return tooLong();
     if (!damage.isEmpty()) return putBack(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
+    read.findings = fields::CheckProject(read.db);
+    if (bound.Spent()) return tooLong();
+    if (read.findings.Refused())
+        return putBack(DamagedFileText(path, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    read.leftOut = rows.leftOut;
     RemoveBesideWorkingCopy(copy);
     return read;
+}
+
+// Tells, once the project is open, what of it the user is to mend before it can be transferred, and
+// the tables of the file it left out.
+void TellWhatToMend(const QString& what, const ReadCopy& read) {
+    const QString text = fields::OpenedToMendText(what, read.findings, read.leftOut);
+    if (!text.isEmpty()) ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation);
 }
 
 // Whether the database file at path reads whole: the engine finds no fault in it and, `asProject`,
@@ -618,6 +634,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     gSaved = IsTrue(gUpgraded) || !from.isEmpty() ? vb::False : vb::True;
     NoteWorkingCopy(copy, path, IsTrue(gSaved));
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
+    TellWhatToMend(filenames::Shown(path), read);
     return OpenOutcome::Opened;
 }
 
@@ -652,6 +669,7 @@ bool OpenLeftCopy(const LeftCopy& left) {
     // Its save dialog starts in the project's folder.
     if (!left.project.isEmpty()) CMDialog1().FileName = left.project;
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
+    TellWhatToMend(QStringLiteral("The project"), read);
     return true;
 }
 
@@ -1083,7 +1101,7 @@ jet::Database ReadImportedFile(const QString& chosen, const QString& scratch, QS
     try {
         db = ProjectWorkspace().CreateDatabase(scratch);
         db.SetWriteBehind(true);  // thrown away once read
-        const QString damage = ReadFileAsData(chosen, db);
+        const QString damage = ReadFileAsData(chosen, db, KhrTables());
         if (damage.isEmpty()) return db;
         refusal = FileFailureText(FileAction::Import, chosen, QStringLiteral("It is damaged: %1.").arg(damage));
     } catch (const vb::Error& e) {
@@ -1180,6 +1198,18 @@ void fImport_Click() {
                        ui::vbOKOnly + ui::vbExclamation);
             return;
         }
+        // What it brought against what the system takes, as a file's at Open.
+        AttachCatalogTables(db);
+        ReadCopy read;
+        read.findings = fields::CheckProject(db);
+        if (read.findings.Refused()) {
+            db.Close();
+            DeleteWorkingCopy(copy);
+            QString reason = fields::RefusalReason(read.findings);
+            reason[0] = reason[0].toUpper();
+            ui::MsgBox(FileFailureText(FileAction::Import, chosen, reason + QLatin1Char('.')), ui::vbOKOnly + ui::vbExclamation);
+            return;
+        }
 
         CloseProjectDatabase(gWorkCopyPath);
         gProjectDB = db;
@@ -1197,6 +1227,7 @@ void fImport_Click() {
         SetProjectCaption();
         gSaved = vb::False;
         ShowMenus(vb::True, vb::False, vb::False, vb::False);
+        TellWhatToMend(filenames::Shown(chosen), read);
         return;
     }
 }

@@ -8,6 +8,7 @@
 #include "schedules/basCalendar.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
+#include "project/FieldRanges.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,9 +156,9 @@ std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader) {
 namespace {
 constexpr int kRetries = 3;
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr int kLastWallstationAddress = 16;
-constexpr int kLastButtonCode = 5;
-constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kLastWallstationAddress = fields::kWallstationAddress.span.most;
+constexpr int kLastButtonCode = fields::kFiveButton.span.most;
+constexpr int kMinutesPerDay = fields::kTimeOfDay.span.most + 1;
 
 QString HexByteText(uchar b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 }  // namespace
@@ -266,12 +267,12 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
     if (!data || AllFF(data->left(transfer::kT24Bytes))) return;
     // Values the device cannot mean are replaced by the defaults rather than stored.
     int scene = At(*data, 0);
-    if (scene > 16) {
+    if (!fields::kAfterHoursScene.Takes(scene)) {
         reader.Skipped(QStringLiteral("after hours scene: %1 (15 used)").arg(scene));
         scene = 15;
     }
     int timer = At(*data, 2);
-    if (timer < 2 || timer > 120) {
+    if (!fields::kAfterHoursTimeout.Takes(timer)) {
         reader.Skipped(QStringLiteral("after hours time-out: %1 min (120 used)").arg(timer));
         timer = 120;
     }
@@ -283,8 +284,8 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
 
 namespace {
 constexpr int kSlotsPerSchedule = transfer::kScheduleBytes / 4 - 1;  // 63 slots after the header
-constexpr int kEventsPerList = 60;
-constexpr int kMaxDwell = 32767;  // the longest hold a step stores
+constexpr int kEventsPerList = fields::kEventsPerSchedule;
+constexpr int kMaxDwell = fields::kDwell.span.most;  // the longest hold a step stores
 
 void AddEvent(jet::Database& db, int schedule, int index, int time, int type, const QByteArray& slot) {
     const int command = At(slot, 3);

@@ -6,8 +6,10 @@
 
 #include "platform/jet/jet.h"
 #include "scenes/PanelLogic.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,8 +43,8 @@ struct SceneRow {
 };
 
 // Range checks of stored values before they index anything.
-inline int ClampFade(int fade) { return fade < 0 ? 0 : fade > 119 ? 119 : fade; }
-inline int ClampIntensity(int v) { return v < -1 ? -1 : v > 100 ? 100 : v; }
+inline int ClampFade(int fade) { return std::clamp(fade, fields::kFade.span.least, fields::kFade.span.most); }
+inline int ClampIntensity(int v) { return std::clamp(v, fields::kIntensity.span.least, fields::kIntensity.span.most); }
 // A name as stored: at most the field's 32 characters, never empty (one blank). Typing is held to
 // 10 characters by the name boxes; a longer stored name is shown and kept whole.
 QString StoredName(const QString& name);

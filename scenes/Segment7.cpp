@@ -1,4 +1,5 @@
 #include "scenes/Segment7.h"
+#include "project/FieldRanges.h"
 
 std::array<Segment7Glyph, 128> gSegment7;
 
@@ -51,9 +52,9 @@ DisplayDigits ComputeDisplay(int mode, const QString& value) {
     if (mode == 0) {
         int v = value.trimmed().toInt();
         d.unitsChanged = true;
-        if (v > 59) {
+        if (v > fields::kMinuteFades) {
             d.minutes = true;
-            v -= 59;
+            v -= fields::kMinuteFades;
         }
         const QString ones = QString::number(v % 10);
         const QString tens = QString::number(v / 10);

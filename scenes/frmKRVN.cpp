@@ -10,6 +10,7 @@
 #include "project/EditorGlobals.h"
 #include "project/ProjectGlobals.h"
 #include "scenes/LevelCodes.h"
+#include "project/FieldRanges.h"
 
 #include <QApplication>
 
@@ -379,7 +380,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     FadeInfo->setGeometry(right + 84, 16, 30, 22);
     FadeInfo->setMaxLength(2);
     FadeInfo->installEventFilter(this);
-    numbers::Take(FadeInfo, numbers::Whole(60));
+    numbers::Take(FadeInfo, numbers::Whole(fields::kFadeShownMost));
     numbers::AfterGivenBack(FadeInfo, [this] { FadeInfoKeyUp(); });
     lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
     lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
@@ -1360,7 +1361,7 @@ void frmKRVN::FadeButton_MouseDown(bool raise) {
         return;
     }
     if (mMode != kModePresets) return;
-    if (raise ? mFade + 1 >= 120 : mFade - 1 < 0) return;
+    if (raise ? mFade + 1 > fields::kFade.span.most : mFade - 1 < fields::kFade.span.least) return;
     StopRamp();
     mFade += raise ? 1 : -1;
     mButtonHeld = true;
@@ -1477,13 +1478,13 @@ void frmKRVN::RampTick() {
             RampTimer->start(100);
             return;
         }
-        if (ramp_.raise ? mFade >= 119 : mFade <= 0) {
+        if (ramp_.raise ? mFade >= fields::kFade.span.most : mFade <= fields::kFade.span.least) {
             ramp_.kind = RampKind::None;
             return;
         }
         mFade += ramp_.raise ? 1 : -1;
         ShowDisplay(QString::number(mFade), true);
-        if (mButtonHeld && (ramp_.raise ? mFade < 119 : mFade >= 1)) RampTimer->start(100);
+        if (mButtonHeld && (ramp_.raise ? mFade < fields::kFade.span.most : mFade > fields::kFade.span.least)) RampTimer->start(100);
         else ramp_.kind = RampKind::None;
         return;
     }
@@ -1495,7 +1496,7 @@ void frmKRVN::lbl_Fade_Click(int index) {
     SetFore(lbl_Fade[index], kLit);
     SetFore(lbl_Fade[1 - index], kDark);
     minutesLit_ = index == 1;
-    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + index * 59);
+    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + index * fields::kMinuteFades);
 }
 
 // ---- Typed values ------------------------------------------------------------------------------
@@ -1622,7 +1623,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
     } else if (FadeInfo->selectedText().size() == 1 && FadeInfo->selectionStart() == 0) {
         would = digit + t.mid(1);
     }
-    if (!would.isEmpty() && ZoneTagValue(would) > 60) {
+    if (!would.isEmpty() && ZoneTagValue(would) > fields::kFadeShownMost) {
         keys::Beep();
         return true;
     }
@@ -1630,7 +1631,7 @@ bool frmKRVN::FadeInfoKeyPress(const QString& text) {
 }
 
 void frmKRVN::FadeInfoKeyUp() {
-    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + (minutesLit_ ? 59 : 0));
+    mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + (minutesLit_ ? fields::kMinuteFades : 0));
     ShowDisplay(QString::number(mFade), false);
 }
 

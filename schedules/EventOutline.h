@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/FormatTime.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
 #include <array>
@@ -40,7 +41,7 @@ struct StoredEvent {
 using UnitNameTable = std::array<QString, 9>;
 
 // The most events one schedule takes through drops.
-constexpr int kMaxEventsPerSchedule = 60;
+constexpr int kMaxEventsPerSchedule = fields::kEventsPerSchedule;
 
 class EventOutline {
 public:

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "project/FieldRanges.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,10 +27,13 @@ namespace {
 // What a list's box may hold: "None" (or a start of it, while it is being rubbed out) or a whole
 // number up to the list's limit, by the numbers' rule. Pasted text is judged as typed text is:
 // refused with a beep.
+constexpr int kLastAddress = fields::kWallstationAddress.span.most;
+constexpr int kLastButton = fields::kFiveButton.span.most;
+
 numbers::Form ListNumber(int limit) {
     numbers::Form form{0, false, limit, {RS(464, "None")}, {}};
-    form.takes = limit == 16 ? QStringLiteral("an address from 1 to 16, or %1").arg(RS(464, "None"))
-                             : QStringLiteral("a button from 1 to %1, or %2").arg(limit).arg(RS(464, "None"));
+    form.takes = limit == kLastAddress ? QStringLiteral("an address from 1 to %1, or %2").arg(limit).arg(RS(464, "None"))
+                                       : QStringLiteral("a button from 1 to %1, or %2").arg(limit).arg(RS(464, "None"));
     return form;
 }
 
@@ -210,7 +214,7 @@ WSControl::WSControl() : forms::Form(QStringLiteral("WSControl"), true) {
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
         c->lineEdit()->setProperty("combo", QVariant::fromValue(static_cast<QObject*>(c)));
-        numbers::Take(c->lineEdit(), ListNumber(address ? 16 : 5));
+        numbers::Take(c->lineEdit(), ListNumber(address ? kLastAddress : kLastButton));
         numbers::AfterGivenBack(c->lineEdit(), [this, c] { FollowTypedNumber(c); });
     }
     connect(Combo_SQ, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AddressChosen(0); });
@@ -237,7 +241,7 @@ void WSControl::Form_Load() {
     loading_ = true;
     const QString none = RS(464, "None");
     for (QComboBox* c : {Combo_SQ, Combo_TC, Combo_Start, Combo_Pause, Combo_Resume, Combo_ON, Combo_OFF}) c->addItem(none);
-    const int last = gProjectType == 1 ? 15 : 16;
+    const int last = gProjectType == 1 ? fields::kLastWallstation : kLastAddress;
     for (int a = 1; a <= last; ++a) {
         Combo_SQ->addItem(QString::number(a));
         Combo_TC->addItem(QString::number(a));
@@ -279,14 +283,14 @@ void WSControl::Form_Activate() {
             const int sq = value("SQ_Control", "Address"), tc = value("TC_Control", "Address");
             // An address the list does not offer (16 in a programmable project) is shown as typed.
             auto address = [this](QComboBox* c, int section, int a, int type) {
-                if (a >= c->count() && a <= 16) {
+                if (a >= c->count() && a <= kLastAddress) {
                     c->setCurrentIndex(0);
                     c->setEditText(QString::number(a));
                     ShowAddressSwitches(section, a);
                 } else {
                     c->setCurrentIndex(a >= 0 && a < c->count() ? a : 0);
                 }
-                if (a >= 1 && a <= 16) SelectPicture(section, type == 1 ? 1 : 0);
+                if (a >= 1 && a <= kLastAddress) SelectPicture(section, type == 1 ? 1 : 0);
             };
             address(Combo_SQ, 0, sq, value("SQ_Control", "Type"));
             address(Combo_TC, 1, tc, value("TC_Control", "Type"));
@@ -318,7 +322,7 @@ void WSControl::AddressChosen(int section) {
     QComboBox* box = section == 0 ? Combo_SQ : Combo_TC;
     QComboBox* other = section == 0 ? Combo_TC : Combo_SQ;
     const int a = static_cast<int>(vb::Val(box->currentText()));
-    if (a > 0 && a <= 16) {
+    if (a > 0 && a <= kLastAddress) {
         ShowAddressSwitches(section, a);
         const int otherType = section == 0 ? mTCType : mSQType;
         const int thisType = section == 0 ? mSQType : mTCType;
@@ -347,7 +351,7 @@ void WSControl::SelectPicture(int section, int index) {
         const int position = c->currentIndex();
         c->clear();
         c->addItem(RS(464, "None"));
-        for (int b = 1; b <= (index == 0 ? 2 : 5); ++b) c->addItem(QString::number(b));
+        for (int b = 1; b <= (index == 0 ? fields::kTwoButton.span.most : kLastButton); ++b) c->addItem(QString::number(b));
         c->setCurrentIndex(position >= 0 && position < c->count() ? position : 0);
     }
     loading_ = wasLoading;
@@ -450,7 +454,7 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
         // Backspace, Escape, Enter, Tab, the arrows and the box's editing keys (Ctrl+A, Ctrl+Z) pass.
         const QChar typed = keys::TypedCharacter(key);
         if (typed.isNull()) return false;
-        const numbers::Form form = ListNumber(address ? 16 : 5);
+        const numbers::Form form = ListNumber(address ? kLastAddress : kLastButton);
         const QChar c = numbers::ProgramChar(key->text(), form);
         const bool digitOk = address ? c.isDigit() : (c >= QLatin1Char('1') && c <= QLatin1Char('5'));
         const QString current = line->hasSelectedText() ? QString() : line->text();
@@ -475,7 +479,7 @@ void WSControl::FollowTypedNumber(QComboBox* box) {
     const int n = static_cast<int>(vb::Val(box->lineEdit()->text()));
     if (box == Combo_SQ || box == Combo_TC) {
         const int section = box == Combo_SQ ? 0 : 1;
-        if (n >= 1 && n <= 16) {
+        if (n >= 1 && n <= kLastAddress) {
             ShowAddressSwitches(section, n);
         } else {
             Panel_Switch[section]->hide();

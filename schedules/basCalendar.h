@@ -11,6 +11,7 @@
 #include "platform/jet/jet.h"
 #include "schedules/DayViewSelection.h"
 #include "schedules/ScheduleList.h"
+#include "project/FieldRanges.h"
 
 #include <QColor>
 #include <QDate>
@@ -31,7 +32,7 @@ namespace calendar {
 
 // The day schedules the device runs, by index: 0 (Suspend) to 4 (Special 2). The compile writes no
 // other, and the read-back takes no other back.
-inline constexpr int kLastSchedule = 4;
+inline constexpr int kLastSchedule = fields::kCalendarSchedule.span.most;
 
 // The fixed colours of the day cells.
 inline QColor Grey192() { return QColor(192, 192, 192); }

@@ -6,13 +6,14 @@
 
 #include "app/NumberEntry.h"
 #include "schedules/DaylightSaving.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
 #include <array>
 
 // Limits of the coordinates in tenths of a degree.
-constexpr int kLatitudeLimit = 900;
-constexpr int kLongitudeLimit = 1800;
+constexpr int kLatitudeLimit = fields::kLatitude.span.most;
+constexpr int kLongitudeLimit = fields::kLongitude.span.most;
 
 // 455 -> "45.5 N", 0 -> "0.0", -339 -> "33.9 S"; clamped to +-900. Always "." as the separator.
 QString FormatLatitude(int tenths);

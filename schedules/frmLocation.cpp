@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 #include "schedules/basLocation.h"
 #include "schedules/Rs232.h"
@@ -235,8 +236,11 @@ void frmLocation::Form_Load() {
     optLocation[1]->setText(RS(727, "Select from default locations"));
 
     Combo1->clear();
-    const int minutes[5] = {0, 30, 60, 90, 120};
-    for (int i = 0; i < 5; ++i) Combo1->addItem(QLatin1String(CorrectionAmounts()[static_cast<size_t>(i)]), minutes[i]);
+    // One entry for each shift the system takes.
+    static_assert((fields::kDaylightShift.span.most - fields::kDaylightShift.span.least) / fields::kDaylightShift.step + 1 == 5);
+    for (int i = 0; i < 5; ++i)
+        Combo1->addItem(QLatin1String(CorrectionAmounts()[static_cast<size_t>(i)]),
+                        fields::kDaylightShift.span.least + i * fields::kDaylightShift.step);
     cmbCountry->clear();
     cmbState->clear();
     cmbCity->clear();
@@ -320,8 +324,8 @@ void frmLocation::Form_Activate() {
         gDstRule.EditDeltaTime = RowInt("DLS_DeltaTime");
         const QVariant start = RowValue("DLS_StartTime"), end = RowValue("DLS_EndTime");
         const int s = vb::NzInt(start), e = vb::NzInt(end);
-        StartTimeTxt->setText(!vb::IsNull(start) && s > 0 && s < 1440 ? FormatTimeOfDay(s) : QString());
-        EndTimeTxt->setText(!vb::IsNull(end) && e > 0 && e < 1440 ? FormatTimeOfDay(e) : QString());
+        StartTimeTxt->setText(!vb::IsNull(start) && s > 0 && fields::kRuleTime.span.Holds(s) ? FormatTimeOfDay(s) : QString());
+        EndTimeTxt->setText(!vb::IsNull(end) && e > 0 && fields::kRuleTime.span.Holds(e) ? FormatTimeOfDay(e) : QString());
         const int position = std::max(0, gDstRule.EditDeltaTime / 30);
         mFilling = true;
         Combo1->setCurrentIndex(std::min(position, Combo1->count() - 1));

@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectGlobals.h"
+#include "project/FieldRanges.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -37,8 +38,8 @@ namespace {
 
 const char* const kSql = "Select T24ModeEnabled, T24ModeScene, T24ModeTimer From SysData";
 
-constexpr int kLeastTimeout = 2;
-constexpr int kMostTimeout = 120;
+constexpr int kLeastTimeout = fields::kAfterHoursTimeout.span.least;
+constexpr int kMostTimeout = fields::kAfterHoursTimeout.span.most;
 
 // The hour and minute boxes take whole numbers by the numbers' rule, and no digit or pasted text
 // that would carry the timeout beyond two hours (the box beeps): nothing typed is held at the limit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 const QStringList& CircuitCountChoices();
 
 // The highest address a panel can have (the address field's range).
-constexpr int kMaxPanelAddress = 32767;
+constexpr int kMaxPanelAddress = fields::kPanelAddress.span.most;
 // The address a new panel takes: one more than the highest address of all Panels rows, 1 when none.
 // When the highest address is the last one, the lowest address not in use; 0 when every address is.
 int NextPanelAddress(jet::Database db);

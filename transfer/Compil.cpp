@@ -13,6 +13,7 @@
 #include "link/SerialComm.h"
 #include "platform/events.h"
 #include "platform/ui.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
 #include "scenes/LevelCodes.h"
@@ -239,22 +240,15 @@ void Compil::Run() {
         Hide();
     };
 
-    // Every value of the transfer is checked before its first byte: one the device cannot keep as it
-    // is stops it here, named with its item, and nothing goes to the device.
-    {
-        TransferScope scope;
-        scope.programming = gDeviceKind == kDeviceInterface;
-        scope.units = gProgramUnit;
-        scope.accessories = gProgramAccessory;
-        scope.panels = gProgramPowerPanels;
-        scope.blocks = BlockInputs();
-        const QStringList unfit = gProjectDB.IsNothing()
-                                      ? QStringList()
-                                      : UnfitValues(gProjectDB, scope, [](int level, int loadType) { return LevelCodeText(level, loadType); });
-        if (!unfit.isEmpty()) {
-            TellLink(LinkPrompt::ValuesDoNotFit, UnfitText(unfit, true), ui::vbExclamation + ui::vbOKOnly);
-            return fail(QStringLiteral("values do not fit"));
-        }
+    // Nothing of a project is sent while it holds a value the system does not take (the ranges every
+    // door checks), nor one the device cannot keep as it is (what the writers would refuse, for a value
+    // made from others): told with its items before the first byte, however the run began.
+    QString why = fields::WhyNotSent(gProjectDB);
+    if (why.isEmpty())
+        if (const QStringList unfit = UnfitValues(); !unfit.isEmpty()) why = UnfitText(unfit, true);
+    if (!why.isEmpty()) {
+        TellLink(LinkPrompt::ValuesDoNotFit, why, ui::vbExclamation + ui::vbOKOnly);
+        return fail(QStringLiteral("values do not fit"));
     }
 
     // 3. The link.
@@ -531,6 +525,17 @@ bool Compil::BuildImage() {
     }
     repaint();
     return true;
+}
+
+QStringList Compil::UnfitValues() const {
+    if (gProjectDB.IsNothing()) return {};
+    TransferScope scope;
+    scope.programming = gDeviceKind == kDeviceInterface;
+    scope.units = gProgramUnit;
+    scope.accessories = gProgramAccessory;
+    scope.panels = gProgramPowerPanels;
+    scope.blocks = BlockInputs();
+    return transfer::UnfitValues(gProjectDB, scope, [](int level, int loadType) { return LevelCodeText(level, loadType); });
 }
 
 CompileInputs Compil::BlockInputs() const {

@@ -50,6 +50,11 @@ public:
     QString UnknownAccessoryList;
     QString UnknownControllerList;
 
+    // The values of the transfer the options chose that the device cannot keep as they are, each named
+    // with its item (what its writers would refuse): the run's check before its first byte, behind the
+    // ranges every door checks, for a value made from others.
+    QStringList UnfitValues() const;
+
     // What the last run ended with (for tests and the status line): "" still running or hidden early.
     QString LastOutcome() const { return outcome_; }
     // The highest percentage the image transfer showed in the last run.

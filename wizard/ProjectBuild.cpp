@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
@@ -214,6 +215,11 @@ bool CreateProjectFromWizard() {
         WorkspaceTransaction transaction;
         type = WriteWizardProject(db, gWizardAnswers, course, AppFile(QStringLiteral("CITIES.MDB")));
         transaction.Commit();
+        // What the answers made, against what the system takes, as any project that comes in.
+        AttachCatalogTables(db);
+        const fields::Findings found = fields::CheckProject(db);
+        if (!found.Clean())
+            throw vb::Error(5, QStringLiteral("it holds values the system does not take:\n") + found.Named(false));
     } catch (const vb::Error& e) {
         try {
             if (!db.IsNothing()) db.Close();

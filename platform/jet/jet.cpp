@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -967,6 +968,34 @@ QVariant Database::Lookup(const QString& sql, const Params& params) {
     if (!rs.AtEOF() && rs.FieldCount() > 0) v = rs.Fields(0).Value();
     rs.Close();
     return v;
+}
+
+Database::TableRows Database::ReadTableRows(const QString& table, const QStringList& columns) const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (columns.isEmpty()) Fail(errItemNotFound, table);
+    QStringList quoted;
+    for (const QString& c : columns) quoted << QuoteName(c);
+    // The engine finds a table's name without regard to case, as the layer does. A view of that
+    // name is no table: its columns come from what it reads, never from itself.
+    const bool linked = d_->findLink(table);
+    std::optional<Statement> prepared;
+    try {
+        prepared.emplace(d_->db, "SELECT " + quoted.join(", ") + " FROM " +
+                                     (linked ? d_->resolver()(table).sql : "main." + QuoteName(table)));
+    } catch (const vb::Error&) {
+        if (linked) throw;
+        Fail(d_->hasLocalTable(table) ? errItemNotFound : errCannotFindTable, table);
+    }
+    Statement& st = *prepared;
+    const char* origin = sqlite3_column_table_name(st.get(), 0);
+    if (!linked && (!origin || QString::fromUtf8(origin).compare(table, Qt::CaseInsensitive) != 0)) Fail(errCannotFindTable, table);
+    TableRows read;
+    read.columns = columns;
+    const int n = int(columns.size());
+    while (st.step())
+        for (int i = 0; i < n; ++i) read.values << st.column(i);
+    return read;
 }
 
 quint64 Database::ChangeStamp() const {

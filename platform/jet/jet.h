@@ -195,6 +195,19 @@ public:
     // row written through this connection, another connection's commit, a rollback).
     quint64 ChangeStamp() const;
 
+    // The named columns of every row of one of its tables (a linked one too), each value as the
+    // engine holds it (Null, a whole number, a number, a text), read at once: for a pass over every
+    // row of every table (the check of what a project holds), which a recordset would make many
+    // times dearer by what it keeps for each row it shows. Only reads. 3078 when there is no such
+    // table, 3265 when it lacks a column.
+    struct TableRows {
+        QStringList columns;
+        QVariantList values;  // row by row, a value for each column
+        qsizetype Count() const { return columns.isEmpty() ? 0 : values.size() / columns.size(); }
+        const QVariant& At(qsizetype row, qsizetype column) const { return values[row * columns.size() + column]; }
+    };
+    TableRows ReadTableRows(const QString& table, const QStringList& columns) const;
+
     // TableDefs collection (local and linked tables, without the engine's own).
     std::vector<TableDef> TableDefs() const;
     TableDef GetTableDef(const QString& name) const;  // 3265 when missing

@@ -154,3 +154,12 @@ QSet<qint64> IconsOf(QWidget* dialog, bool listRows) {
     }
     return keys;
 }
+
+ToldPrompts::ToldPrompts(std::function<ui::Answer(const ui::Prompt&)> answer) : previous_(ui::GetPromptHandler()) {
+    ui::SetPromptHandler([this, answer = std::move(answer)](const ui::Prompt& p) {
+        texts_ << p.text;
+        return answer(p);
+    });
+}
+
+ToldPrompts::~ToldPrompts() { ui::SetPromptHandler(previous_); }

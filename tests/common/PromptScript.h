@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -72,3 +73,22 @@ ui::Answer FailUnscriptedPrompt(const ui::Prompt& prompt);
 // which it reads in a thread of its own). A picture made anew for a dialog is a new entry in Qt's
 // pixmap cache.
 QSet<qint64> IconsOf(QWidget* dialog, bool listRows = true);
+
+// Every prompt shown while it lives answered as a user closing it would (PromptScript::SafeAnswer),
+// or with `answer`, and kept: for a step whose prompts are looked at after it, whatever their number.
+class ToldPrompts {
+public:
+    explicit ToldPrompts(std::function<ui::Answer(const ui::Prompt&)> answer = &PromptScript::SafeAnswer);
+    ~ToldPrompts();
+    ToldPrompts(const ToldPrompts&) = delete;
+    ToldPrompts& operator=(const ToldPrompts&) = delete;
+
+    const QStringList& Texts() const { return texts_; }
+    // Every text, apart, for a failure's message.
+    QString All() const { return texts_.join(QStringLiteral("\n----\n")); }
+    void Clear() { texts_.clear(); }
+
+private:
+    ui::PromptHandler previous_;
+    QStringList texts_;
+};

@@ -173,7 +173,11 @@ void MakeLargerProject(const QString& path, const QString& than) {
     for (qint64 row = 0; row * 200 < size + 32 * 1024; ++row)
         db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('a' + row % 26))});
     batch.Commit();
+    // Its pages stay in the file, free: the project holds no table the program does not know (one it
+    // would name at the open).
+    db.Execute(QStringLiteral("DROP TABLE Padding"));
     db.Close();
+    EXPECT_GT(QFileInfo(path).size(), QFileInfo(than).size());
 }
 
 // The folder of files of another user's that root made for the table run as a normal user
@@ -599,7 +603,9 @@ std::vector<Row> Rows() {
             const QString folder = env.Docs(QStringLiteral("old"));
             QDir().mkpath(folder);
             env.file = QDir(folder).filePath(QStringLiteral("Old.khr"));
-            BuildKhrFile(env.file);
+            KhrOptions whole;
+            whole.eventWithoutScript = false;  // nothing in it to mend: the file's state is what is told
+            BuildKhrFile(env.file, whole);
             Apply(env);
             script.FileOpen(env.file);
             if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);

@@ -195,22 +195,6 @@ TEST_F(LinuxFiles, AWriteInPlaceThatFailsPartWayPutsTheFileBack) {
 
 // ---- a working folder without room ----------------------------------------------------------------
 
-// Every message shown while it lives, each answered No (or OK).
-class ToldMessages {
-public:
-    ToldMessages() : previous_(ui::GetPromptHandler()) {
-        ui::SetPromptHandler([this](const ui::Prompt& p) {
-            texts << p.text;
-            return PromptScript::SafeAnswer(p);
-        });
-    }
-    ~ToldMessages() { ui::SetPromptHandler(previous_); }
-    QStringList texts;
-
-private:
-    ui::PromptHandler previous_;
-};
-
 // The working copies go to a disk with less room than the open takes, from none up to the room it
 // takes, so that the room runs out at every step of it (the working copy made, the rows read into the
 // program's own tables, the database of the reading's own): each time the open tells that, naming the
@@ -228,15 +212,15 @@ TEST_F(LinuxFiles, AnOpenThatRunsOutOfRoomIsToldAsThatNeverAsADamagedFile) {
         SCOPED_TRACE(room);
         ASSERT_LT(room, 2048 * 1024) << "the project never opened";
         disk.Leave(room);
-        ToldMessages told;
+        ToldPrompts told;
         const OpenOutcome outcome = OpenProjectFile(file);
         if (outcome == OpenOutcome::Opened) {
-            EXPECT_EQ(told.texts, QStringList());
+            EXPECT_EQ(told.Texts(), QStringList());
             break;
         }
         EXPECT_EQ(outcome, OpenOutcome::Failed);
-        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
-        const QString text = told.texts.first();
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        const QString text = told.Texts().first();
         EXPECT_TRUE(text.contains(file)) << text.toStdString();
         EXPECT_TRUE(text.contains(files::DiskFullText())) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("needs about")) && text.contains(disk.Path())) << text.toStdString();
@@ -621,7 +605,7 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
             const qint64 size = qint64(fs.f_bavail) * qint64(fs.f_frsize) - room;
             if (size > 0) ASSERT_EQ(fill.write(QByteArray(size, 'f')), size);
         }
-        ToldMessages told;
+        ToldPrompts told;
         const bool saved = SaveProjectCommand();
         ResetProjectState();
         const QByteArray now = Look(theirs).hash;
@@ -634,8 +618,8 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
             EXPECT_EQ(UnitName(file), QStringLiteral("Mine"));
             break;
         }
-        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
-        EXPECT_TRUE(told.texts.first().contains(files::DiskFullText())) << told.texts.first().toStdString();
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        EXPECT_TRUE(told.Texts().first().contains(files::DiskFullText())) << told.Texts().first().toStdString();
     }
 }
 
@@ -764,10 +748,17 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
         MakeProject(fresh, QStringLiteral("Saved"));
         {
             jet::Database db = jet::Workspace::Default().OpenDatabase(fresh);
-            db.Execute(QStringLiteral("CREATE TABLE Padding (Bytes TEXT(250))"));
+            // Every panel with every circuit named.
             FixtureBatch batch;
-            for (int row = 0; row < 300; ++row)
-                db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('a' + row % 26))});
+            for (int panel = 1; panel <= 32; ++panel) {
+                db.Execute(QStringLiteral("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 48, ?)"),
+                           jet::Params{panel, panel, QStringLiteral("PANEL %1").arg(panel)});
+                for (int circuit = 1; circuit <= 48; ++circuit)
+                    db.Execute(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID, CircuitNumber, "
+                                              "CircuitName) VALUES (?, ?, 1, 0, 0, ?, ?)"),
+                               jet::Params{panel, circuit, QStringLiteral("%1-%2").arg(panel).arg(circuit),
+                                           QString(16, QLatin1Char('a' + circuit % 26))});
+            }
             batch.Commit();
             db.Close();
             QFile::remove(jet::LockFilePath(fresh));
@@ -905,15 +896,11 @@ TEST_F(LinuxFiles, NormalUser_OpensTheSharedProjectAfterASaveWasCutOff) {
     gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
     const QString file = Staged(QStringLiteral("cut/site.tav"));
     const FileAsItStands before = Look(file);
-    ToldMessages told;
-    ui::SetPromptHandler([&told](const ui::Prompt& p) {
-        told.texts << p.text;
-        return ui::Answer{ui::vbYes};
-    });
+    ToldPrompts told([](const ui::Prompt&) { return ui::Answer{ui::vbYes}; });
     EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
-    if (told.texts.isEmpty()) return;  // the file was whole
-    ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
-    const QString offer = told.texts.first();
+    if (told.Texts().isEmpty()) return;  // the file was whole
+    ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+    const QString offer = told.Texts().first();
     const qsizetype newest = offer.indexOf(QLatin1String("~tavsave"));
     EXPECT_TRUE(newest >= 0 && offer.indexOf(QLatin1String("by nobody"), newest) > newest) << "nobody's work is not the one offered: " << offer.toStdString();
     EXPECT_LT(newest, offer.indexOf(QLatin1String("site.BAK"))) << offer.toStdString();
@@ -940,18 +927,14 @@ TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
     QStringList whole;
     for (const QString& name : LeftOvers(folder.path()))
         if (Look(folder.filePath(name)).owner == ::geteuid() && WholeProject(folder.filePath(name))) whole << name;
-    ToldMessages told;
-    ui::SetPromptHandler([&told](const ui::Prompt& p) {
-        told.texts << p.text;
-        return ui::Answer{ui::vbNo};
-    });
+    ToldPrompts told([](const ui::Prompt&) { return ui::Answer{ui::vbNo}; });
     OfferLeftWorkingCopies();
     QStringList asked;
-    for (const QString& text : told.texts)
+    for (const QString& text : told.Texts())
         for (const QString& name : whole)
             if (text.contains(name) && text.contains(QLatin1String("may not hold what this copy holds"))) asked << name;
-    EXPECT_EQ(asked, whole) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_EQ(told.texts.size(), whole.size()) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(asked, whole) << told.All().toStdString();
+    EXPECT_EQ(told.Texts().size(), whole.size()) << told.All().toStdString();
     QStringList mine;
     for (const QString& name : LeftOvers(folder.path()))
         if (Look(folder.filePath(name)).owner == ::geteuid()) mine << name;

@@ -207,3 +207,41 @@ TEST(JetFileRows, WhatCannotBeReadSoIsTold) {
     EXPECT_JET_ERROR(jet::errTooManyTables, [&] { jet::FileRows rows(into, views); }());
     into.Close();
 }
+
+// A table's rows read at once for a pass over all of them: the named columns as stored, of a table
+// or a linked one, whatever the case of the names; a view of the name, a missing table or column is
+// refused in the layer's own words, never read.
+TEST(JetTableRows, TheNamedColumnsOfEveryRowAsStored) {
+    QTemporaryDir dir;
+    const QString other = Crafted(dir.filePath("other.tav"), "CREATE TABLE Kinds (Number SHORT INTEGER); INSERT INTO Kinds VALUES (7);");
+    jet::Database db = Ws().CreateDatabase(dir.filePath("db.tav"));
+    db.Execute("CREATE TABLE Zones (ID SHORT, Zone SHORT, Name TEXT(32))");
+    db.Execute("INSERT INTO Zones (ID, Zone, Name) VALUES (1, 4, 'Hall')");
+    db.Execute("INSERT INTO Zones (ID, Zone, Name) VALUES (2, Null, 'Stage')");
+    jet::TableDef link = db.CreateTableDef("Kinds", ";DATABASE=" + other, "Kinds");
+    db.AppendTableDef(link);
+    db.Close();
+    Crafted(dir.filePath("db.tav"), "CREATE VIEW Seen AS SELECT ID FROM Zones;");
+    db = Ws().OpenDatabase(dir.filePath("db.tav"));
+
+    const jet::Database::TableRows zones = db.ReadTableRows("zones", {"zone", "ID"});
+    ASSERT_EQ(zones.Count(), 2);
+    EXPECT_EQ(zones.At(0, 0).toInt(), 4);
+    EXPECT_EQ(zones.At(0, 1).toInt(), 1);
+    EXPECT_TRUE(zones.At(1, 0).isNull());
+    const jet::Database::TableRows kinds = db.ReadTableRows("Kinds", {"Number"});
+    ASSERT_EQ(kinds.Count(), 1);
+    EXPECT_EQ(kinds.At(0, 0).toInt(), 7);
+    for (const auto& [table, column, number] : {std::tuple{"Seen", "ID", int(jet::errCannotFindTable)},
+                                                std::tuple{"Nowhere", "ID", int(jet::errCannotFindTable)},
+                                                std::tuple{"Zones", "Seats", int(jet::errItemNotFound)}}) {
+        SCOPED_TRACE(table);
+        try {
+            db.ReadTableRows(table, {column});
+            ADD_FAILURE() << "read";
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.Number(), number) << e.Description().toStdString();
+        }
+    }
+    db.Close();
+}

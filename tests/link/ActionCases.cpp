@@ -216,6 +216,7 @@ void SmallProject() {
     // And one of a kind the program cannot program: the transfer names it in a notice at its end.
     exec(QStringLiteral("UPDATE Accessories SET Address=5, Type=37, [Function]=99, Name='Lobby' WHERE ID=5"));
     exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)"));
+    exec(QStringLiteral("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (1, 1, 3, 'PANEL 1')"));
     exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 1, 1, 1, 1)"));
     exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, 2, 1, 1, 2)"));
 }

@@ -437,6 +437,9 @@ std::function<QJsonObject()> WithAccessory(QJsonObject accessory) {
     };
 }
 
+// A watch on the device's held reply, for a row that acts while the program waits; gone with its case.
+QPointer<QTimer> gHeldWatch;
+
 void AddFault(DevSim& sim, QJsonObject fault) { EXPECT_TRUE(sim.AddFault(fault)) << QJsonDocument(fault).toJson().toStdString(); }
 
 // The user's answer to the prompts whose text holds `fragment`.
@@ -656,6 +659,16 @@ std::vector<PromptRow> Rows() {
             pTransfer_Click();
         };
         r.answers = Answering({{"overwrite the configuration", ui::vbNo}});
+        add(r);
+    }
+    {
+        PromptRow r{LinkPrompt::ValuesDoNotFit, "Transfer Data of a project holding a fade the system does not take"};
+        r.linkUp = false;
+        r.open = [](T& t, DevSim& sim) {
+            EditModeEstablished(t, sim);
+            gProjectDB.Execute(QStringLiteral("UPDATE Scenes SET Fade = 200 WHERE ID = 1"));
+        };
+        r.act = [](T&, DevSim&) { pTransfer_Click(); };
         add(r);
     }
     {
@@ -962,7 +975,7 @@ std::vector<PromptRow> Rows() {
     add(TransferRow(LinkPrompt::AccessoryProgrammingStopped, "a transfer whose accessory setting the device refuses",
                     [](T&, DevSim& sim) { AddFault(sim, {{"kind", "error"}, {"prefix", ":pru"}, {"n", 12}, {"count", 1}}); }));
     add(TransferRow(LinkPrompt::NoAccessoriesToProgram, "a transfer of accessories from a project without any", [](T& t, DevSim&) {
-        t.Exec(QStringLiteral("UPDATE Accessories SET Address=0, Type=0, [Function]=0"));
+        t.Exec(QStringLiteral("UPDATE Accessories SET Type=0, [Function]=0"));
     }));
     {
         PromptRow r = TransferRow(LinkPrompt::PanelProgrammingNotice, "a transfer to a panel that does not respond");
@@ -1326,8 +1339,18 @@ std::vector<PromptRow> Rows() {
                                   [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE Units SET Name='Hall \u03a9' WHERE ID=1")); });
         add(r);
     }
-    add(TransferRow(LinkPrompt::BlockNotice, "a transfer of a project without schedules",
-                    [](T& t, DevSim&) { t.Exec(QStringLiteral("DELETE FROM Schedules")); }));
+    {
+        PromptRow r = TransferRow(LinkPrompt::BlockNotice, "a transfer of after-hours mode to a device older than it",
+                                  [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1")); });
+        r.state = [] {
+            QJsonObject state = TransferSystem();
+            QJsonObject device = state.value("device").toObject();
+            device["firmware"] = "4.1";
+            state["device"] = device;
+            return state;
+        };
+        add(r);
+    }
     {
         // Its path too long, the file's name alone is transferred: too long for the device too.
         PromptRow r = TransferRow(LinkPrompt::FileNameCut, "a transfer of a project whose name fills the device's room",
@@ -1339,8 +1362,23 @@ std::vector<PromptRow> Rows() {
         add(r);
     }
     {
-        PromptRow r = TransferRow(LinkPrompt::BlocksFailedQuestion, "a transfer whose schedules cannot be read",
-                                  [](T& t, DevSim&) { t.Exec(QStringLiteral("DROP TABLE Schedules")); });
+        // The run checks what the project holds before it opens the link: the table goes while the
+        // run waits on the device, before the blocks are built.
+        PromptRow r = TransferRow(LinkPrompt::BlocksFailedQuestion, "a transfer whose schedules cannot be read once it has begun",
+                                  [](T& t, DevSim& sim) {
+                                      AddFault(sim, {{"kind", "hold"}, {"prefix", ":ate FF"}, {"count", 1}});
+                                      delete gHeldWatch;
+                                      gHeldWatch = new QTimer(qApp);
+                                      gHeldWatch->setInterval(5);
+                                      QObject::connect(gHeldWatch, &QTimer::timeout, gHeldWatch, [&t, &sim] {
+                                          if (!sim.TakeHeld(QStringLiteral(":ate FF"))) return;
+                                          gHeldWatch->stop();
+                                          t.Exec(QStringLiteral("DROP TABLE Schedules"));
+                                          EXPECT_TRUE(sim.Release());
+                                      });
+                                      gHeldWatch->start();
+                                  });
+        r.after = [](T&, DevSim&, Gone) { delete gHeldWatch; };
         r.ways = 1;
         add(r);
     }

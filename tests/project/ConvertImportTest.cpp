@@ -43,7 +43,7 @@ TEST_F(ProjectTest, ConversionMovesTheModelsBothWaysAndRefusesWhatItCannotDo) {
     EXPECT_EQ(gSaved, vb::False);
     EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("ORB"));
     EXPECT_EQ(UnitType(1), 6104);  // 6504: the programmable model moves down
-    EXPECT_EQ(UnitType(3), 1104);  // already a time-clock model
+    EXPECT_EQ(UnitType(3), 1106);  // already a time-clock model
     EXPECT_EQ(UnitType(2), 0);     // an empty address stays empty
     {
         Prompts p;
@@ -56,7 +56,7 @@ TEST_F(ProjectTest, ConversionMovesTheModelsBothWaysAndRefusesWhatItCannotDo) {
     EXPECT_EQ(gProjectType, 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT FileType FROM SysData")).toString(), QStringLiteral("KPX"));
     EXPECT_EQ(UnitType(1), 6504);
-    EXPECT_EQ(UnitType(3), 1504);
+    EXPECT_EQ(UnitType(3), 1506);
     EXPECT_EQ(UnitType(2), 0);
 
     // A project never saved cannot be converted either.
@@ -72,7 +72,8 @@ TEST_F(ProjectTest, ImportTurnsATimeClockFileIntoAnUnsavedTimeClockProject) {
     BuildKhrFile(khr);
     const QByteArray before = FileBytes(khr);
     Prompts p;
-    p.Open(khr);
+    // The event without a script comes over empty: told, to be mended before a transfer.
+    p.Open(khr).Msg(QStringLiteral("the Weekday schedule, timed event 3: its time of day is empty"));
     fImport_Click();
     p.ExpectDone();
 
@@ -149,7 +150,7 @@ TEST_F(ProjectTest, ImportMatchesCityNamesAsTextAndKeepsCoordinatesWithoutACatal
         o.cityName = QLatin1String(c.name);
         BuildKhrFile(khr, o);
         Prompts p;
-        p.Open(khr);
+        p.Open(khr).Msg(QStringLiteral("the Weekday schedule, timed event 3: its time of day is empty"));
         fImport_Click();
         p.ExpectDone();
         ASSERT_FALSE(gProjectDB.IsNothing());
@@ -189,7 +190,7 @@ TEST_F(ProjectTest, ImportRefusingOrFailingLeavesThePreviousProjectOpen) {
     n.nullScenes = true;
     BuildKhrFile(empty, n);
     Prompts q;
-    q.Open(empty);
+    q.Open(empty).Msg(QStringLiteral("the Weekday schedule, timed event 3: its time of day is empty"));
     fImport_Click();
     q.ExpectDone();
     EXPECT_EQ(Value(QStringLiteral("SELECT Count(*) FROM SuperSequence WHERE IsNull(Scene) = 0")).toInt(), 1);  // row 61
@@ -287,7 +288,7 @@ TEST_F(ProjectTest, ImportReadsATimeClockFileAsDataOnly) {
               QString());
     ASSERT_EQ(ChangedPastItsIndexes(khr, QStringLiteral("UPDATE Units SET Name = 'Foyer' WHERE Address = 3;")), QString());
     Prompts p;
-    p.Open(khr);
+    p.Open(khr).Msg(QStringLiteral("the Weekday schedule, timed event 3: its time of day is empty"));
     {
         WorkDeadline deadline("importing a file that carries code of its own");
         fImport_Click();

@@ -64,7 +64,7 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
                             "Available YESNO, PLL SHORT, ZoneOverride SHORT, ") +
                  TalkTo(QStringLiteral("YESNO")) + QLatin1Char(')'));
     for (int u = 1; u <= 8; ++u) {
-        const int type = !withUnits ? 0 : u == 1 ? 6504 : u == 3 ? 1104 : 0;
+        const int type = !withUnits ? 0 : u == 1 ? 6504 : u == 3 ? 1106 : 0;
         Insert(db, QStringLiteral("Units"),
                {QStringLiteral("ID"), QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Type"),
                 QStringLiteral("Zones"), QStringLiteral("Available")},
@@ -166,6 +166,7 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
         Exec(db, QStringLiteral("CREATE TABLE Cities (Name TEXT(64), TimeZone TEXT(32), City TEXT(64), ") + place + QLatin1Char(')'));
         Insert(db, QStringLiteral("Cities"), {QStringLiteral("Name"), QStringLiteral("TimeZone"), QStringLiteral("Latitude")},
                {QStringLiteral("Springfield, IL"), QStringLiteral("Central"), 398});
+        Exec(db, QStringLiteral("UPDATE Cities SET Longitude = -896, DLS_DeltaTime = 0, Reference = 90"));
     } else {
         Exec(db, QStringLiteral("CREATE TABLE Cities (ID SHORT, City TEXT(64), StateID SHORT, CountryID SHORT, TimezoneID "
                                 "SHORT, ") +
@@ -173,6 +174,8 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
         Insert(db, QStringLiteral("Cities"), {QStringLiteral("ID"), QStringLiteral("City"), QStringLiteral("StateID"),
                                               QStringLiteral("CountryID"), QStringLiteral("TimezoneID")},
                {0, QStringLiteral("Nowhere"), 0, 0, 0});
+        // A location of the user's own, as the template's: no position, no daylight saving.
+        Exec(db, QStringLiteral("UPDATE Cities SET Latitude = 0, Longitude = 0, DLS_DeltaTime = 0, Reference = 0"));
     }
 
     db.CreateQueryDef(QStringLiteral("ZonesByUnit"), QStringLiteral("SELECT * FROM Zones"));
@@ -194,7 +197,7 @@ void BuildCatalog(const QString& path) {
     Exec(db, QStringLiteral("CREATE TABLE Korvans (ID SHORT, Catalog TEXT(32), Family SHORT, ProjectType SHORT)"));
     Exec(db, QStringLiteral("INSERT INTO Korvans VALUES (0, '(none)', 0, 0)"));
     Exec(db, QStringLiteral("INSERT INTO Korvans VALUES (6504, 'QTV-65-4', 65, 1)"));
-    Exec(db, QStringLiteral("INSERT INTO Korvans VALUES (1104, 'QTV-11-4', 11, 2)"));
+    Exec(db, QStringLiteral("INSERT INTO Korvans VALUES (1106, 'QTV-11-6', 11, 2)"));
     Exec(db, QStringLiteral("INSERT INTO Korvans VALUES (6104, 'QTV-61-4', 61, 2)"));
     for (const char* t : {"Remotes", "Interfaces"})
         Exec(db, QStringLiteral("CREATE TABLE %1 (ID SHORT, Catalog TEXT(32), Description TEXT(64), Family SHORT, "

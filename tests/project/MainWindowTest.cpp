@@ -85,7 +85,7 @@ TEST_F(ProjectTest, TheFileMenuWorksThroughTheMainWindowOnTheShippedFiles) {
     BuildKhrFile(khr);
     {
         Prompts p;
-        p.Open(khr);
+        p.Open(khr).Msg(QStringLiteral("the Weekday schedule, timed event 3: its time of day is empty"));
         main->RunCommand(QStringLiteral("fiKHR"));
     }
     EXPECT_EQ(gProjectPath, Docs(QStringLiteral("Clock.TAV")));

@@ -8,11 +8,13 @@
 #include "common/PromptScript.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
+#include "link/MainLink.h"
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
 #include "project/Catalogs.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectGlobals.h"
 #include "readback/DeCompil.h"
 #include "readback/PanelReadBack.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -41,6 +44,15 @@ namespace {
 QJsonObject OneUnitOfEightZones() {
     QJsonObject state = DevSim::DefaultState();
     state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}}};
+    return state;
+}
+
+// The same unit with one of its fields as given.
+QJsonObject OneUnitOfEightZones(const char* field, const QJsonValue& value) {
+    QJsonObject state = OneUnitOfEightZones();
+    QJsonObject unit = state["units"].toArray().at(0).toObject();
+    unit[field] = value;
+    state["units"] = QJsonArray{unit};
     return state;
 }
 
@@ -118,6 +130,19 @@ protected:
         auto* form = forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"));
         form->Show();
         return form;
+    }
+    // A read-back of an interface device (in monitor mode) into `target`, No to the power panels and
+    // Yes to Edit Mode, where the new project's open tells `told`. The prompts seen.
+    std::vector<ui::Prompt> ReadBackToEditMode(const QString& target, const QString& told) {
+        gDeviceKind = kDeviceInterface;
+        gOnline = vb::True;
+        PromptScript prompts;
+        prompts.FileSave(target)
+            .MsgBox("Do you wish to decompile power panel data?", ui::vbNo)
+            .MsgBox("Do you want to go to Edit Mode?", ui::vbYes)
+            .MsgBox(told);
+        ReadBack();
+        return prompts.Seen();
     }
     // A read-back of an interface device into `target`, where the save dialog proposes `proposed`;
     // No to the power panels and to edit mode, and the given notices in between. The prompts seen.
@@ -413,7 +438,9 @@ TEST_F(DecompileRunTest, DaysTheMonthDoesNotHaveAreSkippedAndNamed) {
     back.Close();
 }
 
-TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveTransfersTheRestOfItsCalendar) {
+// A project holding a day no month has is not transferred: the run names the days and sends nothing.
+// Once they are gone, the calendar goes and comes back whole.
+TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveIsSentOnlyOnceItIsMended) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
@@ -422,9 +449,18 @@ TEST_F(DecompileRunTest, AProjectHoldingADayTheMonthDoesNotHaveTransfersTheRestO
     Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (4, 31, 1)");
     {
         PromptScript prompts;
-        prompts.MsgBox("These calendar exceptions cannot be stored in the device and are not transferred:\n"
-                       "1/32: no such day\n4/31: no such day")
-            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        prompts.MsgBox("the calendar's 32 January: day 32 is none the system takes (1 to 31)\n"
+                       "the calendar's 31 April: April has no day 31");
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "values do not fit");
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received(), QStringList());
+    Exec("DELETE FROM Calendars WHERE Day > 29 AND Month < 12");
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
         auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
         form->Show();
         ASSERT_EQ(form->LastOutcome(), "complete");
@@ -634,6 +670,71 @@ TEST_F(DecompileRunTest, EditModeOpensTheNewProject) {
     EXPECT_EQ(gProjectPath, target);
     EXPECT_EQ(gProjectDB.Lookup("SELECT FileType FROM SysData").toString(), "ORB");
     EXPECT_EQ(gProjectType, kDeviceTimeClock);
+}
+
+// A read-back is a way in too: a load type the unit holds that the system does not know comes over as
+// it was read, and the new project opens told of it by its unit and zone. Transfer Data then refuses
+// it in words and the device gets nothing, until it is mended; then the project goes.
+TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectOpens) {
+    DevSim sim(OneUnitOfEightZones("loadTypes", QJsonArray{1, 14, 1, 1, 1, 1, 1, 1}));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    const QString target = dir_->File(QStringLiteral("held.tav"));
+    ReadBackToEditMode(target, QStringLiteral("unit 1, zone 2: load type 14 is none the system knows"));
+    EXPECT_EQ(forms::Forms::Get<DeCompil>(QStringLiteral("DeCompil"))->LastOutcome(), "edit mode");
+    EXPECT_EQ(gProjectPath, target);
+    EXPECT_EQ(gProjectDB.Lookup("SELECT Loadtype FROM Zones WHERE UnitID = 1 AND Zone = 2").toInt(), 14);
+
+    // Transfer Data, as the menu gives it: told, asked nothing more, and nothing reaches the device.
+    sim.Settle();
+    const int before = int(sim.Received().size());
+    gProgramUnit.fill(true);
+    {
+        PromptScript prompts;
+        prompts.MsgBox("unit 1, zone 2: load type 14 is none the system knows");
+        pTransfer_Click();
+        EXPECT_EQ(prompts.Seen().size(), 1u);
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received().mid(before), QStringList());
+    // The run itself, however it began, refuses it all the same.
+    {
+        PromptScript prompts;
+        prompts.MsgBox("nothing was sent");
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "values do not fit");
+    }
+    sim.Settle();
+    EXPECT_EQ(sim.Received().mid(before), QStringList());
+
+    // Mended, the load type goes to the unit as the project holds it.
+    gProjectDB.Execute(QStringLiteral("UPDATE Zones SET Loadtype = 2 WHERE UnitID = 1 AND Zone = 2"));
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    {
+        PromptScript prompts;
+        prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "complete");
+    }
+    sim.Settle();
+    const QStringList sent = sim.Received().mid(before);
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^:plt 1 1 2 1 1 1 1 1 1 ?$"))).size() == 1) << sent.join(" | ").toStdString();
+}
+
+// A unit that reports more zones than any model has: the read-back's project holds zones no editor
+// shows, and is refused in words naming the first of them, never opened to be transferred.
+TEST_F(DecompileRunTest, ZonesNoModelHasRefuseTheReadBackProject) {
+    DevSim sim(OneUnitOfEightZones("zones", 30));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    const QString target = dir_->File(QStringLiteral("many.tav"));
+    bool refused = false;
+    for (const ui::Prompt& p : ReadBackToEditMode(target, QStringLiteral("zone 25")))
+        refused = refused || p.text.contains(QLatin1String("was not opened"));
+    EXPECT_TRUE(refused);
+    EXPECT_NE(gProjectPath, target);
 }
 
 // The read-back's Save As starts in the open project's folder; a write-protected file chosen there is

@@ -1,13 +1,18 @@
-// A user's journey through the scene editor inside the program: opened from the Set Up menu, edits on
+// Users' journeys through the scene editor inside the program. The first: opened from the Set Up menu, edits on
 // two units that share one name, unit changes by keyboard and mouse, a scene copy, a long-named
 // scene looked at, File > Save with the window open, Done, and the file opened again. Every row of
 // Units, Zones, Scenes and Presets must then hold what was typed and nothing else.
 #include "Hands.h"
 #include "ScratchProject.h"
 #include "app/Globals.h"
+#include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "common/TableRows.h"
+#include "horarium/binding/HorariumLibrary.h"
+#include "link/Devices.h"
+#include "link/MainLink.h"
+#include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "platform/resources.h"
 #include "platform/vb.h"
@@ -19,6 +24,8 @@
 #include "scenes/frmCopyScene.h"
 #include "scenes/frmKRVN.h"
 #include "shell/mdiStart.h"
+#include "transfer/Compil.h"
+#include "transfer/TransferFlags.h"
 
 #include <QAction>
 #include <QDir>
@@ -53,7 +60,8 @@ Tables ReadTables(jet::Database db) {
             tablerows::Read(db, QStringLiteral("Presets"), {QStringLiteral("SceneID"), QStringLiteral("ZoneID")})};
 }
 
-class SceneJourney : public ::testing::Test {
+// The program on a program folder of its own, its main window up, with the scene editor's tables.
+class ProgramJourney : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { LoadEditorTables(); }
     void SetUp() override {
@@ -62,11 +70,48 @@ protected:
         gWorkDir = work_.Path() + QLatin1Char('/');
         gTemplatePath = app_.File(QStringLiteral("mt_kpx.mdb"));
         gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
+        iniBefore_ = gIniPath;
+        delayBefore_ = CommunicationDelay;
+        gIniPath = winDir_.WinDir() + QStringLiteral("/tavinor.ini");
         gAppTitle = QStringLiteral("Korvan TAVINOR");
         gCurrentUnitID = 0;
         gCurrentSceneID = 0;
         mdiStart::SetEndProgram([] {});
         ASSERT_NE(mdiStart::Get(), nullptr);
+    }
+    void TearDown() override {
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+        ResetProjectState();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gDeviceKind = 0;
+        gCurrentUnitID = 0;
+        gCurrentSceneID = 0;
+        // What the journey set goes with it (its settings file's folder too).
+        gIniPath = iniBefore_;
+        CommunicationDelay = delayBefore_;
+        ComputeLinkTimeouts();
+    }
+    void Menu(const char* item) {
+        QAction* a = mdiStart::Get()->Item(QLatin1String(item));
+        ASSERT_NE(a, nullptr) << item;
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+    }
+
+    TempProgramFolder app_;
+    TempDir work_, docs_;
+    TempWinDir winDir_;
+    QString file_;
+    QString iniBefore_;
+    float delayBefore_ = 0;
+};
+
+class SceneJourney : public ProgramJourney {
+protected:
+    void SetUp() override {
+        ProgramJourney::SetUp();
+        if (HasFatalFailure()) return;
         file_ = docs_.File(QStringLiteral("Journey.tav"));
         ASSERT_TRUE(QFile::copy(gTemplatePath, file_));
         QFile(file_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -90,19 +135,6 @@ protected:
         tx.Commit();
         typed_ = ReadTables(gProjectDB);
     }
-    void TearDown() override {
-        ResetProjectState();
-        forms::Forms::DestroyAll();
-        FlushDeletes();
-        gCurrentUnitID = 0;
-        gCurrentSceneID = 0;
-    }
-    void Menu(const char* item) {
-        QAction* a = mdiStart::Get()->Item(QLatin1String(item));
-        ASSERT_NE(a, nullptr) << item;
-        ASSERT_TRUE(a->isEnabled()) << item;
-        a->trigger();
-    }
     // A press on a zone's raise or lower button, released at once (one step).
     void Step(frmKRVN* f, QToolButton* button) {
         button->click();
@@ -115,10 +147,6 @@ protected:
         rows[key][field] = value.toString();
     }
 
-    TempProgramFolder app_;
-    TempDir work_, docs_;
-    TempWinDir winDir_;
-    QString file_;
     Tables typed_;
 };
 
@@ -235,6 +263,102 @@ TEST_F(SceneJourney, EveryEditLandsOnTheUnitAndSceneItWasMadeOn) {
     EXPECT_EQ(tablerows::Differences(typed_.zones, stored.zones).toStdString(), "");
     EXPECT_EQ(tablerows::Differences(typed_.scenes, stored.scenes).toStdString(), "");
     EXPECT_EQ(tablerows::Differences(typed_.presets, stored.presets).toStdString(), "");
+}
+
+// A user's journey with a project file whose scene fade was changed outside the program to a number
+// the system does not take: File > Open tells which scene and value, Transfer Data refuses it in
+// words, the scene editor mends it, File > Save, the file opened again says nothing, and the transfer
+// sends the mended fade to the device.
+class MendJourney : public ProgramJourney {
+protected:
+    void SetUp() override {
+        ProgramJourney::SetUp();
+        if (HasFatalFailure()) return;
+        InitLevelTable();
+        horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+        // The device's unit at address 1, with its eight zones; scene 1's fade made 200 outside the
+        // program.
+        file_ = docs_.File(QStringLiteral("Lobby.tav"));
+        ASSERT_TRUE(QFile::copy(gTemplatePath, file_));
+        QFile(file_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        jet::Database db = ProjectWorkspace().OpenDatabase(file_);
+        {
+            WorkspaceTransaction tx;
+            db.Execute(QStringLiteral("UPDATE Units SET Type = 6508, Zones = 8, Name = 'Lobby', PLL = 0 WHERE ID = 1"));
+            for (int zone = 1; zone <= 8; ++zone)
+                db.Execute(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (?, 1, ?, ?, 1)"),
+                           jet::Params{zone, zone, QStringLiteral("Z%1").arg(zone)});
+            db.Execute(QStringLiteral("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 40 FROM "
+                                      "Scenes INNER JOIN Zones ON Scenes.UnitID = Zones.UnitID"));
+            db.Execute(QStringLiteral("UPDATE Presets SET Intensity = 0 WHERE SceneID = 17"));  // the off scene: all off
+            db.Execute(QStringLiteral("UPDATE Scenes SET Fade = 200 WHERE UnitID = 1 AND Scene = 1"));
+            tx.Commit();
+        }
+        db.Close();
+    }
+};
+
+TEST_F(MendJourney, AFadeTheSystemDoesNotTakeIsToldMendedSavedAndSentAsTyped) {
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("unit 1, scene 1: fade 200 is none the system takes (0 to 119)"));
+        ASSERT_EQ(OpenProjectFile(file_), OpenOutcome::Opened);
+    }
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The project is not transferred"));
+        pTransfer_Click();
+    }
+
+    // The scene editor: scene 1 of the unit, its fade set to 5 seconds by keys.
+    Menu("sProgram");
+    auto* f = dynamic_cast<frmKRVN*>(forms::Forms::Find(QStringLiteral("frmKRVN")));
+    ASSERT_NE(f, nullptr);
+    f->Form_Activate();  // offscreen windows do not always get the activation
+    ASSERT_EQ(f->UnitsInSystem->currentData().toInt(), 1);
+    ASSERT_EQ(f->Label1->text(), "1");
+    f->lbl_Fade_Click(0);
+    f->FadeInfo->setFocus();
+    f->FadeInfo->selectAll();
+    TypeKeys(f->FadeInfo, QStringLiteral("5"));
+    EXPECT_EQ(f->mFade, 5);
+    f->cmdDone->click();
+    Menu("fSave");
+    ASSERT_EQ(gSaved, vb::True);
+
+    // Opened again: nothing to tell.
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(file_), OpenOutcome::Opened);
+    }
+    EXPECT_EQ(vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Fade FROM Scenes WHERE UnitID = 1 AND Scene = 1"))), 5);
+
+    // The transfer sends it.
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    CommunicationDelay = 1;
+    ComputeLinkTimeouts();
+    gDeviceKind = kDeviceInterface;
+    gPartialTransfer = false;
+    gProgramFileName = false;
+    gProgramUnitNames = gProgramPowerPanels = true;
+    gProgramUnit.fill(true);
+    gProgramAccessory.fill(false);
+    gProgramTimeFeatures.fill(false);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Do you want to go to Online Mode?"), ui::vbNo);
+        auto* compile = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        compile->Show();
+        EXPECT_EQ(compile->LastOutcome(), "complete");
+    }
+    sim.Settle();
+    QStringList scenes;
+    for (const QString& line : sim.Received())
+        if (line.startsWith(QLatin1String(":pps 1 1 "))) scenes << line;
+    ASSERT_EQ(scenes.size(), 1) << sim.Received().join('\n').toStdString();
+    EXPECT_TRUE(scenes[0].startsWith(QLatin1String(":pps 1 1 5 "))) << scenes[0].toStdString();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         EXPECT_TRUE(QFile::copy(gTemplatePath, path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         jet::Database db = jet::Workspace::Default().OpenDatabase(path);
-        db.Execute(QStringLiteral("UPDATE Units SET Type = 104, Name = 'Lobby' WHERE ID = 1"));
+        db.Execute(QStringLiteral("UPDATE Units SET Type = 6104, Name = 'Lobby' WHERE ID = 1"));
         db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, ?, 0, ?, 1)"),
                    jet::Params{time, command});
         db.Close();

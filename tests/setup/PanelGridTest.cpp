@@ -335,7 +335,7 @@ TEST_F(PanelGridTest, AddingAPanelAfterTheLastAddress) {
     const int panels = Count(QStringLiteral("Panels"));
     {
         PromptScript p;
-        p.MsgBox(QStringLiteral("No panel can be added: every panel address from 1 to 32767 is in use."));
+        p.MsgBox(QStringLiteral("No panel can be added: every panel address from 1 to %1 is in use.").arg(kMaxPanelAddress));
         f->cmdAddPanel_Click();
     }
     EXPECT_EQ(Count(QStringLiteral("Panels")), panels);

@@ -6,9 +6,9 @@
 // program's or holds another kind of table in its place, or values the program's tables refuse, is
 // refused at open as a damaged file, with its name; one made to take forever (a join with no end) is
 // refused as taking too long to read, one far larger than any project by its size; what the file
-// carries of its own (triggers, checks, defaults, indexes) stays behind; other odd content (wrong
-// types, numbers in range the editors do not expect, missing rows) opens, and each window shows it or
-// says what it cannot do.
+// carries of its own (triggers, checks, defaults, indexes) stays behind; rows no window shows (out of
+// their place, a project's fixed rows missing) are refused, named; other odd content (numbers the
+// system does not take, empty fields) opens, told, and each window shows it or says what it cannot do.
 #include "ShellFixture.h"
 
 #include "app/Globals.h"
@@ -43,27 +43,6 @@ QString StoredQuery(const QString& name, const QString& sql) {
     quoted.replace("'", "''");
     return QStringLiteral("UPDATE MSysTavQueries SET SQL = '%1' WHERE Name = '%2';").arg(quoted, name);
 }
-
-// Every prompt is answered as a user closing it would, and kept.
-class AnyPrompt {
-public:
-    AnyPrompt() : previous_(ui::GetPromptHandler()) {
-        ui::SetPromptHandler([this](const ui::Prompt& p) {
-            seen_.push_back(p);
-            return PromptScript::SafeAnswer(p);
-        });
-    }
-    ~AnyPrompt() { ui::SetPromptHandler(previous_); }
-    QStringList Texts() const {
-        QStringList texts;
-        for (const ui::Prompt& p : seen_) texts << p.text;
-        return texts;
-    }
-
-private:
-    ui::PromptHandler previous_;
-    std::vector<ui::Prompt> seen_;
-};
 
 class CraftedFileTest : public ShellTest {
 protected:
@@ -125,6 +104,7 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
     const QString queries = QStringLiteral("is damaged and was not opened: its stored queries hold texts the program does not allow.");
     const QString table = QStringLiteral("is damaged and was not opened: its table %1 holds values the program does not allow.");
     const QString missing = QStringLiteral("is damaged and was not opened: its table %1 is missing.");
+    const QString placeless = QStringLiteral("is damaged and was not opened: it holds what no project holds: ");
     const Case cases[] = {
         {"a stored query nested 800 deep", StoredQuery("KPXUnitsInSystem", "SELECT * FROM Units WHERE " + Nested(800, "Type > 0")),
          query.arg("KPXUnitsInSystem")},
@@ -141,12 +121,19 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
         {"huge texts", QStringLiteral("UPDATE Units SET Name = '%1' WHERE ID = 1; UPDATE SysData SET ProjName = '%1';").arg(huge),
          table.arg("SysData")},
         {"a table only the editors read is missing", "DROP TABLE Presets;", missing.arg("Presets")},
-        {"odd numbers in range", "UPDATE Units SET Zones = 30000, Address = '-5' WHERE ID = 1; UPDATE Zones SET Zone = Zone + 500, "
-                                 "Loadtype = 30000; UPDATE Presets SET Intensity = 30000, SceneID = 99 WHERE ZoneID = 101;", ""},
-        {"unknown unit types", "UPDATE Units SET Type = -1 WHERE ID = 1; UPDATE Units SET Type = 32000, Available = -1 WHERE ID = 2;", ""},
-        {"empty fields", "UPDATE Units SET Name = NULL, Zones = NULL, Type = NULL WHERE ID = 1; UPDATE Zones SET Name = NULL, Zone = NULL;"
+        // Values past what the system takes open, told, for the user to mend in the windows.
+        {"odd numbers in range", "UPDATE Units SET Zones = 30000, Address = '-5' WHERE ID = 1; UPDATE Zones SET Loadtype = 30000; "
+                                 "UPDATE Presets SET Intensity = 30000 WHERE ZoneID = 101;", ""},
+        {"unknown unit types", "UPDATE Units SET Type = -1 WHERE ID = 3; UPDATE Units SET Type = 32000, Available = -1 WHERE ID = 2;", ""},
+        {"empty fields", "UPDATE Units SET Name = NULL, Zones = NULL, Type = NULL WHERE ID = 1; UPDATE Zones SET Name = NULL;"
                          "UPDATE Presets SET Intensity = NULL; UPDATE SysData SET RevNumber = NULL, LastModified = NULL;", ""},
-        {"no rows at all", "DELETE FROM Units; DELETE FROM Zones; DELETE FROM Scenes; DELETE FROM Presets;", ""},
+        // Rows no window shows: refused, named.
+        {"rows out of their place", "UPDATE Zones SET Zone = Zone + 500 WHERE ID = 101; UPDATE Zones SET Zone = NULL WHERE ID = 102; "
+                                    "UPDATE Presets SET SceneID = 99 WHERE ZoneID = 103 AND SceneID = 1;",
+         placeless + "unit 1, zone 501: zone number 501 is none the system takes (1 to 24); unit 1, zone (empty): its zone number is "
+                     "empty; the preset of scene key 99 and zone key 103: the scene is one of unit 6's, the zone one of unit 1's."},
+        {"no rows at all", "DELETE FROM Units; DELETE FROM Zones; DELETE FROM Scenes; DELETE FROM Presets;",
+         placeless + "the project: it holds 0 control units where every project holds 8"},
     };
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
@@ -154,7 +141,7 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         const OpenOutcome opened = OpenProjectFile(path);
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(opened, OpenOutcome::Rejected);
@@ -191,7 +178,7 @@ TEST_F(CraftedFileTest, ACatalogMissingBesideTheProgramIsNoFaultOfTheFile) {
     ASSERT_TRUE(QFile::remove(app_.File("korvns.mdb")));
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
-    AnyPrompt prompts;
+    ToldPrompts prompts;
     EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     EXPECT_EQ(gProjectPath, path);
 }
@@ -426,7 +413,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
     ASSERT_NE(main, nullptr);
     const QString sound = MakeFile(QStringLiteral("sound.tav"), QString());
     const auto openSound = [&] {
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         ASSERT_EQ(OpenProjectFile(sound), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     };
     openSound();
@@ -436,7 +423,7 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         SCOPED_TRACE(c.what);
         const QString path = MakeFile(QStringLiteral("crafted%1.tav").arg(++n), c.crafted);
         if (c.then) c.then(path);
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         OpenOutcome opened;
         {
             WorkDeadline deadline(std::string("opening a file with ") + c.what);
@@ -503,7 +490,7 @@ TEST_F(CraftedFileTest, AProjectOpensAsItsTablesHoldNeverAsItsIndexesSay) {
         Opened opened;
         const QString path = MakeFile(name, wide + (indexed ? indexes : QString()));
         EXPECT_EQ(ChangedPastItsIndexes(path, change), QString());
-        AnyPrompt prompts;
+        ToldPrompts prompts;
         EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
         if (gProjectDB.IsNothing()) return opened;
         EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), QStringLiteral("Foyer")) << name.toStdString();
@@ -540,7 +527,7 @@ TEST_F(CraftedFileTest, TheLargestProjectOpensOnAHundredthOfTheBound) {
     ASSERT_NE(main, nullptr);
     const jet::WorkBound::Budget whole = jet::WorkBound::kFileFromOutside;
     jet::WorkBound hundredth({whole.steps / 100, 3'600'000, whole.rowBytes / 100});
-    AnyPrompt prompts;
+    ToldPrompts prompts;
     EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
     EXPECT_FALSE(hundredth.Spent()) << hundredth.Steps() << " steps";
 }

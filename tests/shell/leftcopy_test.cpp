@@ -10,6 +10,7 @@
 #include "app/MainWindowServices.h"
 #include "app/UserLocale.h"
 #include "platform/vb.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
@@ -45,15 +46,17 @@ QString UnitNameIn(const QString& file) {
     return name;
 }
 
-// What an editor of the other run does: an edit committed to its working copy.
-void EditCopy(const QString& copy, const QString& name) {
+// SQL run on a working copy as any program could write it.
+void CraftCopy(const QString& copy, const QByteArray& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(db, 10000);
-    const QByteArray sql = "UPDATE Units SET Name = '" + name.toUtf8() + "' WHERE ID = 1";
     EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+
+// What an editor of the other run does: an edit committed to its working copy.
+void EditCopy(const QString& copy, const QString& name) { CraftCopy(copy, "UPDATE Units SET Name = '" + name.toUtf8() + "' WHERE ID = 1"); }
 
 class LeftCopyTest : public ShellTest {
 protected:
@@ -242,6 +245,24 @@ TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
     EXPECT_EQ(QFileInfo(copy).size(), qint64(1) << 30) << "a copy that was not opened is kept for the user to discard";
 }
 
+// A copy is checked against what the system takes as a file is at Open: a value out of its range
+// opens, told by the item, and the project is not transferred until it is mended.
+TEST_F(LeftCopyTest, ACopyHoldingAValueTheSystemDoesNotTakeOpensToldAndIsNotSent) {
+    const QString copy = StartOtherRun();
+    ASSERT_FALSE(copy.isEmpty());
+    EditCopy(copy, QStringLiteral("Unsaved"));
+    KillOtherRun();
+    CraftCopy(copy, "UPDATE Scenes SET Fade = 200 WHERE ID = 1");
+
+    PromptScript script;
+    script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes)
+        .MsgBox(QStringLiteral("unit 1, scene 1: fade 200 is none the system takes (0 to 119)"));
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Unsaved"));
+    EXPECT_TRUE(fields::WhyNotSent(gProjectDB).contains(QLatin1String("unit 1, scene 1: fade 200")));
+}
+
 // A copy that carries code of its own (a trigger, which would run on the program's own writes) is
 // read as data: it opens without it, and the program's writes run nothing of it.
 TEST_F(LeftCopyTest, ACopyCarryingATriggerOpensWithoutIt) {
@@ -249,12 +270,7 @@ TEST_F(LeftCopyTest, ACopyCarryingATriggerOpensWithoutIt) {
     ASSERT_FALSE(copy.isEmpty());
     EditCopy(copy, QStringLiteral("Unsaved"));
     KillOtherRun();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END", nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    CraftCopy(copy, "CREATE TRIGGER Wipe AFTER UPDATE ON Zones BEGIN DELETE FROM Units; END");
 
     PromptScript script;
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);

@@ -80,6 +80,7 @@ protected:
         Exec("UPDATE SuperSequence SET Scene=3, Units=1, Dwell=60 WHERE Event=1");
         Exec("UPDATE Cities SET Latitude=407, Longitude=-741, Reference=-75");
         Exec("UPDATE SysData SET LastModified='12/14/2026 11:00:00'");
+        Exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (2, 2, 3, 'PANEL 2')");
         Exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (2, 1, 1, 1, 3)");
         Exec("UPDATE Accessories SET Address=3, Type=3, [Function]=12, Name='Door' WHERE ID=3");
         Exec("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, 1, 255, 0)");
@@ -225,6 +226,7 @@ TEST_F(RunTest, AZoneWithoutARowKeepsEveryOtherZoneInItsPlace) {
     // Unit 1 (an eight-zone model) has lost its zone row 3; zone 4 has load type 2.
     Exec("DELETE * FROM Presets WHERE ZoneID = 3");
     Exec("DELETE * FROM Zones WHERE ID = 3");
+    Exec("UPDATE Dimmers SET ZoneID = 0 WHERE ZoneID = 3");  // as the unit list leaves a circuit of a zone gone
     Exec("UPDATE Zones SET Loadtype = 2 WHERE ID = 4");
     {
         PromptScript prompts;
@@ -360,11 +362,28 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     sim.PointTelnet();
     gDeviceKind = kDeviceTimeClock;
-    Exec("UPDATE Weekmap SET Monday = Null");
+    // A project whose week map cannot be read once the run has begun (the run checks its values
+    // before it opens the link): held at the command before the blocks are built, it loses its Monday.
+    const auto run = [&](Compil* form) {
+        Exec("UPDATE Weekmap SET Monday = 1");
+        sim.AddFault({{"kind", "hold"}, {"prefix", ":ate FF"}, {"count", 1}});
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, form, [&] {
+            if (!sim.TakeHeld(QStringLiteral(":ate FF"))) return;
+            watch.stop();
+            Exec("UPDATE Weekmap SET Monday = Null");
+            EXPECT_TRUE(sim.Release());
+        });
+        watch.start();
+        form->Show();
+        watch.stop();
+    };
     {
         PromptScript prompts;
         prompts.MsgBox("WEEK_MAP.MOT", ui::vbNo);
-        Compil* form = RunCompil();
+        Compil* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        run(form);
         EXPECT_EQ(form->LastOutcome(), "blocks failed");
         EXPECT_NE(form->Label1->text(), "System Compiled Successfully");
     }
@@ -372,7 +391,8 @@ TEST_F(RunTest, FailedBlocksAreNamedAndThePartialImageNeedsAYes) {
     {
         PromptScript prompts;
         prompts.MsgBox("WEEK_MAP.MOT", ui::vbYes).MsgBox("Do you want to go to Online Mode?", ui::vbNo);
-        Compil* form = RunCompil();
+        Compil* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        run(form);
         EXPECT_EQ(form->LastOutcome(), "complete");
         EXPECT_TRUE(form->Label1->text().contains("WEEK_MAP.MOT"));
     }
@@ -539,7 +559,9 @@ TEST_F(RunTest, LongProjectPathSendsTheFileNameOnlyOrCancels) {
 // A project whose rows were changed outside the program (with SQLite itself, as anyone can) holds a
 // value the device cannot keep as it is: the transfer names it with its item and sends nothing at all
 // to the device, not the commands or blocks that were fine either. Once these went wrapped to fit
-// (Sunday 257 as 01, a fade of -1 as FFFFFFFF, a panel 256 as 100).
+// (Sunday 257 as 01, a fade of -1 as FFFFFFFF, a panel 256 as 100). The run tells it in the words of
+// the ranges every door checks (`range`); its writers refuse it all the same, in theirs (`told`), for
+// a value that came past the ranges.
 TEST_F(RunTest, AValueTheDeviceCannotKeepStopsTheTransferBeforeItsFirstByte) {
     DevSim sim(InterfaceWithPanel());
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
@@ -548,48 +570,66 @@ TEST_F(RunTest, AValueTheDeviceCannotKeepStopsTheTransferBeforeItsFirstByte) {
     const QString weekday = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 1"));
     const int scene3 = vb::NzInt(db_.Lookup("SELECT ID FROM Scenes WHERE UnitID = 1 AND Scene = 3"));
     const struct {
-        QString sql, undo, told;
+        QString sql, undo, told, range;
     } rows[] = {
-        {"UPDATE WeekMap SET Sunday = 257", "UPDATE WeekMap SET Sunday = 2", "Week map, Sunday: 257 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE WeekMap SET Sunday = 257", "UPDATE WeekMap SET Sunday = 2", "Week map, Sunday: 257 does not fit its byte on the device (0 to 255)",
+         "the week map: schedule 257 is none the system takes (0 to 4)"},
         {"UPDATE SysData SET T24ModeScene = 271", "UPDATE SysData SET T24ModeScene = 15",
-         "After-hours settings, T24ModeScene: 271 does not fit its byte on the device (0 to 255)"},
+         "After-hours settings, T24ModeScene: 271 does not fit its byte on the device (0 to 255)",
+         "the project's information: after-hours scene 271 is none the system takes (0 to 16)"},
         {"UPDATE SQ_Control SET Address = 257", "UPDATE SQ_Control SET Address = 0",
-         "Super sequence wallstation, address less one: 256 does not fit its byte on the device (0 to 255)"},
+         "Super sequence wallstation, address less one: 256 does not fit its byte on the device (0 to 255)",
+         "the super-sequence wallstation: wallstation address 257 is none the system takes (0 to 16)"},
         {"UPDATE SuperSequence SET Units = 256 WHERE Event = 1", "UPDATE SuperSequence SET Units = 1 WHERE Event = 1",
-         "Super sequence, step 1, Units: 256 does not fit its byte on the device (0 to 255)"},
+         "Super sequence, step 1, Units: 256 does not fit its byte on the device (0 to 255)",
+         "super-sequence step 1: unit set 256 is none the system takes (0 to 255)"},
         {"UPDATE SuperSequence SET Dwell = -1 WHERE Event = 1", "UPDATE SuperSequence SET Dwell = 60 WHERE Event = 1",
-         "Super sequence, step 1, Dwell: -1 does not fit its word on the device (0 to 65535)"},
+         "Super sequence, step 1, Dwell: -1 does not fit its word on the device (0 to 65535)",
+         "super-sequence step 1: hold time -1 is none the system takes (0 to 32767)"},
         {"UPDATE Cities SET DLS_DeltaTime = 60, DLS_StartTime = -1", "UPDATE Cities SET DLS_DeltaTime = 0, DLS_StartTime = 120",
-         "Daylight saving, DLS_StartTime: -1 does not fit its word on the device (0 to 65535)"},
+         "Daylight saving, DLS_StartTime: -1 does not fit its word on the device (0 to 65535)",
+         "the location: month 0 is none the system takes (1 to 12)"},
         {"UPDATE Events SET [Time] = -300", "UPDATE Events SET [Time] = 450",
-         weekday + " schedule, event at minute -300, time: -300 does not fit its word on the device (0 to 65535)"},
+         weekday + " schedule, event at minute -300, time: -300 does not fit its word on the device (0 to 65535)",
+         "the " + weekday + " schedule, timed event 1: time of day -300 is none the system takes (0 to 1439)"},
         {"UPDATE Events SET Type = 1, [Time] = 300", "UPDATE Events SET Type = 0, [Time] = 450",
-         weekday + " schedule, astronomic event of type 1 at offset 300, offset: 300 does not fit its byte on the device (0 to 255)"},
+         weekday + " schedule, astronomic event of type 1 at offset 300, offset: 300 does not fit its byte on the device (0 to 255)",
+         "the " + weekday + " schedule, sun event 1: offset from the sun 300 is none the system takes (-120 to 120)"},
         {"UPDATE Scenes SET Fade = -1 WHERE UnitID = 1 AND Scene = 3", "UPDATE Scenes SET Fade = 0 WHERE UnitID = 1 AND Scene = 3",
-         "Unit 1, scene 3, fade: -1 does not fit its field on the device (0 to 255)"},
+         "Unit 1, scene 3, fade: -1 does not fit its field on the device (0 to 255)",
+         "unit 1, scene 3: fade -1 is none the system takes (0 to 119)"},
         {"UPDATE Zones SET Loadtype = 256 WHERE ID = 3", "UPDATE Zones SET Loadtype = 2 WHERE ID = 3",
-         "Unit 1, zone 3, load type: 256 does not fit its field on the device (0 to 255)"},
+         "Unit 1, zone 3, load type: 256 does not fit its field on the device (0 to 255)",
+         "unit 1, zone 3: load type 256 is none the system knows"},
         {"UPDATE Zones SET Loadtype = -9 WHERE ID = 3", "UPDATE Zones SET Loadtype = 2 WHERE ID = 3",
-         "Unit 1, zone 3, load type: -9 does not fit its field on the device (0 to 255)"},
+         "Unit 1, zone 3, load type: -9 does not fit its field on the device (0 to 255)",
+         "unit 1, zone 3: load type -9 is none the system knows"},
         {"UPDATE Units SET ZoneOverride = 256 WHERE ID = 1", "UPDATE Units SET ZoneOverride = 0 WHERE ID = 1",
-         "Unit 1, temporary mode: 256 does not fit its field on the device (0 to 255)"},
+         "Unit 1, temporary mode: 256 does not fit its field on the device (0 to 255)",
+         "unit 1: temporary mode 256 is none the system takes (0 to 4)"},
         {QStringLiteral("UPDATE Presets SET Intensity = 250 WHERE ZoneID = 2 AND SceneID = %1").arg(scene3),
          QStringLiteral("UPDATE Presets SET Intensity = 20 WHERE ZoneID = 2 AND SceneID = %1").arg(scene3),
-         "Unit 1, scene 3, zone 2, level: 250 does not fit its level field on the device (-1 to 100)"},
+         "Unit 1, scene 3, zone 2, level: 250 does not fit its level field on the device (-1 to 100)",
+         "unit 1, scene 3, zone 2: level 250 is none the system takes (-1 to 100)"},
         {"UPDATE Dimmers SET Panel = 256", "UPDATE Dimmers SET Panel = 2",
-         "Panel 256, dimmer 1, panel: 256 does not fit its field on the device (0 to 255)"},
+         "Panel 256, dimmer 1, panel: 256 does not fit its field on the device (0 to 255)",
+         "panel 256, circuit 1: panel 256 is none the system takes (1 to 32)"},
         {"UPDATE Dimmers SET LoadType = 300", "UPDATE Dimmers SET LoadType = 1",
-         "Panel 2, dimmer 1, load type: 300 does not fit its field on the device (0 to 255)"},
+         "Panel 2, dimmer 1, load type: 300 does not fit its field on the device (0 to 255)",
+         "panel 2, circuit 1: load type 300 is none the system knows"},
     };
     for (const auto& row : rows) {
         Exec(row.sql);
         {
             PromptScript prompts;
-            prompts.MsgBox("nothing was sent to it", ui::vbOK);
-            EXPECT_EQ(RunCompil()->LastOutcome(), "values do not fit") << row.sql.toStdString();
+            prompts.MsgBox("nothing was sent", ui::vbOK);
+            Compil* form = RunCompil();
+            EXPECT_EQ(form->LastOutcome(), "values do not fit") << row.sql.toStdString();
             ASSERT_EQ(prompts.Seen().size(), 1u);
-            EXPECT_TRUE(prompts.Seen()[0].text.endsWith(QLatin1Char('\n') + row.told))
+            EXPECT_TRUE(prompts.Seen()[0].text.contains(QLatin1Char('\n') + row.range + QLatin1Char('\n')))
                 << row.sql.toStdString() << "\n" << prompts.Seen()[0].text.toStdString();
+            EXPECT_TRUE(form->UnfitValues().contains(row.told)) << row.sql.toStdString() << "\n"
+                                                                << form->UnfitValues().join('\n').toStdString();
         }
         sim.Settle();
         EXPECT_EQ(sim.Received(), QStringList()) << row.sql.toStdString();

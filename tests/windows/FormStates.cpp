@@ -180,7 +180,7 @@ WizardAnswers Session::FullAnswers() {
     a.AccessoryNames[2] = QStringLiteral("Stage");
     a.AccessoryModels[2] = 7;  // WSQTV-RL
     a.AccessoryFunctions[2] = 4;
-    a.AccessoryButtons[2] = 1;
+    a.AccessoryButtons[2] = -1;  // the catalog's for Raise / Lower: one row for the whole keypad
     a.PanelCount = 2;
     a.PanelNames[1] = QStringLiteral("Basement Panel");
     a.PanelCircuits[1] = 12;

@@ -1,6 +1,6 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
-// 24 accessories with their buttons, 16 panels of 64 circuits, four schedules of 60 events, a
-// calendar with an exception on every day, a full super sequence. It opens the project (the layer's
+// 24 accessories of 8 buttons each, 32 panels of 32 circuits, four schedules of 60 events, a calendar
+// with an exception on every day, a full super sequence. It opens the project (the layer's
 // own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), runs the
 // queries the editors run most and saves it by compaction; and it translates chains of one operator
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
@@ -10,11 +10,13 @@
 #include "platform/files.h"
 #include "platform/jet/jet.h"
 #include "platform/ui.h"
+#include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "tools/benchsupport/CraftedFiles.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,7 +53,7 @@ struct Project {
             db.Execute(QString("DELETE * FROM [%1]").arg(t));
         int zoneId = 0;
         for (int u = 1; u <= 8; ++u) {
-            db.Execute("UPDATE Units SET Type = 508, Zones = 8, Available = True, Name = ? WHERE ID = ?",
+            db.Execute("UPDATE Units SET Type = 6508, Zones = 8, Available = True, Name = ? WHERE ID = ?",
                        {QString("UNIT %1").arg(u), u});
             for (int z = 1; z <= 8; ++z)
                 db.Execute("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (?, ?, ?, ?, 1)",
@@ -59,23 +61,23 @@ struct Project {
         }
         db.Execute("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER "
                    "JOIN Zones ON Scenes.UnitID = Zones.UnitID");
-        db.Execute("UPDATE Accessories SET Type = 1, [Function] = 10");
+        db.Execute("UPDATE Accessories SET Type = 1, [Function] = 13");
         for (int a = 1; a <= 24; ++a)
-            for (int b = 1; b <= 10; ++b)
+            for (int b = 1; b <= 8; ++b)
                 db.Execute("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (?, ?, 255, 3)", {a, b});
-        for (int p = 1; p <= 16; ++p) {
-            db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 64, ?)",
+        for (int p = 1; p <= 32; ++p) {
+            db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 32, ?)",
                        {p, p, QString("PANEL %1").arg(p)});
-            for (int c = 1; c <= 64; ++c)
+            for (int c = 1; c <= 32; ++c)
                 db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",
                            {p, c, (c - 1) % 8 + 1, (c - 1) % 64 + 1});
         }
         for (int s = 1; s <= 4; ++s)
             for (int e = 1; e <= 60; ++e)
                 db.Execute("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, ?, 3, 255)",
-                           {e, s, e * 20, e % 5 == 0 ? 2 : 0});
+                           {e, s, e % 5 == 0 ? e : e * 20, e % 5 == 0 ? 2 : 0});
         for (int m = 1; m <= 12; ++m)
-            for (int d = 1; d <= 31; ++d)
+            for (int d = 1; d <= QDate(2000, m, 1).daysInMonth(); ++d)
                 db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (?, ?, ?)", {m, d, (m + d) % 4 + 1});
         db.Execute("UPDATE SuperSequence SET Scene = 1, Units = 255, Dwell = 30 WHERE Event <= 60");
         Ws().CommitTrans();
@@ -132,6 +134,19 @@ void BM_OpenProjectFile(benchmark::State& state) {
     if (refused) state.SkipWithError("the open asked or told something");
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+// The check of everything the project holds against what the system takes, as the open and each
+// transfer run it (a part of BM_OpenProjectFile's time).
+void BM_CheckProject(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    jet::Database db = OpenWorkingCopy(Largest().dir.filePath("check.tav"));
+    for (auto _ : state) {
+        const fields::Findings found = fields::CheckProject(db);
+        if (!found.Clean()) return state.SkipWithError(qPrintable(found.Named(false)));
+    }
+    db.Close();
+}
+BENCHMARK(BM_CheckProject)->Unit(benchmark::kMillisecond);
 
 // File > Open of the largest project crafted each of the costliest ways a file can be (the label
 // names it): opened or refused in words as the program means to, the goal within a second each.
@@ -212,7 +227,7 @@ void BM_DimmerTableScanAndFind(benchmark::State& state) {
             n += rs.Value("ZoneID").toInt();
             rs.MoveNext();
         }
-        rs.FindFirst("Panel = 16 AND Dimmer = 64");
+        rs.FindFirst("Panel = 32 AND Dimmer = 32");
         benchmark::DoNotOptimize(n);
     }
     db.Close();

@@ -123,7 +123,7 @@ void BM_ReadTimeClock(benchmark::State& state) {
         state.ResumeTiming();
         if (gLinkDropped != 0) return state.SkipWithError("link dropped");
     }
-    // What came back, to see the pass read everything (240 events and 372 days were sent).
+    // What came back, to see the pass read everything (240 events and 366 days were sent).
     state.counters["reads"] = reads;
     state.counters["events"] = events;
     state.counters["days"] = days;

@@ -39,10 +39,13 @@ inline void FillLargestProject(jet::Database& db) {
             if (a != 16) db.Execute("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (?, ?, 255, 3)", {a, b});
     // Every circuit costs the same few commands and pauses, so four a panel show the rate and keep
     // the paced runs to about a minute.
-    for (int p = 1; p <= kLargestPanels; ++p)
+    for (int p = 1; p <= kLargestPanels; ++p) {
+        db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, ?, ?)",
+                   {p, p, kLargestCircuits, QString("PANEL %1").arg(p)});
         for (int c = 1; c <= kLargestCircuits; ++c)
             db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",
                        {p, c, (c - 1) % 8 + 1, (c - 1) % 64 + 1});
+    }
     FillTimeClockRows(db);
     ws.CommitTrans();
 }

@@ -5,13 +5,15 @@
 
 #include "platform/jet/jet.h"
 
+#include <QDate>
+
 inline void FillTimeClockRows(jet::Database& db) {
     for (int s = 1; s <= 4; ++s)
         for (int e = 1; e <= 60; ++e)
             db.Execute("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, ?, 3, 255)",
                        {e, s, e % 5 == 0 ? 30 : e * 20, e % 5 == 0 ? 2 : 0});
     for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 31; ++d)
+        for (int d = 1; d <= QDate(2000, m, 1).daysInMonth(); ++d)
             db.Execute("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (?, ?, ?)", {m, d, (m + d) % 4 + 1});
     db.Execute("UPDATE SuperSequence SET Scene = 1, Units = 255, Dwell = 30 WHERE Event <= 60");
     db.Execute("UPDATE SQ_Control SET Address = 3, Type = 1, START = 1, PAUSE = 2, RESUME = 3");

@@ -1,0 +1,48 @@
+// A project checked against what the system takes (FieldRanges.h), as it comes in by any door and
+// before anything of it is sent: values out of their range, keys twice, rows that refer to nothing,
+// more rows than the system holds.
+//
+// What no editor shows (a row out of its place, a key twice, a row that refers to nothing, far more
+// rows than the system holds) refuses the project where it comes in. The rest opens, and is told, so
+// that the user can mend it in the editors; until then the transfer refuses it in words.
+#pragma once
+
+#include "platform/jet/jet.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace fields {
+
+struct Finding {
+    bool refused = false;  // refuses the project where it comes in
+    QString item;          // "unit 1, zone 7"
+    QString fault;         // "load type -9 is none the system knows"
+    QString Text() const { return item + QStringLiteral(": ") + fault; }
+};
+
+struct Findings {
+    std::vector<Finding> all;  // in the tables' order
+    bool Clean() const { return all.empty(); }
+    bool Refused() const;
+    // The first `shown` findings (the refused ones only, when `refusedOnly`), one a line, and how
+    // many more there are.
+    QString Named(bool refusedOnly, int shown = 3) const;
+};
+
+// Checks every table of the project in db against the ranges, keys, references and counts; the
+// catalog linked into db gives the lists (load types, models, functions), where it is at hand.
+// Reads only; a table that cannot be read is a finding that refuses.
+Findings CheckProject(jet::Database db);
+
+// What refuses a project where it comes in, as DamagedFileText's reason: "it holds what no project
+// holds: ...".
+QString RefusalReason(const Findings& findings);
+// What the user is told when `what` (a file, or "The read-back project") opened with values to mend,
+// and the tables `leftOut` left behind: "" when there is nothing to tell.
+QString OpenedToMendText(const QString& what, const Findings& findings, const QStringList& leftOut = {});
+// Why the project in db is not transferred, in words: "" when nothing it holds stops it.
+QString WhyNotSent(jet::Database db);
+
+}  // namespace fields

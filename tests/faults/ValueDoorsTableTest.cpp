@@ -1,0 +1,496 @@
+// A value reaches the device only as it is meant, whatever door it came in by. Every stored field's
+// range and every kind's row count is stated once (project/FieldRanges.h); a project file changed
+// with the engine itself, as anyone can change it, is checked against them at File > Open: what no
+// editor shows (a row out of its place, a key twice, a row that refers to nothing, far more rows than
+// the system holds) refuses the file in words naming the first items; a value out of its range opens,
+// told in words, and the transfer refuses it in words before the device gets a byte.
+//
+// The cases come from the range table itself: each field's first value past its range on either side
+// (and a value inside a catalog field's span that the catalog does not list), one test per table, so
+// a new field or table gets its cases.
+#include "FileValue.h"
+
+#include "app/Globals.h"
+#include "common/DevSim.h"
+#include "common/Fixtures.h"
+#include "common/PromptScript.h"
+#include "common/KhrFile.h"
+#include "common/TableRows.h"
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "platform/forms.h"
+#include "platform/jet/jet.h"
+#include "platform/ui.h"
+#include "project/Catalogs.h"
+#include "project/FieldRanges.h"
+#include "project/ProjectCheck.h"
+#include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
+#include "transfer/Compil.h"
+#include "transfer/TransferFlags.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+// Runs SQL on a file as any other program could, past every rule of the program's own; the rows the
+// last statement changed, or -1 with the engine's message printed.
+int Craft(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return -1;
+    }
+    char* error = nullptr;
+    // Past the checks the file carries too, as any other program may write it.
+    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; ") + sql;
+    const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
+    const int changed = rc == SQLITE_OK ? sqlite3_changes(db) : -1;
+    if (rc != SQLITE_OK) ADD_FAILURE() << (error ? error : sqlite3_errstr(rc)) << " in " << sql.toStdString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return changed;
+}
+
+// A project of every kind of row the program makes, each within what the system takes: two units
+// (one of 16 zones on two addresses), their zones with a shade among them and every preset, a
+// wallstation of four buttons, a keypad, an interface, a panel of eight circuits, timed and sun events,
+// a calendar exception, a super-sequence step, both control wallstations and a daylight-saving rule.
+void FillEveryKind(jet::Database db) {
+    const auto exec = [&](const QString& sql) { db.Execute(sql); };
+    exec("UPDATE Units SET Type = 6508, Zones = 8, Name = 'Hall' WHERE ID = 1");
+    exec("UPDATE Units SET Type = 7516, Zones = 16, Name = 'Stage', Address = '2,3' WHERE ID = 2");
+    exec("UPDATE Units SET Type = -1, Available = False WHERE ID = 3");
+    int id = 0;
+    for (int z = 1; z <= 8; ++z)
+        exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 1, %2, 'ZONE %2', 1)").arg(++id).arg(z));
+    for (int z = 1; z <= 16; ++z)
+        exec(QStringLiteral("INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (%1, 2, %2, 'ZONE %2', %3)")
+                 .arg(++id).arg(z).arg(z == 16 ? 16 : 1));
+    exec("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER JOIN Zones ON "
+         "Scenes.UnitID = Zones.UnitID");
+    exec("UPDATE Accessories SET Type = 1, [Function] = 1 WHERE ID = 1");
+    exec("INSERT INTO Buttons (AccessoryID, Button, ID1) VALUES (1, -1, 255)");
+    exec("UPDATE Accessories SET Type = 3, [Function] = 12, ID1 = True WHERE ID = 3");
+    for (int b = 1; b <= 4; ++b) exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1, ID2) VALUES (3, %1, 255, 3)").arg(b));
+    exec("UPDATE Accessories SET Type = 1, [Function] = 80 WHERE ID = 17");
+    for (int b = 1; b <= 2; ++b) exec(QStringLiteral("INSERT INTO Buttons (AccessoryID, Button, ID1) VALUES (17, %1, 1)").arg(b));
+    exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (1, 1, 8, 'PANEL 1')");
+    for (int c = 1; c <= 8; ++c)
+        exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, %1, 1, 1, %1)").arg(c));
+    exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 450, 0, 5, 1)");
+    exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, -30, 1, 0, 2)");
+    exec("INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (12, 25, 3)");
+    exec("UPDATE SuperSequence SET Scene = 3, Units = 1, Dwell = 60 WHERE Event = 1");
+    exec("UPDATE SQ_Control SET Address = 3, Type = 1, START = 1, PAUSE = 2, RESUME = 3");
+    exec("UPDATE TC_Control SET Address = 3, Type = 1, [ON] = 4, [OFF] = 5");
+    exec("UPDATE Cities SET Latitude = 407, Longitude = -741, Reference = -75, DLS_DeltaTime = 60, DLS_StartMonth = 3, "
+         "DLS_EndMonth = 11, DLS_StartMonthDay = 2, DLS_EndMonthDay = -1, DLS_StartWeekDay = 1, DLS_EndWeekDay = 1, "
+         "DLS_StartTime = 120, DLS_EndTime = 120");
+    exec("UPDATE SysData SET T24ModeEnabled = 1, T24ModeScene = 15, T24ModeTimer = 120");
+}
+
+// The numbers a field of the engine's type can hold at all.
+struct TypeBounds {
+    qint64 least = LLONG_MIN, most = LLONG_MAX;
+};
+TypeBounds BoundsOf(int type) {
+    switch (type) {
+    case jet::dbByte: return {0, 255};
+    case jet::dbInteger: return {-32768, 32767};
+    case jet::dbLong: return {INT_MIN, INT_MAX};
+    default: return {};
+    }
+}
+
+// A catalog list as the checks read it.
+QSet<int> CatalogList(jet::Database db, fields::List list) {
+    static const QMap<fields::List, const char*> sql{
+        {fields::List::ZoneLoadTypes, "SELECT SetValue FROM LoadTypes"},
+        {fields::List::CircuitLoadTypes, "SELECT LoadTypeNumber FROM CSLoadType"},
+        {fields::List::UnitModels, "SELECT ID FROM Korvans"},
+        {fields::List::WallstationModels, "SELECT ID FROM Remotes"},
+        {fields::List::InterfaceModels, "SELECT ID FROM Interfaces"},
+        {fields::List::Functions, "SELECT ID FROM Functions"}};
+    QSet<int> values;
+    jet::Recordset rs = db.OpenRecordset(QString::fromLatin1(sql.value(list)), jet::dbOpenSnapshot);
+    for (; !rs.AtEOF(); rs.MoveNext()) values.insert(vb::NzInt(rs.Fields(0).Value()));
+    return values;
+}
+
+// One crafted value and what the program is to say of it.
+struct PastCase {
+    const fields::Range* range;
+    qint64 value;
+    bool pastItsType;  // the engine's own field cannot hold it
+};
+
+// A value of the field `when` names that picks the entry's rows.
+int Picking(const fields::When& when) {
+    switch (when.test) {
+    case fields::Test::Equal: return when.value;
+    case fields::Test::NotEqual:
+    case fields::Test::Above: return when.value + 1;
+    case fields::Test::Below: return when.value - 1;
+    case fields::Test::Always: break;
+    }
+    return 0;
+}
+QString WhereSql(const fields::When& when) {
+    const QString field = QStringLiteral("[%1]").arg(Name(when.field));
+    switch (when.test) {
+    case fields::Test::Equal: return QStringLiteral("%1 = %2").arg(field).arg(when.value);
+    case fields::Test::NotEqual: return QStringLiteral("%1 <> %2").arg(field).arg(when.value);
+    case fields::Test::Below: return QStringLiteral("%1 < %2").arg(field).arg(when.value);
+    case fields::Test::Above: return QStringLiteral("%1 > %2").arg(field).arg(when.value);
+    case fields::Test::Always: break;
+    }
+    return QStringLiteral("1");
+}
+
+// The tables the ranges name, in their order.
+std::vector<std::string> RangeTables() {
+    std::vector<std::string> tables;
+    for (const fields::Range& r : fields::All())
+        if (tables.empty() || tables.back() != r.table) tables.emplace_back(r.table);
+    return tables;
+}
+
+class ValueDoors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<TempProgramFolder>();
+        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        gWorkDir = work_.Path() + QLatin1Char('/');
+        iniBefore_ = gIniPath;
+        gIniPath = winDir_.WinDir() + QStringLiteral("/tavinor.ini");
+        ResetProjectState();
+        base_ = docs_.File(QStringLiteral("base.tav"));
+        ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), base_));
+        QFile(base_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        jet::Database db = ProjectWorkspace().OpenDatabase(base_);
+        {
+            WorkspaceTransaction tx;
+            FillEveryKind(db);
+            tx.Commit();
+        }
+        // What the checks judge the base by: nothing, so each case's finding is its own.
+        ASSERT_TRUE(AttachCatalogTables(db));
+        const fields::Findings base = fields::CheckProject(db);
+        ASSERT_TRUE(base.Clean()) << base.Named(false, 20).toStdString();
+        for (fields::List list : {fields::List::ZoneLoadTypes, fields::List::CircuitLoadTypes, fields::List::UnitModels,
+                                  fields::List::WallstationModels, fields::List::InterfaceModels, fields::List::Functions})
+            lists_[int(list)] = CatalogList(db, list);
+        for (const jet::TableDef& t : db.TableDefs()) {
+            if (t.IsLinked()) continue;
+            for (const jet::Field& f : t.Fields()) types_[t.Name().toLower() + '.' + f.Name().toLower()] = f.Type();
+        }
+        DetachCatalogTables(db);
+        db.Close();
+    }
+    void TearDown() override {
+        ResetProjectState();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        gDeviceKind = 0;
+        gIniPath = iniBefore_;  // its folder goes with the test
+        ui::SetMousePointer(ui::vbDefault);
+    }
+
+    // The file as a copy of the base project, crafted.
+    QString Crafted(const QString& sql) {
+        const QString file = docs_.File(QStringLiteral("crafted.tav"));
+        QFile::remove(file);
+        EXPECT_TRUE(QFile::copy(base_, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!sql.isEmpty()) EXPECT_GE(Craft(file, sql), 0);
+        return file;
+    }
+
+    // The cases of a table: each of its fields' first value past the range on either side, and for a
+    // catalog's field the first value inside its span that the catalog does not list.
+    std::vector<PastCase> CasesOf(const std::string& table) const {
+        std::vector<PastCase> cases;
+        for (const fields::Range& r : fields::All()) {
+            if (r.table != table || r.kind != fields::Kind::Number) continue;
+            const TypeBounds type = BoundsOf(types_.value(Name(r.table).toLower() + '.' + Name(r.field).toLower()));
+            std::vector<qint64> values{qint64(r.span.least) - 1, qint64(r.span.most) + 1};
+            if (r.step > 1) values.push_back(r.span.least + 1);
+            if (r.list != fields::List::None) {
+                for (int v = r.span.least; v <= r.span.most; ++v)
+                    if (!lists_[int(r.list)].contains(v) && !r.also.Holds(v)) {
+                        values.push_back(v);
+                        break;
+                    }
+            }
+            for (qint64 v : values) {
+                const bool taken = v >= INT_MIN && v <= INT_MAX &&
+                                   (r.list == fields::List::None ? r.Takes(int(v)) : r.also.Holds(int(v)) || lists_[int(r.list)].contains(int(v)));
+                if (taken) continue;
+                cases.push_back({&r, v, v < type.least || v > type.most});
+            }
+        }
+        return cases;
+    }
+
+    // The SQL that puts the case's value in a row its entry holds for; the rows that refer to that
+    // row by the field follow it, as the program's own writers keep them.
+    static QString CaseSql(const PastCase& c, const QString& pickedRow) {
+        const fields::Range& r = *c.range;
+        const QString table = Name(r.table), field = Name(r.field);
+        QString sql;
+        for (const fields::Reference& ref : fields::kReferences)
+            if (fields::SameName(ref.toTable, r.table) && fields::SameName(ref.toField, r.field))
+                sql += QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%2] = (SELECT [%4] FROM [%5] WHERE rowid = %6); ")
+                           .arg(Name(ref.table), Name(ref.field))
+                           .arg(c.value)
+                           .arg(field, table, pickedRow);
+        return sql + QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE rowid = %4").arg(table, field).arg(c.value).arg(pickedRow);
+    }
+    // The first row the case's entry holds for.
+    static QString PickedRow(const PastCase& c) {
+        const fields::Range& r = *c.range;
+        return QStringLiteral("(SELECT rowid FROM [%1] WHERE %2 ORDER BY rowid LIMIT 1)")
+            .arg(Name(r.table), r.when.test == fields::Test::Always ? QStringLiteral("1") : WhereSql(r.when));
+    }
+
+    // The reference a case's field is, where its value must name a row of another table.
+    static const fields::Reference* ReferenceOf(const PastCase& c) {
+        for (const fields::Reference& ref : fields::kReferences)
+            if (!ref.zeroNone && fields::SameName(ref.table, c.range->table) && fields::SameName(ref.field, c.range->field)) return &ref;
+        return nullptr;
+    }
+    // Whether the case refuses the file: a value its field cannot hold, one that places its row, one
+    // that names no row.
+    static bool Refuses(const PastCase& c) { return c.pastItsType || c.range->placesRow || ReferenceOf(c); }
+
+    // The words the program is to say of the case.
+    static QString Words(const PastCase& c) {
+        if (c.pastItsType) return QStringLiteral("holds values the program does not allow");
+        if (!c.range->placesRow && ReferenceOf(c))
+            return QStringLiteral("%1 %2 is none of the project's %3").arg(Name(c.range->what)).arg(c.value).arg(Name(ReferenceOf(c)->toWhat));
+        return QStringLiteral("%1 %2 is none the system %3")
+            .arg(Name(c.range->what))
+            .arg(c.value)
+            .arg(c.range->list == fields::List::None ? QStringLiteral("takes") : QStringLiteral("knows"));
+    }
+
+    // Opens the file through File > Open's door. A refusal names the file and the words; a value to
+    // mend opens, told, and the transfer then refuses it in words before the link: the device gets
+    // nothing.
+    void OpensAsMeant(const QString& file, const QString& words, bool refused, DevSim& sim) {
+        ToldPrompts told;
+        const OpenOutcome outcome = OpenProjectFile(file);
+        if (refused) {
+            EXPECT_EQ(outcome, OpenOutcome::Rejected) << told.All().toStdString();
+            ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+            EXPECT_TRUE(told.Texts()[0].contains(QLatin1String("is damaged and was not opened"))) << told.All().toStdString();
+            EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+            EXPECT_TRUE(gProjectDB.IsNothing()) << "a refused file became the open project";
+            return;
+        }
+        ASSERT_EQ(outcome, OpenOutcome::Opened) << told.All().toStdString();
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(QLatin1String("nothing of the project is transferred"))) << told.All().toStdString();
+        told.Clear();
+        // The transfer, as its window runs it with everything chosen, against the simulator.
+        sim.PointTelnet();
+        gDeviceKind = kDeviceInterface;
+        gPartialTransfer = false;
+        gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
+        gProgramUnit.fill(true);
+        gProgramAccessory.fill(true);
+        gProgramTimeFeatures.fill(true);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "values do not fit");
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].startsWith(QLatin1String("The project is not transferred"))) << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        sim.Settle();
+        EXPECT_EQ(sim.Received(), QStringList()) << "the device got commands of a project not mended";
+    }
+
+    std::unique_ptr<TempProgramFolder> app_;
+    TempDir work_, docs_;
+    TempWinDir winDir_;
+    QString base_;
+    QString iniBefore_;
+    QSet<int> lists_[7];
+    QHash<QString, int> types_;
+};
+
+// ---- The table itself ------------------------------------------------------------------------
+
+// Every field of every table of the template has its range, and every range names a field there: a
+// field added to the schema without one fails here.
+TEST_F(ValueDoors, EveryStoredFieldHasItsRange) {
+    QSet<QString> named;
+    for (const fields::Range& r : fields::All()) {
+        const QString key = Name(r.table).toLower() + '.' + Name(r.field).toLower();
+        named.insert(key);
+        EXPECT_TRUE(types_.contains(key)) << "a range of a field the schema does not have: " << key.toStdString();
+        if (r.kind != fields::Kind::Number) continue;
+        EXPECT_FALSE(r.what.empty()) << key.toStdString();
+        EXPECT_FALSE(r.span.Empty()) << key.toStdString();
+        const TypeBounds type = BoundsOf(types_.value(key));
+        EXPECT_TRUE(r.span.least >= type.least && r.span.most <= type.most) << key.toStdString() << ": past what the field holds";
+    }
+    for (auto it = types_.constBegin(); it != types_.constEnd(); ++it)
+        EXPECT_TRUE(named.contains(it.key())) << "no range for " << it.key().toStdString();
+    for (const fields::Count& c : fields::kCounts)
+        EXPECT_TRUE(std::any_of(types_.keyBegin(), types_.keyEnd(), [&](const QString& k) { return k.startsWith(Name(c.table).toLower() + '.'); }))
+            << "a count of a table the schema does not have: " << c.table;
+    for (const std::string& table : RangeTables())
+        EXPECT_NE(fields::CountOf(table), nullptr) << "no row count for " << table;
+}
+
+// ---- Each field's first value past its range -----------------------------------------------------
+
+class PastItsRange : public ValueDoors, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PastItsRange, IsRefusedOrToldAndNeverSent) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    const std::vector<PastCase> cases = CasesOf(GetParam());
+    ASSERT_FALSE(cases.empty());
+    for (const PastCase& c : cases) {
+        const QString sql = CaseSql(c, PickedRow(c));
+        SCOPED_TRACE(sql.toStdString());
+        const QString file = docs_.File(QStringLiteral("crafted.tav"));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(base_, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        int changed = Craft(file, sql);
+        if (changed == 0 && c.range->when.test != fields::Test::Always) {
+            // No row the entry holds for (a table of one row): the first row is made one.
+            const QString first = QStringLiteral("(SELECT min(rowid) FROM [%1])").arg(Name(c.range->table));
+            changed = Craft(file, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE rowid = %4; ")
+                                          .arg(Name(c.range->table), Name(c.range->when.field))
+                                          .arg(Picking(c.range->when))
+                                          .arg(first) +
+                                      CaseSql(c, first));
+        }
+        ASSERT_EQ(changed, 1) << "no row to craft";
+        OpensAsMeant(file, Words(c), Refuses(c), sim);
+        ResetProjectState();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, PastItsRange, ::testing::ValuesIn(RangeTables()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '_', 'x');
+                             return name;
+                         });
+
+// ---- The values that were sent wrapped, and the rows the editors cannot make ------------------------
+
+// Each value a project file was found to carry to the device wrapped, and each row no editor makes:
+// the values open, told in words, and are never sent; the rows refuse the file.
+TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRefused) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    struct Case {
+        const char* sql;
+        const char* words;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"UPDATE Weekmap SET SUNDAY = 257", "the week map: schedule 257 is none the system takes (0 to 4)", false},
+        {"UPDATE SysData SET T24ModeScene = 271", "after-hours scene 271 is none the system takes (0 to 16)", false},
+        {"UPDATE SQ_Control SET Address = 257", "wallstation address 257 is none the system takes (0 to 16)", false},
+        {"UPDATE SuperSequence SET Units = 256 WHERE Event = 1", "super-sequence step 1: unit set 256 is none", false},
+        {"UPDATE SuperSequence SET Dwell = -1 WHERE Event = 1", "super-sequence step 1: hold time -1 is none", false},
+        {"UPDATE Cities SET DLS_StartTime = -1", "the location: time of day -1 is none the system takes (0 to 1439)", false},
+        {"UPDATE Cities SET DLS_StartMonth = 13", "the location: month 13 is none the system takes (1 to 12)", false},
+        {"UPDATE Events SET [Time] = 300 WHERE Type = 1", "sun event 1: offset from the sun 300 is none the system takes (-120 to 120)", false},
+        {"UPDATE Events SET [Time] = -300 WHERE Type = 0", "timed event 1: time of day -300 is none", false},
+        {"UPDATE Events SET [Time] = 1500 WHERE Type = 0", "timed event 1: time of day 1500 is none", false},
+        {"UPDATE Scenes SET Fade = -1 WHERE ID = 1", "unit 1, scene 1: fade -1 is none the system takes (0 to 119)", false},
+        {"UPDATE Scenes SET Fade = -5 WHERE ID = 1", "unit 1, scene 1: fade -5 is none", false},
+        {"UPDATE Zones SET Loadtype = 256 WHERE ID = 7", "unit 1, zone 7: load type 256 is none the system knows", false},
+        {"UPDATE Zones SET Loadtype = -9 WHERE ID = 7", "unit 1, zone 7: load type -9 is none the system knows", false},
+        {"UPDATE Units SET ZoneOverride = 256 WHERE ID = 1", "unit 1: temporary mode 256 is none the system takes (0 to 4)", false},
+        {"UPDATE Presets SET Intensity = -7 WHERE SceneID = 1 AND ZoneID = 1", "unit 1, scene 1, zone 1: level -7 is none", false},
+        {"UPDATE Presets SET Intensity = 250 WHERE SceneID = 1 AND ZoneID = 1", "unit 1, scene 1, zone 1: level 250 is none", false},
+        {"UPDATE Dimmers SET Panel = 256 WHERE Dimmer = 1", "panel 256, circuit 1: panel 256 is none of the project's power panels", true},
+        {"UPDATE Zones SET Zone = -3 WHERE ID = 3", "unit 1, zone -3: zone number -3 is none the system takes (1 to 24)", true},
+        {"INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (100, 1, 7, 'ZONE 7', 1)", "unit 1, zone 7: it is there twice", true},
+        {"DELETE FROM Units", "it holds 0 control units where every project holds 8", true},
+        {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
+         "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i % 60000 - 30000, 1, 9, 'Z', 1 FROM n",
+         "it holds 100024 zones, far more than the 64 the system holds", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString file = Crafted(QString::fromLatin1(c.sql));
+        WorkDeadline deadline(std::string("opening a file where ") + c.sql);
+        OpensAsMeant(file, QString::fromLatin1(c.words), c.refused, sim);
+        ResetProjectState();
+    }
+}
+
+// A table the program does not know, whatever it holds, neither refuses the file nor comes into the
+// project: the file opens, the table is named, and the saved file does not keep it.
+TEST_F(ValueDoors, ATableTheProgramDoesNotKnowIsLeftOutAndNamed) {
+    const QString file = Crafted(QStringLiteral("CREATE TABLE Pad (v TEXT); INSERT INTO Pad VALUES (printf('%.*c', 100000, 'x'));"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("held tables the program does not know (Pad): they are no part of the project"));
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    EXPECT_FALSE(gProjectDB.HasTable(QStringLiteral("Pad")));
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    ASSERT_TRUE(SaveProjectCommand());
+    EXPECT_FALSE(FileValue(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Pad'")).toBool());
+}
+
+// File > Import is a door too: a time-clock file's event at a time no day has is told and never sent,
+// a date it holds twice refuses it.
+TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
+    const QString khr = docs_.File(QStringLiteral("Old.khr"));
+    struct Case {
+        const char* sql;
+        const char* words;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"UPDATE Scripts SET [Time] = 1500 WHERE [index] = 10", "the Weekday schedule, timed event 1: time of day 1500 is none", false},
+        {"INSERT INTO Calendars VALUES (1, 12, 25, 1)", "the calendar's 25 December: it is there twice", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        KhrOptions whole;
+        whole.eventWithoutScript = false;
+        BuildKhrFile(khr, whole);
+        ASSERT_EQ(Craft(khr, QString::fromLatin1(c.sql)), 1);
+        {
+            PromptScript script;
+            script.FileOpen(khr).MsgBox(QString::fromLatin1(c.words));
+            fImport_Click();
+        }
+        EXPECT_EQ(gProjectDB.IsNothing(), c.refused);
+        if (!c.refused) {
+            const QString why = fields::WhyNotSent(gProjectDB);
+            EXPECT_TRUE(why.contains(QLatin1String(c.words))) << why.toStdString();
+        }
+        ResetProjectState();
+    }
+}
+
+}  // namespace
