@@ -147,8 +147,8 @@ private:
         }
         // Far more rows than the system holds are refused before any of them is judged.
         if (count && long(t.count) > long(kFarPast) * count->most) {
-            Add(true, QStringLiteral("the project"),
-                QStringLiteral("it holds %1 %2, far more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
+            Add(true, QString(),
+                QStringLiteral("%1 %2, far more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
             return;
         }
 
@@ -266,11 +266,11 @@ private:
 
         if (count) {
             if (count->fixed && long(t.count) != count->most)
-                Add(true, QStringLiteral("the project"),
-                    QStringLiteral("it holds %1 %2 where every project holds %3").arg(t.count).arg(Name(count->what)).arg(count->most));
+                Add(true, QString(),
+                    QStringLiteral("%1 %2 where every project holds %3").arg(t.count).arg(Name(count->what)).arg(count->most));
             else if (long(t.count) > count->most)
-                Add(false, QStringLiteral("the project"),
-                    QStringLiteral("it holds %1 %2, more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
+                Add(false, QString(),
+                    QStringLiteral("%1 %2, more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
             for (const auto& [group, n] : groups) {
                 if (n <= count->perMost) continue;
                 Add(n > kFarPast * count->perMost, GroupItem(tableName, group),

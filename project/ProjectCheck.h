@@ -17,9 +17,9 @@ namespace fields {
 
 struct Finding {
     bool refused = false;  // refuses the project where it comes in
-    QString item;          // "unit 1, zone 7"
+    QString item;          // "unit 1, zone 7"; none for the project's counts
     QString fault;         // "load type -9 is none the system knows"
-    QString Text() const { return item + QStringLiteral(": ") + fault; }
+    QString Text() const { return item.isEmpty() ? fault : item + QStringLiteral(": ") + fault; }
 };
 
 struct Findings {

@@ -431,10 +431,10 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"UPDATE Dimmers SET Panel = 256 WHERE Dimmer = 1", "panel 256, circuit 1: panel 256 is none of the project's power panels", true},
         {"UPDATE Zones SET Zone = -3 WHERE ID = 3", "unit 1, zone -3: zone number -3 is none the system takes (1 to 24)", true},
         {"INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (100, 1, 7, 'ZONE 7', 1)", "unit 1, zone 7: it is there twice", true},
-        {"DELETE FROM Units", "it holds 0 control units where every project holds 8", true},
+        {"DELETE FROM Units", "what no project holds: 0 control units where every project holds 8", true},
         {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
          "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i % 60000 - 30000, 1, 9, 'Z', 1 FROM n",
-         "it holds 100024 zones, far more than the 64 the system holds", true},
+         "what no project holds: 100024 zones, far more than the 64 the system holds", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -133,7 +133,7 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
          placeless + "unit 1, zone 501: zone number 501 is none the system takes (1 to 24); unit 1, zone (empty): its zone number is "
                      "empty; the preset of scene key 99 and zone key 103: the scene is one of unit 6's, the zone one of unit 1's."},
         {"no rows at all", "DELETE FROM Units; DELETE FROM Zones; DELETE FROM Scenes; DELETE FROM Presets;",
-         placeless + "the project: it holds 0 control units where every project holds 8"},
+         placeless + "0 control units where every project holds 8"},
     };
     mdiStart* main = StartProgram(0);
     ASSERT_NE(main, nullptr);
