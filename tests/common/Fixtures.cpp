@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "common/Progress.h"
 
 #include "app/Globals.h"
 #include "platform/filenames.h"
@@ -255,20 +256,22 @@ OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std:
     process_->setWorkingDirectory(QStringLiteral("/"));
     const auto hex = [](const QString& name) { return QString::fromLatin1(filenames::Native(QFileInfo(name).absoluteFilePath()).toHex()); };
     process_->start(QCoreApplication::applicationFilePath(), {QLatin1String(kOtherRunArgument), hex(lockPath), hex(file)});
-    if (!process_->waitForStarted(60000)) {
+    if (!progress::Started(*process_)) {
         ADD_FAILURE() << "the other run could not start: " << process_->errorString().toStdString();
         return;
     }
     pid_ = process_->processId();
-    // A generous deadline: it only keeps a run that never answers from hanging the test.
-    while (process_->bytesAvailable() == 0 && process_->state() == QProcess::Running) process_->waitForReadyRead(60000);
+    // A patience counted in the program's own time: it only keeps a run that never answers from
+    // hanging the test.
+    progress::Blocking([&] { return process_->bytesAvailable() > 0 || process_->state() != QProcess::Running; },
+                       [&](int ms) { process_->waitForReadyRead(ms); });
     holding_ = process_->read(1) == "y";
 }
 
 OtherRun::~OtherRun() {
     if (pid_ <= 0) return;
     process_->closeWriteChannel();  // the run lets go of the lock and ends
-    if (!process_->waitForFinished(60000)) Kill();
+    if (!progress::Finished(*process_)) Kill();
 }
 
 void OtherRun::Kill() {

@@ -5,6 +5,7 @@
 // a normal user (root writes through file modes): run as root, the suite runs them again as "nobody".
 #include "FileValue.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
@@ -15,7 +16,6 @@
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -268,11 +268,11 @@ TEST_F(ProjectFileFaults, AProjectOpenInAnotherRunIsToldAtOpen) {
     ASSERT_TRUE(other.waitForStarted(-1));
     // The other run has the project open once its working copy is there (a guard, not a timing: the
     // test goes on the moment it is).
-    const QDeadlineTimer guard(120000);
     auto opened = [&] {
         return !QDir(otherWork.Path()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files).isEmpty();
     };
-    while (!opened() && other.state() == QProcess::Running && !guard.hasExpired()) QThread::msleep(20);
+    progress::Blocking([&] { return opened() || other.state() != QProcess::Running; }, [](int) { QThread::msleep(20); },
+                       2 * progress::kWaitLooks);
     ASSERT_TRUE(opened()) << "the other run did not open the project: "
                           << QString::fromLocal8Bit(other.readAllStandardError()).toStdString();
 

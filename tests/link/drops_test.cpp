@@ -68,14 +68,41 @@ std::vector<DropRow> Rows();
 QString Word(const QString& command) {
     return command.startsWith(QLatin1String("S1")) ? QStringLiteral("S1") : command.section(QLatin1Char(' '), 0, 0);
 }
-// The words of a run's commands, but the clock polls that came in between (the status bar's clock
-// ticks on its own time).
 QStringList Words(const QStringList& commands) {
     QStringList words;
-    for (const QString& c : commands)
-        if (c != QLatin1String(proto::kReadClock)) words << Word(c);
+    for (const QString& c : commands) words << Word(c);
     return words;
 }
+
+// What the program's own timers send on their own (the status poll, the status bar's clock), which
+// tick on the wall's time, so that a busy machine's run holds more of them than a quiet one's: each
+// exchange whose reply comes in while no action of the user's is in progress, marked by its place
+// among the commands the device received (the device takes a command before it answers it, and the
+// link has one exchange in flight). A run of any row is compared by what its action sent alone.
+class TimersOwnSends {
+public:
+    explicit TimersOwnSends(DevSim& sim) {
+        connection_ = QObject::connect(&Link::Instance(), &Link::dataArrived, [this, &sim] {
+            if (LinkAction::Current() || gLinkBusy == 0) return;
+            EXPECT_TRUE(sim.Settle());
+            marked_.insert(sim.Received().size() - 1);
+        });
+    }
+    ~TimersOwnSends() { QObject::disconnect(connection_); }
+    TimersOwnSends(const TimersOwnSends&) = delete;
+    TimersOwnSends& operator=(const TimersOwnSends&) = delete;
+    // The commands received from place `from` on, but those a timer of the program's own sent.
+    QStringList Without(const QStringList& received, qsizetype from) const {
+        QStringList own;
+        for (qsizetype i = from; i < received.size(); ++i)
+            if (!marked_.count(i)) own << received[i];
+        return own;
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    std::set<qsizetype> marked_;
+};
 
 // The moments to drop at, out of the commands of a whole run (1 for its first reply): every one,
 // but of a stretch of one command (memory lines sent or read, a scan over the addresses, the scenes
@@ -138,6 +165,7 @@ public:
     };
     struct Run {
         QStringList commands;  // what the device received during the run
+        QStringList actions;   // of those, what the action sent (not a timer of the program's own)
         int prompts = 0;       // how many the run showed
         std::vector<ui::Prompt> shown;  // those prompts (the run without a drop)
         int logins = 0;        // how many telnet logins the run made
@@ -145,14 +173,15 @@ public:
         bool dropped = false;  // the device went away at the moment
         std::vector<bool> workDone;  // for each prompt of a run without a drop: a notice after the run's last command
         QStringList acted;     // what an answer given after the drop did: written, removed, sent, connected
-        QStringList standing;  // what stands after a run the drop broke off that did not before it
+        QStringList standing;  // what stands after a run the drop broke off that did not before the row's actions
     };
     // The action's whole run, the device going away at the moment (none: never).
     Run RunWithDropAt(DevSim& sim, const DropRow& r, const Moment& at) {
         if (r.open) Open(ActionCase{r.kind, r.name.c_str(), r.open, r.act}, "opening");
+        // (What the opening sent has reached the device and is no part of the run.)
+        EXPECT_TRUE(sim.Settle());
         const qsizetype before = sim.Received().size();
         const qsizetype logBefore = sim.LogText().size();
-        const Windows standingBefore = Standing();
         EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
         int prompts = 0;
         bool droppedAtPrompt = false;
@@ -252,7 +281,10 @@ public:
         const QJsonObject fault = sim.SavedState().value("faults").toArray().at(0).toObject();
         EXPECT_TRUE(sim.Control(QStringLiteral("faults clear")));
         Run run;
-        run.commands = sim.Received().mid(before);
+        EXPECT_TRUE(sim.Settle());
+        const QStringList received = sim.Received();
+        run.commands = received.mid(before);
+        run.actions = timers_->Without(received, before);
         run.prompts = prompts;
         run.shown = shown;
         run.logins = static_cast<int>(sim.LogText().mid(logBefore).count(QLatin1String("tcp < (login)")));
@@ -269,7 +301,11 @@ public:
                 run.acted << QStringLiteral("the link opened again");
         }
         FlushDeletes();
-        if (run.dropped) run.standing = StandingSince(standingBefore);
+        // Every window that stands after the drop, the action's own among them, against what stood
+        // before the row's first action: none but the drop's message.
+        if (run.dropped)
+            for (const QString& w : StandingSince(standingBefore_))
+                if (!w.contains(kDropTold)) run.standing << w;
         log_ = log.Entries();
         whileDialogShown_ = {};
         return run;
@@ -282,8 +318,8 @@ public:
         if (gLinkDropped != 0) leftUp_ << dialog->objectName();
         return true;
     }
-    // A prompt's own event loop, run until `until` holds (at most 10 s): what the program does while
-    // the user reads it.
+    // A prompt's own event loop, run until `until` holds: what the program does while the user reads
+    // it. It fails in words when `until` never holds over the patience of a wait (common/Progress.h).
     static void WhileShown(const std::function<bool()>& until) {
         QEventLoop loop;
         QTimer poll;
@@ -293,12 +329,17 @@ public:
             // The user reads on a moment: what the program posted meanwhile is carried out.
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        const progress::Stall never([&] {
+            ADD_FAILURE() << "the device went away while a prompt was up, and the program never took the drop";
+            loop.quit();
+        });
         poll.start(5);
         loop.exec();
     }
 
     std::vector<PromptLog::Entry> log_;  // the prompts of the last run
+    Windows standingBefore_;  // what stood before the row's first action
+    TimersOwnSends* timers_ = nullptr;  // the running row's
     static inline std::function<void()> whileDialogShown_;
     static inline QStringList leftUp_;  // the prompts and dialogs of the last run still up after the drop
 };
@@ -345,6 +386,9 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     if (r.prepare) r.prepare(*this, sim);
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Establish("at the start"));
+    standingBefore_ = Standing();
+    TimersOwnSends timers(sim);
+    timers_ = &timers;
     auto wholeRun = [&](const char* when) {
         const Run run = RunWithDropAt(sim, r, {});
         if (r.done) EXPECT_TRUE(r.done(log_)) << when << ", the run ends well:\n" << Dump(log_).toStdString();
@@ -377,11 +421,10 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (!run.dropped) {
             // The run came to its end sooner than the whole run did (a poll or a repeated exchange
             // made that one longer): it must have ended well, and there is no moment left to drop at.
-            // A row with no end of its own to look at ended as the whole run did when it sent the
-            // same but the clock's polls (the status bar's clock ticks on its own time, so the whole
-            // run may hold one more).
+            // A row with no end of its own to look at ended as the whole run did when its action sent
+            // the same.
             EXPECT_EQ(CountTold(log_), 0) << seen;
-            EXPECT_TRUE(at.reply > 0 && (r.done ? r.done(log_) : Words(run.commands) == Words(commands)))
+            EXPECT_TRUE(at.reply > 0 && (r.done ? r.done(log_) : Words(run.actions) == Words(whole.actions)))
                 << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
             FlushDeletes();
             continue;
@@ -435,8 +478,8 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (HasFatalFailure()) return;
     }
     // And the action still runs whole, as it did (the values it sends may have moved on).
-    EXPECT_EQ(Words(wholeRun("after the drops").commands).join(QLatin1Char(' ')).toStdString(),
-              Words(commands).join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(Words(wholeRun("after the drops").actions).join(QLatin1Char(' ')).toStdString(),
+              Words(whole.actions).join(QLatin1Char(' ')).toStdString());
     std::printf("[ %s: %lld replies, %d prompts, %zu moments%s ]\n", r.name.c_str(), static_cast<long long>(commands.size()),
                 whole.prompts, moments.size(), leftInProgramming ? ", some dropped it in programming mode" : "");
 }
@@ -557,10 +600,7 @@ void TypeLines(F&) {
         const int before = static_cast<int>(term->Text().size());
         for (const QChar ch : QString::fromLatin1(line)) term->TypeKey(QString(ch));
         term->TypeKey(QStringLiteral("\r"));
-        QDeadlineTimer deadline(10000);
-        while (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK")) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK"))) {
+        if (!progress::Until([&] { return !term || gLinkDropped != 0 || term->Text().mid(before).contains(QLatin1String("OK")); })) {
             ADD_FAILURE() << "no reply to " << line << " in the terminal: " << term->Text().toStdString();
             return;
         }

@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Protocol.h"
@@ -426,7 +427,7 @@ TEST_F(EventsView, SaveKeepsTheViewAndShowsTheRowsAgain) {
     EXPECT_EQ(f->model->rowCount(), 0);
     EXPECT_TRUE(gOnlineDB.IsNothing());
     gKeepFormsOpen = 0;
-    for (int i = 0; i < 500 && f->model->rowCount() == 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->model->rowCount() != 0; }));
     EXPECT_EQ(f->model->rowCount(), 5);
     EXPECT_FALSE(f->Timer1->isActive());
 

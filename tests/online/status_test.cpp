@@ -2,6 +2,7 @@
 // device simulator through their controls.
 #include "OnlineViewTest.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
@@ -336,7 +337,7 @@ TEST_F(OnlineViews, BusyLinkSendsNothingAndKeepsTheUsersCommand) {
     EXPECT_EQ(sim.LogText(), before);
     gLinkBusy = 0;
     QTimer::singleShot(0, [] {});
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":A31")));
 }
@@ -578,7 +579,7 @@ TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
     f->Form_Activate();
     f->activateWindow();
     f->txtDate->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->txtDate; }, 5000));
+    ASSERT_TRUE(progress::Until([&] { return QApplication::focusWidget() == f->txtDate; }));
     f->txtDate->clear();
     Type(f->txtDate, QStringLiteral("31/31/31"));
     for (const bool time : {false, true}) {
@@ -589,7 +590,7 @@ TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
             box->clear();
             Type(box, QStringLiteral("25:61"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000)) << (time ? "time" : "date");
+        ASSERT_TRUE(progress::Until([&] { return QApplication::focusWidget() == box; })) << (time ? "time" : "date");
         PromptScript script;
         // Each message shown for real: it takes the focus, as on the desktop.
         script.ShowEach([](QWidget*) {});
@@ -643,7 +644,7 @@ TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
     // The unit changes scene meanwhile: the poll shows it.
     ASSERT_TRUE(SendCommand(QStringLiteral(":A71"), 0, QStringLiteral(":ss")).contains(QStringLiteral(":ss")));
     const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
-    Link::Instance().WaitFor(20000, [&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); });
+    EXPECT_TRUE(progress::Until([&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); }));
     EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls);
     EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 7"));
 

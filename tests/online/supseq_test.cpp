@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Protocol.h"
@@ -399,7 +400,7 @@ TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Stopped"));
     gLinkBusy = 0;
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral("< :QS")));
     f->Timer1_Timer();
@@ -441,7 +442,7 @@ TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
     watch.stop();
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Running"));
     EXPECT_TRUE(f->Paused());
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     const QString log = sim.LogText();
     EXPECT_GT(log.lastIndexOf(QStringLiteral("< :QP")), log.lastIndexOf(QStringLiteral("< :Q?")));
