@@ -46,7 +46,7 @@ class ProjectFileFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
         gWorkDir = work_.Path() + QLatin1Char('/');
         ResetProjectState();
     }
@@ -249,7 +249,7 @@ TEST_F(ProjectFileFaults, SaveAsStartsInTheProjectsFolderOrTheOneLastUsed) {
 // editing without a word.
 TEST_F(ProjectFileFaults, AProjectOpenInAnotherRunIsToldAtOpen) {
     const QString program = QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QStringLiteral("tavinor"));
-    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program was not built";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "the program was not built";
     const QString shared = docs_.File(QStringLiteral("shared.tav"));
     MakeProject(shared);
     const FileAsItStands before = Look(shared);
@@ -389,7 +389,7 @@ TEST_F(ProjectFileFaults, NormalUser_AFolderTheUserMayNotWriteIsToldAsSuch) {
 TEST(ProjectFileFaultsAsANormalUser, RunsTheNormalUsersCases) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
-    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
     TempDir stage;
     const QString root = stage.Path();
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
@@ -405,7 +405,7 @@ TEST(ProjectFileFaultsAsANormalUser, RunsTheNormalUsersCases) {
     ::chmod(QFile::encodeName(rodir + QStringLiteral("/inro.tav")).constData(), 0666);
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("ProjectFileFaults.NormalUser_*"),
                                               {{QStringLiteral("TAV_TEST_STAGE"), root}});
-    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, 2) << run.output.toStdString();
 }

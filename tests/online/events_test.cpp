@@ -392,7 +392,7 @@ TEST_F(EventsView, SetClockAndTerminalPauseAndResumeTheClockTimer) {
     forms::Forms::SetMdiArea(&area);
     frmOLEvents* f = Open();
     ASSERT_NE(f, nullptr);
-    if (forms::Forms::ActiveChild() != f) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), f) << "no active child on this platform";
     EXPECT_TRUE(f->Timer1->isActive());
     auto* clock = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(clock, nullptr);

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(StoredLocationView, ShowsTheStoredCityAndRule) {
-    if (!app_.Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog in this build";
+    ASSERT_TRUE(app_.Has(QStringLiteral("CITIES.MDB"))) << "no cities catalog in this build";
     jet::Database cities = ProjectWorkspace().OpenDatabase(app_.File(QStringLiteral("CITIES.MDB")), false, true);
     const int id = vb::NzInt(cities.Lookup(QStringLiteral("SELECT MIN(ID) FROM Cities WHERE ID > 0")));
     const QString city = vb::NzStr(cities.Lookup(QStringLiteral("SELECT City FROM Cities WHERE ID = ?"), {id}));

@@ -666,7 +666,7 @@ TEST_F(OnlineViews, DoneInSystemDetailsLeavesTheStatusPolling) {
     auto* status = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));
     ASSERT_NE(status, nullptr);
     status->Show();
-    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), status) << "no active child on this platform";
     status->Timer1_Timer();
     // The scene list is open when the user opens System Details and presses its Done.
     status->tdbgridSystemStatus->setCurrentIndex(status->model->index(0, 3));
@@ -696,7 +696,7 @@ TEST_F(OnlineViews, ATimeClockChoiceOpensNoSceneList) {
     ASSERT_TRUE(f->pnlHorarium->isVisible());
     // The user clicks "Enabled": the button takes the focus, the editor closes.
     f->optHorarium[1]->setFocus(Qt::MouseFocusReason);
-    if (QApplication::focusWidget() != f->optHorarium[1]) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), f->optHorarium[1]) << "no keyboard focus on this platform";
     f->optHorarium[1]->click();
     EXPECT_FALSE(f->pnlHorarium->isVisible());
     EXPECT_FALSE(f->cmbScene->isVisible());  // the next cell's editor stays closed
@@ -720,7 +720,7 @@ TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
     forms::Forms::SetMdiArea(&area);
     frmSystemStatus* status = OpenStatus();
     ASSERT_NE(status, nullptr);
-    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), status) << "no active child on this platform";
     status->Timer1->start();
     auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(f, nullptr);

@@ -459,7 +459,7 @@ TEST_F(SuperSequenceView, SetClockPausesAndResumesThePoll) {
     forms::Forms::SetMdiArea(&area);
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
-    if (forms::Forms::ActiveChild() != f) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), f) << "no active child on this platform";
     f->Timer1->start();
     auto* clock = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(clock, nullptr);

@@ -125,8 +125,8 @@ TEST(Fixtures, TempWinDirSetsAndRestoresTheEnvironment) {
 TEST(Fixtures, TempProgramFolderCopiesWhatTheBuildMade) {
     TempProgramFolder folder;
     for (const char* name : {"mt_kpx.mdb", "TAVINOR.HLP", "strings.txt"}) {
-        const bool built = QFile::exists(QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QString::fromLatin1(name)));
-        EXPECT_EQ(folder.Has(QString::fromLatin1(name)), built) << name;
+        EXPECT_TRUE(QFile::exists(QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QString::fromLatin1(name)))) << "the build made no " << name;
+        EXPECT_TRUE(folder.Has(QString::fromLatin1(name))) << name;
     }
 }
 

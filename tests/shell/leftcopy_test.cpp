@@ -71,7 +71,7 @@ protected:
         ShellTest::SetUp();
         ResetProjectState();
         program_ = QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QStringLiteral("tavinor"));
-        if (!QFileInfo(program_).isExecutable()) GTEST_SKIP() << "the program was not built";
+        ASSERT_TRUE(QFileInfo(program_).isExecutable()) << "the program was not built";
         project_ = docs_.File(QStringLiteral("House.tav"));
         ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), project_));
         QFile::setPermissions(project_, QFile::ReadOwner | QFile::WriteOwner);
