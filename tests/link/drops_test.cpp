@@ -74,23 +74,37 @@ QStringList Words(const QStringList& commands) {
     return words;
 }
 
-// What the program's own timers send on their own (the status poll, the status bar's clock), which
-// tick on the wall's time, so that a busy machine's run holds more of them than a quiet one's: each
-// exchange whose reply comes in while no action of the user's is in progress, marked by its place
-// among the commands the device received (the device takes a command before it answers it, and the
-// link has one exchange in flight). A run of any row is compared by what its action sent alone.
-class TimersOwnSends {
+// What the program's own timers send meanwhile (a view's status poll, the status bar's clock), which
+// tick on the wall's time, so that a busy machine's run holds more of them than a quiet one's. A run
+// of any row is compared by what its action sent alone. The timers of the program's running when a
+// run begins are its own (those the action starts, a typed level's, a ribbon's, are the action's):
+// every exchange whose reply comes in during one of their ticks, or while no action of the user's is
+// in progress, is marked by its place among the commands the device received (the device takes a
+// command before it answers it, and the link has one exchange in flight).
+class TimersOwnSends : public QObject {
 public:
     explicit TimersOwnSends(DevSim& sim) {
         connection_ = QObject::connect(&Link::Instance(), &Link::dataArrived, [this, &sim] {
-            if (LinkAction::Current() || gLinkBusy == 0) return;
+            if (gLinkBusy == 0 || (LinkAction::Current() && ticking_ == 0)) return;
             EXPECT_TRUE(sim.Settle());
             marked_.insert(sim.Received().size() - 1);
         });
+        qApp->installEventFilter(this);
     }
-    ~TimersOwnSends() { QObject::disconnect(connection_); }
-    TimersOwnSends(const TimersOwnSends&) = delete;
-    TimersOwnSends& operator=(const TimersOwnSends&) = delete;
+    ~TimersOwnSends() override {
+        qApp->removeEventFilter(this);
+        QObject::disconnect(connection_);
+    }
+    // A run begins: the timers running now, the program's windows' and the link's, tick meanwhile.
+    void RunBegins() {
+        running_.clear();
+        auto take = [this](const QList<QTimer*>& timers) {
+            for (QTimer* t : timers)
+                if (t->isActive()) running_.emplace_back(t);
+        };
+        for (QWidget* w : QApplication::topLevelWidgets()) take(w->findChildren<QTimer*>());
+        take(Link::Instance().findChildren<QTimer*>());
+    }
     // The commands received from place `from` on, but those a timer of the program's own sent.
     QStringList Without(const QStringList& received, qsizetype from) const {
         QStringList own;
@@ -99,8 +113,22 @@ public:
         return own;
     }
 
+protected:
+    // A tick of one of them is delivered here, between the marks of its start and its end.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Timer) return false;
+        auto* t = qobject_cast<QTimer*>(o);
+        if (!t || std::find(running_.begin(), running_.end(), t) == running_.end()) return false;
+        ++ticking_;
+        t->event(e);
+        --ticking_;
+        return true;
+    }
+
 private:
     QMetaObject::Connection connection_;
+    std::vector<QPointer<QTimer>> running_;
+    int ticking_ = 0;
     std::set<qsizetype> marked_;
 };
 
@@ -180,6 +208,7 @@ public:
         if (r.open) Open(ActionCase{r.kind, r.name.c_str(), r.open, r.act}, "opening");
         // (What the opening sent has reached the device and is no part of the run.)
         EXPECT_TRUE(sim.Settle());
+        timers_->RunBegins();
         const qsizetype before = sim.Received().size();
         const qsizetype logBefore = sim.LogText().size();
         EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
