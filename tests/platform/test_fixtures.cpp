@@ -29,6 +29,8 @@ TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
     for (const char* how : {"asleep", "spinning"}) {
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
         env.insert(QStringLiteral("TAV_TEST_HANG"), QLatin1String(how));
         env.insert(QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("3"));
         run.setProcessEnvironment(env);

@@ -2,6 +2,7 @@
 #include "TransferFixture.h"
 
 #include "common/PromptScript.h"
+#include "common/Progress.h"
 #include "project/ProjectGlobals.h"
 #include "link/MainLink.h"
 #include "transfer/TransferFlags.h"
@@ -55,9 +56,10 @@ protected:
         forms::Form* f = forms::Forms::Get(QString::fromLatin1(name));
         // Acts once the window has settled as the active one, as a user would.
         auto* poll = new QTimer(f);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, f, [f, act, poll, tries] {
-            if (!f->isActiveWindow() && ++*tries < 200) return;
+        auto patience = std::make_shared<progress::Patience>();
+        QObject::connect(poll, &QTimer::timeout, f, [f, act, poll, patience] {
+            if (!f->isActiveWindow() && !patience->Over()) return;
+            EXPECT_TRUE(f->isActiveWindow()) << "the dialog never became the active window";
             poll->stop();
             poll->deleteLater();
             act(f);
