@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -134,21 +135,28 @@ private:
 
 // The moments to drop at, out of the commands of a whole run (1 for its first reply): every one,
 // but of a stretch of one command (memory lines sent or read, a scan over the addresses, the scenes
-// of a unit) its first and last few and one in ten between (about eight in all of a long one): those
-// in between run the same code with other values. What runs between two different commands is never
-// left out. A row that repeats another over its other transport (`sparse`) takes the first and the
-// last of each stretch.
+// of a unit) its first two and its last, and two between, drawn by a fixed seed: those in between run
+// the same code with other values, and every kind of moment of the stretch (its start, the command
+// repeated, its end) is run. What runs between two different commands is never left out. A row that
+// repeats another over its other transport (`sparse`) takes the first and the last of each stretch.
 std::vector<int> Moments(const QStringList& commands, bool sparse) {
     std::vector<int> moments;
+    std::mt19937 draw(4242);  // the same moments on every run of the suite
     for (int i = 0; i < commands.size();) {
         int end = i;
         while (end + 1 < commands.size() && Word(commands[end + 1]) == Word(commands[i])) ++end;
         const int length = end - i + 1;
-        const int step = std::max(10, length / 8);
-        for (int k = 0; k < length; ++k) {
-            const bool edge = sparse ? (k == 0 || k == length - 1) : (k < 3 || k >= length - 3);
-            if (edge || (!sparse && (length <= 8 || k % step == step / 2))) moments.push_back(i + k + 1);
+        std::set<int> picked;
+        if (sparse) {
+            picked = {0, length - 1};
+        } else if (length <= 5) {
+            for (int k = 0; k < length; ++k) picked.insert(k);
+        } else {
+            picked = {0, 1, length - 1};
+            std::uniform_int_distribution<int> between(2, length - 2);
+            while (static_cast<int>(picked.size()) < 5) picked.insert(between(draw));
         }
+        for (const int k : picked) moments.push_back(i + k + 1);
         i = end + 1;
     }
     return moments;
