@@ -69,6 +69,7 @@ std::vector<DropRow> Rows();
 QString Word(const QString& command) {
     return command.startsWith(QLatin1String("S1")) ? QStringLiteral("S1") : command.section(QLatin1Char(' '), 0, 0);
 }
+// The words of a run's commands.
 QStringList Words(const QStringList& commands) {
     QStringList words;
     for (const QString& c : commands) words << Word(c);
@@ -77,8 +78,8 @@ QStringList Words(const QStringList& commands) {
 
 // What the program's own timers send meanwhile (a view's status poll, the status bar's clock), which
 // tick on the wall's time, so that a busy machine's run holds more of them than a quiet one's. A run
-// of any row is compared by what its action sent alone. The timers of the program's running when a
-// run begins are its own (those the action starts, a typed level's, a ribbon's, are the action's):
+// of any row is compared by what its action sent alone. The program's timers running when a run
+// begins are its own (those the action starts, a typed level's, a ribbon's, are the action's):
 // every exchange whose reply comes in during one of their ticks, or while no action of the user's is
 // in progress, is marked by its place among the commands the device received (the device takes a
 // command before it answers it, and the link has one exchange in flight).

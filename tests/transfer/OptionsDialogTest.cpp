@@ -8,6 +8,7 @@
 #include "transfer/TransferFlags.h"
 #include "transfer/frmDownload.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -58,8 +59,14 @@ protected:
         auto* poll = new QTimer(f);
         auto patience = std::make_shared<progress::Patience>();
         QObject::connect(poll, &QTimer::timeout, f, [f, act, poll, patience] {
-            if (!f->isActiveWindow() && !patience->Over()) return;
-            EXPECT_TRUE(f->isActiveWindow()) << "the dialog never became the active window";
+            if (!f->isActiveWindow()) {
+                // The desktop activates a dialog shown modal; the offscreen platform does not always:
+                // it is activated as a window manager would.
+                QApplication::setActiveWindow(f);
+                if (!patience->Over()) return;
+            }
+            EXPECT_TRUE(f->isActiveWindow()) << "the dialog never became the active window; the active one: "
+                                             << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
             poll->stop();
             poll->deleteLater();
             act(f);
