@@ -364,7 +364,9 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
         EXPECT_EQ(told, 1) << seen;
         EXPECT_FALSE(leftUp) << member.toStdString() << " stayed up after the drop\n" << seen;
     }
-    if (gone == Gone::Back || gone == Gone::Answered) EXPECT_GE(backAt_, 0) << "the device was never killed and brought back";
+    if (gone == Gone::Back || gone == Gone::Answered) {
+        EXPECT_GE(backAt_, 0) << "the device was never killed and brought back";
+    }
     if (backAt_ >= 0) {
         // The device that came back is not talked to until the user establishes communications.
         EXPECT_TRUE(sim.Settle()) << "the device that came back does not answer: what reached it is not known";
