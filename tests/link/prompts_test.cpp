@@ -169,6 +169,12 @@ public:
         case Gone::Stopped:
             // (A row may have hung it already, to meet its prompt.)
             if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
+            // Nothing answers from now on, however slow or fast the machine: the exchanges that meet
+            // the hung device wait out the shortest time-out, not one long enough for a busy
+            // machine's late replies (it is given back before communications are established again).
+            delayBeforeTheStop_ = CommunicationDelay;
+            CommunicationDelay = 0.3f;
+            ComputeLinkTimeouts();
             // What goes on while the user reads (a poll, a tick) meets the hung device.
             EXPECT_TRUE(TicksWhileReading());
             break;
@@ -194,6 +200,7 @@ public:
     std::unique_ptr<DevSim> sim_;
     std::unique_ptr<BrokenPort> broken_;
     bool met_ = false;  // the row's prompt has shown
+    float delayBeforeTheStop_ = -1;  // the link's delay before the device was hung, while it is
     qsizetype backAt_ = -1;  // where the log of the device that came back starts
     QString commLogPath_;
     int commLogEnabled_ = 0;
@@ -378,6 +385,10 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     ASSERT_FALSE(HasFatalFailure());
     // The program goes on: communications again with the device that is there, and it answers.
     if (sim.Stopped()) EXPECT_TRUE(sim.Continue());
+    if (delayBeforeTheStop_ >= 0) {
+        CommunicationDelay = delayBeforeTheStop_;
+        ComputeLinkTimeouts();
+    }
     if (sim.Running()) {
         if (r.serial) sim.PointSerial(1);
         else sim.PointTelnet();
