@@ -79,10 +79,9 @@ Stall::Stall(std::function<void()> stuck, int looks, std::function<long long()> 
         }
         if (++idle_ < looks) return;
         timer_.stop();
-        fired_ = true;
         stuck();
     });
-    timer_.start(100);  // how often it samples, not how long it waits
+    timer_.start(250);  // how often it samples, not how long it waits
 }
 
 bool Connected(QAbstractSocket& socket, int looks) {
@@ -117,8 +116,7 @@ void StartWatchdog(int looks) {
         owntime::OwnTime own;
         std::uint64_t seen = gSteps.load();
         double since = own.Seconds();  // the own time at the last step seen
-        const std::int64_t startWall = owntime::MonotonicNs();
-        std::int64_t stepWall = startWall;
+        std::int64_t stepWall = owntime::MonotonicNs();
         for (;;) {
             ::usleep(1000000);  // how often it looks, not how long it lets the program be
             const double now = own.Seconds();

@@ -31,7 +31,6 @@ class Patience {
 public:
     explicit Patience(int looks = kWaitLooks);
     bool Over();
-    int Looks() const { return looks_; }
 
 private:
     int looks_;
@@ -61,7 +60,6 @@ public:
     explicit Stall(std::function<void()> stuck, int looks = kWaitLooks, std::function<long long()> measure = {});
     Stall(const Stall&) = delete;
     Stall& operator=(const Stall&) = delete;
-    bool Fired() const { return fired_; }
 
 private:
     QTimer timer_;
@@ -69,7 +67,6 @@ private:
     double lastLook_ = 0;
     long long seen_ = 0;
     int idle_ = 0;
-    bool fired_ = false;
 };
 
 // A step of the running test program: a test started or ended, a failure, a wait that ended, a line
