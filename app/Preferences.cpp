@@ -24,6 +24,16 @@ bool Write(const char* key, const QString& value) {
     return profile::WritePrivateProfileString(kSection, QLatin1String(key), value, gIniPath);
 }
 
+// Val of a setting's text; a number beyond any Double (Val's Overflow, "1E400") is infinity: a
+// setting past every range, which no reader takes, never another number.
+double SettingNumber(const QString& text) {
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return text.trimmed().startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    }
+}
+
 bool RoundInt16(double value, int& out) {
     if (!std::isfinite(value)) return false;
     const double rounded = std::nearbyint(value);  // default rounding mode: ties to even
@@ -38,10 +48,10 @@ namespace prefs {
 
 QString Buffered(const QString& value) { return value.left(79); }
 
-bool LeadingInt16(const QString& text, int& out) { return RoundInt16(vb::Val(text), out); }
+bool LeadingInt16(const QString& text, int& out) { return RoundInt16(SettingNumber(text), out); }
 
 bool LeadingPort(const QString& text, int& out) {
-    const double value = vb::Val(text);
+    const double value = SettingNumber(text);
     if (!std::isfinite(value)) return false;
     const double rounded = std::nearbyint(value);
     if (rounded < 0.0 || rounded > 65535.0) return false;
@@ -53,7 +63,7 @@ bool WholeTextInt16(const QString& text, int& out) {
     static const QRegularExpression number(
         QStringLiteral("^\\s*[+-]?\\s*(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$|^\\s*&[Hh][0-9A-Fa-f]+\\s*$"));
     if (!number.match(text).hasMatch()) return false;
-    return RoundInt16(vb::Val(text), out);
+    return RoundInt16(SettingNumber(text), out);
 }
 
 QString Cleaned(const QString& text) {
@@ -79,7 +89,7 @@ QString NumberText(float value) {
 bool ColorFromText(const QString& text, long& color) {
     static const QRegularExpression startsWithNumber(QStringLiteral("^\\s*([+-]?\\s*[\\d.]|&[HhOo])"));
     if (!startsWithNumber.match(text).hasMatch()) return false;
-    const double value = vb::Val(text);
+    const double value = SettingNumber(text);
     if (!std::isfinite(value) || value < -2147483648.0 || value > 4294967295.0) return false;
     color = static_cast<long>(static_cast<unsigned long>(static_cast<long long>(value)) & 0xFFFFFFFFul);
     return true;
@@ -111,10 +121,10 @@ void LoadPreferences() {
     if (prefs::WholeTextInt16(Read("ShowMonitorMessage", QStringLiteral("-1")), n)) ShowMonitorMessage = n;
     long color = 0;
     if (prefs::ColorFromText(Read("DesktopColor", QStringLiteral("&H00404040")), color)) DesktopColor = color;
-    NeedRedirectPort = vb::Val(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
+    NeedRedirectPort = SettingNumber(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
     if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
     const QString delayText = Read("CommunicationDelay", QStringLiteral("1"));
-    const double delay = vb::Val(delayText);
+    const double delay = SettingNumber(delayText);
     // "inf" and "nan" are no delay either; ComputeLinkTimeouts mends every unusable value to 1.
     const bool word = delayText.contains(QLatin1String("inf"), Qt::CaseInsensitive) ||
                       delayText.contains(QLatin1String("nan"), Qt::CaseInsensitive);
@@ -128,9 +138,9 @@ void LoadPreferences() {
     gOnlineDBPath = gWorkDir + QStringLiteral("online.mdb");
 }
 
-void SavePreferences() {
+std::vector<std::pair<const char*, QString>> PreferenceValues() {
     const long color = MainWindowBackColor(DesktopColor);
-    const std::pair<const char*, QString> values[] = {
+    return {
         {"ButtonSize", prefs::NumberText(ButtonSize)},
         {"COMPort", prefs::NumberText(COMPort)},
         {"LastFile1", LastFile1},
@@ -146,9 +156,12 @@ void SavePreferences() {
         {"TelnetPort", prefs::NumberText(TelnetPort)},
         {"TelnetLogin", TelnetLogin},
     };
+}
+
+void SavePreferences() {
     // A settings file that cannot be written is told once, with why; the program goes on.
     QString failure;
-    for (const auto& [key, value] : values)
+    for (const auto& [key, value] : PreferenceValues())
         if (!Write(key, value) && failure.isEmpty()) failure = profile::WriteFailure();
     if (!failure.isEmpty() && !gIniPath.isEmpty())
         ui::MsgBox(FileFailureText(FileAction::Settings, gIniPath, failure), ui::vbOKOnly + ui::vbExclamation);

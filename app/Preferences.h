@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 // Reads the fourteen keys into their globals (repairing ButtonSize, COMPort and PresetEditor in the
 // file at once when out of range) and sets gTemplatePath and gOnlineDBPath.
@@ -10,6 +12,8 @@ void LoadPreferences();
 
 // Writes the fourteen keys from the globals; DesktopColor is taken from the main window's colour.
 void SavePreferences();
+// The fourteen keys with the values SavePreferences writes now, in the order it writes them.
+std::vector<std::pair<const char*, QString>> PreferenceValues();
 
 // The read and write rules of the keys, exposed for tests.
 namespace prefs {

@@ -80,7 +80,8 @@ void Append(const QString& text) {
         empty.close();
         if (fresh.isEmpty()) {
             Failed(FileFailureText(FileAction::CommLog, old, files::Reason(error, old)));
-        } else if (const QString why = files::PutInPlace(fresh, gCommLogPath, old); !why.isEmpty()) {
+        } else if (const QString why = files::PutInPlace(fresh, gCommLogPath, old, nullptr, files::NewFile::OwnerOnly);
+                   !why.isEmpty()) {
             files::RemoveTemporary(fresh);
             Failed(FileFailureText(FileAction::CommLog, old, why));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 #include "link/LinkPrompts.h"
+#include "link/Protocol.h"
 
 QString DeviceErrorText(int number) {
     switch (number) {
@@ -31,3 +32,20 @@ QString DeviceErrorText(int number) {
 }
 
 void ShowDeviceError(int number) { TellLink(LinkPrompt::DeviceError, DeviceErrorText(number)); }
+
+bool DeviceRefused(const QString& reply) {
+    return reply.contains(QLatin1String("ERROR")) ||
+           (reply.contains(QLatin1String("OK")) && !reply.contains(QLatin1String("1 OK")));
+}
+
+QString RefusalText(const QString& item, const QString& command, const QString& reply) {
+    QString why;
+    if (const std::optional<int> number = proto::DeviceErrorNumber(reply)) {
+        const QString text = DeviceErrorText(*number);
+        why = QStringLiteral("ERROR # %1").arg(*number);
+        if (!text.isEmpty() && text != QStringLiteral("ERROR %1").arg(*number)) why = text + QStringLiteral(" (") + why + QLatin1Char(')');
+    } else {
+        why = QStringLiteral("it answered that it did not take it (0 OK)");
+    }
+    return QStringLiteral("The device refused the command for %1:\n%2\n%3").arg(item, command.trimmed(), why);
+}

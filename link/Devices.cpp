@@ -292,7 +292,7 @@ void ReadAccessoryWith(int address, jet::Database& catalog) {
             const QString where = address <= 16 ? RS(1046, "Accessory Control Address") + QStringLiteral(" ") + QString::number(address)
                                                 : RS(1047, "Controller Address") + QStringLiteral(" ") + QString::number(address - 16);
             TellLink(LinkPrompt::AccessoryNotRecognized,
-                     where + QStringLiteral(" with rru response ") + proto::Hex(parsed->code) + QStringLiteral("(HEX) ") +
+                     where + QStringLiteral(" with rru response ") + proto::Hex(parsed->code, "reply code") + QStringLiteral("(HEX) ") +
                          RS(1019, "is not recognized by this software.  Please contact Velmar Technical Support for more "
                                   "details.  "));
             rec.RruCode = 255;

@@ -76,6 +76,7 @@
     X(SetTimeSyncQuestion)        /* "... not been synchronized ... Synchronize now?" */                     \
     /* the transfer */                                                                                        \
     X(TransferNoResponse)         /* "No Response from RS232 Interface Control" */                           \
+    X(ValuesDoNotFit)             /* values the device cannot keep as they are (the transfer's, a scene's): nothing sent */ \
     X(CompilationFailed)          /* "Compilation Failed" */                                                 \
     X(CommunicationsInterrupted)  /* "Communications Interrupted!" */                                        \
     X(UnknownAccessories)         /* "Accessory Control at address ... not supported by this version ..." */ \

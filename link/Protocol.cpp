@@ -1,9 +1,12 @@
 #include "link/Protocol.h"
 
+#include "platform/vb.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 namespace proto {
 
@@ -21,57 +24,114 @@ bool IsSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r
 
 }  // namespace
 
-QString Hex(int value) { return QString::number(static_cast<unsigned>(value), 16).toUpper(); }
+// ---- Values as the device keeps them ----------------------------------------------------------
+
+Unfit::Unfit(const QString& item, long long value, const Width& width)
+    : std::runtime_error(QStringLiteral("%1: %2 does not fit its %3 on the device (%4 to %5)")
+                             .arg(item)
+                             .arg(value)
+                             .arg(QLatin1String(width.noun))
+                             .arg(width.least)
+                             .arg(width.most)
+                             .toStdString()),
+      item_(item),
+      value_(value),
+      width_(width) {}
+
+Unfit Unfit::Within(const QString& outer) const { return Unfit(outer + QStringLiteral(", ") + item_, value_, width_); }
+
+QString Unfit::Text() const { return QString::fromStdString(what()); }
+
+long long Fit(long long value, const Width& width, const QString& item) {
+    if (value < width.least || value > width.most) throw Unfit(item, value, width);
+    return value;
+}
+
+QString Hex(long long value, const char* field, const Width& width) {
+    // A negative field would print as its unsigned bits ("FFFFFFFF" for -1): refused instead.
+    const long long v = Fit(value, Width{std::max(width.least, 0LL), width.most, width.noun}, QLatin1String(field));
+    return QString::number(v, 16).toUpper();
+}
+
+QString Decimal(long long value, const char* field, const Width& width) {
+    return QString::number(Fit(value, width, QLatin1String(field)));
+}
+
+long long StoredNumber(const QVariant& value) {
+    constexpr double kHeld = 9007199254740992.0;  // 2^53
+    const double d = std::nearbyint(vb::CDbl(value));
+    if (std::isnan(d)) throw vb::Error(vb::errOverflow, QString());
+    return static_cast<long long>(std::clamp(d, -kHeld, kHeld));
+}
 
 QString ReadMemory(int address, bool withBlank) {
-    const QString addr = QStringLiteral("%1").arg(address & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+    const QString addr = Hex(address, "address", kAddressField).rightJustified(4, QLatin1Char('0'));
     return withBlank ? QStringLiteral(":RM ") + addr : QStringLiteral(":RM") + addr;
 }
 
-QString ReadUnitDetails(int unit) { return QStringLiteral(":rmu ") + QString::number(unit); }
-QString ReadLoadTypes(int unit) { return QStringLiteral(":rlt ") + QString::number(unit); }
-QString ReadAccessory(int address) { return QStringLiteral(":rru ") + Hex(address); }
-QString ReadAccessorySettings(int address) { return QStringLiteral(":rrs ") + Hex(address) + QStringLiteral(" 1"); }
+QString ReadUnitDetails(int unit) { return QStringLiteral(":rmu ") + Decimal(unit, "unit", kDigitField); }
+QString ReadLoadTypes(int unit) { return QStringLiteral(":rlt ") + Decimal(unit, "unit", kDigitField); }
+QString ReadAccessory(int address) { return QStringLiteral(":rru ") + Hex(address, "accessory address"); }
+QString ReadAccessorySettings(int address) {
+    return QStringLiteral(":rrs ") + Hex(address, "accessory address") + QStringLiteral(" 1");
+}
 
 QString SetClock(int hour, int minute, int month, int day, int year, int weekday) {
-    const QString yy = QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
-    return QStringLiteral(":ST %1 %2 %3 %4 %5 %6").arg(hour).arg(minute).arg(month).arg(day).arg(yy).arg(weekday);
+    // The year travels as its last two digits, always two of them.
+    const QString yy = Decimal(year % 100, "year", kTwoDigitField).rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral(":ST %1 %2 %3 %4 %5 %6")
+        .arg(Decimal(hour, "hour", kTwoDigitField), Decimal(minute, "minute", kTwoDigitField),
+             Decimal(month, "month", kTwoDigitField), Decimal(day, "day", kTwoDigitField), yy,
+             Decimal(weekday, "weekday", kDigitField));
 }
 
 QChar SceneCode(int scene) {
     if (scene == 16) return QLatin1Char('G');
     if (scene == 17) return QLatin1Char('H');
-    return Hex(scene & 0xF).at(0);
+    return Hex(Fit(scene, Width{0, 17, "field"}, QStringLiteral("scene")), "scene").at(0);
 }
 
 QString ActivateScene(int scene, const QString& unit) { return QStringLiteral(":A") + SceneCode(scene) + unit; }
-QString AfterHoursEnable(int mask) { return QStringLiteral(":ate") + Hex(mask); }
-QString ProgramTalksTo(int address, int mask) { return QStringLiteral(":ptt %1 %2").arg(Hex(address), Hex(mask)); }
-QString ProgramTemporaryMode(int address, int mode) { return QStringLiteral(":ptm %1 %2").arg(Hex(address), Hex(mode)); }
-QString ProgramPll(int address, int pll) { return QStringLiteral(":ppl %1 %2").arg(Hex(address), Hex(pll)); }
+QString AfterHoursEnable(int mask) { return QStringLiteral(":ate") + Hex(mask, "after-hours units"); }
+QString ProgramTalksTo(int address, int mask) {
+    return QStringLiteral(":ptt %1 %2").arg(Hex(address, "address"), Hex(mask, "talk-to units"));
+}
+QString ProgramTemporaryMode(int address, int mode) {
+    return QStringLiteral(":ptm %1 %2").arg(Hex(address, "address"), Hex(mode, "temporary mode"));
+}
+QString ProgramPll(int address, int pll) { return QStringLiteral(":ppl %1 %2").arg(Hex(address, "address"), Hex(pll, "PLL option")); }
 
 QString ProgramLoadTypes(int address, const std::vector<int>& loadTypes) {
-    QString s = QStringLiteral(":plt ") + Hex(address) + QLatin1Char(' ');
-    for (int lt : loadTypes) s += Hex(lt) + QLatin1Char(' ');
+    QString s = QStringLiteral(":plt ") + Hex(address, "address") + QLatin1Char(' ');
+    for (int lt : loadTypes) s += Hex(lt, "load type") + QLatin1Char(' ');
     return s;
 }
 
 QString ProgramPreset(int address, int scene, int fade, const QStringList& levelTexts) {
-    return QStringLiteral(":pps %1 %2 %3").arg(Hex(address), Hex(scene), Hex(fade)) + levelTexts.join(QString());
+    return QStringLiteral(":pps %1 %2 %3").arg(Hex(address, "address"), Hex(scene, "scene"), Hex(fade, "fade")) +
+           levelTexts.join(QString());
 }
 
 QString SetZoneLevels(int unit, const QStringList& levelTexts) {
-    return QStringLiteral(":szi ") + QString::number(unit) + QStringLiteral(" 1") + levelTexts.join(QString());
+    return QStringLiteral(":szi ") + Decimal(unit, "unit", kDigitField) + QStringLiteral(" 1") + levelTexts.join(QString());
 }
 
-QString ReadPreset(int address, int scene) { return QStringLiteral(":rps %1 %2").arg(Hex(address), Hex(scene)); }
-QString ReadZoneInfo(int address) { return QStringLiteral(":rzi ") + Hex(address); }
+QString ReadPreset(int address, int scene) {
+    return QStringLiteral(":rps %1 %2").arg(Hex(address, "address"), Hex(scene, "scene"));
+}
+QString ReadZoneInfo(int address) { return QStringLiteral(":rzi ") + Hex(address, "address"); }
 
-QString PanelCommand(int panel, int function, const std::vector<int>& args) {
+QString PanelCommand(int panel, int function, std::initializer_list<PanelArgument> args) {
     // The function is a fixed word of the command ("0", "1", "3", "4", "32"), not a hex value.
-    QString s = QStringLiteral("pdp %1 %2").arg(Hex(panel)).arg(function);
-    for (int a : args) s += QLatin1Char(' ') + Hex(a);
+    QString s = QStringLiteral("pdp %1 %2").arg(Hex(panel, "panel"), Decimal(function, "function", Width{0, 32, "field"}));
+    for (const PanelArgument& a : args) s += QLatin1Char(' ') + Hex(a.value, a.field);
     return s;
+}
+
+QString PanelZoneCommand(int panel, int dimmer, int zoneNumber) {
+    // The zone number travels as two fields, its quotient by 128 and the remainder.
+    const int z = static_cast<int>(Fit(zoneNumber, kPanelZoneNumber, QStringLiteral("zone number")));
+    return PanelCommand(panel, 4, {{"dimmer", dimmer}, {"zone number", z / 128}, {"zone number", z % 128}});
 }
 
 // ---- Completion ---------------------------------------------------------------------------

@@ -11,8 +11,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace proto {
@@ -37,8 +40,65 @@ inline constexpr const char* kAfterHoursQuery = ":at?";
 inline constexpr const char* kPanelLinkOpen = ":scl";
 inline constexpr const char* kPanelLinkClose = ":rcl";
 
-// Upper-case hexadecimal without leading zeros (10 -> "A").
-QString Hex(int value);
+// ---- Values as the device keeps them ----------------------------------------------------------
+
+// Where the device keeps a value: a field of a command, a byte or a word of the device image. A value
+// outside its range is never cut to fit (its low bits would be another number): it is refused.
+struct Width {
+    long long least;
+    long long most;
+    const char* noun;  // what the message calls it: "field", "byte", "word", "half-byte"
+};
+inline constexpr Width kField{0, 0xFF, "field"};            // a command's hexadecimal field: one byte
+inline constexpr Width kAddressField{0, 0xFFFF, "field"};   // a memory address in a command
+inline constexpr Width kDigitField{0, 9, "field"};          // a decimal field the device reads as one digit
+inline constexpr Width kTwoDigitField{0, 99, "field"};      // a decimal field of two digits
+inline constexpr Width kByte{0, 0xFF, "byte"};
+inline constexpr Width kSignedByte{-128, 127, "byte"};      // two's complement (-1 is FF)
+inline constexpr Width kHalfByte{0, 0xF, "half-byte"};
+inline constexpr Width kWord{0, 0xFFFF, "word"};
+inline constexpr Width kSignedWord{-32768, 32767, "word"};  // two's complement, high byte first
+
+// A value that does not fit where the device keeps it. `Item()` names what it belongs to, outermost
+// first ("Unit 1, scene 3, fade"); `Text()` is the whole sentence the user reads. Whoever builds a
+// command or an image lets it pass up to the step that sends them, which tells it and sends nothing
+// of what it was building.
+class Unfit : public std::runtime_error {
+public:
+    Unfit(const QString& item, long long value, const Width& width);
+    const QString& Item() const { return item_; }
+    long long Value() const { return value_; }
+    // The same value with the item it belongs to put in front ("Unit 1, scene 3" + "fade").
+    Unfit Within(const QString& outer) const;
+    QString Text() const;
+
+private:
+    QString item_;
+    long long value_;
+    Width width_;
+};
+
+// The value when it fits the width; throws Unfit naming `item` when it does not.
+long long Fit(long long value, const Width& width, const QString& item);
+// A command's field: the value in upper-case hexadecimal without leading zeros (10 -> "A"), or Unfit
+// naming the field. Every number of a command is written by Hex or Decimal.
+QString Hex(long long value, const char* field, const Width& width = kField);
+// A command's decimal field.
+QString Decimal(long long value, const char* field, const Width& width);
+// Runs `build` and gives what it gives; a value it finds that does not fit is named with the item it
+// belongs to (`item()`, made only then) in front.
+template <typename Item, typename Build>
+auto Within(const Item& item, const Build& build) -> decltype(build()) {
+    try {
+        return build();
+    } catch (const Unfit& e) {
+        throw e.Within(item());
+    }
+}
+// A whole number as a project stores it, for a writer that checks it against its own width: rounded
+// as CInt rounds, and held at 2^53 either way where it is wider still (far past every width, so it is
+// refused all the same). Null and text that is no number throw as CInt does.
+long long StoredNumber(const QVariant& value);
 
 // ":RM 37B0" (withBlank) or ":RM3000"; the address as four hex digits.
 QString ReadMemory(int address, bool withBlank = true);
@@ -48,7 +108,7 @@ QString ReadAccessory(int address);  // ":rru 1A" (hex)
 QString ReadAccessorySettings(int address);  // ":rrs 1A 1"
 // ":ST h m mo d yy wd", all decimal, yy the last two digits of the year, weekday Sunday = 1.
 QString SetClock(int hour, int minute, int month, int day, int year, int weekday);
-// The scene character of ":A" and of the ":G" status: 0-F, "G" for 16, "H" for 17.
+// The scene character of ":A" and of the ":G" status: 0-F, "G" for 16, "H" for 17 (Unfit beyond).
 QChar SceneCode(int scene);
 // ":A" + scene character + unit text, no blanks (":AG3").
 QString ActivateScene(int scene, const QString& unit);
@@ -66,8 +126,17 @@ QString SetZoneLevels(int unit, const QStringList& levelTexts);
 QString ReadPreset(int address, int scene);  // ":rps a s" (hex)
 QString ReadZoneInfo(int address);           // ":rzi a" (hex)
 // "pdp p f" followed by the arguments: the panel and the arguments in hex, the function as its
-// decimal word (0, 1, 3, 4, 32).
-QString PanelCommand(int panel, int function, const std::vector<int>& args = {});
+// decimal word (0, 1, 3, 4, 32). Each argument is named for the message of a value that does not fit.
+struct PanelArgument {
+    const char* field;
+    int value;
+};
+QString PanelCommand(int panel, int function, std::initializer_list<PanelArgument> args = {});
+// The zone number a dimmer follows on the panel link: its two fields, the high part (a byte) and the
+// low part (below 128).
+inline constexpr Width kPanelZoneNumber{0, 0xFF * 128 + 127, "field"};
+// "pdp p 4 d zh zl": dimmer d of panel p follows the zone of that number.
+QString PanelZoneCommand(int panel, int dimmer, int zoneNumber);
 
 // ---- Completion ---------------------------------------------------------------------------
 

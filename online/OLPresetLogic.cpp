@@ -1,5 +1,6 @@
 #include "online/OLPresetLogic.h"
 
+#include "link/Protocol.h"
 #include "platform/vb.h"
 #include "scenes/LevelCodes.h"
 #include "scenes/Segment7.h"
@@ -30,8 +31,6 @@ int Hex(const QString& text, bool* ok) {
     if (*ok && (v < 0 || v > 255)) *ok = false;
     return v;
 }
-
-QString HexText(int v) { return QString::number(v, 16).toUpper(); }
 
 }  // namespace
 
@@ -94,29 +93,26 @@ int IntensityFromCode(int code, int loadType) {
 
 QString LiveField(int value, int loadType) {
     if (value == -1) return QStringLiteral(" D0");
-    if (IsShadeLoadType(loadType)) return QStringLiteral(" ") + QString::number(value);
+    if (IsShadeLoadType(loadType)) return QStringLiteral(" ") + proto::Decimal(value, "level", proto::kTwoDigitField);
     return LevelCodeText(value, loadType);
 }
 
 QString SziCommand(int address, const QStringList& fields, const QString& arg) {
-    return QStringLiteral(":szi ") + QString::number(address) + (arg.isEmpty() ? QStringLiteral(" 1") : arg) +
-           fields.join(QString());
+    if (arg.isEmpty()) return proto::SetZoneLevels(address, fields);
+    return QStringLiteral(":szi ") + proto::Decimal(address, "unit", proto::kDigitField) + arg + fields.join(QString());
 }
 
 QString PpsCommand(int address, int scene, int fadeCode, const QStringList& fields) {
-    return QStringLiteral(":pps ") + QString::number(address) + QLatin1Char(' ') + HexText(scene) + QLatin1Char(' ') +
-           HexText(fadeCode) + fields.join(QString());
+    return proto::ProgramPreset(address, scene, fadeCode, fields);
 }
 
 QString ActivateCommand(int scene, int address) {
-    return QStringLiteral(":A") + SceneCode(scene) + QString::number(address);
+    return proto::ActivateScene(scene, proto::Decimal(address, "unit", proto::kDigitField));
 }
 
-QString RpsCommand(int address, int scene) {
-    return QStringLiteral(":rps ") + HexText(address) + QLatin1Char(' ') + HexText(scene);
-}
+QString RpsCommand(int address, int scene) { return proto::ReadPreset(address, scene); }
 
-QString RziCommand(int address) { return QStringLiteral(":rzi ") + HexText(address); }
+QString RziCommand(int address) { return proto::ReadZoneInfo(address); }
 
 bool OffSceneAlwaysOff(int family, int codeRev) {
     switch (family) {

@@ -51,11 +51,12 @@ inline bool IsSwitchedLoadType(int lt) { return lt == 0 || lt == 4 || lt == 5; }
 // ---- Commands --------------------------------------------------------------------------------
 
 // The live field of one zone from its value: " D0" for -1, shades " " + the code in decimal, other
-// loads a blank and the level code (values above 99 travel as 99, below -1 as D0).
+// loads a blank and the level code. A value no field holds throws proto::Unfit, as every command's
+// field does below.
 QString LiveField(int value, int loadType);
 // ":szi u 1" + fields (u in decimal); arg is the text between address and fields, " 1" when empty.
 QString SziCommand(int address, const QStringList& fields, const QString& arg = QString());
-// ":pps a s fade" + fields; scene and fade in hex, the address as one digit.
+// ":pps a s fade" + fields; address, scene and fade in hex.
 QString PpsCommand(int address, int scene, int fadeCode, const QStringList& fields);
 // ":A" + scene character + address digit.
 QString ActivateCommand(int scene, int address);

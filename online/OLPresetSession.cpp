@@ -1,6 +1,8 @@
 #include "online/OLPresetSession.h"
 
+#include "link/DeviceErrors.h"
 #include "link/Devices.h"
+#include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "online/OLPresetLogic.h"
 #include "scenes/LevelCodes.h"
@@ -78,21 +80,31 @@ bool OLPresetSession::ReadScene() {
 
 bool OLPresetSession::ActivateScene(int scene) {
     LinkAction action(UserAction::OnlineScenesShow);  // the user's: a port failure is told for it
+    problem.clear();
     if (scene == 17) {
-        // The stored values of the temporary scene go live, one command per unit address.
+        // The stored values of the temporary scene go live, one command per unit address; every
+        // command is made before the first goes.
         const QMap<int, int> stored = store_.Presets(unitAddress, 17, 1, zoneCount);
-        bool ok = true;
-        for (int block = 0; block * 8 < zoneCount; ++block) {
-            const int a = unitAddress + block;
-            if (a > 8) break;
-            QStringList fields;
-            for (int j = 0; j < 8 && block * 8 + j < zoneCount; ++j) {
-                const int z = block * 8 + j + 1;
-                fields.append(stored.contains(z) ? LevelCodeText(stored.value(z), gLocatedUnits[a].Zones[j + 1].LoadType)
-                                                 : QStringLiteral(" *"));
+        QStringList commands;
+        try {
+            for (int block = 0; block * 8 < zoneCount; ++block) {
+                const int a = unitAddress + block;
+                if (a > 8) break;
+                QStringList fields;
+                for (int j = 0; j < 8 && block * 8 + j < zoneCount; ++j) {
+                    const int z = block * 8 + j + 1;
+                    fields.append(stored.contains(z) ? proto::Within([&] { return QStringLiteral("zone %1").arg(z); },
+                                                                     [&] { return LevelCodeText(stored.value(z), gLocatedUnits[a].Zones[j + 1].LoadType); })
+                                                     : QStringLiteral(" *"));
+                }
+                commands << SziCommand(a, fields);
             }
-            ok = SendCommand(SziCommand(a, fields)).contains(QLatin1String("OK")) && ok;
+        } catch (const proto::Unfit& e) {
+            problem = e.Within(QStringLiteral("Unit %1, scene 17").arg(unitAddress)).Text();
+            return false;
         }
+        bool ok = true;
+        for (const QString& command : commands) ok = SendCommand(command).contains(QLatin1String("OK")) && ok;
         if (ok) currentScene = 17;
         return ok;
     }
@@ -114,46 +126,69 @@ bool OLPresetSession::ActivateScene(int scene) {
 
 OLPresetSession::ProgramResult OLPresetSession::Program(int targetScene, int selectedScene) {
     LinkAction action(UserAction::OnlineScenesProgram);  // the user's: a port failure is told for it
+    problem.clear();
     // A command that never went out (a port that failed, a link that dropped: both told already) was
     // refused by nobody.
     auto refused = [&action](ProgramResult r) {
         return action.FailureTold() || gLinkDropped != 0 ? ProgramResult::NotSent : r;
     };
+    const QString item = QStringLiteral("Unit %1, scene %2").arg(unitAddress).arg(targetScene);
+    // The device's own refusal, in its words with the command it refused.
+    auto refusal = [&](const QString& command, const QString& reply) {
+        if (DeviceRefused(reply)) problem = RefusalText(item, command, reply);
+    };
     const LocatedUnit& located = gLocatedUnits[unitAddress];
     const int blocks = (zoneCount - 1) / 8 + 1;
     const QMap<int, int> stored = store_.Presets(unitAddress, selectedScene, 1, zoneCount);
+    // Every command is made before the first goes: a value that does not fit its field sends nothing.
+    // The commands before an off scene the unit cannot keep go, as they always did.
+    QStringList commands;
+    bool offSceneAlwaysOff = false;
+    try {
+        for (int b = 0; b < blocks && unitAddress + b <= 8 && !offSceneAlwaysOff; ++b) {
+            QStringList fields;
+            for (int j = 0; j < 8 && b * 8 + j < zoneCount; ++j) {
+                const int z = b * 8 + j + 1;
+                const int lt = gLocatedUnits[unitAddress + b].Zones[j + 1].LoadType;
+                if (!stored.contains(z) || zoneUnaffected[z - 1] || (!zoneChanged[z - 1] && targetScene == currentScene)) {
+                    fields.append(QStringLiteral(" *"));
+                    continue;
+                }
+                const int v = stored.value(z);
+                if (targetScene == 0 && v != 0 && OffSceneAlwaysOff(located.ModelFamily, located.CodeRev)) {
+                    offSceneAlwaysOff = true;
+                    break;
+                }
+                fields.append(proto::Within([&] { return QStringLiteral("zone %1").arg(z); }, [&] { return LevelCodeText(v, lt); }));
+            }
+            if (!offSceneAlwaysOff)
+                commands << PpsCommand(unitAddress + b, targetScene, fadeCode, fields);
+        }
+    } catch (const proto::Unfit& e) {
+        problem = e.Within(item).Text();
+        return ProgramResult::DoesNotFit;
+    }
     const QString spm = SendCommand(QStringLiteral(":spm"));
     if (!spm.contains(QLatin1String("1 OK"))) {
         SendCommand(QStringLiteral(":epm"));
         return refused(ProgramResult::SpmRefused);
     }
-    for (int b = 0; b < blocks && unitAddress + b <= 8; ++b) {
-        QStringList fields;
-        for (int j = 0; j < 8 && b * 8 + j < zoneCount; ++j) {
-            const int z = b * 8 + j + 1;
-            const int lt = gLocatedUnits[unitAddress + b].Zones[j + 1].LoadType;
-            if (!stored.contains(z) || zoneUnaffected[z - 1] || (!zoneChanged[z - 1] && targetScene == currentScene)) {
-                fields.append(QStringLiteral(" *"));
-                continue;
-            }
-            const int v = stored.value(z);
-            if (targetScene == 0 && v != 0 && OffSceneAlwaysOff(located.ModelFamily, located.CodeRev)) {
-                SendCommand(QStringLiteral(":epm"));
-                return ProgramResult::OffSceneAlwaysOff;
-            }
-            fields.append(LevelCodeText(v, lt));
-        }
-        const QString reply = SendCommand(PpsCommand(unitAddress + b, targetScene, fadeCode, fields), 0, QString(),
-                                          gProgramUnitTimeout);
+    for (const QString& command : commands) {
+        const QString reply = SendCommand(command, 0, QString(), gProgramUnitTimeout);
         if (!reply.contains(QLatin1String("1 OK"))) {
             SendCommand(QStringLiteral(":epm"));
+            refusal(command, reply);
             return refused(ProgramResult::BlockRefused);
         }
     }
     SendCommand(QStringLiteral(":epm"));
-    const QString reply = SendCommand(ActivateCommand(targetScene, unitAddress));
-    if (!reply.contains(QLatin1String("OK")) || reply.contains(QLatin1String("ERROR")))
+    if (offSceneAlwaysOff) return ProgramResult::OffSceneAlwaysOff;
+    const QString activate = ActivateCommand(targetScene, unitAddress);
+    const QString reply = SendCommand(activate);
+    if (!reply.contains(QLatin1String("OK")) || reply.contains(QLatin1String("ERROR"))) {
+        refusal(activate, reply);
         return refused(ProgramResult::ActivateRefused);
+    }
     currentScene = targetScene;
     return ProgramResult::Done;
 }
@@ -162,12 +197,23 @@ bool OLPresetSession::SendLive(const std::array<int, 8>& values, int liveZone, c
     // No action of its own: the window's timer sends live changes (again at every tick until one goes
     // through), so a port failure is told once for the run, as a poll's is.
     const int count = RangeCount();
-    QStringList fields;
-    for (int i = 1; i <= count; ++i) {
-        if (liveZone == 1000 || i == liveZone) fields.append(LiveField(values[i - 1], LoadType(i - 1)));
-        else fields.append(QStringLiteral(" *"));
+    problem.clear();
+    QString command;
+    try {
+        QStringList fields;
+        for (int i = 1; i <= count; ++i) {
+            const int z = FirstZone() + i - 1;
+            if (liveZone == 1000 || i == liveZone)
+                fields.append(proto::Within([&] { return QStringLiteral("Unit %1, zone %2").arg(unitAddress).arg(z); },
+                                            [&] { return LiveField(values[i - 1], LoadType(i - 1)); }));
+            else fields.append(QStringLiteral(" *"));
+        }
+        if (fields.isEmpty()) return false;
+        command = SziCommand(RangeAddress(), fields, arg);
+    } catch (const proto::Unfit& e) {
+        problem = e.Text();
+        return false;
     }
-    if (fields.isEmpty()) return false;
-    const QString reply = SendCommand(SziCommand(RangeAddress(), fields, arg));
+    const QString reply = SendCommand(command);
     return reply.contains(QLatin1String("OK")) && !reply.contains(QLatin1String("ERROR"));
 }

@@ -52,8 +52,13 @@ public:
     // and currentScene = s only when the unit answered "OK".
     bool ActivateScene(int scene);
 
+    // What the last ActivateScene, Program or SendLive could not do, in words: a value that does not
+    // fit its command's field (nothing was sent), or the device's refusal with the command it refused.
+    QString problem;
+
     // NotSent: the port failed (and was told); nothing says what the unit would have done.
-    enum class ProgramResult { Done, OffSceneAlwaysOff, SpmRefused, BlockRefused, ActivateRefused, NotSent };
+    // DoesNotFit: a value does not fit its command's field (problem says which); nothing was sent.
+    enum class ProgramResult { Done, OffSceneAlwaysOff, SpmRefused, BlockRefused, ActivateRefused, NotSent, DoesNotFit };
     // Programs the values stored for selectedScene (changed zones only when the target is the current
     // scene; unaffected zones never) and the fade into targetScene, one ":pps" per unit address inside
     // ":spm"/":epm", then activates it. ":epm" is always sent once ":spm" was.

@@ -107,7 +107,7 @@ OnlineDimmer DimmerFrom(int loadType, int zone) {
 }
 
 QString PanelReadCommand(int panel) { return proto::PanelCommand(panel, 32); }
-QString CircuitReadCommand(int panel, int circuit) { return proto::PanelCommand(panel, 1, {circuit}); }
+QString CircuitReadCommand(int panel, int circuit) { return proto::PanelCommand(panel, 1, {{"dimmer", circuit}}); }
 
 // ---- The reading ------------------------------------------------------------------------------
 

@@ -38,7 +38,7 @@ QString UnitDetailCell(int a, const QString& addressText, int column) {
     case 0: return addressText;
     case 1: return u.Name;
     case 2: return UnitTypeText(UnitTypeNumber(u.ModelFamily, u.ZoneCount));
-    case 3: return proto::Hex(u.CodeRev);
+    case 3: return proto::Hex(u.CodeRev, "code revision");
     case 4: return TalksToText(u.TalksTo, a);
     case 5: return TemporaryModeText(u.TemporaryMode);
     case 6: return PllModeText(u.PllMode);

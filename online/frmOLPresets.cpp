@@ -712,7 +712,9 @@ void frmOLPresets::cmbScenes_Click() {
             } else {
                 mPendingSceneIndex = -1;
                 if (s != 17) cmbSceneToSave->setCurrentIndex(cmbScenes->currentIndex());
-                session_->ActivateScene(s);
+                if (!session_->ActivateScene(s) && self && !session_->problem.isEmpty())
+                    TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The scene was not sent: ") + session_->problem,
+                             ui::vbOKOnly | ui::vbExclamation);
                 if (!self) return;
                 if (s != 17) ShowFadeDisplay(session_->fadeCode, true);
                 cmbScenes->setCurrentIndex(SceneIndexOf(session_->currentScene));
@@ -751,8 +753,15 @@ void frmOLPresets::cmdSave_Click() {
                      Res(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
                          Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
                          "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."));
+        } else if (result == OLPresetSession::ProgramResult::DoesNotFit) {
+            TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The scene was not sent: ") + session_->problem,
+                     ui::vbOKOnly | ui::vbExclamation);
         } else if (result != OLPresetSession::ProgramResult::Done && result != OLPresetSession::ProgramResult::NotSent) {
-            TellLink(LinkPrompt::ScenesRefused, QStringLiteral("The control unit did not accept the scene."), ui::vbOKOnly | ui::vbExclamation);
+            // The device's own refusal in its words, with the command it refused.
+            TellLink(LinkPrompt::ScenesRefused,
+                     QStringLiteral("The control unit did not accept the scene.") +
+                         (session_->problem.isEmpty() ? QString() : QStringLiteral("\n") + session_->problem),
+                     ui::vbOKOnly | ui::vbExclamation);
         } else {
             session_->zoneChanged.fill(false);
             SelectSceneIndex(SceneIndexOf(session_->currentScene));
@@ -799,7 +808,15 @@ void frmOLPresets::Timer1_Timer() {
     Timer1->stop();
     try {
         if (mZoneEditPending || mLiveMode == 1) {
-            if (session_->SendLive(values_, mLiveZone, mLiveArg)) mZoneEditPending = false;
+            if (session_->SendLive(values_, mLiveZone, mLiveArg)) {
+                mZoneEditPending = false;
+            } else if (!session_->problem.isEmpty()) {
+                // A level no command can carry is told once and not sent again; the poll goes on.
+                mZoneEditPending = false;
+                TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The level was not sent: ") + session_->problem,
+                         ui::vbOKOnly | ui::vbExclamation);
+                if (!self) return;
+            }
         } else {
             const int before = session_->currentScene;
             if (session_->PollStatus() && self) {

@@ -30,7 +30,8 @@ frmOLT24Data::frmOLT24Data() : forms::Form(QStringLiteral("frmOLT24Data"), true)
     ChkEnableT24 = new QCheckBox(QStringLiteral("After Hours Mode Enabled"), this);
     ChkEnableT24->setObjectName(QStringLiteral("ChkEnableT24"));
     ChkEnableT24->setGeometry(TwipsToPixels(240), TwipsToPixels(120), TwipsToPixels(4200), TwipsToPixels(300));
-    connect(ChkEnableT24, &QCheckBox::clicked, this, &frmOLT24Data::ChkEnableT24_Click);
+    // The box shows the device's mode: however it is changed, it goes back to what was read.
+    connect(ChkEnableT24, &QCheckBox::toggled, this, &frmOLT24Data::ChkEnableT24_Click);
     FrameScene = new QGroupBox(QStringLiteral("After Hours Mode Scene"), this);
     FrameScene->setObjectName(QStringLiteral("FrameScene"));
     FrameScene->setGeometry(TwipsToPixels(120), TwipsToPixels(540), TwipsToPixels(4560), TwipsToPixels(720));

@@ -128,7 +128,11 @@ frmSystemStatus::frmSystemStatus() : forms::Form(QStringLiteral("frmSystemStatus
         optHorarium[i] = new QRadioButton(pnlHorarium);
         optHorarium[i]->setObjectName(QStringLiteral("optHorarium_%1").arg(i));
         optHorarium[i]->setGeometry(TwipsToPixels(60), TwipsToPixels(30 + 270 * i), TwipsToPixels(1600), TwipsToPixels(260));
-        connect(optHorarium[i], &QRadioButton::clicked, this, [this, i] { optHorarium_Click(i); });
+        // The choice goes to the unit however it was made; the editor's own filling is held back by
+        // HorariumOptionSetting.
+        connect(optHorarium[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optHorarium_Click(i);
+        });
     }
     pnlHorarium->hide();
 

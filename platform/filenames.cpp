@@ -115,20 +115,6 @@ bool OpenToRead(QFile& file, const QString& name) {
     return true;
 }
 
-bool CreateToWrite(QFile& file, const QString& name) {
-    if (!HoldsForeignBytes(name)) {
-        file.setFileName(name);
-        return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    }
-    const int fd = ::open(Native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 bool HoldsForeignBytes(const QString& name) {
     for (qsizetype k = 0; k < name.size(); ++k)
         if (IsKept(name[k].unicode()) && !(k > 0 && name[k - 1].isHighSurrogate())) return true;

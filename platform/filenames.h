@@ -36,9 +36,6 @@ QString CurrentFolder();
 // folder, a named pipe, a device are refused: errno EISDIR or EINVAL), and the open never waits.
 bool OpenToRead(QFile& file, const QString& name);
 
-// Creates the file of that name, which must not exist yet, and opens it for writing.
-bool CreateToWrite(QFile& file, const QString& name);
-
 // Whether the name holds bytes that are no UTF-8 (Qt's file classes cannot reach such a file).
 bool HoldsForeignBytes(const QString& name);
 

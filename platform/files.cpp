@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <map>
@@ -206,10 +207,35 @@ Stamp StampOf(const QString& path) {
     return s;
 }
 
-bool GivePermissions(const QString& file, const QString& like) {
-    struct stat st {};
-    const mode_t mode = !like.isEmpty() && ::stat(Native(like).constData(), &st) == 0 ? (st.st_mode & 0777) : NewFileMode();
-    return ::chmod(Native(file).constData(), mode) == 0;
+int CreateClosed(const QString& path) {
+    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // (A umask that takes the owner's own rights away would leave a file its maker cannot open again.)
+    if (fd >= 0) ::fchmod(fd, 0600);
+    return fd;
+}
+
+bool CreateClosed(QFile& file, const QString& path) {
+    const int fd = CreateClosed(path);
+    if (fd < 0) return false;
+    if (!filenames::HoldsForeignBytes(path)) file.setFileName(path);  // for what tells of the file later
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno ? errno : EIO;
+        ::close(fd);
+        ::unlink(Native(path).constData());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+int CopyClosed(QFileDevice& from, const QString& path, bool* readFailed) {
+    if (readFailed) *readFailed = false;
+    QFile to;
+    if (!CreateClosed(to, path)) return errno ? errno : EIO;
+    const int error = CopyContents(from, to, readFailed);
+    to.close();
+    if (error != 0) ::unlink(Native(path).constData());
+    return error;
 }
 
 namespace {
@@ -269,6 +295,8 @@ TemporaryWatch& Watch() {
 
 void SetTemporaryWatch(TemporaryWatch watch) { Watch() = std::move(watch); }
 
+TemporaryWatch TemporaryWatchSet() { return Watch(); }
+
 void NoteTemporary(const QString& temporary, const QString& file) {
     if (Watch().made) Watch().made(temporary, file);
 }
@@ -294,10 +322,28 @@ QByteArray FreeName(const QByteArray& folder, const char* stem) {
     return QByteArray();
 }
 
+// Takes the room for the first `size` bytes of the open file `fd` on its disk before anything is
+// written there, leaving what it holds and its length as they are: 0, or why not (ENOSPC, EDQUOT; the
+// system's "not supported" where the disk reserves no room ahead).
+int Reserve(int fd, off_t size) {
+    if (size <= 0) return 0;
+    for (;;) {
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+bool ReservesNothing(int error) { return error == EOPNOTSUPP || error == ENOSYS; }
+
 // Writes all of fd `from` (from its start) into fd `to` from its start, cuts `to` to that length and
-// has it reach the disk: 0, or the system's error.
-int WriteAllOver(int from, int to) {
+// has it reach the disk: 0, or the system's error. The room is taken first, so that a disk that
+// cannot take all of it fails before the first byte, with `to` as it was (`touched` false).
+int WriteAllOver(int from, int to, bool* touched = nullptr) {
+    if (touched) *touched = false;
+    struct stat source {};
+    if (::fstat(from, &source) != 0) return errno;
+    if (const int error = Reserve(to, source.st_size); error != 0 && !ReservesNothing(error)) return error;
     if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return errno;
+    if (touched) *touched = true;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     off_t written = 0;
     for (;;) {
@@ -322,9 +368,12 @@ int WriteAllOver(int from, int to) {
     return 0;
 }
 
+// Opens the regular file that is there to read it (O_RDONLY) or to write it in place (O_RDWR); never
+// one made meanwhile: -1 with errno.
 int OpenRegular(const QByteArray& name, int flags, const struct stat* same = nullptr) {
     // Never waits on a named pipe put there meanwhile, and never writes through a link put there.
-    const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = (flags & O_ACCMODE) == O_RDONLY ? ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)
+                                                    : ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (same && (st.st_dev != same->st_dev || st.st_ino != same->st_ino))) {
@@ -494,12 +543,25 @@ bool KeepsEverything(const QByteArray& fresh, const struct stat& old, const Attr
                 (now.st_mode & 07777) == (old.st_mode & 07777) && ReadAttributes(fd, fresh, kept) && kept == attributes);
 }
 
+// The rights of the mode's group class that the access list `entries` gives the file's own group:
+// its entry within the mask.
+quint16 OwnGroupRights(const std::vector<AclEntry>& entries, mode_t mode) {
+    quint16 group = quint16((mode >> 3) & 7), mask = 7;
+    for (const AclEntry& e : entries) {
+        if (e.tag == ACL_GROUP_OBJ) group = e.perm;
+        else if (e.tag == ACL_MASK) mask = e.perm;
+    }
+    return group & mask;
+}
+
 // Gives `out`, a copy of the file (`old`, `attributes`) this user made, what the file is as far as
 // the system lets this user: its owner and group (the administrator's copy), else its group; its
 // mode, access list and attributes. Where the owner or the group cannot be given, the access list
 // gives them what they had on the file, so that the file's owner and group read (and write) its
 // copy; where the disk keeps no access lists, the group's rights are those of everybody else, so that
-// the copy shows nobody more than the file did. 0 or the system's error.
+// the copy shows nobody more than the file did. The copy is closed until then (CreateClosed), and no
+// step on the way opens it wider than the file: an access list its folder gave it goes, and the
+// list it is given comes before the mode that would otherwise widen its mask. 0 or the system's error.
 int GiveCopyWhatTheFileIs(int out, const struct stat& old, const Attributes& attributes) {
     bool ownerGiven = ::fchown(out, old.st_uid, old.st_gid) == 0 || ::geteuid() == old.st_uid;
     struct stat now {};
@@ -511,30 +573,49 @@ int GiveCopyWhatTheFileIs(int out, const struct stat& old, const Attributes& att
         // is the disk's to give.)
         if (name != kAccessList) ::fsetxattr(out, name.constData(), value.constData(), size_t(value.size()), 0);
     }
-    mode_t mode = old.st_mode & 0777;
-    if (::fchmod(out, mode) != 0) return errno;
+    const mode_t mode = old.st_mode & 0777;
+    const auto list = attributes.find(kAccessList);
     if (ownerGiven && groupGiven) {
-        if (const auto it = attributes.find(kAccessList); it != attributes.end())
-            ::fsetxattr(out, kAccessList, it->second.constData(), size_t(it->second.size()), 0);
-        return 0;
+        if (list == attributes.end()) {
+            if (::fremovexattr(out, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+            return ::fchmod(out, mode) != 0 ? errno : 0;
+        }
+        if (::fsetxattr(out, kAccessList, list->second.constData(), size_t(list->second.size()), 0) == 0)
+            return ::fchmod(out, mode) != 0 ? errno : 0;
+        // Without the list, the group's bits would give the file's own group what its mask allows
+        // others of the group: only what the list gave the group itself.
+        const mode_t narrowed = (mode & 0707) | mode_t(OwnGroupRights(ParseAcl(list->second), old.st_mode) << 3);
+        return ::fchmod(out, narrowed) != 0 ? errno : 0;
     }
     const QByteArray acl = AclForCopy(old, attributes, ownerGiven, groupGiven);
     if (::fsetxattr(out, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0) return 0;
-    if (!groupGiven) mode = (mode & 0707) | ((mode & 07) << 3);
-    return ::fchmod(out, mode) != 0 ? errno : 0;
+    // No access lists on this disk (nor one from the folder, then).
+    const quint16 group = list == attributes.end() ? quint16((mode >> 3) & 7) : OwnGroupRights(ParseAcl(list->second), old.st_mode);
+    const mode_t narrowed = (mode & 0707) | mode_t((groupGiven ? group : quint16(mode & 07 & group)) << 3);
+    return ::fchmod(out, narrowed) != 0 ? errno : 0;
+}
+
+// The mark of a file of the program's own that a write in place of a user's file leaves beside it
+// while it stands (the new content, the file as it was): the name of the file it is for.
+constexpr char kCopyOf[] = "user.tavinor.copy-of";
+void MarkAsCopyOf(int fd, const QByteArray& file) {
+    const QByteArray name = NamePart(file);
+    // (A disk that keeps no attributes leaves it unmarked: only the run that made it then knows it.)
+    ::fsetxattr(fd, kCopyOf, name.constData(), size_t(name.size()), 0);
 }
 
 // Makes a copy of the file open as `fd` (which is `old`, `attributes`) beside `file` under a free name
-// of the program's own (`stem`), as the file was (GiveCopyWhatTheFileIs): its name, or "" with `why`.
+// of the program's own (`stem`), as the file was (GiveCopyWhatTheFileIs), and marked as the file's
+// where `marked`: its name, or "" with `why`.
 QByteArray CopyOfFile(int fd, const struct stat& old, const Attributes& attributes, const QByteArray& file, const char* stem,
-                      QString& why) {
+                      bool marked, QString& why) {
     const QByteArray temp = FreeName(FolderPart(file), stem);
     if (temp.isEmpty()) {
         why = Reason(EEXIST, filenames::FromNative(file));
         return QByteArray();
     }
     NoteTemporary(temp, file);
-    const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = CreateClosed(filenames::FromNative(temp));
     if (out < 0) {
         why = Reason(errno, filenames::FromNative(temp));
         TemporaryGone(temp);
@@ -542,6 +623,7 @@ QByteArray CopyOfFile(int fd, const struct stat& old, const Attributes& attribut
     }
     int error = WriteAllOver(fd, out);
     if (error == 0) error = GiveCopyWhatTheFileIs(out, old, attributes);
+    if (error == 0 && marked) MarkAsCopyOf(out, file);
     if (::close(out) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(temp.constData());
@@ -570,10 +652,115 @@ QByteArray OwnBackupName(const QByteArray& backup, int n) {
     return FolderPart(backup) + '/' + own;
 }
 
+// Who may read a file, as the system decides it: its owner, group and access list (or its mode's
+// three classes where it has none).
+struct ReadRights {
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::vector<AclEntry> entries;
+};
+ReadRights RightsOf(int fd, const struct stat& st) {
+    ReadRights rights{st.st_uid, st.st_gid, {}};
+    if (const ssize_t size = ::fgetxattr(fd, kAccessList, nullptr, 0); size > 0) {
+        QByteArray list(size, '\0');
+        const ssize_t n = ::fgetxattr(fd, kAccessList, list.data(), size_t(list.size()));
+        if (n > 0) rights.entries = ParseAcl(list.left(n));
+    }
+    if (rights.entries.empty())
+        rights.entries = {{ACL_USER_OBJ, quint16((st.st_mode >> 6) & 7), quint32(ACL_UNDEFINED_ID)},
+                          {ACL_GROUP_OBJ, quint16((st.st_mode >> 3) & 7), quint32(ACL_UNDEFINED_ID)},
+                          {ACL_OTHER, quint16(st.st_mode & 7), quint32(ACL_UNDEFINED_ID)}};
+    return rights;
+}
+
+// Whether the user `uid`, a member of `groups`, may read a file of these rights: its owner by the
+// owner's entry, a user it names by that entry, a member of a group it names (its own group among
+// them) by any such entry, everybody else by the last one.
+bool LetsRead(const ReadRights& rights, uid_t uid, const std::vector<gid_t>& groups) {
+    quint16 mask = 7;
+    for (const AclEntry& e : rights.entries)
+        if (e.tag == ACL_MASK) mask = e.perm;
+    const auto entry = [&](quint16 tag) {
+        for (const AclEntry& e : rights.entries)
+            if (e.tag == tag) return e.perm;
+        return quint16(0);
+    };
+    if (uid == rights.owner) return entry(ACL_USER_OBJ) & 4;
+    for (const AclEntry& e : rights.entries)
+        if (e.tag == ACL_USER && e.id == uid) return e.perm & mask & 4;
+    const auto member = [&](gid_t g) { return std::find(groups.begin(), groups.end(), g) != groups.end(); };
+    bool inAGroup = false;
+    for (const AclEntry& e : rights.entries) {
+        if ((e.tag == ACL_GROUP_OBJ && member(rights.group)) || (e.tag == ACL_GROUP && member(gid_t(e.id)))) {
+            inAGroup = true;
+            if (e.perm & mask & 4) return true;
+        }
+    }
+    return !inAGroup && (entry(ACL_OTHER) & 4);
+}
+
+// Whether a file of the rights `copy` lets nobody read it whom a file of the rights `file` does not:
+// tried for each user and group either names (a user with the groups the system lists for them), a
+// member of each such group alone, and anybody else.
+bool ShowsNoMore(const ReadRights& copy, const ReadRights& file) {
+    std::vector<uid_t> users{copy.owner, file.owner};
+    std::vector<gid_t> groups{copy.group, file.group};
+    for (const ReadRights* r : {&copy, &file})
+        for (const AclEntry& e : r->entries) {
+            if (e.tag == ACL_USER) users.push_back(uid_t(e.id));
+            else if (e.tag == ACL_GROUP) groups.push_back(gid_t(e.id));
+        }
+    const auto same = [&](uid_t uid, const std::vector<gid_t>& in) { return !LetsRead(copy, uid, in) || LetsRead(file, uid, in); };
+    for (const uid_t uid : users) {
+        std::vector<gid_t> in;
+        if (const passwd* pw = ::getpwuid(uid)) {
+            int n = 64;
+            in.resize(size_t(n));
+            if (::getgrouplist(pw->pw_name, pw->pw_gid, in.data(), &n) < 0) {
+                in.resize(size_t(n));
+                ::getgrouplist(pw->pw_name, pw->pw_gid, in.data(), &n);
+            }
+            in.resize(size_t(std::max(n, 0)));
+        }
+        if (!same(uid, in)) return false;
+    }
+    const uid_t anybody = uid_t(-2);  // a user neither names
+    for (const gid_t g : groups)
+        if (!same(anybody, {g})) return false;
+    return same(anybody, {});
+}
+
+// Writes the copy `temp` over `backup`, another user's backup that this user may write but not
+// replace, in place: only where it is one file under one name, shows the copy to nobody `temp` does
+// not show it to, and its disk has the room for all of the copy before the first byte goes in, so
+// that their version is never left part-way. 0 when written; else why not, with `backup` as it was
+// unless `touched`.
+int WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& touched) {
+    touched = false;
+    const int from = OpenRegular(temp, O_RDONLY);
+    if (from < 0) return errno;
+    const int to = OpenRegular(backup, O_RDWR);
+    if (to < 0) {
+        const int error = errno;
+        ::close(from);
+        return error;
+    }
+    struct stat theirs {}, copy {};
+    int error = 0;
+    if (::fstat(to, &theirs) != 0 || ::fstat(from, &copy) != 0) error = errno;
+    else if (theirs.st_nlink != 1) error = EMLINK;
+    else if (!ShowsNoMore(RightsOf(to, theirs), RightsOf(from, copy))) error = EACCES;
+    else if ((error = Reserve(to, copy.st_size)) == 0) error = WriteAllOver(from, to, &touched);
+    if (::close(to) != 0 && error == 0) error = errno;
+    ::close(from);
+    return error;
+}
+
 // Puts `temp`, the copy of the file as it was, in the place of the backup: renamed onto its name. A
 // backup there that is not this user's to replace (another user's, in a shared folder whose sticky
-// bit keeps each file its owner's) is written over in place where this user may write it, else the
-// copy takes a name of this user's own beside it; `placed` tells where it went. "" or why.
+// bit keeps each file its owner's) is written over in place where that can be done whole and shows it
+// to nobody more (WriteOverTheirs), else the copy takes a name of this user's own beside it; `placed`
+// tells where it went. "" or why.
 QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray& placed) {
     if (::rename(temp.constData(), backup.constData()) == 0) {
         TemporaryGone(temp);
@@ -582,32 +769,22 @@ QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray
     }
     int error = errno;
     if (NotOursToReplace(error)) {
-        const int from = OpenRegular(temp, O_RDONLY);
-        const int to = from < 0 ? -1 : OpenRegular(backup, O_RDWR);
-        struct stat st {};
-        if (to >= 0 && ::fstat(to, &st) == 0 && st.st_nlink == 1) {
-            error = WriteAllOver(from, to);
-            if (::close(to) != 0 && error == 0) error = errno;
-            ::close(from);
-            if (error == 0) {
-                ::unlink(temp.constData());
+        bool touched = false;
+        if (WriteOverTheirs(temp, backup, touched) == 0) {
+            ::unlink(temp.constData());
+            TemporaryGone(temp);
+            placed = backup;
+            return QString();
+        }
+        for (int n = 1; n <= 20; ++n) {
+            const QByteArray own = OwnBackupName(backup, n);
+            if (::rename(temp.constData(), own.constData()) == 0) {
                 TemporaryGone(temp);
-                placed = backup;
+                placed = own;
                 return QString();
             }
-        } else {
-            if (to >= 0) ::close(to);
-            if (from >= 0) ::close(from);
-            for (int n = 1; n <= 20; ++n) {
-                const QByteArray own = OwnBackupName(backup, n);
-                if (::rename(temp.constData(), own.constData()) == 0) {
-                    TemporaryGone(temp);
-                    placed = own;
-                    return QString();
-                }
-                error = errno;
-                if (!NotOursToReplace(error)) break;
-            }
+            error = errno;
+            if (!NotOursToReplace(error)) break;
         }
     }
     ::unlink(temp.constData());
@@ -628,7 +805,7 @@ QString LinkToBackup(const QByteArray& file, const struct stat& old, const Attri
     const int fd = OpenRegular(file, O_RDONLY, &old);
     if (fd < 0) return Reason(errno, filenames::FromNative(file));
     QString why;
-    const QByteArray copy = CopyOfFile(fd, old, attributes, file, "~tavsave", why);
+    const QByteArray copy = CopyOfFile(fd, old, attributes, file, "~tavsave", false, why);
     ::close(fd);
     return copy.isEmpty() ? why : PlaceBackup(copy, backup, placed);
 }
@@ -666,7 +843,7 @@ QString CreateBeside(const QString& path, QFile& file) {
         if (name.isEmpty()) break;
         const QString fresh = filenames::FromNative(name);
         NoteTemporary(name, target);
-        if (filenames::CreateToWrite(file, fresh)) return fresh;
+        if (CreateClosed(file, fresh)) return fresh;
         const int error = errno;
         TemporaryGone(name);
         errno = error;
@@ -682,7 +859,33 @@ void RemoveTemporary(const QString& temporary) {
     TemporaryGone(temporary);
 }
 
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup, QString* backupMade) {
+QString OwnerOf(const QString& path) {
+    struct stat st {};
+    if (::stat(Native(path).constData(), &st) != 0) return QString();
+    if (const passwd* pw = ::getpwuid(st.st_uid); pw && pw->pw_name && *pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(st.st_uid);
+}
+
+QStringList CopiesBeside(const QString& path) {
+    const QByteArray file = Native(Resolved(path));
+    const QByteArray name = NamePart(file);
+    QStringList found;
+    DIR* dir = ::opendir(FolderPart(file).constData());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray other(entry->d_name);
+        if (!other.startsWith("~tav") || !other.endsWith(".tmp")) continue;
+        const QByteArray copy = FolderPart(file) + '/' + other;
+        QByteArray mark(name.size() + 1, '\0');
+        const ssize_t n = ::lgetxattr(copy.constData(), kCopyOf, mark.data(), size_t(mark.size()));
+        if (n == name.size() && mark.left(n) == name) found << filenames::FromNative(copy);
+    }
+    ::closedir(dir);
+    found.sort();
+    return found;
+}
+
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup, QString* backupMade, NewFile newFile) {
     const QByteArray freshName = Native(fresh);
     const QByteArray file = Native(Resolved(path));
     const QByteArray backupName = backup.isEmpty() ? QByteArray() : Native(backup);
@@ -694,7 +897,12 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
     struct stat old {};
     if (::lstat(file.constData(), &old) != 0) {
         if (errno != ENOENT) return Reason(errno, path);
-        // A new file, with the permissions `fresh` was given.
+        // A new file: given the permissions it is to have only now, as it takes its name.
+        const int fd = OpenRegular(freshName, O_RDONLY);
+        if (fd < 0) return Reason(errno, fresh);
+        const int given = ::fchmod(fd, newFile == NewFile::Usual ? NewFileMode() : 0600) == 0 ? 0 : errno;
+        ::close(fd);
+        if (given != 0) return Reason(given, fresh);
         if (::rename(freshName.constData(), file.constData()) != 0) return Reason(errno, path);
         TemporaryGone(freshName);
         return QString();
@@ -726,8 +934,12 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
         ::close(in);
         return Reason(error, path);
     }
+    // While it stands beside the file, the new content is shown to whom the file is, no more, and is
+    // marked as the file's: should this run end in the middle of the write, whoever opens the file
+    // finds it whole beside it (CopiesBeside), as the copy kept of the file as it was.
+    if (GiveCopyWhatTheFileIs(in, old, attributes) == 0) MarkAsCopyOf(in, file);
     QString why;
-    QByteArray safety = CopyOfFile(out, old, attributes, file, backupName.isEmpty() ? "~tavsafe" : "~tavsave", why);
+    QByteArray safety = CopyOfFile(out, old, attributes, file, backupName.isEmpty() ? "~tavsafe" : "~tavsave", backupName.isEmpty(), why);
     if (!safety.isEmpty() && !backupName.isEmpty()) {
         why = PlaceBackup(safety, backupName, placed);
         safety = placed;
@@ -738,12 +950,14 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
         return BackupFailure(backupName.isEmpty() ? file : backupName, why);
     }
     tellPlaced();
-    const int error = WriteAllOver(in, out);
+    bool touched = false;
+    const int error = WriteAllOver(in, out, &touched);
     ::close(in);
     if (error != 0) {
-        // Put back as it was; where even that fails, the copy made first holds it and stays.
-        const int keep = OpenRegular(safety, O_RDONLY);
-        const int back = keep < 0 ? errno : WriteAllOver(keep, out);
+        // Put back as it was (where the disk took none of it, it is as it was); where even that fails,
+        // the copy made first holds it and stays.
+        const int keep = touched ? OpenRegular(safety, O_RDONLY) : -1;
+        const int back = !touched ? 0 : keep < 0 ? errno : WriteAllOver(keep, out);
         if (keep >= 0) ::close(keep);
         ::close(out);
         why = Reason(error, path);

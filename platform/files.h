@@ -1,7 +1,8 @@
 // The states a user's file can be in, told in words. Every place that opens, saves, copies or
 // creates a user's file (a project, the settings, a log, a printed file) asks here why a file cannot
-// be read or written, so that the user reads the reason in a sentence, never an error number; and
-// every such place gives a new file the permissions the user's other programs give theirs.
+// be read or written, so that the user reads the reason in a sentence, never an error number; a new
+// file of the user's gets the permissions the user's other programs give theirs, and a file of the
+// program's own beside it is made closed and shows nobody more than the file it stands for.
 #pragma once
 
 #include <QFile>
@@ -53,9 +54,20 @@ int CopyContents(QFileDevice& from, QFileDevice& to, bool* readFailed = nullptr)
 // "There is insufficient disk space available."
 QString DiskFullText();
 
-// Gives `file` the permissions of the file `like` where that exists (a save onto a file keeps them),
-// else those of the user's new files; both named by the bytes the system holds them by.
-bool GivePermissions(const QString& file, const QString& like = QString());
+// Makes a new file at `path` and opens it to write: the one way the program makes a file of its own
+// (a save's new file, a copy of a file as it was, a backup, a staged project, a working copy, the
+// settings' new file, a database of the engine's). Made exclusively (a name already taken is never
+// opened, a link there never followed) and closed from its first byte: only this user may read or
+// write it (mode 0600, which holds an access list its folder gives new files within that too). What
+// it is given afterwards it is given by the file it stands for (PutInPlace), never by the user's
+// usual mode. The descriptor (closed on exec), or -1 with errno.
+int CreateClosed(const QString& path);
+// The same, opened in `file`; false with errno.
+bool CreateClosed(QFile& file, const QString& path);
+// Copies `from` (open, from its start) into a new file at `path` made by CreateClosed: 0, or the
+// system's error (`readFailed`: reading `from` failed), with nothing left at `path` then; a name
+// already taken is EEXIST and left alone.
+int CopyClosed(QFileDevice& from, const QString& path, bool* readFailed = nullptr);
 
 // Puts `fresh`, a whole new file made in the folder of the file `path` stands for (Resolved), in that
 // file's place, as careful editors replace a file: the file's content changes, and nothing else that
@@ -63,25 +75,39 @@ bool GivePermissions(const QString& file, const QString& like = QString());
 // keep everything the old one is besides its content: its owner, group and mode, its access list and
 // every other extended attribute, and its one name. Otherwise (a colleague's file in a shared folder,
 // a file with a second name, an access list or an attribute this user may not give a new file) the
-// old file is first copied to the backup and then written over in place, so it stays the same file.
+// old file is first copied to the backup and then written over in place, so it stays the same file:
+// the room for the new content is taken before its first byte goes in (a disk that cannot take it
+// leaves the file untouched), and `fresh` is given whom the file lets read it for as long as it stands
+// beside it, marked as the file's (CopiesBeside), as is the copy kept until the file is whole again.
 // Through a symbolic link the file it names is replaced and the link stays. `backup` (a name in the
 // same folder, "" for none): the file as it was, made before anything is replaced. The backup is the
 // file's as much as the file is: its owner and group read it (a backup this user makes of another
 // user's file gives them by its access list what the file gave them). A backup already there that
 // this user may not replace (another user's, in a shared folder whose sticky bit keeps each file its
-// owner's) is written over in place where this user may write it, else the backup takes a name of
-// this user's own beside it ("site (maria).BAK"); `backupMade` tells where the backup went. Returns
-// "" when done (`fresh` is gone then), else why in words, with the file as it was (a write in place
-// that failed part-way is put back from the backup); `fresh` is left to the caller then. A new file
-// keeps the permissions `fresh` has.
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), QString* backupMade = nullptr);
+// owner's) is written over in place where this user may write it, where it shows the copy to nobody
+// the file does not show it to, and where the disk has the room for all of it before its first byte
+// is written (their version is never left part-way); else the backup takes a name of this user's own
+// beside it ("site (maria).BAK"); `backupMade` tells where the backup went. Returns "" when done
+// (`fresh` is gone then), else why in words, with the file as it was (a write in place that failed
+// part-way is put back from the backup); `fresh` is left to the caller then. A new file (nothing at
+// `path`) gets the permissions the user's new files get, or, `NewFile::OwnerOnly`, its owner's alone.
+enum class NewFile { Usual, OwnerOnly };
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), QString* backupMade = nullptr,
+                   NewFile newFile = NewFile::Usual);
 // The backups of users' own names beside `backup` ("site (maria).BAK", "site (tomas 2).BAK"), that
 // PutInPlace made where the backup's own name was another user's: each may be the latest whole
 // version of the file.
 QStringList OwnBackupsBeside(const QString& backup);
 // Creates a new file of the program's own in the folder of the file `path` stands for, for
-// PutInPlace, and opens it for writing: its name, or "" with errno set.
+// PutInPlace, and opens it for writing (CreateClosed): its name, or "" with errno set.
 QString CreateBeside(const QString& path, QFile& file);
+// The copies of the file `path` stands for that a save writing it in place made beside it, whoever's
+// run made them: the new content it was writing, and the file as it was. Where that run ended in the
+// middle of the write (the file is left damaged), these are the whole versions of it.
+QStringList CopiesBeside(const QString& path);
+// The name of the user who owns the file at path (their number where the system names them not; ""
+// where there is no file).
+QString OwnerOf(const QString& path);
 // Removes such a file that was not put in place.
 void RemoveTemporary(const QString& temporary);
 
@@ -95,6 +121,8 @@ struct TemporaryWatch {
     std::function<void(const QString& temporary)> gone;
 };
 void SetTemporaryWatch(TemporaryWatch watch);
+// The watch set now (for one that tells it on).
+TemporaryWatch TemporaryWatchSet();
 void NoteTemporary(const QString& temporary, const QString& file);
 void TemporaryGone(const QString& temporary);
 

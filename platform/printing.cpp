@@ -4,10 +4,9 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QStringList>
 
 namespace printing {
-
-namespace {
 
 // What Print Setup chose, kept as plain values.
 struct Setup {
@@ -19,6 +18,8 @@ struct Setup {
     QPrinter::OutputFormat format = QPrinter::NativeFormat;
     QString outputFile;  // "Print to file" chosen in the dialog
 };
+
+namespace {
 
 struct State {
     Setup setup;
@@ -85,6 +86,27 @@ void KeepSetup(const QPrinter& printer) {
     s.layout = printer.pageLayout();
     s.colorMode = printer.colorMode();
     s.duplex = printer.duplex();
+}
+
+SetupChoices SetupChoices::Now() {
+    SetupChoices now;
+    now.setup_ = std::make_shared<const Setup>(S().setup);
+    return now;
+}
+
+void SetupChoices::PutBack() const {
+    if (setup_) S().setup = *setup_;
+}
+
+QString SetupChoices::Text() const {
+    if (!setup_ || !setup_->chosen) return QStringLiteral("nothing chosen");
+    const Setup& s = *setup_;
+    const QPageLayout& l = s.layout;
+    return QStringList{QStringLiteral("printer %1").arg(s.printerName),
+                       QStringLiteral("format %1, file %2").arg(int(s.format)).arg(s.outputFile),
+                       QStringLiteral("page %1, %2").arg(l.pageSize().name()).arg(l.orientation() == QPageLayout::Landscape ? "landscape" : "portrait"),
+                       QStringLiteral("colour %1, duplex %2").arg(int(s.colorMode)).arg(int(s.duplex))}
+        .join(QLatin1Char('\n'));
 }
 
 QString CheckJob(QPrinter& printer, bool ended) {

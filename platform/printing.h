@@ -22,6 +22,19 @@ std::unique_ptr<QPrinter> NewJobPrinter();
 std::unique_ptr<QPrinter> SetupPrinter();
 void KeepSetup(const QPrinter& printer);
 
+// The choices Print Setup holds at a moment, to put back (a window's Cancel takes back a set-up
+// made from it), and in words, one line each.
+struct Setup;
+class SetupChoices {
+public:
+    static SetupChoices Now();
+    void PutBack() const;
+    QString Text() const;
+
+private:
+    std::shared_ptr<const Setup> setup_;
+};
+
 void SetPdfOutput(const QString& pdfPath);  // "" goes back to the real printer
 QString PdfOutput();
 

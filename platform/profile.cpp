@@ -98,8 +98,6 @@ bool WriteIni(const QString& fileName, const IniText& ini) {
         files::RemoveTemporary(fresh);
         return Refuse(files::Reason(error ? error : EIO, fileName));
     };
-    // A new settings file is readable by its owner only; an existing one keeps its permissions.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return fail(errno);
     QString text;
     for (const QString& l : ini.lines) text += l + ini.eol;
     errno = 0;
@@ -109,7 +107,8 @@ bool WriteIni(const QString& fileName, const IniText& ini) {
     if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) return fail(errno);
     if (::fsync(f.handle()) != 0) return fail(errno);
     f.close();
-    if (const QString why = files::PutInPlace(fresh, fileName); !why.isEmpty()) {
+    // A new settings file is readable by its owner only; an existing one keeps its permissions.
+    if (const QString why = files::PutInPlace(fresh, fileName, QString(), nullptr, files::NewFile::OwnerOnly); !why.isEmpty()) {
         files::RemoveTemporary(fresh);
         return Refuse(why);
     }

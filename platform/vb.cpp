@@ -31,6 +31,8 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\
 // own numbers are read and written here with a point as the decimal sign, never through the C
 // library's locale (a desktop set to German would make "1.5" read as 1). Beyond the range of Double
 // throws Overflow; below it is 0.
+constexpr long long kBeyondAnyDouble = 1000000;  // a power of ten far beyond any Double either way
+
 double DecimalValue(std::string_view number) {
     if (!number.empty() && number.front() == '+') number.remove_prefix(1);  // from_chars takes no '+'
     double value = 0.0;
@@ -44,7 +46,10 @@ double DecimalValue(std::string_view number) {
             std::string_view exponent = number.substr(e + 1);
             if (!exponent.empty() && exponent.front() == '+') exponent.remove_prefix(1);
             if (std::from_chars(exponent.data(), exponent.data() + exponent.size(), power).ec != std::errc())
-                power = exponent.starts_with('-') ? -1000000 : 1000000;  // beyond any Double either way
+                power = exponent.starts_with('-') ? -kBeyondAnyDouble : kBeyondAnyDouble;
+            // An exponent as long as a Long Long holds ("8D9223372036854775807") is as far beyond any
+            // Double as a longer one: held there, so that the first digit's place can be added to it.
+            power = std::clamp(power, -kBeyondAnyDouble, kBeyondAnyDouble);
         }
         const size_t point = std::min(mantissa.find('.'), mantissa.size());
         const size_t first = mantissa.find_first_of("123456789");
@@ -283,14 +288,20 @@ QString DateTimeText(const QDateTime& when) {
     return QLocale::c().toString(when, QStringLiteral("M/d/yyyy h:mm:ss AP"));
 }
 
+QDateTime DateTimeFromText(const QString& text) {
+    return QLocale::c().toDateTime(text.trimmed(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+}
+
 QString NowText() { return DateTimeText(QDateTime::currentDateTime()); }
 
 QString Hex(long long value) {
+    // Hex$ takes an Integer or a Long: a negative one as its 16 or 32 bits, anything wider is Overflow.
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        throw Error(errOverflow, QString());
     unsigned long long bits;
     if (value >= 0) bits = static_cast<unsigned long long>(value);
     else if (value >= -32768) bits = static_cast<uint16_t>(static_cast<int16_t>(value));
-    else if (value >= std::numeric_limits<int32_t>::min()) bits = static_cast<uint32_t>(static_cast<int32_t>(value));
-    else bits = static_cast<unsigned long long>(value);
+    else bits = static_cast<uint32_t>(static_cast<int32_t>(value));
     return QString::number(bits, 16).toUpper();
 }
 

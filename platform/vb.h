@@ -84,9 +84,12 @@ bool CBool(const QVariant& value);
 // settings: "12/14/2026 8:05:09 AM" (date alone when the time is midnight is not applied here:
 // this is always the full text).
 QString DateTimeText(const QDateTime& when);
+// A date and time read back from DateTimeText's text; invalid for any other.
+QDateTime DateTimeFromText(const QString& text);
 QString NowText();
 
-// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$).
+// Hex: upper-case hexadecimal digits without leading zeros (VB's Hex$): an Integer's or a Long's bits
+// for a negative value; beyond a Long throws Error(errOverflow).
 QString Hex(long long value);
 
 }  // namespace vb

@@ -43,6 +43,7 @@ DbJobFailure DbJobContext::Failure(const vb::Error& error) {
     f.field = gJobField;
     f.number = error.Number();
     f.description = error.Description();
+    f.roomRanOut = jet::RoomRanOut(error);
     return f;
 }
 
@@ -66,6 +67,11 @@ static QString Sentence(QString text) {
 // ---- Reading a file as data ---------------------------------------------------------------------
 
 namespace {
+
+// What stops the reading of a file whatever the file holds, and goes on to its caller: its work
+// bound ran out, or the disk had no room for what the reading makes of it. Neither is the file's
+// damage.
+bool StopsTheReading(const vb::Error& e) { return e.Number() == jet::errTooLongToRead || jet::RoomRanOut(e); }
 
 // The most tables a file may hold: a project holds 17 of its own, an older one a few more.
 constexpr int kMostTables = 64;
@@ -113,7 +119,7 @@ QString CopyStoredQueries(jet::FileRows& rows) {
     try {
         rows.CopyQueries();
     } catch (const jet::Error& e) {
-        if (e.Number() == jet::errTooLongToRead) throw;
+        if (StopsTheReading(e)) throw;
         return UnreadQueries(e);
     }
     return QString();
@@ -130,7 +136,7 @@ QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db) {
             db.AppendTableDef(made);
             rows.CopyRows(table.name);
         } catch (const jet::Error& e) {
-            if (e.Number() == jet::errTooLongToRead) throw;
+            if (StopsTheReading(e)) throw;
             return UnreadRows(table.name, e);
         }
     }
@@ -147,7 +153,7 @@ QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target) {
         try {
             rows.CopyRows(table.Name());
         } catch (const jet::Error& e) {
-            if (e.Number() == jet::errTooLongToRead) throw;
+            if (StopsTheReading(e)) throw;
             return UnreadRows(table.Name(), e);
         }
     }
@@ -203,7 +209,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
             try {
                 rows.emplace(rebuilt, source, true);
             } catch (const jet::Error& e) {
-                if (e.Number() == jet::errTooLongToRead) throw;
+                if (StopsTheReading(e)) throw;
                 if (e.Number() == jet::errTooManyTables) return stop(ProjectRead::Outcome::Damaged, ThousandsOfTables());
                 return stop(ProjectRead::Outcome::NotAProject);
             }
@@ -211,7 +217,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
             try {
                 read.fileType = vb::NzStr(rows->FirstValue(QStringLiteral("SysData"), QStringLiteral("FileType")));
             } catch (const jet::Error& e) {
-                if (e.Number() == jet::errTooLongToRead) throw;
+                if (StopsTheReading(e)) throw;
             }
             if (read.fileType != QLatin1String("ORB") && read.fileType != QLatin1String("KPX") && read.fileType != QLatin1String("TAV"))
                 return stop(ProjectRead::Outcome::NotAProject);
@@ -232,7 +238,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
             return stop(ProjectRead::Outcome::Damaged, damage);
         transaction.Commit();
     } catch (const vb::Error& e) {
-        if (e.Number() == jet::errTooLongToRead) throw;
+        if (StopsTheReading(e)) throw;
         return stop(ProjectRead::Outcome::Damaged, QStringLiteral("it cannot be read (%1)").arg(Sentence(e.Description().left(200))));
     }
     return read;

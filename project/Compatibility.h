@@ -15,6 +15,7 @@ struct DbJobFailure {
     QString field;
     int number = 0;
     QString description;
+    bool roomRanOut = false;  // the disk had no room for the job (jet::RoomRanOut)
     QString Where() const;  // "table Buttons, field ID3"
 };
 
@@ -53,7 +54,8 @@ struct ProjectRead {
 // the database layer in a new database at `scratch` from their declared field types and filled with
 // their rows, which brings an older revision up to date there; then each table of the program takes
 // their rows field by field, and the stored queries theirs (a table the file lacks keeps the
-// template's rows). Under the running WorkBound; a jet::Error with errTooLongToRead when it ran out.
+// template's rows). Under the running WorkBound; a jet::Error with errTooLongToRead when it ran out,
+// or one jet::RoomRanOut tells when the disk had no room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
 // Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new

@@ -38,6 +38,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <sys/statvfs.h>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -157,6 +158,7 @@ struct HeldFile {
     files::Stamp stamp;
     bool readOnly = false;
     bool damaged = false;  // opened from a whole copy beside it, until a save puts it right
+    QString openedFrom;    // that copy
 };
 HeldFile gHeld;
 
@@ -226,6 +228,7 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
     if (gHeld.lock) gHeld.lock->FollowFile();
     gHeld.readOnly = false;
     gHeld.damaged = false;
+    gHeld.openedFrom.clear();
     gHeld.stamp = files::StampOf(target);
 }
 
@@ -307,6 +310,36 @@ struct ReadCopy {
     OpenOutcome outcome = OpenOutcome::Opened;
 };
 
+// The room an open of the project file at `path` takes in the working folder at most: the file as it
+// came, the working copy its rows are read into (made from the template), and the database of the
+// reading's own beside it, each about as large as the larger of the file and the template, with what
+// the engine writes on the way.
+qint64 RoomToOpen(const QString& path) {
+    const qint64 larger = std::max<qint64>({QFileInfo(path).size(), QFileInfo(TemplatePath()).size(), 0});
+    return 3 * larger + (qint64(128) << 10);
+}
+
+// Where the working folder (the folder of `copy`, or the working folder itself) has not the room an
+// open of the file at `path` takes, or the engine said the room ran out (`ranOut`): the message that
+// tells so, with the folder and the room the open needs; "" where it has the room. What stands there
+// of this open (`copy`) counts as room it has.
+QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut) {
+    const QString folder = QFileInfo(copy.isEmpty() ? WorkFile(QStringLiteral("x")) : copy).absolutePath();
+    struct statvfs fs {};
+    if (::statvfs(filenames::Native(folder).constData(), &fs) != 0) return QString();
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize) + (copy.isEmpty() ? 0 : std::max<qint64>(QFileInfo(copy).size(), 0));
+    if (!ranOut && free >= RoomToOpen(path)) return QString();
+    // (Where the engine ran out with more free than that, it needed more still.)
+    const qint64 need = std::max(RoomToOpen(path), free + (qint64(128) << 10));
+    return FileFailureText(FileAction::Open, path,
+                           files::DiskFullText() +
+                               QStringLiteral(" Opening it needs about %1 free in the folder %2, where its working copies are made, "
+                                              "and %3 are free there. The file itself is as it was.")
+                                   .arg(UserLocale().formattedDataSize(need, 1, QLocale::DataSizeTraditionalFormat),
+                                        QDir::toNativeSeparators(folder),
+                                        UserLocale().formattedDataSize(free, 1, QLocale::DataSizeTraditionalFormat)));
+}
+
 // Reads the working copy of the file at `path` (the file as it came) as data into a working copy made
 // afresh from the template in its place, tells its kind, brings it up to date and checks what the
 // editors will read, all before the open project is given up: nothing of the file's own schema runs
@@ -327,10 +360,14 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     QString why;
     const QString asItCame = SetAsideWorkingCopy(copy, &why);
     if (asItCame.isEmpty()) return refuse(FileFailureText(FileAction::Open, path, why), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
-    const auto putBack = [&](const QString& text, int buttons, OpenOutcome outcome) {
+    const auto putBack = [&](const QString& text, int buttons, OpenOutcome outcome, bool roomRanOut = false) {
         if (!read.db.IsNothing()) read.db.Close();
         read.db = jet::Database();
         PutBackWorkingCopy(copy);
+        // A working folder without the room for what the open makes of the file is told as that,
+        // whichever step it stopped: the file is not damaged, and no older copy of it is offered.
+        if (const QString room = NoRoomToOpenText(path, copy, roomRanOut); !room.isEmpty())
+            return refuse(room, ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
         return refuse(text, buttons, outcome);
     };
     const QString notValid = path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
@@ -347,8 +384,9 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     ProjectRead rows;
     try {
         rows = ReadProjectRows(read.db, asItCame, WorkingCopyScratch(copy));
-    } catch (const vb::Error&) {
-        return tooLong();  // only the bound stops it
+    } catch (const vb::Error& e) {
+        if (jet::RoomRanOut(e)) return putBack(QString(), ui::vbOKOnly, OpenOutcome::Failed, true);
+        return tooLong();  // else only the bound stops it
     }
     if (bound.Spent()) return tooLong();
     switch (rows.outcome) {
@@ -357,7 +395,8 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     case ProjectRead::Outcome::Damaged:
         return putBack(DamagedFileText(path, rows.damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     case ProjectRead::Outcome::UpgradeFailed:
-        return putBack(UpgradeFailureText(rows.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+        return putBack(UpgradeFailureText(rows.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed,
+                       rows.upgrade.failure.roomRanOut);
     }
     read.fileType = rows.fileType;
     read.upgrade = rows.upgrade;
@@ -370,12 +409,14 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
 }
 
 // Whether the database file at path reads whole: the engine finds no fault in it and, `asProject`,
-// it is a project, all under a work bound (a copy may come from anyone too).
-bool ReadsWhole(const QString& path, bool asProject) {
+// it is a project (`saved`: when its content was last saved, as it says), all under a work bound (a
+// copy may come from anyone too).
+bool ReadsWhole(const QString& path, bool asProject, QDateTime* saved = nullptr) {
     jet::WorkBound bound;
     try {
         jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
         const QString type = asProject ? vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))) : QString();
+        if (saved) *saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
         const bool whole = !bound.Spent() &&
                            (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
                            db.IntegrityProblems().isEmpty() && !bound.Spent();
@@ -387,8 +428,21 @@ bool ReadsWhole(const QString& path, bool asProject) {
 }
 
 // Whether the project file at path is whole: its length the one its first page gives it, and
-// readable whole as a project.
-bool StandsWhole(const QString& path) { return jet::LooksWhole(path) && ReadsWhole(path, true); }
+// readable whole as a project; `saved`: when its content was last saved.
+bool StandsWhole(const QString& path, QDateTime* saved = nullptr) { return jet::LooksWhole(path) && ReadsWhole(path, true, saved); }
+
+// Whether two whole project files hold one version of the project: the same last save (where both
+// say when theirs was), else the same bytes.
+bool SameVersion(const QString& a, const QDateTime& aSaved, const QString& b, const QDateTime& bSaved) {
+    if (aSaved.isValid() && bSaved.isValid()) return aSaved == bSaved;
+    QFile fa, fb;
+    if (!filenames::OpenToRead(fa, a) || !filenames::OpenToRead(fb, b) || fa.size() != fb.size()) return false;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(1 << 16);
+        if (chunk.isEmpty() || chunk != fb.read(chunk.size())) return false;
+    }
+    return true;
+}
 
 // Whether the file at path is damaged, as a save about to make it the backup must know: a database a
 // save cut off part-way left (its length not the one its first page gives, what that save left beside
@@ -403,33 +457,71 @@ bool Damaged(const QString& path) {
 }
 
 // A whole copy beside a damaged project file to open the project from: what a save of it that was
-// cut off left (a copy of the file as it was, or the new file it was writing), or its backup.
+// cut off left (the new content it was writing, or a copy of the file as it was), whoever's run made
+// it, or a backup; when its content was last saved (as it says itself), and whose it is.
 struct StandIn {
     QString file;
-    QDateTime changed;
+    QDateTime saved;
+    QString owner;
     bool leftBySave = false;
 };
 QList<StandIn> WholeStandInsOf(const QString& path) {
     QList<StandIn> found;
-    for (const LeftTemporary& left : HeldLeftTemporaries(path))
-        if (StandsWhole(left.temporary)) found.append(StandIn{left.temporary, left.changed, true});
+    QStringList seen;
+    const auto consider = [&](const QString& candidate, bool leftBySave) {
+        if (!Exists(candidate) || SameFile(candidate, path)) return;
+        for (const QString& other : seen)
+            if (SameFile(other, candidate)) return;
+        seen << candidate;
+        QDateTime saved;
+        if (StandsWhole(candidate, &saved)) found.append(StandIn{candidate, saved, files::OwnerOf(candidate), leftBySave});
+    };
+    for (const LeftTemporary& left : HeldLeftTemporaries(path)) consider(left.temporary, true);
+    for (const QString& copy : files::CopiesBeside(path)) consider(copy, true);
     const QString backup = BackupPathFor(files::Resolved(path));
-    for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup))
-        if (Exists(candidate) && !SameFile(candidate, path) && StandsWhole(candidate))
-            found.append(StandIn{candidate, QFileInfo(candidate).lastModified(), false});
-    // The latest first.
-    std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) { return a.changed > b.changed; });
+    for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup)) consider(candidate, false);
+    // The newest content first, by the last save each says it holds, whatever its name or the time
+    // its file was written; one that does not say comes last.
+    std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) {
+        if (a.saved.isValid() != b.saved.isValid()) return a.saved.isValid();
+        return a.saved > b.saved;
+    });
     return found;
 }
 
-QString StandInOffer(const StandIn& standIn) {
-    const QString when = UserLocale().toString(standIn.changed, QLocale::ShortFormat);
-    const QString file = QDir::toNativeSeparators(filenames::Shown(standIn.file));
-    const QString what = standIn.leftBySave
-                             ? QStringLiteral("A save of it was cut off: %1, a copy that save made, stands whole (last changed %2).").arg(file, when)
-                             : QStringLiteral("Its backup %1 stands whole beside it (last changed %2).").arg(file, when);
-    return what + QStringLiteral("\n\nDo you want to open the project from it? It opens in this file's place, and saving it puts "
-                                 "the file right again.");
+// Whether the project file at `file`, or a backup of it beside it, holds the version of the project
+// that the whole copy at `copy` holds (last saved `saved`).
+bool VersionKeptBeside(const QString& file, const QString& copy, const QDateTime& saved) {
+    const QString backup = BackupPathFor(files::Resolved(file));
+    for (const QString& candidate : QStringList{file, backup} + files::OwnBackupsBeside(backup)) {
+        QDateTime other;
+        if (Exists(candidate) && !SameFile(candidate, copy) && StandsWhole(candidate, &other) && SameVersion(candidate, other, copy, saved))
+            return true;
+    }
+    return false;
+}
+
+// "last saved 12/03/2024 10:15 by maria"
+QString SavedBy(const StandIn& standIn) {
+    const QString when = standIn.saved.isValid() ? UserLocale().toString(standIn.saved, QLocale::ShortFormat)
+                                                 : QStringLiteral("at a time it does not say");
+    return QStringLiteral("last saved %1 by %2").arg(when, standIn.owner);
+}
+QString Shown(const StandIn& standIn) { return QDir::toNativeSeparators(filenames::Shown(standIn.file)); }
+
+QString StandInOffer(const QList<StandIn>& standIns) {
+    const StandIn& newest = standIns.first();
+    QString text = newest.leftBySave
+                       ? QStringLiteral("A save of it was cut off: %1, a copy that save made, stands whole (%2).").arg(Shown(newest), SavedBy(newest))
+                       : QStringLiteral("Its backup %1 stands whole beside it (%2).").arg(Shown(newest), SavedBy(newest));
+    if (standIns.size() > 1) {
+        text += QStringLiteral("\nOther whole copies of it beside it hold older work:");
+        for (qsizetype k = 1; k < standIns.size(); ++k)
+            text += QStringLiteral("\n    %1 (%2)").arg(Shown(standIns[k]), SavedBy(standIns[k]));
+    }
+    return text + QStringLiteral("\n\nDo you want to open the project from %1, the newest? It opens in this file's place, and saving "
+                                 "it puts the file right again.")
+                      .arg(Shown(newest));
 }
 
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends. `from`: the
@@ -472,6 +564,10 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     QString why;
     const QString copy = CreateWorkingCopy(from.isEmpty() ? path : from, &why);
     events::DoEvents();
+    if (const QString room = copy.isEmpty() ? NoRoomToOpenText(path, QString(), false) : QString(); !room.isEmpty()) {
+        ui::MsgBox(room, ui::vbOKOnly + ui::vbExclamation);
+        return OpenOutcome::Failed;
+    }
     if (copy.isEmpty()) {
         ui::MsgBox(FileFailureText(FileAction::Open, path,
                                    QFileInfo::exists(path) ? RS(172, QStringLiteral("Error creating tempfile.")) + QLatin1Char('\n') + why
@@ -491,7 +587,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
             ui::MsgBox(read.refusal, read.buttons);
             return read.outcome;
         }
-        if (ui::MsgBox(read.refusal + QStringLiteral("\n\n") + StandInOffer(standIns.first()), ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+        if (ui::MsgBox(read.refusal + QStringLiteral("\n\n") + StandInOffer(standIns), ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
             return read.outcome;
         lock.reset();  // taken again
         return OpenInto(path, standIns.first().file);
@@ -509,6 +605,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     gHeld.readOnly = readOnly;
     gHeld.stamp = stamp;
     gHeld.damaged = !from.isEmpty();
+    gHeld.openedFrom = from;
     gProjectDB = db;
     gWorkCopyPath = copy;
     gProjectPath = path;
@@ -584,16 +681,15 @@ QString StageProjectFileFromTemplate(const QString& target, QString* why) {
     if (temp.isEmpty()) return refuse(QStringLiteral("No temporary file could be made in %1.").arg(folder.path()));
     NoteSaveTemporaries();
     files::NoteTemporary(temp, files::Resolved(target));
+    // Closed until it is put in place, which gives it the permissions of the file it replaces, or a
+    // new file's.
     QFile in;
-    QFile out;
     int error = 0;
     if (!filenames::OpenToRead(in, source)) error = errno ? errno : EIO;
-    else if (!filenames::CreateToWrite(out, temp)) error = errno ? errno : EACCES;
-    else error = files::CopyContents(in, out);
-    out.close();
-    if (error == 0 && !files::GivePermissions(temp)) error = errno ? errno : EPERM;
+    else error = files::CopyClosed(in, temp);
     if (error == 0) return temp;
-    RemoveStagedProjectFile(temp);
+    if (error == EEXIST) files::TemporaryGone(temp);  // another's, made meanwhile
+    else RemoveStagedProjectFile(temp);
     return refuse(files::Reason(error, target));
 }
 
@@ -653,18 +749,24 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     // and other names); the previous file becomes the backup, unless a save cut off part-way left it
     // damaged: the backup then stays the last whole version.
     const QString backup = makeBackup && Exists(file) && !Damaged(file) ? BackupPathFor(file) : QString();
-    QString why;
     QString backupMade;
-    if (!files::GivePermissions(temp)) why = files::Reason(errno, temp);  // a new file's, the user's usual ones
-    else why = files::PutInPlace(temp, target, backup, &backupMade);
+    const QString why = files::PutInPlace(temp, target, backup, &backupMade);
     if (!why.isEmpty()) {
         RemoveSaveTemporary(temp);
         NoteSaveError(vb::errPermissionDenied, why, target);
         return false;
     }
     if (!backup.isEmpty() && !backupMade.isEmpty() && backupMade != backup) gBackupMoved = BackupMoved{backup, backupMade};
-    // The file is whole again: what a save of it that was cut off left behind is no longer needed.
-    for (const LeftTemporary& left : HeldLeftTemporaries(file)) DropLeftTemporary(left.temporary);
+    // The file is whole again: what a save of it that was cut off left behind goes where the file now
+    // holds its work (the project was opened from it, whoever's run left it) or a backup holds it;
+    // any other may hold work the file does not, and is offered at the next start.
+    const QString openedFrom = Holds(file) ? gHeld.openedFrom : QString();
+    if (!openedFrom.isEmpty() && files::CopiesBeside(file).contains(openedFrom)) DropLeftTemporary(openedFrom);
+    for (const LeftTemporary& left : HeldLeftTemporaries(file)) {
+        QDateTime saved;
+        if (SameFile(left.temporary, openedFrom) || !StandsWhole(left.temporary, &saved) || VersionKeptBeside(file, left.temporary, saved))
+            DropLeftTemporary(left.temporary);
+    }
     return true;
 }
 
@@ -700,13 +802,26 @@ OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
 QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(target, false); }
 
 bool OfferLeftWorkingCopies() {
-    // What saves of runs that ended in their middle left: where the file they were saving is whole,
-    // or they are no whole project, they go; a whole copy beside a damaged project file stays, and
-    // is offered below.
+    // What saves of runs that ended in their middle left. One that is no whole project goes, and so
+    // does one whose project file was removed since. Beside a file that stands whole, one goes where
+    // the file or its backup holds what it holds; any other may hold someone's newest work (the file
+    // was saved since, from another copy) and is offered, never removed unasked. A whole copy beside
+    // a damaged project file stays, and is offered too.
     NoteSaveTemporaries();
-    for (const LeftTemporary& left : TakeLeftTemporaries())
-        if (!Exists(left.file) || StandsWhole(left.file) || !StandsWhole(left.temporary)) DropLeftTemporary(left.temporary);
+    struct Unsaved {
+        LeftTemporary left;
+        QDateTime saved, fileSaved;
+    };
+    QList<Unsaved> unsaved;
+    for (const LeftTemporary& left : TakeLeftTemporaries()) {
+        QDateTime saved, fileSaved;
+        if (!Exists(left.file) || !StandsWhole(left.temporary, &saved)) DropLeftTemporary(left.temporary);
+        else if (!StandsWhole(left.file, &fileSaved)) continue;  // damaged: offered below
+        else if (VersionKeptBeside(left.file, left.temporary, saved)) DropLeftTemporary(left.temporary);
+        else unsaved.append(Unsaved{left, saved, fileSaved});
+    }
     bool opened = false;
+    QList<QDateTime> answered;  // the last saves of the working copies opened or discarded
     for (const LeftCopy& left : TakeLeftWorkingCopies()) {
         // One project is open at a time: the others wait for a later start.
         if (opened) {
@@ -727,27 +842,68 @@ bool OfferLeftWorkingCopies() {
                            "changed %2).%3\n\nDo you want to open them? They open as a new project, which is saved only under "
                            "a name you choose.\nNo discards them; Cancel keeps them for the next start.")
                 .arg(what, UserLocale().toString(left.changed, QLocale::ShortFormat), since);
+        QDateTime saved;
+        ReadsWhole(left.copy, true, &saved);
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
         if (answer == ui::vbYes && OpenLeftCopy(left)) opened = true;
         else if (answer == ui::vbNo) DeleteWorkingCopy(left.copy);
         else KeepLeftWorkingCopy(left.copy);
+        if ((answer == ui::vbYes && opened) || answer == ui::vbNo) answered << saved;
     }
-    // A project file a save left damaged, with a whole copy that save made beside it: offered, one
-    // project at a time (the others wait for a later start).
+    // A project file a save left damaged, with a whole copy that save made beside it: offered with
+    // every whole copy of it, the newest to open from, one project at a time (the others wait for a
+    // later start).
     QStringList offered;
     for (const LeftTemporary& left : HeldLeftTemporaries()) {
-        if (opened || offered.contains(files::Resolved(left.file))) continue;
+        if (opened || offered.contains(files::Resolved(left.file)) || StandsWhole(left.file)) continue;
         offered << files::Resolved(left.file);
-        const QString text =
-            QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. %2, a copy "
-                           "that save made, stands whole (last changed %3).\n\nDo you want to open the project from it? It opens "
-                           "in the file's place, and saving it puts the file right again.\nNo removes the copy; Cancel keeps it "
-                           "for the next start.")
-                .arg(QDir::toNativeSeparators(filenames::Shown(left.file)), QDir::toNativeSeparators(filenames::Shown(left.temporary)),
-                     UserLocale().toString(left.changed, QLocale::ShortFormat));
+        const QList<StandIn> standIns = WholeStandInsOf(left.file);
+        if (standIns.isEmpty()) continue;
+        QStringList itsOwn;
+        for (const LeftTemporary& made : HeldLeftTemporaries(left.file))
+            itsOwn << QDir::toNativeSeparators(filenames::Shown(made.temporary));
+        const QString text = QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. ")
+                                 .arg(QDir::toNativeSeparators(filenames::Shown(left.file))) +
+                             StandInOffer(standIns) +
+                             QStringLiteral("\nNo removes what that save made (%1); Cancel keeps it for the next start.").arg(itsOwn.join(QStringLiteral(", ")));
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
-        if (answer == ui::vbYes && OpenInto(left.file, left.temporary) == OpenOutcome::Opened) opened = true;
-        else if (answer == ui::vbNo) DropLeftTemporary(left.temporary);
+        if (answer == ui::vbYes && OpenInto(left.file, standIns.first().file) == OpenOutcome::Opened) opened = true;
+        else if (answer == ui::vbNo)
+            for (const LeftTemporary& made : HeldLeftTemporaries(left.file)) DropLeftTemporary(made.temporary);
+    }
+    // A whole copy a save made, beside a project file saved since that may not hold it: offered as a
+    // new project, unless the working copy with the same work was opened or discarded above.
+    for (const Unsaved& u : unsaved) {
+        if (u.saved.isValid() && answered.contains(u.saved)) {
+            DropLeftTemporary(u.left.temporary);
+            continue;
+        }
+        if (opened) continue;  // for a later start
+        const QString since = u.fileSaved.isValid()
+                                  ? QStringLiteral(" (last saved %1)").arg(UserLocale().toString(u.fileSaved, QLocale::ShortFormat))
+                                  : QString();
+        const QString text =
+            QStringLiteral("A save of the project %1 was cut off when the program ended. %2, a copy that save made, stands whole "
+                           "(%3); the project file was saved since%4, and may not hold what this copy holds.\n\nDo you want "
+                           "to open the copy? It opens as a new project, which is saved only under a name you choose.\nNo "
+                           "removes the copy; Cancel keeps it for the next start.")
+                .arg(QDir::toNativeSeparators(filenames::Shown(u.left.file)), QDir::toNativeSeparators(filenames::Shown(u.left.temporary)),
+                     SavedBy(StandIn{u.left.temporary, u.saved, files::OwnerOf(u.left.temporary), true}), since);
+        const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
+        if (answer == ui::vbNo) DropLeftTemporary(u.left.temporary);
+        if (answer != ui::vbYes) continue;
+        QString why;
+        const QString copy = CreateWorkingCopy(u.left.temporary, &why);
+        if (copy.isEmpty()) {
+            ui::MsgBox(FileFailureText(FileAction::Open, u.left.temporary, why), ui::vbOKOnly + ui::vbExclamation);
+            continue;
+        }
+        if (OpenLeftCopy(LeftCopy{copy, u.left.file, u.left.changed, QDateTime()})) {
+            opened = true;
+            DropLeftTemporary(u.left.temporary);  // its work is this run's working copy now
+        } else {
+            DeleteWorkingCopy(copy);
+        }
     }
     return opened;
 }
@@ -893,6 +1049,11 @@ void CompactOnlineDatabase() {
     if (!files::PutInPlace(fresh, gOnlineDBPath).isEmpty()) RemoveDatabaseFile(fresh);
 }
 
+bool CreateOnlineDatabase() {
+    QFile from;
+    return filenames::OpenToRead(from, gTemplatePath) && files::CopyClosed(from, gOnlineDBPath) == 0;
+}
+
 void fExit_Click() {
     WriteOpenEditors(EditorsStoredFor::Exit);
     if (!IsTrue(gSaved) && !IsTrue(gOnline)) {
@@ -929,7 +1090,10 @@ jet::Database ReadImportedFile(const QString& chosen, const QString& scratch, QS
         if (e.Number() == jet::errNotADatabase && !bound.Spent()) {
             refusal.clear();
         } else {
-            const QString why = bound.Spent() ? QString() : files::WhyNotReadable(chosen);
+            // (A disk without room for the new project is told as that, not as the file's fault.)
+            const QString why = bound.Spent()            ? QString()
+                                : jet::RoomRanOut(e)     ? files::Reason(jet::OsErrorOf(e), scratch)
+                                                         : files::WhyNotReadable(chosen);
             refusal = FileFailureText(FileAction::Import, chosen, why.isEmpty() ? e.Description() : why);
         }
     }

@@ -50,6 +50,9 @@ void CloseProjectForExit();
 
 // Rebuilds the online database by compaction (leaving monitor mode at Exit).
 void CompactOnlineDatabase();
+// Makes the online database from the template where it is missing, readable by its owner alone.
+// False when it could not be made.
+bool CreateOnlineDatabase();
 
 // The project template ("mt_kpx.mdb" in the program's folder unless gTemplatePath names another).
 QString TemplatePath();

@@ -61,18 +61,6 @@ bool Taken(const QString& path) {
     return ::lstat(filenames::Native(path).constData(), &st) == 0 || errno != ENOENT;
 }
 
-// Copies source into a new file at path that only its owner reads (never one that is there); 0, or
-// the system's error: `made` tells whether the file was made, `readFailed` a failure reading source.
-int CopyInto(QFile& source, const QString& path, bool& made, bool& readFailed) {
-    QFile copy(path);
-    made = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!made) return errno;
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const int error = files::CopyContents(source, copy, &readFailed);
-    copy.close();
-    return error;
-}
-
 // The engine's files beside a database: its journal, or its log and index of a log.
 const char* const kJournals[] = {"-journal", "-wal", "-shm"};
 
@@ -168,19 +156,14 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
             return QString();
         }
         RemoveBesideWorkingCopy(path);  // what a run that ended while it read a file into it left
-        bool made = false;
+        // A copy only its owner reads (never a file that is there: one made meanwhile is another run's).
         bool readFailed = false;
-        const int error = CopyInto(source, path, made, readFailed);
-        if (!made) {
+        const int error = files::CopyClosed(source, path, &readFailed);
+        if (error == EEXIST) {
             note->Release();
-            if (!Taken(path)) {  // the folder cannot be written
-                stop = true;
-                failure = inFolder(error, path);
-            }
             return QString();
         }
         if (error != 0) {
-            QFile::remove(path);
             note->Release();
             stop = true;
             // A failed read is the source's (a file that cannot be read to its end), not the folder's.
@@ -392,12 +375,10 @@ bool RemakeWorkingCopy(const QString& copy, const QString& sourcePath, QString* 
         if (why) *why = files::Reason(errno ? errno : EIO, sourcePath);
         return false;
     }
-    bool made = false;
     bool readFailed = false;
-    const int error = CopyInto(source, copy, made, readFailed);
-    if (error == 0 && made) return true;
-    if (made) QFile::remove(copy);
-    if (why) *why = files::Reason(error ? error : EIO, readFailed ? sourcePath : copy);
+    const int error = files::CopyClosed(source, copy, &readFailed);
+    if (error == 0) return true;
+    if (why) *why = files::Reason(error, readFailed ? sourcePath : copy);
     return false;
 }
 

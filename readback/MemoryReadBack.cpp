@@ -29,7 +29,8 @@ void ReadBackLog::Empty() const {
 }
 
 bool ReadBackLog::AppendOrEmpty(const QByteArray& bytes, QIODevice::OpenMode how) const {
-    const QString failure = WriteFileFor(FileAction::MemoryDump, path_, bytes, how);
+    // The device's memory is the project read back: a new dump is its owner's alone.
+    const QString failure = WriteFileFor(FileAction::MemoryDump, path_, bytes, how, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!failure.isEmpty() && failure_.isEmpty()) failure_ = failure;
     return failure.isEmpty();
 }

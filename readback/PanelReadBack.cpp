@@ -40,7 +40,7 @@ std::optional<DimmerReply> ParseDimmerReply(const QString& reply) {
 
 QString PanelReadCommand(int panel) {
     // The function number stands as the word "32", not as a hex value like the addresses.
-    return QStringLiteral("pdp %1 32").arg(proto::Hex(panel));
+    return proto::PanelCommand(panel, 32);
 }
 
 int PanelStatusOf(const QString& reply) {
@@ -100,7 +100,7 @@ bool ReadPowerPanels(jet::Database& db, const PanelReadBack& in) {
         int written = 0;
         int emptyRun = 0;
         for (int d = 1; d <= 48; ++d) {
-            const QString dimmerReply = in.send(proto::PanelCommand(p, 1, {d}), PanelTimeout::PanelRead);  // function 1 is 1 in hex too
+            const QString dimmerReply = in.send(proto::PanelCommand(p, 1, {{"dimmer", d}}), PanelTimeout::PanelRead);  // function 1 is 1 in hex too
             if (stopped()) return true;
             int loadType = 0, unitId = 0, zoneId = 0;
             if (!dimmerReply.contains(QLatin1String("ERROR"))) {

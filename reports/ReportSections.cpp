@@ -12,6 +12,7 @@
 #include <QImage>
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace reports {
@@ -333,6 +334,32 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
 
 // ---- control unit ---------------------------------------------------------------------------
 
+std::vector<ZonePlace> PlaceZones(const std::vector<int>& zones, int zoneCount, long long* steps) {
+    std::vector<ZonePlace> places;
+    places.reserve(zones.size());
+    // Per group: a taken line -> a line at or after the next free one.
+    std::map<int, std::unordered_map<int, int>> next;
+    std::vector<int> walked;
+    int g = 0, line = 0;
+    for (const int z : zones) {
+        std::unordered_map<int, int>& taken = next[g];
+        int at = line;
+        walked.clear();
+        for (auto it = taken.find(at); it != taken.end(); it = taken.find(at)) {
+            walked.push_back(at);
+            at = it->second;
+            if (steps) ++*steps;
+        }
+        for (const int w : walked) taken[w] = at;  // the next walk from any of them starts here
+        taken[at] = at + 1;
+        places.push_back({at, g});
+        static const int offsets[] = {0, 40, 80, 0};
+        g = z >= 0 && z / 8 <= 3 ? offsets[z / 8] : 0;
+        line = z % 8 == 0 && z != zoneCount ? 0 : line + 1;
+    }
+    return places;
+}
+
 void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, int unitId) {
     auto& h = ps.Headings;
     h[11] = QStringLiteral("Model");
@@ -408,8 +435,8 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         int zone;
         QString name, loadType;
     };
-    std::map<int, std::map<int, ZoneCell>> zoneLines;  // line -> group offset -> cell
-    int g = 0, line = 0;
+    std::vector<ZoneCell> cells;
+    std::vector<int> numbers;
     for (; !zones.AtEOF(); zones.MoveNext()) {
         const int lt = I(zones, QStringLiteral("LoadType"));
         QString ltText;
@@ -419,13 +446,12 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         else
             ltText = type / 100 == 85 ? it->qxn : it->print;
         const int z = I(zones, QStringLiteral("Zone"));
-        int at = line;
-        while (zoneLines[at].count(g)) ++at;  // a place already taken (zone numbers out of order)
-        zoneLines[at][g] = {z, S(zones, QStringLiteral("Name")), ltText};
-        static const int offsets[] = {0, 40, 80, 0};
-        g = z >= 0 && z / 8 <= 3 ? offsets[z / 8] : 0;
-        line = z % 8 == 0 && z != zoneCount ? 0 : line + 1;
+        numbers.push_back(z);
+        cells.push_back({z, S(zones, QStringLiteral("Name")), ltText});
     }
+    const std::vector<ZonePlace> places = PlaceZones(numbers, zoneCount);
+    std::map<int, std::map<int, ZoneCell>> zoneLines;  // line -> group offset -> cell
+    for (size_t i = 0; i < cells.size(); ++i) zoneLines[places[i].line][places[i].group] = std::move(cells[i]);
     for (const auto& [index, cells] : zoneLines) {
         for (const auto& [offset, cell] : cells) {
             w.Column(offset + 7);

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 
@@ -65,6 +66,19 @@ void PrintFooter(ReportWriter& w, int16_t& lineHeight, bool measure = true);
 // Sections.
 void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx);
 void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, int unitId);
+
+// Where each zone of a unit's list stands, in the order given: its line, and its group's column
+// offset (zones 1 to 7 in the first group of eight, 8 to 15 the second, 16 to 23 the third). A zone
+// takes the line after the one before it (line 0 after the last zone of a group of eight), or, where
+// its group has that line taken already (zone numbers out of order or twice), the first free line
+// below it. Each group keeps the next free line after every taken one with its chains shortened as
+// they are walked, so that the whole list places in time near its length. `steps`, when given,
+// counts the lines looked at.
+struct ZonePlace {
+    int line = 0;
+    int group = 0;  // the column offset of the zone's group: 0, 40 or 80
+};
+std::vector<ZonePlace> PlaceZones(const std::vector<int>& zones, int zoneCount, long long* steps = nullptr);
 void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, int address);
 void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx);
 void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx);

@@ -157,13 +157,20 @@ frmPrint::frmPrint() : Form(QStringLiteral("frmPrint"), false) {
     chkPower->setChecked(true);
     lblControllerAddr->hide();
 
+    // What each choice enables follows its state, however it was chosen (after the design states
+    // above, which the Load's enabling covers).
     for (int i = 0; i < 2; ++i) {
-        connect(optPrint[i], &QRadioButton::clicked, this, [this, i] { optPrint_Click(i); });
-        connect(optControlUnits[i], &QRadioButton::clicked, this, [this, i] { optControlUnits_Click(i); });
-        connect(optAccessories[i], &QRadioButton::clicked, this, [this, i] { optAccessories_Click(i); });
-        connect(optHorarium[i], &QRadioButton::clicked, this, [this, i] { optHorarium_Click(i); });
+        const auto chosen = [this, i](QRadioButton* option, void (frmPrint::*handler)(int)) {
+            connect(option, &QRadioButton::toggled, this, [this, i, handler](bool on) {
+                if (on) (this->*handler)(i);
+            });
+        };
+        chosen(optPrint[i], &frmPrint::optPrint_Click);
+        chosen(optControlUnits[i], &frmPrint::optControlUnits_Click);
+        chosen(optAccessories[i], &frmPrint::optAccessories_Click);
+        chosen(optHorarium[i], &frmPrint::optHorarium_Click);
     }
-    connect(chkSystemOverview, &QCheckBox::clicked, this, [this] { chkSystemOverview_Click(); });
+    connect(chkSystemOverview, &QCheckBox::toggled, this, [this] { chkSystemOverview_Click(); });
 }
 
 void frmPrint::Form_Load() {
@@ -341,7 +348,7 @@ void frmPrint::cmdPrint_Click(int index) {
         break;
     }
     case 1:
-        Hide();
+        CancelPrint();
         break;
     case 2:
         try {
@@ -357,7 +364,18 @@ void frmPrint::cmdPrint_Click(int index) {
 }
 
 void frmPrint::Form_QueryUnload(int&, int unloadMode) {
-    if (unloadMode == forms::vbFormControlMenu) Hide();  // the close box acts as Cancel
+    if (unloadMode == forms::vbFormControlMenu) CancelPrint();  // the close box acts as Cancel
+}
+
+void frmPrint::showEvent(QShowEvent* event) {
+    setupShown_ = printing::SetupChoices::Now();
+    forms::Form::showEvent(event);
+}
+
+// A printer set-up made through Setup belongs to this printing: Cancel takes it back with the rest.
+void frmPrint::CancelPrint() {
+    setupShown_.PutBack();
+    Hide();
 }
 
 void frmPrint::StartPrintRun() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "platform/printing.h"
 #include "reports/PrintRun.h"
 
 #include <QPixmap>
@@ -56,9 +57,16 @@ public:
     QCheckBox* chkPower;
     QLabel* Image1;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void EnableGroup(const std::vector<QWidget*>& group, bool on);
+    // Cancel: the printer set-up chosen through Setup goes back to what it was when the window
+    // was shown, and the window hides.
+    void CancelPrint();
     std::vector<QWidget*> selectionGroup_, unitGroup_, accessoryGroup_, featureGroup_;
+    printing::SetupChoices setupShown_;  // the printer set-up when the window was shown
 };
 
 class frmPrintStatus : public forms::Form {

@@ -1,6 +1,7 @@
 #include "scenes/LevelCodes.h"
 
 #include "app/Globals.h"
+#include "link/Protocol.h"
 #include "platform/resources.h"
 
 std::array<QString, 101> gLevelCodes;
@@ -24,7 +25,7 @@ constexpr std::array<uint8_t, 100> kCodeOfLevel = {
 
 QString Res(int id) { return LoadResString(id + gResOffset); }
 
-QString HexText(int code) { return QString::number(code, 16).toUpper(); }
+QString HexText(int code) { return proto::Hex(code, "level code"); }
 
 }  // namespace
 
@@ -54,9 +55,11 @@ QString LevelCodeOf(int level) {
 }
 
 QString LevelCodeText(int level, int loadType) {
+    // A level the table has no code for is no other level: refused, never sent as the nearest one.
+    proto::Fit(level, kLevelField, QStringLiteral("level"));
     if (level < 0) return QStringLiteral(" ") + HexText(kUnaffectedCode);
     if (IsShadeLoadType(loadType) && level < 10) return QStringLiteral(" ") + QString::number(level);
-    // 100 ("MAX") and anything above travel as the highest level the unit knows.
+    // 100 ("MAX") travels as the highest level the unit knows.
     return QStringLiteral(" ") + HexText(kCodeOfLevel[level > 99 ? 99 : level]);
 }
 

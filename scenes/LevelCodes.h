@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/NumberEntry.h"
+#include "link/Protocol.h"
 
 #include <QString>
 #include <array>
@@ -35,9 +36,12 @@ int CodeToLevel(int code);
 // The code text of level 0..99 ("7F" for 99), "D0" for -1, "" for anything else.
 QString LevelCodeOf(int level);
 
-// One level field of a unit command: a blank followed by the code. Always exactly one field, so that a
-// caller appending one per zone never drops a zone: -1 and anything below it travel as D0, 100 and
-// above as 7F (the highest level); shades (16, 17) below 10 travel as the plain digit.
+// What a level field of a unit command holds: -1 (unaffected) to 100 ("MAX").
+inline constexpr proto::Width kLevelField{-1, 100, "level field"};
+// One level field of a unit command: a blank followed by the code, exactly one field, so that a caller
+// appending one per zone never drops a zone: -1 travels as D0, 100 as 7F (the highest level); shades
+// (16, 17) below 10 travel as the plain digit. A level outside kLevelField has no code: it throws
+// proto::Unfit ("level"), never the nearest level.
 QString LevelCodeText(int level, int loadType);
 
 // The shade value (0..5, 20, 44 or -1) of the code a unit reports for a shade zone.

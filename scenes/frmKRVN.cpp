@@ -287,11 +287,17 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         lblMode[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         lblMode[k]->setWordWrap(true);
         auto* b = ssribbonMode[k];
+        // What a ribbon does follows its state, however it changed (the mouse, a key, a screen
+        // reader's Toggle): the Zones ribbon shows or hides the names; a mode ribbon that goes down
+        // enters its mode, and one that goes up while its mode is on stays down (the panel is always
+        // in one mode). A mode the project refuses to leave keeps its ribbon down instead.
         if (k == kModeZones) {
-            connect(b, &QToolButton::clicked, this, [this](bool down) { ZonesRibbon_Click(down); });
+            connect(b, &QToolButton::toggled, this, [this](bool down) { ZonesRibbon_Click(down); });
         } else {
-            connect(b, &QToolButton::pressed, this, [this, k] { ssribbonMode_MouseDown(k); });
-            connect(b, &QToolButton::clicked, this, [this, k] { ssribbonMode[k]->setChecked(mMode == k); });
+            connect(b, &QToolButton::toggled, this, [this, k](bool down) {
+                if (down && mMode != k) ssribbonMode_MouseDown(k);
+                else if (!down && mMode == k) ssribbonMode[k]->setChecked(true);
+            });
         }
     }
     lblMode[5]->setText(QStringLiteral("Master Slider"));

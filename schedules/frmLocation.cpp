@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QValidator>
 
@@ -93,9 +94,14 @@ frmLocation::frmLocation() : forms::Form(QStringLiteral("frmLocation"), true) {
         optLocation[i] = new QRadioButton(frameSys);
         optLocation[i]->setObjectName(QStringLiteral("optLocation_%1").arg(i));
         optLocation[i]->setGeometry(12 + i * 250, 22, 240, 22);
-        connect(optLocation[i], &QRadioButton::clicked, this, [this, i] { optLocation_Click(i); });
     }
-    optLocation[1]->setChecked(true);
+    optLocation[1]->setChecked(true);  // the design state, before the handling that needs the whole window
+    // The choice's handling follows its state, however it was chosen; where the window itself
+    // chooses, it runs the handling once as it goes (its choice held back from the signal).
+    for (int i = 0; i < 2; ++i)
+        connect(optLocation[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optLocation_Click(i);
+        });
     const char* heads[3] = {"Country", "State", "City"};
     for (int i = 0; i < 3; ++i) {
         lblHead[i] = new QLabel(QLatin1String(heads[i]), frameSys);
@@ -256,7 +262,10 @@ void frmLocation::Form_Load() {
                        QStringLiteral("); only a user-defined location can be set."),
                    ui::vbOKOnly + ui::vbExclamation, gAppTitle);
         optLocation[1]->setEnabled(false);
-        optLocation[0]->setChecked(true);
+        {
+            const QSignalBlocker quiet(optLocation[0]);
+            optLocation[0]->setChecked(true);
+        }
         optLocation_Click(0);
     }
 }
@@ -289,7 +298,10 @@ void frmLocation::Form_Activate() {
         mStateID = RowInt("StateID");
         mCityID = RowInt("ID");
         if (mCityID == 0 || !CatalogOpen()) {
-            optLocation[0]->setChecked(true);
+            {
+                const QSignalBlocker quiet(optLocation[0]);
+                optLocation[0]->setChecked(true);
+            }
             optLocation_Click(0);
         }
         FillDstLists();

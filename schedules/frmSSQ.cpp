@@ -273,7 +273,11 @@ frmSSQ::frmSSQ() : forms::Form(QStringLiteral("frmSSQ"), true) {
     for (int i = 0; i < 2; ++i) {
         opt_LoopOpt[i]->setObjectName(QStringLiteral("opt_LoopOpt_%1").arg(i));
         opt_LoopOpt[i]->setGeometry(10 + i * 230, 402, 225, 22);
-        connect(opt_LoopOpt[i], &QRadioButton::clicked, this, [this, i] { RunMode_Click(i); });
+        // The run mode follows the choice, however it was made; the grid's loading is held back by
+        // loading_.
+        connect(opt_LoopOpt[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) RunMode_Click(i);
+        });
     }
     cmdDone = new QPushButton(RS(901, "&Done"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));

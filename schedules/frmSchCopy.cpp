@@ -69,12 +69,10 @@ frmSchCopy::frmSchCopy() : forms::Form(QStringLiteral("frmSchCopy"), false) {
     for (int i = 0; i < 3; ++i) {
         optCopyType[i] = new QRadioButton(frameTypes);
         optCopyType[i]->setObjectName(QStringLiteral("optCopyType_%1").arg(i));
-        connect(optCopyType[i], &QRadioButton::clicked, this, [this, i] { eventTypes_ = i; });
     }
     for (int i = 0; i < 2; ++i) {
         optCopy[i] = new QRadioButton(frameOptions);
         optCopy[i]->setObjectName(QStringLiteral("optCopy_%1").arg(i));
-        connect(optCopy[i], &QRadioButton::clicked, this, [this, i] { copyOption_ = i; });
     }
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
@@ -125,11 +123,18 @@ void frmSchCopy::Form_Load() {
 }
 
 void frmSchCopy::Form_Activate() {
-    eventTypes_ = 2;
-    copyOption_ = 0;
     optCopyType[2]->setChecked(true);
     optCopy[0]->setChecked(true);
 }
+
+// What the copy takes is read from the options as they stand, however they were chosen.
+int frmSchCopy::EventTypes() const {
+    for (int i = 0; i < 3; ++i)
+        if (optCopyType[i]->isChecked()) return i;
+    return 2;
+}
+
+int frmSchCopy::CopyOption() const { return optCopy[1]->isChecked() ? 1 : 0; }
 
 void frmSchCopy::cmdDone_Click() { forms::Forms::Unload(this); }
 
@@ -156,7 +161,7 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
     ui::HourglassScope hourglass;
     bool copied = false;
     try {
-        copied = EventsStore::CopySchedule(gProjectDB, source, target, eventTypes_, copyOption_);
+        copied = EventsStore::CopySchedule(gProjectDB, source, target, EventTypes(), CopyOption());
     } catch (const vb::Error& e) {
         ShowRefusal(QStringLiteral("The events could not be copied"), e);  // nothing of the copy was kept
         return;

@@ -27,8 +27,8 @@ public:
     void CopyChosen();
     void CopyScheduleEvents(int source, int target);
 
-    int EventTypes() const { return eventTypes_; }  // 0 timed, 1 astronomic, 2 both
-    int CopyOption() const { return copyOption_; }  // 0 delete first, 1 append
+    int EventTypes() const;  // 0 timed, 1 astronomic, 2 both
+    int CopyOption() const;  // 0 delete first, 1 append
 
     QGroupBox* frameFrom;
     QGroupBox* frameTo;
@@ -46,8 +46,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int eventTypes_ = 2;
-    int copyOption_ = 0;
     bool pressed_ = false;
     QPoint pressPos_;
 };

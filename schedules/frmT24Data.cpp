@@ -115,7 +115,9 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     cmdDone->setGeometry(172, 182, 100, 28);
     setFixedSize(284, 220);
 
-    connect(ChkEnableT24, &QCheckBox::clicked, this, [this] { ChkEnableT24_Click(); });
+    // After-hours mode follows the box, however it changed; the window's own filling is held back by
+    // mLoading.
+    connect(ChkEnableT24, &QCheckBox::toggled, this, [this] { ChkEnableT24_Click(); });
     connect(cmbScene, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (mLoading || index < 0) return;
         mT24Scene = cmbScene->itemData(index).toInt();

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 QString gPressedDoneButton;
 
@@ -59,7 +60,11 @@ frmWeekmap::frmWeekmap() : forms::Form(QStringLiteral("frmWeekmap"), true) {
             opt->move(kLeft - 8 + kColumnOf[k] * kColW + kColW / 2 - 8, (kRowH - 4) / 2 - 8);
             group->addButton(opt, k);
             DayOpt[static_cast<size_t>(d)][static_cast<size_t>(k)] = opt;
-            connect(opt, &QRadioButton::clicked, this, [this, d, k] { mSetDaySchedule(d, k); });
+            // The day's schedule follows the choice, however it was made; the window's own filling
+            // is held back by mLoading.
+            connect(opt, &QRadioButton::toggled, this, [this, d, k](bool on) {
+                if (on) mSetDaySchedule(d, k);
+            });
         }
     }
     Cmd_Done = new QPushButton(this);
@@ -151,6 +156,12 @@ void frmWeekmap::StoreUnstored() {
     ShowUnstored();
 }
 
+void frmWeekmap::ShowChoice(int day, int schedule) {
+    QRadioButton* option = DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)];
+    const QSignalBlocker quiet(option);  // the choice being written, shown again: no new choice
+    option->setChecked(true);
+}
+
 void frmWeekmap::mSetDaySchedule(int day, int schedule) {
     if (mLoading) return;
     gPressedDoneButton.clear();
@@ -166,7 +177,7 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
         // A recordset closed by a save is opened again (re-reading the options) before the write.
         if (gWeekMapRS.IsGone()) {
             LoadOptions();
-            DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+            ShowChoice(day, schedule);
         }
         store();
         mUnstored.erase(day);
@@ -174,7 +185,7 @@ void frmWeekmap::mSetDaySchedule(int day, int schedule) {
     } catch (const vb::Error&) {
         try {
             LoadOptions();
-            DayOpt[static_cast<size_t>(day)][static_cast<size_t>(schedule)]->setChecked(true);
+            ShowChoice(day, schedule);
             store();
             mUnstored.erase(day);
             gSaved = vb::False;

@@ -50,6 +50,8 @@ private:
     // Shows a day's stored value: its option chosen, or none for a day that holds no schedule (NULL)
     // or a value no option stands for.
     void ShowDay(int day, const QVariant& stored);
+    // Shows again the choice of a day being written (after the options were read anew).
+    void ShowChoice(int day, int schedule);
     bool mLoading = false;
     // Choices whose write failed (day -> the value): still shown, written at the next occasion (a
     // later choice, the window's unloading, which a save does first).

@@ -254,8 +254,7 @@ void AppStart::ActivateOnce() {
         jet::Database db = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
         db.Close();
     } catch (const vb::Error& e) {
-        if (e.Number() == jet::errFileNotFound && QFile::copy(gTemplatePath, gOnlineDBPath))
-            QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (e.Number() == jet::errFileNotFound) CreateOnlineDatabase();
     } catch (...) {
     }
     picture1_->setFocus();  // the choices' keys are the picture's: a screen reader reads the choice

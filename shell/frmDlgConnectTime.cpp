@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -41,7 +42,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     ChkNeedToWait_ = new QCheckBox(QStringLiteral("Need More Connecting Time"), frame1);
     ChkNeedToWait_->setObjectName(QStringLiteral("ChkNeedToWait"));
     Place(ChkNeedToWait_, 120, 180, 3600, 300);
-    connect(ChkNeedToWait_, &QCheckBox::clicked, this, &frmDlgConnectTime::ChkNeedToWait_Click);
+    connect(ChkNeedToWait_, &QCheckBox::toggled, this, &frmDlgConnectTime::ChkNeedToWait_Click);
     auto* label0 = new QLabel(QStringLiteral("Connecting Timeout (Seconds)"), frame1);
     label0->setObjectName(QStringLiteral("Label1_0"));
     Place(label0, 120, 660, 3000, 285);
@@ -93,7 +94,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     // The blanks push the second sentence onto its own line; here it wraps by the width.
     chkLog_->setText(QStringLiteral(" Log Communciaiton.\nThis should only be used for troubleshooting."));
     Place(chkLog_, 240, 2160, 4920, 540);
-    connect(chkLog_, &QCheckBox::clicked, this, &frmDlgConnectTime::chkLog_Click);
+    connect(chkLog_, &QCheckBox::toggled, this, &frmDlgConnectTime::chkLog_Click);
     auto* done = new QPushButton(QStringLiteral("&Done"), this);
     done->setObjectName(QStringLiteral("BtnDone"));
     done->setDefault(true);
@@ -103,10 +104,15 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
 }
 
 void frmDlgConnectTime::Form_Activate() {
-    ChkNeedToWait_->setChecked(NeedRedirectPort != 0);
+    // The box shows the setting, and its handling runs once, whether or not the box changed.
+    {
+        const QSignalBlocker quiet(ChkNeedToWait_);
+        ChkNeedToWait_->setChecked(NeedRedirectPort != 0);
+    }
     ChkNeedToWait_Click();
     SetConnectionWaitTime(ConnectionWaitTime);
     DelayTime_->setText(DelayText(CommunicationDelay));  // its Change handling runs
+    const QSignalBlocker quiet(chkLog_);
     chkLog_->setChecked(gCommLogEnabled != 0);
 }
 
@@ -150,10 +156,7 @@ void frmDlgConnectTime::DelayTime_Change() {
 }
 
 void frmDlgConnectTime::BtnClear_Click() {
-    if (ChkNeedToWait_->isChecked()) {
-        ChkNeedToWait_->setChecked(false);
-        ChkNeedToWait_Click();
-    }
+    ChkNeedToWait_->setChecked(false);  // its handling runs when it was ticked
     TxtTime_->setText(prefs::NumberText(0));
 }
 

@@ -310,6 +310,10 @@ frmPreferences::AtOnce frmPreferences::SettingsNow() {
     return {ButtonSize, COMPort, CommunicationType, PresetEditor, DesktopColourNow()};
 }
 
+frmPreferences::Advanced frmPreferences::AdvancedNow() {
+    return {NeedRedirectPort, ConnectionWaitTime, CommunicationDelay, gCommLogEnabled};
+}
+
 void frmPreferences::Form_Load() {
     ShowSettings();
     SetCaption(RS(280, "Preferences"));
@@ -363,6 +367,7 @@ void frmPreferences::ShowSettings() {
         if (SwatchColor(i) == desktop) swatches_->SetCurrent(pnlColor_[i]);
     }
     opened_ = given_ = SettingsNow();
+    advancedOpened_ = AdvancedNow();
 }
 
 void frmPreferences::showEvent(QShowEvent* event) {
@@ -383,6 +388,14 @@ void frmPreferences::TakeBack() {
     back(PresetEditor, given_.presetEditor, opened_.presetEditor);
     if (mdiStart* main = mdiStart::Instance(); main && main->BackColor() == given_.desktopColor) main->SetBackColor(opened_.desktopColor);
     given_ = opened_;
+    // The Advanced window is reached only from here: what it changed (at once, as it was typed) goes
+    // back, and the window goes with it, so that it never shows what no longer holds.
+    if (forms::Form* advanced = forms::Forms::Find(QStringLiteral("frmDlgConnectTime"))) forms::Forms::Unload(advanced);
+    NeedRedirectPort = advancedOpened_.needRedirectPort;
+    ConnectionWaitTime = advancedOpened_.connectionWaitTime;
+    CommunicationDelay = advancedOpened_.communicationDelay;
+    ComputeLinkTimeouts();
+    gCommLogEnabled = advancedOpened_.commLogEnabled;
 }
 
 int frmPreferences::ChosenPort() const {
@@ -475,7 +488,8 @@ void frmPreferences::CmdAdvComm_Click() {
 }
 
 // Cancel takes back what the window changed at once (the toolbar style, the port, the way to the
-// device, the desktop's colour shown as it was chosen) and stores nothing: the next save writes the
+// device, the desktop's colour shown as it was chosen) and what its Advanced window changed (the
+// connecting time, the reply time-out, the log), and stores nothing: the next save writes the
 // settings as they stood before the window opened. The window stays loaded, hidden; shown again it
 // shows the settings as they stand then.
 void frmPreferences::CancelButton_Click() {

@@ -45,11 +45,21 @@ private:
         long desktopColor = 0;
     };
     static AtOnce SettingsNow();
+    // What the Advanced window (opened from here) changes at once: the extra connecting time, the
+    // reply time-out and the communication log.
+    struct Advanced {
+        int needRedirectPort = 0;
+        int connectionWaitTime = 0;
+        float communicationDelay = 1.0f;
+        int commLogEnabled = 0;
+    };
+    static Advanced AdvancedNow();
     // The Load's choices: the controls show the settings as they stand (a window shown again after
     // Cancel shows them afresh), and Cancel will take back to these.
     void ShowSettings();
     // Cancel: each setting the window changed at once goes back to what it was when the window
-    // opened, unless another way (the port menu) changed it since.
+    // opened, unless another way (the port menu) changed it since; so does what the Advanced window
+    // opened from it changed, and that window goes.
     void TakeBack();
     // Steps 1 to 3 of Done; false when it stopped at its message.
     bool StoreTextBoxes();
@@ -79,6 +89,7 @@ private:
     bool fillingDevice_ = false;
     forms::RovingFocus* swatches_ = nullptr;
     AtOnce opened_;             // as the settings stood when the window opened
+    Advanced advancedOpened_;   // as the Advanced window's settings stood when the window opened
     AtOnce given_;              // as the window last set each of them
     bool shownAfresh_ = false;  // hidden by Cancel: shown again, it shows the settings anew
 };

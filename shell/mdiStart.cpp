@@ -1161,10 +1161,8 @@ bool mdiStart::OpenOnlineDatabase(const QString& item) {
                                    : jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
             return true;
         } catch (const vb::Error& e) {
-            if (e.Number() == jet::errFileNotFound && attempt == 0 && QFile::copy(gTemplatePath, gOnlineDBPath)) {
-                QFile::setPermissions(gOnlineDBPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (e.Number() == jet::errFileNotFound && attempt == 0 && CreateOnlineDatabase())
                 continue;  // recreated from the template: open it again, once
-            }
             TellLink(LinkPrompt::OnlineMenuError, item + QStringLiteral("_Click - ") + QString::number(e.Number()));
             return false;
         }

@@ -5,7 +5,12 @@
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "link/DeviceErrors.h"
 #include "link/LinkPrompts.h"
+#include "transfer/ValueChecks.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace transfer {
 
@@ -60,7 +65,11 @@ QList<ButtonRow> ReadButtons(jet::Database& db, int id) {
         db.OpenRecordset(QStringLiteral("SELECT * FROM Buttons WHERE AccessoryID = %1 ORDER BY Button").arg(id), jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext()) {
         ButtonRow row{};
-        for (int k = 1; k <= 8; ++k) row[k - 1] = vb::NzInt(rs.Value(QStringLiteral("ID%1").arg(k)));
+        // Kept whole: the command's field refuses a byte past its width, naming the button.
+        for (int k = 1; k <= 8; ++k) {
+            const QVariant v = rs.Value(QStringLiteral("ID%1").arg(k));
+            row[k - 1] = vb::IsNull(v) ? 0 : static_cast<int>(std::clamp<long long>(proto::StoredNumber(v), INT_MIN / 2, INT_MAX / 2));
+        }
         rows << row;
     }
     return rows;
@@ -79,9 +88,15 @@ int UnitMask(const ButtonRow& row) {
     return mask;
 }
 
-QString Pairs(const ButtonRow& row) {
+// A button row's byte of unit k, named with its button (the row's place, from 1) when it does not fit.
+QString ZonesField(const ButtonRow& row, int button, int k) {
+    return proto::Within([&] { return QStringLiteral("button %1, unit %2").arg(button).arg(k); },
+                         [&] { return proto::Hex(row[k - 1], "zones"); });
+}
+
+QString Pairs(const ButtonRow& row, int button) {
     QString text;
-    for (int k = 1; k <= 8; ++k) text += QStringLiteral(" %1 %2").arg(HexArg(k), HexArg(row[k - 1] & 0xFF));
+    for (int k = 1; k <= 8; ++k) text += QStringLiteral(" %1 %2").arg(proto::Hex(k, "unit"), ZonesField(row, button, k));
     return text;
 }
 
@@ -107,33 +122,59 @@ QString PruData(int code, bool controller, const QList<ButtonRow>& rows, QString
     if (!controller) {
         switch (code) {
         case 8: case 49: case 50: case 51: case 52: case 53: case 54: case 65: case 66: case 67: case 81: case 82: case 128:
-            return Pairs(first);
+            return Pairs(first, 1);
         case 97: case 98:
-            if (prsPairs) *prsPairs = Pairs(rows.size() > 1 ? rows[1] : none);
-            return Pairs(first);
+            if (prsPairs) *prsPairs = Pairs(rows.size() > 1 ? rows[1] : none, 2);
+            return Pairs(first, 1);
         case 2: case 3: case 34: case 36:
-            for (const ButtonRow& row : rows) data += QLatin1Char(' ') + HexArg(UnitMask(row));
+            for (const ButtonRow& row : rows) data += QLatin1Char(' ') + proto::Hex(UnitMask(row), "units");
             return data;
         default:
-            return QLatin1Char(' ') + HexArg(UnitMask(first));
+            return QLatin1Char(' ') + proto::Hex(UnitMask(first), "units");
         }
     }
     int u = 0, v = 0;
     switch (code) {
     case 96:
-        return QLatin1Char(' ') + HexArg(UnitMask(first));
+        return QLatin1Char(' ') + proto::Hex(UnitMask(first), "units");
     case 112: case 113:
-        for (const ButtonRow& row : rows) {
-            FirstUnit(row, u, v);
-            data += QStringLiteral(" %1 %2").arg(HexArg(u), HexArg(v));
+        for (int b = 0; b < rows.size(); ++b) {
+            FirstUnit(rows[b], u, v);
+            data += QStringLiteral(" %1 %2").arg(proto::Hex(u, "unit"), u > 0 ? ZonesField(rows[b], b + 1, u) : proto::Hex(v, "zones"));
         }
         return data;
     case 114:
-        if (FirstUnit(first, u, v)) data = QStringLiteral(" %1 %2").arg(HexArg(u), HexArg(v));
+        if (FirstUnit(first, u, v)) data = QStringLiteral(" %1 %2").arg(proto::Hex(u, "unit"), ZonesField(first, 1, u));
         return data;
     default:
         return data;
     }
+}
+
+QString PruCommand(int address, int code, bool controller, const QList<ButtonRow>& rows, QString* prsPairs) {
+    return QStringLiteral(":pru %1 %2").arg(proto::Hex(address, "address"), proto::Hex(code, "reply code")) +
+           PruData(code, controller, rows, prsPairs);
+}
+
+QStringList UnfitAccessoryValues(jet::Database& db, const std::array<bool, 25>& selected) {
+    QStringList unfit;
+    for (const bool controllers : {false, true}) {
+        for (const AccessoryRow& row : ReadRows(db, controllers)) {
+            if (row.type == 0 || row.id < 1 || row.id > 24 || !selected[row.id] || row.rruResponse == 255) continue;
+            // Planned for the reply code the project expects: the device's own is taken only when it is that.
+            const QString item = controllers ? RS(1050, "Controller at address ") + QString::number(row.id - 16)
+                                             : RS(1049, "Accessory Control at address ") + QString::number(row.id);
+            try {
+                QString prs;
+                PruCommand(row.id, row.rruResponse, controllers, ReadButtons(db, row.id), &prs);
+            } catch (const proto::Unfit& e) {
+                unfit << e.Within(item).Text();
+            } catch (const std::exception&) {
+                // An accessory whose rows cannot be read fails when it is programmed, as it always did.
+            }
+        }
+    }
+    return unfit;
 }
 
 int ReportedWallstationDip(int code, const std::array<int, 32>& d) {
@@ -166,7 +207,12 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
         return false;
     };
     auto spm = [&] { link.Send(QStringLiteral(":spm")); };
-    const QString interrupted = RS(807, "Communications Interrupted!");
+    // The device's own refusal is told as such, with what it was for; a link that brought no answer
+    // is a broken link.
+    auto refused = [&](const QString& item, const QString& command, const QString& reply) {
+        if (DeviceRefused(reply) && !link.Stopped()) return stop(RefusalText(item, command, reply), ui::vbExclamation);
+        return stop(RS(807, "Communications Interrupted!"), ui::vbExclamation);
+    };
 
     if (hooks.clearLocated) hooks.clearLocated();
     const QList<AccessoryRow> wallstations = ReadRows(db, false);
@@ -225,18 +271,24 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
             const QList<ButtonRow> buttons = ReadButtons(db, row.id);
             if (hooks.status) hooks.status(QStringLiteral("Programming communications for Address ") + QString::number(row.address));
             if (link.Stopped()) return false;
-            QString prs;
-            const QString pru = QStringLiteral(":pru %1 %2").arg(HexArg(row.id), HexArg(r)) + PruData(r, false, buttons, &prs);
-            if (!Accepted(link.Send(pru))) return stop(interrupted, ui::vbExclamation);
+            QString prs, pru;
+            const QString item = RS(1049, "Accessory Control at address ") + id;
+            try {
+                pru = PruCommand(row.id, r, false, buttons, &prs);
+            } catch (const proto::Unfit& e) {
+                return stop(UnfitText({e.Within(item).Text()}, false), ui::vbExclamation);
+            }
+            if (const QString reply = link.Send(pru); !Accepted(reply)) return refused(item, pru, reply);
             if (!prs.isEmpty()) {
-                const QString reply = link.Send(QStringLiteral(":prs %1 1 %2").arg(HexArg(row.id), HexArg(r)) + prs);
+                const QString command = QStringLiteral(":prs %1 1 %2").arg(proto::Hex(row.id, "address"), proto::Hex(r, "reply code")) + prs;
+                const QString reply = link.Send(command);
                 if (!Accepted(reply)) {
                     if (reply.contains(QLatin1String("ERROR # 6")))
                         return stop(RS(1018, "Can not complete WK-3BT programming. Please refer to the instruction sheet and "
                                              "program the control locally or update the QTV-KPX in your system. Call Velmar "
                                              "technical support for more details. "),
                                     ui::vbOKOnly);
-                    return stop(interrupted, ui::vbExclamation);
+                    return refused(item, command, reply);
                 }
             }
         }
@@ -291,8 +343,14 @@ bool ProgramAccessories(RunLink& link, jet::Database& db, const std::array<bool,
         const QList<ButtonRow> buttons = ReadButtons(db, row.id);
         if (hooks.status) hooks.status(QStringLiteral("Programming communications for Controller Address ") + QString::number(row.address - 16));
         if (link.Stopped()) return false;
-        const QString pru = QStringLiteral(":pru %1 %2").arg(HexArg(row.id), HexArg(r)) + PruData(r, true, buttons);
-        if (!Accepted(link.Send(pru))) return stop(interrupted, ui::vbExclamation);
+        const QString item = RS(1050, "Controller at address ") + n;
+        QString pru;
+        try {
+            pru = PruCommand(row.id, r, true, buttons);
+        } catch (const proto::Unfit& e) {
+            return stop(UnfitText({e.Within(item).Text()}, false), ui::vbExclamation);
+        }
+        if (const QString reply = link.Send(pru); !Accepted(reply)) return refused(item, pru, reply);
     }
     link.Send(QStringLiteral(":epm"));
     return true;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -33,6 +34,13 @@ using ButtonRow = std::array<int, 8>;
 // The data fields of ":pru" for a reported code, wallstation or controller pass, from the button
 // rows in order (missing rows read as all 0). `prsPairs` gets the ":prs" pairs for codes 97, 98.
 QString PruData(int code, bool controller, const QList<ButtonRow>& rows, QString* prsPairs = nullptr);
+// The whole ":pru address code" command with its data; a byte that does not fit its field throws
+// proto::Unfit naming the button.
+QString PruCommand(int address, int code, bool controller, const QList<ButtonRow>& rows, QString* prsPairs = nullptr);
+
+// The values of the selected accessories that do not fit their commands' fields, each named with its
+// accessory and button (proto::Unfit's text); planned, nothing sent.
+QStringList UnfitAccessoryValues(jet::Database& db, const std::array<bool, 25>& selected);
 
 // The DIP value a wallstation reports for a code, or -1 when the code has none.
 int ReportedWallstationDip(int code, const std::array<int, 32>& data);

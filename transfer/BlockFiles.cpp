@@ -41,19 +41,23 @@ QString ImageFolder() {
     return QFileInfo(WorkFile(QStringLiteral("x"))).absolutePath();
 }
 
+// The project compiled: a new block file or image is its owner's alone, as the working copy is.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 QString WriteBlockFile(const QString& folder, horarium::HorariumLibrary& library, const BlockImage& image,
                        const QString& projectPath) {
     // Any other spelling goes first, so the folder holds one file per block.
     const QString other = FindFileCaseBlind(folder, image.file);
     if (QFileInfo(other).fileName() != image.file) QFile::remove(other);
     return WriteFileFor(FileAction::BlockFiles, QDir(folder).absoluteFilePath(image.file),
-                        BlockFileText(library, image, projectPath, QDateTime::currentDateTime()), QIODevice::Truncate);
+                        BlockFileText(library, image, projectPath, QDateTime::currentDateTime()), QIODevice::Truncate,
+                        kOwnerOnly);
 }
 
 QString WriteTrailerOnly(const QString& folder, const QString& file, const QString& projectPath) {
     QFile::remove(FindFileCaseBlind(folder, file));
     return WriteFileFor(FileAction::BlockFiles, QDir(folder).absoluteFilePath(file),
-                        TrailerLine(file, projectPath, QDateTime::currentDateTime()) + "\r\n", QIODevice::Truncate);
+                        TrailerLine(file, projectPath, QDateTime::currentDateTime()) + "\r\n", QIODevice::Truncate, kOwnerOnly);
 }
 
 void DeleteBlockFiles(const QString& folder) {
@@ -79,7 +83,7 @@ QString MergeImage(const QString& folder, QString* failure) {
         }
     }
     const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(kImageFile));
-    const QString why = WriteFileFor(FileAction::BlockFiles, path, image, QIODevice::Truncate);
+    const QString why = WriteFileFor(FileAction::BlockFiles, path, image, QIODevice::Truncate, kOwnerOnly);
     if (failure) *failure = why;
     return why.isEmpty() ? path : QString();
 }

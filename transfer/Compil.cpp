@@ -4,6 +4,7 @@
 #include "app/MainWindowServices.h"
 #include "app/ShowMenus.h"
 #include "app/Strings.h"
+#include "link/DeviceErrors.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
 #include "link/LinkRun.h"
@@ -22,6 +23,7 @@
 #include "transfer/PanelProgramming.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/UnitProgramming.h"
+#include "transfer/ValueChecks.h"
 #include "link/LinkPrompts.h"
 
 #include <QApplication>
@@ -237,6 +239,24 @@ void Compil::Run() {
         Hide();
     };
 
+    // Every value of the transfer is checked before its first byte: one the device cannot keep as it
+    // is stops it here, named with its item, and nothing goes to the device.
+    {
+        TransferScope scope;
+        scope.programming = gDeviceKind == kDeviceInterface;
+        scope.units = gProgramUnit;
+        scope.accessories = gProgramAccessory;
+        scope.panels = gProgramPowerPanels;
+        scope.blocks = BlockInputs();
+        const QStringList unfit = gProjectDB.IsNothing()
+                                      ? QStringList()
+                                      : UnfitValues(gProjectDB, scope, [](int level, int loadType) { return LevelCodeText(level, loadType); });
+        if (!unfit.isEmpty()) {
+            TellLink(LinkPrompt::ValuesDoNotFit, UnfitText(unfit, true), ui::vbExclamation + ui::vbOKOnly);
+            return fail(QStringLiteral("values do not fit"));
+        }
+    }
+
     // 3. The link.
     const bool linked = ReopenLink(Port());
     if (!linked && self && !IsUnloaded()) return fail(QStringLiteral("no link"));
@@ -316,8 +336,9 @@ void Compil::Run() {
             } catch (const std::exception&) {
                 rows.clear();
             }
-            ProgramPowerPanels(*link_, rows, [this](const QString& text) { SetLabel1(text); });
+            const bool panelsDone = ProgramPowerPanels(*link_, rows, [this](const QString& text) { SetLabel1(text); });
             if (stopped()) return;
+            if (!panelsDone) return fail(QStringLiteral("panels stopped"));
         }
     } else {
         link_->Send(QStringLiteral(":ate FF"));
@@ -400,13 +421,9 @@ bool Compil::BuildImage() {
     DeleteBlockFiles(folder);
     SetLabel1(RS(818, "Compiling Horarium"));
 
-    CompileInputs in;
-    in.timeFeatures = gProgramTimeFeatures;
-    in.unitNames = gProgramUnitNames;
-    in.fileName = gProgramFileName;
+    CompileInputs in = BlockInputs();
     in.afterHoursSupported = AfterHoursSupported;
     in.revisionReply = [] { return SendCommand(QLatin1String(proto::kVersion), 0, QLatin1String(proto::kVersionMarker), -1.0f); };
-    in.sun = LibrarySun(horarium::HorariumLibrary::Program());
     if (gProgramFileName) {
         QString file = gProjectPath;
         if (file.size() > kMaxTransferredPath) {
@@ -516,6 +533,16 @@ bool Compil::BuildImage() {
     return true;
 }
 
+CompileInputs Compil::BlockInputs() const {
+    CompileInputs in;
+    in.timeFeatures = gProgramTimeFeatures;
+    in.unitNames = gProgramUnitNames;
+    in.fileName = gProgramFileName;
+    in.fileNameText = gProjectPath;
+    in.sun = LibrarySun(horarium::HorariumLibrary::Program());
+    return in;
+}
+
 bool Compil::TransferImage(const QString& imagePath) {
     QPointer<Compil> self(this);
     auto refuse = [&](const QString& text) {
@@ -541,8 +568,18 @@ bool Compil::TransferImage(const QString& imagePath) {
         const QString line = QString::fromLatin1(lines[i]);
         const QString reply = link_->Send(line);
         if (!self || mCancelled || gLinkDropped != 0) return false;
-        if (reply.contains(QLatin1String("ERROR")) || !reply.contains(QLatin1String("OK")))
-            return refuse(QStringLiteral("The device did not accept line %1 of the image:\n").arg(i + 1) + line);
+        if (reply.contains(QLatin1String("ERROR")) || !reply.contains(QLatin1String("OK"))) {
+            // The device's own refusal says what it was for: the block the line's address lies in.
+            QString text = QStringLiteral("The device did not accept line %1 of the image:\n").arg(i + 1) + line;
+            if (DeviceRefused(reply)) {
+                bool ok = false;
+                const MemoryBlock* block = BlockHolding(line.mid(4, 4).toInt(&ok, 16));
+                text = RefusalText(block && ok ? QStringLiteral("the %1, line %2 of the image").arg(QLatin1String(block->what)).arg(i + 1)
+                                              : QStringLiteral("line %1 of the image").arg(i + 1),
+                                   line, reply);
+            }
+            return refuse(text);
+        }
     }
     return true;
 }

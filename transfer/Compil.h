@@ -64,6 +64,8 @@ private:
     void SetTransferPercent(double percent);
     // The time-clock part: builds, writes and merges; false when the run is to stop.
     bool BuildImage();
+    // The time-clock blocks' inputs the options chose (the file-name block's text as the project's path).
+    transfer::CompileInputs BlockInputs() const;
     // Sends the image line by line; false when it stopped on a refused line or a missing image.
     bool TransferImage(const QString& imagePath);
     void End(const QString& outcome);

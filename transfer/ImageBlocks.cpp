@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace transfer {
 
@@ -21,29 +22,31 @@ using jet::Recordset;
 
 Recordset Snapshot(jet::Database& db, const QString& sql) { return db.OpenRecordset(sql, jet::dbOpenSnapshot); }
 
-// A 16-bit value of a field; an empty field is an error of the build.
-int Int16(const Recordset& rs, const char* field) { return vb::CInt(rs.Value(QString::fromLatin1(field))); }
-int Int16Or(const Recordset& rs, const char* field, int ifNull) {
+// A field's number as stored, however wide: the writer it goes to checks it against its own byte or
+// word. An empty field is an error of the build.
+long long Number(const Recordset& rs, const char* field) { return proto::StoredNumber(rs.Value(QString::fromLatin1(field))); }
+long long NumberOr(const Recordset& rs, const char* field, long long ifNull) {
     const QVariant v = rs.Value(QString::fromLatin1(field));
-    return vb::IsNull(v) ? ifNull : vb::CInt(v);
+    return vb::IsNull(v) ? ifNull : proto::StoredNumber(v);
 }
-
-char Byte(int value) { return static_cast<char>(value & 0xFF); }
-
-void PutWord(QByteArray& bytes, int offset, int value) {
-    bytes[offset] = Byte(value >> 8);
-    bytes[offset + 1] = Byte(value);
-}
+long long NumberOf(const QVariant& v) { return proto::StoredNumber(v); }
+// A number that only places or chooses (a month, a zone's place), held where no place is.
+int Place(long long value) { return static_cast<int>(std::clamp<long long>(value, -1000000, 1000000)); }
 
 QString FailureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// Runs a builder body and turns an error into the block's failure.
+// Runs a builder body and turns an error into the block's failure; a value that does not fit its
+// byte or word is kept apart too (`unfit`): nothing of the transfer may go while one stands.
 template <typename Body>
 BlockImage Guarded(const char* file, Body body) {
     BlockImage image;
     image.file = QString::fromLatin1(file);
     try {
         body(image);
+    } catch (const proto::Unfit& e) {
+        image.built = false;
+        image.blocks.clear();
+        image.failure = image.unfit = e.Text();
     } catch (const std::exception& e) {
         image.built = false;
         image.blocks.clear();
@@ -55,26 +58,31 @@ BlockImage Guarded(const char* file, Body body) {
 
 // A name into its fixed field of `bytes` (0xFF fill stays after it; a longer name is cut). A name
 // the device cannot hold as it is goes into the image's list under `what`.
-void PutName(BlockImage& image, QByteArray& bytes, int offset, int width, const QString& name, const QString& what) {
-    const QByteArray text = proto::DeviceText(name).left(width);
-    for (int i = 0; i < text.size(); ++i) bytes[offset + i] = text[i];
+void PutName(BlockImage& image, BlockBytes& bytes, int offset, int width, const QString& name, const QString& what) {
+    bytes.Text(offset, width, name);
     if (proto::NameChangedOnDevice(name, width))
         image.changedNames << QStringLiteral("%1 \"%2\" is stored as \"%3\"").arg(what, name, proto::HeldText(name, width));
 }
 
 }  // namespace
 
+void BlockBytes::Text(int at, int width, const QString& text) {
+    const QByteArray held = proto::DeviceText(text).left(width);
+    for (int i = 0; i < held.size(); ++i) bytes_[at + i] = held[i];
+}
+
 // ---- Calendar --------------------------------------------------------------------------------
 
 BlockImage BuildCalendarBlock(jet::Database& db) {
     return Guarded(kCalendarFile, [&](BlockImage& image) {
-        QByteArray bytes(kCalendarBytes, char(0xFF));
+        BlockBytes bytes(kCalendarBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Month, Day, Schedule FROM Calendars ORDER By month, day"));
         // A row the device cannot mean (a day the month does not have, a schedule it does not run)
         // is left out and named, not the whole calendar lost: the read-back refuses the same.
         QStringList leftOut;
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int m = vb::CInt(rs.Fields(0).Value()), d = vb::CInt(rs.Fields(1).Value()), s = vb::CInt(rs.Fields(2).Value());
+            const int m = Place(NumberOf(rs.Fields(0).Value())), d = Place(NumberOf(rs.Fields(1).Value()));
+            const long long s = NumberOf(rs.Fields(2).Value());
             if (!calendar::IsCalendarDay(m, d)) {
                 leftOut << QStringLiteral("%1/%2: no such day").arg(m).arg(d);
                 continue;
@@ -83,19 +91,15 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
                 leftOut << QStringLiteral("%1/%2: schedule %3").arg(m).arg(d).arg(s);
                 continue;
             }
-            const int k = (m - 1) * 32 + (d - 1);
-            const int i = k / 2;
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (k % 2 == 0) b = static_cast<unsigned char>((b & 0x0F) | ((s & 0x0F) << 4));
-            else b = static_cast<unsigned char>((b & 0xF0) | (s & 0x0F));
-            bytes[i] = static_cast<char>(b);
+            // Odd days in the high half of their byte, even days in the low half.
+            bytes.HalfByte((m - 1) * 32 + (d - 1), s, [&] { return QStringLiteral("Calendar, %1/%2, schedule").arg(m).arg(d); });
         }
         if (!leftOut.isEmpty())
             image.notices.append({QStringLiteral("These calendar exceptions cannot be stored in the device and are "
                                                  "not transferred:\n") +
                                       leftOut.join(QLatin1Char('\n')),
                                   ui::vbExclamation + ui::vbOKOnly, QString()});
-        image.blocks.append({kCalendarAddress, bytes});
+        image.Add(kCalendarAddress, bytes);
         image.built = true;
     });
 }
@@ -129,13 +133,13 @@ int ButtonCode(int button, int type) {
 
 BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>& revisionReply) {
     return Guarded(kControlsFile, [&](BlockImage& image) {
-        QByteArray bytes(kControlsBytes, char(0xFF));
+        BlockBytes bytes(kControlsBytes, char(0xFF));
         // One row each; read apart, as both tables name their fields alike.
         Recordset sq = Snapshot(db, QStringLiteral("SELECT * FROM SQ_Control"));
         Recordset tc = Snapshot(db, QStringLiteral("SELECT * FROM TC_Control"));
         if (sq.AtEOF() || tc.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No wallstation-control rows"));
-        const int sqAddress = Int16(sq, "Address");
-        const int tcAddress = Int16(tc, "Address");
+        const long long sqAddress = Number(sq, "Address");
+        const long long tcAddress = Number(tc, "Address");
         if (sqAddress != 0 || tcAddress != 0) {
             const QString reply = revisionReply ? revisionReply() : QString();
             const int major = RevisionMajorFromReply(reply);
@@ -148,23 +152,25 @@ BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>&
             }
         }
         // A Type other than 0 (also an empty one) is a five-button wallstation.
-        auto buttons = [&](const Recordset& rs, int first, std::initializer_list<const char*> fields) {
-            const int type = Int16Or(rs, "Type", 1);
+        auto buttons = [&](const Recordset& rs, const char* what, int first, std::initializer_list<const char*> fields) {
+            const long long type = NumberOr(rs, "Type", 1);
             int i = first;
             for (const char* f : fields) {
-                const int b = Int16(rs, f);
-                bytes[i++] = b != 0 ? Byte(ButtonCode(b, type)) : char(0xFF);
+                const long long b = Number(rs, f);
+                if (b != 0) bytes.Byte(i, ButtonCode(Place(b), type == 0 ? 0 : 1), [&] { return QStringLiteral("%1, %2 button").arg(QLatin1String(what), QLatin1String(f)); });
+                ++i;
             }
         };
+        // The device numbers the wallstation's address from 0.
         if (sqAddress != 0) {
-            bytes[0] = Byte(sqAddress - 1);
-            buttons(sq, 1, {"START", "PAUSE", "RESUME"});
+            bytes.Byte(0, sqAddress - 1, [] { return QStringLiteral("Super sequence wallstation, address less one"); });
+            buttons(sq, "Super sequence wallstation", 1, {"START", "PAUSE", "RESUME"});
         }
         if (tcAddress != 0) {
-            bytes[4] = Byte(tcAddress - 1);
-            buttons(tc, 5, {"ON", "OFF"});
+            bytes.Byte(4, tcAddress - 1, [] { return QStringLiteral("Time clock wallstation, address less one"); });
+            buttons(tc, "Time clock wallstation", 5, {"ON", "OFF"});
         }
-        image.blocks.append({kControlsAddress, bytes});
+        image.Add(kControlsAddress, bytes);
         image.built = true;
     });
 }
@@ -173,24 +179,32 @@ BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>&
 
 BlockImage BuildDlsBlock(jet::Database& db) {
     return Guarded(kDlsFile, [&](BlockImage& image) {
-        QByteArray bytes(kDlsBytes, char(0xFF));
+        BlockBytes bytes(kDlsBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM Cities"));
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No location row"));
-        const int delta = Int16(rs, "DLS_DeltaTime");
+        const long long delta = Number(rs, "DLS_DeltaTime");
         if (delta != 0) {
-            bytes[0] = Byte(Int16(rs, "DLS_StartMonth"));
-            bytes[1] = Byte(Int16(rs, "DLS_StartWeekDay"));
-            bytes[2] = Byte(Int16(rs, "DLS_StartMonthDay"));
-            PutWord(bytes, 3, Int16(rs, "DLS_StartTime"));
-            bytes[5] = Byte(Int16(rs, "DLS_EndMonth"));
-            bytes[6] = Byte(Int16(rs, "DLS_EndWeekDay"));
-            bytes[7] = Byte(Int16(rs, "DLS_EndMonthDay"));
-            PutWord(bytes, 8, Int16(rs, "DLS_EndTime"));
-            bytes[10] = Byte(delta % 60);
-            bytes[11] = Byte(delta / 60);
-            PutWord(bytes, 12, delta);
+            auto field = [&](int at, const char* name, const proto::Width& width) {
+                const long long v = Number(rs, name);
+                auto item = [&] { return QStringLiteral("Daylight saving, %1").arg(QLatin1String(name)); };
+                if (width.most > 0xFF) bytes.Word(at, v, item);
+                else bytes.Byte(at, v, item, width);
+            };
+            field(0, "DLS_StartMonth", proto::kByte);
+            field(1, "DLS_StartWeekDay", proto::kByte);
+            field(2, "DLS_StartMonthDay", proto::kSignedByte);  // -1 the last, -2 the second to last
+            field(3, "DLS_StartTime", proto::kWord);
+            field(5, "DLS_EndMonth", proto::kByte);
+            field(6, "DLS_EndWeekDay", proto::kByte);
+            field(7, "DLS_EndMonthDay", proto::kSignedByte);
+            field(8, "DLS_EndTime", proto::kWord);
+            // The shift in minutes, then its minutes and hours apart.
+            auto shift = [] { return QStringLiteral("Daylight saving, DLS_DeltaTime"); };
+            bytes.Word(12, delta, shift);
+            bytes.Byte(10, delta % 60, shift);
+            bytes.Byte(11, delta / 60, shift);
         }
-        image.blocks.append({kDlsAddress, bytes});
+        image.Add(kDlsAddress, bytes);
         image.built = true;
     });
 }
@@ -199,13 +213,14 @@ BlockImage BuildDlsBlock(jet::Database& db) {
 
 BlockImage BuildWeekMapBlock(jet::Database& db, bool superSequenceBuilt) {
     return Guarded(kWeekMapFile, [&](BlockImage& image) {
-        QByteArray bytes(kWeekMapBytes, char(0));
+        BlockBytes bytes(kWeekMapBytes, char(0));
         Recordset rs = db.OpenRecordset(QStringLiteral("WeekMap"), jet::dbOpenSnapshot);
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No week-map row"));
         static const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-        for (int i = 0; i < 7; ++i) bytes[i] = Byte(Int16(rs, kDays[i]));
-        bytes[7] = superSequenceBuilt ? char(0x00) : char(0xFF);
-        image.blocks.append({kWeekMapAddress, bytes});
+        for (int i = 0; i < 7; ++i)
+            bytes.Byte(i, Number(rs, kDays[i]), [&] { return QStringLiteral("Week map, %1").arg(QLatin1String(kDays[i])); });
+        bytes.Byte(7, superSequenceBuilt ? 0x00 : 0xFF, [] { return QStringLiteral("Week map, super sequence mark"); });
+        image.Add(kWeekMapAddress, bytes);
         image.built = true;
     });
 }
@@ -216,7 +231,7 @@ BlockImage BuildT24Block(jet::Database& db, bool afterHoursSupported, bool sched
     return Guarded(kT24DataFile, [&](BlockImage& image) {
         Recordset rs = Snapshot(db, QStringLiteral("Select T24ModeEnabled, T24ModeScene, T24ModeTimer from Sysdata"));
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No Sysdata row"));
-        if (!afterHoursSupported && scheduleSelected && Int16Or(rs, "T24ModeEnabled", 0) != 0) {
+        if (!afterHoursSupported && scheduleSelected && NumberOr(rs, "T24ModeEnabled", 0) != 0) {
             image.notices.append(
                 {RS(1056, "The program contains After Hours Mode data.") + QStringLiteral("\r\n") +
                      RS(1057, "This function requires a QTV-KPX with revision 4.2 or higher.") +
@@ -229,11 +244,11 @@ BlockImage BuildT24Block(jet::Database& db, bool afterHoursSupported, bool sched
         const QVariant found = db.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events WHERE CommandID = %1 OR CommandID = %2")
                                              .arg(EventCommand::StartAfterHours)
                                              .arg(EventCommand::CancelAfterHours));
-        QByteArray bytes(kT24Bytes, char(0));
-        bytes[0] = Byte(Int16Or(rs, "T24ModeScene", 15));
-        bytes[1] = vb::NzInt(found) > 0 ? char(0x18) : char(0xFF);
-        bytes[2] = Byte(Int16Or(rs, "T24ModeTimer", 120));
-        image.blocks.append({kT24Address, bytes});
+        BlockBytes bytes(kT24Bytes, char(0));
+        bytes.Byte(0, NumberOr(rs, "T24ModeScene", 15), [] { return QStringLiteral("After-hours settings, T24ModeScene"); });
+        bytes.Byte(1, vb::NzInt(found) > 0 ? 0x18 : 0xFF, [] { return QStringLiteral("After-hours settings, events mark"); });
+        bytes.Byte(2, NumberOr(rs, "T24ModeTimer", 120), [] { return QStringLiteral("After-hours settings, T24ModeTimer"); });
+        image.Add(kT24Address, bytes);
         image.built = true;
     });
 }
@@ -249,12 +264,12 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 image.notices.append({RS(832, "No Schedules Found"), ui::vbOKOnly, QString()});
                 return;
             }
-            for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Int16(rs, "Index"), vb::NzStr(rs.Value("Name")));
+            for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Place(Number(rs, "Index")), vb::NzStr(rs.Value("Name")));
         }
         // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
         // astronomic ones by type and time; events sharing a time in the order the editor stored them.
         struct EventRow {
-            int time, type, command;
+            long long time, type, command;
             QVariant device;
         };
         QList<EventRow> events[5];
@@ -263,14 +278,14 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                                                        "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time], [Index]"));
             // Fields by position: this is the compile's longest loop.
             for (; !rs.AtEOF(); rs.MoveNext()) {
-                const int schedule = vb::CInt(rs.Fields(0).Value());
-                events[schedule].append({vb::CInt(rs.Fields(1).Value()), vb::CInt(rs.Fields(2).Value()),
-                                         vb::CInt(rs.Fields(3).Value()), rs.Fields(4).Value()});
+                const int schedule = Place(NumberOf(rs.Fields(0).Value()));
+                events[schedule].append({NumberOf(rs.Fields(1).Value()), NumberOf(rs.Fields(2).Value()),
+                                         NumberOf(rs.Fields(3).Value()), rs.Fields(4).Value()});
             }
         }
         bool warned = false;
         for (int schedule = 1; schedule <= 4; ++schedule) {
-            QByteArray bytes(kScheduleBytes, char(0));
+            BlockBytes bytes(kScheduleBytes, char(0));
             const QList<EventRow>& rows = events[schedule];
             if (rows.size() > 60) {
                 image.notices.append({QStringLiteral("There are more than 60 events in the ") + names.value(schedule) +
@@ -280,7 +295,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             int written = 0;
             int slot = 1;
             // Leaves out after-hours events that the interface cannot run, warning once per build.
-            auto skipped = [&](int command) {
+            auto skipped = [&](long long command) {
                 if (afterHoursSupported || !EventCommand::IsAfterHours(command)) return false;
                 if (!warned) {
                     warned = true;
@@ -295,24 +310,35 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 return true;
             };
             auto unitMask = [&](const EventRow& e) {
-                return EventCommand::IsSuperSequence(e.command) ? UnitMask::All : vb::CInt(e.device);
+                return EventCommand::IsSuperSequence(Place(e.command)) ? UnitMask::All : NumberOf(e.device);
             };
+            // An event's slot: its first two bytes, the units it acts on and its command.
+            auto slotOf = [&](const EventRow& e, int at, const QString& what) {
+                auto item = [&](const char* field) {
+                    return [&, field] { return QStringLiteral("%1 schedule, %2, %3").arg(names.value(schedule), what, QLatin1String(field)); };
+                };
+                if (e.type == 0) {
+                    bytes.Word(at, e.time, item("time"));
+                } else {
+                    bytes.Byte(at, e.type * 8, item("type"));
+                    bytes.Byte(at + 1, e.time < 0 ? -e.time : e.time, item("offset"));  // the direction lies in the type
+                }
+                bytes.Byte(at + 2, unitMask(e), item("units"));
+                bytes.Byte(at + 3, e.command, item("command"));
+            };
+            auto mark = [] { return QStringLiteral("schedule header"); };
             int next = 0;
             for (; next < rows.size() && rows[next].type == 0 && written < 60; ++next) {
                 const EventRow& e = rows[next];
                 if (skipped(e.command)) continue;
-                const int at = slot * 4;
-                bytes[at] = Byte(e.time / 256);
-                bytes[at + 1] = Byte(e.time % 256);
-                bytes[at + 2] = Byte(unitMask(e));
-                bytes[at + 3] = Byte(e.command);
+                slotOf(e, slot * 4, QStringLiteral("event at minute %1").arg(e.time));
                 ++slot;
                 ++written;
             }
             const int timedWritten = written;
             if (timedWritten > 0) {
-                bytes[0] = 1;
-                for (int i = 0; i < 4; ++i) bytes[slot * 4 + i] = char(0xFF);
+                bytes.Byte(0, 1, mark);
+                for (int i = 0; i < 4; ++i) bytes.Byte(slot * 4 + i, 0xFF, mark);
                 ++slot;
             }
             while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the 60
@@ -320,20 +346,17 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             for (; next < rows.size() && written < 60; ++next) {
                 const EventRow& e = rows[next];
                 if (skipped(e.command)) continue;
-                const int at = slot * 4;
-                bytes[at] = Byte(e.type * 8);  // 8 before sunrise ... 32 after sunset
-                bytes[at + 1] = Byte(std::abs(e.time));
-                bytes[at + 2] = Byte(unitMask(e));
-                bytes[at + 3] = Byte(e.command);
+                // The type's byte: 8 before sunrise ... 32 after sunset.
+                slotOf(e, slot * 4, QStringLiteral("astronomic event of type %1 at offset %2").arg(e.type).arg(e.time));
                 ++slot;
                 ++written;
                 ++astroWritten;
             }
             // The astronomic events are announced whenever one was written, also when the schedule
             // had more rows than fit.
-            bytes[1] = astroWritten > 0 ? Byte(bytes[0] + timedWritten + 1) : char(0);
-            for (int i = slot * 4; i < kScheduleBytes; ++i) bytes[i] = char(0xFF);
-            image.blocks.append({kScheduleAddress + 0x100 * (schedule - 1), bytes});
+            bytes.Byte(1, astroWritten > 0 ? (timedWritten > 0 ? 1 : 0) + timedWritten + 1 : 0, mark);
+            for (int i = slot * 4; i < kScheduleBytes; ++i) bytes.Byte(i, 0xFF, mark);
+            image.Add(kScheduleAddress + 0x100 * (schedule - 1), bytes);
         }
         image.built = true;
     });
@@ -344,15 +367,15 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
 BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
     if (stepsBuilt) *stepsBuilt = false;
     BlockImage image = Guarded(kSuperSequenceFile, [&](BlockImage& image) {
-        QByteArray bytes(kSuperSequenceBytes, char(0xFF));
+        BlockBytes bytes(kSuperSequenceBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
         int steps = 0;
-        int mode = -1;
+        std::optional<long long> mode;
         bool ended = false;
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int event = Int16(rs, "Event");
+            const long long event = Number(rs, "Event");
             if (event == 61) {
-                mode = Int16(rs, "Scene");
+                mode = Number(rs, "Scene");
                 continue;
             }
             if (ended || event < 1 || event > 60) continue;
@@ -360,18 +383,22 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
                 ended = true;
                 continue;
             }
-            const int b = (event - 1) * 4;
-            bytes[b] = Byte(Int16Or(rs, "Units", 0));
-            bytes[b + 1] = Byte(Int16(rs, "Scene"));
-            PutWord(bytes, b + 2, Int16Or(rs, "Dwell", 0));
+            const int b = static_cast<int>(event - 1) * 4;
+            auto item = [&](const char* field) {
+                return [&, field] { return QStringLiteral("Super sequence, step %1, %2").arg(event).arg(QLatin1String(field)); };
+            };
+            bytes.Byte(b, NumberOr(rs, "Units", 0), item("Units"));
+            bytes.Byte(b + 1, Number(rs, "Scene"), item("Scene"));
+            bytes.Word(b + 2, NumberOr(rs, "Dwell", 0), item("Dwell"));
             ++steps;
         }
-        if (mode < 0) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The super sequence has no run-mode row"));
+        if (!mode) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The super sequence has no run-mode row"));
         const int b = steps * 4;
-        bytes[b + 1] = Byte(mode);
-        bytes[b + 2] = 0;
+        auto runMode = [] { return QStringLiteral("Super sequence, run mode (step 61), Scene"); };
+        bytes.Byte(b + 1, *mode, runMode);
+        bytes.Byte(b + 2, 0, runMode);
         if (stepsBuilt) *stepsBuilt = steps > 0;
-        image.blocks.append({kSuperSequenceAddress, bytes});
+        image.Add(kSuperSequenceAddress, bytes);
         image.built = true;
     });
     if (!image.failure.isEmpty() && stepsBuilt) *stepsBuilt = false;
@@ -382,10 +409,10 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
 
 BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
     return Guarded(kUnitNameFile, [&](BlockImage& image) {
-        QByteArray bytes(kUnitNameBytes, char(0xFF));
+        BlockBytes bytes(kUnitNameBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, Type, Available,ID FROM Units ORDER BY ID"));
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int id = Int16(rs, "ID");
+            const int id = Place(Number(rs, "ID"));
             if (id < 1 || id > 8) continue;
             const QString name = vb::NzStr(rs.Value("Name"));
             const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
@@ -395,14 +422,14 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
                 names->unitSet[id] = true;
             }
         }
-        image.blocks.append({kUnitNameAddress, bytes});
+        image.Add(kUnitNameAddress, bytes);
         image.built = true;
     });
 }
 
 BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
     return Guarded(kZoneNameFile, [&](BlockImage& image) {
-        QByteArray bytes(kZoneNameBytes, char(0xFF));
+        BlockBytes bytes(kZoneNameBytes, char(0xFF));
         struct ZoneRow {
             int zone;
             QString name;
@@ -410,15 +437,16 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
         QList<ZoneRow> zones[9];
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Zone,ID FROM Zones WHERE UnitID >= 1 AND "
                                                    "UnitID <= 8 ORDER BY UnitID,Zone"));
-        for (; !rs.AtEOF(); rs.MoveNext()) zones[Int16(rs, "UnitID")].append({Int16(rs, "Zone"), vb::NzStr(rs.Value("Name"))});
+        for (; !rs.AtEOF(); rs.MoveNext())
+            zones[Place(Number(rs, "UnitID"))].append({Place(Number(rs, "Zone")), vb::NzStr(rs.Value("Name"))});
         for (int a = 1; a <= 8; ++a) {
             int last = 0;
             for (const ZoneRow& row : zones[a]) {
                 const int z = row.zone;
                 if (z < 1) continue;
-                const int offset = 80 * (a - 1) + 10 * (z - 1);
+                const long long offset = 80LL * (a - 1) + 10LL * (z - 1);
                 if (offset + 10 > kZoneNameBytes) continue;
-                PutName(image, bytes, offset, 10, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
+                PutName(image, bytes, static_cast<int>(offset), 10, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
                 last = std::max(last, z);
                 const int address = a + (z - 1) / 8;
                 if (names && address <= 8) {
@@ -429,19 +457,19 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
             // The addresses that the unit's zones above 8 take are not built on their own.
             if (last > 8) a += (last - 1) / 8;
         }
-        image.blocks.append({kZoneNameAddress, bytes});
+        image.Add(kZoneNameAddress, bytes);
         image.built = true;
     });
 }
 
 BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
     return Guarded(kSceneNameFile, [&](BlockImage& image) {
-        QByteArray bytes(kSceneNameBytes, char(0xFF));
+        BlockBytes bytes(kSceneNameBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Scene,ID FROM Scenes WHERE UnitID >= 1 AND "
                                                    "UnitID <= 8 ORDER BY UnitID,Scene"));
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int a = Int16(rs, "UnitID");
-            const int s = Int16(rs, "Scene");
+            const int a = Place(Number(rs, "UnitID"));
+            const int s = Place(Number(rs, "Scene"));
             const QString name = vb::NzStr(rs.Value("Name"));
             if (s >= 1 && s <= 16)
                 PutName(image, bytes, 160 * (a - 1) + 10 * (s - 1), 10, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
@@ -451,7 +479,7 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
                 names->sceneSet[a][s] = true;
             }
         }
-        image.blocks.append({kSceneNameAddress, bytes});
+        image.Add(kSceneNameAddress, bytes);
         image.built = true;
     });
 }
@@ -489,12 +517,14 @@ BlockImage BuildFileNameBlock(const QString& file, const QString& date, bool* fi
         cut = true;
     }
     when = when.left(room - 1 - name.size());
-    QByteArray bytes = name + '\t' + when;
-    bytes.append(char(0xFF));
-    bytes.append(char(0xFF));
+    // The file, a tab, the date, and the two end marks.
+    BlockBytes bytes(static_cast<int>(name.size() + 1 + when.size() + 2), char(0xFF));
+    bytes.Text(0, static_cast<int>(name.size()), file);
+    bytes.Byte(static_cast<int>(name.size()), '\t', [] { return QStringLiteral("File name block, separator"); });
+    bytes.Text(static_cast<int>(name.size()) + 1, static_cast<int>(when.size()), date);
     if (fileCut) *fileCut = cut;
     image.fileCut = cut;
-    image.blocks.append({kFileNameAddress, bytes});
+    image.Add(kFileNameAddress, bytes);
     image.built = true;
     return image;
 }
@@ -526,21 +556,24 @@ BlockImage BuildRiseSetBlocks(jet::Database& db, const SunFunction& sun) {
         const double latitude = vb::CDbl(rs.Value("Latitude")) / 10.0;
         const double longitude = vb::CDbl(rs.Value("Longitude")) / 10.0;
         const double reference = vb::CDbl(rs.Value("Reference"));
-        QByteArray table(kRiseSetBytes, char(0));
+        // Every word of both blocks is a signed 16-bit number.
+        BlockBytes table(kRiseSetBytes, char(0));
         const QList<int> days = SunSampleDays();
         for (int n = 0; n < days.size(); ++n) {
             const horarium::SunTimes t = sun(days[n], longitude, latitude, reference);
-            PutWord(table, 2 * n, t.sunrise);
-            PutWord(table, 50 + 2 * n, t.sunset);
+            table.Word(2 * n, t.sunrise, [&] { return QStringLiteral("Sun-time table, sunrise of day %1").arg(days[n]); }, proto::kSignedWord);
+            table.Word(50 + 2 * n, t.sunset, [&] { return QStringLiteral("Sun-time table, sunset of day %1").arg(days[n]); }, proto::kSignedWord);
         }
         static const char* const kFields[16] = {
             "ID", "StateID", "CountryID", "TimezoneID", "Latitude", "Longitude", "Reference", "DLS_StartMonth",
             "DLS_EndMonth", "DLS_StartMonthDay", "DLS_EndMonthDay", "DLS_StartWeekDay", "DLS_EndWeekDay",
             "DLS_StartTime", "DLS_EndTime", "DLS_DeltaTime"};
-        QByteArray record(kLocationBytes, char(0));
-        for (int i = 0; i < 16; ++i) PutWord(record, 2 * i, Int16(rs, kFields[i]));
-        image.blocks.append({kRiseSetAddress, table});
-        image.blocks.append({kLocationAddress, record});
+        BlockBytes record(kLocationBytes, char(0));
+        for (int i = 0; i < 16; ++i)
+            record.Word(2 * i, Number(rs, kFields[i]), [&] { return QStringLiteral("Location, %1").arg(QLatin1String(kFields[i])); },
+                        proto::kSignedWord);
+        image.Add(kRiseSetAddress, table);
+        image.Add(kLocationAddress, record);
         image.built = true;
     });
 }

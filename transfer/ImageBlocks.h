@@ -6,6 +6,7 @@
 #pragma once
 
 #include "horarium/binding/HorariumLibrary.h"
+#include "link/Protocol.h"
 #include "platform/jet/jet.h"
 
 #include <QByteArray>
@@ -23,6 +24,49 @@ struct Block {
     QByteArray bytes;
 };
 
+// The bytes of one block as the device will keep them. Every value goes in through a writer that
+// checks it against the byte, half-byte or word that keeps it: one that does not fit throws
+// proto::Unfit naming its item (`item()`, called only then), never its low bits written. Names go in
+// as the device holds text (proto::DeviceText), cut to their field.
+class BlockBytes {
+public:
+    BlockBytes(int size, char fill) : bytes_(size, fill) {}
+
+    template <typename Item>
+    void Byte(int at, long long value, const Item& item, const proto::Width& width = proto::kByte) {
+        Check(value, width, item);
+        bytes_[at] = static_cast<char>(static_cast<unsigned char>(value & 0xFF));  // a signed byte as its two's complement
+    }
+    // High byte first; a signed word as its two's complement.
+    template <typename Item>
+    void Word(int at, long long value, const Item& item, const proto::Width& width = proto::kWord) {
+        Check(value, width, item);
+        bytes_[at] = static_cast<char>(static_cast<unsigned char>((value >> 8) & 0xFF));
+        bytes_[at + 1] = static_cast<char>(static_cast<unsigned char>(value & 0xFF));
+    }
+    // Half-byte `index` counted from the block's start, the high half of each byte first; the other
+    // half of its byte keeps what it holds.
+    template <typename Item>
+    void HalfByte(int index, long long value, const Item& item) {
+        Check(value, proto::kHalfByte, item);
+        const auto old = static_cast<unsigned char>(bytes_[index / 2]);
+        const auto half = static_cast<unsigned char>(value);
+        bytes_[index / 2] = static_cast<char>(index % 2 == 0 ? (old & 0x0F) | (half << 4) : (old & 0xF0) | half);
+    }
+    // A text into its field of `width` bytes from `at`, one byte a character as the device holds it,
+    // cut to the field; the fill stays after it.
+    void Text(int at, int width, const QString& text);
+
+    const QByteArray& Bytes() const { return bytes_; }
+
+private:
+    template <typename Item>
+    static void Check(long long value, const proto::Width& width, const Item& item) {
+        if (value < width.least || value > width.most) throw proto::Unfit(item(), value, width);
+    }
+    QByteArray bytes_;
+};
+
 // A message the run shows for a builder.
 struct Notice {
     QString text;
@@ -37,10 +81,13 @@ struct BlockImage {
     QList<Notice> notices;
     bool built = false;  // the block file is to be written
     QString failure;     // not empty: the block could not be built (the text says why)
+    QString unfit;       // not empty: it could not, for a value that does not fit its byte or word (as failure)
     bool fileCut = false;  // the file-name block had to shorten the file name itself
     // The names the device cannot hold as they are, each as "what "name" is stored as "held"", in
     // block order; the run names them all in one notice.
     QStringList changedNames;
+    // The one way a block's bytes join the image: from the checked writers.
+    void Add(int address, const BlockBytes& bytes) { blocks.append({address, bytes.Bytes()}); }
 };
 
 // The sun function: sunrise and sunset of a day of the year at a place (degrees, east and north

@@ -44,6 +44,12 @@ const MemoryBlock* BlockAt(int address) {
     return nullptr;
 }
 
+const MemoryBlock* BlockHolding(int address) {
+    for (const MemoryBlock& block : kMap)
+        if (address >= block.address && address < block.address + block.count) return &block;
+    return nullptr;
+}
+
 QString FindFileCaseBlind(const QString& folder, const QString& name) {
     return FindFileCaseBlind(folder, name, QDir(folder).entryList(QDir::Files | QDir::Hidden));
 }

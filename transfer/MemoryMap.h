@@ -73,6 +73,8 @@ QStringList BlockFilesInMergeOrder();
 
 // The block that starts at `address`, or nullptr.
 const MemoryBlock* BlockAt(int address);
+// The block whose bytes hold `address`, or nullptr.
+const MemoryBlock* BlockHolding(int address);
 
 // The path of `name` in `folder`, matched without regard to case; the plain path when no such file
 // exists.

@@ -3,14 +3,47 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "link/LinkPrompts.h"
+#include "transfer/ValueChecks.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <optional>
 
 namespace transfer {
 
+namespace {
+// A stored number kept whole within an int: the command's field refuses one past its width.
+int Whole(const QVariant& v) {
+    return vb::IsNull(v) ? 0 : static_cast<int>(std::clamp<long long>(proto::StoredNumber(v), INT_MIN / 32, INT_MAX / 32));
+}
+}  // namespace
+
 int PanelZoneNumber(const QVariant& unitId, const QVariant& zone) {
     if (vb::IsNull(unitId) || vb::IsNull(zone)) return 0;
-    return (vb::CInt(unitId) - 1) * 8 + vb::CInt(zone);
+    return (Whole(unitId) - 1) * 8 + Whole(zone);
+}
+
+QString PanelLoadTypeCommand(const PanelRow& row) {
+    return proto::PanelCommand(row.panel, 3, {{"dimmer", row.dimmer}, {"load type", row.loadType}});
+}
+
+QString PanelZoneCommand(const PanelRow& row) { return proto::PanelZoneCommand(row.panel, row.dimmer, row.zoneNumber); }
+
+QString PanelRowItem(const PanelRow& row) { return QStringLiteral("Panel %1, dimmer %2").arg(row.panel).arg(row.dimmer); }
+
+QStringList UnfitPanelValues(const QList<PanelRow>& rows) {
+    QStringList unfit;
+    for (const PanelRow& row : rows) {
+        try {
+            proto::PanelCommand(row.panel, 0);
+            if (row.loadType > 0) PanelLoadTypeCommand(row);
+            PanelZoneCommand(row);
+        } catch (const proto::Unfit& e) {
+            unfit << e.Within(PanelRowItem(row)).Text();
+        }
+    }
+    return unfit;
 }
 
 QList<PanelRow> ReadPanelRows(jet::Database& db) {
@@ -22,9 +55,9 @@ QList<PanelRow> ReadPanelRows(jet::Database& db) {
         jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext()) {
         PanelRow row;
-        row.panel = vb::NzInt(rs.Value("Panel"));
-        row.dimmer = vb::NzInt(rs.Value("Dimmer"));
-        row.loadType = vb::NzInt(rs.Value("LoadType"));
+        row.panel = Whole(rs.Value("Panel"));
+        row.dimmer = Whole(rs.Value("Dimmer"));
+        row.loadType = Whole(rs.Value("LoadType"));
         row.zoneNumber = PanelZoneNumber(rs.Value("ZoneUnit"), rs.Value("ZoneNumber"));
         rows << row;
     }
@@ -34,7 +67,8 @@ QList<PanelRow> ReadPanelRows(jet::Database& db) {
 int PanelReplyStatus(const QString& reply, int panel) {
     const int dpr = reply.indexOf(QLatin1String("DPR"));
     if (dpr < 0) return 0;
-    const QString head = QStringLiteral("DPR %1 %2 ").arg(HexArg(panel / 128), HexArg(panel % 128));
+    if (panel < 0 || panel > proto::kField.most) return 0;  // no command went to such a panel
+    const QString head = QStringLiteral("DPR %1 %2 ").arg(proto::Hex(panel / 128, "panel"), proto::Hex(panel % 128, "panel"));
     const int at = dpr + head.size();
     if (at >= reply.size()) return 0;
     QString field = reply.mid(at, 2);
@@ -50,7 +84,22 @@ class PanelRun {
 public:
     PanelRun(RunLink& link, const QList<PanelRow>& rows) : link_(link), rows_(rows) {}
 
-    void Run() {
+    // False when a value of a row did not fit its field: told, the panel link closed, nothing of
+    // that row sent.
+    bool Run() {
+        try {
+            Program();
+            return true;
+        } catch (const proto::Unfit& e) {
+            if (!link_.Stopped()) TellLink(LinkPrompt::PanelProgrammingNotice, UnfitText({e.Text()}, false));
+            Send(QLatin1String(proto::kPanelLinkClose));
+            Send(QStringLiteral(":epm"));
+            return false;
+        }
+    }
+
+private:
+    void Program() {
         if (rows_.isEmpty()) return;
         Send(QStringLiteral(":spm"));
         Send(QLatin1String(proto::kPanelLinkOpen), Timeout::PanelLink);
@@ -86,7 +135,6 @@ public:
         Send(QStringLiteral(":epm"));
     }
 
-private:
     enum class Outcome { Go, Skip, Leave };
 
     QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
@@ -109,7 +157,8 @@ private:
     Outcome Presence(int panel) {
         current_ = panel;
         for (;;) {
-            const QString reply = Send(proto::PanelCommand(panel, 0));
+            const QString reply = Send(proto::Within([&] { return QStringLiteral("Panel %1").arg(panel); },
+                                                     [&] { return proto::PanelCommand(panel, 0); }));
             if (!link_.LastState() || link_.Stopped()) return Outcome::Leave;
             if (reply.contains(QLatin1String("ERROR"))) {
                 Msg(QStringLiteral("There is no panel addressed as %1.").arg(panel));
@@ -142,7 +191,7 @@ private:
                 if (o == Outcome::Skip) return o;
                 Pause();
             }
-            const QString reply = Send(proto::PanelCommand(row.panel, 4, {row.dimmer, row.zoneNumber / 128, row.zoneNumber % 128}));
+            const QString reply = Send(proto::Within([&] { return PanelRowItem(row); }, [&] { return PanelZoneCommand(row); }));
             if (const std::optional<Outcome> o = DimmerReply(reply, row, "zone assignment")) return *o;
             // The panel did not answer: program the dimmer again, load type first.
             if (retry_ < 3) {
@@ -159,7 +208,7 @@ private:
 
     Outcome LoadType(const PanelRow& row) {
         for (;;) {
-            const QString reply = Send(proto::PanelCommand(row.panel, 3, {row.dimmer, row.loadType}));
+            const QString reply = Send(proto::Within([&] { return PanelRowItem(row); }, [&] { return PanelLoadTypeCommand(row); }));
             if (const std::optional<Outcome> o = DimmerReply(reply, row, "load type")) return *o;
             if (retry_ < 3) {
                 ++retry_;
@@ -201,9 +250,9 @@ private:
 
 }  // namespace
 
-void ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status) {
+bool ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status) {
     if (status) status(QStringLiteral("Programming Power Panels."));
-    PanelRun(link, rows).Run();
+    return PanelRun(link, rows).Run();
 }
 
 }  // namespace transfer

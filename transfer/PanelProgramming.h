@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,17 @@ struct PanelRow {
 // (unit - 1) * 8 + zone; 0 when the circuit follows no zone.
 int PanelZoneNumber(const QVariant& unitId, const QVariant& zone);
 
+// A row's load-type command ("pdp p 3 d t") and zone command ("pdp p 4 d zh zl"); a value that does
+// not fit its field throws proto::Unfit.
+QString PanelLoadTypeCommand(const PanelRow& row);
+QString PanelZoneCommand(const PanelRow& row);
+// "Panel p, dimmer d": the item a row's values are named by.
+QString PanelRowItem(const PanelRow& row);
+
+// The values of the rows that do not fit their commands' fields, each named with its panel and dimmer
+// (proto::Unfit's text); nothing sent.
+QStringList UnfitPanelValues(const QList<PanelRow>& rows);
+
 // The project's dimmer rows in panel and dimmer order.
 QList<PanelRow> ReadPanelRows(jet::Database& db);
 
@@ -33,6 +45,8 @@ int PanelReplyStatus(const QString& reply, int panel);
 inline constexpr int kPanelPauseMs = 100;
 
 // Programs the rows. `status` shows the step's status text. Messages go through the link's door (link/LinkPrompts.h).
-void ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status = {});
+// False when a row held a value that does not fit its field (told; the panel link and programming mode
+// left).
+bool ProgramPowerPanels(RunLink& link, const QList<PanelRow>& rows, const std::function<void(const QString&)>& status = {});
 
 }  // namespace transfer

@@ -35,7 +35,4 @@ public:
 // A programming reply counts as accepted when it holds "1 OK" anywhere.
 inline bool Accepted(const QString& reply) { return reply.contains(QLatin1String("1 OK")); }
 
-// Numbers in device commands: upper-case hexadecimal without leading zeros (the link's own writer).
-inline QString HexArg(int value) { return proto::Hex(value); }
-
 }  // namespace transfer

@@ -5,19 +5,24 @@
 #include "platform/vb.h"
 #include "setup/UnitModels.h"
 #include "setup/UnitTables.h"
+#include "link/DeviceErrors.h"
 #include "link/LinkPrompts.h"
+#include "transfer/ValueChecks.h"
 
 #include <QHash>
 #include <QMap>
 
+#include <climits>
+
 namespace transfer {
 
 namespace {
-UnitCommand Cmd(const QString& label, const QString& text, const QString& marker = QString(),
+UnitCommand Cmd(const QString& label, const QString& text, const QString& item, const QString& marker = QString(),
                 Timeout timeout = Timeout::Default) {
     UnitCommand c;
     c.label = label;
     c.text = text;
+    c.item = item;
     c.marker = marker;
     c.timeout = timeout;
     return c;
@@ -83,6 +88,9 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     if (row.AtEOF()) return plan;
     plan.address = vb::NzStr(row.Value("Address"));
     plan.type = vb::NzInt(row.Value("Type"));
+    // A value that does not fit its field is named with the unit and its item, and nothing of the
+    // unit is planned.
+    auto number = [](const QVariant& v) { return vb::IsNull(v) ? 0LL : proto::StoredNumber(v); };
     const QString a = plan.address;
     const int groups = AddressCount(unit.modelFamily * 100 + unit.zoneCount);
 
@@ -91,7 +99,7 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     const int mask = TalkToMask(talks);
     plan.writes.talksTo = mask;
     plan.commands << Cmd(RS(813, "Programming communications for Address A") + a,
-                                 proto::ProgramTalksTo(id, mask));
+                         proto::ProgramTalksTo(id, mask), QStringLiteral("talk-to"));
 
     // Zones of the unit by zone number, with their load types. The device takes one value per zone
     // of the unit in zone order, so the commands run over the zone numbers 1..n of the model: a zone
@@ -104,8 +112,10 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
                        "Units.ID = Zones.UnitID WHERE UnitID = %1 ORDER BY Zones.UnitID,Zones.Zone").arg(id),
         jet::dbOpenSnapshot);
     for (; !zones.AtEOF(); zones.MoveNext()) {
-        const int z = vb::NzInt(zones.Value("Zone"));
-        if (z >= 1) zoneLoad.insert(z, vb::NzInt(zones.Value("LoadType")));
+        const long long z = number(zones.Value("Zone"));
+        if (z < 1 || z > zoneCount) continue;  // no place in the commands
+        const long long loadType = number(zones.Value("LoadType"));
+        zoneLoad.insert(static_cast<int>(z), static_cast<int>(proto::Fit(loadType, proto::kField, QStringLiteral("zone %1, load type").arg(z))));
     }
     const QString loadLabel = RS(814, "Programming load types for Address A") + a;
     // The zone numbers of address group k (1-based).
@@ -119,7 +129,8 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
             loadTypes.push_back(loadType);
             if (address <= 8) plan.writes.loadType[address][(z - 1) % 8 + 1] = loadType;
         }
-        plan.commands << Cmd(loadLabel, proto::ProgramLoadTypes(address, loadTypes), QStringLiteral(":lt"), Timeout::ProgramUnit);
+        plan.commands << Cmd(loadLabel, proto::ProgramLoadTypes(address, loadTypes), QStringLiteral("load types"),
+                             QStringLiteral(":lt"), Timeout::ProgramUnit);
     }
 
     // Presets by scene and zone. The command is built here: the off scene travels as scene 0, and
@@ -133,8 +144,11 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     for (; !presets.AtEOF(); presets.MoveNext()) {
         const QVariant intensity = presets.Value("Intensity");
         if (vb::IsNull(intensity)) continue;
-        level.insert((quint32(vb::NzInt(presets.Value("Scene"))) << 16) | quint32(vb::NzInt(presets.Value("Zone"))),
-                     vb::CInt(intensity));
+        const long long scene = number(presets.Value("Scene")), z = number(presets.Value("Zone"));
+        if (scene < 0 || scene > 0xFFFF || z < 1 || z > zoneCount) continue;  // no place in the commands
+        // Kept whole: the level text refuses a level it has no code for, naming the zone.
+        level.insert((quint32(scene) << 16) | quint32(z),
+                     static_cast<int>(std::clamp<long long>(proto::StoredNumber(intensity), INT_MIN / 2, INT_MAX / 2)));
     }
     const QString presetLabel = RS(815, "Programming presets for Address A") + a;
     jet::Recordset scenes = db.OpenRecordset(
@@ -145,11 +159,15 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     int percent = 0;
     bool first = true;
     for (; !scenes.AtEOF(); scenes.MoveNext()) {
-        const int scene = vb::NzInt(scenes.Value("Scene"));
-        const int fade = vb::NzInt(scenes.Value("Fade"));
-        const QString sceneField = scene == 17 ? QStringLiteral("0 ") : HexArg(scene) + QLatin1Char(' ');
+        const long long scene = number(scenes.Value("Scene"));
+        const QString sceneItem = scene == 17 ? QStringLiteral("off scene") : QStringLiteral("scene %1").arg(scene);
+        const long long fade = number(scenes.Value("Fade"));
+        // The off scene travels as scene 0.
+        const QString sceneField = proto::Within([&] { return sceneItem; }, [&] {
+            return (scene == 17 ? QStringLiteral("0") : proto::Hex(scene, "scene")) + QLatin1Char(' ') + proto::Hex(fade, "fade");
+        });
         for (int k = 1; k <= groups; ++k) {
-            QString text = QStringLiteral(":pps %1 ").arg(HexArg(id + k - 1)) + sceneField + HexArg(fade) + QLatin1Char(' ');
+            QString text = QStringLiteral(":pps %1 ").arg(proto::Hex(id + k - 1, "address")) + sceneField + QLatin1Char(' ');
             const auto [firstZone, lastZone] = groupZones(k);
             for (int z = firstZone; z <= lastZone; ++z) {
                 const auto found = level.constFind((quint32(scene) << 16) | quint32(z));
@@ -157,10 +175,12 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
                     text += QStringLiteral(" D0");
                     continue;
                 }
-                text += levelText ? levelText(*found, zoneLoad.value(z)) : QString();
+                if (levelText)
+                    text += proto::Within([&] { return QStringLiteral("%1, zone %2").arg(sceneItem).arg(z); },
+                                          [&] { return levelText(*found, zoneLoad.value(z)); });
                 if (scene == 17 && *found != 0 && !canOff) plan.offSceneNotStorable = true;
             }
-            UnitCommand command = Cmd(presetLabel, text, QString(), Timeout::ProgramUnit);
+            UnitCommand command = Cmd(presetLabel, text, sceneItem, QString(), Timeout::ProgramUnit);
             command.barStart = first;
             first = false;
             if (k == groups) command.barAfter = percent = std::min(100, percent + 6);
@@ -170,17 +190,39 @@ UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const 
     if (!plan.commands.isEmpty() && plan.commands.last().text.startsWith(QLatin1String(":pps")))
         plan.commands.last().barEnd = true;
 
-    const int zoneOverride = vb::NzInt(row.Value("ZoneOverride"));
+    const int zoneOverride = static_cast<int>(proto::Fit(number(row.Value("ZoneOverride")), proto::kField, QStringLiteral("temporary mode")));
     plan.writes.temporaryMode = zoneOverride;
     plan.commands << Cmd(RS(816, "Programming temporary mode for Address A") + a,
-                                 proto::ProgramTemporaryMode(id, zoneOverride), QStringLiteral(":tm"));
+                         proto::ProgramTemporaryMode(id, zoneOverride), QStringLiteral("temporary mode"), QStringLiteral(":tm"));
     if (NeedsPllCommand(unit, plan.type)) {
-        const int pll = vb::NzInt(row.Value("PLL"));
+        const int pll = static_cast<int>(proto::Fit(number(row.Value("PLL")), proto::kField, QStringLiteral("PLL option")));
         plan.writes.pllMode = pll;
         plan.commands << Cmd(RS(817, "Programming PLL option for Address A") + a,
-                                     proto::ProgramPll(id, pll), QStringLiteral(":pl"));
+                             proto::ProgramPll(id, pll), QStringLiteral("PLL option"), QStringLiteral(":pl"));
     }
     return plan;
+}
+
+QStringList UnfitUnitValues(jet::Database& db, const std::array<bool, 9>& selected, const LevelTextFn& levelText) {
+    QStringList unfit;
+    jet::Recordset units = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM Units WHERE Available = -1 AND (Type mod 1000) > 500 ORDER BY ID"), jet::dbOpenSnapshot);
+    for (; !units.AtEOF(); units.MoveNext()) {
+        const int id = vb::NzInt(units.Value("ID"));
+        const int type = vb::NzInt(units.Value("Type"));
+        if (type == 0 || id < 1 || id > 8 || !selected[id]) continue;
+        // Planned as the unit the project means, of the oldest code revision: every command that any
+        // unit at the address may be sent (the PLL option too).
+        const LocatedUnitView meant{std::max(type, 0) / 100, std::max(type, 0) % 100, 0};
+        try {
+            PlanUnit(db, id, meant, levelText);
+        } catch (const proto::Unfit& e) {
+            unfit << e.Within(QStringLiteral("Unit %1").arg(id)).Text();
+        } catch (const std::exception&) {
+            // A unit whose rows cannot be read fails when it is programmed, as it always did.
+        }
+    }
+    return unfit;
 }
 
 bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool, 9>& selected,
@@ -225,7 +267,12 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
             if (TellLink(LinkPrompt::UnitRefused, refused).Stopped()) return false;
             continue;
         }
-        const UnitPlan plan = PlanUnit(db, id, unit, hooks.levelText);
+        UnitPlan plan;
+        try {
+            plan = PlanUnit(db, id, unit, hooks.levelText);
+        } catch (const proto::Unfit& e) {
+            return stop(UnfitText({e.Within(QStringLiteral("Unit %1").arg(id)).Text()}, false), ui::vbExclamation);
+        }
         if (hooks.applyWrites) hooks.applyWrites(plan);
         QString shown;
         for (const UnitCommand& command : plan.commands) {
@@ -233,7 +280,14 @@ bool ProgramControlUnits(RunLink& link, jet::Database& db, const std::array<bool
             shown = command.label;
             if (command.barStart && hooks.progress) hooks.progress(0, true);
             const QString reply = link.Send(command.text, command.marker, command.timeout);
-            if (!Accepted(reply)) return stop(RS(807, "Communications Interrupted!"), ui::vbExclamation);
+            if (!Accepted(reply)) {
+                // The device's own refusal is told as such, with what it was for; a link that brought
+                // no answer is a broken link.
+                if (DeviceRefused(reply) && !link.Stopped())
+                    return stop(RefusalText(QStringLiteral("Unit %1, %2").arg(id).arg(command.item), command.text, reply),
+                                ui::vbExclamation);
+                return stop(RS(807, "Communications Interrupted!"), ui::vbExclamation);
+            }
             if (command.barAfter >= 0 && hooks.progress) hooks.progress(command.barAfter, true);
             if (command.barEnd && hooks.progress) hooks.progress(command.barAfter, false);
         }

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -26,6 +27,7 @@ struct LocatedUnitView {
 struct UnitCommand {
     QString label;
     QString text;
+    QString item;    // what of the unit it programs ("scene 3", "load types"), for a refusal's message
     QString marker;  // "" = "OK"
     Timeout timeout = Timeout::Default;
     bool barStart = false;  // before sending: the progress bar shown at 0
@@ -71,6 +73,10 @@ QString CheckUnitLoadTypes(jet::Database& db, int id, const LocatedUnitView& uni
 // zone without a preset row counts as unaffected, a zone number without a zone row is sent with the
 // model's default load type and as unaffected.
 UnitPlan PlanUnit(jet::Database& db, int id, const LocatedUnitView& unit, const LevelTextFn& levelText);
+
+// The values of the selected units that do not fit their commands' fields, each named with its unit
+// and item (proto::Unfit's text); planned, nothing sent.
+QStringList UnfitUnitValues(jet::Database& db, const std::array<bool, 9>& selected, const LevelTextFn& levelText);
 
 // The stage's hooks into the run's window.
 struct UnitStageHooks {

@@ -46,7 +46,10 @@ void frmDownload::Build() {
         named(optDownload[i], "optDownload", i);
         downloadGroup->addButton(optDownload[i], i);
         root->addWidget(optDownload[i]);
-        connect(optDownload[i], &QRadioButton::clicked, this, [this, i] { optDownload_Click(i); });
+        // What a choice enables follows its state, however it was chosen.
+        connect(optDownload[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optDownload_Click(i);
+        });
     }
 
     // A pair of lists with the four move buttons between them: left = to program, right = not.
@@ -80,13 +83,15 @@ void frmDownload::Build() {
         auto* group = new QButtonGroup(this);
         opts[0] = new QRadioButton(RS(caption0, fb0), this);
         opts[1] = new QRadioButton(RS(caption1, fb1), this);
+        opts[0]->setChecked(true);  // the design state, before the handling that needs the whole window
         for (int i = 0; i < 2; ++i) {
             named(opts[i], QString::fromLatin1(name), i);
             group->addButton(opts[i], i);
             into->addWidget(opts[i]);
-            connect(opts[i], &QRadioButton::clicked, this, [this, i, handler] { (this->*handler)(i); });
+            connect(opts[i], &QRadioButton::toggled, this, [this, i, handler](bool on) {
+                if (on) (this->*handler)(i);
+            });
         }
-        opts[0]->setChecked(true);
     };
 
     // Control units (and, for the time-clock dialog, only the unit-name box).

@@ -348,8 +348,11 @@ public:
         body->addStretch();
         connect(cmbCountry, qOverload<int>(&QComboBox::activated), this, [this] { CountryChosen(); });
         connect(cmbState, qOverload<int>(&QComboBox::activated), this, [this] { StateChosen(); });
+        // The lists follow the choice, however it was made.
         for (int i = 0; i < 2; ++i)
-            connect(optLocation[i], &QRadioButton::clicked, this, [this] { LocationOption(); });
+            connect(optLocation[i], &QRadioButton::toggled, this, [this](bool on) {
+                if (on) LocationOption();
+            });
     }
     ~frmQues3() override { CloseCatalog(); }
     void Form_Unload(int& cancel) override {

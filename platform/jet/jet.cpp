@@ -3,6 +3,7 @@
 #include "platform/jet/jet_internal.h"
 
 #include "platform/filenames.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -392,8 +393,10 @@ QString CheckDatabaseFile(const QString& path) {
 
 sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
     sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(filenames::Native(absPath).constData(), &db, flags, nullptr);
+    // (A file that is there, never one made: without SQLITE_OPEN_CREATE.)
+    const QByteArray name = filenames::Native(absPath);
+    const int rc = readOnly ? sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                            : sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         if ((rc & 0xff) == SQLITE_CANTOPEN) Fail(errCannotOpenFile, absPath);
@@ -966,6 +969,12 @@ QVariant Database::Lookup(const QString& sql, const Params& params) {
     return v;
 }
 
+quint64 Database::ChangeStamp() const {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    return d_->changeStamp();
+}
+
 std::vector<TableDef> Database::TableDefs() const {
     if (!d_) Fail(errObjectInvalid);
     d_->check();
@@ -1384,9 +1393,17 @@ Database Workspace::CreateDatabase(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.absoluteDir().exists()) Fail(errInvalidPath, path);
     if (fi.exists()) Fail(3204);
+    // Made closed, as every file of the program's own: the engine then opens it as the empty database
+    // it is.
+    // (What the system said goes with the failure, so that a full disk is told as one.)
+    const int fd = files::CreateClosed(fi.absoluteFilePath());
+    if (fd < 0) {
+        if (errno == EEXIST) Fail(3204);
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, path), errno);
+    }
+    ::close(fd);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(filenames::Native(fi.absoluteFilePath()).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(filenames::Native(fi.absoluteFilePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         QFile::remove(fi.absoluteFilePath());
@@ -1399,10 +1416,11 @@ Database Workspace::CreateDatabase(const QString& path) {
                                  "CREATE TABLE \"MSysTavQueries\" (Name TEXT PRIMARY KEY COLLATE NOCASE, SQL TEXT);",
                                  nullptr, nullptr, &err);
     if (err) sqlite3_free(err);
+    const int osError = rc2 == SQLITE_OK ? 0 : (rc2 & 0xff) == SQLITE_FULL ? ENOSPC : sqlite3_system_errno(db);
     sqlite3_close(db);
     if (rc2 != SQLITE_OK) {
         QFile::remove(fi.absoluteFilePath());
-        Fail(errCannotOpenFile, path);
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, path), osError);
     }
     return OpenDatabase(path);
 }
@@ -1581,6 +1599,16 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
     sqlite3* db = OpenConnection(src, true);
+    // The new file is made closed, as every file of the program's own, and the engine compacts into
+    // it (an empty file is a new database to it): whom it is shown to is the caller's to give.
+    if (const int fd = files::CreateClosed(dst); fd < 0) {
+        const int error = errno;
+        sqlite3_close(db);
+        if (error == EEXIST) Fail(3204);
+        throw jet::Error(errCannotOpenFile, ErrorText(errCannotOpenFile, target), error);
+    } else {
+        ::close(fd);
+    }
     int rc = InjectedFailure(nullptr, true, true);
     QString message;
     int osError = 0;
@@ -1643,6 +1671,11 @@ std::vector<Database> Workspace::Databases() const {
 int OsErrorOf(const vb::Error& e) {
     const auto* engine = dynamic_cast<const jet::Error*>(&e);
     return engine ? engine->OsError() : 0;
+}
+
+bool RoomRanOut(const vb::Error& e) {
+    const int os = OsErrorOf(e);
+    return os == ENOSPC || os == EDQUOT;
 }
 
 QString LockFilePath(const QString& databasePath) {

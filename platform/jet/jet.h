@@ -60,6 +60,9 @@ private:
 };
 // The system's error behind e when it is the engine's error and knows one; else 0.
 int OsErrorOf(const vb::Error& e);
+// Whether e is the engine's failure for want of room on a disk (a full one, or the user's share of it
+// used up): no fault of the file it was working on.
+bool RoomRanOut(const vb::Error& e);
 
 // Recordset types and open options (DAO constants).
 enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
@@ -188,6 +191,9 @@ public:
 
     // Convenience: the first column of the first row of a query, or Null.
     QVariant Lookup(const QString& sql, const Params& params = {});
+    // A stamp that differs whenever what the database holds may have changed since it was taken (a
+    // row written through this connection, another connection's commit, a rollback).
+    quint64 ChangeStamp() const;
 
     // TableDefs collection (local and linked tables, without the engine's own).
     std::vector<TableDef> TableDefs() const;

@@ -21,13 +21,17 @@ struct Token {
     int pos = 0;
 };
 
-// The statement as the tokenizer reads it: every character looked at, taken into a token or
-// searched through is counted in `work`, with every token the translator visits, so that a
-// translation's work is known and held to the length of what it reads (Translation::work). The text
-// itself is reached only through here; whole() is for a failure's message.
+// The statement, and the count of the translation's work: every character looked at, taken into a
+// token or searched through, and every token the translator visits (Tokens), so that a translation's
+// work is known and held to the length of what it reads (Translation::work). The text is kept here and
+// read only through the counted reads: the tokenizer and the translator are given this, never the
+// text, so no step of theirs can read it past the count. A failure's message takes it whole, once, as
+// it ends the translation.
 class Source {
 public:
-    Source(const QString& text, qint64& work) : text_(text), work_(work) {}
+    explicit Source(const QString& text) : text_(text) {}
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
     int size() const { return static_cast<int>(text_.size()); }
     QChar at(int k) const {
         ++work_;
@@ -43,15 +47,16 @@ public:
         work_ += (j < 0 ? size() : j + 1) - from;
         return j;
     }
-    const QString& whole() const { return text_; }
+    void count(qint64 steps) const { work_ += steps; }
+    qint64 work() const { return work_; }
+    [[noreturn]] void fail(int error) const { Fail(error, text_); }
 
 private:
-    const QString& text_;
-    qint64& work_;
+    const QString text_;
+    mutable qint64 work_ = 0;
 };
 
-std::vector<Token> Tokenize(const QString& text, qint64& work) {
-    const Source s(text, work);
+std::vector<Token> Tokenize(const Source& s) {
     std::vector<Token> out;
     int i = 0;
     const int n = s.size();
@@ -93,20 +98,20 @@ std::vector<Token> Tokenize(const QString& text, qint64& work) {
                 v += d;
                 ++j;
             }
-            if (!closed) Fail(errSyntax, s.whole());
+            if (!closed) s.fail(errSyntax);
             t.kind = Tok::String;
             t.text = v;
             i = j;
         } else if (c == '[' || c == '`') {
             const QChar close = c == '[' ? QChar(']') : QChar('`');
             const int j = s.indexOf(close, i + 1);
-            if (j < 0) Fail(errSyntax, s.whole());
+            if (j < 0) s.fail(errSyntax);
             t.kind = Tok::Name;
             t.text = s.mid(i + 1, j - i - 1);
             i = j + 1;
         } else if (c == '#') {
             const int j = s.indexOf('#', i + 1);
-            if (j < 0) Fail(errSyntax, s.whole());
+            if (j < 0) s.fail(errSyntax);
             t.kind = Tok::Date;
             t.text = s.mid(i + 1, j - i - 1);
             i = j + 1;
@@ -122,7 +127,7 @@ std::vector<Token> Tokenize(const QString& text, qint64& work) {
                 i += 2;
             } else {
                 static const QString singles = "=<>+-*/\\^&(),.;!";
-                if (!singles.contains(c)) Fail(errSyntax, s.whole());
+                if (!singles.contains(c)) s.fail(errSyntax);
                 t.text = c;
                 ++i;
             }
@@ -135,6 +140,22 @@ std::vector<Token> Tokenize(const QString& text, qint64& work) {
     out.push_back(end);
     return out;
 }
+
+// The statement's tokens, each read counted on the source's work: the translator reaches them only
+// through at(), so no step of it can look over them past the count.
+class Tokens {
+public:
+    explicit Tokens(const Source& source) : source_(source), tokens_(Tokenize(source)) {}
+    // The token at k, or the end past the last.
+    const Token& at(size_t k) const {
+        source_.count(1);
+        return tokens_[std::min(tokens_.size() - 1, k)];
+    }
+
+private:
+    const Source& source_;
+    const std::vector<Token> tokens_;
+};
 
 struct Expr {
     QString sql;
@@ -195,8 +216,8 @@ thread_local int tNesting = 0;
 
 class Nesting {
 public:
-    explicit Nesting(const QString& statement) {
-        if (tNesting >= kMaxNesting) Fail(errQueryTooComplex, statement);
+    explicit Nesting(const Source& statement) {
+        if (tNesting >= kMaxNesting) statement.fail(errQueryTooComplex);
         ++tNesting;
     }
     ~Nesting() { --tNesting; }
@@ -210,10 +231,10 @@ bool IsWord(const Token& t, const char* w) {
 
 class Translator {
 public:
-    Translator(const QString& source, const Resolver& resolver)
-        : src_(source), toks_(Tokenize(source, work_)), resolver_(resolver) {}
+    // The statement is read only through src_ and toks_, which count what is read.
+    Translator(const QString& statement, const Resolver& resolver) : src_(statement), toks_(src_), resolver_(resolver) {}
     // The work done so far: characters read and tokens visited.
-    qint64 Work() const { return work_; }
+    qint64 Work() const { return src_.work(); }
 
     Translation run() {
         Translation t;
@@ -233,20 +254,16 @@ public:
             t.kind = Translation::Ddl;
             t.sql = ddl();
         } else {
-            Fail(errSyntaxInStatement, src_);
+            src_.fail(errSyntaxInStatement);
         }
         if (isOp(";")) ++i_;
-        if (peek().kind != Tok::End) Fail(errSyntaxInStatement, src_);
+        if (peek().kind != Tok::End) src_.fail(errSyntaxInStatement);
         t.paramCount = params_;
         return t;
     }
 
 private:
-    const Token& peek(int ahead = 0) const {
-        ++work_;
-        const size_t k = std::min(toks_.size() - 1, size_t(i_ + ahead));
-        return toks_[k];
-    }
+    const Token& peek(int ahead = 0) const { return toks_.at(i_ + ahead); }
     const Token& next() {
         const Token& t = peek();
         if (t.kind != Tok::End) ++i_;
@@ -263,10 +280,10 @@ private:
         return true;
     }
     void expectWord(const char* w) {
-        if (!acceptWord(w)) Fail(errSyntaxInStatement, src_);
+        if (!acceptWord(w)) src_.fail(errSyntaxInStatement);
     }
     void expectOp(const char* op) {
-        if (!isOp(op)) Fail(errSyntax, src_);
+        if (!isOp(op)) src_.fail(errSyntax);
         ++i_;
     }
     bool isNameToken(int ahead = 0) const {
@@ -280,7 +297,7 @@ private:
             ++i_;
             return t.text;
         }
-        Fail(errSyntaxInStatement, src_);
+        src_.fail(errSyntaxInStatement);
     }
 
     // ---- expressions -------------------------------------------------------------------------
@@ -389,7 +406,7 @@ private:
                 l.wrap("(", (neg ? " NOT IN (" : " IN (") + inner + "))", true);
                 continue;
             }
-            if (neg) Fail(errSyntax, src_);
+            if (neg) src_.fail(errSyntax);
             return l.done();
         }
     }
@@ -528,7 +545,7 @@ private:
                 ++i_;
                 return {"*", false};
             }
-            Fail(errSyntax, src_);
+            src_.fail(errSyntax);
         case Tok::Word: {
             const QString up = t.text.toUpper();
             if (up == "TRUE") { ++i_; return {"-1", false}; }
@@ -542,13 +559,13 @@ private:
                 return {"EXISTS (" + sub + ")", true};
             }
             if (isOp("(", 1)) return function();
-            if (ReservedWords().contains(up)) Fail(errSyntax, src_);
+            if (ReservedWords().contains(up)) src_.fail(errSyntax);
             return {nameChain(), false};
         }
         case Tok::End:
             break;
         }
-        Fail(errSyntax, src_);
+        src_.fail(errSyntax);
     }
 
     static QString DateLiteral(const QString& text) {
@@ -591,7 +608,7 @@ private:
         expectOp(")");
         auto arg = [&](size_t k) { return k < args.size() ? valueOf(args[k]) : QString("NULL"); };
         auto need = [&](size_t lo, size_t hi) {
-            if (args.size() < lo || args.size() > hi) Fail(errSyntax, src_);
+            if (args.size() < lo || args.size() > hi) src_.fail(errSyntax);
         };
         QStringList all;
         for (const Expr& e : args) all << valueOf(e);
@@ -660,7 +677,7 @@ private:
         }
         QString limit;
         if (acceptWord("TOP")) {
-            if (peek().kind != Tok::Number) Fail(errSyntaxInStatement, src_);
+            if (peek().kind != Tok::Number) src_.fail(errSyntaxInStatement);
             limit = " LIMIT " + next().text;
             acceptWord("PERCENT");
         }
@@ -840,7 +857,7 @@ private:
         bool plain = true;
         // The target, with its joins if any, reads like a FROM clause.
         const QString from = joinExpr(tables, plain);
-        if (tables.empty()) Fail(errSyntaxInStatement, src_);
+        if (tables.empty()) src_.fail(errSyntaxInStatement);
         const SourceTable target = tables.front();
         expectWord("SET");
         QStringList sets;
@@ -899,7 +916,7 @@ private:
         const QString from = joinExpr(tables, plain);
         QString where;
         if (acceptWord("WHERE")) where = expr().sql;
-        if (tables.empty()) Fail(errSyntaxInStatement, src_);
+        if (tables.empty()) src_.fail(errSyntaxInStatement);
         SourceTable target = tables.front();
         if (!targetAlias.isEmpty()) {
             bool found = false;
@@ -935,7 +952,7 @@ private:
         } else if (isWord("SELECT")) {
             sql += " " + select(true).sql;
         } else {
-            Fail(errSyntaxInStatement, src_);
+            src_.fail(errSyntaxInStatement);
         }
         return sql;
     }
@@ -953,7 +970,7 @@ private:
         else if (IsWord(t, "TRUE")) v = -1;
         else if (IsWord(t, "FALSE")) v = 0;
         else if (IsWord(t, "NULL")) return QString();
-        else Fail(3292, src_);
+        else src_.fail(3292);
         return DefaultLiteral(type, v);
     }
 
@@ -975,14 +992,14 @@ private:
             {"DATETIME", dbDate}, {"DATE", dbDate}, {"TIME", dbDate}, {"TIMESTAMP", dbDate},
             {"LONGBINARY", dbLongBinary}, {"BINARY", dbLongBinary}, {"IMAGE", dbLongBinary},
             {"OLEOBJECT", dbLongBinary}, {"GENERAL", dbLongBinary}};
-        if (!types.contains(type)) Fail(3292, src_);
+        if (!types.contains(type)) src_.fail(3292);
         f.type = types.value(type);
         if (f.type == dbText && isOp("(")) {
             ++i_;
-            if (peek().kind != Tok::Number) Fail(3292, src_);
+            if (peek().kind != Tok::Number) src_.fail(3292);
             f.size = next().text.toInt();
             expectOp(")");
-            if (f.size < 1 || f.size > 255) Fail(3292, src_);
+            if (f.size < 1 || f.size > 255) src_.fail(3292);
         }
         if (f.size == 0) f.size = DefaultSize(f.type);
         for (;;) {
@@ -996,7 +1013,7 @@ private:
                 takeName();
                 if (isWord("PRIMARY") && isWord("KEY", 1)) { i_ += 2; f.primary = true; }
                 else if (acceptWord("UNIQUE")) f.unique = true;
-                else Fail(3292, src_);
+                else src_.fail(3292);
             } else break;
         }
         return f;
@@ -1025,7 +1042,7 @@ private:
                         takeName();
                         if (isWord("PRIMARY") && isWord("KEY", 1)) { i_ += 2; extra << "PRIMARY KEY (" + nameList() + ")"; }
                         else if (acceptWord("UNIQUE")) extra << "UNIQUE (" + nameList() + ")";
-                        else Fail(3292, src_);
+                        else src_.fail(3292);
                         continue;
                     }
                     const FieldSpec f = fieldDefinition();
@@ -1049,7 +1066,7 @@ private:
                 return QString("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + QuoteName(table + ":" + index) +
                        " ON " + QuoteName(table) + " (" + cols + ")";
             }
-            Fail(errSyntaxInStatement, src_);
+            src_.fail(errSyntaxInStatement);
         }
         if (acceptWord("DROP")) {
             if (acceptWord("TABLE")) return "DROP TABLE " + QuoteName(takeName());
@@ -1059,7 +1076,7 @@ private:
                 const QString table = takeName();
                 return "DROP INDEX " + QuoteName(table + ":" + index);
             }
-            Fail(errSyntaxInStatement, src_);
+            src_.fail(errSyntaxInStatement);
         }
         expectWord("ALTER");
         expectWord("TABLE");
@@ -1078,12 +1095,11 @@ private:
                    QuoteName(BooleanTriggerName(table, col) + "_u") + ";\nALTER TABLE " + QuoteName(table) +
                    " DROP COLUMN " + QuoteName(col);
         }
-        Fail(errSyntaxInStatement, src_);
+        src_.fail(errSyntaxInStatement);
     }
 
-    QString src_;
-    mutable qint64 work_ = 0;  // (before toks_: the tokenizer counts into it)
-    std::vector<Token> toks_;
+    const Source src_;
+    const Tokens toks_;  // (after src_: read from it)
     Resolver resolver_;
     size_t i_ = 0;
     int params_ = 0;

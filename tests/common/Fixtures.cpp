@@ -30,6 +30,7 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,21 @@ void SmallDisk::Fill() {
     // The last few bytes too, so not even one page fits.
     const QByteArray byte(1, 'x');
     while (filler.write(byte) == 1) {
+    }
+}
+
+void SmallDisk::Leave(qint64 bytes) {
+    Free();
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(Path()).constData(), &fs) != 0) return;
+    const qint64 fill = qint64(fs.f_bavail) * qint64(fs.f_frsize) - bytes;
+    QFile filler(File(QStringLiteral("filler.bin")));
+    if (fill <= 0 || !filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    const QByteArray block(4096, 'x');
+    for (qint64 written = 0; written < fill;) {
+        const QByteArray part = block.left(qMin<qint64>(block.size(), fill - written));
+        if (filler.write(part) != part.size()) return;
+        written += part.size();
     }
 }
 
@@ -305,7 +321,12 @@ namespace {
 const char kCutOffArgument[] = "--cut-off-save";
 }  // namespace
 
-bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit) {
+namespace {
+
+// Runs the save to cut off in a run of its own: `how` "put" (files::PutInPlace of `from`, the new
+// file, after the backup `backup`) or "save" (CompactProjectFile of `from`, a working copy, keeping a
+// backup where `backup` is not ""), cut as `cut` says. Whether it was cut off.
+bool RunCutOff(const char* how, const QString& from, const QString& file, const QString& backup, const QString& workDir, SaveCut cut) {
     const auto hex = [](const QString& name) {
         return QString::fromLatin1(filenames::Native(name.isEmpty() ? name : QFileInfo(name).absoluteFilePath()).toHex());
     };
@@ -313,7 +334,8 @@ bool CutOffSave(const QString& fresh, const QString& file, const QString& backup
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     run.setWorkingDirectory(QStringLiteral("/"));
     run.start(QCoreApplication::applicationFilePath(),
-              {QLatin1String(kCutOffArgument), hex(fresh), hex(file), hex(backup), hex(workDir), QString::number(limit)});
+              {QLatin1String(kCutOffArgument), QLatin1String(how), hex(from), hex(file), hex(backup), hex(workDir),
+               QString::number(cut.limit), QString::number(cut.step), cut.midWrite ? QStringLiteral("1") : QStringLiteral("0")});
     if (!run.waitForStarted(-1)) {
         ADD_FAILURE() << "the run to cut off could not start: " << run.errorString().toStdString();
         return false;
@@ -321,24 +343,58 @@ bool CutOffSave(const QString& fresh, const QString& file, const QString& backup
     run.waitForFinished(-1);
     // (QProcess tells a signal only as a crash; the exit code of a run that went on to its end says
     // how far it came.)
-    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "the save was not cut off: exit code " << run.exitCode();
     return run.exitStatus() == QProcess::CrashExit;
 }
 
+}  // namespace
+
+bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit) {
+    const bool cut = RunCutOff("put", fresh, file, backup, workDir, SaveCut{0, true, limit});
+    EXPECT_TRUE(cut) << "the save was not cut off";
+    return cut;
+}
+
+bool CutOffSaveOf(const QString& workCopy, const QString& file, bool backup, const QString& workDir, SaveCut cut) {
+    return RunCutOff("save", workCopy, file, backup ? BackupPathFor(file) : QString(), workDir, cut);
+}
+
 int CutOffSaveIfAsked(int argc, char** argv) {
-    if (argc != 7 || std::strcmp(argv[1], kCutOffArgument) != 0) return -1;
+    if (argc != 10 || std::strcmp(argv[1], kCutOffArgument) != 0) return -1;
     const auto name = [](const char* hex) { return filenames::FromNative(QByteArray::fromHex(hex)); };
-    const QString fresh = name(argv[2]), file = name(argv[3]), backup = name(argv[4]);
-    gWorkDir = name(argv[5]) + QLatin1Char('/');
+    const bool put = std::strcmp(argv[2], "put") == 0;
+    const QString from = name(argv[3]), file = name(argv[4]), backup = name(argv[5]);
+    gWorkDir = name(argv[6]) + QLatin1Char('/');
+    const rlim_t most = static_cast<rlim_t>(std::strtoll(argv[7], nullptr, 10));
+    const int step = std::atoi(argv[8]);
+    const bool midWrite = argv[9][0] == '1';
     NoteSaveTemporaries();
-    files::NoteTemporary(fresh, files::Resolved(file));  // as a save notes the new file it made
+    if (put) files::NoteTemporary(from, files::Resolved(file));  // as a save notes the new file it made
     // No core file for the end the system makes.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    const rlim_t most = static_cast<rlim_t>(std::strtoll(argv[6], nullptr, 10));
-    const rlimit size{most, most};
-    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 2;
-    const QString why = files::PutInPlace(fresh, file, backup);
+    static const auto cut = [most, midWrite] {
+        if (!midWrite) ::raise(SIGKILL);
+        const rlimit size{most, most};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) std::_Exit(2);
+    };
+    if (step == 0) {
+        cut();
+    } else {
+        // The save's own steps told on to the program's watch, which notes them; the cut at the one asked.
+        static const files::TemporaryWatch program = files::TemporaryWatchSet();
+        static int steps = 0;
+        static int at = step;
+        files::SetTemporaryWatch({[](const QString& t, const QString& f) {
+                                      program.made(t, f);
+                                      if (++steps == at) cut();
+                                  },
+                                  [](const QString& t) {
+                                      program.gone(t);
+                                      if (++steps == at) cut();
+                                  }});
+    }
+    const QString why = put ? files::PutInPlace(from, file, backup)
+                            : (CompactProjectFile(from, file, !backup.isEmpty()) ? QString() : QStringLiteral("the save failed"));
     std::fprintf(stderr, "The save was not cut off: %s\n", why.isEmpty() ? "it was whole" : why.toLocal8Bit().constData());
     return 3;
 }

@@ -109,8 +109,10 @@ public:
     QString Why() const { return why_; }
     QString Path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
-    // Fills what is free with a filler file (the disk is full); Free() deletes it again.
+    // Fills what is free with a filler file (the disk is full); Free() deletes it again. Leave(bytes)
+    // fills it but for `bytes` (a disk that fills part-way: room for some of what is written).
     void Fill();
+    void Leave(qint64 bytes);
     void Free();
 
 private:
@@ -182,6 +184,18 @@ private:
 // whole or not at all: the file must be one written in place (give it a second name). True when the
 // run ended so, in the middle of the write.
 bool CutOffSave(const QString& fresh, const QString& file, const QString& backup, const QString& workDir, qint64 limit);
+// Where a save is cut off: at its `step`-th step on the disk (a file of its own made or gone, as
+// files::TemporaryWatch tells them; 0: from its start), there at once (`midWrite` false: what stands
+// between two steps), or in the middle of the next write that takes any file past `limit` bytes.
+struct SaveCut {
+    int step = 0;
+    bool midWrite = true;
+    qint64 limit = 0;
+};
+// A save of the working copy `workCopy` onto `file` as the program saves (CompactProjectFile,
+// keeping a backup where `backup`), in another run that the system cuts off as `cut` says, noting
+// what it makes in `workDir`. True when it was cut off, false when it went on to its end.
+bool CutOffSaveOf(const QString& workCopy, const QString& file, bool backup, const QString& workDir, SaveCut cut);
 // The cut-off run's own side, called by test_main before anything else: -1 for any other start.
 int CutOffSaveIfAsked(int argc, char** argv);
 

@@ -273,11 +273,12 @@ void Apply(Env& env) {
         break;
     }
     case State::AccessList:
-        // Shared with the colleague as `setfacl -m u:<colleague>:rw` shares it.
+        // Shared with the colleague as `setfacl -m u:<colleague>:rw` shares it, and nobody else's to
+        // read but the group's (`-rw-rw----+`).
         if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Shared"));
         ASSERT_TRUE(SetAttribute(env.file, "system.posix_acl_access",
                                  AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, NormalUserId(NormalUser::Colleague)}, {ACL_GROUP_OBJ, 4},
-                                             {ACL_MASK, 6}, {ACL_OTHER, 4}})))
+                                             {ACL_MASK, 6}, {ACL_OTHER, 0}})))
             << "this disk keeps no access lists";
         break;
     case State::Attribute:
@@ -290,8 +291,10 @@ void Apply(Env& env) {
         break;
     case State::SaveCutOff: {
         // A save of the file (written in place: it had a second name then) that the system cut off
-        // in the middle of the write: what it wrote is half there, its backup whole.
+        // in the middle of the write: what it wrote is half there, its backup whole. The file is its
+        // owner's and group's alone to read.
         if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Cut"));
+        ASSERT_EQ(::chmod(native.constData(), 0640), 0);
         const QString folder = QFileInfo(env.file).absolutePath();
         const QString fresh = folder + QStringLiteral("/~tavsave999999.tmp");
         MakeLargerProject(fresh, env.file);
@@ -314,6 +317,7 @@ void Apply(Env& env) {
             ++n;
         env.deadCopy = work.filePath(QStringLiteral("~tav%1.tmp").arg(n));
         ASSERT_TRUE(QFile::copy(gTemplatePath, env.deadCopy));
+        ASSERT_EQ(::chmod(QFile::encodeName(env.deadCopy).constData(), 0600), 0);  // its owner's alone, as runs make them
         {
             OtherRun dead(work.filePath(QStringLiteral("~tav%1.run").arg(n)), env.file);
             ASSERT_TRUE(dead.Holding());
@@ -380,6 +384,8 @@ struct Row {
     std::function<void(Env&, PromptScript&)> run;
     // The place saves the open project (a refusal leaves it open and unsaved with its edit).
     bool savesProject = false;
+    // The place keeps the project as it was in its backup when it saves it.
+    bool keepsBackup = false;
     // The working folder, not the user's, is the one that fills up.
     bool fullDiskIsWorkFolder = false;
 };
@@ -416,6 +422,7 @@ std::map<State, Cell> LogCells() {
 Row SavingCommand(FileAction action, const char* command, bool asks, std::function<void(Env&, PromptScript&)> goesOn = {}) {
     Row row{action, SaveCells()};
     row.savesProject = true;
+    row.keepsBackup = true;
     row.run = [command, asks, goesOn](Env& env, PromptScript& script) {
         env.file = env.Docs(kProjectName);
         MakeProject(env.file, QStringLiteral("Saved"));
@@ -488,9 +495,9 @@ std::vector<Row> Rows() {
                                                             "is open is the saves' cell")},
                      {State::DiskFull, Told(files::DiskFullText())},  // no room for the working copy
                      {State::OpenInAnotherRun, Told(QStringLiteral("open in another run"))},
-                     // Told with the whole backup beside it, which it offers to open from (No here: the
-                     // saving rows take it).
-                     {State::SaveCutOff, Told(QStringLiteral("stands whole beside it"))},
+                     // Told with the whole copies beside it (what the cut-off save was writing, the
+                     // backup), the newest offered to open from (No here: the saving rows take it).
+                     {State::SaveCutOff, Told(QStringLiteral("stands whole"))},
                  }};
         open.fullDiskIsWorkFolder = true;
         open.run = [](Env& env, PromptScript& script) {
@@ -909,6 +916,91 @@ TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
         EXPECT_TRUE(rows.count(a)) << FileActionName(static_cast<FileAction>(a)).toStdString() << " has no row";
 }
 
+// ---- every copy beside the file ----------------------------------------------------------------
+
+// Whether a file in the folder of the file the place meets, or in the working folder, is one the
+// program makes of it: a file of its own ("~tav..."; the notes that name them aside), the backup
+// and a backup under a user's own name, a log moved aside, the online database's new one.
+bool ACopyOfTheProgram(const QString& path, const QString& file) {
+    const QString name = QFileInfo(path).fileName();
+    if (name.startsWith(QLatin1String("~tav"))) return !name.endsWith(QLatin1String(".run"));
+    const QString backup = BackupPathFor(files::Resolved(file));
+    return path == backup || files::OwnBackupsBeside(backup).contains(path) || name.endsWith(QLatin1String(".old")) ||
+           name == QLatin1String("ONLINE.NEW");
+}
+
+// Looks at every copy beside the file at each step the place takes on the disk (each file of the
+// program's own made or gone: what stands then is what a run that ends there leaves), and once the
+// place is done: none may be read by anybody the file does not let read it. It keeps the versions
+// of the project that stood whole when the first step was taken (the file, its backups) by their
+// bytes, for Kept() to find again.
+class BesideWatch {
+public:
+    explicit BesideWatch(const Env& env) : env_(env) {
+        NoteSaveTemporaries();  // (the program's own watch first, told on from here)
+        program_ = files::TemporaryWatchSet();
+        files::SetTemporaryWatch({[this](const QString& t, const QString& f) {
+                                      if (program_.made) program_.made(t, f);
+                                      Step(QStringLiteral("before ") + t + QStringLiteral(" is made"));
+                                  },
+                                  [this](const QString& t) {
+                                      if (program_.gone) program_.gone(t);
+                                      Step(QStringLiteral("once ") + t + QStringLiteral(" went"));
+                                  }});
+    }
+    ~BesideWatch() { files::SetTemporaryWatch(program_); }
+
+    void Check(const QString& when) const {
+        const FileAsItStands file = Look(env_.file).exists ? Look(env_.file) : NewFileOfThisUser();
+        for (const QString& path : Beside()) {
+            if (!ACopyOfTheProgram(path, env_.file)) continue;
+            const FileAsItStands copy = Look(path);
+            if (!copy.exists) continue;
+            const QStringList more = MoreReaders(copy, file);
+            EXPECT_TRUE(more.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may be read by "
+                                        << more.join(QStringLiteral(", ")).toStdString() << " (mode " << std::oct << copy.mode
+                                        << ", the file's " << file.mode << std::dec << ")";
+        }
+    }
+
+    // Every version that stood whole at the first step is still whole somewhere beside the file;
+    // `butTheBackups`: but those the backups held (a save that went on keeps the file as it was in
+    // the backup, in place of the backup's older version).
+    void Kept(bool butTheBackups) const {
+        std::set<QByteArray> now;
+        for (const QString& path : Beside()) now.insert(Look(path).hash);
+        for (const auto& [name, hash] : versions_) {
+            if (butTheBackups && name != files::Resolved(env_.file)) continue;
+            EXPECT_TRUE(now.count(hash)) << "the version of " << name.toStdString() << " that stood whole before is whole nowhere";
+        }
+    }
+
+private:
+    void Step(const QString& when) {
+        if (!taken_) {
+            taken_ = true;
+            const QString file = files::Resolved(env_.file);
+            const QString backup = BackupPathFor(file);
+            for (const QString& name : QStringList{file, backup} + files::OwnBackupsBeside(backup))
+                if (jet::LooksWhole(name) && !Look(name).hash.isEmpty()) versions_.emplace_back(name, Look(name).hash);
+        }
+        Check(when);
+    }
+    QStringList Beside() const {
+        QStringList found;
+        for (const QString& folder : {QFileInfo(files::Resolved(env_.file)).absolutePath(), QFileInfo(env_.file).absolutePath(),
+                                      QDir(gWorkDir).absolutePath()})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (!found.contains(QDir(folder).filePath(name))) found << QDir(folder).filePath(name);
+        return found;
+    }
+
+    const Env& env_;
+    files::TemporaryWatch program_;
+    bool taken_ = false;
+    std::vector<std::pair<QString, QByteArray>> versions_;
+};
+
 // Set in the normal user's run of the table: the full-disk cells, which need root, ran in root's.
 constexpr const char* kDisksRanAsRoot = "TAV_FULL_DISKS_RAN_AS_ROOT";
 
@@ -975,8 +1067,14 @@ protected:
             // ends, and the cell fails.
             PipeWatch watch(state == State::NamedPipe ? &env.file : nullptr);
             PromptScript script;
+            BesideWatch beside(env);
             row.run(env, script);
             if (HasFatalFailure()) return;
+            // No copy the place made beside the file shows it to anybody the file does not, and a
+            // place that saves the project keeps every version of it that stood whole: all of them
+            // where it was refused, the file as it was where it kept a backup of it.
+            beside.Check(QStringLiteral("once the place is done"));
+            if (row.savesProject && (cell.kind == Cell::Told || row.keepsBackup)) beside.Kept(cell.kind != Cell::Told);
             if (cell.kind == Cell::Told) {
                 // Told once, with the file's name and the reason in words.
                 int told = 0;

@@ -106,6 +106,89 @@ int RightsOf(const QByteArray& accessList, unsigned tag, unsigned id) {
     return rights < 0 ? rights : int(unsigned(rights) & mask);
 }
 
+namespace {
+
+struct Reader {
+    QString who;
+    unsigned uid;
+    std::vector<unsigned> groups;
+};
+
+// Whether the user reads the file: the owner by the owner's entry, a user the list names by that
+// entry, a member of a group it names (its own group among them) by any such entry, anybody else by
+// the last.
+bool Reads(const FileAsItStands& file, const Reader& r) {
+    std::vector<AclEntry> entries;
+    if (const auto it = file.attributes.find("system.posix_acl_access"); it != file.attributes.end()) entries = EntriesOf(it->second);
+    if (entries.empty())
+        entries = {{ACL_USER_OBJ, (file.mode >> 6) & 7}, {ACL_GROUP_OBJ, (file.mode >> 3) & 7}, {ACL_OTHER, file.mode & 7}};
+    unsigned mask = 7;
+    for (const AclEntry& e : entries)
+        if (e.tag == ACL_MASK) mask = e.perm;
+    const auto member = [&](unsigned g) { return std::find(r.groups.begin(), r.groups.end(), g) != r.groups.end(); };
+    for (const AclEntry& e : entries)
+        if (e.tag == ACL_USER_OBJ && r.uid == file.owner) return e.perm & 4;
+    for (const AclEntry& e : entries)
+        if (e.tag == ACL_USER && e.id == r.uid) return e.perm & mask & 4;
+    bool inAGroup = false;
+    for (const AclEntry& e : entries)
+        if ((e.tag == ACL_GROUP_OBJ && member(file.group)) || (e.tag == ACL_GROUP && member(e.id))) {
+            inAGroup = true;
+            if (e.perm & mask & 4) return true;
+        }
+    if (inAGroup) return false;
+    for (const AclEntry& e : entries)
+        if (e.tag == ACL_OTHER) return e.perm & 4;
+    return false;
+}
+
+}  // namespace
+
+QStringList MoreReaders(const FileAsItStands& copy, const FileAsItStands& file) {
+    std::vector<Reader> readers;
+    if (::geteuid() != 0) {
+        std::vector<gid_t> own(size_t(std::max(::getgroups(0, nullptr), 0)));
+        own.resize(size_t(std::max(::getgroups(int(own.size()), own.data()), 0)));
+        Reader me{QStringLiteral("this user"), ::geteuid(), {::getegid()}};
+        for (const gid_t g : own) me.groups.push_back(g);
+        readers.push_back(me);
+    }
+    if (NormalUserId() != 0) readers.push_back({QStringLiteral("nobody"), NormalUserId(), {NormalGroupId(), SharedGroupId()}});
+    if (NormalUserId(NormalUser::Colleague) != 0)
+        readers.push_back({QStringLiteral("the colleague"), NormalUserId(NormalUser::Colleague),
+                           {NormalGroupId(NormalUser::Colleague), SharedGroupId()}});
+    const unsigned someone = 3999999;  // a user no file names
+    readers.push_back({QStringLiteral("a member of the shared group"), someone, {SharedGroupId()}});
+    for (const FileAsItStands* f : {&copy, &file}) {
+        readers.push_back({QStringLiteral("a member of the group %1").arg(f->group), someone, {f->group}});
+        if (const auto it = f->attributes.find("system.posix_acl_access"); it != f->attributes.end())
+            for (const AclEntry& e : EntriesOf(it->second)) {
+                if (e.tag == ACL_GROUP) readers.push_back({QStringLiteral("a member of the group %1").arg(e.id), someone, {e.id}});
+                if (e.tag == ACL_USER) readers.push_back({QStringLiteral("the user %1").arg(e.id), e.id, {}});
+            }
+    }
+    readers.push_back({QStringLiteral("anybody else"), someone, {}});
+    QStringList more;
+    for (const Reader& r : readers)
+        if (Reads(copy, r) && !Reads(file, r) && !more.contains(r.who)) more << r.who;
+    return more;
+}
+
+FileAsItStands NewFileOfThisUser() {
+    // (Read where the system shows it: setting it to learn it would race with another thread.)
+    unsigned mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) mask = line.mid(6).trimmed().toUInt(nullptr, 8);
+    FileAsItStands f;
+    f.exists = true;
+    f.mode = 0666 & ~mask;
+    f.owner = ::geteuid();
+    f.group = ::getegid();
+    return f;
+}
+
 bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
     return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
 }

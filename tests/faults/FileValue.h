@@ -52,6 +52,15 @@ std::vector<AclEntry> EntriesOf(const QByteArray& accessList);
 // The rights an access list gives a named user or group (tag ACL_USER or ACL_GROUP), within its mask;
 // -1 when it names them not.
 int RightsOf(const QByteArray& accessList, unsigned tag, unsigned id);
+// Who may read a file as it stands (its owner, group, mode and access list), as the system decides
+// it, among the users a file meets here: this user, "nobody", the colleague, a member of the group
+// the two share, a member of the file's own group or of a group its list names, and anybody else
+// (root reads every file and is none of them). The users who may read `copy` but not `file`, named;
+// none where the copy shows itself to nobody the file does not.
+QStringList MoreReaders(const FileAsItStands& copy, const FileAsItStands& file);
+// What a new file of this user's is, for a file that is not there yet: the permissions the user's
+// umask gives it.
+FileAsItStands NewFileOfThisUser();
 // Gives the file an attribute (`setfattr -n name -v value`, `setfacl --set`): false where it cannot.
 bool SetAttribute(const QString& path, const char* name, const QByteArray& value);
 

@@ -12,6 +12,7 @@
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "app/Globals.h"
+#include "app/UserLocale.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -20,12 +21,16 @@
 #include "project/ProjectPaths.h"
 #include "platform/jet/jet.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -186,6 +191,61 @@ TEST_F(LinuxFiles, AWriteInPlaceThatFailsPartWayPutsTheFileBack) {
     EXPECT_EQ(Look(second), before);
     EXPECT_EQ(Look(disk.File(QStringLiteral("a.BAK"))).hash, before.hash);
     EXPECT_TRUE(QFileInfo::exists(fresh)) << "the new file is the caller's to remove";
+}
+
+// ---- a working folder without room ----------------------------------------------------------------
+
+// Every message shown while it lives, each answered No (or OK).
+class ToldMessages {
+public:
+    ToldMessages() : previous_(ui::GetPromptHandler()) {
+        ui::SetPromptHandler([this](const ui::Prompt& p) {
+            texts << p.text;
+            return PromptScript::SafeAnswer(p);
+        });
+    }
+    ~ToldMessages() { ui::SetPromptHandler(previous_); }
+    QStringList texts;
+
+private:
+    ui::PromptHandler previous_;
+};
+
+// The working copies go to a disk with less room than the open takes, from none up to the room it
+// takes, so that the room runs out at every step of it (the working copy made, the rows read into the
+// program's own tables, the database of the reading's own): each time the open tells that, naming the
+// folder and the room the open needs, and never calls the file damaged or offers an older copy of it;
+// the working folder keeps nothing of the open, and with the room the project opens.
+TEST_F(LinuxFiles, AnOpenThatRunsOutOfRoomIsToldAsThatNeverAsADamagedFile) {
+    SmallDisk disk(2048);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const QString file = docs_.File(QStringLiteral("House.tav"));
+    MakeProject(file, QStringLiteral("House"));
+    MakeProject(docs_.File(QStringLiteral("House.BAK")), QStringLiteral("Older"));  // never offered for want of room
+    gWorkDir = disk.Path() + QLatin1Char('/');
+    QStringList seen;
+    for (qint64 room = 0;; room += 16 * 1024) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 2048 * 1024) << "the project never opened";
+        disk.Leave(room);
+        ToldMessages told;
+        const OpenOutcome outcome = OpenProjectFile(file);
+        if (outcome == OpenOutcome::Opened) {
+            EXPECT_EQ(told.texts, QStringList());
+            break;
+        }
+        EXPECT_EQ(outcome, OpenOutcome::Failed);
+        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+        const QString text = told.texts.first();
+        EXPECT_TRUE(text.contains(file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(files::DiskFullText())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("needs about")) && text.contains(disk.Path())) << text.toStdString();
+        for (const char* wrong : {"damaged", "not a valid", "cannot be read", "stands whole", "System resource"})
+            EXPECT_FALSE(text.contains(QLatin1String(wrong))) << text.toStdString();
+        EXPECT_EQ(QDir(disk.Path()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+        seen << text;
+    }
+    EXPECT_GE(seen.size(), 3) << "the room never ran out in the middle of the open";
 }
 
 // ---- one file, two names -----------------------------------------------------------------------
@@ -528,6 +588,59 @@ TEST_F(LinuxFiles, NormalUser_ABackupThisUserMayNotWriteGoesBesideIt) {
     EXPECT_EQ(LeftOvers(Staged(QStringLiteral("locked"))), QStringList());
 }
 
+// This user's project on a small disk the two share (TAV_TEST_SMALL_DISK, with the sticky bit),
+// beside the colleague's backup of it, which this user may write but not replace, saved with the
+// disk's free room growing from none until the save goes through: the room runs out while the new
+// file is made, and where the backup would be written over. The colleague's backup is always whole,
+// their version or the project as it was, never left part-way; the project as it was is always whole
+// somewhere; the save is told as the disk full, or saved, the backup where it went told.
+TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFills) {
+    const QString small = qEnvironmentVariable("TAV_TEST_SMALL_DISK");
+    if (RunningAsRoot() || small.isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    const QString file = small + QStringLiteral("/site.tav");
+    const QString theirs = small + QStringLiteral("/site.BAK");
+    QFile their(theirs);
+    ASSERT_TRUE(their.open(QIODevice::ReadOnly));
+    const QByteArray theirVersion = their.readAll();
+    their.close();
+    const QString filler = small + QStringLiteral("/filler");
+    for (qint64 room = 0;; room += 16 * 1024) {
+        SCOPED_TRACE(room);
+        ASSERT_LT(room, 1024 * 1024) << "the project was never saved";
+        for (const QString& name : QDir(small).entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("site.BAK")) QFile::remove(small + QLatin1Char('/') + name);
+        ASSERT_TRUE(their.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(their.write(theirVersion), theirVersion.size());
+        their.close();
+        MakeProject(file, QStringLiteral("Before"), 0664);
+        const QByteArray before = Look(file).hash;
+        OpenAndEdit(file, QStringLiteral("Mine"));
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(N(small).constData(), &fs), 0);
+        {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            const qint64 size = qint64(fs.f_bavail) * qint64(fs.f_frsize) - room;
+            if (size > 0) ASSERT_EQ(fill.write(QByteArray(size, 'f')), size);
+        }
+        ToldMessages told;
+        const bool saved = SaveProjectCommand();
+        ResetProjectState();
+        const QByteArray now = Look(theirs).hash;
+        EXPECT_TRUE(now == QCryptographicHash::hash(theirVersion, QCryptographicHash::Sha256) || now == before)
+            << "the colleague's backup was left part-way";
+        bool kept = false;
+        for (const QString& name : QDir(small).entryList(QDir::Files | QDir::Hidden)) kept = kept || Look(small + QLatin1Char('/') + name).hash == before;
+        EXPECT_TRUE(kept) << "the project as it was is whole nowhere";
+        if (saved) {
+            EXPECT_EQ(UnitName(file), QStringLiteral("Mine"));
+            break;
+        }
+        ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(told.texts.first().contains(files::DiskFullText())) << told.texts.first().toStdString();
+    }
+}
+
 TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
@@ -565,14 +678,27 @@ TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndASticky
     ShareByAccessList(sticky, nobody);
     project(QStringLiteral("locked/site.tav"), colleague, shared, 0660);
     project(QStringLiteral("locked/site.BAK"), colleague, shared, 0600);
-    const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}};
+    // A small disk the two share, with the sticky bit, holding the colleague's backup, which the
+    // group may write.
+    SmallDisk disk(1024);
+    ASSERT_TRUE(disk.Mounted()) << disk.Why().toStdString();
+    ASSERT_EQ(::chmod(N(disk.Path()).constData(), 01777), 0);
+    {
+        QFile theirs(disk.File(QStringLiteral("site.BAK")));
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        ASSERT_EQ(theirs.write(QByteArray(16 * 1024, 'c')), 16 * 1024);
+    }
+    ASSERT_EQ(::chown(N(disk.File(QStringLiteral("site.BAK"))).constData(), colleague, shared), 0);
+    ASSERT_EQ(::chmod(N(disk.File(QStringLiteral("site.BAK"))).constData(), 0660), 0);
+    const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}, {QStringLiteral("TAV_TEST_SMALL_DISK"), disk.Path()}};
 
     const NormalUserRun run = RunAsNormalUser(
-        QStringLiteral("LinuxFiles.NormalUser_AProjectSharedByAnAccessListKeepsItAndItsNote:LinuxFiles.NormalUser_ABackupThisUserMayNotWriteGoesBesideIt"),
+        QStringLiteral("LinuxFiles.NormalUser_AProjectSharedByAnAccessListKeepsItAndItsNote:LinuxFiles.NormalUser_ABackupThisUserMayNotWriteGoesBesideIt:"
+                       "LinuxFiles.NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFills"),
         env);
     ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(run.testsRun, 2) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, 3) << run.output.toStdString();
 
     // Two users in turn, each saving after the other: neither is stopped by the backup the other left.
     const FileAsItStands before = Look(sticky);
@@ -616,8 +742,9 @@ TEST_F(LinuxFiles, AHardLinkInAnotherFolderIsToldOpenElsewhereNotByThisRun) {
 
 // A save of a hard-linked project (written in place) is cut off: the run is killed by the system in
 // the middle of the write, or before it, while it copies the backup. The next start finds what that
-// save made beside the file: where the file is whole, it goes without a word; where the file is
-// damaged, the whole copy the save made is offered, and the project opens from it in the file's place
+// save made beside the file: where the file is whole, the whole new file the save made, which the
+// file does not hold, is offered as a new project, never removed unasked (No removes it); where the
+// file is damaged, the whole copy the save made is offered, and the project opens from it in the file's place
 // (the damaged file is never made the backup: the backup stays the last whole version); saved, the
 // file is whole again and nothing of the cut-off save is left. Opened without that copy (another
 // user, a later start that discarded it), the damaged file names its whole backup and opens from it,
@@ -659,6 +786,7 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
         {
             PromptScript script;
             if (c.duringTheWrite) script.MsgBox(QStringLiteral("A save of the project ") + file, ui::vbYes);
+            else script.MsgBox(QStringLiteral("may not hold what this copy holds"), ui::vbNo);
             OfferLeftWorkingCopies();
             if (c.duringTheWrite) {
                 ASSERT_EQ(Messages(script).size(), 1);
@@ -731,6 +859,190 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
         EXPECT_EQ(gProjectPath, file);
         EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Before"));
         ResetProjectState();
+    }
+}
+
+// ---- a save of a shared project cut off at each step, as two users ------------------------------
+
+// What root stages for each cut (TAV_TEST_STAGE): in a shared folder with the sticky bit, cut/site.tav,
+// the colleague's project, its owner's and group's alone to read and shared with "nobody" by an
+// access list (-rw-r-----+), last saved on 1/2/2024; beside it cut/site.BAK, the colleague's older
+// version (1/1/2024), theirs alone to write; a working folder each user keeps.
+const char kSharedLastSaved[] = "1/2/2024 10:00:00 AM";
+const char kNobodysLastSaved[] = "1/3/2024 10:00:00 AM";
+
+// The cut asked for (TAV_TEST_CUT: "step,midWrite,limit").
+SaveCut CutAsked() {
+    const QStringList parts = qEnvironmentVariable("TAV_TEST_CUT").split(QLatin1Char(','));
+    if (parts.size() != 3) return SaveCut{};
+    return SaveCut{parts[0].toInt(), parts[1] == QLatin1String("1"), parts[2].toLongLong()};
+}
+
+// Whether the file at path is a whole project (the engine's own check aside): what a cut-off save
+// left whole.
+bool WholeProject(const QString& path) {
+    return jet::LooksWhole(path) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
+}
+
+// "nobody" saves the shared project (kept with a backup) from a working copy of its own, last saved
+// later than the file, and the system cuts the save off as asked.
+TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectAndIsCutOff) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
+    const QString work = Staged(QStringLiteral("work-nobody/edited.tav"));
+    MakeProject(work, QStringLiteral("Saved by nobody"), 0600);
+    {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(work);
+        db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kNobodysLastSaved)});
+        db.Close();
+        QFile::remove(jet::LockFilePath(work));
+    }
+    EXPECT_TRUE(CutOffSaveOf(work, Staged(QStringLiteral("cut/site.tav")), true, gWorkDir, CutAsked())) << "the save was not cut off";
+}
+
+// The colleague opens their project after nobody's save of it was cut off: a damaged file names every
+// whole copy beside it, with when each was last saved and by whom, and offers the newest, nobody's;
+// opened from it and saved, the file is whole, holds nobody's work, and is still all it was.
+TEST_F(LinuxFiles, NormalUser_OpensTheSharedProjectAfterASaveWasCutOff) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as the colleague by LinuxFilesAsNormalUsers";
+    gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
+    const QString file = Staged(QStringLiteral("cut/site.tav"));
+    const FileAsItStands before = Look(file);
+    ToldMessages told;
+    ui::SetPromptHandler([&told](const ui::Prompt& p) {
+        told.texts << p.text;
+        return ui::Answer{ui::vbYes};
+    });
+    EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    if (told.texts.isEmpty()) return;  // the file was whole
+    ASSERT_EQ(told.texts.size(), 1) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+    const QString offer = told.texts.first();
+    const qsizetype newest = offer.indexOf(QLatin1String("~tavsave"));
+    EXPECT_TRUE(newest >= 0 && offer.indexOf(QLatin1String("by nobody"), newest) > newest) << "nobody's work is not the one offered: " << offer.toStdString();
+    EXPECT_LT(newest, offer.indexOf(QLatin1String("site.BAK"))) << offer.toStdString();
+    for (const QString& saved : {QStringLiteral("last saved %1").arg(UserLocale().toString(vb::DateTimeFromText(QLatin1String(kNobodysLastSaved)), QLocale::ShortFormat)),
+                                 QStringLiteral("last saved %1 by %2").arg(UserLocale().toString(QDateTime(QDate(2024, 1, 1), QTime(10, 0)), QLocale::ShortFormat)).arg(::geteuid())})
+        EXPECT_TRUE(offer.contains(saved)) << "not named: " << saved.toStdString() << "\n" << offer.toStdString();
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved by nobody"));
+    {
+        PromptScript none;
+        EXPECT_TRUE(SaveProjectCommand());
+    }
+    ResetProjectState();
+    EXPECT_TRUE(WholeProject(file));
+    OnlyTheContentChanged(file, before, QStringLiteral("Saved by nobody"));
+}
+
+// Nobody's next start: a whole copy their cut-off save left beside the project, which the project
+// may not hold, is offered, never removed unasked; answered No, it goes, with its note. A copy the
+// save left part-way (no version of anything) goes without a word.
+TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
+    const QDir folder(Staged(QStringLiteral("cut")));
+    QStringList whole;
+    for (const QString& name : LeftOvers(folder.path()))
+        if (Look(folder.filePath(name)).owner == ::geteuid() && WholeProject(folder.filePath(name))) whole << name;
+    ToldMessages told;
+    ui::SetPromptHandler([&told](const ui::Prompt& p) {
+        told.texts << p.text;
+        return ui::Answer{ui::vbNo};
+    });
+    OfferLeftWorkingCopies();
+    QStringList asked;
+    for (const QString& text : told.texts)
+        for (const QString& name : whole)
+            if (text.contains(name) && text.contains(QLatin1String("may not hold what this copy holds"))) asked << name;
+    EXPECT_EQ(asked, whole) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(told.texts.size(), whole.size()) << told.texts.join(QStringLiteral("\n---\n")).toStdString();
+    QStringList mine;
+    for (const QString& name : LeftOvers(folder.path()))
+        if (Look(folder.filePath(name)).owner == ::geteuid()) mine << name;
+    EXPECT_EQ(mine, QStringList());
+    EXPECT_EQ(QDir(gWorkDir).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Nobody's save of the colleague's private, shared project in a sticky folder is cut off at each of
+// its steps: the engine writing the new file, the copy of the file as it was, the write in place,
+// and between them. After each cut, and after each turn that follows, no file beside the project
+// may be read by anybody the project does not let read it, and every version that stood whole before
+// (the project, the colleague's backup) is still whole there. Then the colleague opens the project
+// (NormalUser_OpensTheSharedProjectAfterASaveWasCutOff) and nobody starts again
+// (NormalUser_StartsAfterASaveOfTheirsWasCutOff).
+TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAndKeepsEveryVersion) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
+    TempProgramFolder app;
+    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    const unsigned nobody = NormalUserId(), colleague = Colleague();
+    if (nobody == 0 || colleague == 0) GTEST_SKIP() << "no user \"nobody\", or no user number free";
+    struct Cut {
+        const char* where;
+        SaveCut cut;
+    };
+    const Cut cuts[] = {
+        {"in the middle of the engine's writing the new file", {1, true, 48 * 1024}},
+        {"once the new file is written", {2, false, 0}},
+        {"in the middle of the copy of the file as it was", {2, true, 48 * 1024}},
+        {"once that copy is the backup", {3, false, 0}},
+        {"in the middle of the write in place", {3, true, 48 * 1024}},
+        {"once the new file went", {4, false, 0}},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.where);
+        TempDir stage;
+        ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+        const QString folder = stage.File(QStringLiteral("cut"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(N(folder).constData(), 0, SharedGroupId()), 0);
+        ASSERT_EQ(::chmod(N(folder).constData(), 01777), 0);
+        for (const auto& [name, user, group] : {std::tuple{"work-nobody", nobody, NormalGroupId()},
+                                                 std::tuple{"work-colleague", colleague, ColleaguesGroup()}}) {
+            ASSERT_TRUE(QDir().mkpath(stage.File(QLatin1String(name))));
+            ASSERT_EQ(::chown(N(stage.File(QLatin1String(name))).constData(), user, group), 0);
+            ASSERT_EQ(::chmod(N(stage.File(QLatin1String(name))).constData(), 0700), 0);
+        }
+        const auto project = [&](const QString& file, const QString& unit, const char* saved) {
+            ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
+            jet::Database db = jet::Workspace::Default().OpenDatabase(file);
+            db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+            db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(saved)});
+            db.Close();
+            QFile::remove(jet::LockFilePath(file));
+            ASSERT_EQ(::chown(N(file).constData(), colleague, ColleaguesGroup()), 0);
+            ASSERT_EQ(::chmod(N(file).constData(), 0640), 0);
+        };
+        const QString file = folder + QStringLiteral("/site.tav");
+        project(file, QStringLiteral("Before"), kSharedLastSaved);
+        ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+                                 AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, nobody}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})));
+        project(folder + QStringLiteral("/site.BAK"), QStringLiteral("Older"), "1/1/2024 10:00:00 AM");
+        std::vector<QByteArray> versions{Look(file).hash, Look(folder + QStringLiteral("/site.BAK")).hash};
+
+        const auto everyCopyAndVersion = [&](const char* after) {
+            SCOPED_TRACE(after);
+            const FileAsItStands theProject = Look(file);
+            std::set<QByteArray> now;
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
+                now.insert(copy.hash);
+                if (name.endsWith(QLatin1String(".ldb"))) continue;  // (a lock names its holder, nothing of the project)
+                const QStringList more = MoreReaders(copy, theProject);
+                EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
+                                            << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
+            }
+            for (const QByteArray& version : versions) EXPECT_TRUE(now.count(version)) << "a version that stood whole is whole nowhere";
+        };
+        const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
+                                         {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)}};
+        for (const auto& [test, who] : {std::pair{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
+                                        std::pair{"NormalUser_OpensTheSharedProjectAfterASaveWasCutOff", NormalUser::Colleague},
+                                        std::pair{"NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody}}) {
+            const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.") + QLatin1String(test), env, who);
+            ASSERT_TRUE(run.ran) << run.why.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << test << ":\n" << run.output.toStdString();
+            EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
+            everyCopyAndVersion(test);
+        }
     }
 }
 

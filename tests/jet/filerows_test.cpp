@@ -3,6 +3,7 @@
 // declared field types, and its rows copied field by field of the same name through no index of
 // its own. Nothing of the file's own schema runs or comes along, whatever it would cost.
 #include "fixture.h"
+#include "tools/benchsupport/CraftedFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,20 @@ QString Crafted(const QString& path, const QString& sql) {
     sqlite3_free(error);
     sqlite3_close(raw);
     return path;
+}
+
+// What a file describes itself as holding (its tables, indexes, triggers), one line each, by name.
+QStringList Description(const QString& path) {
+    QStringList lines;
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr));
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT type || ' ' || name || ' on ' || tbl_name || ': ' || ifnull(sql, '') "
+                                                 "FROM sqlite_master ORDER BY name", -1, &st, nullptr));
+    while (sqlite3_step(st) == SQLITE_ROW) lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return lines;
 }
 
 // A search as costly as one engine instruction may be made to be, which the file's own code asks
@@ -109,6 +124,49 @@ TEST(JetFileRows, AFilesRowsAreReadAsDataAndNothingOfItsSchema) {
     EXPECT_EQ(into.GetQueryDef("Few").SQL, "SELECT * FROM Units");
     EXPECT_FALSE(into.HasTable("Korvans"));
     into.Close();
+}
+
+// An index whose entries are not its table's rows (the rows were changed past its upkeep), holding
+// every column a reading asks for, where the engine would rather read it than the table (a column
+// the file computes makes the table's rows the wider), and indexes the layer never makes: every
+// reading of the file's rows (a first value, a table's rows, the stored queries) gives what its
+// tables hold, and the database read into holds what the same reading of a file without them makes.
+TEST(JetFileRows, TheRowsAreTheTablesNeverAnIndexOfTheFiles) {
+    QTemporaryDir dir;
+    const auto read = [&](const QString& name, bool indexed) {
+        const QString from = Crafted(
+            dir.filePath(name + ".from"),
+            "CREATE TABLE Units (ID SHORT INTEGER, Name TEXT(32), Seats BYTE INTEGER, Wide TEXT(4000) AS ('') VIRTUAL);"
+            "INSERT INTO Units (ID, Name, Seats) VALUES (1, 'Hall', 200), (2, 'Stage', 7);"
+            "CREATE TABLE MSysTavQueries (Name TEXT(64), SQL MEMO TEXT, Wide TEXT(4000) AS ('') VIRTUAL);"
+            "INSERT INTO MSysTavQueries (Name, SQL) VALUES ('Few', 'SELECT * FROM Units');" +
+                QString(indexed ? "CREATE INDEX Whole ON Units (ID, Name, Seats); CREATE INDEX Named ON Units (Name);"
+                                  "CREATE UNIQUE INDEX BySeats ON Units (Seats DESC, ID);"
+                                  "CREATE INDEX Texts ON MSysTavQueries (Name, SQL);"
+                                : ""));
+        EXPECT_EQ(ChangedPastItsIndexes(from, "UPDATE Units SET Name = Name || ' now', Seats = Seats - 1;"
+                                              "UPDATE MSysTavQueries SET SQL = 'SELECT ID FROM Units';"),
+                  QString());
+        const QString into = dir.filePath(name + ".tav");
+        jet::Database db = Ws().CreateDatabase(into);
+        {
+            jet::FileRows rows(db, from);
+            EXPECT_EQ(rows.FirstValue("Units", "Name").toString(), QString("Hall now"));
+            jet::TableDef made = rows.Describe("Units");
+            EXPECT_TRUE(made.Indexes().empty());
+            db.AppendTableDef(made);
+            EXPECT_EQ(rows.CopyRows("Units"), 2);
+            EXPECT_EQ(rows.CopyQueries(), 1);
+        }
+        EXPECT_EQ(db.Lookup("SELECT Name & '/' & Seats FROM Units WHERE ID = 1").toString(), QString("Hall now/199"));
+        EXPECT_EQ(db.Lookup("SELECT Name & '/' & Seats FROM Units WHERE ID = 2").toString(), QString("Stage now/6"));
+        EXPECT_EQ(db.GetQueryDef("Few").SQL, QString("SELECT ID FROM Units"));
+        db.Close();
+        return Description(into);
+    };
+    const QStringList plain = read("plain", false);
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_EQ(read("indexed", true), plain);
 }
 
 // What the file holds that the program's tables refuse is told by the engine's own rule, and one

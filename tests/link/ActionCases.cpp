@@ -311,7 +311,8 @@ std::vector<ActionCase> Cases() {
          [](T&) {
              auto* f = T::View<frmSystemStatus>("frmSystemStatus");
              f->tdbgridSystemStatus->setCurrentIndex(f->model->index(0, 2));
-             f->optHorarium[1]->click();
+             // The option the unit is not at: choosing the one it is at changes nothing, and sends nothing.
+             f->optHorarium[f->optHorarium[1]->isChecked() ? 0 : 1]->click();
          }},
         {UserAction::SetClockReading, "the set-clock window opened", nothing,
          [](T&) { T::Activated<frmSetTime>("frmSetTime"); }},

@@ -902,6 +902,8 @@ std::vector<PromptRow> Rows() {
         };
         add(r);
     }
+    add(TransferRow(LinkPrompt::ValuesDoNotFit, "a transfer of a value the device cannot keep",
+                    [](T& t, DevSim&) { t.Exec(QStringLiteral("UPDATE WeekMap SET Sunday = 257")); }));
     add(TransferRow(LinkPrompt::CompilationFailed, "a transfer the device refuses programming mode",
                     [](T&, DevSim& sim) { AddFault(sim, {{"kind", "refuse_spm"}, {"prefix", ":spm"}, {"count", 1}}); }));
     // The second ":spm" is the locate's: the third is refused.

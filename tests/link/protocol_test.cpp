@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace proto;
 
 TEST(Protocol, CommandsAreBuiltAsTheDeviceReadsThem) {
@@ -20,8 +22,87 @@ TEST(Protocol, CommandsAreBuiltAsTheDeviceReadsThem) {
     EXPECT_EQ(ReadAccessorySettings(17), ":rrs 11 1");
     EXPECT_EQ(ReadUnitDetails(3), ":rmu 3");
     EXPECT_EQ(ProgramTalksTo(10, 255), ":ptt A FF");
-    EXPECT_EQ(PanelCommand(130, 4, {3, 1, 2}), "pdp 82 4 3 1 2");
+    EXPECT_EQ(PanelCommand(130, 4, {{"dimmer", 3}, {"zone number", 1}, {"zone number", 2}}), "pdp 82 4 3 1 2");
+    EXPECT_EQ(PanelZoneCommand(130, 3, 130), "pdp 82 4 3 1 2");
     EXPECT_EQ(ProgramPreset(2, 16, 10, {" D0", " *"}), ":pps 2 10 A D0 *");
+}
+
+// Every field of every command the program builds, at both ends of what it holds and one past each:
+// inside, the command is built; outside, it is refused in words naming the field, never written as
+// its low bits ("-1" once went as FFFFFFFF, 256 as 100 into a byte the device reads as 00).
+TEST(Protocol, AFieldRefusesTheFirstValuePastItsWidthOnEitherSide) {
+    struct Field {
+        const char* builder;
+        const char* field;
+        long long least, most;
+        std::function<QString(long long)> build;
+    };
+    const int k = 0;  // a value every other field takes
+    auto i = [](long long v) { return static_cast<int>(v); };
+    const Field fields[] = {
+        {"ReadMemory", "address", 0, 0xFFFF, [&](long long v) { return ReadMemory(i(v)); }},
+        {"ReadUnitDetails", "unit", 0, 9, [&](long long v) { return ReadUnitDetails(i(v)); }},
+        {"ReadLoadTypes", "unit", 0, 9, [&](long long v) { return ReadLoadTypes(i(v)); }},
+        {"ReadAccessory", "accessory address", 0, 255, [&](long long v) { return ReadAccessory(i(v)); }},
+        {"ReadAccessorySettings", "accessory address", 0, 255, [&](long long v) { return ReadAccessorySettings(i(v)); }},
+        {"SetClock", "hour", 0, 99, [&](long long v) { return SetClock(i(v), k, k, k, 2026, k); }},
+        {"SetClock", "minute", 0, 99, [&](long long v) { return SetClock(k, i(v), k, k, 2026, k); }},
+        {"SetClock", "month", 0, 99, [&](long long v) { return SetClock(k, k, i(v), k, 2026, k); }},
+        {"SetClock", "day", 0, 99, [&](long long v) { return SetClock(k, k, k, i(v), 2026, k); }},
+        {"SetClock", "weekday", 0, 9, [&](long long v) { return SetClock(k, k, k, k, 2026, i(v)); }},
+        {"ActivateScene", "scene", 0, 17, [&](long long v) { return ActivateScene(i(v), "1"); }},
+        {"AfterHoursEnable", "after-hours units", 0, 255, [&](long long v) { return AfterHoursEnable(i(v)); }},
+        {"ProgramTalksTo", "address", 0, 255, [&](long long v) { return ProgramTalksTo(i(v), k); }},
+        {"ProgramTalksTo", "talk-to units", 0, 255, [&](long long v) { return ProgramTalksTo(1, i(v)); }},
+        {"ProgramTemporaryMode", "address", 0, 255, [&](long long v) { return ProgramTemporaryMode(i(v), k); }},
+        {"ProgramTemporaryMode", "temporary mode", 0, 255, [&](long long v) { return ProgramTemporaryMode(1, i(v)); }},
+        {"ProgramPll", "address", 0, 255, [&](long long v) { return ProgramPll(i(v), k); }},
+        {"ProgramPll", "PLL option", 0, 255, [&](long long v) { return ProgramPll(1, i(v)); }},
+        {"ProgramLoadTypes", "address", 0, 255, [&](long long v) { return ProgramLoadTypes(i(v), {1}); }},
+        {"ProgramLoadTypes", "load type", 0, 255, [&](long long v) { return ProgramLoadTypes(1, {1, i(v)}); }},
+        {"ProgramPreset", "address", 0, 255, [&](long long v) { return ProgramPreset(i(v), 1, k, {}); }},
+        {"ProgramPreset", "scene", 0, 255, [&](long long v) { return ProgramPreset(1, i(v), k, {}); }},
+        {"ProgramPreset", "fade", 0, 255, [&](long long v) { return ProgramPreset(1, 1, i(v), {}); }},
+        {"SetZoneLevels", "unit", 0, 9, [&](long long v) { return SetZoneLevels(i(v), {}); }},
+        {"ReadPreset", "address", 0, 255, [&](long long v) { return ReadPreset(i(v), 1); }},
+        {"ReadPreset", "scene", 0, 255, [&](long long v) { return ReadPreset(1, i(v)); }},
+        {"ReadZoneInfo", "address", 0, 255, [&](long long v) { return ReadZoneInfo(i(v)); }},
+        {"PanelCommand", "panel", 0, 255, [&](long long v) { return PanelCommand(i(v), 0); }},
+        {"PanelCommand", "function", 0, 32, [&](long long v) { return PanelCommand(1, i(v)); }},
+        {"PanelCommand", "dimmer", 0, 255, [&](long long v) { return PanelCommand(1, 3, {{"dimmer", i(v)}, {"load type", 1}}); }},
+        {"PanelCommand", "load type", 0, 255, [&](long long v) { return PanelCommand(1, 3, {{"dimmer", 1}, {"load type", i(v)}}); }},
+        {"PanelZoneCommand", "zone number", 0, 255 * 128 + 127, [&](long long v) { return PanelZoneCommand(1, 1, i(v)); }},
+        {"PanelZoneCommand", "dimmer", 0, 255, [&](long long v) { return PanelZoneCommand(1, i(v), 1); }},
+    };
+    for (const Field& f : fields) {
+        const std::string where = std::string(f.builder) + " " + f.field;
+        for (const long long inside : {f.least, f.most}) {
+            try {
+                EXPECT_FALSE(f.build(inside).isEmpty()) << where << " " << inside;
+            } catch (const Unfit& e) {
+                ADD_FAILURE() << where << " refused " << inside << ": " << e.what();
+            }
+        }
+        for (const long long outside : {f.least - 1, f.most + 1}) {
+            try {
+                const QString command = f.build(outside);
+                ADD_FAILURE() << where << " " << outside << " built as \"" << command.toStdString() << "\"";
+            } catch (const Unfit& e) {
+                EXPECT_EQ(e.Item(), f.field) << where;
+                EXPECT_EQ(e.Value(), outside) << where;
+                EXPECT_EQ(e.Text(), QStringLiteral("%1: %2 does not fit its field on the device (%3 to %4)")
+                                        .arg(QLatin1String(f.field)).arg(outside).arg(f.least).arg(f.most))
+                    << where;
+            }
+        }
+    }
+    // A field named with its item in front, outermost first.
+    try {
+        Within([] { return QStringLiteral("Unit 1"); }, [] { return Within([] { return QStringLiteral("scene 3"); }, [] { return ProgramPreset(1, 3, -1, {}); }); });
+        ADD_FAILURE() << "a fade of -1 was built";
+    } catch (const Unfit& e) {
+        EXPECT_EQ(e.Text(), "Unit 1, scene 3, fade: -1 does not fit its field on the device (0 to 255)");
+    }
 }
 
 TEST(Protocol, CompletionPerMarker) {

@@ -539,7 +539,7 @@ TEST_F(OLPresetsForm, AFadeBoxHoldingNoFadeIsRefused) {
     f->Timer1->stop();
     ASSERT_EQ(f->Session().fadeCode, 5);
     // Pasted text that is a number no fade can be: the fade stays and the box shows it again.
-    for (const char* pasted : {"1e3333", "1e300", "-5", "99"}) {
+    for (const char* pasted : {"1e3333", "1e300", "-5", "99", "8D9223372036854775807", "8E9223372036854775807"}) {
         f->FadeInfo->setText(QString::fromLatin1(pasted));
         KeyUp(f->FadeInfo, Qt::Key_Right, QString());
         EXPECT_EQ(f->Session().fadeCode, 5) << pasted;

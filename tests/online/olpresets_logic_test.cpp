@@ -83,12 +83,15 @@ TEST_F(OLPresetLogic, IntensityOfACodeByLoadType) {
 }
 
 TEST_F(OLPresetLogic, LiveAndProgrammingCommands) {
-    // Unaffected, shades as their code in decimal, dimmed as level codes; above 99 travels as 99.
+    // Unaffected, shades as their code in decimal, dimmed as level codes; a value no field holds is
+    // refused, never sent as the nearest one.
     EXPECT_EQ(LiveField(-1, 1), " D0");
     EXPECT_EQ(LiveField(2, 16), " 2");
     EXPECT_EQ(LiveField(0, 1), " 0");
     EXPECT_EQ(LiveField(99, 1), " 7F");
-    EXPECT_EQ(LiveField(150, 1), " 7F");
+    EXPECT_THROW(LiveField(150, 1), proto::Unfit);
+    EXPECT_THROW(LiveField(-2, 1), proto::Unfit);
+    EXPECT_THROW(LiveField(100, 16), proto::Unfit);
     EXPECT_EQ(LiveField(50, 1), LevelCodeText(50, 1));
     EXPECT_EQ(SziCommand(2, {" *", " *", " 7F"}), ":szi 2 1 * * 7F");
     EXPECT_EQ(SziCommand(2, {" 0"}, " 1"), ":szi 2 1 0");
@@ -157,7 +160,9 @@ TEST_F(OLPresetLogic, FadeDisplayAndFadeBox) {
     EXPECT_EQ(FadeCodeFromBox("nan", false), 0);  // no number in it, like "abc"
     EXPECT_EQ(FadeCodeFromBox("2.4", false), 2);
     // Numbers no fade can be are refused before they are rounded.
-    for (const char* bad : {"1e3333", "1e300", "-1e300", "61", "-1"}) EXPECT_FALSE(FadeCodeFromBox(bad, false)) << bad;
+    // An exponent as long as a 64-bit integer is as far beyond any fade (it once read as 0).
+    for (const char* bad : {"1e3333", "1e300", "-1e300", "61", "-1", "8D9223372036854775807", "-8D9223372036854775807"})
+        EXPECT_FALSE(FadeCodeFromBox(bad, false)) << bad;
     // Typing "7" then "0" is refused at the "0"; "6" then "0" makes 60 and passes.
     EXPECT_FALSE(FadeDigitAccepted("7", 1, 1, 0, '0'));
     EXPECT_TRUE(FadeDigitAccepted("6", 1, 1, 0, '0'));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
@@ -228,7 +230,13 @@ TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
     QJsonArray live = SimUnit(sim, 1).value("live").toArray();
     EXPECT_EQ(live[2].toString(), LevelCodeText(50, 1).trimmed());
     EXPECT_EQ(live[0].toString(), "7F");  // untouched
-    v[0] = 150;  // a typed level above 99 travels as 99
+    // A level no field holds is refused in words, and nothing of the command goes.
+    v[0] = 150;
+    const int before = static_cast<int>(sim.Received().size());
+    EXPECT_FALSE(s.SendLive(v, 1000));
+    EXPECT_EQ(s.problem, "Unit 1, zone 1, level: 150 does not fit its level field on the device (-1 to 100)");
+    EXPECT_EQ(sim.Received().size(), before);
+    v[0] = 99;
     v[1] = -1;
     ASSERT_TRUE(s.SendLive(v, 1000));
     live = SimUnit(sim, 1).value("live").toArray();
@@ -295,6 +303,7 @@ TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
     EXPECT_TRUE(sim.LogText().contains(":pps 1 5 40 7F * * * * * * *"));
 }
 
+// A refused scene always leaves programming mode, and says why.
 TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
     DevSim sim(SimState());
     ASSERT_TRUE(TelnetTo(sim));
@@ -304,11 +313,30 @@ TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
     ASSERT_TRUE(s.ReadScene());
     ASSERT_TRUE(sim.AddFault({{"kind", "error"}, {"prefix", ":pps"}, {"n", 12}, {"count", 1}}));
     EXPECT_EQ(s.Program(6, 2), OLPresetSession::ProgramResult::BlockRefused);
+    // The unit's own refusal, in its words with the command it refused.
+    EXPECT_TRUE(s.problem.startsWith("The device refused the command for Unit 1, scene 6:\n:pps 1 6 ")) << s.problem.toStdString();
+    EXPECT_TRUE(s.problem.endsWith("\nBad parameter (ERROR # 12)")) << s.problem.toStdString();
     EXPECT_EQ(s.currentScene, 2);
     EXPECT_FALSE(sim.LogText().contains(":A61"));
     EXPECT_TRUE(sim.LogText().trimmed().contains(":epm"));
     // The unit is out of programming mode: a stray ":pps" is refused.
     EXPECT_TRUE(SendCommand(":pps 1 6 0 0").contains("ERROR # 255"));
+
+    // A value the online database holds that no command's field can carry sends nothing at all, not
+    // even ":spm".
+    const auto sent = [&] { return sim.LogText().count(QStringLiteral(" < ")); };
+    for (const auto& [fade, level, told] :
+         {std::tuple{256, 50, "Unit 1, scene 6, fade: 256 does not fit its field on the device (0 to 255)"},
+          std::tuple{5, 250, "Unit 1, scene 6, zone 1, level: 250 does not fit its level field on the device (-1 to 100)"}}) {
+        ASSERT_TRUE(s.Store().ReplacePresets(1, 2, 1, {level, 0, 0, 0, 0, 0, 0, 0}));
+        s.fadeCode = fade;
+        sim.Settle();
+        const int before = sent();
+        EXPECT_EQ(s.Program(6, 2), OLPresetSession::ProgramResult::DoesNotFit);
+        EXPECT_EQ(s.problem, told);
+        sim.Settle();
+        EXPECT_EQ(sent(), before);
+    }
 }
 
 TEST_F(OLPresetSessionTest, OffSceneOfAnOlderUnitIsRefusedPerBlock) {

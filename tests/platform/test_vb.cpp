@@ -25,14 +25,23 @@ void ExpectValCases() {
 
 TEST(Vb, ValReadsTheLeadingNumber) { ExpectValCases(); }
 
+// A number beyond what a Double or a Long holds raises Overflow, whatever spells it: never another
+// number (an exponent as long as a 64-bit integer once wrapped "8D9223372036854775807" to 0).
 TEST(Vb, ValOverflowRaisesError6) {
-    try {
-        vb::Val(QStringLiteral("1E400"));
-        FAIL() << "no error";
-    } catch (const vb::Error& e) {
-        EXPECT_EQ(e.Number(), vb::errOverflow);
+    const char* const overflows[] = {"1E400", "&H1FFFFFFFF", "8D9223372036854775807", "8E9223372036854775807",
+                                     "123.4e9223372036854775807", "1e99999999999999999999999", "-8D9223372036854775807",
+                                     ".5e9223372036854775807"};
+    for (const char* text : overflows) {
+        try {
+            const double v = vb::Val(QString::fromLatin1(text));
+            ADD_FAILURE() << text << " read as " << v;
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.Number(), vb::errOverflow) << text;
+        }
     }
-    EXPECT_THROW(vb::Val(QStringLiteral("&H1FFFFFFFF")), vb::Error);
+    // Far below the smallest Double is 0, at the very end of the exponent's range too.
+    for (const char* text : {"8D-9223372036854775808", "0.008D-9223372036854775808", "1e-99999999999999999999999"})
+        EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(text)), 0.0) << text;
 }
 
 void ExpectStrCases() {
@@ -143,6 +152,17 @@ TEST(Vb, DateTimeTextAndHex) {
     EXPECT_EQ(vb::Hex(-1), QStringLiteral("FFFF"));
     EXPECT_EQ(vb::Hex(-65536), QStringLiteral("FFFF0000"));
     EXPECT_EQ(vb::Hex(4210752), QStringLiteral("404040"));
+    EXPECT_EQ(vb::Hex(-2147483648LL), QStringLiteral("80000000"));
+    EXPECT_EQ(vb::Hex(2147483647LL), QStringLiteral("7FFFFFFF"));
+    // Beyond a Long: Overflow, not the low bits of a wider number.
+    for (const long long beyond : {2147483648LL, -2147483649LL, -(1LL << 40)}) {
+        try {
+            const QString text = vb::Hex(beyond);
+            ADD_FAILURE() << beyond << " written as " << text.toStdString();
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.Number(), vb::errOverflow) << beyond;
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "tools/benchsupport/CraftedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -278,6 +279,13 @@ TEST_F(ProjectTest, ImportReadsATimeClockFileAsDataOnly) {
     ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(khr).constData(), &raw));
     EXPECT_EQ(SQLITE_OK, sqlite3_exec(raw, crafted.toUtf8().constData(), nullptr, nullptr, nullptr)) << sqlite3_errmsg(raw);
     sqlite3_close(raw);
+    // And an index holding every field of Units, which the engine would read in place of the table
+    // (a column the file computes makes the table's rows the wider), whose entries are the units as
+    // they stood before one was renamed.
+    ASSERT_EQ(CraftFile(khr, QStringLiteral("ALTER TABLE Units ADD COLUMN Wide TEXT(4000) AS (''); "
+                                            "CREATE INDEX Whole ON Units (ActiveFlag, Address, Name);")),
+              QString());
+    ASSERT_EQ(ChangedPastItsIndexes(khr, QStringLiteral("UPDATE Units SET Name = 'Foyer' WHERE Address = 3;")), QString());
     Prompts p;
     p.Open(khr);
     {
@@ -292,5 +300,6 @@ TEST_F(ProjectTest, ImportReadsATimeClockFileAsDataOnly) {
     EXPECT_EQ(UnitType(1), 6104);
     EXPECT_EQ(UnitType(3), 6104);
     EXPECT_EQ(Value(QStringLiteral("SELECT Min(ID) FROM Zones WHERE UnitID = 3")).toInt(), 5);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM Units WHERE ID = 3")).toString().toStdString(), "Foyer");
     EXPECT_EQ(WorkingCopies().size(), 1);
 }

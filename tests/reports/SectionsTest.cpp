@@ -8,6 +8,10 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <vector>
+
 using namespace reports;
 
 namespace {
@@ -474,4 +478,59 @@ TEST(ReportSections, MissingCatalogRowsAndNullsPrintEmpty) {
     r.At("Lobby", 37);  // a model missing from the catalog: the unit line without its catalog text
     r.At("N/U", 72);    // a null load type reads as 0
     EXPECT_TRUE(r.rec.Find("---"));
+}
+
+// The zones of a unit's list keep their places (each after the one before, a group of eight starting
+// at the top, a taken place giving the first free line below it), and a list of any length is placed
+// in work near its length: 100,000 zones of one unit once took minutes, every zone looking at every
+// line taken before it.
+TEST(ReportSections, ZonesArePlacedInWorkLinearInTheirNumber) {
+    // The places as the list has always put them: the first free line at or below the one after the
+    // previous zone's, looked for line by line.
+    auto looked = [](const std::vector<int>& zones, int zoneCount) {
+        std::map<int, std::set<int>> taken;  // group -> lines
+        std::vector<ZonePlace> places;
+        int g = 0, line = 0;
+        for (const int z : zones) {
+            int at = line;
+            while (taken[g].count(at)) ++at;
+            taken[g].insert(at);
+            places.push_back({at, g});
+            static const int offsets[] = {0, 40, 80, 0};
+            g = z >= 0 && z / 8 <= 3 ? offsets[z / 8] : 0;
+            line = z % 8 == 0 && z != zoneCount ? 0 : line + 1;
+        }
+        return places;
+    };
+    const std::vector<std::vector<int>> lists = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        {1, 2, 3, 8, 4, 5, 6, 7},
+        {3, 1, 2, 2, 2, 9, 17, 1, 24},
+        {-3, 0, 1, 1, 1, 1, 40, 8, 8, 8, 16, 16},
+        {8, 16, 24, 8, 16, 24, 8, 16, 24},
+    };
+    for (const auto& zones : lists) {
+        for (const int count : {8, 16, 24}) {
+            const std::vector<ZonePlace> placed = PlaceZones(zones, count), expected = looked(zones, count);
+            ASSERT_EQ(placed.size(), expected.size());
+            for (size_t i = 0; i < placed.size(); ++i) {
+                EXPECT_EQ(placed[i].line, expected[i].line) << "zone " << i << " of list " << zones.size() << "/" << count;
+                EXPECT_EQ(placed[i].group, expected[i].group) << "zone " << i;
+            }
+        }
+    }
+    // The costliest lists a changed file can hold: every zone numbered on (each group of eight starts
+    // at the top again, below all the lines taken), and every zone of one number.
+    for (const int n : {1000, 100000}) {
+        std::vector<int> onwards(static_cast<size_t>(n)), same(static_cast<size_t>(n), 1);
+        for (int i = 0; i < n; ++i) onwards[static_cast<size_t>(i)] = i + 1;
+        for (const auto* zones : {&onwards, &same}) {
+            long long steps = 0;
+            const std::vector<ZonePlace> placed = PlaceZones(*zones, 24, &steps);
+            EXPECT_LE(steps, 8LL * n) << n;  // line by line it was some n * n / 16
+            std::set<std::pair<int, int>> places;
+            for (const ZonePlace& p : placed) places.insert({p.line, p.group});
+            EXPECT_EQ(places.size(), placed.size());  // no two zones on one place
+        }
+    }
 }

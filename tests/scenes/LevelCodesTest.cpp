@@ -55,10 +55,21 @@ TEST_F(LevelCodes, LevelCodeTextAlwaysGivesOneField) {
     const struct { int level, type; const char* text; } cases[] = {
         {-1, 1, " D0"}, {0, 1, " 0"}, {1, 1, " 2"}, {10, 1, " D"}, {28, 1, " 25"}, {99, 1, " 7F"},
         {5, 17, " 5"}, {9, 16, " 9"}, {10, 16, " D"}, {20, 16, " 1A"}, {-1, 16, " D0"},
-        // A stored MAX and anything out of range still make exactly one field.
-        {100, 1, " 7F"}, {250, 1, " 7F"}, {-2, 1, " D0"}, {-32768, 17, " D0"},
+        // A stored MAX makes exactly one field too.
+        {100, 1, " 7F"},
     };
     for (const auto& c : cases) EXPECT_EQ(LevelCodeText(c.level, c.type), QLatin1String(c.text)) << c.level << "/" << c.type;
+    // A level the table has no code for is refused by name, never sent as the nearest level (250 once
+    // went as 7F, -7 as D0).
+    for (const auto& [level, type] : {std::pair{101, 1}, {250, 1}, {-2, 1}, {-7, 1}, {-32768, 17}, {101, 16}}) {
+        try {
+            const QString text = LevelCodeText(level, type);
+            ADD_FAILURE() << level << "/" << type << " sent as" << text.toStdString();
+        } catch (const proto::Unfit& e) {
+            EXPECT_EQ(e.Item(), "level");
+            EXPECT_EQ(e.Value(), level);
+        }
+    }
 }
 
 TEST_F(LevelCodes, ShadeCodes) {

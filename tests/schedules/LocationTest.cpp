@@ -1,6 +1,7 @@
 #include "ScheduleFixture.h"
 
 #include "app/FormatTime.h"
+#include "common/DevSim.h"
 #include "common/Keyboard.h"
 #include "app/Globals.h"
 #include "common/TableRows.h"
@@ -11,20 +12,35 @@
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "schedules/EventsStore.h"
+#include "schedules/basCalendar.h"
 #include "schedules/basLocation.h"
 #include "schedules/frmLocation.h"
+#include "link/Devices.h"
+#include "link/SerialComm.h"
+#include "scenes/LevelCodes.h"
+#include "setup/UnitTables.h"
 #include "shell/mdiStart.h"
+#include "transfer/Compil.h"
 #include "transfer/Compiler.h"
+#include "transfer/frmDownload.h"
+#include "transfer/TransferFlags.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 TEST(LocationRecord, CoordinateTexts) {
     struct Format {
@@ -432,28 +448,70 @@ TEST_F(LocationWindow, UnderTurkishARuleTimeShownIsKeptAndOneTypedIsRead) {
 
 namespace {
 
-// What a user does in the System Location window on a desktop in his language, typing what the
-// window shows him the way it shows it, then File > Save and a compile of the saved project: the
-// rows saved and the bytes for the device.
+// A new project as the wizard writes it where the user left every name to the program (units, an
+// accessory, a panel, and so their zones, presets, buttons and circuits), but for one unit's name,
+// typed with a letter the device does not hold, so that the compile tells the user how it is stored.
+WizardAnswers LeftToTheProgram() {
+    WizardAnswers a;
+    a.Reset();
+    a.WantsScenes = a.WantsSchedules = a.WantsPanels = a.WantsSuperSequence = vb::True;
+    a.UnitCount = 2;
+    a.UnitZones[1] = 8;
+    a.UnitZones[2] = 4;
+    a.UnitNames[2] = QStringLiteral("Foyer Ω");
+    AccessoryCatalog catalog;
+    EXPECT_TRUE(catalog.Load(QStringLiteral(TAV_TEST_APP_DIR "/korvns.mdb")));
+    for (const auto& [id, model] : catalog.Models())
+        if (model.buttons > 0 && model.firstFunction != 0) {
+            a.AccessoryCount = 1;
+            a.AccessoryModels[1] = id;
+            a.AccessoryFunctions[1] = model.firstFunction;
+            a.AccessoryButtons[1] = model.buttons;
+            break;
+        }
+    EXPECT_EQ(a.AccessoryCount, 1) << "no accessory model with buttons in the catalog";
+    a.PanelCount = 1;
+    a.PanelCircuits[1] = 3;
+    return a;
+}
+
+// What a user does on a desktop in his language: a new project from the wizard, leaving to the
+// program every name it would make, a unit given a model in the unit list and never named, then the
+// System Location window, typing what the window shows him the way it shows it, and File > Save; the
+// saved file then compiled and sent to the device. The rows saved, and what the device gets.
 class LocaleJourney : public ::testing::Test {
 protected:
     struct Outcome {
         tablerows::Rows cities, sysData;
+        tablerows::Tables rows;  // every table of the saved project, its time stamp aside
         QString lastModified;
-        QByteArray blocks;
+        QByteArray blocks;       // compiled with a time stamp of the test's, for comparing runs
+        QString saved;           // the saved file, kept for sending
+    };
+    // What the device got of a project, and what the user was told on the way.
+    struct Sent {
+        QStringList received;
+        QJsonArray memory;
+        QStringList told;
     };
     void TearDown() override {
         forms::Forms::DestroyAll();
         FlushDeletes();
         ResetProjectState();
     }
+    // What the project holds before the location is typed: the template as it is, or what the
+    // program makes of the steps before.
+    enum class Before { Template, LeftToTheProgram };
     // `refused`: a latitude that is no number on the desktop, typed over the one the box shows and
     // left before Done (refused whole, in words).
-    static Outcome Run(const char* localeName, const QString& refused = {}) {
+    Outcome Run(const char* localeName, Before before, const QString& refused = {}) {
         Outcome out;
         LocaleScope locale(localeName);
         TempDir dir;
-        const QString work = dir.File(QStringLiteral("work.tav")), saved = dir.File(QStringLiteral("Site.tav"));
+        const QString work = dir.File(QStringLiteral("work.tav"));
+        const QString folder = files_.File(QStringLiteral("run %1").arg(++runs_));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString saved = folder + QStringLiteral("/Site.tav");
         EXPECT_TRUE(QFile::copy(QStringLiteral(TAV_TEST_APP_DIR "/mt_kpx.mdb"), work));
         QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         gProjectDB = jet::Workspace::Default().OpenDatabase(work);
@@ -462,6 +520,18 @@ protected:
         gProjectType = 1;
         mdiStart::SetEndProgram([] {});
         EXPECT_NE(mdiStart::Get(), nullptr);
+
+        if (before == Before::LeftToTheProgram) {
+            EXPECT_EQ(WriteWizardProject(gProjectDB, LeftToTheProgram(), 3, QStringLiteral(TAV_TEST_APP_DIR "/CITIES.MDB")), 1);
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = 7504 WHERE ID = 5"));
+            bool changed[9] = {};
+            changed[4] = true;
+            ApplyUnitModelChanges(gProjectDB, changed);
+            // An event at 7:30 and one at sunrise in the weekday schedule, and Christmas on Special 1.
+            EventsStore::ReplaceEvents(gProjectDB, 1, false, {{1, 1, 450, 0, 5, 1}});
+            EventsStore::ReplaceEvents(gProjectDB, 1, true, {{2, 1, 0, 2, 3, 3}});
+            calendar::WriteMonthMarks(gProjectDB, 12, 31, {{25, 3}});
+        }
 
         auto* loc = forms::Forms::Get<frmLocation>(QStringLiteral("frmLocation"));
         EXPECT_TRUE(loc);
@@ -501,12 +571,18 @@ protected:
         gWorkCopyPath = work;
         gProjectPath = saved;
         EXPECT_TRUE(SaveProjectCommand());
+        out.saved = saved;
         out.cities = tablerows::ReadFile(saved, QStringLiteral("Cities"), {QStringLiteral("ID")});
         out.sysData = tablerows::ReadFile(saved, QStringLiteral("SysData"), {QStringLiteral("FileType")});
         for (auto& [key, row] : out.sysData) out.lastModified = row[QStringLiteral("LastModified")], row.erase(QStringLiteral("LastModified"));
 
-        jet::Database db = jet::Workspace::Default().OpenDatabase(saved);
+        TempDir pinned;
+        const QString copy = pinned.File(QStringLiteral("Site.tav"));
+        EXPECT_TRUE(QFile::copy(saved, copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        jet::Database db = jet::Workspace::Default().OpenDatabase(copy);
         db.Execute(QStringLiteral("UPDATE SysData SET LastModified = '12/14/2026 11:00:00'"));
+        out.rows = tablerows::ReadAll(db);
         horarium::HorariumLibrary library(QStringLiteral(TAV_TEST_APP_DIR));
         transfer::CompileInputs in;
         in.timeFeatures.fill(true);
@@ -525,25 +601,137 @@ protected:
         ResetProjectState();
         return out;
     }
+
+    // The saved project opened and sent as the user sends it: the transfer options as the dialog
+    // offers them, then the compile window against a device that has its units, accessory and panel;
+    // every question answered as a user closing it would.
+    Sent Send(const QString& saved, const char* localeName) {
+        Sent sent;
+        LocaleScope locale(localeName);
+        // The program's folders and link settings as this run leaves them, given back at the end.
+        const QString iniPath = gIniPath, workDir = gWorkDir, appPath = gAppPath, templatePath = gTemplatePath;
+        const float delay = CommunicationDelay;
+        TempWinDir settings;
+        gIniPath = settings.WinDir() + QStringLiteral("/tavinor.ini");
+        gWorkDir = settings.WorkDir() + QStringLiteral("/");
+        gAppPath = QStringLiteral(TAV_TEST_APP_DIR "/");
+        gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+        horarium::HorariumLibrary::Program().SetFolder(QStringLiteral(TAV_TEST_APP_DIR));
+        InitLevelTable();
+        CommunicationDelay = 1;
+        ComputeLinkTimeouts();
+        mdiStart::SetEndProgram([] {});
+        EXPECT_NE(mdiStart::Get(), nullptr);
+        const ui::PromptHandler previous = ui::GetPromptHandler();
+        ui::SetPromptHandler([&sent](const ui::Prompt& p) {
+            sent.told << p.text;
+            return PromptScript::SafeAnswer(p);
+        });
+        const OpenOutcome opened = OpenProjectFile(saved);
+        EXPECT_EQ(opened, OpenOutcome::Opened) << sent.told.join('\n').toStdString();
+        // The device holds what the project says it has.
+        QJsonObject state = DevSim::DefaultState();
+        QJsonArray units, accessories, panels;
+        if (opened == OpenOutcome::Opened) {
+            jet::Recordset rs = gProjectDB.OpenRecordset(QStringLiteral("SELECT ID, Type FROM Units WHERE Type > 0 AND Available = -1"),
+                                                         jet::dbOpenSnapshot);
+            for (; !rs.AtEOF(); rs.MoveNext()) {
+                const int type = rs.Value(QStringLiteral("Type")).toInt();
+                units << QJsonObject{{"address", rs.Value(QStringLiteral("ID")).toInt()}, {"family", type / 100}, {"zones", type % 100}};
+            }
+            rs = gProjectDB.OpenRecordset(QStringLiteral("SELECT Accessories.Address, RemoteFunction.rruResponse FROM Accessories, "
+                                                         "RemoteFunction WHERE RemoteFunction.RemoteID = Accessories.Type AND "
+                                                         "RemoteFunction.FunctionID = Accessories.[Function]"),
+                                          jet::dbOpenSnapshot);
+            for (; !rs.AtEOF(); rs.MoveNext())
+                accessories << QJsonObject{{"address", rs.Value(QStringLiteral("Address")).toInt()},
+                                           {"code", rs.Value(QStringLiteral("rruResponse")).toInt()}, {"firstByte", 0}, {"rru", QJsonArray{0, 0}}};
+            rs = gProjectDB.OpenRecordset(QStringLiteral("SELECT Address, CircuitCount FROM Panels"), jet::dbOpenSnapshot);
+            for (; !rs.AtEOF(); rs.MoveNext()) {
+                QJsonArray dimmers;
+                for (int d = 1; d <= rs.Value(QStringLiteral("CircuitCount")).toInt(); ++d) dimmers << QJsonObject{{"dimmer", d}};
+                panels << QJsonObject{{"address", rs.Value(QStringLiteral("Address")).toInt()}, {"status", 0}, {"dimmers", dimmers}};
+            }
+            rs.Close();
+        }
+        state[QStringLiteral("units")] = units;
+        state[QStringLiteral("accessories")] = accessories;
+        state[QStringLiteral("panels")] = panels;
+        DevSim sim(state);
+        EXPECT_TRUE(sim.Started()) << sim.Error().toStdString();
+        if (opened == OpenOutcome::Opened && sim.Started()) {
+            sim.PointTelnet();
+            gDeviceKind = kDeviceInterface;
+            auto* options = forms::Forms::Get<frmDownload>(QStringLiteral("frmDownload"));
+            // OK once the dialog stands as the active window, as the user presses it.
+            auto* press = new QTimer(options);
+            QObject::connect(press, &QTimer::timeout, options, [options, press, tries = 0]() mutable {
+                if (!options->isActiveWindow() && ++tries < 200) return;
+                press->deleteLater();
+                options->cmdOK->click();
+            });
+            press->start(1);
+            options->Show(forms::vbModal);
+            auto* compil = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+            compil->Show();
+            EXPECT_EQ(compil->LastOutcome(), QStringLiteral("complete")) << localeName << "\n" << sent.told.join('\n').toStdString();
+            sent.received = sim.Received();
+            sent.memory = sim.SavedState().value(QStringLiteral("memory")).toArray();
+        }
+        if (LinkIsOpen()) CloseComm(Link::Instance().SerialPort());
+        ui::SetPromptHandler(previous);
+        gDeviceKind = 0;
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        ResetProjectState();
+        gIniPath = iniPath;
+        gWorkDir = workDir;
+        gAppPath = appPath;
+        gTemplatePath = templatePath;
+        CommunicationDelay = delay;
+        ComputeLinkTimeouts();
+        return sent;
+    }
+
+    TempDir files_;
+    int runs_ = 0;
 };
 
 }  // namespace
 
 // German and Turkish write a decimal comma (the C library too), Persian its own digits and the Arabic
-// decimal sign.
+// decimal sign. Every value the program writes itself (the names it gives, the time stamp of the
+// save, every field it fills) is saved as under C, and what the device gets of the saved file and
+// what the user is told on the way are those of the same file sent under C: the notices of a
+// transfer name units, zones and scenes by the program's own numbers (no clock time or date is
+// among them, which would follow the desktop).
 TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompiledAsUnderC) {
-    const Outcome c = Run("C");
+    const Outcome c = Run("C", Before::LeftToTheProgram);
     ASSERT_FALSE(c.blocks.isEmpty());
+    // Every table of the program's holds rows the journey made or the program brought, so whatever
+    // the program writes in any of them is compared: a table the journey leaves empty fails here.
+    jet::Database program = jet::Workspace::Default().OpenDatabase(QStringLiteral(TAV_TEST_APP_DIR "/mt_kpx.mdb"), false, true);
+    for (const jet::TableDef& table : program.TableDefs())
+        if (!table.IsLinked()) EXPECT_FALSE(c.rows.count(table.Name()) == 0 || c.rows.at(table.Name()).empty()) << table.Name().toStdString();
+    program.Close();
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_StartTime")), QStringLiteral("150"));
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("DLS_EndTime")), QStringLiteral("930"));
     EXPECT_EQ(c.cities.begin()->second.at(QStringLiteral("Latitude")), QStringLiteral("407"));
     for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fa_IR.UTF-8"}) {
-        const Outcome other = Run(name);
+        const Outcome other = Run(name, Before::LeftToTheProgram);
         EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
+        EXPECT_EQ(tablerows::Differences(c.rows, other.rows).toStdString(), "") << name;
         EXPECT_TRUE(QLocale::c().toDateTime(other.lastModified, QStringLiteral("M/d/yyyy h:mm:ss AP")).isValid())
             << name << " " << other.lastModified.toStdString();
         EXPECT_EQ(other.blocks, c.blocks) << name;
+        // The file saved there, its own time stamp and all, is sent there as it is under C.
+        const Sent here = Send(other.saved, name);
+        const Sent underC = Send(other.saved, "C");
+        ASSERT_FALSE(underC.memory.isEmpty()) << name;
+        EXPECT_EQ(here.received.join('\n').toStdString(), underC.received.join('\n').toStdString()) << name;
+        EXPECT_EQ(here.memory, underC.memory) << name;
+        EXPECT_EQ(here.told.join('\n').toStdString(), underC.told.join('\n').toStdString()) << name;
     }
 }
 
@@ -552,7 +740,7 @@ TEST_F(LocaleJourney, WhatAUserTypesOnADesktopInAnotherLanguageIsSavedAndCompile
 // keys left around the refused one: it is refused whole, and the saved project, reopened, and what is
 // compiled from it are those of a run in which it was never typed.
 TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) {
-    const Outcome c = Run("C");
+    const Outcome c = Run("C", Before::Template);
     ASSERT_FALSE(c.blocks.isEmpty());
     const struct {
         const char* desktop;
@@ -560,9 +748,10 @@ TEST_F(LocaleJourney, ALatitudeRefusedWholeLeavesTheSavedProjectAsIfNeverTyped) 
     } cases[] = {{"hi_IN.UTF-8", "4,5"}, {"de_CH.UTF-8", "12,5"}, {"fr_FR.UTF-8", "1.234,5"}, {"en_US.UTF-8", "1e3"}};
     for (const auto& k : cases) {
         const std::string name = std::string(k.desktop) + " \"" + k.typed + "\"";
-        const Outcome other = Run(k.desktop, QString::fromUtf8(k.typed));
+        const Outcome other = Run(k.desktop, Before::Template, QString::fromUtf8(k.typed));
         EXPECT_EQ(tablerows::Differences(c.cities, other.cities), QString()) << name;
         EXPECT_EQ(tablerows::Differences(c.sysData, other.sysData), QString()) << name;
+        EXPECT_EQ(tablerows::Differences(c.rows, other.rows).toStdString(), "") << name;
         EXPECT_EQ(other.blocks, c.blocks) << name;
     }
 }

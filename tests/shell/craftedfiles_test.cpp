@@ -12,6 +12,7 @@
 #include "ShellFixture.h"
 
 #include "app/Globals.h"
+#include "common/TableRows.h"
 #include "platform/guard.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
@@ -462,6 +463,64 @@ TEST_F(CraftedFileTest, NoFileHoldsTheOpenForLong) {
         EXPECT_EQ(copies, QStringList{QFileInfo(gWorkCopyPath).fileName()});
         FlushDeletes();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A project whose tables each have an index holding every field of theirs, where the engine would
+// rather read the index than the table (a column the file computes makes the table's rows the wider),
+// and whose rows were then changed past the indexes' upkeep, so their entries are the rows as they
+// stood before: its kind of file and its tables' rows and stored queries (changed too) open as the
+// tables hold them, as the same file without those indexes opens, and the open project holds the
+// indexes the program makes, none of the file's.
+TEST_F(CraftedFileTest, AProjectOpensAsItsTablesHoldNeverAsItsIndexesSay) {
+    QString wide = QStringLiteral("UPDATE SysData SET FileType = 'NONE'; ALTER TABLE MSysTavQueries ADD COLUMN Wide TEXT(4000) AS ('');");
+    QString indexes = QStringLiteral("CREATE INDEX QueriesWhole ON MSysTavQueries (Name, SQL);");
+    {
+        jet::Database program = jet::Workspace::Default().OpenDatabase(app_.File(QStringLiteral("mt_kpx.mdb")), false, true);
+        for (const jet::TableDef& t : program.TableDefs()) {
+            if (t.IsLinked()) continue;
+            QStringList fields;
+            for (const jet::Field& f : t.Fields()) fields << QStringLiteral("\"%1\"").arg(f.Name());
+            wide += QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN Wide TEXT(4000) AS ('');").arg(t.Name());
+            indexes += QStringLiteral("CREATE INDEX \"%1Whole\" ON \"%1\" (%2);").arg(t.Name(), fields.join(QStringLiteral(", ")));
+        }
+        program.Close();
+    }
+    const QString change = QStringLiteral(
+        "UPDATE SysData SET FileType = 'KPX', ProjName = 'Changed'; UPDATE Units SET Name = 'Foyer' WHERE ID = 1;"
+        "UPDATE Zones SET Name = 'Z' || (Zone + 10); UPDATE Presets SET Intensity = 70 WHERE SceneID = 1;"
+        "UPDATE MSysTavQueries SET SQL = 'SELECT * FROM Zones ORDER BY Zone, UnitID;' WHERE Name = 'ZonesByUnit';");
+    mdiStart* main = StartProgram(0);
+    ASSERT_NE(main, nullptr);
+    struct Opened {
+        tablerows::Tables rows;
+        QStringList indexes, queries;
+    };
+    const auto open = [&](const QString& name, bool indexed) {
+        Opened opened;
+        const QString path = MakeFile(name, wide + (indexed ? indexes : QString()));
+        EXPECT_EQ(ChangedPastItsIndexes(path, change), QString());
+        AnyPrompt prompts;
+        EXPECT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << prompts.Texts().join("\n").toStdString();
+        if (gProjectDB.IsNothing()) return opened;
+        EXPECT_EQ(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(), QStringLiteral("Foyer")) << name.toStdString();
+        opened.rows = tablerows::ReadAll(gProjectDB);
+        for (const jet::TableDef& t : gProjectDB.TableDefs())
+            for (const jet::Index& ix : t.Indexes()) opened.indexes << t.Name() + ":" + ix.Name + " (" + ix.Fields.join(", ") + ")";
+        for (const jet::QueryDef& q : gProjectDB.QueryDefs()) opened.queries << q.Name + ": " + q.SQL;
+        ResetProjectState();
+        return opened;
+    };
+    const Opened plain = open(QStringLiteral("plain.tav"), false);
+    ASSERT_FALSE(plain.rows.empty());
+    ASSERT_TRUE(plain.queries.join("\n").contains("ORDER BY Zone, UnitID"));
+    const Opened indexed = open(QStringLiteral("indexed.tav"), true);
+    EXPECT_EQ(tablerows::Differences(plain.rows, indexed.rows), QString());
+    EXPECT_EQ(indexed.queries, plain.queries);
+    EXPECT_EQ(indexed.indexes, plain.indexes);
 }
 
 }  // namespace

@@ -132,6 +132,33 @@ TEST_F(SettingsFile, TelnetPortTakesTheWholePortRange) {
     }
 }
 
+// A number beyond any (an exponent past a Double's, one as long as a 64-bit integer) is no setting's
+// value: each keeps or mends to its default, never reads as another number (the exponent once read 0),
+// and the rest of the settings load.
+TEST_F(SettingsFile, ANumberBeyondAnyIsNoSettingsValue) {
+    for (const char* beyond : {"1E400", "8D9223372036854775807", "-8D9223372036854775807"}) {
+        for (const char* key : {"ButtonSize", "COMPort", "PresetEditor", "ConnectionWaitTime", "CommunicationDelay",
+                                "CommunicationType", "TelnetPort", "DesktopColor"})
+            Put(key, QLatin1String(beyond));
+        Put("TelnetLogin", "admin");
+        ButtonSize = 0;
+        COMPort = 1;
+        ConnectionWaitTime = 0;
+        CommunicationType = 1;
+        TelnetPort = 23;
+        DesktopColor = kDefaultDesktopColor;
+        EXPECT_NO_THROW(LoadPreferences()) << beyond;
+        EXPECT_EQ(ButtonSize, 0) << beyond;
+        EXPECT_EQ(COMPort, 1) << beyond;
+        EXPECT_EQ(PresetEditor, 0) << beyond;
+        EXPECT_EQ(ConnectionWaitTime, 0) << beyond;
+        EXPECT_EQ(CommunicationType, 1) << beyond;
+        EXPECT_EQ(TelnetPort, 23) << beyond;
+        EXPECT_EQ(DesktopColor, kDefaultDesktopColor) << beyond;
+        EXPECT_EQ(TelnetLogin, "admin") << beyond;  // read after them
+    }
+}
+
 TEST_F(SettingsFile, ColourThatIsNoNumberKeepsTheDefault) {
     Put("DesktopColor", "grey");
     LoadPreferences();

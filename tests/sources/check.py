@@ -6,9 +6,15 @@
                                                 thing every way (CTest: source_reading)
 
 The rules (doors.py, mouse.py):
-- every use of a guarded primitive (a file written, the locale read, Edit Mode left, a transfer
-  window named) stands in one of its doors, as many times as the door's row says;
+- every use of a guarded primitive (a file written, a file made, the locale read, Edit Mode left, a
+  transfer window named) stands in one of its doors, as many times as the door's row says;
 - every mouse handler has its row, with the keys that do the same and the tests that go that way;
+- no handler of a checkable control (a check box, an option button, a button made checkable, a group
+  of them) runs on its click, press or release: its state changes without them (a screen reader's
+  Toggle, the program), so it runs on its state's signal (toggled, idToggled). Decided where the
+  control's class says it is checkable, or where the program made checkable the member or variable
+  it connects; the table of the ways each control changes (tests/windows/CheckableTest.cpp) holds
+  the rest;
 - every source of the product is read and parses as the build compiles it (with Debian's clang).
 A reading that finds nothing (no compile_commands.json, no translation unit, no handler, a door
 whose primitive is gone) fails: a check with nothing to check proves nothing.
@@ -162,6 +168,33 @@ def check_mouse(result, build_dir, fail):
                     fail(f"mouse row {row.file} {row.function}: no test {journey}")
 
 
+def check_checkables(result, fail):
+    by_kind = collections.defaultdict(list)
+    for u in result.uses:
+        by_kind[u.kind].append(u)
+    if not by_kind["button-signal"] and not by_kind["checkable-click"] and not by_kind["checkable"]:
+        fail("no button's signal connected and no button made checkable was read: the reading finds nothing, so it "
+             "proves nothing")
+    checkable = {u.what for u in by_kind["checkable"]}
+    for u in by_kind["group-button"]:
+        group, button = u.what.split(" ", 1)
+        if button == "checkable" or button in checkable:
+            checkable.add("group " + group)
+    advice = ("its state changes without a click (a screen reader's Toggle, a key that moves among options, the "
+              "program): connect what it does to its state's signal (toggled; a group's idToggled), holding back "
+              "the window's own filling as the window does")
+    for u in sorted(by_kind["checkable-click"]):
+        fail(f"{u.file}:{u.line} {u.function}: {u.what} is a checkable control's; {advice}")
+    for u in sorted(by_kind["button-signal"]):
+        signal, origin = u.what.split(" ", 1)
+        if origin in checkable:
+            fail(f"{u.file}:{u.line} {u.function}: {signal} of {origin}, which is made checkable; {advice}")
+    for u in sorted(by_kind["group-signal"]):
+        signal, origin = u.what.split(" ", 1)
+        if "group " + origin in checkable:
+            fail(f"{u.file}:{u.line} {u.function}: {signal} of the group {origin}, whose buttons are checkable; {advice}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("source")
@@ -182,6 +215,7 @@ def main():
         check_reading(result, product, fail)
         check_doors(result, fail)
         check_mouse(result, args.build, fail)
+        check_checkables(result, fail)
     for line in fail.lines:
         print("FAIL " + line)
     print(f"{len(fail.lines)} failures ({time.time() - start:.0f} s)")

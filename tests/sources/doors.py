@@ -1,7 +1,7 @@
 """Each guarded primitive and the doors allowed to use it.
 
-A rule guards one kind of act (a user's file written, the user's locale read, Edit Mode left, the
-project sent to the device). The act is known in the syntax tree by its primitive (matchers.py): the
+A rule guards one kind of act (a user's file written, a new file made, the user's locale read, Edit
+Mode left, the project sent to the device). The act is known in the syntax tree by its primitive (matchers.py): the
 call that writes the file, the constructor that reads the locale. A use of the primitive outside the
 rule's doors fails, and so does a door that uses it more often than its row says (a new use in a
 door is reviewed like a new door), or no more (a stale row).
@@ -87,12 +87,14 @@ WRITES = Rule(
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
         door("platform/printing.cpp", "NewJobPrinter", serves="FileAction::PrintToFile",
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
-        door("platform/filenames.cpp", "CreateToWrite", uses=3,
-             why="a new file made whatever bytes its name holds: its callers are doors of their own"),
         # A user's file replaced as careful editors replace one (files::PutInPlace): its callers are
         # doors of their own (the settings, the saves, a new project); inside it, only the new file
         # beside the old one, the backup and the copy kept until the file is whole again.
         door("platform/files.cpp", "CreateBeside", why="the new file beside the one PutInPlace replaces"),
+        door("platform/files.cpp", "CreateClosed", uses=3,
+             why="every file of the program's own made closed (and opened as a QFile): its callers are doors of "
+                 "their own"),
+        door("platform/files.cpp", "CopyClosed", why="a copy of a file made closed (CreateClosed)"),
         door("platform/files.cpp", "PutInPlace", uses=2, why="the new file renamed into the old one's place"),
         door("platform/files.cpp", "OpenRegular",
              why="PutInPlace's file opened to be written over in place (a colleague's, a second name): never "
@@ -114,13 +116,16 @@ WRITES = Rule(
         # The project files: the engine, the working copy and the save's last step. The commands that
         # open, save and make projects tell the engine's failures with their FileAction.
         door("platform/jet/jet.cpp", "OpenConnection", why="the engine opens a project or a working copy"),
-        door("platform/jet/jet.cpp", "Workspace::CreateDatabase", why="the engine makes a new database"),
-        door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=2,
-             why="the engine writes a project compacted into a new file (a save), synced to the disk"),
+        door("platform/jet/jet.cpp", "Workspace::CreateDatabase", uses=2,
+             why="the engine makes a new database: the file made closed, then opened as a database"),
+        door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=3,
+             why="the engine writes a project compacted into a new file (a save), made closed, synced to the disk"),
         door("platform/jet/lockfile.cpp", "FileLock::Take",
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is"),
-        door("project/ProjectPaths.cpp", "CopyInto", why="a working copy made: the program's own file"),
+        door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="a working copy made: the program's own file"),
+        door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
+             why="a working copy made anew from the template while a file is read into it: the program's own file"),
         door("project/ProjectPaths.cpp", "MoveDatabase", uses=2,
              why="a working copy set aside while a file is read into a new one in its place, and put back when the "
                  "file is refused: the program's own files"),
@@ -134,9 +139,35 @@ WRITES = Rule(
         door("project/ProjectFiles.cpp", "PutStagedProjectFile",
              why="the new project put in its place once whole: at once for New and the wizard, only once the "
                  "device's data is in hand for the read-back"),
-        door("shell/AppStart.cpp", "AppStart::ActivateOnce", why="the online database made from the template: the program's own"),
-        door("shell/mdiStart.cpp", "mdiStart::OpenOnlineDatabase",
-             why="the online database made from the template: the program's own"),
+        door("project/ProjectFiles.cpp", "CreateOnlineDatabase",
+             why="the online database made from the template where it is missing: the program's own"),
+    ])
+
+# ---- a file made ---------------------------------------------------------------------------------------
+
+CREATES = Rule(
+    "a file made", "create",
+    advice="A file of the program's own (a copy of a user's file or of a project: a save's new file, a backup, a "
+           "staged project, a working copy, a database of the engine's) is made by files::CreateClosed "
+           "(platform/files.h), closed from its first byte and given the permissions of the file it stands for "
+           "only then (files::PutInPlace). Only a user's own file made where they asked for it (through "
+           "WriteFileFor) gets their usual permissions at once.",
+    doors=[
+        door("platform/files.cpp", "CreateClosed", uses=2,
+             why="the one way the program makes a file of its own: only its maker reads it until the file it "
+                 "stands for gives it its permissions (made, and the file it made opened as a QFile)"),
+        door("app/FileActions.cpp", "WriteFileFor", uses=2, serves=("FileAction::CommLog", "FileAction::MemoryDump",
+                                                                     "FileAction::BlockFiles"),
+             why="a user's own file made where the user keeps it (a log, a dump, the transfer's files): the user's "
+                 "usual permissions, or its owner's alone where the place says so"),
+        door("platform/guard.cpp", "Log", serves="FileAction::ErrorLog", told_by=("app/GenericSupport.cpp", "InitAppPaths"),
+             why="the error log, the user's own file"),
+        door("platform/printing.cpp", "MakePrinter", serves="FileAction::PrintToFile",
+             told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin"), why="the printed file the user named"),
+        door("platform/printing.cpp", "NewJobPrinter", serves="FileAction::PrintToFile",
+             told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin"), why="the printed file the user named"),
+        door("platform/jet/lockfile.cpp", "FileLock::Take",
+             why="a lock file: it names the run that holds a file, nothing of the file itself"),
     ])
 
 # ---- the user's locale read --------------------------------------------------------------------------
@@ -328,4 +359,22 @@ PROMPTS = Rule(
     pick=_prompts_of_link_paths,
     doors=PROMPT_DOORS)
 
-RULES = [WRITES, LOCALE, EDIT_MODE, SEND, PROMPTS]
+# ---- a value written for the device -----------------------------------------------------------------
+
+DEVICE_VALUES = Rule(
+    "a value written for the device", "device",
+    advice="A number in a device's command is written by proto::Hex or proto::Decimal (link/Protocol.h) with "
+           "the width of its field, and a byte or word of the device image by transfer::BlockBytes, whose block "
+           "joins the image through BlockImage::Add: each refuses a value past its width in words (proto::Unfit) "
+           "where cutting it to its low bits would send another number. A text for people only (a log, a "
+           "message) that shows a number in hexadecimal gets a row here saying so.",
+    doors=[
+        door("link/Protocol.cpp", "Hex", why="the one writer of a command's hexadecimal field, checked against its width"),
+        door("transfer/ImageBlocks.h", "BlockImage::Add", why="the one way a block joins the image: from its checked writers"),
+        door("platform/vb.cpp", "Hex", why="VB's Hex$: a number shown to people, Overflow past a Long"),
+        door("horarium/binding/HorariumLibrary.cpp", "hex", why="a value in the library binding's own message"),
+        door("readback/MemoryReadBack.cpp", "HexByteText", why="a byte read from the device, in the read-back's log"),
+        door("readback/UnitReadBack.cpp", "ReadScenes", why="a level code read from the device, in the read-back's log"),
+    ])
+
+RULES = [WRITES, CREATES, LOCALE, EDIT_MODE, SEND, PROMPTS, DEVICE_VALUES]

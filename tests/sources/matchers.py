@@ -2,6 +2,8 @@
 
 Each matcher takes a cursor (and the reader, for the cursors around it) and gives (kind, what):
   "write"      a file opened for writing, copied, renamed, or written by a Qt class
+  "create"     of those, one that may make a new file (opened to write without "existing only", made
+               by a class, copied), which its permissions are given at
   "locale"     the desktop's locale read
   "edit-mode"  the program's mode (gOnline) set to anything but Edit Mode
   "name"       a string literal that could name a window ("Compil")
@@ -13,6 +15,12 @@ Each matcher takes a cursor (and the reader, for the cursors around it) and give
   "prompt"     a question or notice shown to the user (ui::MsgBox, ui::InputBox, a file or printer dialog)
   "calls"      a function called or taken (to be called later, connected to a signal): its USR
   "defines"    a function defined: "USR FIRST_LINE LAST_LINE" (what runs from where: the call graph)
+  "checkable-click"  a button's click, press or release connected on a check box or an option button
+  "button-signal"    the same on another button: "SIGNAL ORIGIN" (the member or variable it was kept in)
+  "checkable"        a button made checkable (setCheckable): its ORIGIN
+  "group-signal"     a button group's click, press or release connected: "SIGNAL ORIGIN" of the group
+  "group-button"     a button put in a group: "GROUP_ORIGIN BUTTON_ORIGIN", or "GROUP_ORIGIN checkable"
+  "device"     an integer written in a base other than ten, or a block of the device image made
 """
 
 import re
@@ -449,9 +457,17 @@ FILE_CLASSES_WRITING = {  # (class, method): a Qt class that writes a file
 }
 # The platform's services that write a file for their caller: each call is a use, and the caller's
 # door tells a failure with its FileAction (files::PutInPlace replaces a user's file with a new one
-# made by files::CreateBeside).
-PLATFORM_WRITERS = {"filenames::CreateToWrite", "profile::WritePrivateProfileString", "files::PutInPlace",
-                    "files::CreateBeside"}
+# made by files::CreateBeside; files::CreateClosed makes every file of the program's own).
+PLATFORM_WRITERS = {"profile::WritePrivateProfileString", "files::PutInPlace", "files::CreateBeside", "files::CreateClosed",
+                    "files::CopyClosed"}
+# What makes a new file among the writes: its permissions are given there. (The platform's services
+# above make theirs through files::CreateClosed, the door of the rule on them.)
+CREATING_FUNCTIONS = {"creat", "creat64", "std::filesystem::copy_file", "std::filesystem::copy", "sqlite3_open", "sqlite3_open16"}
+CREATING_METHODS = {("QFile", "copy"), ("QPrinter", "setOutputFileName"), ("QImage", "save"), ("QPixmap", "save"),
+                    ("QPicture", "save"), ("QImageWriter", "write"), ("QTextDocumentWriter", "write"), ("QSettings", "sync")}
+# QIODevice's modes that may make a file that is not there (unless "existing only" is among them).
+CREATING_MODES = {"WriteOnly", "ReadWrite", "Append", "Truncate", "NewOnly"}
+SQLITE_OPEN_CREATE = 0x4
 WRITING_METHODS = {method for _, method in FILE_CLASSES_WRITING}
 WRITING_CONSTRUCTORS = {"QSaveFile", "QLockFile", "QPdfWriter", "QSettings", "basic_ofstream", "basic_fstream"}
 # What makes an object of a class it is given (a template argument, a container's element): a writing
@@ -519,6 +535,11 @@ def _callee_of_a_call(cursor, reader):
     return False
 
 
+def _creator_named(name):
+    """Whether a function that writes (as _writer_named names it) makes a new file whenever called."""
+    return name in CREATING_FUNCTIONS or any(name == f"{cls}::{method}" for cls, method in CREATING_METHODS)
+
+
 def writers_taken(cursor, reader):
     """A function that writes, taken to be called later (&QFile::copy, &std::rename handed on)."""
     ref = reader.referenced(cursor)
@@ -527,6 +548,8 @@ def writers_taken(cursor, reader):
     name = _writer_named(ref)
     if name is not None:
         yield "write", "&" + name
+        if _creator_named(name):
+            yield "create", "&" + name
 
 
 def _enumerators(cursor):
@@ -587,27 +610,39 @@ def _assigned(var, reader):
         if inner.kind in (K.BINARY_OPERATOR, K.COMPOUND_ASSIGNMENT_OPERATOR) or \
                 (inner.kind == K.CALL_EXPR and inner.spelling.startswith("operator") and inner.spelling.endswith("=")):
             children = list(inner.get_children())
-            if children and _local_variable(children[0]) == var and (inner.kind != K.BINARY_OPERATOR or
+            assigned = _local_variable(children[0]) if children else None
+            if assigned is not None and assigned == var and (inner.kind != K.BINARY_OPERATOR or
                                                                        _operator_between(inner, children[0]) == "="):
                 return True
     return False
 
 
-def _opens_to_write(call, ref, reader=None):
-    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write; a mode
-    held in a local variable is known by its initializer when nothing assigns it again)."""
+def _open_modes(call, reader):
+    """The modes a QFile::open and its kin are given: a set of QIODevice's mode names per mode argument,
+    None for one not known (a mode held in a local variable is known by its initializer when nothing
+    assigns it again); no argument at all (QTemporaryFile::open()) gives [None]."""
     mode_args = [a for a in call.get_arguments() if "OpenMode" in a.type.get_canonical().spelling
                  or "OpenModeFlag" in a.type.get_canonical().spelling]
     if not mode_args:
-        return True  # QTemporaryFile::open() opens to read and write
+        return [None]
+    found = []
     for arg in mode_args:
         modes = set(_enumerators(arg))
         var = _local_variable(arg) if not modes and reader is not None else None
         if var is not None and _initializer(var) is not None and not _assigned(var, reader):
             modes = set(_enumerators(_initializer(var)))
-        if not modes or not modes <= READ_MODES:
-            return True
-    return False
+        found.append(modes or None)
+    return found
+
+
+def _opens_to_write(call, ref, reader=None):
+    """QFile::open and its kin: whether the mode can write (a mode not known is taken to write)."""
+    return any(modes is None or not modes <= READ_MODES for modes in _open_modes(call, reader))
+
+
+def _opens_to_create(call, reader=None):
+    """QFile::open and its kin: whether the open may make the file (a mode not known is taken to)."""
+    return any(modes is None or (modes & CREATING_MODES and "ExistingOnly" not in modes) for modes in _open_modes(call, reader))
 
 
 def _device_origin(expr, depth=0):
@@ -637,7 +672,20 @@ def _c_open_flags_write(arg):
     return (flags & O_ACCMODE) != 0 or (flags & (O_CREAT | O_TRUNC | O_APPEND)) != 0
 
 
+def _c_open_flags_create(arg):
+    flags = evaluate(arg)
+    return not isinstance(flags, int) or (flags & O_CREAT) != 0
+
+
 def writes(cursor, reader):
+    """A file written ("write"), and, of those, one that may make a new file ("create")."""
+    for kind, what, makes in _writes(cursor, reader):
+        yield kind, what
+        if makes:
+            yield "create", what
+
+
+def _writes(cursor, reader):
     if cursor.kind != K.CALL_EXPR:
         return
     ref = reader.referenced(cursor)
@@ -647,11 +695,11 @@ def writes(cursor, reader):
     if name in CREATORS or (ref.kind == K.CONSTRUCTOR and any(
             "in_place" in a.type.get_canonical().spelling for a in cursor.get_arguments())):
         for cls in _made_through(cursor, ref):
-            yield "write", f"{cls} made by {name}"
+            yield "write", f"{cls} made by {name}", True
         return
     if ref.kind == K.CONSTRUCTOR:
         if name in WRITING_CONSTRUCTORS:
-            yield "write", qualified(ref.semantic_parent)
+            yield "write", qualified(ref.semantic_parent), True
         return
     if ref.kind == K.CXX_METHOD:
         cls = _method_class(ref)
@@ -673,13 +721,13 @@ def writes(cursor, reader):
                 cls_name = next((c for c in ("QSaveFile", "QTemporaryFile", "QFile") if c in objects), "QIODevice")
             elif "QFileDevice" not in bases:
                 if cls_name in ("basic_ofstream", "basic_fstream", "basic_filebuf"):
-                    yield "write", f"std::{cls_name}::open"
+                    yield "write", f"std::{cls_name}::open", True
                 return
             if _opens_to_write(cursor, ref, reader):
-                yield "write", f"{cls_name}::open for writing"
+                yield "write", f"{cls_name}::open for writing", _opens_to_create(cursor, reader)
         elif name in WRITING_METHODS and ((cls_name, name) in FILE_CLASSES_WRITING or any(
                 (b, name) in FILE_CLASSES_WRITING for b in class_and_bases(cls))):
-            yield "write", f"{cls_name}::{name}"
+            yield "write", f"{cls_name}::{name}", any((b, name) in CREATING_METHODS for b in class_and_bases(cls) | {cls_name})
         return
     if ref.kind != K.FUNCTION_DECL:
         return
@@ -688,19 +736,19 @@ def writes(cursor, reader):
     if full in ("fopen", "fopen64", "freopen", "freopen64", "fdopen", "std::fopen", "std::freopen"):
         mode = evaluate(args[1]) if len(args) > 1 else None
         if not isinstance(mode, str) or re.search(r"[wa+]", mode):
-            yield "write", f"{full}"
+            yield "write", f"{full}", not isinstance(mode, str) or bool(re.search(r"[wa]", mode))
     elif full in ("open", "open64", "openat", "openat64", "__open_alias", "__open_2", "__open64_2"):
         flags = args[2] if full.startswith("openat") and len(args) > 2 else (args[1] if len(args) > 1 else None)
         if flags is None or _c_open_flags_write(flags):
-            yield "write", f"{full} with write flags"
+            yield "write", f"{full} with write flags", flags is None or _c_open_flags_create(flags)
     elif full in ("sqlite3_open", "sqlite3_open16"):
-        yield "write", full
+        yield "write", full, True
     elif full == "sqlite3_open_v2":
         flags = evaluate(args[2]) if len(args) > 2 else None
         if not isinstance(flags, int) or not flags & SQLITE_OPEN_READONLY:
-            yield "write", full
+            yield "write", full, not isinstance(flags, int) or bool(flags & SQLITE_OPEN_CREATE)
     elif full in RENAMES_AND_COPIES or full in PLATFORM_WRITERS:
-        yield "write", full
+        yield "write", full, full in CREATING_FUNCTIONS
 
 
 # ---- leaving Edit Mode ----------------------------------------------------------------------------------
@@ -876,6 +924,142 @@ def defines(cursor, reader):
             yield "defines", f"{usr} {cursor.extent.start.line} {cursor.extent.end.line}"
 
 
+# ---- what a checkable control's handler runs on ------------------------------------------------------------
+
+# A button's signals that only a click sends (the mouse, Space, an underlined letter): a check box's
+# or an option button's state changes without them (a screen reader's Toggle, the program).
+BUTTON_CLICK_SIGNALS = {"clicked", "pressed", "released"}
+GROUP_CLICK_SIGNALS = {"buttonClicked", "idClicked", "buttonPressed", "idPressed", "buttonReleased", "idReleased"}
+# Buttons that are checkable as they are made.
+CHECKABLE_CLASSES = {"QCheckBox", "QRadioButton"}
+
+
+def _is_connect(ref):
+    return ref is not None and ref.spelling == "connect" and ref.semantic_parent is not None \
+        and ref.semantic_parent.spelling == "QObject"
+
+
+def _origin(expr, reader, depth=0):
+    """Where a button the expression reads is kept: the member or the variable (a local one through
+    what it was made from, where nothing assigns it again), an array's whole; None where the reading
+    cannot tell (a parameter, a call's result)."""
+    expr = _unwrapped(expr)
+    if expr is None or depth > 4:
+        return None
+    while expr.kind in (K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR,
+                        K.CXX_REINTERPRET_CAST_EXPR, K.CXX_DYNAMIC_CAST_EXPR):
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if not inner:
+            return None
+        expr = inner[-1]
+    # An element of an array (a built-in one, or a container's: std::array's operator[], at()).
+    if expr.kind == K.ARRAY_SUBSCRIPT_EXPR or (expr.kind == K.CALL_EXPR and expr.spelling in ("operator[]", "at")):
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        if expr.kind == K.CALL_EXPR and inner and inner[0].kind == K.MEMBER_REF_EXPR and inner[0].spelling == "at":
+            inner = [c for c in inner[0].get_children() if c.kind.is_expression()]
+        return _origin(inner[0], reader, depth + 1) if inner else None
+    if expr.kind == K.MEMBER_REF_EXPR:
+        ref = expr.referenced
+        return qualified(ref) if ref is not None and ref.kind == K.FIELD_DECL else None
+    if expr.kind == K.DECL_REF_EXPR:
+        var = expr.referenced
+        if var is None or var.kind != K.VAR_DECL:
+            return None
+        local = _local_variable(expr)
+        if local is not None and not _assigned(local, reader):
+            init = _initializer(local)
+            found = _origin(init, reader, depth + 1) if init is not None else None
+            if found is not None:
+                return found
+        return qualified(var)
+    return None
+
+
+def _written_classes(expr):
+    """The classes an expression is of, and those of the expression it was converted from (a check box
+    handed on as a QAbstractButton is still a check box)."""
+    classes = set()
+    while expr is not None:
+        classes |= class_and_bases(type_class(expr.type))
+        if expr.kind not in (K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_STATIC_CAST_EXPR, K.CSTYLE_CAST_EXPR):
+            break
+        inner = [c for c in expr.get_children() if c.kind.is_expression()]
+        expr = inner[-1] if inner else None
+    return classes
+
+
+def _signal_of(arg):
+    """The signal a connection's second argument names: (its class, its name), by the member pointer
+    however it is wrapped (qOverload, a cast), or by SIGNAL()'s text (class None)."""
+    for inner in arg.walk_preorder():
+        if inner.kind == K.DECL_REF_EXPR:
+            ref = inner.referenced
+            if ref is not None and ref.kind == K.CXX_METHOD:
+                return _method_class(ref), ref.spelling
+        elif inner.kind == K.STRING_LITERAL:
+            m = re.match(r"^2(\w+)\(", literal_text(inner) or "")
+            if m:
+                return None, m.group(1)
+    return None, None
+
+
+def _object_of_call(call):
+    """The object a member function is called on (`b` of `b->setCheckable(true)`)."""
+    children = list(call.get_children())
+    if children and children[0].kind == K.MEMBER_REF_EXPR:
+        inner = [c for c in children[0].get_children() if c.kind.is_expression()]
+        return inner[0] if inner else None
+    return None
+
+
+def checkables(cursor, reader):
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    if _is_connect(ref):
+        args = list(cursor.get_arguments())
+        if len(args) < 2:
+            return
+        sender = args[0]
+        bases = _written_classes(sender)
+        declared, signal = _signal_of(args[1])
+        if signal is None:
+            return
+        owner = class_and_bases(declared) if declared is not None else bases
+        if signal in BUTTON_CLICK_SIGNALS and "QAbstractButton" in owner:
+            if bases & CHECKABLE_CLASSES:
+                yield "checkable-click", f"{signal} of {sorted(bases & CHECKABLE_CLASSES)[0]}"
+            else:
+                origin = _origin(sender, reader)
+                if origin is not None:
+                    yield "button-signal", f"{signal} {origin}"
+        elif signal in GROUP_CLICK_SIGNALS and "QButtonGroup" in owner:
+            origin = _origin(sender, reader)
+            if origin is not None:
+                yield "group-signal", f"{signal} {origin}"
+    elif ref.kind == K.CXX_METHOD and ref.spelling == "setCheckable" and "QAbstractButton" in class_and_bases(_method_class(ref)):
+        args = list(cursor.get_arguments())
+        if args and evaluate(args[0]) == 0:
+            return
+        target = _object_of_call(cursor)
+        origin = _origin(target, reader) if target is not None else None
+        if origin is not None:
+            yield "checkable", origin
+    elif ref.kind == K.CXX_METHOD and ref.spelling == "addButton" and _method_class(ref) is not None \
+            and _method_class(ref).spelling == "QButtonGroup":
+        args = list(cursor.get_arguments())
+        target = _object_of_call(cursor)
+        group = _origin(target, reader) if target is not None else None
+        if group is None or not args:
+            return
+        if _written_classes(args[0]) & CHECKABLE_CLASSES:
+            yield "group-button", f"{group} checkable"
+        else:
+            button = _origin(args[0], reader)
+            if button is not None:
+                yield "group-button", f"{group} {button}"
+
+
 # ---- the code's lists -----------------------------------------------------------------------------------
 
 LIST_ENUMS = {"FileAction", "EditorsStoredFor"}
@@ -899,6 +1083,62 @@ def lists(cursor, reader):
             yield "takes", decl.spelling
 
 
+# ---- a value written for the device ----------------------------------------------------------------
+
+# Qt's conversions of an integer to digits, by the place of their base argument.
+NUMBER_BASE_AT = {"QString::number": 1, "QString::setNum": 1, "QByteArray::number": 1, "QByteArray::setNum": 1,
+                  "QString::arg": 2}
+_BASE_SPELLINGS = {name.split("::")[-1] for name in NUMBER_BASE_AT}
+INTEGRAL_KINDS = {ci.TypeKind.SHORT, ci.TypeKind.USHORT, ci.TypeKind.INT, ci.TypeKind.UINT, ci.TypeKind.LONG,
+                  ci.TypeKind.ULONG, ci.TypeKind.LONGLONG, ci.TypeKind.ULONGLONG, ci.TypeKind.UCHAR, ci.TypeKind.SCHAR}
+# The block of the device image: made in one place, from bytes its checked writers wrote.
+DEVICE_BLOCK = "transfer::Block"
+
+
+def _written_at(arg, call):
+    """Whether an argument is written at the call (not the default the function's declaration gives)."""
+    a, c = arg.extent, call.extent
+    return (a.start.file is not None and c.start.file is not None and a.start.file.name == c.start.file.name
+            and c.start.offset <= a.start.offset and a.end.offset <= c.end.offset)
+
+
+def _names_device_block(t):
+    decl = t.get_canonical().get_declaration() if t is not None else None
+    return decl is not None and decl.kind in CLASS_KINDS and qualified(decl) == DEVICE_BLOCK
+
+
+def device_values(cursor, reader):
+    """An integer written as digits in a base other than ten (a device's field is written in
+    hexadecimal), and a block of the device image made (a constructor called, or a braced list of it);
+    a copy of a block made is none."""
+    kind = cursor.kind
+    if kind == K.INIT_LIST_EXPR:
+        if _names_device_block(cursor.type):
+            yield "device", "a block of the device image made"
+        return
+    ref = reader.referenced(cursor)
+    if ref is None:
+        return
+    if ref.kind == K.CONSTRUCTOR:
+        if _names_device_block(ref.semantic_parent.type) and not (ref.is_copy_constructor() or ref.is_move_constructor()):
+            yield "device", "a block of the device image made"
+        return
+    if ref.spelling not in _BASE_SPELLINGS:
+        return
+    name = _plain_name(ref)
+    at = NUMBER_BASE_AT.get(name)
+    params = list(ref.get_arguments())
+    if at is None or not params or params[0].type.get_canonical().kind not in INTEGRAL_KINDS:
+        return
+    args = list(cursor.get_arguments())
+    if len(args) <= at or not _written_at(args[at], cursor):
+        return
+    base = evaluate(args[at])
+    if base == 10:
+        return
+    yield "device", f"{name} in base {base if isinstance(base, int) else 'not known here'}"
+
+
 # The matchers of each kind of cursor.
 MATCHERS = {
     K.CXX_METHOD: [mouse, defines],
@@ -909,7 +1149,8 @@ MATCHERS = {
     K.FUNCTION_TEMPLATE: [defines],
     K.DECL_REF_EXPR: [mouse, lists, prompts, calls, writers_taken, edit_mode],
     K.MEMBER_REF_EXPR: [prompts, calls],
-    K.CALL_EXPR: [mouse, names, locale, writes, calls],
+    K.CALL_EXPR: [mouse, names, locale, writes, calls, checkables, device_values],
+    K.INIT_LIST_EXPR: [device_values],
     K.CXX_DYNAMIC_CAST_EXPR: [mouse],
     K.CXX_STATIC_CAST_EXPR: [mouse],
     K.CSTYLE_CAST_EXPR: [mouse],

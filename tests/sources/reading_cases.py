@@ -19,6 +19,8 @@ CASE = r'''
 #include "platform/ui.h"
 
 #include <QBuffer>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDrag>
 #include <QErrorMessage>
@@ -36,10 +38,13 @@ CASE = r'''
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
+#include <array>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -223,6 +228,15 @@ void QtPrompts(QWidget* parent) {
 }
 
 // Files written however the writer is reached, and what only reads.
+// Files written: those that may make a new file, and those that only write one that is there.
+void Creates(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    ::open("x", O_RDWR | O_CLOEXEC);
+    std::filesystem::copy_file("a", "b");
+}
+
 void MoreWrites(const QString& path) {
     std::filesystem::create_hard_link("a", "b");
     std::filesystem::create_symlink("a", "b");
@@ -277,6 +291,53 @@ void MoreModes() {
     std::swap(gOnline, mode);
 }
 
+// A checkable control's click, press or release connected: known by its class, by the member a
+// local names that the program made checkable, by a group of checkable buttons; a button that is
+// no such control, and a state's signal, are none.
+class Ribbon : public QWidget {
+public:
+    Ribbon() {
+        auto* box = new QCheckBox(this);
+        QObject::connect(box, &QCheckBox::clicked, this, [] {});
+        QObject::connect(box, &QAbstractButton::toggled, this, [] {});
+        QRadioButton* options[2] = {new QRadioButton(this), new QRadioButton(this)};
+        QObject::connect(options[1], SIGNAL(released()), this, SLOT(update()));
+        mode_[0] = new QToolButton(this);
+        mode_[0]->setCheckable(true);
+        QToolButton* b = mode_[0];
+        QObject::connect(b, &QToolButton::pressed, this, [] {});
+        zones_[1] = new QToolButton(this);
+        zones_[1]->setCheckable(true);
+        QObject::connect(zones_.at(1), &QToolButton::clicked, this, [] {});
+        auto* plain = new QPushButton(this);
+        plain->setCheckable(false);
+        QObject::connect(plain, &QPushButton::clicked, this, [] {});
+        auto* group = new QButtonGroup(this);
+        group->addButton(options[0]);
+        QObject::connect(group, &QButtonGroup::idClicked, this, [] {});
+    }
+    QToolButton* mode_[2];
+    std::array<QToolButton*, 2> zones_;
+};
+#include "transfer/ImageBlocks.h"
+// A number written in a base other than ten however its base is given, and a block of the device
+// image made however it is spelt; decimal digits, a floating number's format and a block's copy are none.
+void DeviceValues(int v, transfer::BlockImage& image, const transfer::Block& kept) {
+    constexpr int kBase = 16;
+    QString text = QString::number(v, 16) + QString::number(v, kBase);
+    text += QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+    text.setNum(static_cast<qlonglong>(v), 2);
+    text += QString::number(v) + QString::number(v, 10) + QStringLiteral("%1").arg(v) + QString::number(1.5, 'f', 2);
+    (void)QByteArray::number(v, 8);
+    image.blocks.append({1, QByteArray()});
+    transfer::Block made{2, QByteArray()};
+    transfer::Block empty;
+    image.blocks.append(kept);
+    image.blocks.append(transfer::Block(made));
+    (void)empty;
+    (void)text;
+}
+
 void Names(FileAction action) {
     (void)action;
     forms::Forms::Register(QStringLiteral("CaseWindow"), [] { return static_cast<forms::Form*>(nullptr); });
@@ -288,6 +349,11 @@ void Names(FileAction action) {
 
 # (kind, what, function): how many times each must be found; nothing else of these kinds may be.
 EXPECTED = {
+    ("device", "QString::number in base 16", "DeviceValues"): 2,
+    ("device", "QString::arg in base 16", "DeviceValues"): 1,
+    ("device", "QString::setNum in base 2", "DeviceValues"): 1,
+    ("device", "QByteArray::number in base 8", "DeviceValues"): 1,
+    ("device", "a block of the device image made", "DeviceValues"): 3,
     ("mouse", "mousePressEvent", "Pad::mousePressEvent"): 1,
     ("mouse", "mouseReleaseEvent", "Pad::mouseReleaseEvent"): 1,
     ("mouse", "QEvent::MouseButtonDblClick", "Pad::eventFilter"): 1,
@@ -366,6 +432,23 @@ EXPECTED = {
     ("write", "QSettings made by make_unique", "MoreWrites"): 1,
     ("write", "QLockFile made by emplace", "MoreWrites"): 1,
     ("write", "QSaveFile made by optional", "MoreWrites"): 1,
+    # of the files written, those that may make a new file: opened to write unless "existing only" (a
+    # mode not known included), made by a class, copied, opened with O_CREAT, a fopen that writes anew
+    ("create", "QFile::open for writing", "Writes"): 3,
+    ("create", "QIODevice::open for writing", "Writes"): 1,
+    ("create", "QSaveFile", "Writes"): 1,
+    ("create", "std::basic_ofstream", "Writes"): 1,
+    ("create", "fopen", "Writes"): 1,
+    ("create", "open with write flags", "Writes"): 1,
+    ("create", "&QFile::copy", "MoreWrites"): 1,
+    ("create", "QSettings made by make_unique", "MoreWrites"): 1,
+    ("create", "QLockFile made by emplace", "MoreWrites"): 1,
+    ("create", "QSaveFile made by optional", "MoreWrites"): 1,
+    ("write", "QFile::open for writing", "Creates"): 2,
+    ("create", "QFile::open for writing", "Creates"): 1,
+    ("write", "open with write flags", "Creates"): 1,
+    ("write", "std::filesystem::copy_file", "Creates"): 1,
+    ("create", "std::filesystem::copy_file", "Creates"): 1,
     # a number, a type made of one, and a case; the cast beside them is theirs, and alone a handler
     ("mouse", "QEvent::MouseButtonPress", "Clicks::event"): 1,
     ("mouse", "QEvent::MouseMove", "Clicks::event"): 1,
@@ -378,7 +461,19 @@ EXPECTED = {
     ("edit-mode", "gOnline bound to a reference", "MoreModes"): 1,
     ("edit-mode", "gOnline bound to exchange", "MoreModes"): 1,
     ("edit-mode", "gOnline bound to swap", "MoreModes"): 1,
+    ("checkable-click", "clicked of QCheckBox", "Ribbon::Ribbon"): 1,
+    ("checkable-click", "released of QRadioButton", "Ribbon::Ribbon"): 1,
+    ("checkable", "Ribbon::mode_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "pressed Ribbon::mode_", "Ribbon::Ribbon"): 1,
+    ("checkable", "Ribbon::zones_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "clicked Ribbon::zones_", "Ribbon::Ribbon"): 1,
+    ("button-signal", "clicked Ribbon::Ribbon::plain", "Ribbon::Ribbon"): 1,
+    ("group-button", "Ribbon::Ribbon::group checkable", "Ribbon::Ribbon"): 1,
+    ("group-signal", "idClicked Ribbon::Ribbon::group", "Ribbon::Ribbon"): 1,
 }
+# What the check of checkable controls fails in the cases: the box, the option, the two ribbons, the
+# group; not the plain button.
+CHECKABLE_FAILURES = 5
 ALSO = {  # found at least once
     ("register", "CaseWindow", "Names"),
     ("name", "CaseWindow", "Names"),
@@ -465,12 +560,18 @@ def run(source, build, fail):
     if (CASE_FILE, "Pad::eventFilter") not in reader.functions:
         fail("reading the cases: the functions defined are not known")
     run_link_path(product, model, fail)
+    failures = []
+    check.check_checkables(reading.Reading([CASE_FILE], {}, sorted(set(reader.uses)), reader.functions, set()), failures.append)
+    if len(failures) != CHECKABLE_FAILURES:
+        fail(f"the check of checkable controls fails {len(failures)} of the cases' connections, not "
+             f"{CHECKABLE_FAILURES}: " + "; ".join(failures))
 
     # A reading that found nothing fails every check.
     empty = reading.Reading([], {}, [], set(), set())
     for name, run_check in (("the reading", lambda f: check.check_reading(empty, _NoFiles(product), f)),
                             ("the doors", lambda f: check.check_doors(empty, f)),
-                            ("the mouse handlers", lambda f: check.check_mouse(empty, build, f))):
+                            ("the mouse handlers", lambda f: check.check_mouse(empty, build, f)),
+                            ("the checkable controls", lambda f: check.check_checkables(empty, f))):
         failures = []
         run_check(failures.append)
         if not failures:

@@ -7,6 +7,7 @@
 #include "transfer/AccessoryProgramming.h"
 
 #include <map>
+#include <tuple>
 
 using namespace transfer;
 using transfer_test::FakeLink;
@@ -127,6 +128,27 @@ TEST(AccessoryData, PruFieldsByCode) {
     EXPECT_EQ(prs, " 1 0 2 0 3 5 4 0 5 0 6 0 7 0 8 0");
     EXPECT_EQ(ReportedWallstationDip(3, {0, 0, 0, 0, 0, 3}), 2);
     EXPECT_EQ(ReportedWallstationDip(128, {}), -1);
+}
+
+// A button's byte of a unit travels whole or not at all: one past a byte on either side is refused,
+// naming the button and the unit (its low bits once went: 256 as 0, -1 as FF).
+TEST(AccessoryData, AButtonByteThatDoesNotFitItsFieldIsRefusedByName) {
+    for (const auto& [code, controller, button, unit] : {std::tuple{49, false, 1, 3}, {98, false, 2, 3}, {112, true, 2, 3}, {114, true, 1, 3}}) {
+        for (const int past : {-1, 256}) {
+            QList<ButtonRow> rows{ButtonRow{}, ButtonRow{}};
+            rows[button - 1][unit - 1] = past;
+            QString prs;
+            try {
+                const QString command = PruCommand(3, code, controller, rows, &prs);
+                // A controller's row whose bytes are none above 0 names no unit: -1 reads as none.
+                if (controller && past < 0) continue;
+                ADD_FAILURE() << code << " " << past << " built as " << command.toStdString() << prs.toStdString();
+            } catch (const proto::Unfit& e) {
+                EXPECT_EQ(e.Item(), QStringLiteral("button %1, unit %2, zones").arg(button).arg(unit)) << code;
+                EXPECT_EQ(e.Value(), past);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 
 #include "link/Protocol.h"
 #include "platform/ui.h"
+#include "platform/vb.h"
+#include "transfer/Compiler.h"
 #include "transfer/ImageBlocks.h"
 #include "transfer/MemoryMap.h"
 
 using namespace transfer;
 using transfer_test::FromHex;
 using transfer_test::HexBytes;
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -480,3 +487,153 @@ TEST_F(BlockTest, RiseSetThroughTheLibrary) {
 }
 
 }  // namespace
+
+// ---- Every value of the image against its byte or word ----
+
+// Each value the image's builders write, at both ends of the byte, half-byte or word that keeps it
+// and one past each: inside, the block is built; outside, it is refused in words naming its item and
+// the whole block is left out, never its low bits written (week map 257 once went as 01, a dwell of -1
+// as FFFF). The cases are the memory map's own blocks: a block without a case fails.
+TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
+    struct Field {
+        const char* file;
+        const char* sql;  // %1: the value
+        long long least, most;
+        std::function<QString(long long)> item;
+        const char* noun;
+        std::optional<long long> below{};  // the first value below that is no marker of its own (0: none)
+        bool withoutSign = false;          // the byte keeps the value without its sign
+    };
+    auto named = [](const char* text) { return [text](long long) { return QString::fromLatin1(text); }; };
+    // The one event each schedule case changes, and the location's rule switched on.
+    Event(1, 1, 450, 0, 5, 1);
+    Event(2, 2, 30, 1, 5, 1);
+    Exec("UPDATE Cities SET DLS_StartMonth=3, DLS_StartWeekDay=1, DLS_StartMonthDay=-1, DLS_StartTime=120, "
+         "DLS_EndMonth=10, DLS_EndWeekDay=1, DLS_EndMonthDay=-2, DLS_EndTime=180, DLS_DeltaTime=60");
+    Exec("UPDATE SuperSequence SET Scene=3, Units=7, Dwell=90 WHERE Event=1");
+    Exec("UPDATE SQ_Control SET Address = 3, START = 1");
+    const QString weekday = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 1"));
+    const QString weekend = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 2"));
+    const Field fields[] = {
+        {kSchDataFile, "UPDATE Events SET DeviceID = %1 WHERE [Index] = 1", 0, 0xFF,
+         [&](long long) { return QStringLiteral("%1 schedule, event at minute 450, units").arg(weekday); }, "byte"},
+        {kSchDataFile, "UPDATE Events SET CommandID = %1 WHERE [Index] = 1", 0, 0xFF,
+         [&](long long) { return QStringLiteral("%1 schedule, event at minute 450, command").arg(weekday); }, "byte"},
+        {kSchDataFile, "UPDATE Events SET [Time] = %1 WHERE [Index] = 1", 0, 0xFFFF,
+         [&](long long v) { return QStringLiteral("%1 schedule, event at minute %2, time").arg(weekday).arg(v); }, "word"},
+        // An offset before the sun event is kept without its sign: -256 is refused as 256 is.
+        {kSchDataFile, "UPDATE Events SET [Time] = %1 WHERE [Index] = 2", 0, 0xFF,
+         [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type 1 at offset %2, offset").arg(weekend).arg(v); },
+         "byte", -0x100, true},
+        {kT24DataFile, "UPDATE SysData SET T24ModeScene = %1", 0, 0xFF, named("After-hours settings, T24ModeScene"), "byte"},
+        {kT24DataFile, "UPDATE SysData SET T24ModeTimer = %1", 0, 0xFF, named("After-hours settings, T24ModeTimer"), "byte"},
+        {kSuperSequenceFile, "UPDATE SuperSequence SET Units = %1 WHERE Event = 1", 0, 0xFF, named("Super sequence, step 1, Units"), "byte"},
+        {kSuperSequenceFile, "UPDATE SuperSequence SET Scene = %1 WHERE Event = 1", 0, 0xFF, named("Super sequence, step 1, Scene"), "byte"},
+        {kSuperSequenceFile, "UPDATE SuperSequence SET Dwell = %1 WHERE Event = 1", 0, 0xFFFF, named("Super sequence, step 1, Dwell"), "word"},
+        {kSuperSequenceFile, "UPDATE SuperSequence SET Scene = %1 WHERE Event = 61", 0, 0xFF,
+         named("Super sequence, run mode (step 61), Scene"), "byte"},
+        {kRiseSetFile, "UPDATE Cities SET Longitude = %1", -32768, 32767, named("Location, Longitude"), "word"},
+        {kRiseSetFile, "UPDATE Cities SET TimezoneID = %1", -32768, 32767, named("Location, TimezoneID"), "word"},
+        {kControlsFile, "UPDATE SQ_Control SET Address = %1 + 1", 0, 0xFF, named("Super sequence wallstation, address less one"), "byte", -2},
+        {kControlsFile, "UPDATE SQ_Control SET START = %1", 0, 0xFF, named("Super sequence wallstation, START button"), "byte"},
+        {kDlsFile, "UPDATE Cities SET DLS_StartMonth = %1", 0, 0xFF, named("Daylight saving, DLS_StartMonth"), "byte"},
+        {kDlsFile, "UPDATE Cities SET DLS_EndMonthDay = %1", -128, 127, named("Daylight saving, DLS_EndMonthDay"), "byte"},
+        {kDlsFile, "UPDATE Cities SET DLS_StartTime = %1", 0, 0xFFFF, named("Daylight saving, DLS_StartTime"), "word"},
+        {kDlsFile, "UPDATE Cities SET DLS_DeltaTime = %1", 0, 0xFFFF, named("Daylight saving, DLS_DeltaTime"), "word"},
+        {kWeekMapFile, "UPDATE WeekMap SET Sunday = %1", 0, 0xFF, named("Week map, Sunday"), "byte"},
+        {kWeekMapFile, "UPDATE WeekMap SET Saturday = %1", 0, 0xFF, named("Week map, Saturday"), "byte"},
+    };
+    // Blocks whose every byte is a name, a date or a mark of their own; and the calendar, whose one
+    // value is a schedule checked before it is written (a row with another is left out and named).
+    const QStringList withoutNumbers{kFileNameFile, kUnitNameFile, kZoneNameFile, kSceneNameFile, kCalendarFile};
+
+    CompileInputs in;
+    in.timeFeatures.fill(true);
+    in.unitNames = in.fileName = true;
+    in.fileNameText = QStringLiteral("Hall.tav");
+    in.revisionReply = [] { return QStringLiteral(":V\r\n:v 04 02 10 \r\nOK\r\n"); };
+    in.sun = [](double, double, double, double) { return horarium::SunTimes{}; };
+    auto unfitOf = [&](const char* file) {
+        QString unfit;
+        for (const BlockImage& image : CompileBlocks(db_, in).images) {
+            if (image.file == QLatin1String(file)) {
+                unfit = image.unfit;
+                if (!unfit.isEmpty()) EXPECT_TRUE(image.blocks.isEmpty()) << file;
+            } else {
+                EXPECT_TRUE(image.unfit.isEmpty()) << image.unfit.toStdString();
+            }
+        }
+        return unfit;
+    };
+    for (const MemoryBlock& block : MemoryMap()) {
+        const bool covered = std::any_of(std::begin(fields), std::end(fields), [&](const Field& f) { return QLatin1String(f.file) == QLatin1String(block.file); });
+        EXPECT_TRUE(covered || withoutNumbers.contains(QLatin1String(block.file))) << block.file << " has no case";
+    }
+    // A value the project's own field cannot hold (a word's 65535 in a 16-bit field) never reaches a
+    // builder: the engine refuses to store it. Every other one reaches the writer.
+    int stored = 0;
+    for (const Field& f : fields) {
+        auto set = [&](long long v) {
+            try {
+                Exec(QString::fromLatin1(f.sql).arg(v));
+                return true;
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.Number(), jet::errNumericOverflow) << f.sql << " " << v << ": " << e.what();
+                return false;
+            }
+        };
+        for (const long long inside : {f.least, f.most}) {
+            if (!set(inside)) continue;
+            EXPECT_EQ(unfitOf(f.file).toStdString(), "") << f.sql << " " << inside;
+        }
+        for (const long long outside : {f.below.value_or(f.least - 1), f.most + 1}) {
+            if (!set(outside)) continue;
+            ++stored;
+            EXPECT_EQ(unfitOf(f.file).toStdString(), QStringLiteral("%1: %2 does not fit its %3 on the device (%4 to %5)")
+                                                          .arg(f.item(outside)).arg(f.withoutSign ? std::abs(outside) : outside)
+                                                          .arg(QLatin1String(f.noun)).arg(f.least).arg(f.most)
+                                                          .toStdString())
+                << f.sql << " " << outside;
+        }
+        set(f.least);
+    }
+    EXPECT_GE(stored, 30);  // the cases reach the writers
+}
+
+// The writer of every byte, half-byte and word: the first value past each end is refused by its item,
+// and what fits is written as the device keeps it (two's complement for the signed ones, high byte first).
+TEST(BlockBytesWriter, EachWidthAtItsEndsAndPast) {
+    struct Case {
+        const char* name;
+        std::function<void(BlockBytes&, long long)> put;
+        long long least, most;
+        const char* leastBytes;
+        const char* mostBytes;
+    };
+    auto item = [] { return QStringLiteral("the item"); };
+    const Case cases[] = {
+        {"byte", [&](BlockBytes& b, long long v) { b.Byte(0, v, item); }, 0, 255, "00 EE", "FF EE"},
+        {"signed byte", [&](BlockBytes& b, long long v) { b.Byte(0, v, item, proto::kSignedByte); }, -128, 127, "80 EE", "7F EE"},
+        {"half-byte", [&](BlockBytes& b, long long v) { b.HalfByte(1, v, item); }, 0, 15, "E0 EE", "EF EE"},
+        {"word", [&](BlockBytes& b, long long v) { b.Word(0, v, item); }, 0, 65535, "00 00", "FF FF"},
+        {"signed word", [&](BlockBytes& b, long long v) { b.Word(0, v, item, proto::kSignedWord); }, -32768, 32767, "80 00", "7F FF"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [v, bytes] : {std::pair{c.least, c.leastBytes}, {c.most, c.mostBytes}}) {
+            BlockBytes b(2, char(0xEE));
+            c.put(b, v);
+            EXPECT_EQ(HexBytes(b.Bytes()), bytes) << c.name << " " << v;
+        }
+        for (const long long past : {c.least - 1, c.most + 1}) {
+            BlockBytes b(2, char(0xEE));
+            try {
+                c.put(b, past);
+                ADD_FAILURE() << c.name << " " << past << " written as " << HexBytes(b.Bytes()).toStdString();
+            } catch (const proto::Unfit& e) {
+                EXPECT_EQ(e.Item(), "the item");
+                EXPECT_EQ(e.Value(), past);
+            }
+            EXPECT_EQ(HexBytes(b.Bytes()), "EE EE") << c.name << " " << past;  // nothing of it written
+        }
+    }
+}

@@ -12,7 +12,9 @@ namespace {
 
 QList<PanelRow> Rows(std::initializer_list<PanelRow> rows) { return QList<PanelRow>(rows); }
 
-QString Dpr(int panel, int status) { return QStringLiteral("DPR %1 %2 %3 \r\nOK\r\n").arg(HexArg(panel / 128), HexArg(panel % 128), HexArg(status)); }
+QString Dpr(int panel, int status) {
+    return QStringLiteral("DPR %1 %2 %3 \r\nOK\r\n").arg(proto::Hex(panel / 128, "panel"), proto::Hex(panel % 128, "panel"), proto::Hex(status, "status"));
+}
 
 TEST(PanelProgramming, TwoDimmersInOrderWithPauses) {
     FakeLink link;

@@ -27,6 +27,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include "platform/profile.h"
+#include "platform/vb.h"
 
 using namespace transfer;
 
@@ -341,10 +342,13 @@ TEST_F(RunTest, RefusedImageLineStopsWithoutCompleteOrOnlineQuestion) {
     ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "error"}, {"prefix", "S1133010"}, {"n", 10}, {"count", 1}}));
     {
         PromptScript prompts;
-        prompts.MsgBox("did not accept line 2 of the image", ui::vbOK);
+        // The device's refusal in its words, with the block the line was for.
+        prompts.MsgBox("The device refused the command for the schedule 1 (Weekday), line 2 of the image:\nS1133010", ui::vbOK);
         Compil* form = RunCompil();
         EXPECT_EQ(form->LastOutcome(), "image refused");
         EXPECT_NE(form->Panel_Transfer->text(), "Transfer Complete");
+        ASSERT_EQ(prompts.Seen().size(), 1u);
+        EXPECT_TRUE(prompts.Seen()[0].text.endsWith("\nChecksum error (ERROR # 10)")) << prompts.Seen()[0].text.toStdString();
     }
     const QString log = sim.LogText();
     EXPECT_FALSE(log.contains("S1133020"));  // nothing after the refused line
@@ -531,3 +535,109 @@ TEST_F(RunTest, LongProjectPathSendsTheFileNameOnlyOrCancels) {
 }
 
 }  // namespace
+
+// A project whose rows were changed outside the program (with SQLite itself, as anyone can) holds a
+// value the device cannot keep as it is: the transfer names it with its item and sends nothing at all
+// to the device, not the commands or blocks that were fine either. Once these went wrapped to fit
+// (Sunday 257 as 01, a fade of -1 as FFFFFFFF, a panel 256 as 100).
+TEST_F(RunTest, AValueTheDeviceCannotKeepStopsTheTransferBeforeItsFirstByte) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const QString weekday = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 1"));
+    const int scene3 = vb::NzInt(db_.Lookup("SELECT ID FROM Scenes WHERE UnitID = 1 AND Scene = 3"));
+    const struct {
+        QString sql, undo, told;
+    } rows[] = {
+        {"UPDATE WeekMap SET Sunday = 257", "UPDATE WeekMap SET Sunday = 2", "Week map, Sunday: 257 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE SysData SET T24ModeScene = 271", "UPDATE SysData SET T24ModeScene = 15",
+         "After-hours settings, T24ModeScene: 271 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE SQ_Control SET Address = 257", "UPDATE SQ_Control SET Address = 0",
+         "Super sequence wallstation, address less one: 256 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE SuperSequence SET Units = 256 WHERE Event = 1", "UPDATE SuperSequence SET Units = 1 WHERE Event = 1",
+         "Super sequence, step 1, Units: 256 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE SuperSequence SET Dwell = -1 WHERE Event = 1", "UPDATE SuperSequence SET Dwell = 60 WHERE Event = 1",
+         "Super sequence, step 1, Dwell: -1 does not fit its word on the device (0 to 65535)"},
+        {"UPDATE Cities SET DLS_DeltaTime = 60, DLS_StartTime = -1", "UPDATE Cities SET DLS_DeltaTime = 0, DLS_StartTime = 120",
+         "Daylight saving, DLS_StartTime: -1 does not fit its word on the device (0 to 65535)"},
+        {"UPDATE Events SET [Time] = -300", "UPDATE Events SET [Time] = 450",
+         weekday + " schedule, event at minute -300, time: -300 does not fit its word on the device (0 to 65535)"},
+        {"UPDATE Events SET Type = 1, [Time] = 300", "UPDATE Events SET Type = 0, [Time] = 450",
+         weekday + " schedule, astronomic event of type 1 at offset 300, offset: 300 does not fit its byte on the device (0 to 255)"},
+        {"UPDATE Scenes SET Fade = -1 WHERE UnitID = 1 AND Scene = 3", "UPDATE Scenes SET Fade = 0 WHERE UnitID = 1 AND Scene = 3",
+         "Unit 1, scene 3, fade: -1 does not fit its field on the device (0 to 255)"},
+        {"UPDATE Zones SET Loadtype = 256 WHERE ID = 3", "UPDATE Zones SET Loadtype = 2 WHERE ID = 3",
+         "Unit 1, zone 3, load type: 256 does not fit its field on the device (0 to 255)"},
+        {"UPDATE Zones SET Loadtype = -9 WHERE ID = 3", "UPDATE Zones SET Loadtype = 2 WHERE ID = 3",
+         "Unit 1, zone 3, load type: -9 does not fit its field on the device (0 to 255)"},
+        {"UPDATE Units SET ZoneOverride = 256 WHERE ID = 1", "UPDATE Units SET ZoneOverride = 0 WHERE ID = 1",
+         "Unit 1, temporary mode: 256 does not fit its field on the device (0 to 255)"},
+        {QStringLiteral("UPDATE Presets SET Intensity = 250 WHERE ZoneID = 2 AND SceneID = %1").arg(scene3),
+         QStringLiteral("UPDATE Presets SET Intensity = 20 WHERE ZoneID = 2 AND SceneID = %1").arg(scene3),
+         "Unit 1, scene 3, zone 2, level: 250 does not fit its level field on the device (-1 to 100)"},
+        {"UPDATE Dimmers SET Panel = 256", "UPDATE Dimmers SET Panel = 2",
+         "Panel 256, dimmer 1, panel: 256 does not fit its field on the device (0 to 255)"},
+        {"UPDATE Dimmers SET LoadType = 300", "UPDATE Dimmers SET LoadType = 1",
+         "Panel 2, dimmer 1, load type: 300 does not fit its field on the device (0 to 255)"},
+    };
+    for (const auto& row : rows) {
+        Exec(row.sql);
+        {
+            PromptScript prompts;
+            prompts.MsgBox("nothing was sent to it", ui::vbOK);
+            EXPECT_EQ(RunCompil()->LastOutcome(), "values do not fit") << row.sql.toStdString();
+            ASSERT_EQ(prompts.Seen().size(), 1u);
+            EXPECT_TRUE(prompts.Seen()[0].text.endsWith(QLatin1Char('\n') + row.told))
+                << row.sql.toStdString() << "\n" << prompts.Seen()[0].text.toStdString();
+        }
+        sim.Settle();
+        EXPECT_EQ(sim.Received(), QStringList()) << row.sql.toStdString();
+        Exec(row.undo);
+    }
+    // Mended, the same project goes whole.
+    PromptScript prompts;
+    prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+    EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+}
+
+// A command the device itself refuses ("ERROR # 12") is told as its refusal, with the item and the
+// command it was for, not as a broken link; the run stops there and leaves programming mode.
+TEST_F(RunTest, ADeviceRefusalIsToldAsSuchWithTheCommandsItem) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    const struct {
+        const char* prefix;
+        int n;
+        const char* item;
+        const char* why;
+    } refusals[] = {
+        {":pps 1 3", 12, "Unit 1, scene 3", "Bad parameter (ERROR # 12)"},
+        {":plt", 12, "Unit 1, load types", "Bad parameter (ERROR # 12)"},
+        {":ptm", 25, "Unit 1, temporary mode", "Bad value (ERROR # 25)"},
+        {":pru", 26, "Accessory Control at address 3", "Bad remote (ERROR # 26)"},
+    };
+    for (const auto& r : refusals) {
+        ASSERT_TRUE(sim.AddFault(QJsonObject{{"kind", "error"}, {"prefix", r.prefix}, {"n", r.n}, {"count", 1}}));
+        sim.Settle();
+        const qsizetype before = sim.Received().size();
+        {
+            PromptScript prompts;
+            prompts.MsgBox(QStringLiteral("The device refused the command for %1:\n%2").arg(QLatin1String(r.item), QLatin1String(r.prefix)), ui::vbOK);
+            EXPECT_NE(RunCompil()->LastOutcome(), "complete") << r.prefix;
+            ASSERT_EQ(prompts.Seen().size(), 1u) << r.prefix;
+            EXPECT_TRUE(prompts.Seen()[0].text.endsWith(QLatin1Char('\n') + QLatin1String(r.why))) << prompts.Seen()[0].text.toStdString();
+            EXPECT_FALSE(prompts.Seen()[0].text.contains("Communications Interrupted!"));
+        }
+        sim.Settle();
+        const QStringList run = sim.Received().mid(before);
+        qsizetype refused = -1;
+        for (qsizetype i = 0; i < run.size() && refused < 0; ++i)
+            if (run[i].startsWith(QLatin1String(r.prefix))) refused = i;
+        ASSERT_GE(refused, 0) << r.prefix;
+        EXPECT_EQ(run.mid(refused + 1).join(" | ").toStdString(), ":epm") << r.prefix;  // programming mode left, nothing more
+        sim.Control("faults clear");
+    }
+}

@@ -127,18 +127,31 @@ TEST_F(UnitTest, SkipsAndStops) {
     }
     EXPECT_EQ(link.Commands(), QStringList{":epm"});
 
-    // A refused command stops the run; a clear transfer flag skips the unit.
-    FakeLink refusing;
-    refusing.script = {{":plt", "0 OK"}};
+    // A command the device refuses stops the run, told as the device's refusal with what it was for;
+    // a reply that is no answer at all is a broken link. A clear transfer flag skips the unit.
     std::array<bool, 9> only1{};
     only1[1] = true;
-    {
-        PromptScript prompts;
-        prompts.MsgBox("Communications Interrupted!", ui::vbOK);
-        EXPECT_FALSE(ProgramControlUnits(refusing, db_, only1, Hooks({{1, {75, 4, 120}}, {2, {75, 2, 120}}})));
+    const struct {
+        const char* reply;
+        const char* told;
+    } replies[] = {
+        {"0 OK", "The device refused the command for Unit 1, load types:\n:plt 1 1 1 1 1\nit answered that it did not take it (0 OK)"},
+        {"ERROR # 12\r\n0 OK\r\n", "The device refused the command for Unit 1, load types:\n:plt 1 1 1 1 1\nBad parameter (ERROR # 12)"},
+        {":lt 1 1 1", "Communications Interrupted!"},
+    };
+    for (const auto& r : replies) {
+        FakeLink refusing;
+        refusing.script = {{":plt", r.reply}};
+        {
+            PromptScript prompts;
+            prompts.MsgBox(r.told, ui::vbOK);
+            EXPECT_FALSE(ProgramControlUnits(refusing, db_, only1, Hooks({{1, {75, 4, 120}}, {2, {75, 2, 120}}})));
+            ASSERT_EQ(prompts.Seen().size(), 1);
+            EXPECT_EQ(prompts.Seen()[0].text, r.told);
+        }
+        // Unit 1 is a four-zone model with rows for zones 1 and 2 only: 3 and 4 take the default load type.
+        EXPECT_EQ(refusing.Commands(), (QStringList{":ptt 1 0", ":plt 1 1 1 1 1 ", ":epm"})) << r.reply;
     }
-    // Unit 1 is a four-zone model with rows for zones 1 and 2 only: 3 and 4 take the default load type.
-    EXPECT_EQ(refusing.Commands(), (QStringList{":ptt 1 0", ":plt 1 1 1 1 1 ", ":epm"}));
 }
 
 TEST(UnitRules, DerivedValues) {

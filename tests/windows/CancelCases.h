@@ -10,6 +10,9 @@ namespace cancels {
 struct CancelCase {
     const char* form;
     const char* leaves;  // what the window would change, that its Cancel leaves as it stood
+    // Its push buttons the check leaves alone, by name, with why ("cmdButton_1 cmdButton_3: they go
+    // to another page"): every other one is pressed as a change, and a window it opens is changed too.
+    const char* keeps = nullptr;
 };
 
 // Every case, one per window.

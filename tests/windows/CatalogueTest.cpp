@@ -1,7 +1,9 @@
 // The catalogue of form states holds every registered form, and each of its cases opens and shows
 // its form as the program does; shown, each control that takes the focus has a name a screen reader
 // reads and a role that says what it does, no two controls of a window underline the same letter, and a child window's letter that
-// the menu bar underlines too reaches the child's control, not the menu.
+// the menu bar underlines too reaches the child's control, not the menu; and each checkable control
+// does the same whichever way it changes (Checkables.h).
+#include "Checkables.h"
 #include "FormStates.h"
 
 #include "common/Accessible.h"
@@ -232,7 +234,7 @@ class EveryFormState : public ::testing::TestWithParam<formstates::FormState> {}
 
 TEST_P(EveryFormState, OpensAndShowsItsForm) {
     const formstates::FormState& c = GetParam();
-    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session&) {
+    EXPECT_TRUE(formstates::Visit(c, [&c](forms::Form* f, formstates::Session& s) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->FormName(), c.form);
         EXPECT_TRUE(f->isVisible());
@@ -249,6 +251,9 @@ TEST_P(EveryFormState, OpensAndShowsItsForm) {
         }
         CheckLettersWinOverTheMenuBar(f);
         CheckFloatingListsReachable(f);
+        // Last, as it changes the window: each check box, option button and button that stays down
+        // does the same whichever way it changes (Checkables.h).
+        checkables::Check(c, f, s);
     }));
 }
 

@@ -47,6 +47,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace formstates {
 
@@ -696,14 +697,23 @@ std::vector<FormState> Build() {
     // Reports.
     all.push_back(ByMenu("frmPrint", QStringLiteral("programmable project"), "fPrint", &Session::FullProject, true));
     {
-        FormState c = Modal("frmPrintStatus", QStringLiteral("printing"), [](Session& s) {
+        // It prints inside its showing: the run's first step waits there until the window was
+        // visited, however fast the machine prints (a run done before the visit saw no window).
+        auto visited = std::make_shared<bool>(false);
+        FormState c = Modal("frmPrintStatus", QStringLiteral("printing"), [visited](Session& s) {
+            *visited = false;
             s.FullProject();
             printing::SetPdfOutput(s.File(QStringLiteral("print.pdf")));
+            frmPrintStatus::CheckHook() = [visited](frmPrintStatus* status, int) {
+                while (!*visited && status->isVisible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            };
             s.WhenShown(QStringLiteral("frmPrint"), [](forms::Form* f) { static_cast<frmPrint*>(f)->cmdPrint_Click(0); });
             s.Command(QStringLiteral("fPrint"));
+            frmPrintStatus::CheckHook() = nullptr;
             printing::SetPdfOutput(QString());
         });
-        c.ready = [](Session&, forms::Form* f) { return f->isVisible(); };  // it prints inside its showing
+        c.ready = [](Session&, forms::Form* f) { return f->isVisible(); };
+        c.after = [visited](Session&) { *visited = true; };
         all.push_back(c);
     }
 

@@ -260,7 +260,6 @@ void BM_SaveOntoTheProjectsFile(benchmark::State& state) {
         const QString fresh = Largest().dir.filePath("~tavsave.tmp");
         QFile::remove(fresh);
         Ws().CompactDatabase(working, fresh);
-        files::GivePermissions(fresh);
         const QString why = files::PutInPlace(fresh, target, backup);
         if (!why.isEmpty()) return state.SkipWithError(qPrintable(why));
     }

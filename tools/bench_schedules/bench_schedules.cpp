@@ -63,6 +63,32 @@ void BM_SwitchScheduleWithChangedOutline(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchScheduleWithChangedOutline)->Unit(benchmark::kMillisecond);
 
+// The editor opened on a schedule of many events, far more than the device holds (a file changed
+// outside the program), and switched to the other schedule and back: the time grows with the events
+// and no faster (the fitted complexity is printed as O(N)).
+void BM_EditorOfManyEvents(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    if (!OpenProject(dir)) return state.SkipWithError("no template");
+    {
+        std::vector<StoredEvent> timed;
+        for (int i = 0; i < n; ++i) timed.push_back(StoredEvent{i + 1, 1, i % 1440, 0, i % 17, 1 + (i % 15)});
+        EventsStore::ReplaceEvents(gProjectDB, 1, false, timed);
+    }
+    for (auto _ : state) {
+        auto* editor = forms::Forms::Get<frmSchSetup>(QStringLiteral("frmSchSetup"));
+        editor->Show();
+        editor->listSchedule->setCurrentRow(1);
+        editor->listSchedule->setCurrentRow(0);
+        forms::Forms::DestroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetComplexityN(n);
+    gEventsRS = jet::Recordset();
+    gProjectDB.Close();
+}
+BENCHMARK(BM_EditorOfManyEvents)->Arg(120)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity(benchmark::oN);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -28,6 +28,23 @@ inline QString CraftFile(const QString& path, const QString& sql) {
     return why;
 }
 
+// Runs `change` on the file's tables past the upkeep of the indexes made on them (those of a key
+// aside): they are taken out of the file's description, each step on a connection of its own so the
+// engine reads the description afresh, the change is made, and they are put back as they were, their
+// entries still those of the rows before the change. The engine's message, or "" when all of it ran.
+inline QString ChangedPastItsIndexes(const QString& path, const QString& change) {
+    const QString steps[] = {
+        QStringLiteral("PRAGMA writable_schema = ON; CREATE TABLE IndexesKept AS SELECT * FROM sqlite_master WHERE type = 'index' "
+                       "AND sql IS NOT NULL; DELETE FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL;"),
+        change,
+        QStringLiteral("PRAGMA writable_schema = ON; INSERT INTO sqlite_master SELECT * FROM IndexesKept;"),
+        QStringLiteral("DROP TABLE IndexesKept;"),
+    };
+    for (const QString& step : steps)
+        if (const QString why = CraftFile(path, step); !why.isEmpty()) return why;
+    return QString();
+}
+
 // SQL text quoted as a literal of it.
 inline QString SqlLiteral(QString text) {
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');

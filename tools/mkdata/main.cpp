@@ -42,9 +42,11 @@ QString TempPath(const QString& path)
     return info.dir().filePath(QStringLiteral("~") + info.fileName());
 }
 
-// Replaces target with the finished temporary file.
+// Replaces target with the finished temporary file, readable by everybody who runs the program (the
+// engine makes a new database its maker's alone).
 bool Publish(const QString& temp, const QString& target)
 {
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::remove(target);
     if (!QFile::rename(temp, target)) {
         Report(QStringLiteral("cannot rename %1 to %2").arg(temp, target));
