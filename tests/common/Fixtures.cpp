@@ -2,6 +2,7 @@
 #include "common/Progress.h"
 
 #include "app/Globals.h"
+#include "platform/guard.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/forms.h"
@@ -46,6 +47,12 @@ TempProgramFolder::TempProgramFolder() {
     }
 }
 
+TempProgramFolder::~TempProgramFolder() {
+    const QString inside = QDir(Path()).absolutePath() + QLatin1Char('/');
+    for (QString* path : {&gAppPath, &gTemplatePath})
+        if (!path->isEmpty() && (QDir::cleanPath(*path) + QLatin1Char('/')).startsWith(inside)) path->clear();
+}
+
 bool TempProgramFolder::Has(const QString& name) const { return QFile::exists(File(name)); }
 
 TempWinDir::TempWinDir()
@@ -66,6 +73,34 @@ TempWinDir::~TempWinDir() {
     // working folder goes with it, so that a later test that sets no paths of its own writes none
     // into a folder that is gone (and is told of it).
     if (!gCommLogPath.isEmpty() && gCommLogPath.startsWith(QDir(work_.Path()).absolutePath())) gCommLogPath.clear();
+}
+
+struct StartupValues {
+    QString winDir = gWinDir, sysDir = gSysDir, workDir = gWorkDir, appPath = gAppPath, reportsDir = gReportsDir,
+            iniPath = gIniPath, commLogPath = gCommLogPath, networkToolPath = gNetworkToolPath,
+            templatePath = gTemplatePath, onlineDBPath = gOnlineDBPath, errorLog = guard::LogFile();
+    int buttonSize = ButtonSize, comPort = COMPort, presetEditor = PresetEditor, showMonitorMessage = ShowMonitorMessage;
+    QString lastFile1 = LastFile1, lastFile2 = LastFile2;
+    long desktopColor = DesktopColor;
+    int needRedirectPort = NeedRedirectPort, connectionWaitTime = ConnectionWaitTime;
+    float communicationDelay = CommunicationDelay;
+    int communicationType = CommunicationType, telnetPort = TelnetPort;
+    QString ipAddress = IPAddress, telnetLogin = TelnetLogin;
+};
+
+StartupScope::StartupScope() : saved_(std::make_unique<StartupValues>()) {}
+
+StartupScope::~StartupScope() {
+    const StartupValues& s = *saved_;
+    gWinDir = s.winDir, gSysDir = s.sysDir, gWorkDir = s.workDir, gAppPath = s.appPath, gReportsDir = s.reportsDir;
+    gIniPath = s.iniPath, gCommLogPath = s.commLogPath, gNetworkToolPath = s.networkToolPath;
+    gTemplatePath = s.templatePath, gOnlineDBPath = s.onlineDBPath;
+    guard::SetLogFile(s.errorLog);
+    ButtonSize = s.buttonSize, COMPort = s.comPort, PresetEditor = s.presetEditor, ShowMonitorMessage = s.showMonitorMessage;
+    LastFile1 = s.lastFile1, LastFile2 = s.lastFile2, DesktopColor = s.desktopColor;
+    NeedRedirectPort = s.needRedirectPort, ConnectionWaitTime = s.connectionWaitTime;
+    CommunicationDelay = s.communicationDelay, CommunicationType = s.communicationType;
+    TelnetPort = s.telnetPort, IPAddress = s.ipAddress, TelnetLogin = s.telnetLogin;
 }
 
 LocaleScope::LocaleScope(const char* name) : name_(name), oldC_(std::setlocale(LC_ALL, nullptr)) {

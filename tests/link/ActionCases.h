@@ -354,6 +354,7 @@ public:
         EXPECT_TRUE(log.Empty()) << "while the link worked, " << when << ":\n" << log.Dump().toStdString();
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     TempDir dir_;

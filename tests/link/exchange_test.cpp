@@ -394,6 +394,7 @@ TEST(LinkTimeouts, DelaysFromTheSettingsAreBoundedAndDerived) {
 namespace {
 
 TEST(LinkTimeouts, AnUnusableDelayInTheSettingsFileIsMendedThere) {
+    StartupScope startup;
     TempWinDir win;
     TempProgramFolder app;
     qputenv("TAVINOR_APPDIR", QFile::encodeName(app.Path()));

@@ -74,6 +74,7 @@ protected:
         gDeviceKind = 1;
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     mdiStart* main_ = nullptr;

@@ -82,6 +82,7 @@ protected:
         ASSERT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     QLabel label_;

@@ -206,6 +206,7 @@ protected:
         db.Close();
         return n;
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

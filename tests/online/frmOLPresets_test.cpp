@@ -88,6 +88,7 @@ protected:
         return {};
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

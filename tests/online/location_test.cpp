@@ -72,6 +72,7 @@ protected:
         CloseLink();
         qunsetenv("TAVINOR_APPDIR");
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

@@ -229,6 +229,7 @@ protected:
     static QString Cell(frmSystemStatus* f, int row, int col) {
         return f->model->data(f->model->index(row, col), Qt::DisplayRole).toString();
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

@@ -204,6 +204,7 @@ protected:
         FlushDeletes();
         CloseComm(nullptr);
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
