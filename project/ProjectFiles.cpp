@@ -1069,7 +1069,7 @@ void CompactOnlineDatabase() {
 
 bool CreateOnlineDatabase() {
     QFile from;
-    return filenames::OpenToRead(from, gTemplatePath) && files::CopyClosed(from, gOnlineDBPath) == 0;
+    return filenames::OpenToRead(from, TemplatePath()) && files::CopyClosed(from, gOnlineDBPath) == 0;
 }
 
 void fExit_Click() {

@@ -10,6 +10,11 @@
 # one program with --gtest_shuffle --gtest_repeat=2 --gtest_random_seed=SEED. Large programs are cut
 # into shards (gtest's own), each still many tests in one process, so the slowest does not set the
 # pace. TAV_WHOLE_REPEAT sets how many times each shard runs its tests (default 2).
+#
+# No shard is bounded by the wall clock: a busy machine makes slow progress, only a hang makes none.
+# Each test program carries its own watchdog (tests/common/Progress.h), which ends the program once
+# no test has started or ended, and no wait or exchange with the simulator has ended, over many looks
+# of its own time (the time the machine gave it, its waits for a processor left out), naming the test.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,8 +35,8 @@ talks_to_simulator() {
 }
 
 # One line per process: program, shard and the program's number of shards. A program has a shard
-# for every 300 tests it holds (at least $shards), so that each shard stays well inside the time-out
-# below however many form states or drop cases a table grows to.
+# for every 300 tests it holds (at least $shards), so that the longest shard does not set the pace
+# however many form states or drop cases a table grows to.
 : >"$logs/plan"
 for program in "$dir"/tests/test_*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
@@ -54,7 +59,7 @@ run_one() {
   start=$SECONDS
   (cd "$dir/tests" &&
     QT_QPA_PLATFORM=offscreen TAV_TEST_DATA="$root/tests/data" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
-      timeout 1500 "$program" --gtest_shuffle --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1) >"$log" 2>&1
+      "$program" --gtest_shuffle --gtest_repeat="$repeat" --gtest_random_seed="$seed" --gtest_brief=1) >"$log" 2>&1
   rc=$?
   if [ $rc -eq 0 ]; then
     echo "pass  $name ($((SECONDS - start)) s)"

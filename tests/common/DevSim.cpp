@@ -1,10 +1,10 @@
 #include "common/DevSim.h"
 
 #include "app/Globals.h"
+#include "common/Progress.h"
 #include "link/Protocol.h"
 #include "platform/profile.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,12 +62,12 @@ bool DevSim::Launch(const QStringList& extraArgs, quint16 port)
     proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", QString::number(port), "--pty", "--pty-link", PtyLink(),
                                        "--log", LogPath()} +
                                extraArgs);
-    if (!proc_->waitForStarted(5000)) {
+    if (!progress::Started(*proc_)) {
         error_ = QStringLiteral("cannot start %1: %2").arg(Binary(), proc_->errorString());
         return false;
     }
     QString line;
-    if (!WaitForLine("ready", &line, 10000)) {
+    if (!WaitForLine("ready", &line)) {
         error_ = QStringLiteral("no ready line; stderr: ") + QString::fromLocal8Bit(proc_->readAllStandardError());
         return false;
     }
@@ -85,7 +85,7 @@ bool DevSim::Kill()
     if (!Running()) return false;
     if (stopped_) Continue();
     proc_->kill();
-    return proc_->waitForFinished(5000);
+    return progress::Finished(*proc_);
 }
 
 bool DevSim::Stop()
@@ -120,9 +120,9 @@ DevSim::~DevSim()
     if (stopped_) Continue();
     if (!proc_ || proc_->state() == QProcess::NotRunning) return;
     proc_->write("quit\n");
-    if (!proc_->waitForFinished(3000)) {
+    if (!progress::Finished(*proc_)) {
         proc_->kill();
-        proc_->waitForFinished(3000);
+        progress::Finished(*proc_);
         ADD_FAILURE() << "devsim did not quit";
         return;
     }
@@ -143,20 +143,21 @@ void DevSim::ReadOutput()
     }
 }
 
-bool DevSim::WaitForLine(const QString& prefix, QString* line, int timeoutMs)
+bool DevSim::WaitForLine(const QString& prefix, QString* line)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
+    auto found = [&] {
         ReadOutput();
         for (int i = 0; i < lines_.size(); ++i) {
             if (lines_[i].startsWith(prefix) || (prefix.startsWith("ok") && lines_[i].startsWith("error"))) {
                 *line = lines_.takeAt(i);
-                return line->startsWith(prefix);
+                return true;
             }
         }
-        if (deadline.hasExpired() || proc_->state() == QProcess::NotRunning) return false;
-        proc_->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    }
+        return false;
+    };
+    const bool answered = progress::Blocking([&] { return found() || proc_->state() == QProcess::NotRunning; },
+                                             [&](int ms) { proc_->waitForReadyRead(ms); });
+    return answered && line->startsWith(prefix);
 }
 
 QString DevSim::PtyPath() const
@@ -210,12 +211,12 @@ QStringList DevSim::ReceivedAfter(const QString& awaited) const
     return after;
 }
 
-bool DevSim::Control(const QString& line, int timeoutMs)
+bool DevSim::Control(const QString& line)
 {
     if (!proc_ || proc_->state() != QProcess::Running) return false;
     proc_->write(line.toUtf8() + '\n');
     QString reply;
-    return WaitForLine("ok", &reply, timeoutMs);
+    return WaitForLine("ok", &reply);
 }
 
 bool DevSim::Settle()
@@ -230,7 +231,7 @@ bool DevSim::AddFault(const QJsonObject& fault)
     return Control("fault " + QString::fromUtf8(QJsonDocument(fault).toJson(QJsonDocument::Compact)));
 }
 
-bool DevSim::TakeHeld(const QString& command, int waitMs)
+bool DevSim::TakeHeld(const QString& command, bool wait)
 {
     if (!proc_) return false;
     auto take = [&] {
@@ -243,13 +244,15 @@ bool DevSim::TakeHeld(const QString& command, int waitMs)
         }
         return false;
     };
-    // The pipe is read even when waitMs is 0: no event loop may have run since the line came.
-    QDeadlineTimer deadline(waitMs);
-    while (!take()) {
-        if (proc_->state() != QProcess::Running) return false;
-        if (!proc_->waitForReadyRead(int(deadline.remainingTime())) && deadline.hasExpired()) return take();
+    // The pipe is read even without a wait: no event loop may have run since the line came.
+    if (!wait) {
+        if (proc_->state() == QProcess::Running) proc_->waitForReadyRead(0);
+        return take();
     }
-    return true;
+    bool taken = false;
+    progress::Blocking([&] { return (taken = take()) || proc_->state() != QProcess::Running; },
+                       [&](int ms) { proc_->waitForReadyRead(ms); });
+    return taken;
 }
 
 bool DevSim::Release()

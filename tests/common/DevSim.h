@@ -45,8 +45,9 @@ public:
     QStringList ReceivedAfter(const QString& awaited) const;
 
     // Sends one control line (fault {...}, faults clear, save FILE, load FILE, quit) and waits for
-    // its acknowledgement; true when it was "ok".
-    bool Control(const QString& line, int timeoutMs = 5000);
+    // its acknowledgement; true when it was "ok". Like every wait on the simulator, the wait is
+    // measured in the program's own time (common/Progress.h), never on the wall.
+    bool Control(const QString& line);
     // The simulator has taken everything sent to it before the call (a connection made, the line
     // sent on it) and logged it, however slow the machine: a proof that what the log does not show
     // never reached the device. Three "sync" round trips: one turn of its event loop takes a new
@@ -56,9 +57,9 @@ public:
     bool AddFault(const QJsonObject& fault);
     // A "hold" fault keeps the reply to its command until Release(). TakeHeld is true (once per
     // held reply) when the device has received a command starting with `command` and holds its
-    // reply, waiting up to waitMs for it: a test acts at that exchange, however slow the machine,
+    // reply, with `wait` waiting for it: a test acts at that exchange, however slow the machine,
     // then lets the reply go.
-    bool TakeHeld(const QString& command, int waitMs = 0);
+    bool TakeHeld(const QString& command, bool wait = false);
     bool Release();
     // The device going away as a device does, not through a fault: Kill() ends the simulator at once
     // (its socket and its pty close with it); Stop() halts it where it stands (connected, answering
@@ -91,7 +92,7 @@ public:
 private:
     bool Launch(const QStringList& extraArgs, quint16 port);
     void ReadOutput();
-    bool WaitForLine(const QString& prefix, QString* line, int timeoutMs);
+    bool WaitForLine(const QString& prefix, QString* line);
 
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> proc_;

@@ -1,6 +1,8 @@
 #include "Fixtures.h"
+#include "common/Progress.h"
 
 #include "app/Globals.h"
+#include "platform/guard.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
 #include "platform/forms.h"
@@ -45,6 +47,12 @@ TempProgramFolder::TempProgramFolder() {
     }
 }
 
+TempProgramFolder::~TempProgramFolder() {
+    const QString inside = QDir(Path()).absolutePath() + QLatin1Char('/');
+    for (QString* path : {&gAppPath, &gTemplatePath})
+        if (!path->isEmpty() && (QDir::cleanPath(*path) + QLatin1Char('/')).startsWith(inside)) path->clear();
+}
+
 bool TempProgramFolder::Has(const QString& name) const { return QFile::exists(File(name)); }
 
 TempWinDir::TempWinDir()
@@ -65,6 +73,34 @@ TempWinDir::~TempWinDir() {
     // working folder goes with it, so that a later test that sets no paths of its own writes none
     // into a folder that is gone (and is told of it).
     if (!gCommLogPath.isEmpty() && gCommLogPath.startsWith(QDir(work_.Path()).absolutePath())) gCommLogPath.clear();
+}
+
+struct StartupValues {
+    QString winDir = gWinDir, sysDir = gSysDir, workDir = gWorkDir, appPath = gAppPath, reportsDir = gReportsDir,
+            iniPath = gIniPath, commLogPath = gCommLogPath, networkToolPath = gNetworkToolPath,
+            templatePath = gTemplatePath, onlineDBPath = gOnlineDBPath, errorLog = guard::LogFile();
+    int buttonSize = ButtonSize, comPort = COMPort, presetEditor = PresetEditor, showMonitorMessage = ShowMonitorMessage;
+    QString lastFile1 = LastFile1, lastFile2 = LastFile2;
+    long desktopColor = DesktopColor;
+    int needRedirectPort = NeedRedirectPort, connectionWaitTime = ConnectionWaitTime;
+    float communicationDelay = CommunicationDelay;
+    int communicationType = CommunicationType, telnetPort = TelnetPort;
+    QString ipAddress = IPAddress, telnetLogin = TelnetLogin;
+};
+
+StartupScope::StartupScope() : saved_(std::make_unique<StartupValues>()) {}
+
+StartupScope::~StartupScope() {
+    const StartupValues& s = *saved_;
+    gWinDir = s.winDir, gSysDir = s.sysDir, gWorkDir = s.workDir, gAppPath = s.appPath, gReportsDir = s.reportsDir;
+    gIniPath = s.iniPath, gCommLogPath = s.commLogPath, gNetworkToolPath = s.networkToolPath;
+    gTemplatePath = s.templatePath, gOnlineDBPath = s.onlineDBPath;
+    guard::SetLogFile(s.errorLog);
+    ButtonSize = s.buttonSize, COMPort = s.comPort, PresetEditor = s.presetEditor, ShowMonitorMessage = s.showMonitorMessage;
+    LastFile1 = s.lastFile1, LastFile2 = s.lastFile2, DesktopColor = s.desktopColor;
+    NeedRedirectPort = s.needRedirectPort, ConnectionWaitTime = s.connectionWaitTime;
+    CommunicationDelay = s.communicationDelay, CommunicationType = s.communicationType;
+    TelnetPort = s.telnetPort, IPAddress = s.ipAddress, TelnetLogin = s.telnetLogin;
 }
 
 LocaleScope::LocaleScope(const char* name) : name_(name), oldC_(std::setlocale(LC_ALL, nullptr)) {
@@ -271,20 +307,22 @@ OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std:
     process_->setWorkingDirectory(QStringLiteral("/"));
     const auto hex = [](const QString& name) { return QString::fromLatin1(filenames::Native(QFileInfo(name).absoluteFilePath()).toHex()); };
     process_->start(QCoreApplication::applicationFilePath(), {QLatin1String(kOtherRunArgument), hex(lockPath), hex(file)});
-    if (!process_->waitForStarted(60000)) {
+    if (!progress::Started(*process_)) {
         ADD_FAILURE() << "the other run could not start: " << process_->errorString().toStdString();
         return;
     }
     pid_ = process_->processId();
-    // A generous deadline: it only keeps a run that never answers from hanging the test.
-    while (process_->bytesAvailable() == 0 && process_->state() == QProcess::Running) process_->waitForReadyRead(60000);
+    // A patience counted in the program's own time: it only keeps a run that never answers from
+    // hanging the test.
+    progress::Blocking([&] { return process_->bytesAvailable() > 0 || process_->state() != QProcess::Running; },
+                       [&](int ms) { process_->waitForReadyRead(ms); });
     holding_ = process_->read(1) == "y";
 }
 
 OtherRun::~OtherRun() {
     if (pid_ <= 0) return;
     process_->closeWriteChannel();  // the run lets go of the lock and ends
-    if (!process_->waitForFinished(60000)) Kill();
+    if (!progress::Finished(*process_)) Kill();
 }
 
 void OtherRun::Kill() {

@@ -27,6 +27,9 @@ private:
 class TempProgramFolder : public TempDir {
 public:
     TempProgramFolder();
+    // The program folder and the template left pointing into this folder go with it: a later test
+    // that sets neither reads the built ones (their empty value), never a folder that is gone.
+    ~TempProgramFolder();
     // True when the named file was copied (the build made it).
     bool Has(const QString& name) const;
 };
@@ -46,6 +49,21 @@ private:
     TempDir win_, work_;
     bool hadWin_, hadWork_;
     QByteArray oldWin_, oldWork_;
+};
+
+// What the program's start-up sets (InitAppPaths: its folders, files and error log; LoadPreferences:
+// the preferences), given back at the end of the scope: a test that starts the program on folders
+// and settings of its own leaves the tests after it no path into a folder since removed, nor its
+// settings. A member of a fixture, declared before what it points at, or a local before the rest.
+class StartupScope {
+public:
+    StartupScope();
+    ~StartupScope();
+    StartupScope(const StartupScope&) = delete;
+    StartupScope& operator=(const StartupScope&) = delete;
+
+private:
+    std::unique_ptr<struct StartupValues> saved_;
 };
 
 // The rows a fixture writes go in as one transaction of the default workspace (one write to disk

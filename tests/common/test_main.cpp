@@ -2,14 +2,50 @@
 // A prompt shown outside a PromptScript fails the running test instead of waiting for a click.
 // An exception escaping an event handler is caught by the program's guard, as in the program.
 // A warning Qt prints about the program's own widgets, models and objects fails the running test.
+// No test is bounded by the wall clock: a watchdog cuts the program once it has made no progress (no
+// test started or ended, no failure, no wait ended, nothing the simulator took) over many looks of
+// its own time (common/Progress.h), naming the test it was in.
 #include "Fixtures.h"
+#include "Progress.h"
 #include "PromptScript.h"
 #include "QtWarnings.h"
 #include "platform/appstyle.h"
 #include "platform/guard.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every test started or ended and every failure is a step of the program's progress.
+class Steps : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        progress::Step(std::string(test.test_suite_name()) + "." + test.name());
+    }
+    void OnTestPartResult(const ::testing::TestPartResult&) override { progress::Step(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        progress::Step(std::string("the end of ") + test.test_suite_name() + "." + test.name());
+    }
+};
+
+// Started again by the watchdog's own test (TAV_TEST_HANG): one test that hangs, asleep in the event
+// loop or spinning, and nothing else.
+class Hangs : public ::testing::Test {
+public:
+    explicit Hangs(bool spinning) : spinning_(spinning) {}
+    void TestBody() override {
+        if (spinning_)
+            for (volatile unsigned long n = 0;; n = n + 1) {
+            }
+        QEventLoop().exec();
+    }
+
+private:
+    bool spinning_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Started again as another run of the program (OtherRun): that run only.
@@ -21,6 +57,14 @@ int main(int argc, char** argv) {
     guard::GuardedApplication app(argc, argv);
     appstyle::Install();  // the program's style, as the program runs
     ::testing::InitGoogleTest(&argc, argv);
+    if (const QByteArray hang = qgetenv("TAV_TEST_HANG"); !hang.isEmpty()) {
+        const bool spinning = hang == "spinning";
+        ::testing::RegisterTest("Watched", "Hangs", nullptr, nullptr, __FILE__, __LINE__,
+                                [spinning]() -> ::testing::Test* { return new Hangs(spinning); });
+        GTEST_FLAG_SET(filter, "Watched.Hangs");
+    }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Steps);
+    progress::StartWatchdog();
     ui::SetPromptHandler(FailUnscriptedPrompt);
     InstallQtWarningCheck();
     const int result = RUN_ALL_TESTS();

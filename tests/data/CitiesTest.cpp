@@ -10,8 +10,7 @@ class CitiesFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(AppFile(QStringLiteral("CITIES.MDB"))))
-            GTEST_SKIP() << "the cities catalog is not built";
+        ASSERT_TRUE(QFile::exists(AppFile(QStringLiteral("CITIES.MDB")))) << "the cities catalog is not built";
         db = OpenAppFile(QStringLiteral("CITIES.MDB"));
     }
     void TearDown() override

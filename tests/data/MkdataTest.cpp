@@ -1,5 +1,6 @@
 // The data builder as the build runs it: a complete file or none at all.
 #include "DataFiles.h"
+#include "common/Progress.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,7 +22,7 @@ MkdataRun RunMkdata(const QStringList& args)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TAV_BINARY_DIR "/bin/mkdata"), args);
-    if (!p.waitForFinished(60000))
+    if (!progress::Finished(p))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
 }

@@ -3,7 +3,7 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
-#include <QDeadlineTimer>
+#include "common/Progress.h"
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QThread>
@@ -29,14 +29,17 @@ std::vector<LogLine> LogLines(const QString& log, const QString& transportAndDir
 }
 
 // Waits until the simulator's log holds the text (it has read or done what the test waits for).
-bool LogShows(DevSim& sim, const QString& text, int timeoutMs = 10000)
+bool LogShows(DevSim& sim, const QString& text)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!sim.LogText().contains(text)) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return progress::Blocking([&] { return sim.LogText().contains(text); }, [](int) { QThread::msleep(5); });
+}
+
+// The pty the simulator opened after `first` was hung up.
+QString NextPty(DevSim& sim, const QString& first)
+{
+    QString next;
+    progress::Blocking([&] { return (next = sim.PtyPath()) != first; }, [](int) { QThread::msleep(20); });
+    return next;
 }
 
 class FaultsTest : public ::testing::Test {
@@ -186,7 +189,7 @@ TEST_F(FaultsTest, AHeldReplyAndThoseBehindItWaitForTheRelease)
     Fault({{"kind", "hold"}, {"prefix", ":v"}, {"count", 1}});
     EXPECT_FALSE(sim_.Release()) << "nothing is held yet";
     wire_->Write(":v\r\n");
-    ASSERT_TRUE(sim_.TakeHeld(":v", 5000));
+    ASSERT_TRUE(sim_.TakeHeld(":v", true));
     EXPECT_FALSE(sim_.TakeHeld(":v")) << "told once";
     // The command took effect and the next one is read, but no reply overtakes the held one.
     wire_->Write(":A71\r\n");
@@ -207,7 +210,7 @@ TEST_F(FaultsTest, DropClosesTheSocket)
 {
     Fault({{"kind", "drop"}, {"prefix", ":G"}, {"count", 1}});
     wire_->Write(":G\r\n");
-    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }), "") << "read until the line is gone";
     EXPECT_FALSE(wire_->Open());
     TcpWire again(sim_.Port());
     ASSERT_TRUE(again.Login("kpx"));
@@ -221,9 +224,8 @@ TEST_F(FaultsTest, DropHangsUpThePty)
     ASSERT_TRUE(serial.Open());
     Fault({{"kind", "drop"}, {"prefix", ":v"}, {"count", 1}});
     serial.Write(":v\r\n");
-    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is hung up";
-    QString second;
-    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) QThread::msleep(20);
+    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }), "") << "read until the line is hung up";
+    const QString second = NextPty(sim_, first);
     EXPECT_NE(second, first);
     PtyWire again(second);
     ASSERT_TRUE(again.Open());
@@ -258,7 +260,7 @@ TEST_F(FaultsTest, DropAtTheNthReplyWhateverTheCommand)
                 EXPECT_TRUE(reply.endsWith("OK\r\n")) << commands[i - 1].constData() << ": " << reply.constData();
             }
             wire->Write(commands[n - 1] + "\r\n");
-            EXPECT_EQ(wire->ReadUntil([](const QByteArray&) { return false; }, 10000), "")
+            EXPECT_EQ(wire->ReadUntil([](const QByteArray&) { return false; }), "")
                 << "read until the line is gone";
             const QJsonObject state = sim_.SavedState();
             EXPECT_EQ(state.value("faults").toArray().at(0).toObject().value("count").toInt(), 0) << "used up";
@@ -274,7 +276,7 @@ TEST_F(FaultsTest, DropAtTheNthReplyWhateverTheCommand)
             ASSERT_TRUE(tcp.Login("kpx"));
             EXPECT_EQ(tcp.Exchange(":v"), kVersion);
             serial.Write(":v\r\n");
-            EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+            EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }), "");
             EXPECT_EQ(tcp.Exchange(":G"), Lines(":ss 0M55MMMM |OK")) << "telnet stays";
             ASSERT_TRUE(sim_.Control("faults clear"));
         }
@@ -290,11 +292,10 @@ TEST_F(FaultsTest, DropNowClosesBothLines)
     ASSERT_TRUE(serial.Open());
     EXPECT_EQ(serial.Exchange(":v"), kVersion);
     ASSERT_TRUE(sim_.Control("drop"));
-    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }), "") << "read until the line is gone";
     EXPECT_FALSE(wire_->Open());
-    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is hung up";
-    QString second;
-    for (int i = 0; i < 500 && (second = sim_.PtyPath()) == first; ++i) QThread::msleep(20);
+    EXPECT_EQ(serial.ReadUntil([](const QByteArray&) { return false; }), "") << "read until the line is hung up";
+    const QString second = NextPty(sim_, first);
     EXPECT_NE(second, first);
     PtyWire linked(sim_.PtyLink());
     ASSERT_TRUE(linked.Open());
@@ -312,7 +313,7 @@ TEST_F(FaultsTest, ProgrammingModeOutlivesALostLink)
     EXPECT_EQ(wire_->Exchange(":spm"), Lines("1 OK"));
     Fault({{"kind", "drop"}, {"count", 1}});
     wire_->Write(":v\r\n");
-    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+    EXPECT_EQ(wire_->ReadUntil([](const QByteArray&) { return false; }), "");
     TcpWire again(sim_.Port());
     ASSERT_TRUE(again.Login("kpx"));
     EXPECT_TRUE(sim_.SavedState().value("device").toObject().value("programming").toBool());
@@ -341,7 +342,7 @@ TEST_F(FaultsTest, NoLoginPrompt)
     ASSERT_TRUE(LogShows(sim_, "tcp (no login prompt)"));
     // The next connection replaces it: everything the first ever got is read until it is closed.
     TcpWire next(sim_.Port());
-    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }, 10000), "");
+    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }), "");
     EXPECT_FALSE(quiet.Open());
     EXPECT_TRUE(next.Login("kpx"));
 }
@@ -352,11 +353,11 @@ TEST_F(FaultsTest, NoLoginAnswer)
 {
     Fault({{"kind", "no_login_answer"}, {"count", 1}});
     TcpWire quiet(sim_.Port());
-    ASSERT_TRUE(quiet.ReadUntil([](const QByteArray& t) { return t.contains("login: "); }, 10000).contains("login: "));
+    ASSERT_TRUE(quiet.ReadUntil([](const QByteArray& t) { return t.contains("login: "); }).contains("login: "));
     ASSERT_TRUE(quiet.Write("kpx\r\n"));
     ASSERT_TRUE(LogShows(sim_, "tcp (no login answer)"));
     TcpWire next(sim_.Port());
-    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }, 10000), "") << "read until the line is gone";
+    EXPECT_EQ(quiet.ReadUntil([](const QByteArray&) { return false; }), "") << "read until the line is gone";
     EXPECT_TRUE(next.Login("kpx"));
 }
 
@@ -402,7 +403,7 @@ TEST(DevSimPace, NineHundredSixtyCharactersASecond)
     QByteArray commands;
     for (int i = 0; i < 6; ++i) commands += ":RM 0\r\n";
     w.Write(commands);
-    const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; }, 5000);
+    const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; });
     EXPECT_EQ(all.count("1 OK\r\n"), 6);
     const auto sent = LogLines(sim.LogText(), "pty >");
     ASSERT_FALSE(sent.empty());
@@ -426,7 +427,7 @@ TEST(DevSimPace, TheProgramsCharactersAreTakenNoFaster)
     const QByteArray line = ":RM" + QByteArray(60, ' ') + "0\r\n";
     ASSERT_EQ(line.size(), 66);
     w.Write(line.repeated(6));
-    const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; }, 5000);
+    const QByteArray all = w.ReadUntil([](const QByteArray& s) { return s.count("1 OK\r\n") == 6; });
     ASSERT_EQ(all.count("1 OK\r\n"), 6);
     EXPECT_LT(all.size(), 6 * 66);
     QString log = sim.LogText();

@@ -4,7 +4,7 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
-#include <QDeadlineTimer>
+#include "common/Progress.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -225,9 +225,7 @@ TEST(DevSimMemory, SuperSequenceAdvancesByItsHoldTimes)
         ASSERT_TRUE(sim.Started());
         PtyWire w(sim.PtyPath());
         ASSERT_EQ(w.Exchange(":QS"), Lines("1 OK"));
-        QDeadlineTimer deadline(20000);
-        while (Step(w) != "R 2" && !deadline.hasExpired()) QThread::msleep(10);
-        EXPECT_FALSE(deadline.hasExpired()) << "never stepped on";
+        EXPECT_TRUE(progress::Blocking([&] { return Step(w) == "R 2"; }, [](int) { QThread::msleep(10); })) << "never stepped on";
     }
     {
         DevSim sim(SequenceState(QByteArray::fromHex("0102000A0107000AFFEE00FF"), 1000));

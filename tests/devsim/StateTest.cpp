@@ -4,7 +4,7 @@
 #include "common/DevSim.h"
 
 #include <QJsonArray>
-#include <QDeadlineTimer>
+#include "common/Progress.h"
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(DevSimClock, RunsOverMidnightAndTheYear)
     EXPECT_EQ(w.Exchange(":RT"), lastMinute);
     // Read until the clock has moved on (it runs on its own): the next reading is the new year's.
     QByteArray next = lastMinute;
-    for (QDeadlineTimer deadline(10000); next == lastMinute && !deadline.hasExpired(); QThread::msleep(20)) next = w.Exchange(":RT");
+    progress::Blocking([&] { return (next = w.Exchange(":RT")) != lastMinute; }, [](int) { QThread::msleep(20); });
     EXPECT_EQ(next, Lines(":rt 0 0 1 1 00 7 |OK"));
     // The saved clock keeps running from where it is.
     const QJsonObject clock = sim.SavedState()["device"].toObject()["clock"].toObject();

@@ -20,7 +20,7 @@ TEST(DevSimLogin, PromptWrongLoginsAndClose)
         EXPECT_EQ(w.ReadUntil([](const QByteArray& t) { return t.endsWith("login: "); }), "login incorrect\r\nlogin: ");
     }
     w.Write("KPX\r\n");
-    EXPECT_EQ(w.ReadUntil([](const QByteArray&) { return false; }, 10000), "login incorrect\r\n")
+    EXPECT_EQ(w.ReadUntil([](const QByteArray&) { return false; }), "login incorrect\r\n")
         << "read until the line is gone";
     EXPECT_FALSE(w.Open());
     EXPECT_FALSE(sim.LogText().contains("KPX")) << "a login is never logged";
@@ -46,7 +46,7 @@ TEST(DevSimLogin, NewConnectionReplacesTheOld)
     ASSERT_TRUE(first.Login(sim.Login()));
     TcpWire second(sim.Port());
     ASSERT_TRUE(second.Login(sim.Login()));
-    first.ReadUntil([](const QByteArray&) { return false; }, 10000);  // until the line is gone
+    first.ReadUntil([](const QByteArray&) { return false; });  // until the line is gone
     EXPECT_FALSE(first.Open());
     EXPECT_EQ(second.Exchange(":G"), Lines(":ss 00MMMMMM |OK"));
 }

@@ -1,6 +1,7 @@
 #include "Wire.h"
 
-#include <QDeadlineTimer>
+#include "common/Progress.h"
+
 #include <QHostAddress>
 
 #include <cerrno>
@@ -14,25 +15,24 @@ bool ReplyComplete(const QByteArray& text)
     return text.endsWith("OK\r\n");
 }
 
-QByteArray Wire::ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs)
+QByteArray Wire::ReadUntil(const std::function<bool(const QByteArray&)>& done, int looks)
 {
     QByteArray out;
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done(out) && !deadline.hasExpired())
-        if (!ReadSome(&out, int(qMax<qint64>(1, deadline.remainingTime())))) break;
+    bool open = true;
+    progress::Blocking([&] { return !open || done(out); }, [&](int ms) { open = ReadSome(&out, ms); }, looks);
     return out;
 }
 
-QByteArray Wire::Exchange(const QByteArray& cmd, int timeoutMs)
+QByteArray Wire::Exchange(const QByteArray& cmd, int looks)
 {
     if (!Write(cmd + "\r\n")) return {};
-    return ReadUntil(ReplyComplete, timeoutMs);
+    return ReadUntil(ReplyComplete, looks);
 }
 
 TcpWire::TcpWire(quint16 port)
 {
     socket_.connectToHost(QHostAddress::LocalHost, port);
-    socket_.waitForConnected(3000);
+    progress::Connected(socket_);
 }
 
 bool TcpWire::Open() const
@@ -44,7 +44,8 @@ bool TcpWire::Write(const QByteArray& bytes)
 {
     if (!Open()) return false;
     socket_.write(bytes);
-    return socket_.waitForBytesWritten(3000);
+    return progress::Blocking([this] { return socket_.bytesToWrite() == 0 || !Open(); }, [this](int ms) { socket_.waitForBytesWritten(ms); }) &&
+           Open();
 }
 
 bool TcpWire::ReadSome(QByteArray* out, int waitMs)

@@ -1,8 +1,11 @@
 // Test-side ends of the simulator's two transports: a telnet socket and the pty, read with a
-// deadline, so tests see exactly the bytes the device sends. That nothing came is shown by what
+// patience counted in the program's own time (common/Progress.h), so tests see exactly the bytes
+// the device sends. That nothing came is shown by what
 // comes next (replies keep the order of their commands) or by the line closing, never by a quiet
 // window.
 #pragma once
+
+#include "common/Progress.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,10 +17,11 @@ class Wire {
 public:
     virtual ~Wire() = default;
     virtual bool Write(const QByteArray& bytes) = 0;
-    // Reads until done(text so far) or the time-out; the text read.
-    QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 3000);
+    // Reads until done(text so far), the line is gone, or `looks` looks of the program's own time
+    // passed without it; the text read.
+    QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int looks = progress::kWaitLooks);
     // Sends cmd + CR LF and reads the reply up to its final "OK" line.
-    QByteArray Exchange(const QByteArray& cmd, int timeoutMs = 3000);
+    QByteArray Exchange(const QByteArray& cmd, int looks = progress::kWaitLooks);
     virtual bool Open() const = 0;
 
 protected:

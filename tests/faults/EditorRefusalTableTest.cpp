@@ -756,7 +756,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!QFileInfo::exists(docs_->File(QStringLiteral("Base.tav")))) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(QFileInfo::exists(docs_->File(QStringLiteral("Base.tav")))) << "the build made no data files";
         Point();
         ASSERT_NE(mdiStart::Get(), nullptr);
         ResetProjectState();

@@ -1014,7 +1014,7 @@ class FileStates : public ::testing::TestWithParam<size_t> {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
         iniBefore_ = gIniPath;
         ResetProjectState();
     }
@@ -1224,7 +1224,7 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
         ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), 0660), 0);
     }
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}, {QLatin1String(kDisksRanAsRoot), QStringLiteral("1")}});
-    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, static_cast<int>(Rows().size())) << run.output.toStdString();
 }

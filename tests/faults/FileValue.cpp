@@ -1,13 +1,13 @@
 #include "FileValue.h"
 
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "app/Globals.h"
 #include "shell/mdiStart.h"
 
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -206,8 +206,9 @@ PipeWatch::PipeWatch(const QString* pipe) : pipe_(pipe) {
     if (!pipe_) return;
     const QByteArray name = QFile::encodeName(*pipe_);
     thread_ = std::thread([this, name] {
-        const QDeadlineTimer patience(20000);
-        while (!done_ && !patience.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // In vain: the patience of a wait in the program's own time (common/Progress.h).
+        progress::Patience patience;
+        while (!done_ && !patience.Over()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         int reader = -1;
         while (!done_) {
             if (reader < 0) reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);

@@ -72,7 +72,7 @@ class LinuxFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
         gWorkDir = work_.Path() + QLatin1Char('/');
         ResetProjectState();
     }
@@ -166,7 +166,7 @@ TEST_F(LinuxFiles, AHardLinkedProjectStaysOneFile) {
 // half-way) puts the file back as it was, still the same file under both names; the backup stays.
 TEST_F(LinuxFiles, AWriteInPlaceThatFailsPartWayPutsTheFileBack) {
     SmallDisk disk(1024);
-    if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+    ASSERT_TRUE(disk.Mounted()) << disk.Why().toStdString();
     auto write = [](const QString& path, qsizetype size, char fill) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -343,7 +343,8 @@ void KeepsWhatItWas(const QString& file, const struct stat& before, const QStrin
 // The administrator saves a user's project (root may give a new file any owner): the file stays the
 // user's, in the user's group, with its permissions.
 TEST_F(LinuxFiles, AnAdministratorsSaveLeavesTheFileItsOwners) {
-    if (!RunningAsRoot() || NormalUserId() == 0) GTEST_SKIP() << "needs root and a user \"nobody\"";
+    ASSERT_TRUE(RunningAsRoot()) << "needs root (the suite runs as root, and the normal users' cases as them)";
+    ASSERT_NE(NormalUserId(), 0u) << "needs a user \"nobody\"";
     const QString file = docs_.File(QStringLiteral("Theirs.tav"));
     MakeProject(file, QStringLiteral("Before"), 0664);
     ASSERT_EQ(::chown(N(file).constData(), NormalUserId(), NormalGroupId()), 0);
@@ -375,7 +376,7 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesProjectStaysTheirs) {
 TEST(LinuxFilesAsANormalUser, RunsTheNormalUsersCases) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
-    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
     TempDir stage;
     ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
     // A folder the group shares (root's, writable by the group "nobody" is in), holding root's file
@@ -396,7 +397,7 @@ TEST(LinuxFilesAsANormalUser, RunsTheNormalUsersCases) {
     ASSERT_EQ(::chmod(N(file).constData(), 0664), 0);
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_AColleaguesProjectStaysTheirs"),
                                               {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
-    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
     const struct stat after = Stat(file);
@@ -433,7 +434,8 @@ void OnlyTheContentChanged(const QString& file, const FileAsItStands& before, co
 // replaced by a new one that carries them, one with a second name written in place. A folder that
 // gives its new files an access list of its own (a default list) gives the saved file none.
 TEST_F(LinuxFiles, ASaveKeepsTheAccessListAndTheAttributesOfTheFile) {
-    if (!RunningAsRoot() || Colleague() == 0) GTEST_SKIP() << "needs root (run as a normal user by NormalUser_...)";
+    ASSERT_TRUE(RunningAsRoot()) << "needs root (the suite runs as root, and the normal users' cases as them)";
+    ASSERT_NE(Colleague(), 0u) << "no user number free for a colleague";
     struct Case {
         const char* name;
         unsigned owner;
@@ -626,9 +628,10 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
 TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
-    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
     const unsigned nobody = NormalUserId(), colleague = Colleague(), shared = SharedGroupId();
-    if (nobody == 0 || colleague == 0) GTEST_SKIP() << "no user \"nobody\", or no user number free";
+    ASSERT_NE(nobody, 0u) << "no user \"nobody\"";
+    ASSERT_NE(colleague, 0u) << "no user number free for a colleague";
     TempDir stage;
     ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
     const auto project = [&](const QString& name, unsigned owner, unsigned group, unsigned mode) {
@@ -677,7 +680,7 @@ TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndASticky
         QStringLiteral("LinuxFiles.NormalUser_AProjectSharedByAnAccessListKeepsItAndItsNote:LinuxFiles.NormalUser_ABackupThisUserMayNotWriteGoesBesideIt:"
                        "LinuxFiles.NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFills"),
         env);
-    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, 3) << run.output.toStdString();
 

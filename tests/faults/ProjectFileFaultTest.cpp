@@ -5,6 +5,7 @@
 // a normal user (root writes through file modes): run as root, the suite runs them again as "nobody".
 #include "FileValue.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
@@ -15,7 +16,6 @@
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,7 +46,7 @@ class ProjectFileFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
         gWorkDir = work_.Path() + QLatin1Char('/');
         ResetProjectState();
     }
@@ -249,7 +249,7 @@ TEST_F(ProjectFileFaults, SaveAsStartsInTheProjectsFolderOrTheOneLastUsed) {
 // editing without a word.
 TEST_F(ProjectFileFaults, AProjectOpenInAnotherRunIsToldAtOpen) {
     const QString program = QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QStringLiteral("tavinor"));
-    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program was not built";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "the program was not built";
     const QString shared = docs_.File(QStringLiteral("shared.tav"));
     MakeProject(shared);
     const FileAsItStands before = Look(shared);
@@ -268,11 +268,11 @@ TEST_F(ProjectFileFaults, AProjectOpenInAnotherRunIsToldAtOpen) {
     ASSERT_TRUE(other.waitForStarted(-1));
     // The other run has the project open once its working copy is there (a guard, not a timing: the
     // test goes on the moment it is).
-    const QDeadlineTimer guard(120000);
     auto opened = [&] {
         return !QDir(otherWork.Path()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files).isEmpty();
     };
-    while (!opened() && other.state() == QProcess::Running && !guard.hasExpired()) QThread::msleep(20);
+    progress::Blocking([&] { return opened() || other.state() != QProcess::Running; }, [](int) { QThread::msleep(20); },
+                       2 * progress::kWaitLooks);
     ASSERT_TRUE(opened()) << "the other run did not open the project: "
                           << QString::fromLocal8Bit(other.readAllStandardError()).toStdString();
 
@@ -389,7 +389,7 @@ TEST_F(ProjectFileFaults, NormalUser_AFolderTheUserMayNotWriteIsToldAsSuch) {
 TEST(ProjectFileFaultsAsANormalUser, RunsTheNormalUsersCases) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
-    if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
     TempDir stage;
     const QString root = stage.Path();
     ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0755), 0);
@@ -405,7 +405,7 @@ TEST(ProjectFileFaultsAsANormalUser, RunsTheNormalUsersCases) {
     ::chmod(QFile::encodeName(rodir + QStringLiteral("/inro.tav")).constData(), 0666);
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("ProjectFileFaults.NormalUser_*"),
                                               {{QStringLiteral("TAV_TEST_STAGE"), root}});
-    if (!run.ran) GTEST_SKIP() << run.why.toStdString();
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.testsRun, 2) << run.output.toStdString();
 }

@@ -80,7 +80,7 @@ class SavePathFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = std::make_unique<TempProgramFolder>();
-        if (!UseProgramFolder(*app_)) GTEST_SKIP() << "the build made no data files";
+        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
         UnloadWizardPages();
         ResetProjectState();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "horarium/lib/horarium.h"
+#include "common/Progress.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -73,7 +74,7 @@ inline ToolResult CheckWithSrecInfo(const QList<QByteArray>& lines)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(tool, {path});
-    if (!process.waitForFinished(30000)) {
+    if (!progress::Finished(process)) {
         ADD_FAILURE() << "srec_info did not finish";
         return result;
     }

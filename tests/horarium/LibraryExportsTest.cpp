@@ -1,5 +1,6 @@
 // The library's exports called directly, as any program loading it by name would.
 #include "HorariumTestSupport.h"
+#include "common/Progress.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -37,7 +38,7 @@ TEST(LibraryExportList, ExportsExactlyTheFiveNames)
 {
     QProcess nm;
     nm.start("nm", {"-D", "--defined-only", horarium_test::LibraryPath()});
-    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_TRUE(progress::Finished(nm));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     QStringList names;
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {

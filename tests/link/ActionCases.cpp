@@ -43,6 +43,13 @@ Windows Standing() {
     add(QApplication::activeModalWidget());
     for (QWidget* w : QApplication::allWidgets())
         if (qobject_cast<QFileDialog*>(w) && w->isVisible()) add(w);
+    // Every form shown in its own right, a child window of the main window among them, whether or
+    // not the main window is on the screen (the tests that leave it hidden see what a user would).
+    for (forms::Form* f : forms::Forms::Loaded()) {
+        QWidget* frame = f->SubWindow() ? static_cast<QWidget*>(f->SubWindow()) : f;
+        if (!f->isHidden() && !frame->isHidden() && (frame->isWindow() ? frame->isVisible() : frame->isVisibleTo(frame->window())))
+            add(f);
+    }
     return standing;
 }
 
@@ -155,6 +162,11 @@ DropInTheLogin::DropInTheLogin(DevSim& sim, LoginWait wait) {
     poll_.start(5);
 }
 
+::testing::AssertionResult TheDropIsTaken() {
+    if (progress::Until([] { return gLinkDropped != 0; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the device went away and the program never took the drop";
+}
+
 bool TicksWhileReading() {
     std::vector<QPointer<QTimer>> timers;
     std::vector<QPointer<QTimer>> ticked;
@@ -173,9 +185,7 @@ bool TicksWhileReading() {
             if (t && t->isActive() && std::find(ticked.begin(), ticked.end(), t) == ticked.end()) return false;
         return true;
     };
-    QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const bool all = done();
+    const bool all = progress::Until(done);
     for (const QMetaObject::Connection& c : connections) QObject::disconnect(c);
     return all;
 }

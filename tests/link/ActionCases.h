@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
 #include "link/LinkActions.h"
@@ -39,7 +40,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -134,7 +134,9 @@ private:
 
 // Every window that stands now, one line each: every shown top-level window (the program's forms
 // and windows, message boxes, input and file dialogs, whatever made them), the modal window in
-// front, and every file dialog shown anywhere. What a drop leaves is enumerated with it.
+// front, every file dialog shown anywhere, and every form shown as a child window of the main
+// window (hidden in the tests, which makes no form of it less standing). What a drop leaves is
+// enumerated with it.
 using Windows = std::vector<QPointer<QWidget>>;
 Windows Standing();
 // What stands now that did not stand `before`, each described.
@@ -190,9 +192,14 @@ private:
     bool dropped_ = false;
 };
 
+// The program has taken the drop of a device that went away (gLinkDropped): waited for in the
+// program's own time (common/Progress.h), a failure in words when it never comes.
+::testing::AssertionResult TheDropIsTaken();
+
 // The program's own timers that tick while a user reads a prompt (its polls and its clock: those
 // due within a second) have each ticked once, or stopped: what goes on while the user reads has
-// happened. Timers further off are not waited for. False when one has not ticked within 20 s.
+// happened. Timers further off are not waited for. False when one has not ticked within the
+// patience of a wait (common/Progress.h).
 bool TicksWhileReading();
 
 // The product's sources, each file's text (the program's folders, not the tests or the tools), by
@@ -327,9 +334,7 @@ public:
     // Online Scenes holds input back for a moment after a live change: the user's next press or key
     // comes once it takes input again.
     static void UntilPanelTakesInput(frmOLPresets* f) {
-        QDeadlineTimer deadline(10000);
-        while (f->Held() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(f->Held());
+        ASSERT_TRUE(progress::Until([f] { return !f->Held(); })) << "Online Scenes never takes input again";
     }
     static void Press(QWidget* w, QEvent::Type type) {
         QMouseEvent e(type, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
@@ -349,6 +354,7 @@ public:
         EXPECT_TRUE(log.Empty()) << "while the link worked, " << when << ":\n" << log.Dump().toStdString();
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     TempDir dir_;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -68,32 +69,95 @@ std::vector<DropRow> Rows();
 QString Word(const QString& command) {
     return command.startsWith(QLatin1String("S1")) ? QStringLiteral("S1") : command.section(QLatin1Char(' '), 0, 0);
 }
-// The words of a run's commands, but the clock polls that came in between (the status bar's clock
-// ticks on its own time).
+// The words of a run's commands.
 QStringList Words(const QStringList& commands) {
     QStringList words;
-    for (const QString& c : commands)
-        if (c != QLatin1String(proto::kReadClock)) words << Word(c);
+    for (const QString& c : commands) words << Word(c);
     return words;
 }
 
+// What the program's own timers send meanwhile (a view's status poll, the status bar's clock), which
+// tick on the wall's time, so that a busy machine's run holds more of them than a quiet one's. A run
+// of any row is compared by what its action sent alone. The program's timers running when a run
+// begins are its own (those the action starts, a typed level's, a ribbon's, are the action's):
+// every exchange whose reply comes in during one of their ticks, or while no action of the user's is
+// in progress, is marked by its place among the commands the device received (the device takes a
+// command before it answers it, and the link has one exchange in flight).
+class TimersOwnSends : public QObject {
+public:
+    explicit TimersOwnSends(DevSim& sim) {
+        connection_ = QObject::connect(&Link::Instance(), &Link::dataArrived, [this, &sim] {
+            if (gLinkBusy == 0 || (LinkAction::Current() && ticking_ == 0)) return;
+            EXPECT_TRUE(sim.Settle());
+            marked_.insert(sim.Received().size() - 1);
+        });
+        qApp->installEventFilter(this);
+    }
+    ~TimersOwnSends() override {
+        qApp->removeEventFilter(this);
+        QObject::disconnect(connection_);
+    }
+    // A run begins: the timers running now, the program's windows' and the link's, tick meanwhile.
+    void RunBegins() {
+        running_.clear();
+        auto take = [this](const QList<QTimer*>& timers) {
+            for (QTimer* t : timers)
+                if (t->isActive()) running_.emplace_back(t);
+        };
+        for (QWidget* w : QApplication::topLevelWidgets()) take(w->findChildren<QTimer*>());
+        take(Link::Instance().findChildren<QTimer*>());
+    }
+    // The commands received from place `from` on, but those a timer of the program's own sent.
+    QStringList Without(const QStringList& received, qsizetype from) const {
+        QStringList own;
+        for (qsizetype i = from; i < received.size(); ++i)
+            if (!marked_.count(i)) own << received[i];
+        return own;
+    }
+
+protected:
+    // A tick of one of them is delivered here, between the marks of its start and its end.
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Timer) return false;
+        auto* t = qobject_cast<QTimer*>(o);
+        if (!t || std::find(running_.begin(), running_.end(), t) == running_.end()) return false;
+        ++ticking_;
+        t->event(e);
+        --ticking_;
+        return true;
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    std::vector<QPointer<QTimer>> running_;
+    int ticking_ = 0;
+    std::set<qsizetype> marked_;
+};
+
 // The moments to drop at, out of the commands of a whole run (1 for its first reply): every one,
 // but of a stretch of one command (memory lines sent or read, a scan over the addresses, the scenes
-// of a unit) its first and last few and one in ten between (about eight in all of a long one): those
-// in between run the same code with other values. What runs between two different commands is never
-// left out. A row that repeats another over its other transport (`sparse`) takes the first and the
-// last of each stretch.
+// of a unit) its first two and its last, and two between, drawn by a fixed seed: those in between run
+// the same code with other values, and every kind of moment of the stretch (its start, the command
+// repeated, its end) is run. What runs between two different commands is never left out. A row that
+// repeats another over its other transport (`sparse`) takes the first and the last of each stretch.
 std::vector<int> Moments(const QStringList& commands, bool sparse) {
     std::vector<int> moments;
+    std::mt19937 draw(4242);  // the same moments on every run of the suite
     for (int i = 0; i < commands.size();) {
         int end = i;
         while (end + 1 < commands.size() && Word(commands[end + 1]) == Word(commands[i])) ++end;
         const int length = end - i + 1;
-        const int step = std::max(10, length / 8);
-        for (int k = 0; k < length; ++k) {
-            const bool edge = sparse ? (k == 0 || k == length - 1) : (k < 3 || k >= length - 3);
-            if (edge || (!sparse && (length <= 8 || k % step == step / 2))) moments.push_back(i + k + 1);
+        std::set<int> picked;
+        if (sparse) {
+            picked = {0, length - 1};
+        } else if (length <= 5) {
+            for (int k = 0; k < length; ++k) picked.insert(k);
+        } else {
+            picked = {0, 1, length - 1};
+            std::uniform_int_distribution<int> between(2, length - 2);
+            while (static_cast<int>(picked.size()) < 5) picked.insert(between(draw));
         }
+        for (const int k : picked) moments.push_back(i + k + 1);
         i = end + 1;
     }
     return moments;
@@ -138,6 +202,7 @@ public:
     };
     struct Run {
         QStringList commands;  // what the device received during the run
+        QStringList actions;   // of those, what the action sent (not a timer of the program's own)
         int prompts = 0;       // how many the run showed
         std::vector<ui::Prompt> shown;  // those prompts (the run without a drop)
         int logins = 0;        // how many telnet logins the run made
@@ -145,14 +210,16 @@ public:
         bool dropped = false;  // the device went away at the moment
         std::vector<bool> workDone;  // for each prompt of a run without a drop: a notice after the run's last command
         QStringList acted;     // what an answer given after the drop did: written, removed, sent, connected
-        QStringList standing;  // what stands after a run the drop broke off that did not before it
+        QStringList standing;  // what stands after a run the drop broke off that did not before the row's actions
     };
     // The action's whole run, the device going away at the moment (none: never).
     Run RunWithDropAt(DevSim& sim, const DropRow& r, const Moment& at) {
         if (r.open) Open(ActionCase{r.kind, r.name.c_str(), r.open, r.act}, "opening");
+        // (What the opening sent has reached the device and is no part of the run.)
+        EXPECT_TRUE(sim.Settle());
+        timers_->RunBegins();
         const qsizetype before = sim.Received().size();
         const qsizetype logBefore = sim.LogText().size();
-        const Windows standingBefore = Standing();
         EXPECT_TRUE(sim.AddFault({{"kind", "drop"}, {"after", at.reply > 0 ? at.reply - 1 : 1000000}, {"count", 1}}));
         int prompts = 0;
         bool droppedAtPrompt = false;
@@ -252,7 +319,10 @@ public:
         const QJsonObject fault = sim.SavedState().value("faults").toArray().at(0).toObject();
         EXPECT_TRUE(sim.Control(QStringLiteral("faults clear")));
         Run run;
-        run.commands = sim.Received().mid(before);
+        EXPECT_TRUE(sim.Settle());
+        const QStringList received = sim.Received();
+        run.commands = received.mid(before);
+        run.actions = timers_->Without(received, before);
         run.prompts = prompts;
         run.shown = shown;
         run.logins = static_cast<int>(sim.LogText().mid(logBefore).count(QLatin1String("tcp < (login)")));
@@ -269,7 +339,11 @@ public:
                 run.acted << QStringLiteral("the link opened again");
         }
         FlushDeletes();
-        if (run.dropped) run.standing = StandingSince(standingBefore);
+        // Every window that stands after the drop, the action's own among them, against what stood
+        // before the row's first action: none but the drop's message.
+        if (run.dropped)
+            for (const QString& w : StandingSince(standingBefore_))
+                if (!w.contains(kDropTold)) run.standing << w;
         log_ = log.Entries();
         whileDialogShown_ = {};
         return run;
@@ -282,8 +356,8 @@ public:
         if (gLinkDropped != 0) leftUp_ << dialog->objectName();
         return true;
     }
-    // A prompt's own event loop, run until `until` holds (at most 10 s): what the program does while
-    // the user reads it.
+    // A prompt's own event loop, run until `until` holds: what the program does while the user reads
+    // it. It fails in words when `until` never holds over the patience of a wait (common/Progress.h).
     static void WhileShown(const std::function<bool()>& until) {
         QEventLoop loop;
         QTimer poll;
@@ -293,12 +367,17 @@ public:
             // The user reads on a moment: what the program posted meanwhile is carried out.
             QTimer::singleShot(0, &loop, &QEventLoop::quit);
         });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        const progress::Stall never([&] {
+            ADD_FAILURE() << "the device went away while a prompt was up, and the program never took the drop";
+            loop.quit();
+        });
         poll.start(5);
         loop.exec();
     }
 
     std::vector<PromptLog::Entry> log_;  // the prompts of the last run
+    Windows standingBefore_;  // what stood before the row's first action
+    TimersOwnSends* timers_ = nullptr;  // the running row's
     static inline std::function<void()> whileDialogShown_;
     static inline QStringList leftUp_;  // the prompts and dialogs of the last run still up after the drop
 };
@@ -345,6 +424,9 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     if (r.prepare) r.prepare(*this, sim);
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(Establish("at the start"));
+    standingBefore_ = Standing();
+    TimersOwnSends timers(sim);
+    timers_ = &timers;
     auto wholeRun = [&](const char* when) {
         const Run run = RunWithDropAt(sim, r, {});
         if (r.done) EXPECT_TRUE(r.done(log_)) << when << ", the run ends well:\n" << Dump(log_).toStdString();
@@ -377,11 +459,10 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (!run.dropped) {
             // The run came to its end sooner than the whole run did (a poll or a repeated exchange
             // made that one longer): it must have ended well, and there is no moment left to drop at.
-            // A row with no end of its own to look at ended as the whole run did when it sent the
-            // same but the clock's polls (the status bar's clock ticks on its own time, so the whole
-            // run may hold one more).
+            // A row with no end of its own to look at ended as the whole run did when its action sent
+            // the same.
             EXPECT_EQ(CountTold(log_), 0) << seen;
-            EXPECT_TRUE(at.reply > 0 && (r.done ? r.done(log_) : Words(run.commands) == Words(commands)))
+            EXPECT_TRUE(at.reply > 0 && (r.done ? r.done(log_) : Words(run.actions) == Words(whole.actions)))
                 << "the run ended before the moment:\n" << run.commands.join(QLatin1Char('\n')).toStdString() << "\n" << seen;
             FlushDeletes();
             continue;
@@ -435,8 +516,8 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
         if (HasFatalFailure()) return;
     }
     // And the action still runs whole, as it did (the values it sends may have moved on).
-    EXPECT_EQ(Words(wholeRun("after the drops").commands).join(QLatin1Char(' ')).toStdString(),
-              Words(commands).join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(Words(wholeRun("after the drops").actions).join(QLatin1Char(' ')).toStdString(),
+              Words(whole.actions).join(QLatin1Char(' ')).toStdString());
     std::printf("[ %s: %lld replies, %d prompts, %zu moments%s ]\n", r.name.c_str(), static_cast<long long>(commands.size()),
                 whole.prompts, moments.size(), leftInProgramming ? ", some dropped it in programming mode" : "");
 }
@@ -557,10 +638,7 @@ void TypeLines(F&) {
         const int before = static_cast<int>(term->Text().size());
         for (const QChar ch : QString::fromLatin1(line)) term->TypeKey(QString(ch));
         term->TypeKey(QStringLiteral("\r"));
-        QDeadlineTimer deadline(10000);
-        while (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK")) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (term && gLinkDropped == 0 && !term->Text().mid(before).contains(QLatin1String("OK"))) {
+        if (!progress::Until([&] { return !term || gLinkDropped != 0 || term->Text().mid(before).contains(QLatin1String("OK")); })) {
             ADD_FAILURE() << "no reply to " << line << " in the terminal: " << term->Text().toStdString();
             return;
         }

@@ -2,6 +2,7 @@
 // split and late replies, the "~" extension and its bound.
 #include "FakeDevice.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "link/LinkRun.h"
 #include "link/SerialComm.h"
@@ -51,15 +52,10 @@ protected:
     }
     bool Telnet() const { return GetParam(); }
     // Sends command with a time-out no test waits out: a reply judged complete returns at once. One
-    // that was not judged complete would be waited on, so after a minute a guard ends the wait with
-    // a line that then shows in the reply.
+    // that was not judged complete would be waited on, so after the looks of a wait (counted in the
+    // program's own time) a guard ends the wait with a line that then shows in the reply.
     QString SendWithoutTimeOut(const QString& command, const QString& marker) {
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            fake_.Push(marker.toLatin1() + "\r\n(waited for the time-out)\r\nOK\r\n");
-        });
-        guard.start(60000);
+        const progress::Stall guard([&] { fake_.Push(marker.toLatin1() + "\r\n(waited for the time-out)\r\nOK\r\n"); });
         return SendCommand(command, 0, marker, 3600.0f);
     }
     QStringList LogLines() const {
@@ -222,10 +218,7 @@ TEST_P(LinkExchange, ALineThePeerNeverTakesEndsTheCommandWithoutWaitingForIt) {
     UnreadDevice peer;
     peer.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     Link::Instance().SetTransportOverride(&peer, Telnet());
-    QTimer release;
-    release.setSingleShot(true);
-    QObject::connect(&release, &QTimer::timeout, [&] { peer.Release(); });
-    release.start(60000);
+    const progress::Stall release([&] { peer.Release(); });
     {
         PromptScript script;
         script.MsgBox("The connection has been dropped.", ui::vbOK);
@@ -244,8 +237,10 @@ TEST_P(LinkExchange, AnUnfinishedReplyIsReadOnUntilThreeSeconds) {
     EXPECT_TRUE(reply.endsWith("1 OK\r\n")) << reply.toStdString();
 }
 
-TEST_P(LinkExchange, AChatteringDeviceIsCutOffAtItsBound) {
-    if (!Telnet()) GTEST_SKIP() << "the same wait on both transports; one bound test is enough";
+// The same wait on both transports: one bound test is enough (over telnet).
+class ChatteringDevice : public LinkExchange {};
+
+TEST_P(ChatteringDevice, IsCutOffAtItsBound) {
     // A "~" at once, one after the time-out (0.2 s), one well before the bound (3 s after the send),
     // then nothing until long after it, when the reply would come: read on past the time-out, cut
     // off at the bound. Told by the characters received, each far from the edges it lies between.
@@ -371,6 +366,7 @@ TEST_P(LinkExchange, ARunWhoseWindowIsUnloadedUnderItEndsAsACancelDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkExchange, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Telnet" : "Serial"; });
+INSTANTIATE_TEST_SUITE_P(Telnet, ChatteringDevice, ::testing::Values(true));
 
 TEST(LinkTimeouts, DelaysFromTheSettingsAreBoundedAndDerived) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -398,6 +394,7 @@ TEST(LinkTimeouts, DelaysFromTheSettingsAreBoundedAndDerived) {
 namespace {
 
 TEST(LinkTimeouts, AnUnusableDelayInTheSettingsFileIsMendedThere) {
+    StartupScope startup;
     TempWinDir win;
     TempProgramFolder app;
     qputenv("TAVINOR_APPDIR", QFile::encodeName(app.Path()));

@@ -1,6 +1,7 @@
 // The main window's link commands: the clock poll, the mode switch and the port items.
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "link/LinkPanels.h"
 #include "link/MainLink.h"
@@ -36,6 +37,7 @@ protected:
     void SetUp() override {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(app_.Path()));
         InitAppPaths();
+        gTemplatePath.clear();  // the template of this program folder (another test's may be gone)
         mdiStart::SetEndProgram([] {});
         CommunicationDelay = 0.3f;
         ComputeLinkTimeouts();
@@ -72,6 +74,7 @@ protected:
         gDeviceKind = 1;
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     mdiStart* main_ = nullptr;
@@ -187,8 +190,8 @@ TEST_F(MainLink, ADropWhileTheLinkIsIdleShowsItDownInEitherMode) {
             script.MsgBox("The connection has been dropped.", ui::vbOK);
             QTcpSocket other;
             other.connectToHost(QStringLiteral("127.0.0.1"), sim.Port());
-            ASSERT_TRUE(other.waitForConnected(5000));
-            Link::Instance().WaitFor(10000, [] { return gLinkDropped != 0; });
+            ASSERT_TRUE(progress::Connected(other));
+            EXPECT_TRUE(progress::Until([] { return gLinkDropped != 0; })) << "the program never took the drop";
         }
         ASSERT_NE(gLinkDropped, 0);
         EXPECT_EQ(PanelText("pnlTime").toStdString(), "Telnet to: 127.0.0.1: " + std::to_string(TelnetPort));

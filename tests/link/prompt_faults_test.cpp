@@ -25,13 +25,6 @@ using F = ActionFixture;
 
 const QLatin1String kDropTold("The connection has been dropped.");
 
-// Waits while the event loop runs, until `done` holds or ms have passed.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 // The visible message box whose text holds `fragment`, if any.
 QMessageBox* BoxUp(const QString& fragment) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -102,7 +95,7 @@ TEST_F(PromptFaults, ADropWhileTheReadBackAsksToReplaceAProjectLeavesTheProjectA
                 watch.stop();
                 asked = true;
                 ASSERT_TRUE(sim.Kill());
-                WaitUntil([] { return gLinkDropped != 0; });
+                EXPECT_TRUE(TheDropIsTaken());
                 // The user answers what is still up.
                 if (QPointer<QMessageBox> still = BoxUp(QStringLiteral("already exists"))) {
                     stayed = true;
@@ -205,7 +198,7 @@ TEST_F(PromptFaults, TheClockTicksQuestionGoesWithTheDropAndItsYesTalksToNothing
         a.whileShown = [&](QWidget* dialog) {
             ASSERT_TRUE(sim.Restart()) << sim.Error().toStdString();
             logAtRestart = sim.LogText().size();
-            WaitUntil([] { return gLinkDropped != 0; });
+            EXPECT_TRUE(TheDropIsTaken());
             stayed = dialog && dialog->isVisible();
         };
         return a;
@@ -242,7 +235,7 @@ TEST_F(PromptFaults, SetTimesSynchronizeQuestionGoesWithTheDrop) {
         ui::Answer a{ui::vbYes, {}, false};
         a.whileShown = [&](QWidget* dialog) {
             ASSERT_TRUE(sim.Control(QStringLiteral("drop")));
-            WaitUntil([] { return gLinkDropped != 0; });
+            EXPECT_TRUE(TheDropIsTaken());
             stayed = dialog && dialog->isVisible();
         };
         return a;

@@ -68,12 +68,6 @@ const char* GoneName(Gone g) {
 // The link is up: open, or owned by the terminal on its own port.
 bool LinkUp() { return LinkIsOpen() || gTerminalOpen != 0; }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class PromptTable;
 QString ReadBackTarget(PromptTable& t);
 
@@ -165,16 +159,22 @@ public:
         switch (gone) {
         case Gone::Killed:
             EXPECT_TRUE(sim.Kill());
-            WaitUntil([] { return gLinkDropped != 0; });
+            EXPECT_TRUE(TheDropIsTaken());
             break;
         case Gone::Back:
             EXPECT_TRUE(sim.Restart()) << sim.Error().toStdString();
             backAt_ = sim.LogText().size();
-            WaitUntil([] { return gLinkDropped != 0; });
+            EXPECT_TRUE(TheDropIsTaken());
             break;
         case Gone::Stopped:
             // (A row may have hung it already, to meet its prompt.)
             if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
+            // Nothing answers from now on, however slow or fast the machine: the exchanges that meet
+            // the hung device wait out the shortest time-out, not one long enough for a busy
+            // machine's late replies (it is given back before communications are established again).
+            delayBeforeTheStop_ = CommunicationDelay;
+            CommunicationDelay = 0.3f;
+            ComputeLinkTimeouts();
             // What goes on while the user reads (a poll, a tick) meets the hung device.
             EXPECT_TRUE(TicksWhileReading());
             break;
@@ -199,6 +199,8 @@ public:
 
     std::unique_ptr<DevSim> sim_;
     std::unique_ptr<BrokenPort> broken_;
+    bool met_ = false;  // the row's prompt has shown
+    float delayBeforeTheStop_ = -1;  // the link's delay before the device was hung, while it is
     qsizetype backAt_ = -1;  // where the log of the device that came back starts
     QString commLogPath_;
     int commLogEnabled_ = 0;
@@ -229,6 +231,9 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     if (r.prepare) r.prepare(*this, sim);
     ASSERT_FALSE(HasFatalFailure());
     if (r.establish) ASSERT_TRUE(Establish("at the start"));
+    // What stands before the row's first action: a drop leaves nothing of the row's standing, the
+    // windows its opening put up among it.
+    const Windows before = Standing();
     if (r.open) {
         PromptLog opening([&](const ui::Prompt& p) { return r.answers ? r.answers(*this, p) : std::nullopt; });
         r.open(*this, sim);
@@ -236,7 +241,8 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     }
 
     const QString member = LinkPromptName(r.member);
-    bool met = false;
+    bool& met = met_;
+    met = false;
     bool openWhileUp = false;
     bool leftUp = false;
     bool stillUpAtTheDrop = false;
@@ -244,7 +250,6 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     std::vector<ui::Answer> ways;  // what the prompt offers besides its close box's answer
     std::unique_ptr<FolderWatch> watch;  // from the drop on, when the answer comes after it
     qsizetype receivedAtTheDrop = 0;
-    const Windows before = Standing();
     PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
         if (p.source.isEmpty() && LinkUp()) outside << PromptScript::Describe(p);
         std::optional<ui::Answer> answer = r.answers ? r.answers(*this, p) : std::nullopt;
@@ -289,36 +294,24 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
         return shown;
     });
     // A row that hangs (a window left waiting modal) fails instead of holding the run. What decides
-    // is progress, not the clock: while the row's event loop turns, each look finds whether a prompt
-    // was told or the device logged a line since the last; after a long run of looks that found
-    // nothing, what is modal is closed. A slow machine makes slow progress; a hang makes none, and no
-    // wait of the program's own (a time-out, the terminal's drain) comes near that many looks.
-    constexpr int kLooksWithoutProgress = 24;  // a look every 5 s: two minutes of nothing
-    QTimer watchdog;
-    int idleLooks = 0;
-    size_t promptsSeen = 0;
-    qsizetype deviceLogSeen = 0;
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        const size_t prompts = log.Entries().size();
-        const qsizetype deviceLog = sim.LogText().size();
-        if (prompts != promptsSeen || deviceLog != deviceLogSeen) {
-            promptsSeen = prompts;
-            deviceLogSeen = deviceLog;
-            idleLooks = 0;
-            return;
-        }
-        if (++idleLooks < kLooksWithoutProgress) return;
-        idleLooks = 0;
-        ADD_FAILURE() << "the row made no progress over " << kLooksWithoutProgress
-                      << " looks (no prompt told, nothing the device logged): what waits modal is closed";
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->isModal()) {
-                if (auto* f = qobject_cast<forms::Form*>(w)) forms::Forms::Unload(f);
-                else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-                else w->close();
-            }
-    });
-    watchdog.start(5000);
+    // is progress, not the clock: each look of the program's own time (common/Progress.h) finds
+    // whether a prompt was told or the device logged a line since the last; after a long run of looks
+    // that found nothing, what is modal is closed. A busy machine makes slow progress; a hang makes
+    // none, and no wait of the program's own (a time-out, the terminal's drain) comes near that many
+    // looks.
+    constexpr int kLooksWithoutProgress = 120;
+    const progress::Stall watchdog(
+        [&] {
+            ADD_FAILURE() << "the row made no progress over " << kLooksWithoutProgress
+                          << " looks (no prompt told, nothing the device logged): what waits modal is closed";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isModal()) {
+                    if (auto* f = qobject_cast<forms::Form*>(w)) forms::Forms::Unload(f);
+                    else if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                    else w->close();
+                }
+        },
+        kLooksWithoutProgress, [&] { return static_cast<long long>(log.Entries().size()) + sim.LogText().size(); });
     try {
         if (r.act) r.act(*this, sim);
     } catch (const std::exception& e) {
@@ -362,7 +355,9 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
             << "the answer after the drop wrote or removed: " << watch->Changes().join(QStringLiteral(" | ")).toStdString() << "\n" << seen;
         EXPECT_NE(gLinkDropped, 0) << "the link was opened again after the drop\n" << seen;
         EXPECT_FALSE(LinkUp()) << "the link was opened again after the drop\n" << seen;
-        if (sim.Settle()) EXPECT_EQ(sim.Received().size(), receivedAtTheDrop) << "sent after the drop";
+        // (The device has taken whatever reached it before it is read.)
+        EXPECT_TRUE(sim.Settle()) << "the device that came back does not answer: what reached it is not known";
+        EXPECT_EQ(sim.Received().size(), receivedAtTheDrop) << "sent after the drop";
     }
 
     if (r.toldAtTheDrop) {
@@ -376,18 +371,24 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
         EXPECT_EQ(told, 1) << seen;
         EXPECT_FALSE(leftUp) << member.toStdString() << " stayed up after the drop\n" << seen;
     }
-    if (gone == Gone::Back || gone == Gone::Answered || r.toldAtTheDrop) {
+    if (gone == Gone::Back || gone == Gone::Answered) {
+        EXPECT_GE(backAt_, 0) << "the device was never killed and brought back";
+    }
+    if (backAt_ >= 0) {
         // The device that came back is not talked to until the user establishes communications.
-        if (backAt_ >= 0 && sim.Settle()) {
-            const QString since = sim.LogText().mid(backAt_);
-            EXPECT_FALSE(since.contains(QLatin1String("connect")) || since.contains(QLatin1String(" < ")))
-                << "the device that came back was talked to:\n" << since.toStdString();
-        }
+        EXPECT_TRUE(sim.Settle()) << "the device that came back does not answer: what reached it is not known";
+        const QString since = sim.LogText().mid(backAt_);
+        EXPECT_FALSE(since.contains(QLatin1String("connect")) || since.contains(QLatin1String(" < ")))
+            << "the device that came back was talked to:\n" << since.toStdString();
     }
     if (r.after) r.after(*this, sim, gone);
     ASSERT_FALSE(HasFatalFailure());
     // The program goes on: communications again with the device that is there, and it answers.
     if (sim.Stopped()) EXPECT_TRUE(sim.Continue());
+    if (delayBeforeTheStop_ >= 0) {
+        CommunicationDelay = delayBeforeTheStop_;
+        ComputeLinkTimeouts();
+    }
     if (sim.Running()) {
         if (r.serial) sim.PointSerial(1);
         else sim.PointTelnet();
@@ -1119,9 +1120,9 @@ std::vector<PromptRow> Rows() {
             ASSERT_TRUE(QDir().mkpath(gCommLogPath + QStringLiteral("/held")));
             gCommLogEnabled = 1;
         };
-        r.act = [](T&, DevSim&) {
+        r.act = [](T& t, DevSim&) {
             SendCommand(QLatin1String(proto::kStatus), 0, QLatin1String(proto::kStatusTag));
-            WaitUntil([] { return gLinkDropped != 0; }, 2000);
+            EXPECT_TRUE(progress::Until([&t] { return t.met_; })) << "the log that could not be written was never told";
         };
         r.after = [](T&, DevSim&, Gone) { gCommLogEnabled = 0; };
         add(r);

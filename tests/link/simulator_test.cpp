@@ -6,6 +6,7 @@
 #include "app/Preferences.h"
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
 #include "link/LinkPanels.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -82,6 +82,7 @@ protected:
         ASSERT_TRUE(TelnetConnect(&label_)) << label_.text().toStdString();
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     QLabel label_;
@@ -497,9 +498,7 @@ TEST_F(SimLink, TerminalOnTelnetOwnsTheLink) {
     for (QChar c : QString(":v")) term->TypeKey(QString(c));
     EXPECT_FALSE(sim.LogText().contains("tcp < :v"));  // a telnet line goes at Enter
     term->TypeKey("\r");
-    QElapsedTimer clock;
-    clock.start();
-    while (!term->Text().contains(":v 4 2 10") && clock.elapsed() < 20000) Link::Instance().WaitFor(50);
+    EXPECT_TRUE(progress::Until([&] { return term->Text().contains(":v 4 2 10"); })) << "no reply in the terminal";
     EXPECT_TRUE(term->Text().startsWith(":v\r\n:V\r\n:v 4 2 10 \r\nOK")) << term->Text().toStdString();
     term->cmdDone_Click();
     EXPECT_EQ(gTerminalOpen, 0);
@@ -518,9 +517,7 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
     EXPECT_FALSE(Link::Instance().SerialPort()->isOpen());  // the terminal took the port over
     ASSERT_TRUE(term->MSComm1->isOpen());
     for (QChar c : QString(":rx\b\bv\r")) term->TypeKey(QString(c));
-    QElapsedTimer clock;
-    clock.start();
-    while (!term->Text().contains("OK") && clock.elapsed() < 20000) Link::Instance().WaitFor(50);
+    EXPECT_TRUE(progress::Until([&] { return term->Text().contains("OK"); })) << "no reply in the terminal";
     EXPECT_TRUE(term->Text().contains(":v 4 2 10")) << term->Text().toStdString();
     term->cmdDone_Click();
     EXPECT_FALSE(term->MSComm1->isOpen());

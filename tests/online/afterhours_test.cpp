@@ -57,6 +57,7 @@ protected:
         return QJsonObject{{"device", QJsonObject{{"kind", "interface"}, {"firmware", firmware}, {"type", 10}, {"login", "tavinor"}}},
                            {"memory", QJsonArray{proto::MemoryRecord(0xB760, block)}}};
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
 };
 

@@ -54,6 +54,7 @@ protected:
         for (auto& u : gLocatedUnits) u = LocatedUnit{};
         qunsetenv("TAVINOR_APPDIR");
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Protocol.h"
@@ -205,6 +206,7 @@ protected:
         db.Close();
         return n;
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
@@ -391,7 +393,7 @@ TEST_F(EventsView, SetClockAndTerminalPauseAndResumeTheClockTimer) {
     forms::Forms::SetMdiArea(&area);
     frmOLEvents* f = Open();
     ASSERT_NE(f, nullptr);
-    if (forms::Forms::ActiveChild() != f) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), f) << "no active child on this platform";
     EXPECT_TRUE(f->Timer1->isActive());
     auto* clock = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(clock, nullptr);
@@ -426,7 +428,7 @@ TEST_F(EventsView, SaveKeepsTheViewAndShowsTheRowsAgain) {
     EXPECT_EQ(f->model->rowCount(), 0);
     EXPECT_TRUE(gOnlineDB.IsNothing());
     gKeepFormsOpen = 0;
-    for (int i = 0; i < 500 && f->model->rowCount() == 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->model->rowCount() != 0; }));
     EXPECT_EQ(f->model->rowCount(), 5);
     EXPECT_FALSE(f->Timer1->isActive());
 

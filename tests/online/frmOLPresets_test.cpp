@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "platform/keys.h"
 #include "common/Layout.h"
@@ -87,6 +88,7 @@ protected:
         return {};
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
@@ -195,12 +197,12 @@ TEST_F(OLPresetsForm, ASceneChosenWhileTheLinkIsBusyIsReplayedAndThePollGoesOn) 
     EXPECT_TRUE(f->Timer1->isActive());  // the poll waits for the link; it does not stop
     gLinkBusy = 0;
     // The ticks replay the choice once the link is free, and go on polling the unit after it.
-    Link::Instance().WaitFor(20000, [&] { return SimUnit(sim, 1).value("status").toString() == "5"; });
+    EXPECT_TRUE(progress::Until([&] { return SimUnit(sim, 1).value("status").toString() == "5"; }));
     EXPECT_EQ(SimUnit(sim, 1).value("status").toString(), "5");
     EXPECT_EQ(f->Session().currentScene, 5);
     EXPECT_EQ(f->mPendingSceneIndex, -1);
     const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
-    Link::Instance().WaitFor(20000, [&] { return sim.LogText().count(QStringLiteral("< :G")) > polls + 1; });
+    EXPECT_TRUE(progress::Until([&] { return sim.LogText().count(QStringLiteral("< :G")) > polls + 1; }));
     EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls + 1);
     EXPECT_TRUE(f->Timer1->isActive());
 }

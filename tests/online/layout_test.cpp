@@ -29,6 +29,7 @@ protected:
         CloseOnlineDB();
         qunsetenv("TAVINOR_APPDIR");
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

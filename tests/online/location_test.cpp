@@ -72,12 +72,13 @@ protected:
         CloseLink();
         qunsetenv("TAVINOR_APPDIR");
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
 
 TEST_F(StoredLocationView, ShowsTheStoredCityAndRule) {
-    if (!app_.Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog in this build";
+    ASSERT_TRUE(app_.Has(QStringLiteral("CITIES.MDB"))) << "no cities catalog in this build";
     jet::Database cities = ProjectWorkspace().OpenDatabase(app_.File(QStringLiteral("CITIES.MDB")), false, true);
     const int id = vb::NzInt(cities.Lookup(QStringLiteral("SELECT MIN(ID) FROM Cities WHERE ID > 0")));
     const QString city = vb::NzStr(cities.Lookup(QStringLiteral("SELECT City FROM Cities WHERE ID = ?"), {id}));

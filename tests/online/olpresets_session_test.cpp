@@ -89,6 +89,7 @@ protected:
         return {};
     }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
     TempDir dir_;

@@ -2,6 +2,7 @@
 // device simulator through their controls.
 #include "OnlineViewTest.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Devices.h"
@@ -228,6 +229,7 @@ protected:
     static QString Cell(frmSystemStatus* f, int row, int col) {
         return f->model->data(f->model->index(row, col), Qt::DisplayRole).toString();
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
@@ -336,7 +338,7 @@ TEST_F(OnlineViews, BusyLinkSendsNothingAndKeepsTheUsersCommand) {
     EXPECT_EQ(sim.LogText(), before);
     gLinkBusy = 0;
     QTimer::singleShot(0, [] {});
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral(":A31")));
 }
@@ -578,7 +580,7 @@ TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
     f->Form_Activate();
     f->activateWindow();
     f->txtDate->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f->txtDate; }, 5000));
+    ASSERT_TRUE(progress::Until([&] { return QApplication::focusWidget() == f->txtDate; }));
     f->txtDate->clear();
     Type(f->txtDate, QStringLiteral("31/31/31"));
     for (const bool time : {false, true}) {
@@ -589,7 +591,7 @@ TEST_F(OnlineViews, SetClockTellsADateThatIsNoDateOnce) {
             box->clear();
             Type(box, QStringLiteral("25:61"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; }, 5000)) << (time ? "time" : "date");
+        ASSERT_TRUE(progress::Until([&] { return QApplication::focusWidget() == box; })) << (time ? "time" : "date");
         PromptScript script;
         // Each message shown for real: it takes the focus, as on the desktop.
         script.ShowEach([](QWidget*) {});
@@ -643,7 +645,7 @@ TEST_F(OnlineViews, PollingResumesAfterAWindowSwitchDuringAnEdit) {
     // The unit changes scene meanwhile: the poll shows it.
     ASSERT_TRUE(SendCommand(QStringLiteral(":A71"), 0, QStringLiteral(":ss")).contains(QStringLiteral(":ss")));
     const qsizetype polls = sim.LogText().count(QStringLiteral("< :G"));
-    Link::Instance().WaitFor(20000, [&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); });
+    EXPECT_TRUE(progress::Until([&] { return Cell(f, 0, 3) == QLatin1String("Scene 7"); }));
     EXPECT_GT(sim.LogText().count(QStringLiteral("< :G")), polls);
     EXPECT_EQ(Cell(f, 0, 3), QStringLiteral("Scene 7"));
 
@@ -665,7 +667,7 @@ TEST_F(OnlineViews, DoneInSystemDetailsLeavesTheStatusPolling) {
     auto* status = forms::Forms::Get<frmSystemStatus>(QStringLiteral("frmSystemStatus"));
     ASSERT_NE(status, nullptr);
     status->Show();
-    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), status) << "no active child on this platform";
     status->Timer1_Timer();
     // The scene list is open when the user opens System Details and presses its Done.
     status->tdbgridSystemStatus->setCurrentIndex(status->model->index(0, 3));
@@ -695,7 +697,7 @@ TEST_F(OnlineViews, ATimeClockChoiceOpensNoSceneList) {
     ASSERT_TRUE(f->pnlHorarium->isVisible());
     // The user clicks "Enabled": the button takes the focus, the editor closes.
     f->optHorarium[1]->setFocus(Qt::MouseFocusReason);
-    if (QApplication::focusWidget() != f->optHorarium[1]) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), f->optHorarium[1]) << "no keyboard focus on this platform";
     f->optHorarium[1]->click();
     EXPECT_FALSE(f->pnlHorarium->isVisible());
     EXPECT_FALSE(f->cmbScene->isVisible());  // the next cell's editor stays closed
@@ -719,7 +721,7 @@ TEST_F(OnlineViews, SetClockPausesAndResumesTheStatusPoll) {
     forms::Forms::SetMdiArea(&area);
     frmSystemStatus* status = OpenStatus();
     ASSERT_NE(status, nullptr);
-    if (forms::Forms::ActiveChild() != status) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), status) << "no active child on this platform";
     status->Timer1->start();
     auto* f = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(f, nullptr);

@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/Progress.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "link/Protocol.h"
@@ -203,6 +204,7 @@ protected:
         FlushDeletes();
         CloseComm(nullptr);
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };
@@ -399,7 +401,7 @@ TEST_F(SuperSequenceView, ABusyLinkKeepsTheCommandAndTheTerminalPausesThePoll) {
     EXPECT_TRUE(f->Timer1->isActive());
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Stopped"));
     gLinkBusy = 0;
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     EXPECT_TRUE(sim.LogText().contains(QStringLiteral("< :QS")));
     f->Timer1_Timer();
@@ -441,7 +443,7 @@ TEST_F(SuperSequenceView, APauseGivenDuringAPollIsSentAfterItAndStands) {
     watch.stop();
     EXPECT_EQ(f->lblSupSeqStatus->text(), QStringLiteral("Super Sequence is Running"));
     EXPECT_TRUE(f->Paused());
-    for (int i = 0; i < 500 && f->PendingCommands() > 0; ++i) Link::Instance().WaitFor(20);
+    EXPECT_TRUE(progress::Until([f] { return f->PendingCommands() == 0; }));
     EXPECT_EQ(f->PendingCommands(), 0);
     const QString log = sim.LogText();
     EXPECT_GT(log.lastIndexOf(QStringLiteral("< :QP")), log.lastIndexOf(QStringLiteral("< :Q?")));
@@ -458,7 +460,7 @@ TEST_F(SuperSequenceView, SetClockPausesAndResumesThePoll) {
     forms::Forms::SetMdiArea(&area);
     frmOLSupSeq* f = Open();
     ASSERT_NE(f, nullptr);
-    if (forms::Forms::ActiveChild() != f) GTEST_SKIP() << "no active child on this platform";
+    ASSERT_EQ(forms::Forms::ActiveChild(), f) << "no active child on this platform";
     f->Timer1->start();
     auto* clock = forms::Forms::Get<frmSetTime>(QStringLiteral("frmSetTime"));
     ASSERT_NE(clock, nullptr);

@@ -306,6 +306,7 @@ protected:
     }
     static void Select(QTableView* grid, int row, int column = 0) { grid->setCurrentIndex(grid->model()->index(row, column)); }
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir win_;
     TempProgramFolder app_;
 };

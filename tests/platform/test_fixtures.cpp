@@ -1,9 +1,113 @@
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <memory>
+#include <vector>
+#include <sched.h>
+
 namespace {
+
+// A wait for what never comes ends after its looks of the program's own time, saying so (false);
+// a guard without a measure of progress fires once its looks have passed, while the wait goes on.
+TEST(ProgressWaits, AWaitForWhatNeverComesEndsAfterItsLooks) {
+    int fired = 0;
+    const progress::Stall guard([&] { ++fired; }, 1);
+    EXPECT_FALSE(progress::Until([] { return false; }, 3));
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(progress::Until([&] { return fired == 1; }, 3));
+}
+
+// A test that makes no progress, asleep or spinning, is ended by its program's watchdog in words
+// that name it, once the looks of the program's own time have passed.
+TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
+    for (const char* how : {"asleep", "spinning"}) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
+        env.insert(QStringLiteral("TAV_TEST_HANG"), QLatin1String(how));
+        env.insert(QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("3"));
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(progress::Finished(run)) << how << ": the watchdog never ended it";
+        const std::string told = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << how << "\n" << told;
+        EXPECT_EQ(run.exitCode(), 124) << how << "\n" << told;
+        EXPECT_NE(told.find("No progress over 3 looks"), std::string::npos) << how << "\n" << told;
+        EXPECT_NE(told.find("Watched.Hangs"), std::string::npos) << how << ": the test is not named\n" << told;
+    }
+}
+
+// The first processor this process may run on.
+int FirstProcessor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) return cpu;
+    return 0;
+}
+
+// The runners' watchdog (tools/watchdog) ends a command that writes nothing over its looks, asleep
+// or spinning, with what it started; one that writes as it goes runs to its end, and gives its exit
+// code. A command starved by two others on its processor is given a third of the wall's time: its
+// looks take three times as long (a busy machine is never taken for a hang).
+TEST(ProgressWatchdog, TheRunnersWatchdogCountsTheCommandsOwnTime) {
+    const QString watchdog = QStringLiteral(TAV_BINARY_DIR "/bin/watchdog");
+    const QString cpu = QString::number(FirstProcessor());
+    struct Case {
+        const char* what;
+        QStringList command;
+        int code;
+        bool cut;
+        int starvers = 0;
+    };
+    const QStringList spin{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")};
+    const Case cases[] = {
+        {"asleep", {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $!; wait")}, 124, true},
+        {"spinning", spin, 124, true},
+        {"writing as it goes", {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("for i in 1 2 3 4 5 6; do echo $i; sleep 0.5; done; exit 3")}, 3, false},
+        {"starved", QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), cpu} + spin, 124, true, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<QProcess>> starvers;
+        for (int i = 0; i < c.starvers; ++i) {
+            starvers.push_back(std::make_unique<QProcess>());
+            starvers.back()->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cpu} + spin);
+            ASSERT_TRUE(progress::Started(*starvers.back())) << c.what;
+        }
+        QProcess run;
+        run.start(watchdog, QStringList{QStringLiteral("--looks"), QStringLiteral("2"), QStringLiteral("--")} + c.command);
+        const bool finished = progress::Finished(run);
+        for (auto& s : starvers) {
+            s->kill();
+            progress::Finished(*s);
+        }
+        ASSERT_TRUE(finished) << c.what << ": the watchdog never ended it";
+        const QString told = QString::fromLocal8Bit(run.readAllStandardError());
+        const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+        EXPECT_EQ(run.exitCode(), c.code) << c.what << "\n" << told.toStdString();
+        const QRegularExpressionMatch cut =
+            QRegularExpression(QStringLiteral("no progress over 2 looks \\((\\d+) s of the command's own time, (\\d+) s on the wall")).match(told);
+        EXPECT_EQ(cut.hasMatch(), c.cut) << c.what << "\n" << told.toStdString();
+        if (c.starvers > 0)
+            EXPECT_GE(cut.captured(2).toInt(), 2 * cut.captured(1).toInt()) << c.what << ": a starved command's own time ran as the wall's\n"
+                                                                            << told.toStdString();
+        if (c.what == std::string("asleep")) {
+            // What the command started went with it.
+            const QString sleeper = out.section(QLatin1Char('\n'), 0, 0).trimmed();
+            ASSERT_FALSE(sleeper.isEmpty()) << out.toStdString();
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(sleeper));
+            EXPECT_TRUE(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ")) << "what the command started still runs";
+        }
+    }
+}
 
 TEST(Fixtures, TempWinDirSetsAndRestoresTheEnvironment) {
     qputenv("TAVINOR_WINDIR", "/before");
@@ -23,8 +127,8 @@ TEST(Fixtures, TempWinDirSetsAndRestoresTheEnvironment) {
 TEST(Fixtures, TempProgramFolderCopiesWhatTheBuildMade) {
     TempProgramFolder folder;
     for (const char* name : {"mt_kpx.mdb", "TAVINOR.HLP", "strings.txt"}) {
-        const bool built = QFile::exists(QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QString::fromLatin1(name)));
-        EXPECT_EQ(folder.Has(QString::fromLatin1(name)), built) << name;
+        EXPECT_TRUE(QFile::exists(QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QString::fromLatin1(name)))) << "the build made no " << name;
+        EXPECT_TRUE(folder.Has(QString::fromLatin1(name))) << name;
     }
 }
 

@@ -1,12 +1,12 @@
 // The last-resort guard: an exception thrown from a slot becomes one message naming the action, is
 // logged, leaves no transaction open, and the program goes on answering clicks and timers.
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "platform/guard.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -65,10 +65,7 @@ TEST(Guard, AnExceptionFromASlotIsOneMessageAndTheProgramGoesOn) {
         QTimer::singleShot(0, [] { throw std::runtime_error("boom"); });
         bool later = false;
         QTimer::singleShot(5, [&] { later = true; });
-        QElapsedTimer waited;
-        waited.start();
-        while (!later && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(later);
+        EXPECT_TRUE(progress::Until([&] { return later; }));
     }
     EXPECT_EQ(before + 2, guard::EscapedCount());
 

@@ -148,7 +148,7 @@ namespace {
 
 TEST(Help, TheProgramsHelpFileReads) {
     const QString path = QStringLiteral(TAV_TEST_APP_DIR "/TAVINOR.HLP");
-    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no help file";
+    ASSERT_TRUE(QFile::exists(path)) << "the build made no help file";
     const help::HelpFile file = help::LoadHelpFile(path);
     ASSERT_TRUE(file.ok) << file.error.toStdString();
     EXPECT_TRUE(file.error.isEmpty()) << file.error.toStdString();
@@ -165,7 +165,7 @@ namespace {
 
 TEST(Help, TheWindowsListsShowTheirEntriesWhole) {
     const QString path = QStringLiteral(TAV_TEST_APP_DIR "/TAVINOR.HLP");
-    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no help file";
+    ASSERT_TRUE(QFile::exists(path)) << "the build made no help file";
     ASSERT_TRUE(help::WinHelp(path, help::HELP_CONTENTS));
     QWidget* window = HelpWindow();
     ASSERT_NE(window, nullptr);

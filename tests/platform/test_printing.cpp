@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "platform/events.h"
 #include "platform/printing.h"
 
@@ -18,7 +19,7 @@ namespace {
 QString PdfText(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(20000)) return QStringLiteral("<pdftotext failed>");
+    if (!progress::Finished(p)) return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -53,7 +53,7 @@ namespace {
 
 TEST(Resources, TheProgramsStringTableReads) {
     const QString path = QStringLiteral(TAV_TEST_APP_DIR "/strings.txt");
-    if (!QFile::exists(path)) GTEST_SKIP() << "the build made no string table";
+    ASSERT_TRUE(QFile::exists(path)) << "the build made no string table";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QHash<int, QString> table;

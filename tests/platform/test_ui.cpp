@@ -1,4 +1,5 @@
 #include "common/PromptScript.h"
+#include "common/Progress.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
 
@@ -379,7 +380,6 @@ TEST(Ui, PrintSetupChoosesThePrinterAndPrintsNothing) {
 #include "platform/appstyle.h"
 
 #include <QAbstractItemView>
-#include <QDeadlineTimer>
 #include <QIcon>
 #include <QLabel>
 #include <QSet>
@@ -389,13 +389,11 @@ namespace {
 // The file list of a file dialog once it shows the folder's entries (the folder is read in a thread
 // of its own).
 bool FolderListed(QFileDialog* fd, int entries) {
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
+    return progress::Until([&] {
         for (QAbstractItemView* v : fd->findChildren<QAbstractItemView*>())
             if (v->objectName() == QLatin1String("listView") && v->model()->rowCount(v->rootIndex()) >= entries) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return false;
+        return false;
+    });
 }
 
 // Shows a prompt of the kind as the program does and gives the icons it carried; nullopt when the

@@ -28,7 +28,7 @@ void Type(QLineEdit* box, const QString& text) {
 
 // The File menu as a user reaches it, on the shipped template, catalog and cities catalog.
 TEST_F(ProjectTest, TheFileMenuWorksThroughTheMainWindowOnTheShippedFiles) {
-    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(UseShippedData()) << "the build made no data files";
     mdiStart* main = mdiStart::Get();
     ASSERT_NE(main, nullptr);
 

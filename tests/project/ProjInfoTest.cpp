@@ -85,7 +85,7 @@ protected:
 // holds exactly what the boxes show. The program's fields take 255, and so do those of a file made
 // with smaller ones, which is read into the program's own.
 TEST_F(ProjInfoTest, EachBoxTakesWhatItsFieldHoldsAndTheFileGetsWhatItShows) {
-    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(UseShippedData()) << "the build made no data files";
     const QString shipped = Docs(QStringLiteral("Shipped.tav"));
     ASSERT_TRUE(QFile::copy(App(QStringLiteral("mt_kpx.mdb")), shipped));
     const QString small = MakeProject(QStringLiteral("Small.tav"));  // ProjName TEXT(64), DesignBy TEXT(64), ...
@@ -195,7 +195,7 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
 // made in), jumping back up the window. It follows the window down as the boxes stand, each frame's
 // boxes together, and Shift+Tab walks the same way back; Tab changes nothing in the project.
 TEST_F(ProjInfoTest, TabGoesDownTheWindowAsTheBoxesStand) {
-    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(UseShippedData()) << "the build made no data files";
     frmProjInfo* info = OpenShipped();
     ASSERT_NE(info, nullptr);
     const std::vector<QWidget*> down = {info->ProjName,   info->txtLocation, info->LastMod,    info->Description,
@@ -218,7 +218,7 @@ TEST_F(ProjInfoTest, TabGoesDownTheWindowAsTheBoxesStand) {
 // with the focus in a box presses OK, which closes the window, rather than opening the menu bar's
 // Online Options.
 TEST_F(ProjInfoTest, EachBoxIsNamedByItsLabelAndAltOPressesOK) {
-    if (!UseShippedData()) GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(UseShippedData()) << "the build made no data files";
     frmProjInfo* info = OpenShipped();
     ASSERT_NE(info, nullptr);
     const struct {

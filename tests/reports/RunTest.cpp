@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "common/PromptScript.h"
+#include "common/Progress.h"
 #include "platform/printing.h"
 #include "platform/vb.h"
 #include "reports/ReportWriter.h"
@@ -60,7 +61,7 @@ struct RunFixture {
 QString Tool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(30000);
+    EXPECT_TRUE(progress::Finished(p)) << program.toStdString() << " did not end";
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -78,7 +78,7 @@ TEST_F(DayView, WithoutADateListsOffsets) {
 }
 
 TEST_F(DayView, WithADateShowsSunTimesAndEventClockTimes) {
-    if (!program_.Has(QStringLiteral("libhorarium.so"))) GTEST_SKIP() << "no library built";
+    ASSERT_TRUE(program_.Has(QStringLiteral("libhorarium.so"))) << "no library built";
     LocaleScope american("en_US.UTF-8");  // the caption's date is written in the desktop's digits
     horarium::HorariumLibrary::Program().SetFolder(program_.Path());
     gSelectedDate = QDate(2026, 6, 21);

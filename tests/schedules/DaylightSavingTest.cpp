@@ -141,7 +141,7 @@ TEST(DaySunTimes, InterpolationInSixteenths) {
 
 TEST(DaySunTimes, RealLibraryWithDaylightSaving) {
     TempProgramFolder program;
-    if (!program.Has(QStringLiteral("libhorarium.so"))) GTEST_SKIP() << "no library built";
+    ASSERT_TRUE(program.Has(QStringLiteral("libhorarium.so"))) << "no library built";
     horarium::HorariumLibrary lib(program.Path());
     // Springfield, IL: 39.8 N, 89.6 W, meridian -90.
     auto sampler = [&](int day) {

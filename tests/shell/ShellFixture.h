@@ -29,6 +29,7 @@ protected:
     // Saves a picture of the widget under $TAV_SHOT_DIR when that is set.
     static void Shot(QWidget* w, const QString& name);
 
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempProgramFolder app_;
     TempWinDir dirs_;
     std::vector<help::Call> helpCalls_;

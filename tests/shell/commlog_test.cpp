@@ -2,6 +2,7 @@
 // the telnet login in clear, and a log that cannot be written told.
 #include "app/Globals.h"
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "link/CommLog.h"
 #include "link/SerialComm.h"
@@ -59,7 +60,7 @@ TEST(CommLog, AFailureIsToldBetweenExchangesOnceUntilALineLandsAgain) {
         PromptScript script;
         script.MsgBox("write-protected");
         gLinkBusy = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !script.Seen().empty(); }, 5000));
+        EXPECT_TRUE(progress::Until([&] { return !script.Seen().empty(); }));
         WriteCommLog(" 1 Received: OK");
         QApplication::processEvents();
         ASSERT_EQ(script.Seen().size(), 1u);

@@ -96,7 +96,7 @@ TEST_F(EditRouter, DeleteInATextBox) {
     // DeleteInTextBox works on the focused box; offscreen focus needs the window active.
     QApplication::setActiveWindow(main_);
     box->setFocus();
-    if (QApplication::focusWidget() != box) GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), box) << "no keyboard focus on this platform";
     box->setCursorPosition(4);
     del();
     EXPECT_EQ(box->text(), "abcdf");

@@ -5,6 +5,7 @@
 // runs is never offered, and one that held nothing unsaved goes without a word. The other run is the
 // built program itself, started on a project and killed.
 #include "ShellFixture.h"
+#include "common/Progress.h"
 
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
@@ -18,7 +19,6 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +50,17 @@ QString UnitNameIn(const QString& file) {
 void CraftCopy(const QString& copy, const QByteArray& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(db, 10000);
+    // While the other run holds the file, the edit waits its turn: for the patience of a wait in the
+    // program's own time (common/Progress.h), not the wall's.
+    progress::Patience patience;
+    sqlite3_busy_handler(
+        db,
+        [](void* p, int) -> int {
+            if (static_cast<progress::Patience*>(p)->Over()) return 0;
+            QThread::msleep(10);
+            return 1;
+        },
+        &patience);
     EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
@@ -64,7 +74,7 @@ protected:
         ShellTest::SetUp();
         ResetProjectState();
         program_ = QDir(QStringLiteral(TAV_TEST_APP_DIR)).filePath(QStringLiteral("tavinor"));
-        if (!QFileInfo(program_).isExecutable()) GTEST_SKIP() << "the program was not built";
+        ASSERT_TRUE(QFileInfo(program_).isExecutable()) << "the program was not built";
         project_ = docs_.File(QStringLiteral("House.tav"));
         ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), project_));
         QFile::setPermissions(project_, QFile::ReadOwner | QFile::WriteOwner);
@@ -97,7 +107,6 @@ protected:
         other_->setProcessEnvironment(env);
         other_->start(program_, {project_});
         EXPECT_TRUE(other_->waitForStarted(-1));
-        const QDeadlineTimer guard(120000);
         const QByteArray names = "file=" + QFile::encodeName(project_);
         auto copy = [&]() -> QString {
             for (const QString& name : Copies()) {
@@ -106,7 +115,8 @@ protected:
             }
             return QString();
         };
-        while (copy().isEmpty() && other_->state() == QProcess::Running && !guard.hasExpired()) QThread::msleep(20);
+        progress::Blocking([&] { return !copy().isEmpty() || other_->state() != QProcess::Running; },
+                           [](int) { QThread::msleep(20); }, 2 * progress::kWaitLooks);
         EXPECT_FALSE(copy().isEmpty()) << "the other run did not open the project: "
                                        << QString::fromLocal8Bit(other_->readAllStandardError()).toStdString();
         return copy();

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/ShowMenus.h"
 #include "common/Accessible.h"
+#include "common/Progress.h"
 #include "shell/frmAbout.h"
 #include "shell/mdiStart.h"
 
@@ -352,7 +353,7 @@ TEST_F(MainWindow, PortItemsFollowTheSettings) {
     QTcpServer device;
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost));
     main->Winsock1()->connectToHost(QHostAddress::LocalHost, device.serverPort());
-    ASSERT_TRUE(main->Winsock1()->waitForConnected(3000));
+    ASSERT_TRUE(progress::Connected(*main->Winsock1()));
     gLinkConnected = -1;
     {
         PromptScript script;

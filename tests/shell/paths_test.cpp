@@ -49,17 +49,6 @@ protected:
         env_.Set("TAVINOR_WORKDIR", nullptr);
         // The program's files where `cmake --install --prefix ~/.local` puts them.
         env_.Set("TAVINOR_APPDIR", QFile::encodeName(root_.File("data/tavinor")));
-        savedLog_ = guard::LogFile();
-        for (QString* g : Paths()) saved_ << *g;
-    }
-    void TearDown() override {
-        guard::SetLogFile(savedLog_);
-        for (int i = 0; i < Paths().size(); ++i) *Paths()[i] = saved_.value(i);
-    }
-    // The path globals the start-up sets, put back for the tests that follow in this process.
-    static QList<QString*> Paths() {
-        return {&gWinDir, &gSysDir, &gWorkDir, &gAppPath, &gIniPath, &gReportsDir, &gCommLogPath, &gNetworkToolPath,
-                &gTemplatePath, &gOnlineDBPath};
     }
 
     static bool Inside(const QString& path, const QString& folder) {
@@ -67,10 +56,9 @@ protected:
         return (QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + QLatin1Char('/')).startsWith(f);
     }
 
+    StartupScope startup_;  // the paths the start-up sets, put back for the tests that follow
     TempDir root_;
     Environment env_;
-    QString savedLog_;
-    QStringList saved_;
 };
 
 TEST_F(UserInstall, EveryFileTheProgramWritesIsOutsideItsOwnFolder) {

@@ -46,6 +46,7 @@ protected:
             if (line.startsWith(key.toUtf8() + "=")) return QString::fromUtf8(line).trimmed();
         return QString();
     }
+    StartupScope startup_;  // the paths and settings the program is started on here, given back
     TempWinDir dirs_;
 };
 
@@ -201,6 +202,38 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsFormAndReadsBackUnchanged) {
     EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
     EXPECT_NE(NeedRedirectPort, 0);
     EXPECT_EQ(PresetEditor, 0);
+}
+
+// A test that starts the program on folders and settings of its own gives every one back to the tests
+// after it (StartupScope): each key of the settings file, counted from the program's own list, and
+// the paths the start-up sets.
+TEST_F(SettingsFile, TheStartupScopeGivesBackEverySettingAndPath) {
+    LoadPreferences();
+    const auto before = PreferenceValues();
+    const QStringList paths = {gWinDir, gWorkDir, gAppPath, gIniPath, gCommLogPath, gTemplatePath, gOnlineDBPath};
+    {
+        StartupScope scope;
+        TempWinDir other;
+        TempProgramFolder program;
+        qputenv("TAVINOR_APPDIR", QFile::encodeName(program.Path()));
+        InitAppPaths();
+        qunsetenv("TAVINOR_APPDIR");
+        for (const auto& [key, value] : before) {
+            bool number = false;
+            const long n = value.trimmed().toLong(&number);
+            Put(key, number ? QString::number(n == 1 ? 2 : 1) : value + QStringLiteral("9"));
+        }
+        LoadPreferences();
+        const auto inside = PreferenceValues();
+        ASSERT_EQ(inside.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            if (QLatin1String(before[i].first) != QLatin1String("PresetEditor"))  // always written as 0
+                EXPECT_NE(inside[i].second, before[i].second) << before[i].first << " was not changed: the check checks nothing";
+        EXPECT_NE(gAppPath, paths[2]);
+        EXPECT_NE(gIniPath, paths[3]);
+    }
+    EXPECT_EQ(PreferenceValues(), before);
+    EXPECT_EQ((QStringList{gWinDir, gWorkDir, gAppPath, gIniPath, gCommLogPath, gTemplatePath, gOnlineDBPath}), paths);
 }
 
 // The settings' numbers are the program's own: the same on a desktop in any language, whatever

@@ -2,6 +2,7 @@
 // ends cleanly; it answers its command line without a display; laid out as an install, it runs
 // from a prefix it does not write, on a project named on its command line.
 #include "common/Fixtures.h"
+#include "common/Progress.h"
 #include "platform/folders.h"
 #include "platform/jet/jet.h"
 
@@ -46,8 +47,8 @@ Outcome RunProgram(const QString& program, const QStringList& arguments, const Q
     process.setWorkingDirectory(env.value("HOME"));
     process.start(program, arguments);
     Outcome run;
-    if (!process.waitForStarted(10000)) return run;
-    run.finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+    if (!progress::Started(process)) return run;
+    run.finished = progress::Finished(process) && process.exitStatus() == QProcess::NormalExit;
     if (!run.finished) process.kill();
     run.code = process.exitCode();
     run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -108,8 +109,8 @@ TEST(Program, StartsOffscreenAndEndsCleanly) {
         env.remove("TAVINOR_APPDIR");
         program.setProcessEnvironment(env);
         program.start(Program(), arguments);
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+        ASSERT_TRUE(progress::Started(program));
+        ASSERT_TRUE(progress::Finished(program)) << "the program did not end";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         // The exit saved the settings.
@@ -262,8 +263,8 @@ TEST(Program, OpensAndSavesTheFileItIsNamedWhateverItsBytes) {
         process.setWorkingDirectory(QFile::decodeName(QByteArray::fromStdString(docs)));
         process.start("/bin/sh", {"-c", "cd \"./$(printf '%b' \"$1\")\" && exec \"$0\" \"$(printf '%b' \"$2\")\"",
                                    QString::fromStdString(program), octal(c.folder), octal(c.name)});
-        ASSERT_TRUE(process.waitForStarted(10000));
-        const bool finished = process.waitForFinished(60000);
+        ASSERT_TRUE(progress::Started(process));
+        const bool finished = progress::Finished(process);
         if (!finished) process.kill();
         ASSERT_TRUE(finished) << "the program did not end";
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();

@@ -2,6 +2,7 @@
 // opens in the main window as File > Open opens it, with File > Open's own messages for a file that
 // is missing or no project, after which the program goes on with no project open.
 #include "ShellFixture.h"
+#include "common/Progress.h"
 #include "QtPrint.h"
 
 #include "app/Globals.h"
@@ -12,7 +13,6 @@
 #include "shell/mdiStart.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,8 +117,7 @@ TEST_F(StartProjectTest, TheStartScreenChoosesEditingByItself) {
     auto* start = forms::Forms::Get<AppStart>(QStringLiteral("AppStart"));
     ASSERT_NE(start, nullptr);
     start->Show();
-    const QDeadlineTimer deadline(20000);
-    while (gProjectPath.isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(progress::Until([] { return !gProjectPath.isEmpty(); }));
     EXPECT_EQ(gProjectPath, project);
     ASSERT_NE(mdiStart::Instance(), nullptr);
     EXPECT_TRUE(mdiStart::Instance()->isVisible());

@@ -2,11 +2,13 @@
 #include "TransferFixture.h"
 
 #include "common/PromptScript.h"
+#include "common/Progress.h"
 #include "project/ProjectGlobals.h"
 #include "link/MainLink.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/frmDownload.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -55,9 +57,16 @@ protected:
         forms::Form* f = forms::Forms::Get(QString::fromLatin1(name));
         // Acts once the window has settled as the active one, as a user would.
         auto* poll = new QTimer(f);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, f, [f, act, poll, tries] {
-            if (!f->isActiveWindow() && ++*tries < 200) return;
+        auto patience = std::make_shared<progress::Patience>();
+        QObject::connect(poll, &QTimer::timeout, f, [f, act, poll, patience] {
+            if (!f->isActiveWindow()) {
+                // The desktop activates a dialog shown modal; the offscreen platform does not always:
+                // it is activated as a window manager would.
+                QApplication::setActiveWindow(f);
+                if (!patience->Over()) return;
+            }
+            EXPECT_TRUE(f->isActiveWindow()) << "the dialog never became the active window; the active one: "
+                                             << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
             poll->stop();
             poll->deleteLater();
             act(f);

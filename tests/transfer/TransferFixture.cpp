@@ -1,4 +1,5 @@
 #include "TransferFixture.h"
+#include "common/Progress.h"
 
 #include "app/Globals.h"
 #include "project/Catalogs.h"
@@ -30,7 +31,7 @@ ToolRun RunSrecTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(exe, arguments);
-    if (!process.waitForFinished(30000)) {
+    if (!progress::Finished(process)) {
         ADD_FAILURE() << tool.toStdString() << " did not finish";
         return run;
     }

@@ -198,7 +198,7 @@ TEST_F(WizardTest, PanelsAreBuiltOnlyWhenWantedAndCounted) {
 }
 
 TEST_F(WizardTest, LocationFromTheCatalogOrUserDefinedOrNeverAnswered) {
-    if (!app_->Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog";
+    ASSERT_TRUE(app_->Has(QStringLiteral("CITIES.MDB"))) << "no cities catalog";
     WizardAnswers a = GuidedAnswers();
     const QString untouched = BuildCopy(a);  // never answered: the template's row stays
     EXPECT_EQ(Scalar(untouched, QStringLiteral("SELECT City FROM Cities")).toString(), QStringLiteral("User Defined"));

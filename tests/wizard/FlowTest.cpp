@@ -373,7 +373,7 @@ TEST_F(WizardTest, FileNewShowsAFreshStartPageAfterTheSavePrompt) {
 }
 
 TEST_F(WizardTest, LocationPageRestoresTheChosenCityAndNeedsOne) {
-    if (!app_->Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog";
+    ASSERT_TRUE(app_->Has(QStringLiteral("CITIES.MDB"))) << "no cities catalog";
     {
         jet::Database cities = ProjectWorkspace().OpenDatabase(app_->File(QStringLiteral("CITIES.MDB")));
         cities.Execute(QStringLiteral("INSERT INTO Country (ID, Name) VALUES (999, 'Zz Nowhere')"));
@@ -428,7 +428,7 @@ TEST_F(WizardTest, LocationPageRestoresTheChosenCityAndNeedsOne) {
 // Enter was the page's Next wherever the focus stood: Tab to Cancel and Enter opened the next page,
 // and Enter in an open list took the entry and went on as well.
 TEST_F(WizardTest, EnterPressesTheFocusedButtonAndOnlyChoosesInAnOpenList) {
-    if (!app_->Has(QStringLiteral("CITIES.MDB"))) GTEST_SKIP() << "no cities catalog";
+    ASSERT_TRUE(app_->Has(QStringLiteral("CITIES.MDB"))) << "no cities catalog";
     StartWizard();
     forms::Form* start = Page("frmWhiz1");
     QApplication::setActiveWindow(start);  // as the window manager makes a window shown the active one

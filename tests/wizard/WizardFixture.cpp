@@ -21,8 +21,7 @@ void ResetWizardAndProject() {
 
 void WizardTest::SetUp() {
     app_ = std::make_unique<TempProgramFolder>();
-    if (!app_->Has(QStringLiteral("mt_kpx.mdb")) || !app_->Has(QStringLiteral("korvns.mdb")))
-        GTEST_SKIP() << "the build made no data files";
+    ASSERT_TRUE(app_->Has(QStringLiteral("mt_kpx.mdb")) && app_->Has(QStringLiteral("korvns.mdb"))) << "the build made no data files";
     gAppPath = app_->Path() + QLatin1Char('/');
     gWorkDir = work_.Path() + QStringLiteral("/work/");
     gTemplatePath = app_->File(QStringLiteral("mt_kpx.mdb"));
