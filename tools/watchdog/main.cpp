@@ -44,6 +44,20 @@ bool Pass(int from, int to, bool& progressed) {
     return true;
 }
 
+// Ends everything the command started and returns only once all of it is gone: killed processes
+// left orphaned come to the watchdog (it reaps for its descendants), and until they are reaped a
+// caller that looks for them may still find them standing.
+void EndEverythingStarted() {
+    for (;;) {
+        owntime::KillTree(::getpid(), false);
+        pid_t reaped;
+        while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+        }
+        if (reaped < 0 && errno == ECHILD) return;
+        ::usleep(10000);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,10 +136,11 @@ int main(int argc, char** argv) {
                      looks, now - since, double(owntime::MonotonicNs() - startWall) / 1e9, command[0]);
         owntime::KillTree(::getpid(), false);
         ::waitpid(child, &status, 0);
+        EndEverythingStarted();
         return 124;
     }
     // What it started and left running goes with it.
-    owntime::KillTree(::getpid(), false);
+    EndEverythingStarted();
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 125;
