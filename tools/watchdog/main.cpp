@@ -54,6 +54,11 @@ void EndEverythingStarted() {
         while ((reaped = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
         }
         if (reaped < 0 && errno == ECHILD) return;
+        // What stands that it may not signal (another user's) it cannot end: not waited for.
+        bool endable = false;
+        for (const pid_t pid : owntime::Tree(::getpid()))
+            if (pid != ::getpid() && ::kill(pid, 0) == 0) endable = true;
+        if (!endable) return;
         ::usleep(10000);
     }
 }
