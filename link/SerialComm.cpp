@@ -337,6 +337,9 @@ bool ReopenLink(QSerialPort* port) {
     // A link that dropped is opened again only by the user's Establish Communications: the drop
     // has been told, and a device that came back is not logged in to behind the user's back.
     if (LinkPromptUp() || gLinkDropped != 0) return false;
+    // The terminal owns the link: over the serial line it holds the line on a port of its own (the
+    // link's closed), and the link's port opened on it would fail on the terminal's lock.
+    if (gTerminalOpen != 0) return false;
     if (!port) port = Link::Instance().SerialPort();
     QString why;
     if (CommunicationType == 1) {

@@ -106,9 +106,9 @@ bool OpenCommPort(QSerialPort* port);
 // OpenCommPort; telnet: TelnetConnect with the status panel). True when it is open afterwards;
 // otherwise the reason is told once: as the established link dropped (DropReason::NotReopened)
 // when communications were established, else once for the action in progress (see LinkAction).
-// While a prompt of the link is up, or once the link dropped, nothing opens it (false, nothing
-// told): a question is about the link as it stands, and only Establish Communications opens a link
-// that dropped.
+// While a prompt of the link is up, once the link dropped, or while the terminal owns the link,
+// nothing opens it (false, nothing told): a question is about the link as it stands, only
+// Establish Communications opens a link that dropped, and the terminal's line is its own.
 bool ReopenLink(QSerialPort* port);
 // Closes the link of the configured kind with the status texts (port: serial only; may be the
 // terminal's own port).

@@ -151,6 +151,9 @@ void frmTerm::Form_Activate() {
 
 void frmTerm::TakeLinkOver() {
     Link& link = Link::Instance();
+    // The terminal owns the link before it closes the link's port: the pause after its own line
+    // opens runs the program's timers, and nothing of theirs may open the link's port on that line.
+    gTerminalOpen = -1;
     if (CommunicationType == 1) {
         if (link.SerialPort()->isOpen()) CloseComm(link.SerialPort());
         if (!MSComm1->isOpen()) {
@@ -171,7 +174,6 @@ void frmTerm::TakeLinkOver() {
     link.SetTerminalSink([self](const QByteArray& chunk) {
         if (self) self->ShowData(QString::fromLatin1(chunk));
     });
-    gTerminalOpen = -1;
 }
 
 void frmTerm::PauseOnlineView() {

@@ -14,6 +14,7 @@
 #include "link/Protocol.h"
 #include "link/SerialComm.h"
 #include "link/frmTerm.h"
+#include "online/frmSystemStatus.h"
 #include "platform/forms.h"
 #include "platform/profile.h"
 
@@ -23,8 +24,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -522,6 +525,62 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
     term->cmdDone_Click();
     EXPECT_FALSE(term->MSComm1->isOpen());
     EXPECT_EQ(gTerminalOpen, 0);
+}
+
+// While the terminal owns the serial line, nothing else opens the link's own port on it: the
+// clock's tick and System Status's poll, coming in the pause after the terminal opened its line or
+// while it is open, find the link closed and leave it so, and the terminal's line still answers.
+// They opened the port behind the terminal, met the terminal's lock on the line and took the link
+// for dropped ("The link to the device could not be opened: ... Permission error while locking the
+// device"), the terminal unloaded with it: in Monitor Mode, the clock's tick of every minute did so
+// to a terminal left open that long, and on a slow machine the first tick after communications
+// were established to a terminal just opened.
+TEST_F(SimLink, NothingOpensTheSerialLineBehindTheTerminal) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ConnectionWaitTime = 1;  // a line opens with the port-redirect pause, in which the timers run
+    sim.PointSerial(1);
+    ASSERT_TRUE(OpenCommPort(Link::Instance().SerialPort()));
+    gLinkConnected = -1;  // communications established, in Monitor Mode, with an interface device
+    gOnline = -1;
+    gDeviceKind = 1;
+    QPointer<frmTerm> term;
+    const std::pair<const char*, void (*)()> ticks[] = {{"the clock's tick", timerTime_Timer}, {"System Status's poll", MakeLinkReady}};
+    const auto tickEach = [&](const char* when) {
+        for (const auto& [what, tick] : ticks) {
+            tick();
+            FlushDeletes();
+            EXPECT_EQ(gLinkDropped, 0) << what << " " << when << " took the link for dropped";
+            EXPECT_FALSE(Link::Instance().SerialPort()->isOpen()) << what << " " << when << " opened the line behind the terminal";
+            ASSERT_TRUE(term && term->MSComm1->isOpen()) << what << " " << when << " took the line from the terminal";
+        }
+    };
+    // The ticks come as soon as the terminal's line is open, in the pause after it opened (a timer
+    // due before the pause's end runs first however slow the machine).
+    bool opening = true;
+    bool ticked = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        term = dynamic_cast<frmTerm*>(forms::Forms::Find(QStringLiteral("frmTerm")));
+        if (!opening || !term || !term->MSComm1->isOpen()) return;
+        during.stop();
+        ticked = true;
+        tickEach("while the terminal opened its line");
+    });
+    during.start(0);
+    term = dynamic_cast<frmTerm*>(forms::Forms::Get("frmTerm"));
+    ASSERT_NE(term, nullptr);
+    term->Show(forms::vbModeless);
+    opening = false;
+    during.stop();
+    ASSERT_TRUE(ticked) << "no tick came while the terminal opened its line";
+    ASSERT_TRUE(term && term->MSComm1->isOpen()) << "the terminal lost its line";
+    tickEach("while the terminal is open");
+    const qsizetype before = term->Text().size();
+    for (QChar c : QString(":v\r")) term->TypeKey(QString(c));
+    EXPECT_TRUE(progress::Until([&] { return term->Text().mid(before).contains("OK"); })) << "no reply in the terminal";
+    term->cmdDone_Click();
+    gOnline = 0;
 }
 
 // What the user types is kept as what the device sends is: the last of it, in a box of at most 16 K
