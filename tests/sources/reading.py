@@ -16,6 +16,7 @@ precompiled once per set of compile flags and the translation units parsed in pa
 """
 
 import json
+import locale
 import os
 import re
 import shlex
@@ -345,6 +346,21 @@ class Reader:
         self.function = previous
 
 
+def new_index(**options):
+    """A libclang index whose parses run as the compiler runs, whatever the desktop's language.
+
+    libclang looks its command-line options up in a table ordered without regard to case, lowering
+    through the C library, whose case mapping Python took from the desktop when it started. Under a
+    Turkish one "I" lowers to itself (its lower case is the dotless one, no ASCII letter): the look-up
+    goes astray and no translation unit parses. The compiler keeps the C library's own mapping; so do
+    the parses (in UTF-8, as the sources are written)."""
+    try:
+        locale.setlocale(locale.LC_CTYPE, "C.UTF-8")
+    except locale.Error:
+        locale.setlocale(locale.LC_CTYPE, "C")
+    return ci.Index.create(**options)
+
+
 def parse(index, unit, preamble=None, unsaved=None):
     args = list(unit.args)
     if preamble:
@@ -373,7 +389,7 @@ def _init_worker(root, build, matchers_module):
     _worker["product"] = Product(root, build)
     _worker["matchers"] = module.MATCHERS
     # The declarations of the precompiled headers are not the product's: not visited.
-    _worker["index"] = ci.Index.create(excludeDecls=True)
+    _worker["index"] = new_index(excludeDecls=True)
 
 
 def _make_one_preamble(job):

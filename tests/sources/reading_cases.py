@@ -515,7 +515,7 @@ def run_link_path(product, model, fail):
     import doors
 
     path = os.path.join(product.root, LINK_CASE_FILE)
-    index = reading.ci.Index.create()
+    index = reading.new_index()
     tu = reading.parse(index, reading.Unit(path, model.args, "c++"),
                        unsaved=[(path, LINK_CASE), (os.path.join(product.root, ASKING_CASE_FILE), ASKING_CASE)])
     for error in reading.errors_of(tu):
@@ -543,7 +543,7 @@ def run(source, build, fail):
         fail("no translation unit of shell/ in compile_commands.json to read the cases with")
         return
     path = os.path.join(product.root, CASE_FILE)
-    index = reading.ci.Index.create()
+    index = reading.new_index()
     tu = reading.parse(index, reading.Unit(path, model.args, "c++"), unsaved=[(path, CASE)])
     for error in reading.errors_of(tu):
         fail(f"the cases do not parse: {error}")
