@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -55,9 +54,11 @@ int FirstProcessor() {
 }
 
 // The runners' watchdog (tools/watchdog) ends a command that writes nothing over its looks, asleep
-// or spinning, with what it started; one that writes as it goes runs to its end, and gives its exit
-// code. A command starved by two others on its processor is given a third of the wall's time: its
-// looks take three times as long (a busy machine is never taken for a hang).
+// or spinning, with what it started, starved of a processor or not; one that writes as it goes runs
+// to its end, and gives its exit code, however long it runs. A command starved by others on its
+// processor is given only the time it runs: between two lines it has half a look of the processor,
+// which takes several looks of the wall while four others share it (a busy machine is never taken
+// for a hang). The steps are the command's own work, never a length of the wall's.
 TEST(ProgressWatchdog, TheRunnersWatchdogCountsTheCommandsOwnTime) {
     const QString watchdog = QStringLiteral(TAV_BINARY_DIR "/bin/watchdog");
     const QString cpu = QString::number(FirstProcessor());
@@ -69,17 +70,30 @@ TEST(ProgressWatchdog, TheRunnersWatchdogCountsTheCommandsOwnTime) {
         int starvers = 0;
     };
     const QStringList spin{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")};
+    // A line each time the shell has had another half a look of the processor (its user and system
+    // time, /proc/PID/stat's 14th and 15th fields), `lines` lines, then exit 3.
+    const auto working = [](int lines) {
+        return QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("step=$(($(getconf CLK_TCK) / 2)); next=$step; i=0; "
+                                          "while [ $i -lt %1 ]; do "
+                                          "read -r _ _ _ _ _ _ _ _ _ _ _ _ _ user system _ </proc/$$/stat; "
+                                          "if [ $((user + system)) -ge $next ]; then i=$((i + 1)); echo $i; next=$((next + step)); fi; "
+                                          "done; exit 3")
+                               .arg(lines)};
+    };
+    const QStringList pinned{QStringLiteral("taskset"), QStringLiteral("-c"), cpu};
     const Case cases[] = {
         {"asleep", {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $!; wait")}, 124, true},
         {"spinning", spin, 124, true},
-        {"writing as it goes", {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("for i in 1 2 3 4 5 6; do echo $i; sleep 0.5; done; exit 3")}, 3, false},
-        {"starved", QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), cpu} + spin, 124, true, 2},
+        {"writing as it goes", working(6), 3, false},  // three looks in all
+        {"starved", pinned + spin, 124, true, 2},
+        {"starved, writing as it goes", pinned + working(3), 3, false, 4},
     };
     for (const Case& c : cases) {
         std::vector<std::unique_ptr<QProcess>> starvers;
         for (int i = 0; i < c.starvers; ++i) {
             starvers.push_back(std::make_unique<QProcess>());
-            starvers.back()->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cpu} + spin);
+            starvers.back()->start(QStringLiteral("taskset"), pinned.mid(1) + spin);
             ASSERT_TRUE(progress::Started(*starvers.back())) << c.what;
         }
         QProcess run;
@@ -92,13 +106,9 @@ TEST(ProgressWatchdog, TheRunnersWatchdogCountsTheCommandsOwnTime) {
         ASSERT_TRUE(finished) << c.what << ": the watchdog never ended it";
         const QString told = QString::fromLocal8Bit(run.readAllStandardError());
         const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
-        EXPECT_EQ(run.exitCode(), c.code) << c.what << "\n" << told.toStdString();
-        const QRegularExpressionMatch cut =
-            QRegularExpression(QStringLiteral("no progress over 2 looks \\((\\d+) s of the command's own time, (\\d+) s on the wall")).match(told);
-        EXPECT_EQ(cut.hasMatch(), c.cut) << c.what << "\n" << told.toStdString();
-        if (c.starvers > 0)
-            EXPECT_GE(cut.captured(2).toInt(), 2 * cut.captured(1).toInt()) << c.what << ": a starved command's own time ran as the wall's\n"
-                                                                            << told.toStdString();
+        EXPECT_EQ(run.exitCode(), c.code) << c.what << "\n" << told.toStdString() << out.toStdString();
+        EXPECT_EQ(told.contains(QLatin1String("no progress over 2 looks")), c.cut) << c.what << "\n" << told.toStdString();
+        if (!c.cut) EXPECT_TRUE(out.startsWith(QStringLiteral("1\n2\n3\n"))) << c.what << ": what it wrote was not passed on: " << out.toStdString();
         if (c.what == std::string("asleep")) {
             // What the command started went with it.
             const QString sleeper = out.section(QLatin1Char('\n'), 0, 0).trimmed();
