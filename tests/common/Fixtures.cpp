@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <grp.h>
 #include <pwd.h>
 #include <csignal>
@@ -35,7 +36,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-TempDir::TempDir() { EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder"; }
+// A short name: a project the tests transfer from a folder of theirs must keep a path the device
+// keeps whole (50 characters), whatever the program's name (QTemporaryDir's own names start with it).
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/XXXXXX")) {
+    EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary folder";
+}
+
+TempDir::~TempDir() {
+    // By the bytes of the names; what that leaves (a folder a test made unwritable, as a normal user)
+    // QTemporaryDir's own removal tries after, with the permissions it sets.
+    std::error_code ignored;
+    if (dir_.isValid()) std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir_.path()).toStdString()), ignored);
+}
 
 TempProgramFolder::TempProgramFolder() {
     const QDir app(QStringLiteral(TAV_TEST_APP_DIR));

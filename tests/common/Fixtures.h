@@ -12,10 +12,14 @@
 
 class QProcess;
 
-// A temporary folder, removed with everything in it at the end.
+// A temporary folder, removed with everything in it at the end, whatever the bytes of the names in
+// it (QTemporaryDir leaves a name that is no UTF-8 behind, and the folder with it).
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     QString Path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }  // path of a file in it
 private:

@@ -1,4 +1,5 @@
 #include "common/Progress.h"
+#include "common/Leftovers.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -142,6 +143,8 @@ void StartWatchdog(int looks) {
             if (n > 0) (void)!::write(STDERR_FILENO, text, std::min<size_t>(size_t(n), sizeof text - 1));
             // What it started goes with it (a simulator keeps running when its control line closes).
             owntime::KillTree(::getpid(), false);
+            // And its own folders (common/Leftovers.h): a cut run leaves no more than a run that ends.
+            leftovers::RemoveFolders();
             ::_exit(124);
         }
     }).detach();

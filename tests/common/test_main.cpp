@@ -4,8 +4,10 @@
 // A warning Qt prints about the program's own widgets, models and objects fails the running test.
 // No test is bounded by the wall clock: a watchdog cuts the program once it has made no progress (no
 // test started or ended, no failure, no wait ended, nothing the simulator took) over many looks of
-// its own time (common/Progress.h), naming the test it was in.
+// its own time (common/Progress.h), naming the test it was in. What a test leaves in the temporary
+// folder fails the program as it ends (common/Leftovers.h).
 #include "Fixtures.h"
+#include "Leftovers.h"
 #include "Progress.h"
 #include "PromptScript.h"
 #include "QtWarnings.h"
@@ -15,6 +17,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +50,19 @@ private:
     bool spinning_;
 };
 
+// Started again by the check of leftovers' own test (TAV_TEST_LEAVE): one test that leaves a file, an
+// empty folder and a folder whose name holds bytes that are no UTF-8 in the temporary folder.
+class Leaves : public ::testing::Test {
+public:
+    void TestBody() override {
+        const std::string folder = std::getenv("TMPDIR");
+        if (std::FILE* f = std::fopen((folder + "/left.txt").c_str(), "w")) std::fclose(f);
+        ::mkdir((folder + "/empty").c_str(), 0700);
+        ::mkdir((folder + "/\xc9tudes").c_str(), 0700);
+        ::mkdir((folder + "/\xc9tudes/inside").c_str(), 0700);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +70,7 @@ int main(int argc, char** argv) {
     if (const int other = OtherRun::RunIfAsked(argc, argv); other >= 0) return other;
     // Started again as a run whose save is cut off (CutOffSave): that run only.
     if (const int cut = CutOffSaveIfAsked(argc, argv); cut >= 0) return cut;
+    leftovers::WatchTemporaryFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's own guard: a handler that throws fails its test with the guard's message.
     guard::GuardedApplication app(argc, argv);
@@ -62,6 +81,10 @@ int main(int argc, char** argv) {
         ::testing::RegisterTest("Watched", "Hangs", nullptr, nullptr, __FILE__, __LINE__,
                                 [spinning]() -> ::testing::Test* { return new Hangs(spinning); });
         GTEST_FLAG_SET(filter, "Watched.Hangs");
+    }
+    if (!qEnvironmentVariableIsEmpty("TAV_TEST_LEAVE")) {
+        ::testing::RegisterTest("Watched", "Leaves", nullptr, nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new Leaves; });
+        GTEST_FLAG_SET(filter, "Watched.Leaves");
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new Steps);
     progress::StartWatchdog();

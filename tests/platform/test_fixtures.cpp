@@ -1,4 +1,5 @@
 #include "common/Fixtures.h"
+#include "common/Leftovers.h"
 #include "common/Progress.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 #include <sched.h>
@@ -41,6 +43,28 @@ TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
         EXPECT_NE(told.find("No progress over 3 looks"), std::string::npos) << how << "\n" << told;
         EXPECT_NE(told.find("Watched.Hangs"), std::string::npos) << how << ": the test is not named\n" << told;
     }
+}
+
+// What a test leaves in the temporary folder fails its program as it ends, named (a name of bytes
+// that are no UTF-8 among them), and the program's own folder goes with it: the temporary folder it
+// was given is as it found it.
+TEST(Leftovers, WhatATestLeavesInTheTemporaryFolderFailsItsProgram) {
+    const std::string given = std::getenv("TMPDIR");
+    const std::vector<std::string> before = leftovers::Contents(given);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
+    env.insert(QStringLiteral("TAV_TEST_LEAVE"), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(progress::Finished(run)) << "the run never ended";
+    const std::string told = run.readAllStandardError().toStdString();
+    EXPECT_NE(run.readAllStandardOutput().indexOf("[       OK ] Watched.Leaves"), -1) << "the test itself did not pass";
+    EXPECT_EQ(run.exitCode(), 1) << told;
+    for (const char* left : {"  left.txt\n", "  empty\n", "  \\xC9tudes\n", "  \\xC9tudes/inside\n"})
+        EXPECT_NE(told.find(left), std::string::npos) << "not named: " << left << "\n" << told;
+    EXPECT_EQ(leftovers::Contents(given), before) << "the run's own temporary folder stays";
 }
 
 // The first processor this process may run on.

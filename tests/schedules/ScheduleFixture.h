@@ -31,6 +31,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    StartupScope startup_;  // the program's folders given back: none left pointing into those below
     TempProgramFolder app_;
     TempDir work_, docs_;
 };
