@@ -107,6 +107,9 @@ public:
         for (QWidget* w : QApplication::topLevelWidgets()) take(w->findChildren<QTimer*>());
         take(Link::Instance().findChildren<QTimer*>());
     }
+    // Whether one of them is ticking now: what is shown now is the timer's (the clock's question of
+    // a clock never set), none of the action's prompts.
+    bool Ticking() const { return ticking_ > 0; }
     // The commands received from place `from` on, but those a timer of the program's own sent.
     QStringList Without(const QStringList& received, qsizetype from) const {
         QStringList own;
@@ -267,6 +270,9 @@ public:
             opening.start(5);
         }
         PromptLog log([&](const ui::Prompt& p) -> std::optional<ui::Answer> {
+            // A timer of the program's own asks, whenever its tick comes on the wall's time: no prompt
+            // of the run's, and no moment to drop at (the moments are the action's).
+            if (timers_->Ticking()) return r.answers ? r.answers(*this, p) : std::nullopt;
             // (The simulator is asked while the prompt waits: no poll comes in between.) A question's
             // answer decides what the run does next.
             const bool notice = p.kind == ui::PromptKind::MsgBox && (p.buttons & 7) == ui::vbOKOnly;
@@ -390,9 +396,13 @@ QString Dump(const std::vector<PromptLog::Entry>& log) {
     return lines.isEmpty() ? QStringLiteral("(no prompt)") : lines.join(QLatin1Char('\n'));
 }
 
+// The drop's message, whatever it names as the reason (the device gone, or the link it could not
+// open again): known by its member of the link's prompts.
+bool TellsTheDrop(const ui::Prompt& p) { return p.source == LinkPromptName(LinkPrompt::DropTold); }
+
 int CountTold(const std::vector<PromptLog::Entry>& log) {
     int told = 0;
-    for (const PromptLog::Entry& e : log) told += e.prompt.text.startsWith(kDropTold) ? 1 : 0;
+    for (const PromptLog::Entry& e : log) told += TellsTheDrop(e.prompt) ? 1 : 0;
     return told;
 }
 
@@ -402,7 +412,7 @@ QStringList ToldAfterTheDrop(const std::vector<PromptLog::Entry>& log, const std
     bool dropped = false;
     for (const PromptLog::Entry& e : log) {
         if (dropped && !allowed(e.prompt)) after << PromptScript::Describe(e.prompt);
-        dropped = dropped || e.prompt.text.startsWith(kDropTold);
+        dropped = dropped || TellsTheDrop(e.prompt);
     }
     return after;
 }
@@ -439,6 +449,10 @@ TEST_P(DropTable, ADropAtEveryReplyIsToldOnceAndTheProgramGoesOn) {
     const Run whole = wholeRun("without a drop");
     const QStringList& commands = whole.commands;
     ASSERT_FALSE(commands.isEmpty()) << "the action sends nothing";
+    // What every run is compared by: a row whose action's sends were all taken for the timers'
+    // would compare nothing and pass.
+    ASSERT_FALSE(whole.actions.isEmpty()) << "of the run's commands, none is the action's own: "
+                                          << commands.join(QLatin1Char(' ')).toStdString();
     std::vector<Moment> moments;
     for (const int n : Moments(commands, r.serial)) moments.push_back({n, 0});
     for (int k = 1; k <= whole.prompts; ++k) {
