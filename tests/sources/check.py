@@ -116,8 +116,10 @@ def declared_tests(build_dir, fail):
         path = os.path.join(folder, program)
         if not os.access(path, os.X_OK) or os.path.isdir(path):
             continue
-        out = subprocess.run([path, "--gtest_list_tests"], capture_output=True, text=True, env=env, cwd=folder,
-                             timeout=120)
+        # No bound on the wall: a program that hangs in its listing is cut by its own watchdog (the
+        # test main's, tests/common/Progress.h), and this check by the watchdog CTest runs it under; a
+        # busy machine only makes the listing slower.
+        out = subprocess.run([path, "--gtest_list_tests"], capture_output=True, text=True, env=env, cwd=folder)
         suite = None
         for line in out.stdout.splitlines():
             text = line.split("#")[0].rstrip()
