@@ -3,7 +3,6 @@
 #include "Wire.h"
 #include "common/DevSim.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,8 +51,8 @@ TEST(DevSimLogin, NewConnectionReplacesTheOld)
 }
 
 // Framing is the same on both transports: CR ends a line, LF is ignored, BS rubs out, empty lines
-// get nothing, keys may come one by one.
-void CheckFraming(Wire& w)
+// get nothing, keys may come one by one (each taken by the device before the next goes).
+void CheckFraming(DevSim& sim, Wire& w)
 {
     EXPECT_EQ(w.Exchange(":x\bv"), Lines(":V|:v 4 2 10 |OK"));
     // Empty lines get no reply: the next line's reply is all that comes.
@@ -62,7 +61,7 @@ void CheckFraming(Wire& w)
     EXPECT_EQ(w.ReadUntil(ReplyComplete), Lines(":ss 0M55MMMM |OK"));
     for (char c : QByteArray(":rmu 1\r")) {
         w.Write(QByteArray(1, c));
-        QThread::msleep(5);
+        EXPECT_TRUE(sim.Settle());
     }
     EXPECT_EQ(w.ReadUntil(ReplyComplete), Lines(":mu 1 65 4 5A 3 0 1 0 0 |OK"));
     w.Write("\b\b:v\r:G\r");
@@ -76,7 +75,7 @@ TEST(DevSimFraming, Telnet)
     ASSERT_TRUE(sim.Started());
     TcpWire w(sim.Port());
     ASSERT_TRUE(w.Login("kpx"));
-    CheckFraming(w);
+    CheckFraming(sim, w);
 }
 
 TEST(DevSimFraming, Pty)
@@ -85,7 +84,7 @@ TEST(DevSimFraming, Pty)
     ASSERT_TRUE(sim.Started());
     PtyWire w(sim.PtyPath());
     ASSERT_TRUE(w.Open());
-    CheckFraming(w);
+    CheckFraming(sim, w);
 }
 
 TEST(DevSimPty, PortClosedAndReopenedKeepsWorking)

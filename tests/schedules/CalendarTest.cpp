@@ -154,6 +154,7 @@ TEST_F(TemplateProject, YearWindowDrawsStoredExceptionsFromToday) {
     Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (?, 5, 0)"), {today.month()});
     frmYearView* year = OpenYear();
     ASSERT_TRUE(year);
+    LoadCalendar(year, today);  // drawn as of the test's today (the date may turn while the window opens)
     EXPECT_EQ(year->lblMonth[1]->property("Tag").toString(), QString::number(today.month()));
     EXPECT_TRUE(year->lblMonth[1]->text().endsWith(QString::number(today.year())));
     DayCell* cell = year->Cell(1, CellOfDay(year, 1, 5));
@@ -559,10 +560,11 @@ QWidget* TabTo(forms::Form* f, const std::function<bool(QWidget*)>& holds) {
 // selects as a click does, Insert or Enter in the schedule list puts the schedule where the keyboard
 // stands, and the cell with the focus shows it and says what it holds.
 TEST_F(TemplateProject, TheYearIsWorkedFromTheKeyboardAlone) {
+    const QDate today = QDate::currentDate();
     frmYearView* year = OpenYear();
     ASSERT_TRUE(year);
+    LoadCalendar(year, today);  // drawn as of the test's today (the date may turn while the window opens)
     Activate(year);
-    const QDate today = QDate::currentDate();
     QWidget* day = TabTo(year, [](QWidget* w) { return dynamic_cast<DayCell*>(w) != nullptr; });
     ASSERT_TRUE(day) << "Tab never reaches a day";
     EXPECT_EQ(day, year->Cell(1, CellOfDay(year, 1, today.day()))) << "the keyboard starts on today";
