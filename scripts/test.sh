@@ -8,7 +8,11 @@
 # that follows the desktop's language where it must not (stored, compiled, sent to the device) fails
 # whether it goes through Qt or the C library: the sanitizer pass under a Persian one (its own digits,
 # and in Qt's formats the Arabic decimal sign), the CTest pass under a German one (a decimal comma in
-# Qt's and the C library's, which Qt sets from the desktop, and the 24-hour clock).
+# Qt's and the C library's, which Qt sets from the desktop, and the 24-hour clock) whose characters are
+# handled as a Turkish desktop's (LC_CTYPE: "I" lowers to the dotless "ı" and "i" uppers to "İ" in
+# the C library and in what runs on it, the shell's, Python's and libclang's case mappings among
+# them), so that a name matched without regard to case the desktop's way fails there; nothing else
+# of the caller's settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -18,7 +22,9 @@ whole=0
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
   ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" || whole=$?
 ./scripts/build.sh build
-LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure -j "$jobs"
+env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME -u LC_COLLATE -u LC_MONETARY -u LC_MESSAGES -u LC_PAPER \
+  -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE -u LC_MEASUREMENT -u LC_IDENTIFICATION LANG=de_DE.UTF-8 LC_CTYPE=tr_TR.UTF-8 \
+  ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "$whole" -ne 0 ]; then
   echo "The sanitizer build's test programs failed run whole (see above); CTest's run passed."
   exit 1

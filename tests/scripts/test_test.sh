@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # scripts/test.sh runs each pass under a desktop whose numbers differ from the C locale's, one this
 # machine has generated: the sanitizer pass under one that writes other digits than 0 to 9, the CTest
-# pass under one that writes a decimal comma. Run under a locale the machine lacks, a pass would run
-# in C and every test of another language would pass without checking anything; run in the caller's,
-# it would check whatever the caller happened to have. (The C library's Persian writes a decimal
-# point; Qt's writes the Arabic decimal sign, and the German pass holds the C library's comma.)
-# And scripts/setup.sh generates it: on a fresh machine (CI's) a locale only this one happens to have
-# would be missing. The scripts it calls and ctest are stand-ins that note the locale they were
-# given; setup.sh is the real one, asked on a machine that has every package and no locale.
+# pass under one that writes a decimal comma, with characters handled as a Turkish desktop handles
+# them (its "I" lowers to no "i"). Run under a locale the machine lacks, a pass would run in C and
+# every test of another language would pass without checking anything; run in the caller's, it would
+# check whatever the caller happened to have. (The C library's Persian writes a decimal point; Qt's
+# writes the Arabic decimal sign, and the German pass holds the C library's comma.) And
+# scripts/setup.sh generates it: on a fresh machine (CI's) a locale only this one happens to have
+# would be missing. The scripts it calls and ctest are stand-ins that note the locale of each
+# category they were given (as `locale` tells it); setup.sh is the real one, asked on a machine that
+# has every package and no locale. The caller's own settings reach no pass.
 set -uo pipefail
 real=$(realpath "$(dirname "$0")/../../scripts/test.sh")
 work=$(mktemp -d)
@@ -15,11 +17,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/scripts" "$work/bin"
 cp "$real" "$work/tree/scripts/test.sh"
 for s in setup.sh build.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
-printf '#!/bin/sh\necho "${LC_ALL-}" >"%s/whole"\nexit 0\n' "$work" >"$work/tree/scripts/test-whole.sh"
-printf '#!/bin/sh\necho "${LC_ALL-}" >"%s/ctest"\nexit 0\n' "$work" >"$work/bin/ctest"
+printf '#!/bin/sh\nlocale >"%s/whole"\nexit 0\n' "$work" >"$work/tree/scripts/test-whole.sh"
+printf '#!/bin/sh\nlocale >"%s/ctest"\nexit 0\n' "$work" >"$work/bin/ctest"
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
-(unset LC_ALL; LANG=C PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") >"$work/out" 2>&1 || {
+# A caller whose own settings would pass for the wanted ones: English numbers and characters.
+(unset LC_ALL; LANG=C LC_NUMERIC=en_US.UTF-8 LC_CTYPE=en_US.UTF-8 PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") \
+  >"$work/out" 2>&1 || {
   echo "FAIL scripts/test.sh did not run through:"
   sed 's/^/  | /' "$work/out"
   exit 1
@@ -32,13 +36,13 @@ printf '#!/bin/sh\n[ "$1" = -a ] && exit 0\nexec /usr/bin/locale "$@"\n' >"$work
 chmod +x "$work/fresh/"*
 fresh=$(PATH="$work/fresh:$PATH" bash "$setup" --check 2>&1 | grep -m1 'locales not generated:')
 
-# check <pass> <file its stand-in wrote> <what its locale must write> <locale -k's category or
-#       keyword> <the line of it that tells> <a pattern that line must match>
+# check <pass> <file its stand-in wrote> <its category> <what its locale must write> <locale -k's
+#       category or keyword> <the line of it that tells> <a pattern that line must match>
 check() {
-  local pass=$1 noted=$2 what=$3 query=$4 field=$5 pattern=$6 wanted value
-  wanted=$(cat "$work/$noted" 2>/dev/null)
-  if [ -z "$wanted" ]; then
-    echo "FAIL the $pass ran without a locale of its own (LC_ALL): it runs in the caller's, here C"
+  local pass=$1 noted=$2 category=$3 what=$4 query=$5 field=$6 pattern=$7 wanted value
+  wanted=$(sed -n "s/^$category=\"\{0,1\}\([^\"]*\)\"\{0,1\}\$/\1/p" "$work/$noted" 2>/dev/null)
+  if [ -z "$wanted" ] || [ "$wanted" = C ] || [ "$wanted" = POSIX ]; then
+    echo "FAIL the $pass ran without a locale of its own for $category: it runs in the caller's, here ${wanted:-none}"
     failed=1
     return
   fi
@@ -53,14 +57,21 @@ check() {
     failed=1
     return
   fi
-  value=$(LC_ALL=$wanted locale -k "$query" 2>/dev/null | grep -m1 "^$field=")
+  if [ "$query" = case ]; then
+    # What the C library's case mapping makes of "I", as the shell lowers it.
+    value="lowercase_I=$(LC_ALL=$wanted bash -c 'v=I; printf %s "${v,,}"' 2>/dev/null)"
+  else
+    value=$(LC_ALL=$wanted locale -k "$query" 2>/dev/null | grep -m1 "^$field=")
+  fi
   if ! [[ $value =~ $pattern ]]; then
-    echo "FAIL the $pass runs under $wanted, which writes no $what here: ${value:-no $field}"
+    echo "FAIL the $pass runs under $wanted for $category, which writes no $what here: ${value:-no $field}"
     failed=1
     return
   fi
-  echo "ok   the $pass runs under $wanted, with $what ($value)"
+  echo "ok   the $pass runs under $wanted for $category, with $what ($value)"
 }
-check "sanitizer pass" whole "digits of its own" LC_CTYPE ctype-outdigit1_mb '^ctype-outdigit1_mb="[^1"]+"$'
-check "CTest pass" ctest "decimal comma" decimal_point decimal_point '^decimal_point=","$'
+check "sanitizer pass" whole LC_CTYPE "digits of its own" LC_CTYPE ctype-outdigit1_mb '^ctype-outdigit1_mb="[^1"]+"$'
+check "sanitizer pass" whole LC_NUMERIC "digits of its own" LC_CTYPE ctype-outdigit1_mb '^ctype-outdigit1_mb="[^1"]+"$'
+check "CTest pass" ctest LC_NUMERIC "decimal comma" decimal_point decimal_point '^decimal_point=","$'
+check "CTest pass" ctest LC_CTYPE "dotless i" case case '^lowercase_I=ı$'
 exit $failed
