@@ -532,9 +532,10 @@ TEST_F(SimLink, TerminalOnThePtySendsKeyByKey) {
 // while it is open, find the link closed and leave it so, and the terminal's line still answers.
 // They opened the port behind the terminal, met the terminal's lock on the line and took the link
 // for dropped ("The link to the device could not be opened: ... Permission error while locking the
-// device"), the terminal unloaded with it: in Monitor Mode, the clock's tick of every minute did so
-// to a terminal left open that long, and on a slow machine the first tick after communications
-// were established to a terminal just opened.
+// device"), the terminal unloaded with it: the Terminal chosen while System Status was up, whose
+// poll is paused only once the terminal is shown, met it whenever a poll came in the pause (as long
+// as the settings' connection wait); the clock, which the menu stops, did so to a terminal opened
+// otherwise.
 TEST_F(SimLink, NothingOpensTheSerialLineBehindTheTerminal) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
