@@ -282,6 +282,26 @@ TEST(NumberText, BlankBeforeNonNegativeAndNoLeadingZero) {
     }
 }
 
+// The time-outs are made from the delay in use and kept in the program alone: a delay out of its
+// range is used as the default, and the settings file is left as it stands (it changes when the user
+// accepts, or where its reader mends it at the start).
+TEST_F(SettingsFile, TheTimeoutsAreMadeInTheProgramAndWriteNothing) {
+    LoadPreferences();
+    SavePreferences();
+    QFile ini(gIniPath);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray file = ini.readAll();
+    ini.close();
+    for (const float delay : {99.0f, -1.0f, 2.5f}) {
+        CommunicationDelay = delay;
+        ComputeLinkTimeouts();
+        EXPECT_FLOAT_EQ(gPanelLinkTimeout, (delay == 2.5f ? 2.5f : 1.0f) + 3.0f) << delay;
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), file) << delay;
+        ini.close();
+    }
+}
+
 TEST(LinkTimeouts, DerivedFromTheCommunicationDelay) {
     const struct {
         float delay;
