@@ -326,12 +326,14 @@ void CheckOutcome(const std::string& name, const QString& form, const std::strin
 }
 
 // A text pasted or dropped into the box gives what the same text typed gives.
-void CheckSameWays(forms::Form* f, Box& box, const std::string& name, const QString& text, int& told) {
+void CheckSameWays(forms::Form* f, Box& box, const std::string& name, const QString& form, const QString& text, int& told) {
     const std::optional<Outcome> typed = Enter(f, box, text, Way::Typed, told);
     if (!typed) return;
+    CheckOutcome(name, form, std::string("typed ") + Quoted(text), *typed);
     for (const Way way : {Way::Pasted, Way::Dropped, Way::Assisted}) {
         const std::optional<Outcome> got = Enter(f, box, text, way, told);
         if (!got) continue;
+        CheckOutcome(name, form, std::string(WayName(way)) + " " + Quoted(text), *got);
         EXPECT_TRUE(*got == *typed) << name << " " << WayName(way) << " " << Quoted(text) << ": holds " << Said(*got)
                                     << " where typed it holds " << Said(*typed);
     }
@@ -346,7 +348,7 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
         LocaleScope desktop(t.locale);
         if (!Generated(desktop)) return;
         if (keysAlone) {
-            CheckSameWays(f, box, name + " (its keys read alone)", t.text, told);
+            CheckSameWays(f, box, name + " (its keys read alone)", QString::fromLatin1(row.form), t.text, told);
             continue;
         }
         std::optional<Outcome> program;
@@ -398,7 +400,7 @@ void CheckTextBox(forms::Form* f, Box& box, const QString& form, int& told) {
     const std::string name = (form + QLatin1Char(' ') + box.Name()).toStdString();
     LocaleScope desktop("en_US.UTF-8");
     if (!Generated(desktop)) return;
-    for (const char* text : kTexts) CheckSameWays(f, box, name, QString::fromUtf8(text), told);
+    for (const char* text : kTexts) CheckSameWays(f, box, name, form, QString::fromUtf8(text), told);
 }
 
 bool HoldsNumbers(const QModelIndex& cell) {
