@@ -287,6 +287,7 @@ TEST(NumberText, BlankBeforeNonNegativeAndNoLeadingZero) {
 // accepts, or where its reader mends it at the start).
 TEST_F(SettingsFile, TheTimeoutsAreMadeInTheProgramAndWriteNothing) {
     LoadPreferences();
+    CommunicationDelay = 2.5f;
     SavePreferences();
     QFile ini(gIniPath);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -297,7 +298,7 @@ TEST_F(SettingsFile, TheTimeoutsAreMadeInTheProgramAndWriteNothing) {
         ComputeLinkTimeouts();
         EXPECT_FLOAT_EQ(gPanelLinkTimeout, (delay == 2.5f ? 2.5f : 1.0f) + 3.0f) << delay;
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ini.readAll(), file) << delay;
+        EXPECT_EQ(QString::fromUtf8(ini.readAll()).toStdString(), QString::fromUtf8(file).toStdString()) << delay;
         ini.close();
     }
 }
