@@ -169,7 +169,9 @@ void Press(QWidget* f, QWidget* control, Qt::Key key) {
 }
 
 void Reached(const QWidget* w, Way way, const QString& why) {
-    if (!why.isEmpty()) ADD_FAILURE() << w->objectName().toStdString() << " by " << ways::Name(way) << ": " << why.toStdString();
+    if (!why.isEmpty())
+        ADD_FAILURE() << (w ? w->objectName().toStdString() : std::string("a control since gone")) << " by " << ways::Name(way) << ": "
+                      << why.toStdString();
 }
 
 // The texts a box is given, in turn: a digit that changes what it holds, and for a box of a setting
@@ -334,13 +336,15 @@ void PressEveryOtherButton(forms::Form* f, const CancelCase& c, std::set<QAbstra
             ChangesDialogs dialogs;
             Reached(b, walk.way, ways::Press(walk.way, f, b));
         }
-        for (forms::Form* w : forms::Forms::Loaded()) {
-            if (!w->isVisible() || shown.count(w)) continue;
+        for (const QPointer<forms::Form> w : forms::Forms::Loaded()) {
+            if (!w || !w->isVisible() || shown.count(w)) continue;
+            const QString name = w->FormName();
             ChangeEveryControl(w, walk);
-            if (QPushButton* done = w->DefaultButton()) Reached(done, walk.way, ways::Press(walk.way, w, done));
+            // Its Done unloads it, and the wait for the click may already have deleted it.
+            if (QPushButton* done = w->DefaultButton()) Reached(w, walk.way, ways::Press(walk.way, w, done));
             else w->close();
-            EXPECT_FALSE(w->isVisible()) << w->FormName().toStdString() << ", opened by " << b->objectName().toStdString()
-                                         << ", stays after its default button";
+            EXPECT_FALSE(w && w->isVisible()) << name.toStdString() << ", opened by " << (b ? b->objectName().toStdString() : std::string("a button"))
+                                              << ", stays after its default button";
         }
         FlushDeletes();
     }
