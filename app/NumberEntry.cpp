@@ -129,7 +129,11 @@ std::optional<Parsed> Parse(QStringView text, const Form& form) {
 
 double NumberOf(const QString& number, bool* ok) {
     const QString n = number.endsWith(QLatin1Char('.')) ? number.chopped(1) : number;
-    return n.toDouble(ok);  // the program's own form: the C locale's reading, whatever the desktop's
+    const double v = n.toDouble(ok);  // the program's own form: the C locale's reading, whatever the desktop's
+    // Digits beyond every double (400 nines) are a number all the same, past any box's most: never
+    // no number, nor one of another size.
+    if (!*ok && std::isinf(v)) *ok = true;
+    return v;
 }
 
 // What a box of the form takes, in the words of its message ("a whole number from 0 to 60").

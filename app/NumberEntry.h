@@ -108,7 +108,8 @@ std::optional<QString> Normalized(QStringView text, const Form& form);
 
 // The number a text holds, read by the rule (with its suffix's sign: the form's first suffix letter
 // positive, the second negative); nothing when it holds no complete number of the form: refused,
-// empty, a start of one ("-"), or a word.
+// empty, a start of one ("-"), or a word. Digits beyond every double are infinity: past the form's
+// most (nothing), or, where it has none, a number its reader bounds itself.
 std::optional<double> Value(QStringView text, const Form& form);
 
 // A number as a text shown to the user outside a box (a report, a label): the digits 0-9, and the

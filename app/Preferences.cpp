@@ -4,6 +4,7 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/NumberEntry.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -20,9 +21,11 @@ QString Read(const char* key, const QString& defaultValue) {
     return prefs::Buffered(profile::GetPrivateProfileString(kSection, QLatin1String(key), defaultValue, gIniPath));
 }
 
-bool Write(const char* key, const QString& value) {
-    return profile::WritePrivateProfileString(kSection, QLatin1String(key), value, gIniPath);
+// The one write of the settings file (see SavePreferences): a key of a section.
+bool Write(const QString& section, const QString& key, const QString& value) {
+    return profile::WritePrivateProfileString(section, key, value, gIniPath);
 }
+bool Write(const char* key, const QString& value) { return Write(kSection, QLatin1String(key), value); }
 
 // Val of a setting's text; a number beyond any Double (Val's Overflow, "1E400") is infinity: a
 // setting past every range, which no reader takes, never another number.
@@ -46,7 +49,7 @@ bool RoundInt16(double value, int& out) {
 
 namespace prefs {
 
-QString Buffered(const QString& value) { return value.left(79); }
+QString Buffered(const QString& value) { return value.left(kLongestValue); }
 
 bool LeadingInt16(const QString& text, int& out) { return RoundInt16(SettingNumber(text), out); }
 
@@ -97,12 +100,20 @@ bool ColorFromText(const QString& text, long& color) {
 
 QString DefaultIPAddress() { return QStringLiteral("192.168.1.200"); }
 
+static_assert(kCommunicationDelay.decimals == numbers::kAnyDecimals);
+
+numbers::Form NumberForm(const Range& range) {
+    numbers::Form form = range.decimals == 0 ? numbers::Whole(range.most) : numbers::Decimal(range.decimals, range.most);
+    form.negative = range.least < 0;
+    return form;
+}
+
 }  // namespace prefs
 
 void LoadPreferences() {
     int n = 0;
     if (prefs::LeadingInt16(Read("ButtonSize", QStringLiteral("0")), n)) ButtonSize = n;
-    if (ButtonSize < 0 || ButtonSize > 2) {
+    if (!prefs::kButtonSize.Holds(ButtonSize)) {
         ButtonSize = 0;
         Write("ButtonSize", QStringLiteral("0"));
     }
@@ -114,7 +125,7 @@ void LoadPreferences() {
     LastFile1 = Read("LastFile1", QStringLiteral("0"));
     LastFile2 = Read("LastFile2", QStringLiteral("0"));
     if (prefs::WholeTextInt16(Read("PresetEditor", QStringLiteral("0")), n)) PresetEditor = n;
-    if (PresetEditor < 0 || PresetEditor > 1) {
+    if (!prefs::kPresetEditor.Holds(PresetEditor)) {
         PresetEditor = 0;
         Write("PresetEditor", QStringLiteral("0"));
     }
@@ -125,10 +136,15 @@ void LoadPreferences() {
     if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
     const QString delayText = Read("CommunicationDelay", QStringLiteral("1"));
     const double delay = SettingNumber(delayText);
-    // "inf" and "nan" are no delay either; ComputeLinkTimeouts mends every unusable value to 1.
+    // A delay no link can use ("inf" and "nan" are none either) would make every wait negative or
+    // endless: it is read as the default and the file mended at once, as the keys above are.
     const bool word = delayText.contains(QLatin1String("inf"), Qt::CaseInsensitive) ||
                       delayText.contains(QLatin1String("nan"), Qt::CaseInsensitive);
-    CommunicationDelay = std::isfinite(delay) && !word ? static_cast<float>(delay) : -1.0f;
+    CommunicationDelay = static_cast<float>(delay);
+    if (word || !std::isfinite(delay) || !prefs::kCommunicationDelay.Holds(CommunicationDelay)) {
+        CommunicationDelay = prefs::kDefaultCommunicationDelay;
+        Write("CommunicationDelay", prefs::NumberText(CommunicationDelay));
+    }
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
     if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
@@ -158,11 +174,27 @@ std::vector<std::pair<const char*, QString>> PreferenceValues() {
     };
 }
 
-void SavePreferences() {
-    // A settings file that cannot be written is told once, with why; the program goes on.
+namespace {
+
+// Writes the ports' devices and then the keys named (every key when `only` is null), and tells the
+// first refusal once, with why; the program goes on.
+void Save(const PortDevices& devices, const QStringList* only) {
     QString failure;
+    const auto wrote = [&failure](bool ok) {
+        if (!ok && failure.isEmpty()) failure = profile::WriteFailure();
+    };
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it)
+        wrote(Write(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(it.key()), it.value().isEmpty() ? QString() : it.value()));
     for (const auto& [key, value] : PreferenceValues())
-        if (!Write(key, value) && failure.isEmpty()) failure = profile::WriteFailure();
+        if (!only || only->contains(QLatin1String(key))) wrote(Write(key, value));
     if (!failure.isEmpty() && !gIniPath.isEmpty())
         ui::MsgBox(FileFailureText(FileAction::Settings, gIniPath, failure), ui::vbOKOnly + ui::vbExclamation);
 }
+
+}  // namespace
+
+void SavePreferences() { Save({}, nullptr); }
+
+void SavePreferences(const QStringList& keys) { Save({}, &keys); }
+
+void SavePreferences(const PortDevices& devices) { Save(devices, nullptr); }

@@ -2,22 +2,64 @@
 // from the Preferences dialog. Between the two the program works on the globals of Globals.h only.
 #pragma once
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
 // Reads the fourteen keys into their globals (repairing ButtonSize, COMPort and PresetEditor in the
-// file at once when out of range) and sets gTemplatePath and gOnlineDBPath.
+// file at once when out of range, and a CommunicationDelay no link can use) and sets gTemplatePath
+// and gOnlineDBPath.
 void LoadPreferences();
 
-// Writes the fourteen keys from the globals; DesktopColor is taken from the main window's colour.
+// The settings file is written here and nowhere else, and only when the user says so: the
+// Preferences' Done (or its close box), a command that is a setting of its own (a COM port of the
+// menu), and the program's end. A window that changes a setting at once changes what the program
+// uses, never the file; its Cancel takes it back before anything is written.
+//
+// Writes the fourteen keys from the globals; DesktopColor is taken from the main window's colour. A
+// file that cannot be written is told once, with why.
 void SavePreferences();
+// The same for the named keys alone (what a command changed, and nothing a window holds unfinished).
+void SavePreferences(const QStringList& keys);
+// The devices chosen for COM ports (number -> device path; an empty one goes back to the port's usual
+// device) written into the [Ports] section, then the fourteen keys: the Preferences' Done.
+using PortDevices = QMap<int, QString>;
+void SavePreferences(const PortDevices& devices);
 // The fourteen keys with the values SavePreferences writes now, in the order it writes them.
 std::vector<std::pair<const char*, QString>> PreferenceValues();
 
+namespace numbers {
+struct Form;
+}
+
 // The read and write rules of the keys, exposed for tests.
 namespace prefs {
-// The value as a fixed 80-character buffer returns it: cut to 79 characters.
+// The values a setting takes, stated here once: the box that types it takes these and refuses the
+// rest in words (NumberForm), the settings file's reader mends a value the program cannot use, and
+// the link keeps to them.
+struct Range {
+    double least;
+    double most;
+    int decimals = 0;  // digits after the decimal sign a box keeps (-1, numbers::kAnyDecimals: as typed)
+    constexpr bool Holds(double v) const { return v >= least && v <= most; }
+};
+inline constexpr Range kButtonSize{0, 2};
+inline constexpr Range kPresetEditor{0, 1};
+inline constexpr Range kComPort{1, 32767};  // COMPort is a 16-bit integer
+inline constexpr Range kTelnetPort{1, 65535};
+inline constexpr Range kConnectionWaitTime{0, 60};  // seconds added to the link's open and close
+inline constexpr Range kCommunicationDelay{0, 60, -1};  // the reply time-out's seconds, any decimals
+// What the delay is taken as where it is none of those (an empty box, a damaged file).
+inline constexpr float kDefaultCommunicationDelay = 1.0f;
+// The number rule's form for a box that types the setting: its decimals and its most.
+numbers::Form NumberForm(const Range& range);
+
+// The longest value a key gives back (a fixed 80-character buffer): a box that types a text setting
+// takes no more, so that what the user typed is what the next start reads.
+inline constexpr int kLongestValue = 79;
+// The value as a fixed 80-character buffer returns it: cut to kLongestValue characters.
 QString Buffered(const QString& value);
 // Leading number rounded half to even into a 16-bit integer; false when out of range.
 bool LeadingInt16(const QString& text, int& out);

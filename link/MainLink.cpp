@@ -93,7 +93,9 @@ void psCOM_Click(int index) {
         COMPort = index;
         Check(QStringLiteral("psCOM_%1").arg(COMPort), true);
         CommunicationType = 1;
-        SavePreferences();
+        // The command is the user's word for these two settings alone: what a window holds
+        // unfinished meanwhile is not theirs to store.
+        SavePreferences(QStringList{QStringLiteral("COMPort"), QStringLiteral("CommunicationType")});
     };
     const QString tail = QStringLiteral("If you would like to save your COM Port setting, you must re-establish ") +
                          QStringLiteral("communications on COM Port ") + QString::number(index) +

@@ -42,19 +42,14 @@ int gDeviceClockUnset = 0;
 int gCommLogEnabled = 0;
 
 float SaneCommunicationDelay(float delay) {
-    return std::isfinite(delay) && delay >= 0.0f && delay <= 60.0f ? delay : 1.0f;
+    return std::isfinite(delay) && prefs::kCommunicationDelay.Holds(delay) ? delay : prefs::kDefaultCommunicationDelay;
 }
 
 void ComputeLinkTimeouts() {
-    // A delay from a damaged settings file would make every wait negative or endless: it is read as
-    // the default and the file mended at once.
-    const float sane = SaneCommunicationDelay(CommunicationDelay);
-    if (!(sane == CommunicationDelay)) {
-        CommunicationDelay = sane;
-        if (!gIniPath.isEmpty())
-            profile::WritePrivateProfileString(QStringLiteral("Preferences"), QStringLiteral("CommunicationDelay"),
-                                               prefs::NumberText(sane), gIniPath);
-    }
+    // A delay no link can use would make every wait negative or endless: the default is used. The
+    // time-outs are the program's own, made from the setting in use; nothing is written here (the
+    // settings file changes when the user accepts, and the reader of the file mends it).
+    CommunicationDelay = SaneCommunicationDelay(CommunicationDelay);
     gPanelLinkTimeout = CommunicationDelay + 3.0f;
     gPanelReadTimeout = CommunicationDelay + 3.0f;
     gPanelDimmerTimeout = CommunicationDelay + 0.45f;
@@ -85,7 +80,9 @@ void LogCommunication(const QString& text) {
 
 namespace {
 
-int ConnectionWaitSeconds() { return std::clamp(ConnectionWaitTime, 0, 60); }
+int ConnectionWaitSeconds() {
+    return std::clamp(ConnectionWaitTime, static_cast<int>(prefs::kConnectionWaitTime.least), static_cast<int>(prefs::kConnectionWaitTime.most));
+}
 
 QString OneLine(const QString& text) {
     QString s = text;
@@ -659,8 +656,9 @@ bool TelnetConnect(QLabel* label, QString* why) {
         label->setText(text);
         label->repaint();
     };
-    if (ConnectionWaitTime == 0) ConnectionWaitTime = 1;
-    const int waitMs = ConnectionWaitSeconds() * 1000;
+    // A connect waits a second at least; the setting stays as the user set it (a wait made from it is
+    // the link's own, never written back into the setting for the next save to store).
+    const int waitMs = std::max(ConnectionWaitSeconds(), 1) * 1000;
     say(QStringLiteral("Connecting to IP Address: ") + IPAddress + QStringLiteral(", Port Number ") +
         prefs::NumberText(TelnetPort));
     if (socket->state() != QAbstractSocket::UnconnectedState) {

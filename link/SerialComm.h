@@ -26,10 +26,11 @@ extern float gPanelDimmerTimeout;     // "pdp" dimmer reads of the online power-
 extern float gAccessoryRetryTimeout;  // repeated ":rru" / ":rrs"
 extern float gProgramUnitTimeout;     // unit programming commands of a transfer
 
-// Recomputes the five reply time-outs from CommunicationDelay, in this order. A delay that is not a
-// finite number from 0 to 60 is taken as the default 1 first (and so written back to the settings).
+// Recomputes the five reply time-outs from CommunicationDelay, in this order. A delay outside its
+// range (prefs::kCommunicationDelay) is taken as the default 1 first, in the program only: the
+// settings file is written when the user accepts (SavePreferences), never from here.
 void ComputeLinkTimeouts();
-// The delay as the link uses it: CommunicationDelay when it is a finite number from 0 to 60, else 1.
+// The delay as the link uses it: CommunicationDelay when it is a finite number in its range, else 1.
 float SaneCommunicationDelay(float delay);
 // The default reply time-out: CommunicationDelay + 0.5.
 float DefaultReplyTimeout();

@@ -1,5 +1,6 @@
 #include "online/OLPresetLogic.h"
 
+#include "app/NumberEntry.h"
 #include "link/Protocol.h"
 #include "platform/vb.h"
 #include "scenes/LevelCodes.h"
@@ -198,17 +199,14 @@ FadeDigits FadeDisplay(int fadeCode) {
 }
 
 std::optional<int> FadeCodeFromBox(const QString& text, bool minutes) {
-    // The number is read as the program reads every typed number: "abc" or "nan" carry none and
-    // read 0. A number the box could never take by keys (above 60, below 0, or beyond any number
-    // at all, "1e3333") is a bad fade: checked before it is rounded, and refused.
-    double value = 0.0;
-    try {
-        value = vb::Val(text.trimmed());
-    } catch (const vb::Error&) {
-        return std::nullopt;  // more than any number holds
-    }
-    if (!std::isfinite(value) || value < 0.0 || value > fields::kFadeShownMost) return std::nullopt;
-    const int n = qRound(value);
+    // The number is read by the numbers' rule, as the box takes it: an emptied box is no fade (0); a
+    // text that is no number of 0 to the most a fade shows ("abc", "61", "1e3", 400 nines) is a bad
+    // fade, refused, never read as another number. A fraction (only a program puts one there) is
+    // rounded.
+    if (text.trimmed().isEmpty()) return 0;
+    const std::optional<double> value = numbers::Value(text, numbers::Decimal(numbers::kAnyDecimals, fields::kFadeShownMost));
+    if (!value) return std::nullopt;
+    const int n = qRound(*value);
     const int code = n + (minutes && n > 0 ? fields::kMinuteFades : 0);
     return std::clamp(code, fields::kFade.span.least, fields::kFade.span.most);
 }

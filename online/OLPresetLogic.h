@@ -85,9 +85,9 @@ struct FadeDigits {
     int unitsMask = 0;
 };
 FadeDigits FadeDisplay(int fadeCode);
-// The fade code of the number in the fade box with "S" or "M" lit; text without a number reads 0,
-// "M" with 0 is 0 (not 59), and the result stays within 0..119. nullopt for a bad fade, refused as
-// a digit making more than 60 is: a number below 0 or above 60, or none a number can hold.
+// The fade code of the number in the fade box with "S" or "M" lit, read by the numbers' rule; an
+// empty box reads 0, "M" with 0 is 0 (not 59), and the result stays within 0..119. nullopt for a bad
+// fade, refused as a digit making more than 60 is: a text that is no number from 0 to 60.
 std::optional<int> FadeCodeFromBox(const QString& text, bool minutes);
 // Whether a digit typed into the fade box may stay: the text it makes must not exceed 60. caret and
 // selection as the box has them before the key.

@@ -1172,14 +1172,13 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
 }
 
 namespace {
-// The number a zone box's text reads as (nothing readable is 0; a number beyond any number, which
-// only a paste can bring, reads as infinity: it is no level).
+// The number a zone box's text reads as, by the box's own rule: a level it holds is that level;
+// nothing, a word of the box or a start of one is 0; a text the box takes none of (pasted "1e3333",
+// a number past its most) is infinity: no level.
 double BoxValue(const QString& text) {
-    try {
-        return vb::Val(text);
-    } catch (const vb::Error&) {
-        return std::numeric_limits<double>::infinity();
-    }
+    const numbers::Form form = ZoneLevelForm();
+    if (!numbers::Normalized(text, form)) return std::numeric_limits<double>::infinity();
+    return numbers::Value(text, form).value_or(0.0);
 }
 }  // namespace
 

@@ -3,11 +3,13 @@
 #include "platform/appfilters.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,9 +156,155 @@ protected:
     }
 };
 
+// A line as an assistive technology reads and edits it (what Qt's own line does for it), but what
+// the technology puts into it (a screen reader's or a voice control's text, through the bus's
+// editable text) is typed into it, as a paste is: the box's key rules judge each character, and the
+// numbers' rule refuses what they refuse in words once the box is left. Qt's own would write the
+// text past every rule of the box.
+class TypedLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    explicit TypedLineAccessible(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
+
+    QLineEdit* Line() const { return static_cast<QLineEdit*>(object()); }
+    bool Hidden() const { return Line()->echoMode() != QLineEdit::Normal; }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        if (t == QAccessible::Value) str = Hidden() ? Line()->displayText() : Line()->text();
+        if (str.isEmpty()) str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description) str = Line()->placeholderText();
+        return str;
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        replaceText(0, characterCount(), text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Line()->isReadOnly()) state.readOnly = true;
+        else state.editable = true;
+        if (Hidden()) state.passwordEdit = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    // The text's reading.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !Line()->hasSelectedText()) return;
+        *startOffset = Line()->selectionStart();
+        *endOffset = Line()->selectionEnd();
+    }
+    int selectionCount() const override { return Line()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) Line()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) Line()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return Line()->cursorPosition(); }
+    void setCursorPosition(int position) override { Line()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override {
+        if (startOffset > endOffset || Hidden()) return QString();
+        return Line()->text().mid(startOffset, endOffset - startOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        if (Hidden()) return Nothing(startOffset, endOffset);
+        return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        if (Hidden()) return Nothing(startOffset, endOffset);
+        return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        if (Hidden()) return Nothing(startOffset, endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Line()->text().size()); }
+    QRect characterRect(int offset) const override {
+        const QLineEdit* line = Line();
+        const QRect inside = line->contentsRect();
+        const QFontMetrics metrics = line->fontMetrics();
+        const QString shown = line->displayText();
+        const int x = inside.left() + metrics.horizontalAdvance(shown.left(offset));
+        const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+        return QRect(line->mapToGlobal(QPoint(x, inside.top())), QSize(width, inside.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override { return Line()->cursorPositionAt(Line()->mapFromGlobal(point)); }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        Line()->setCursorPosition(endIndex);
+        Line()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;  // a line's text has no attributes of its own
+        return QString();
+    }
+
+    // The text's editing: typed, in the place it is put.
+    void deleteText(int startOffset, int endOffset) override {
+        if (!Editable() || endOffset <= startOffset) return;
+        Line()->setSelection(startOffset, endOffset - startOffset);
+        Line()->del();  // rubbed out, as Delete does
+    }
+    void insertText(int offset, const QString& text) override {
+        if (!Editable()) return;
+        Line()->setCursorPosition(offset);
+        TypeHere(text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (!Editable()) return;
+        Line()->setSelection(startOffset, endOffset - startOffset);
+        TypeHere(text);
+    }
+
+private:
+    static QString Nothing(int* startOffset, int* endOffset) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    bool Editable() const { return Line()->isEnabled() && !Line()->isReadOnly(); }
+    // The box takes the focus first (keeping the place just chosen), so that leaving it judges what
+    // was typed as leaving it after the keys does.
+    void TypeHere(const QString& text) {
+        QLineEdit* line = Line();
+        QWidget* box = KeyTarget(line);
+        if (!box->hasFocus() && !line->hasFocus()) {
+            const int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+            const int length = line->hasSelectedText() ? int(line->selectedText().size()) : 0;
+            box->setFocus(Qt::OtherFocusReason);
+            if (length > 0) line->setSelection(start, length);
+            else line->setCursorPosition(start);
+        }
+        TypeInto(box, text);
+    }
+};
+
+QAccessibleInterface* TypedLineFactory(const QString& className, QObject* object) {
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (!line || className != QLatin1String("QLineEdit")) return nullptr;
+    return new TypedLineAccessible(line);
+}
+
 }  // namespace
 
-void TypePastedText() { appfilters::InstallOnce<PasteTyping>(); }
+void TypePastedText() {
+    static const bool accessible = [] {
+        QAccessible::installFactory(TypedLineFactory);
+        return true;
+    }();
+    (void)accessible;
+    appfilters::InstallOnce<PasteTyping>();
+}
 
 void TypeInto(QWidget* box, const QString& text) {
     QPointer<QWidget> target(box);

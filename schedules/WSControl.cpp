@@ -37,6 +37,10 @@ numbers::Form ListNumber(int limit) {
     return form;
 }
 
+// The number a list's text names by the rule (an address or a button); "None" and a text that names
+// none are 0.
+int ListValue(const QComboBox* box, int limit) { return static_cast<int>(numbers::Value(box->currentText(), ListNumber(limit)).value_or(0)); }
+
 }  // namespace
 
 bool DipSwitchDown(int address, int k) {
@@ -321,7 +325,7 @@ void WSControl::ShowAddressSwitches(int section, int address) {
 void WSControl::AddressChosen(int section) {
     QComboBox* box = section == 0 ? Combo_SQ : Combo_TC;
     QComboBox* other = section == 0 ? Combo_TC : Combo_SQ;
-    const int a = static_cast<int>(vb::Val(box->currentText()));
+    const int a = ListValue(box, kLastAddress);
     if (a > 0 && a <= kLastAddress) {
         ShowAddressSwitches(section, a);
         const int otherType = section == 0 ? mTCType : mSQType;
@@ -364,10 +368,10 @@ void WSControl::SelectPicture(int section, int index) {
 }
 
 WallstationSettings WSControl::Shown() const {
-    auto n = [](QComboBox* c) { return static_cast<int>(vb::Val(c->currentText())); };
+    auto n = [](QComboBox* c) { return ListValue(c, kLastButton); };
     WallstationSettings s;
-    s.sqAddress = n(Combo_SQ);
-    s.tcAddress = n(Combo_TC);
+    s.sqAddress = ListValue(Combo_SQ, kLastAddress);
+    s.tcAddress = ListValue(Combo_TC, kLastAddress);
     s.start = n(Combo_Start);
     s.pause = n(Combo_Pause);
     s.resume = n(Combo_Resume);
@@ -476,8 +480,9 @@ bool WSControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WSControl::FollowTypedNumber(QComboBox* box) {
-    const int n = static_cast<int>(vb::Val(box->lineEdit()->text()));
-    if (box == Combo_SQ || box == Combo_TC) {
+    const bool address = box == Combo_SQ || box == Combo_TC;
+    const int n = ListValue(box, address ? kLastAddress : kLastButton);
+    if (address) {
         const int section = box == Combo_SQ ? 0 : 1;
         if (n >= 1 && n <= kLastAddress) {
             ShowAddressSwitches(section, n);

@@ -1,5 +1,6 @@
 #include "schedules/basSSQ.h"
 
+#include "app/NumberEntry.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
 
@@ -105,7 +106,8 @@ bool SSQHoldDigitAccepted(const QString& oldText, int caret, int selLength, QCha
     else if (selLength == 0 && caret == 1) number = oldText + digit;
     else if (selLength == 1 && caret == 0) number = QString(digit) + oldText.mid(1);
     else return true;
-    return vb::Val(number) <= 60;
+    // Read by the numbers' rule: digits beyond any number are past the hour too, never an error.
+    return numbers::Value(number, numbers::Whole()).value_or(0) <= 60;
 }
 
 bool SSQSequenceValid(const SSQSteps& steps) {

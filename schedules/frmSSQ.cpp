@@ -145,7 +145,13 @@ bool PutSSQCellValue(int row, int column, const QVariant& value) {
     switch (column) {
     case 1: s.Scene = vb::NzInt(value); break;
     case 2: s.Units = vb::NzInt(value); break;
-    case 11: s.Dwell = static_cast<int>(vb::Val(value.toString())) * (SSQHoldUnit(s.Dwell) == 1 ? 60 : 1); break;
+    case 11: {
+        // What was typed, read by the numbers' rule; the cell takes two digits, and a text of more
+        // (from elsewhere than its keys) is held to them, never read as another number or an error.
+        const double typed = numbers::Value(value.toString(), numbers::Whole()).value_or(0);
+        s.Dwell = static_cast<int>(std::min(typed, 99.0)) * (SSQHoldUnit(s.Dwell) == 1 ? 60 : 1);
+        break;
+    }
     case 12: {
         const int shown = SSQHoldShown(s.Dwell);
         s.Dwell = vb::NzInt(value) == 1 ? shown * 60 : shown;

@@ -52,7 +52,10 @@ public:
         const int mine = BoxMinutes(input), theirs = BoxMinutes(other_->text());
         return (hours_ ? mine * 60 + theirs : theirs * 60 + mine) <= kMostTimeout ? Acceptable : Invalid;
     }
-    static int BoxMinutes(const QString& text) { return static_cast<int>(numbers::Value(text, numbers::Whole()).value_or(0)); }
+    // What a box holds, in its own unit; a number past the longest timeout counts as just past it.
+    static int BoxMinutes(const QString& text) {
+        return static_cast<int>(std::min(numbers::Value(text, numbers::Whole()).value_or(0), kMostTimeout + 1.0));
+    }
     static numbers::Form BoxForm(bool hours) {
         numbers::Form form = numbers::Whole();
         form.takes = QStringLiteral("a number of %1 that, with the %2 beside it, makes a timeout of 2 minutes to 2 hours")
@@ -231,7 +234,7 @@ void frmT24Data::SetT24Timeout(int minutes) {
 }
 
 int frmT24Data::TypedTimeout() const {
-    return static_cast<int>(vb::Val(Txthour->text())) * 60 + static_cast<int>(vb::Val(TxtMinute->text()));
+    return TimeoutDigits::BoxMinutes(Txthour->text()) * 60 + TimeoutDigits::BoxMinutes(TxtMinute->text());
 }
 
 void frmT24Data::TimeChanged() {

@@ -5,7 +5,6 @@
 #include "app/Preferences.h"
 #include "link/SerialComm.h"
 #include "platform/events.h"
-#include "platform/vb.h"
 #include "shell/KeyFilter.h"
 
 #include <QCheckBox>
@@ -17,7 +16,9 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using events::TwipsToPixels;
 
@@ -25,11 +26,37 @@ namespace {
 void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
+
+// The boxes take their settings' ranges by the numbers' rule. A connecting time typed past its most
+// is held at the most by the box's own rule (SetConnectionWaitTime), as it shows: " 60". A reply
+// time-out past its most is refused whole, in words, the box showing what it held.
+numbers::Form WaitForm() {
+    numbers::Form form = prefs::NumberForm(prefs::kConnectionWaitTime);
+    form.pastMost = numbers::PastMost::Kept;
+    return form;
+}
+numbers::Form DelayForm() { return prefs::NumberForm(prefs::kCommunicationDelay); }
+
+// The number a box's text holds by the rule, past the box's most too (400 nines are infinity);
+// nothing for a text that holds none: empty, or a start of one.
+std::optional<double> Typed(const QString& text, numbers::Form form) {
+    form.most.reset();
+    return numbers::Value(text, form);
+}
+
+// A connecting time within its range, from what the box holds (a text with no number is none: 0).
+int WaitSeconds(const QString& text) {
+    const double typed = Typed(text, WaitForm()).value_or(0);
+    return static_cast<int>(std::clamp(typed, prefs::kConnectionWaitTime.least, prefs::kConnectionWaitTime.most));
+}
 }  // namespace
 
 QString DelayText(float delay) {
-    // Always a point as the decimal sign, so reading the box back keeps the stored delay.
-    return QString::number(static_cast<double>(delay), 'g', 7);
+    // Always a point as the decimal sign and never a power of ten (a tiny delay from the file), so
+    // that the box takes back what it shows and reading it keeps the stored delay.
+    QString text = QString::number(static_cast<double>(delay), 'f', 7);
+    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) text.chop(1);
+    return text;
 }
 
 frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConnectTime"), false) {
@@ -51,11 +78,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     label0->setBuddy(TxtTime_);
     Place(TxtTime_, 3240, 630, 720, 330);
     connect(TxtTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::TxtTime_Change);
-    // A wait typed past a minute is held at the minute by the box's own rule (SetConnectionWaitTime),
-    // as it shows: " 60".
-    numbers::Form wait = numbers::Whole(60);
-    wait.pastMost = numbers::PastMost::Kept;
-    numbers::Take(TxtTime_, wait);
+    numbers::Take(TxtTime_, WaitForm());
     SelectAllOnFocus(TxtTime_);
     UpDTime_ = new QWidget(frame1);
     UpDTime_->setObjectName(QStringLiteral("UpDTime"));
@@ -84,7 +107,7 @@ frmDlgConnectTime::frmDlgConnectTime() : forms::Form(QStringLiteral("frmDlgConne
     label1->setBuddy(DelayTime_);
     Place(DelayTime_, 3240, 1230, 720, 330);
     connect(DelayTime_, &QLineEdit::textChanged, this, &frmDlgConnectTime::DelayTime_Change);
-    numbers::Take(DelayTime_, numbers::Decimal());
+    numbers::Take(DelayTime_, DelayForm());
     SelectAllOnFocus(DelayTime_);
 
     chkLog_ = new QCheckBox(QStringLiteral(" Log Communciaiton.") + QString(38, QLatin1Char(' ')) +
@@ -129,17 +152,16 @@ void frmDlgConnectTime::ChkNeedToWait_Click() {
 
 void frmDlgConnectTime::TxtTime_Change() {
     if (updatingTime) return;
-    int seconds = 0;
-    if (prefs::LeadingInt16(TxtTime_->text(), seconds)) SetConnectionWaitTime(seconds);
-    else SetConnectionWaitTime(vb::Val(TxtTime_->text()) < 0 ? 0 : 60);  // beyond the integer range
+    SetConnectionWaitTime(WaitSeconds(TxtTime_->text()));
 }
 
 void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
     updatingTime = true;
     ConnectionWaitTime = seconds;
-    const double typed = vb::Val(TxtTime_->text());
-    if (typed < 0) ConnectionWaitTime = 0;
-    else if (typed > 60) ConnectionWaitTime = 60;
+    // The box's text holds the time to its range (a text past the most is the most).
+    const double typed = Typed(TxtTime_->text(), WaitForm()).value_or(0);
+    if (typed < prefs::kConnectionWaitTime.least) ConnectionWaitTime = static_cast<int>(prefs::kConnectionWaitTime.least);
+    else if (typed > prefs::kConnectionWaitTime.most) ConnectionWaitTime = static_cast<int>(prefs::kConnectionWaitTime.most);
     // What the user is typing stays as typed where only blanks set it apart from the number shown (a
     // blank after it, so that a digit after the blank is refused rather than joined to it).
     const QString shown = prefs::NumberText(ConnectionWaitTime);
@@ -149,9 +171,14 @@ void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
 }
 
 void frmDlgConnectTime::DelayTime_Change() {
+    // The delay in use follows the box while it holds a number of its range (an empty box is the
+    // default); a start of one ("." typed first) leaves it as it was until the box holds one.
     const QString text = DelayTime_->text();
-    if (text.trimmed().isEmpty()) CommunicationDelay = 1.0f;
-    else CommunicationDelay = static_cast<float>(vb::Val(text));
+    if (text.trimmed().isEmpty()) {
+        CommunicationDelay = prefs::kDefaultCommunicationDelay;
+    } else if (const std::optional<double> delay = numbers::Value(text, DelayForm())) {
+        CommunicationDelay = static_cast<float>(*delay);
+    }
     ComputeLinkTimeouts();
 }
 
@@ -165,7 +192,8 @@ void frmDlgConnectTime::chkLog_Click() { gCommLogEnabled = chkLog_->isChecked() 
 void frmDlgConnectTime::BtnDone_Click() { forms::Forms::Unload(this); }
 
 void frmDlgConnectTime::UpDTime_Step(int delta) {
-    const int value = std::clamp(static_cast<int>(std::lround(vb::Val(TxtTime_->text()))) + delta, 0, 60);
+    const int value = std::clamp(WaitSeconds(TxtTime_->text()) + delta, static_cast<int>(prefs::kConnectionWaitTime.least),
+                                 static_cast<int>(prefs::kConnectionWaitTime.most));
     TxtTime_->setText(QString::number(value));
 }
 

@@ -9,9 +9,8 @@
 #include "platform/events.h"
 #include "platform/AccessibleRole.h"
 #include "platform/RovingFocus.h"
-#include "platform/profile.h"
+#include "platform/keys.h"
 #include "platform/ui.h"
-#include "platform/vb.h"
 #include "shell/KeyFilter.h"
 #include "shell/mdiStart.h"
 
@@ -54,18 +53,11 @@ QString Stored(const QString& text) {
     return s.mid(start, end - start);
 }
 
-// The port a box names: its whole text a number from 1 to `highest` (blanks around it allowed);
-// 0 for anything else, which no link can use.
-int PortOf(const QString& text, int highest) {
-    const std::optional<double> port = numbers::Value(text, numbers::Whole());
-    return port && *port >= 1 && *port <= highest ? static_cast<int>(*port) : 0;
-}
-constexpr int kHighestComPort = 32767;  // COMPort is a 16-bit integer
-constexpr int kHighestTelnetPort = 65535;
-
-int LeadingInt(const QString& text, int fallback) {
-    int n = fallback;
-    return prefs::LeadingInt16(text, n) ? n : fallback;
+// The port a box names: its whole text a number of the port's range (blanks around it allowed); 0
+// for anything else, which no link can use.
+int PortOf(const QString& text, const prefs::Range& range) {
+    const std::optional<double> port = numbers::Value(text, prefs::NumberForm(range));
+    return port && range.Holds(*port) ? static_cast<int>(*port) : 0;
 }
 
 // The swatches' names, as a screen reader says them.
@@ -232,7 +224,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     TxtCom_->setObjectName(QStringLiteral("TxtCom"));
     label2->setBuddy(TxtCom_);
     Place(TxtCom_, 600, 30, 900, 330);
-    numbers::Take(TxtCom_, numbers::Whole());
+    numbers::Take(TxtCom_, prefs::NumberForm(prefs::kComPort));
     connect(TxtCom_, &QLineEdit::textChanged, this, [this] { ShowPortDevice(); });
     // The serial device the chosen port opens: one of the system's, or any path typed in.
     lblDevice_ = new QLabel(QStringLiteral("Device"), frmCom_);
@@ -268,6 +260,8 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         (*rows[r].box)->setObjectName(QLatin1String(rows[r].boxName));
         l->setBuddy(*rows[r].box);
         Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
+        // No more than the settings file gives back: a longer text would be cut at the next start.
+        (*rows[r].box)->setMaxLength(prefs::kLongestValue);
         SelectAllOnFocus(*rows[r].box);
     }
     // The address's digits are the numbers' rule's, in any script; its points part them. What is
@@ -276,8 +270,10 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     numbers::Form address = numbers::Whole();
     address.takes = QStringLiteral("an address of numbers parted by points, such as 192.168.0.2");
     numbers::TakeKeys(TxtIP_, address);
-    numbers::Take(TxtPort_, numbers::Whole());
+    numbers::Take(TxtPort_, prefs::NumberForm(prefs::kTelnetPort));
     new KeyFilter(TxtLogin_, QString(), true);
+    // A character past the most the login takes is refused with the beep of every refused key.
+    connect(TxtLogin_, &QLineEdit::inputRejected, this, [] { keys::Beep(); });
 
     auto* frame2 = new QGroupBox(QStringLiteral("Preset Editor"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -368,6 +364,7 @@ void frmPreferences::ShowSettings() {
     }
     opened_ = given_ = SettingsNow();
     advancedOpened_ = AdvancedNow();
+    accepted_ = false;
 }
 
 void frmPreferences::showEvent(QShowEvent* event) {
@@ -390,7 +387,7 @@ void frmPreferences::TakeBack() {
     given_ = opened_;
     // The Advanced window is reached only from here: what it changed (at once, as it was typed) goes
     // back, and the window goes with it, so that it never shows what no longer holds.
-    if (forms::Form* advanced = forms::Forms::Find(QStringLiteral("frmDlgConnectTime"))) forms::Forms::Unload(advanced);
+    CloseAdvanced();
     NeedRedirectPort = advancedOpened_.needRedirectPort;
     ConnectionWaitTime = advancedOpened_.connectionWaitTime;
     CommunicationDelay = advancedOpened_.communicationDelay;
@@ -401,7 +398,7 @@ void frmPreferences::TakeBack() {
 int frmPreferences::ChosenPort() const {
     for (int i = 1; i <= 4; ++i)
         if (optCOMPort_[i] && optCOMPort_[i]->isChecked()) return i;
-    if (optCOMPort_[5] && optCOMPort_[5]->isChecked()) return LeadingInt(TxtCom_->text(), 0);
+    if (optCOMPort_[5] && optCOMPort_[5]->isChecked()) return PortOf(TxtCom_->text(), prefs::kComPort);
     return 0;
 }
 
@@ -429,14 +426,12 @@ void frmPreferences::ShowPortDevice() {
     fillingDevice_ = false;
 }
 
-void frmPreferences::StorePortDevices() {
-    for (auto it = chosenDevices_.cbegin(); it != chosenDevices_.cend(); ++it) {
-        // An emptied box goes back to the port's usual device.
-        if (it.value() == ComPortDeviceName(it.key())) continue;
-        profile::WritePrivateProfileString(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(it.key()),
-                                           it.value().isEmpty() ? QString() : it.value(), gIniPath);
-    }
+PortDevices frmPreferences::TakeChosenDevices() {
+    PortDevices devices;
+    for (auto it = chosenDevices_.cbegin(); it != chosenDevices_.cend(); ++it)
+        if (it.value() != ComPortDeviceName(it.key())) devices.insert(it.key(), it.value());
     chosenDevices_.clear();
+    return devices;
 }
 
 void frmPreferences::optButtons_Click(int index) { ButtonSize = given_.buttonSize = index; }
@@ -509,50 +504,68 @@ bool frmPreferences::StoreTextBoxes() {
     // A port the link cannot use is refused here, where it was typed, not kept quietly. One left
     // from an older settings file is only refused once its link is chosen or the box was edited.
     // Says which numbers the box takes and hands it back to the user, text selected.
-    const auto refuse = [](QLineEdit* box, const QString& what, int highest, const QString& title) {
-        ui::MsgBox(QStringLiteral("The %1 must be a number from 1 to %2.").arg(what).arg(highest), ui::vbOKOnly, title);
+    const auto refuse = [](QLineEdit* box, const QString& what, const prefs::Range& range, const QString& title) {
+        ui::MsgBox(QStringLiteral("The %1 must be a number from %2 to %3.").arg(what).arg(range.least).arg(range.most), ui::vbOKOnly, title);
         box->setFocus();
         box->selectAll();
         return false;
     };
     int otherCom = 0;
     if (optCOMPort_[5]->isChecked() && !otherComEmpty) {
-        otherCom = PortOf(TxtCom_->text(), kHighestComPort);
+        otherCom = PortOf(TxtCom_->text(), prefs::kComPort);
         const bool comInUse = CommunicationType == 1 || TxtCom_->text() != prefs::NumberText(COMPort);
         if (otherCom == 0 && comInUse)
-            return refuse(TxtCom_, QStringLiteral("COM port"), kHighestComPort, QStringLiteral("Specify COM port"));
+            return refuse(TxtCom_, QStringLiteral("COM port"), prefs::kComPort, QStringLiteral("Specify COM port"));
     }
-    const int port = PortOf(TxtPort_->text(), kHighestTelnetPort);
+    const int port = PortOf(TxtPort_->text(), prefs::kTelnetPort);
     const bool portInUse = CommunicationType != 1 || TxtPort_->text() != QString::number(TelnetPort);
     if (port == 0 && portInUse)
-        return refuse(TxtPort_, QStringLiteral("telnet port"), kHighestTelnetPort, QStringLiteral("Specify telnet port"));
+        return refuse(TxtPort_, QStringLiteral("telnet port"), prefs::kTelnetPort, QStringLiteral("Specify telnet port"));
     if (otherComEmpty) COMPort = 1;
     else if (otherCom != 0) COMPort = otherCom;
     IPAddress = Stored(TxtIP_->text());
     TelnetLogin = Stored(TxtLogin_->text());
     if (port != 0) TelnetPort = port;
-    StorePortDevices();
     return true;
 }
 
 namespace {
-void FinishDone() {
+void FinishDone(const PortDevices& devices) {
     LayoutToolbarsForButtonSize();
-    SavePreferences();
+    SavePreferences(devices);
     if (mdiStart* main = mdiStart::Instance()) main->SetPsComTelnetCaption();
 }
 }  // namespace
 
+void frmPreferences::CloseAdvanced() {
+    // Done here is the Advanced window's too: what it holds is taken with the rest, and it goes with
+    // the window it belongs to, so that nothing is changed in it once no Done or Cancel can follow.
+    if (forms::Form* advanced = forms::Forms::Find(QStringLiteral("frmDlgConnectTime"))) forms::Forms::Unload(advanced);
+}
+
 void frmPreferences::OKButton_Click() {
+    CloseAdvanced();
     if (!StoreTextBoxes()) return;
+    const PortDevices devices = TakeChosenDevices();
+    accepted_ = true;
     forms::Forms::Unload(this);  // the form may be gone from here on
-    FinishDone();
+    FinishDone(devices);
 }
 
 void frmPreferences::Form_QueryUnload(int& cancel, int unloadMode) {
     (void)cancel;  // the dialog closes in any case
-    if (unloadMode != forms::vbFormControlMenu) return;
-    if (StoreTextBoxes()) FinishDone();
+    if (accepted_ || shownAfresh_) return;  // Done, or hidden by Cancel: nothing is left to take back
+    if (unloadMode == forms::vbFormControlMenu) {
+        CloseAdvanced();
+        if (StoreTextBoxes()) {
+            accepted_ = true;
+            FinishDone(TakeChosenDevices());
+            return;
+        }
+    }
+    // Closed without Done (the program ending, or Done's text refused at the close box): nothing was
+    // accepted, so what the window changed at once goes back before the settings are saved.
+    TakeBack();
 }
 
 static const bool registered = [] {

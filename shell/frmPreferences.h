@@ -1,6 +1,7 @@
 // View > Preferences: toolbar style, desktop colour, and how the program reaches the device.
 #pragma once
 
+#include "app/Preferences.h"
 #include "platform/forms.h"
 
 #include <QMap>
@@ -67,8 +68,11 @@ private:
     int ChosenPort() const;
     // Shows the serial device the chosen COM port opens, among the system's serial devices.
     void ShowPortDevice();
-    // Writes the devices the user chose for COM ports into the settings file's [Ports] section.
-    void StorePortDevices();
+    // The devices the user chose for COM ports that differ from what the settings name, for the save
+    // of Done; the choices are forgotten.
+    PortDevices TakeChosenDevices();
+    // Unloads the Advanced window opened from here, as Done or the end of this window.
+    void CloseAdvanced();
 
     QRadioButton* optButtons_[3];
     QRadioButton* optCOMPort_[6] = {};
@@ -92,6 +96,7 @@ private:
     Advanced advancedOpened_;   // as the Advanced window's settings stood when the window opened
     AtOnce given_;              // as the window last set each of them
     bool shownAfresh_ = false;  // hidden by Cancel: shown again, it shows the settings anew
+    bool accepted_ = false;     // Done stored what the window holds
 };
 
 // The swatch colours (0x00BBGGRR) by index.

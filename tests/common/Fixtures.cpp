@@ -2,6 +2,7 @@
 #include "common/Progress.h"
 
 #include "app/Globals.h"
+#include "link/SerialComm.h"
 #include "platform/guard.h"
 #include "platform/filenames.h"
 #include "platform/files.h"
@@ -98,6 +99,10 @@ struct StartupValues {
     float communicationDelay = CommunicationDelay;
     int communicationType = CommunicationType, telnetPort = TelnetPort;
     QString ipAddress = IPAddress, telnetLogin = TelnetLogin;
+    // Made from them at start-up, and set for the run.
+    float panelLinkTimeout = gPanelLinkTimeout, panelReadTimeout = gPanelReadTimeout, panelDimmerTimeout = gPanelDimmerTimeout,
+          accessoryRetryTimeout = gAccessoryRetryTimeout, programUnitTimeout = gProgramUnitTimeout;
+    int commLogEnabled = gCommLogEnabled;
 };
 
 StartupScope::StartupScope() : saved_(std::make_unique<StartupValues>()) {}
@@ -113,6 +118,9 @@ StartupScope::~StartupScope() {
     NeedRedirectPort = s.needRedirectPort, ConnectionWaitTime = s.connectionWaitTime;
     CommunicationDelay = s.communicationDelay, CommunicationType = s.communicationType;
     TelnetPort = s.telnetPort, IPAddress = s.ipAddress, TelnetLogin = s.telnetLogin;
+    gPanelLinkTimeout = s.panelLinkTimeout, gPanelReadTimeout = s.panelReadTimeout, gPanelDimmerTimeout = s.panelDimmerTimeout;
+    gAccessoryRetryTimeout = s.accessoryRetryTimeout, gProgramUnitTimeout = s.programUnitTimeout;
+    gCommLogEnabled = s.commLogEnabled;
 }
 
 LocaleScope::LocaleScope(const char* name) : name_(name), oldC_(std::setlocale(LC_ALL, nullptr)) {

@@ -56,9 +56,11 @@ private:
 };
 
 // What the program's start-up sets (InitAppPaths: its folders, files and error log; LoadPreferences:
-// the preferences), given back at the end of the scope: a test that starts the program on folders
-// and settings of its own leaves the tests after it no path into a folder since removed, nor its
-// settings. A member of a fixture, declared before what it points at, or a local before the rest.
+// the preferences; ComputeLinkTimeouts: the reply time-outs made from them; the main window: the
+// communication log's switch), given back at the end of the scope: a test that starts the program on
+// folders and settings of its own leaves the tests after it no path into a folder since removed, nor
+// its settings or what was made from them. A member of a fixture, declared before what it points at,
+// or a local before the rest.
 class StartupScope {
 public:
     StartupScope();

@@ -122,12 +122,14 @@ TEST_F(SimLink, TelnetLoginAndItsFailures) {
     EXPECT_EQ(label_.text(), "Cannot connect to IP: 127.0.0.1 Port  1");
 }
 
-TEST_F(SimLink, ConnectionWaitTimeZeroBecomesOne) {
+// With no extra connecting time set, a connect still waits a second for the device; the setting
+// stays 0 (the wait is the link's own, and the settings the program saves are the user's).
+TEST_F(SimLink, AConnectWithNoConnectingTimeWaitsASecondAndLeavesTheSetting) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     ConnectionWaitTime = 0;
-    Connect(sim);
-    EXPECT_EQ(ConnectionWaitTime, 1);
+    Connect(sim);  // connected, within the second
+    EXPECT_EQ(ConnectionWaitTime, 0);
 }
 
 TEST_F(SimLink, ASocketClosedByTheDeviceDropsTheLinkOnce) {

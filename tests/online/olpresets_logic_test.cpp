@@ -155,14 +155,16 @@ TEST_F(OLPresetLogic, FadeDisplayAndFadeBox) {
     EXPECT_EQ(FadeCodeFromBox("5", true), 64);
     EXPECT_EQ(FadeCodeFromBox("5", false), 5);
     EXPECT_EQ(FadeCodeFromBox("0", true), 0);  // not 59
-    EXPECT_EQ(FadeCodeFromBox("abc", false), 0);
+    EXPECT_EQ(FadeCodeFromBox("", false), 0);  // an emptied box
+    EXPECT_EQ(FadeCodeFromBox(" ", true), 0);
     EXPECT_EQ(FadeCodeFromBox("60", true), 119);
-    EXPECT_EQ(FadeCodeFromBox("nan", false), 0);  // no number in it, like "abc"
     EXPECT_EQ(FadeCodeFromBox("2.4", false), 2);
-    // Numbers no fade can be are refused before they are rounded.
+    // Numbers no fade can be are refused before they are rounded, and so is a text that is no number
+    // (it once read as 0, another number than the one typed).
     // An exponent as long as a 64-bit integer is as far beyond any fade (it once read as 0).
-    for (const char* bad : {"1e3333", "1e300", "-1e300", "61", "-1", "8D9223372036854775807", "-8D9223372036854775807"})
+    for (const char* bad : {"1e3333", "1e300", "-1e300", "61", "-1", "8D9223372036854775807", "-8D9223372036854775807", "abc", "nan"})
         EXPECT_FALSE(FadeCodeFromBox(bad, false)) << bad;
+    EXPECT_FALSE(FadeCodeFromBox(QString(400, QLatin1Char('9')), false));  // beyond every double
     // Typing "7" then "0" is refused at the "0"; "6" then "0" makes 60 and passes.
     EXPECT_FALSE(FadeDigitAccepted("7", 1, 1, 0, '0'));
     EXPECT_TRUE(FadeDigitAccepted("6", 1, 1, 0, '0'));

@@ -5,15 +5,18 @@
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
+#include "app/Preferences.h"
 #include "shell/frmDlgConnectTime.h"
 #include "shell/frmPreferences.h"
 #include "shell/mdiStart.h"
+#include "platform/guard.h"
 #include "platform/keys.h"
 #include "platform/profile.h"
 #include "common/Keyboard.h"
 #include "common/PromptScript.h"
 
 #include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -529,6 +532,188 @@ TEST_F(ConnectTime, ATimeTypedPastTheMinuteIsTheMinute) {
     }
     EXPECT_EQ(time->text(), QStringLiteral(" 60"));
     EXPECT_EQ(ConnectionWaitTime, 60);
+}
+
+QByteArray SettingsFileNow() {
+    QFile ini(gIniPath);
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+}
+
+// The focus put in a box of the dialog and its text chosen, as the user about to type over it.
+void Over(QWidget* window, QLineEdit* box) {
+    QApplication::setActiveWindow(window);
+    box->setFocus();
+    QApplication::processEvents();
+    box->selectAll();
+}
+
+// The response time-out takes the range of its setting by the numbers' rule: 99 and 400 nines typed
+// into it are refused whole in words when the box is left (never an error), the delay in use and the
+// time-outs made from it stay as they were, and the settings file changes only at Done.
+TEST_F(ConnectTime, ANumberPastTheResponseTimeoutsRangeIsRefusedInWordsAndTheFileWaitsForDone) {
+    CommunicationDelay = 1.5f;
+    ComputeLinkTimeouts();
+    SavePreferences();
+    const QByteArray file = SettingsFileNow();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    auto* delay = Ctl<QLineEdit>(d, "DelayTime");
+    const int escaped = guard::EscapedCount();
+    for (const QString& typed : {QStringLiteral("99"), QString(400, QLatin1Char('9'))}) {
+        SCOPED_TRACE(typed.size());
+        Over(d, delay);
+        keyboard::Type(d, typed);  // the first 9 is taken at once, as the window takes what it holds
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("\"") + typed + QStringLiteral("\" is beyond it. The box shows 1.5 again."));
+            keyboard::Press(d, Qt::Key_Tab);
+            ASSERT_EQ(script.Seen().size(), 1u);
+            EXPECT_TRUE(script.Seen()[0].text.startsWith(QStringLiteral("The Response Timeout (Seconds) box takes a number from 0 to 60")))
+                << script.Seen()[0].text.toStdString();
+        }
+        EXPECT_EQ(delay->text(), QStringLiteral("1.5"));
+        EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+        EXPECT_FLOAT_EQ(gPanelLinkTimeout, 4.5f);
+        EXPECT_EQ(guard::EscapedCount(), escaped);
+        EXPECT_EQ(SettingsFileNow(), file) << "the settings file changed as the box was typed into";
+    }
+    // Within the range the delay in use follows the box at once; the file waits for the Done of the
+    // window that owns the setting (Preferences), not the Advanced window's own.
+    Over(d, delay);
+    keyboard::Type(d, QStringLiteral("2.5"));
+    keyboard::Press(d, Qt::Key_Tab);
+    EXPECT_FLOAT_EQ(CommunicationDelay, 2.5f);
+    EXPECT_FLOAT_EQ(gPanelLinkTimeout, 5.5f);
+    Ctl<QPushButton>(d, "BtnDone")->click();
+    FlushDeletes();
+    EXPECT_EQ(SettingsFileNow(), file);
+    Ctl<QPushButton>(forms::Forms::Find("frmPreferences"), "OKButton")->click();
+    FlushDeletes();
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
+}
+
+// What an assistive technology puts into the box (the accessibility interface's editable text, as a
+// screen reader or voice control sets it) is typed into it, as a paste is: a number past the range is
+// refused in words once the box is left, one within it is taken.
+TEST_F(ConnectTime, ATextPutByAnAssistiveTechnologyMeetsTheBoxsRule) {
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    auto* delay = Ctl<QLineEdit>(d, "DelayTime");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(delay);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    QApplication::setActiveWindow(d);
+    editable->replaceText(0, int(delay->text().size()), QStringLiteral("99"));
+    EXPECT_EQ(delay->text(), QStringLiteral("9"));  // the second 9 refused with the beep, as typed
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("\"99\" is beyond it. The box shows 1 again."));
+        Ctl<QCheckBox>(d, "chkLog")->setFocus();  // the technology moves on
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(delay->text(), QStringLiteral("1"));
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f);
+    editable->replaceText(0, int(delay->text().size()), QStringLiteral("2.5"));
+    EXPECT_EQ(delay->text(), QStringLiteral("2.5"));
+    EXPECT_FLOAT_EQ(CommunicationDelay, 2.5f);
+    EXPECT_EQ(iface->text(QAccessible::Value), QStringLiteral("2.5"));
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+}
+
+// Done in Preferences is its Advanced window's too: the window goes with it, so that nothing is
+// changed in it once no Done or Cancel can follow (the program's end would save it unasked).
+TEST_F(ConnectTime, DoneInPreferencesTakesTheAdvancedWindowWithIt) {
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Ctl<QLineEdit>(d, "DelayTime")->setText(QStringLiteral("2.5"));
+    Ctl<QPushButton>(forms::Forms::Find("frmPreferences"), "OKButton")->click();
+    FlushDeletes();
+    EXPECT_EQ(forms::Forms::Find("frmDlgConnectTime"), nullptr);
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
+}
+
+// The program's end saves the settings: what a Preferences window still open changed at once (and its
+// Advanced window) was never accepted, and the end keeps none of it.
+TEST_F(ConnectTime, TheProgramsEndKeepsNothingAWindowLeftOpenChanged) {
+    COMPort = 1;
+    ButtonSize = 0;
+    CommunicationType = 1;
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    frmPreferences* p = qobject_cast<frmPreferences*>(forms::Forms::Find("frmPreferences"));
+    Ctl<QRadioButton>(p, "optButtons_2")->click();
+    Ctl<QRadioButton>(p, "optCOMPort_3")->click();
+    Ctl<QLineEdit>(d, "DelayTime")->setText(QStringLiteral("2.5"));
+    main_->RunCommand("fExit");
+    FlushDeletes();
+    EXPECT_EQ(IniLine("ButtonSize"), "ButtonSize= 0");
+    EXPECT_EQ(IniLine("COMPort"), "COMPort= 1");
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 1");
+}
+
+// A COM port of the menu is the user's word for the port alone: what a Preferences window open
+// meanwhile changed (the toolbar style, the reply time-out) reaches the file at that window's Done,
+// not with the port.
+TEST_F(ConnectTime, APortOfTheMenuStoresThePortAlone) {
+    COMPort = 1;
+    ButtonSize = 0;
+    CommunicationType = 1;
+    CommunicationDelay = 1.0f;
+    ComputeLinkTimeouts();
+    SavePreferences();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Ctl<QRadioButton>(forms::Forms::Find("frmPreferences"), "optButtons_2")->click();
+    Ctl<QLineEdit>(d, "DelayTime")->setText(QStringLiteral("2.5"));
+    main_->RunCommand("psCOM_4");
+    EXPECT_EQ(IniLine("COMPort"), "COMPort= 4");
+    EXPECT_EQ(IniLine("CommunicationType"), "CommunicationType= 1");
+    EXPECT_EQ(IniLine("ButtonSize"), "ButtonSize= 0");
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 1");
+}
+
+// A text setting takes no more than the settings file gives back at the next start (79 characters):
+// what the user typed is what the program reads again.
+TEST_F(Preferences, ATextSettingTakesNoMoreThanTheFileGivesBack) {
+    CommunicationType = 2;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    QApplication::setActiveWindow(p);
+    QString typed[2];
+    int i = 0;
+    for (const char* name : {"TxtIP", "TxtLogin"}) {
+        auto* box = Ctl<QLineEdit>(p, name);
+        box->setFocus();
+        QApplication::processEvents();
+        box->selectAll();
+        const int beeps = keys::BeepCount();
+        keyboard::Type(p, QString(100, QLatin1Char('1')));
+        EXPECT_GT(keys::BeepCount(), beeps) << name;
+        {
+            PromptScript answers;  // the address box refuses the whole in words
+            if (QLatin1String(name) == QLatin1String("TxtIP")) answers.MsgBox(QStringLiteral("is not one"));
+            keyboard::Press(p, Qt::Key_Tab);
+        }
+        typed[i++] = box->text();
+        EXPECT_LE(box->text().size(), 79) << name;
+    }
+    {
+        PromptScript none;
+        Ctl<QPushButton>(p, "OKButton")->click();
+    }
+    FlushDeletes();
+    IPAddress.clear();
+    TelnetLogin.clear();
+    LoadPreferences();
+    EXPECT_EQ(IPAddress, typed[0]);
+    EXPECT_EQ(TelnetLogin, typed[1]);
 }
 
 // A German desktop writes 1,5 where the settings file holds 1.5: the communication delay keeps its

@@ -5,6 +5,7 @@
 #include "app/Preferences.h"
 #include "common/Fixtures.h"
 #include "link/SerialComm.h"
+#include "platform/guard.h"
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
@@ -204,13 +205,39 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsFormAndReadsBackUnchanged) {
     EXPECT_EQ(PresetEditor, 0);
 }
 
+// Everything the start-up sets, one line each: the paths InitAppPaths sets and the error log, each
+// key of the settings file as the next save writes it (the program's own list), the reply time-outs
+// made from them, and the communication log's switch.
+QStringList StartupState() {
+    QStringList state;
+    const std::pair<const char*, QString> paths[] = {
+        {"gWinDir", gWinDir},         {"gSysDir", gSysDir},           {"gWorkDir", gWorkDir},
+        {"gAppPath", gAppPath},       {"gReportsDir", gReportsDir},   {"gIniPath", gIniPath},
+        {"gCommLogPath", gCommLogPath}, {"gNetworkToolPath", gNetworkToolPath}, {"gTemplatePath", gTemplatePath},
+        {"gOnlineDBPath", gOnlineDBPath}, {"the error log", guard::LogFile()},
+    };
+    for (const auto& [name, value] : paths) state << QStringLiteral("%1 %2").arg(QLatin1String(name), value);
+    for (const auto& [key, value] : PreferenceValues()) state << QStringLiteral("%1 %2").arg(QLatin1String(key), value);
+    // The stored delay itself (the save's text shows seven digits of it).
+    state << QStringLiteral("CommunicationDelay %1").arg(double(CommunicationDelay), 0, 'g', 9);
+    const std::pair<const char*, float> made[] = {{"gPanelLinkTimeout", gPanelLinkTimeout},     {"gPanelReadTimeout", gPanelReadTimeout},
+                                                  {"gPanelDimmerTimeout", gPanelDimmerTimeout}, {"gAccessoryRetryTimeout", gAccessoryRetryTimeout},
+                                                  {"gProgramUnitTimeout", gProgramUnitTimeout}};
+    for (const auto& [name, value] : made) state << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(double(value), 0, 'g', 9);
+    state << QStringLiteral("gCommLogEnabled %1").arg(gCommLogEnabled);
+    return state;
+}
+
 // A test that starts the program on folders and settings of its own gives every one back to the tests
-// after it (StartupScope): each key of the settings file, counted from the program's own list, and
-// the paths the start-up sets.
-TEST_F(SettingsFile, TheStartupScopeGivesBackEverySettingAndPath) {
+// after it (StartupScope): each path the start-up sets and the error log, each key of the settings
+// file, counted from the program's own list, the time-outs made from them and the log's switch.
+// Inside the scope every one of them is changed (a line left as it was would check nothing), so a
+// scope that forgets any one fails.
+TEST_F(SettingsFile, TheStartupScopeGivesBackEverySettingPathAndValueMadeFromThem) {
     LoadPreferences();
-    const auto before = PreferenceValues();
-    const QStringList paths = {gWinDir, gWorkDir, gAppPath, gIniPath, gCommLogPath, gTemplatePath, gOnlineDBPath};
+    ComputeLinkTimeouts();
+    gCommLogEnabled = 0;
+    const QStringList before = StartupState();
     {
         StartupScope scope;
         TempWinDir other;
@@ -218,22 +245,24 @@ TEST_F(SettingsFile, TheStartupScopeGivesBackEverySettingAndPath) {
         qputenv("TAVINOR_APPDIR", QFile::encodeName(program.Path()));
         InitAppPaths();
         qunsetenv("TAVINOR_APPDIR");
-        for (const auto& [key, value] : before) {
+        for (const auto& [key, value] : PreferenceValues()) {
             bool number = false;
             const long n = value.trimmed().toLong(&number);
             Put(key, number ? QString::number(n == 1 ? 2 : 1) : value + QStringLiteral("9"));
         }
         LoadPreferences();
-        const auto inside = PreferenceValues();
+        ComputeLinkTimeouts();
+        gCommLogEnabled = 1;  // as the Advanced window's log box sets it
+        // What no start-up here changes (a fixed folder, a tool not installed) is changed by hand.
+        gSysDir = program.File(QStringLiteral("sys/"));
+        gNetworkToolPath = program.File(QStringLiteral("Netvane"));
+        const QStringList inside = StartupState();
         ASSERT_EQ(inside.size(), before.size());
-        for (size_t i = 0; i < before.size(); ++i)
-            if (QLatin1String(before[i].first) != QLatin1String("PresetEditor"))  // always written as 0
-                EXPECT_NE(inside[i].second, before[i].second) << before[i].first << " was not changed: the check checks nothing";
-        EXPECT_NE(gAppPath, paths[2]);
-        EXPECT_NE(gIniPath, paths[3]);
+        for (qsizetype i = 0; i < before.size(); ++i)
+            if (!before[i].startsWith(QLatin1String("PresetEditor ")))  // always written as 0
+                EXPECT_NE(inside[i], before[i]) << before[i].toStdString() << " was not changed: the check checks nothing";
     }
-    EXPECT_EQ(PreferenceValues(), before);
-    EXPECT_EQ((QStringList{gWinDir, gWorkDir, gAppPath, gIniPath, gCommLogPath, gTemplatePath, gOnlineDBPath}), paths);
+    EXPECT_EQ((QStringList{before}.join(QLatin1Char('\n'))).toStdString(), StartupState().join(QLatin1Char('\n')).toStdString());
 }
 
 // The settings' numbers are the program's own: the same on a desktop in any language, whatever
@@ -250,6 +279,27 @@ TEST(NumberText, BlankBeforeNonNegativeAndNoLeadingZero) {
         EXPECT_EQ(prefs::NumberText(0.5f), " .5");
         EXPECT_EQ(prefs::NumberText(0.45f), " .45");
         EXPECT_EQ(prefs::NumberText(-1234.5f), "-1234.5");
+    }
+}
+
+// The time-outs are made from the delay in use and kept in the program alone: a delay out of its
+// range is used as the default, and the settings file is left as it stands (it changes when the user
+// accepts, or where its reader mends it at the start).
+TEST_F(SettingsFile, TheTimeoutsAreMadeInTheProgramAndWriteNothing) {
+    LoadPreferences();
+    CommunicationDelay = 2.5f;
+    SavePreferences();
+    QFile ini(gIniPath);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray file = ini.readAll();
+    ini.close();
+    for (const float delay : {99.0f, -1.0f, 2.5f}) {
+        CommunicationDelay = delay;
+        ComputeLinkTimeouts();
+        EXPECT_FLOAT_EQ(gPanelLinkTimeout, (delay == 2.5f ? 2.5f : 1.0f) + 3.0f) << delay;
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(ini.readAll()).toStdString(), QString::fromUtf8(file).toStdString()) << delay;
+        ini.close();
     }
 }
 

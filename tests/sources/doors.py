@@ -82,7 +82,7 @@ WRITES = Rule(
         # The platform's services below app/, each for its kind, told by the place named.
         door("platform/guard.cpp", "Log", serves="FileAction::ErrorLog", told_by=("app/GenericSupport.cpp", "InitAppPaths")),
         door("platform/profile.cpp", "WriteIni", uses=2, serves="FileAction::Settings",
-             told_by=("app/Preferences.cpp", "SavePreferences")),
+             told_by=("app/Preferences.cpp", "Save")),
         door("platform/printing.cpp", "MakePrinter", serves="FileAction::PrintToFile",
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin")),
         door("platform/printing.cpp", "NewJobPrinter", serves="FileAction::PrintToFile",
@@ -105,14 +105,9 @@ WRITES = Rule(
         door("platform/files.cpp", "PlaceBackup", uses=2,
              why="PutInPlace's backup renamed onto the backup's name, or, beside another user's backup it may not "
                  "replace, onto a name of the user's own"),
-        # The settings, through the platform's profile.
-        door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "SavePreferences")),
-        door("shell/frmPreferences.cpp", "frmPreferences::StorePortDevices", serves="FileAction::Settings",
-             told_by=("app/Preferences.cpp", "SavePreferences"),
-             why="the ports' devices, written just before the settings' save that tells a refusal"),
-        door("link/SerialComm.cpp", "ComputeLinkTimeouts", serves="FileAction::Settings",
-             told_by=("app/Preferences.cpp", "SavePreferences"),
-             why="a damaged delay mended at once; a refusal is told by the next save of the settings (every exit)"),
+        # The settings, through the platform's profile: one door, whose callers are the settings' load
+        # (its repairs) and their saves (which tell a refusal).
+        door("app/Preferences.cpp", "Write", serves="FileAction::Settings", told_by=("app/Preferences.cpp", "Save")),
         # The project files: the engine, the working copy and the save's last step. The commands that
         # open, save and make projects tell the engine's failures with their FileAction.
         door("platform/jet/jet.cpp", "OpenConnection", why="the engine opens a project or a working copy"),

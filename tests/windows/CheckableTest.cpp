@@ -11,8 +11,11 @@
 // chosen, a box ticked), and a hidden one where its row says how to show it; one still out of reach
 // is run as it stands, where no way may change it. A way that cannot reach a control the window lets
 // the user change fails: the table never skips.
+#include "CancelCases.h"
 #include "Checkables.h"
 #include "FormStates.h"
+#include "SettingsNow.h"
+#include "Ways.h"
 
 #include "app/Globals.h"
 #include "app/Preferences.h"
@@ -223,7 +226,8 @@ struct Standing {
     QStringList shown;    // each control of the window, hidden or disabled, and what it shows
     QStringList windows;  // the windows shown
     QStringList prompts;  // what the step asked or told
-    QString settings;     // the file, and what the next save writes into it
+    QString settings;     // the file, and what the program uses of it (what the next save writes, the time-outs)
+    QStringList inUse;    // what the program uses
     tablerows::Tables project;
     QString device;  // what the device holds (online)
     QString probe;   // what the row's probe reads
@@ -272,10 +276,9 @@ Standing Now(forms::Form* f, formstates::Session& s, const Row* row) {
     }
     for (forms::Form* shown : forms::Forms::Loaded())
         if (shown->isVisible()) now.windows << shown->FormName();
-    // The settings file as the window left it, and what the next save writes into it.
-    QFile ini(gIniPath);
-    if (ini.open(QIODevice::ReadOnly)) now.settings = QString::fromUtf8(ini.readAll());
-    for (const auto& [key, value] : PreferenceValues()) now.settings += QStringLiteral("\nsaved %1= %2").arg(QLatin1String(key), value);
+    // The settings file as the window left it, and what the program uses of the settings.
+    now.inUse = settingsnow::InUse();
+    now.settings = QString::fromUtf8(settingsnow::File()) + QLatin1Char('\n') + now.inUse.join(QLatin1Char('\n'));
     now.project = ProjectNow();
     now.device = DeviceNow(s);
     if (row && row->probe) now.probe = row->probe(f);
@@ -300,72 +303,16 @@ QString Differences(const Standing& a, const Standing& b) {
 
 // ---- The ways -----------------------------------------------------------------------------------
 
-enum class Way { Mouse, Space, Toggle };
-const Way kWays[] = {Way::Mouse, Way::Space, Way::Toggle};
+using ways::Way;
 
-const char* WayName(Way w) {
-    switch (w) {
-    case Way::Mouse: return "the mouse";
-    case Way::Space: return "Space";
-    case Way::Toggle: return "the accessibility interface's Toggle";
-    }
-    return "";
-}
+const char* WayName(Way w) { return ways::Name(w); }
 
 bool Exclusive(const QAbstractButton* b) { return b->autoExclusive() || (b->group() && b->group()->exclusive()); }
 
 bool Runnable(const QAbstractButton* b) { return b->isVisible() && b->isEnabled(); }
 
-// Where a click changes the control: a box's or an option's mark, another button's middle.
-QPoint ClickPoint(QAbstractButton* b) {
-    QStyleOptionButton option;
-    option.initFrom(b);
-    if (qobject_cast<QCheckBox*>(b)) return b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, b).center();
-    if (qobject_cast<QRadioButton*>(b)) return b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b).center();
-    return b->rect().center();
-}
-
 // The control changed by the way, as the user changes it. "" when the way reached it, else why not.
-QString Apply(Way way, forms::Form* f, QAbstractButton* b) {
-    QPointer<QAbstractButton> button(b);
-    const bool wasOn = b->isChecked();
-    int clicks = 0, toggles = 0;
-    const QMetaObject::Connection clicked = QObject::connect(b, &QAbstractButton::clicked, [&clicks] { ++clicks; });
-    const QMetaObject::Connection toggled = QObject::connect(b, &QAbstractButton::toggled, [&toggles] { ++toggles; });
-    QString why;
-    switch (way) {
-    case Way::Mouse:
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, ClickPoint(b));
-        if (clicks == 0) why = QStringLiteral("a click on it sent no click");
-        break;
-    case Way::Space:
-        b->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        if (f->focusWidget() != b) {
-            why = QStringLiteral("it takes no focus, so Space never reaches it");
-            break;
-        }
-        keyboard::Press(f, Qt::Key_Space);
-        if (clicks == 0) why = QStringLiteral("Space on it sent no click");
-        break;
-    case Way::Toggle: {
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
-        QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
-        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
-            why = QStringLiteral("the accessibility interface offers no Toggle on it");
-            break;
-        }
-        actions->doAction(QAccessibleActionInterface::toggleAction());
-        // An option already chosen stays chosen: Toggle leaves it as it is.
-        if (toggles == 0 && !(Exclusive(b) && wasOn)) why = QStringLiteral("Toggle did not change it");
-        break;
-    }
-    }
-    QApplication::processEvents();
-    QObject::disconnect(clicked);
-    QObject::disconnect(toggled);
-    return why;
-}
+QString Apply(Way way, forms::Form* f, QAbstractButton* b) { return ways::Toggle(way, f, b); }
 
 using Checks = std::vector<std::pair<QPointer<QAbstractButton>, bool>>;
 
@@ -517,7 +464,7 @@ private:
         const Row& row = *RowOf(c_.form, b);
         const std::string name = b->objectName().toStdString();
         std::vector<std::pair<Way, Round>> rounds;
-        for (const Way way : kWays) {
+        for (const Way way : ways::kAll) {
             const Standing* from = rounds.empty() ? nullptr : &rounds.back().second.back;
             if (!f_->isVisible()) {
                 ADD_FAILURE() << name << ": the window went while it was changed";
@@ -533,6 +480,17 @@ private:
             }
             if (!r.why.isEmpty()) ADD_FAILURE() << name << " by " << WayName(way) << ": " << r.why.toStdString();
             rounds.emplace_back(way, std::move(r));
+        }
+        // A change of the settings in use is the window's to take back or keep at its Cancel and its
+        // Done: the settings table runs every window that holds one (CancelTest.cpp's kCases).
+        for (const auto& [way, r] : rounds) {
+            const cancels::CancelCase* c = cancels::Find(c_.form);
+            if ((!c || !c->settings) && r.start.inUse != r.changed.inUse) {
+                ADD_FAILURE() << name << " changed by " << WayName(way) << " changes a setting in use, and " << c_.form.toStdString()
+                              << " has no settings in its case in CancelTest.cpp's kCases:\n"
+                              << settingsnow::Differences(r.start.inUse, r.changed.inUse).toStdString();
+                break;
+            }
         }
         const auto& [firstWay, first] = rounds.front();
         for (size_t i = 1; i < rounds.size(); ++i) {

@@ -130,6 +130,20 @@ void Session::Start(bool choose) {
 
 mdiStart* Session::Main() const { return mdiStart::Instance(); }
 
+void Session::Restart() {
+    Command(QStringLiteral("fExit"));
+    FlushDeletes();
+    forms::Forms::DestroyAll();
+    FlushDeletes();
+    // What the next run uses comes from the settings file alone.
+    ButtonSize = COMPort = PresetEditor = ShowMonitorMessage = NeedRedirectPort = ConnectionWaitTime = CommunicationType = TelnetPort = -7;
+    CommunicationDelay = -7.0f;
+    DesktopColor = 0x123456;
+    IPAddress = TelnetLogin = LastFile1 = LastFile2 = QStringLiteral("(not read)");
+    gCommLogEnabled = 7;
+    Start();
+}
+
 WizardAnswers Session::Answers() {
     WizardAnswers a;
     a.Reset();

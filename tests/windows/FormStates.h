@@ -93,6 +93,10 @@ public:
     // window opens in edit mode (what every case but the start-up windows' starts from).
     void Start(bool choose = true);
     mdiStart* Main() const;
+    // The program ended as the user ends it (File > Exit: its end saves the settings), nothing of the
+    // settings it held left in memory, and started again on the same folders and settings file, into
+    // its main window.
+    void Restart();
 
     // A new project from the wizard's build with these answers; the editors the build shows are
     // unloaded again unless `keepEditors`. Answers() is a programmable system with scenes and

@@ -1,15 +1,21 @@
 #include "NumberBoxes.h"
 
+#include "CancelCases.h"
+#include "SettingsNow.h"
+
 #include "common/Fixtures.h"
 #include "app/NumberEntry.h"
 #include "common/Keyboard.h"
 #include "online/frmOLPresets.h"
 #include "platform/forms.h"
+#include "platform/guard.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,11 +48,11 @@ struct Row {
 };
 const Row kRows[] = {
     // The link.
-    {"frmPreferences", "TxtCom", "12", nullptr, nullptr, false, false},
-    {"frmPreferences", "TxtPort", "23", nullptr, nullptr, false, false},
+    {"frmPreferences", "TxtCom", "12", nullptr, "40000", false, false},
+    {"frmPreferences", "TxtPort", "23", nullptr, "70000", false, false},
     {"frmPreferences", "TxtIP", "10", nullptr, nullptr, false, true},
     {"frmDlgConnectTime", "TxtTime", "12", nullptr, "75", false, false, "60"},  // held at the minute
-    {"frmDlgConnectTime", "DelayTime", "12", "1.5", nullptr, false, false},
+    {"frmDlgConnectTime", "DelayTime", "12", "1.5", "75", false, false},
     // Scenes: the zones' levels and the fade.
     {"frmKRVN", "ZoneInfo_*", "45", nullptr, "100", false, false},
     {"frmKRVN", "FadeInfo", "45", nullptr, "75", false, false},
@@ -146,6 +152,10 @@ std::vector<Typed> FormsOf(const Row& r) {
     if (r.beyond)
         forms.push_back({"en_US.UTF-8", QLatin1String(r.beyond), r.becomes ? QLatin1String(r.becomes) : QLatin1String(r.beyond),
                          r.becomes ? Expect::Becomes : Expect::Refused, "past its most"});
+    // Past every number a double holds: refused in words like any number past the box's most (or
+    // what its own rule makes of one), never an error.
+    forms.push_back({"en_US.UTF-8", QString(400, QLatin1Char('9')), r.becomes ? QLatin1String(r.becomes) : QString(),
+                     r.becomes ? Expect::Becomes : Expect::Refused, "400 nines"});
     return forms;
 }
 
@@ -229,8 +239,20 @@ private:
 };
 
 // How a text reaches the box: typed key by key, pasted, or dropped on it from another program.
-enum class Way { Typed, Pasted, Dropped };
-const char* WayName(Way way) { return way == Way::Typed ? "typed" : way == Way::Pasted ? "pasted" : "dropped"; }
+// How a text reaches the box: typed key by key, pasted, dropped on it from another program, or put
+// into its line by an assistive technology (the accessibility interface's editable text).
+enum class Way { Typed, Pasted, Dropped, Assisted };
+const char* WayName(Way way) {
+    return way == Way::Typed ? "typed" : way == Way::Pasted ? "pasted" : way == Way::Dropped ? "dropped" : "put by an assistive technology";
+}
+
+// The line's editable text as an assistive technology reaches it: the line's own (a spin box's is
+// its spin box's, which is not the line's way).
+QAccessibleEditableTextInterface* EditableText(QLineEdit* line) {
+    if (!line || qobject_cast<QAbstractSpinBox*>(line->parentWidget())) return nullptr;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(line);
+    return iface ? iface->editableTextInterface() : nullptr;
+}
 
 // What a text gave once the box was left (Tab): what the box holds, what it held before, and whether
 // it was refused out loud (a beep as it was typed, a message of the window).
@@ -239,6 +261,8 @@ struct Outcome {
     QString held;
     bool beeped = false;
     bool told = false;
+    bool escaped = false;  // an error escaped a handler (the guard told it): never a refusal
+    bool changedSettings = false;  // the settings the program uses changed while the box held it
     bool Refused() const { return beeped || told; }
     bool operator==(const Outcome& o) const { return kept == o.kept && beeped == o.beeped && told == o.told; }
 };
@@ -249,11 +273,19 @@ std::optional<Outcome> Enter(forms::Form* f, Box& box, const QString& text, Way 
     if (!box.Focus()) return Outcome{QStringLiteral("(the box went)")};
     Outcome o;
     o.held = box.Shown();
-    const int beeps = keys::BeepCount(), messages = told;
+    const int beeps = keys::BeepCount(), messages = told, escaped = guard::EscapedCount();
+    const QStringList inUse = settingsnow::InUse();
     if (way == Way::Typed) {
         keyboard::Type(f, text);
     } else if (way == Way::Pasted) {
         keyboard::Paste(f, text);
+    } else if (way == Way::Assisted) {
+        QAccessibleEditableTextInterface* editable = EditableText(box.Line());
+        if (!editable) {
+            box.Restore();
+            return std::nullopt;
+        }
+        editable->replaceText(0, static_cast<int>(box.Line()->text().size()), text);
     } else if (!keyboard::Drop(box.Control(), text)) {
         box.Restore();
         return std::nullopt;
@@ -264,6 +296,8 @@ std::optional<Outcome> Enter(forms::Form* f, Box& box, const QString& text, Way 
     o.kept = box.Kept();
     o.beeped = keys::BeepCount() > beeps;
     o.told = told > messages;
+    o.escaped = guard::EscapedCount() > escaped;
+    o.changedSettings = settingsnow::InUse() != inUse;
     box.Restore();
     return o;
 }
@@ -277,16 +311,29 @@ bool Generated(LocaleScope& scope) {
 std::string Quoted(const QString& s) { return "\"" + s.toStdString() + "\""; }
 
 std::string Said(const Outcome& o) {
-    return Quoted(o.kept) + (o.beeped ? " with a beep" : "") + (o.told ? " with a message" : "");
+    return Quoted(o.kept) + (o.beeped ? " with a beep" : "") + (o.told ? " with a message" : "") + (o.escaped ? " and an error" : "");
+}
+
+// What no text may do in any box: raise an error; nor change a setting in use in a window whose case
+// names no settings (the settings table would not run it).
+void CheckOutcome(const std::string& name, const QString& form, const std::string& how, const Outcome& o) {
+    EXPECT_FALSE(o.escaped) << name << " " << how << ": an error escaped its handling";
+    if (o.changedSettings) {
+        const cancels::CancelCase* c = cancels::Find(form);
+        EXPECT_TRUE(c && c->settings) << name << " " << how << " changes a setting in use, and " << form.toStdString()
+                                      << " has no settings in its case in CancelTest.cpp's kCases";
+    }
 }
 
 // A text pasted or dropped into the box gives what the same text typed gives.
-void CheckSameWays(forms::Form* f, Box& box, const std::string& name, const QString& text, int& told) {
+void CheckSameWays(forms::Form* f, Box& box, const std::string& name, const QString& form, const QString& text, int& told) {
     const std::optional<Outcome> typed = Enter(f, box, text, Way::Typed, told);
     if (!typed) return;
-    for (const Way way : {Way::Pasted, Way::Dropped}) {
+    CheckOutcome(name, form, std::string("typed ") + Quoted(text), *typed);
+    for (const Way way : {Way::Pasted, Way::Dropped, Way::Assisted}) {
         const std::optional<Outcome> got = Enter(f, box, text, way, told);
         if (!got) continue;
+        CheckOutcome(name, form, std::string(WayName(way)) + " " + Quoted(text), *got);
         EXPECT_TRUE(*got == *typed) << name << " " << WayName(way) << " " << Quoted(text) << ": holds " << Said(*got)
                                     << " where typed it holds " << Said(*typed);
     }
@@ -301,19 +348,21 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
         LocaleScope desktop(t.locale);
         if (!Generated(desktop)) return;
         if (keysAlone) {
-            CheckSameWays(f, box, name + " (its keys read alone)", t.text, told);
+            CheckSameWays(f, box, name + " (its keys read alone)", QString::fromLatin1(row.form), t.text, told);
             continue;
         }
         std::optional<Outcome> program;
         if (t.expect == Expect::Same || t.expect == Expect::SameOrRefused) program = Enter(f, box, t.program, Way::Typed, told);
-        for (const Way way : {Way::Typed, Way::Pasted, Way::Dropped}) {
+        for (const Way way : {Way::Typed, Way::Pasted, Way::Dropped, Way::Assisted}) {
             const std::optional<Outcome> got = Enter(f, box, t.text, way, told);
             if (!got) continue;
             const std::string how = std::string(WayName(way)) + " under " + t.locale + ", " + t.what + " " + Quoted(t.text);
+            CheckOutcome(name, QString::fromLatin1(row.form), how, *got);
             // Blanks around a number change nothing.
             const bool same = program && got->kept.trimmed() == program->kept.trimmed() && !got->Refused() && !program->Refused();
-            // Refused: out loud, the box showing what it held; never a number made of the keys left.
-            const bool refused = got->Refused() && got->kept == got->held;
+            // Refused: out loud, the box showing what it held; never a number made of the keys left,
+            // nor an error told for want of a refusal.
+            const bool refused = got->Refused() && got->kept == got->held && !got->escaped;
             switch (t.expect) {
             case Expect::Same:
                 EXPECT_TRUE(same) << name << " " << how << ": holds " << Said(*got) << " where " << Quoted(t.program) << " holds "
@@ -351,7 +400,7 @@ void CheckTextBox(forms::Form* f, Box& box, const QString& form, int& told) {
     const std::string name = (form + QLatin1Char(' ') + box.Name()).toStdString();
     LocaleScope desktop("en_US.UTF-8");
     if (!Generated(desktop)) return;
-    for (const char* text : kTexts) CheckSameWays(f, box, name, QString::fromUtf8(text), told);
+    for (const char* text : kTexts) CheckSameWays(f, box, name, form, QString::fromUtf8(text), told);
 }
 
 bool HoldsNumbers(const QModelIndex& cell) {

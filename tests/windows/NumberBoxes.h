@@ -1,12 +1,15 @@
-// Every box that takes a number, in every form state of the catalogue, typed, pasted and dropped in
-// the forms a desktop user types numbers in: the point, the decimal comma of a German desktop, the
-// digits of a Persian desktop and of another script, grouping, blanks, a sign, a number past the
-// box's most, and texts that are no number of the box's form once complete ("1e3", "0x10", "4,5" on
-// a Hindi desktop, "12,5" on a Swiss one, "1.234,5" on a French one). Once the box is left each form
-// is the same number in the program's own form, or refused out loud with the box showing what it
-// held, or what the box's own rule makes of a number past its most; never another number. Every box
-// that takes any text holds the same for a text pasted or dropped as for the text typed. The check
-// runs inside the keyboard check's visit of each form state.
+// Every box that takes a number, in every form state of the catalogue, typed, pasted, dropped and put
+// by an assistive technology (the accessibility interface's editable text) in the forms a desktop
+// user types numbers in: the point, the decimal comma of a German desktop, the digits of a Persian
+// desktop and of another script, grouping, blanks, a sign, a number past the box's most and one past
+// every number (400 nines), and texts that are no number of the box's form once complete ("1e3",
+// "0x10", "4,5" on a Hindi desktop, "12,5" on a Swiss one, "1.234,5" on a French one). Once the box
+// is left each form is the same number in the program's own form, or refused out loud with the box
+// showing what it held, or what the box's own rule makes of a number past its most; never another
+// number, and never an error. Every box that takes any text holds the same for a text pasted,
+// dropped or put by an assistive technology as for the text typed. A text that changes a setting in
+// use does so in a window whose case names its settings (CancelCases.h). The check runs inside the
+// keyboard check's visit of each form state.
 #pragma once
 
 #include "FormStates.h"
