@@ -207,8 +207,8 @@ Stamp StampOf(const QString& path) {
     return s;
 }
 
-int CreateClosed(const QString& path) {
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int CreateClosed(const QString& path, bool readToo) {
+    const int fd = ::open(Native(path).constData(), (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     // (A umask that takes the owner's own rights away would leave a file its maker cannot open again.)
     if (fd >= 0) ::fchmod(fd, 0600);
     return fd;
@@ -816,6 +816,53 @@ QString BackupFailure(const QByteArray& backup, const QString& why) {
 }
 
 }  // namespace
+
+int LetReadWhoReads(int fd, const QString& path) {
+    const QByteArray file = Native(Resolved(path));
+    // What the file is, or a new file of this user's where there is none yet.
+    struct stat old {};
+    Attributes attributes;
+    if (::stat(file.constData(), &old) == 0) {
+        Attributes all;
+        if (ReadAttributes(-1, file, all))
+            if (const auto it = all.find(kAccessList); it != all.end()) {
+                // Reading only, for each whom the file's list names.
+                std::vector<AclEntry> entries = ParseAcl(it->second);
+                for (AclEntry& e : entries) e.perm &= 4;
+                if (!entries.empty()) attributes[kAccessList] = AclValue(entries);
+            }
+    } else if (errno == ENOENT) {
+        old.st_mode = S_IFREG | NewFileMode();
+        old.st_uid = ::geteuid();
+        old.st_gid = ::getegid();
+    } else {
+        return errno;
+    }
+    old.st_mode = (old.st_mode & ~mode_t(07777)) | (old.st_mode & 0444);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return errno;
+    // The file's owner reads it through the list where this file is another user's; its group is the
+    // file's where this user may give it that.
+    const bool ownerGiven = now.st_uid == old.st_uid;
+    const bool groupGiven = now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const auto list = attributes.find(kAccessList);
+    const quint16 other = quint16(old.st_mode & 04);
+    const quint16 group = list == attributes.end() ? quint16((old.st_mode >> 3) & 04) : OwnGroupRights(ParseAcl(list->second), old.st_mode);
+    if (ownerGiven && groupGiven && list == attributes.end()) {
+        if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+        return ::fchmod(fd, 0600 | mode_t(group << 3) | other) != 0 ? errno : 0;
+    }
+    std::vector<AclEntry> entries =
+        ParseAcl(ownerGiven && groupGiven ? list->second : AclForCopy(old, attributes, ownerGiven, groupGiven));
+    // Its maker reads and writes it.
+    for (AclEntry& e : entries)
+        if (e.tag == ACL_USER_OBJ) e.perm = 6;
+    const QByteArray acl = AclValue(entries);
+    if (::fsetxattr(fd, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0) return 0;
+    // No access lists on this disk: the group no more than what it read the file by, and where the file's
+    // group is not given, no more than everybody.
+    return ::fchmod(fd, 0600 | mode_t((groupGiven ? group : quint16(group & other)) << 3) | other) != 0 ? errno : 0;
+}
 
 QStringList OwnBackupsBeside(const QString& backup) {
     const QByteArray native = Native(backup);

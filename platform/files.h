@@ -60,10 +60,15 @@ QString DiskFullText();
 // opened, a link there never followed) and closed from its first byte: only this user may read or
 // write it (mode 0600, which holds an access list its folder gives new files within that too). What
 // it is given afterwards it is given by the file it stands for (PutInPlace), never by the user's
-// usual mode. The descriptor (closed on exec), or -1 with errno.
-int CreateClosed(const QString& path);
+// usual mode. The descriptor (closed on exec; `readToo`: open to read it as well), or -1 with errno.
+int CreateClosed(const QString& path, bool readToo = false);
 // The same, opened in `file`; false with errno.
 bool CreateClosed(QFile& file, const QString& path);
+// Gives `fd`, a file of the program's own made by CreateClosed beside the file `path` stands for to tell
+// others about that file (the lock file naming who has it open), the right to read it for whom that
+// file lets read it, and nobody else; none of them may write it, its owner reads and writes it. A file
+// not there yet counts as a new file of this user's. 0, or the system's error.
+int LetReadWhoReads(int fd, const QString& path);
 // Copies `from` (open, from its start) into a new file at `path` made by CreateClosed: 0, or the
 // system's error (`readFailed`: reading `from` failed), with nothing left at `path` then; a name
 // already taken is EEXIST and left alone.

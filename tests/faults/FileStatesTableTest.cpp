@@ -926,13 +926,14 @@ TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
 
 // Whether a file in the folder of the file the place meets, or in the working folder, is one the
 // program makes of it: a file of its own ("~tav..."; the notes that name them aside), the backup
-// and a backup under a user's own name, a log moved aside, the online database's new one.
+// and a backup under a user's own name, the lock file naming who holds it, a log moved aside, the
+// online database's new one.
 bool ACopyOfTheProgram(const QString& path, const QString& file) {
     const QString name = QFileInfo(path).fileName();
     if (name.startsWith(QLatin1String("~tav"))) return !name.endsWith(QLatin1String(".run"));
     const QString backup = BackupPathFor(files::Resolved(file));
-    return path == backup || files::OwnBackupsBeside(backup).contains(path) || name.endsWith(QLatin1String(".old")) ||
-           name == QLatin1String("ONLINE.NEW");
+    return path == backup || files::OwnBackupsBeside(backup).contains(path) || path == ProjectLockPath(file) ||
+           name.endsWith(QLatin1String(".old")) || name == QLatin1String("ONLINE.NEW");
 }
 
 // Looks at every copy beside the file at each step the place takes on the disk (each file of the
@@ -966,6 +967,13 @@ public:
             EXPECT_TRUE(more.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may be read by "
                                         << more.join(QStringLiteral(", ")).toStdString() << " (mode " << std::oct << copy.mode
                                         << ", the file's " << file.mode << std::dec << ")";
+            // Who holds the file is read by all who read the file (to be told at their open).
+            if (path == ProjectLockPath(env_.file)) {
+                const QStringList fewer = MoreReaders(file, copy);
+                EXPECT_TRUE(fewer.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may not be read by "
+                                             << fewer.join(QStringLiteral(", ")).toStdString() << " (mode " << std::oct << copy.mode
+                                             << ", the file's " << file.mode << std::dec << ")";
+            }
         }
     }
 

@@ -329,6 +329,64 @@ TEST_F(LinuxFiles, ANamedPipeASocketOrADeviceIsToldAtOnceForWhatItIs) {
     ::close(sock);
 }
 
+// ---- the lock file ---------------------------------------------------------------------------------
+
+// The lock file beside a project names who holds it (the user, the machine, the process and the
+// project's full path): it shows that to nobody the project does not let read it, however the project
+// is kept, and everybody the project lets read it reads who holds it (to be told at their open).
+// Taken when the project is opened, and when it is first saved under a new name.
+TEST_F(LinuxFiles, TheLockFileShowsWhoHoldsTheProjectToThoseWhoReadItAndNobodyElse) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool sharedByList;  // with the colleague, reading only (`setfacl -m u:<colleague>:r`)
+    };
+    const Case cases[] = {
+        {"a private project", 0600, false},          {"the group's to read", 0640, false},
+        {"everybody's to read", 0644, false},         {"the group's to read and write", 0660, false},
+        {"shared with a colleague by an access list", 0640, true},
+    };
+    const auto readersAlike = [](const QString& lock, const QString& file) {
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "no lock file";
+        const FileAsItStands l = Look(lock);
+        const FileAsItStands f = Look(file).exists ? Look(file) : NewFileOfThisUser();
+        EXPECT_EQ(MoreReaders(l, f), QStringList()) << "read by more than the project (mode " << std::oct << l.mode << ", the project's "
+                                                    << f.mode << std::dec << ")";
+        EXPECT_EQ(MoreReaders(f, l), QStringList()) << "those who read the project do not read who holds it (mode " << std::oct << l.mode
+                                                    << ", the project's " << f.mode << std::dec << ")";
+        EXPECT_EQ(l.owner, ::geteuid()) << "the lock is not its holder's";
+        EXPECT_EQ(l.mode & 022, 0u) << "somebody but its holder may write it";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = docs_.File(QStringLiteral("site.tav"));
+        MakeProject(file, QStringLiteral("Before"), c.mode);
+        if (c.sharedByList) {
+            ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+                                     AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 4, NormalUserId(NormalUser::Colleague)}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 4}, {ACL_OTHER, 0}})))
+                << "this disk keeps no access lists";
+        }
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        }
+        readersAlike(ProjectLockPath(file), file);
+        ResetProjectState();
+        EXPECT_FALSE(QFileInfo::exists(ProjectLockPath(file)));
+        QFile::remove(file);
+    }
+    // Saved under a new name: the lock is made before the file, and shows it as a new file of the user's is.
+    const QString first = docs_.File(QStringLiteral("first.tav")), fresh = docs_.File(QStringLiteral("new.tav"));
+    MakeProject(first, QStringLiteral("First"), 0600);
+    {
+        PromptScript script;
+        ASSERT_EQ(OpenProjectFile(first), OpenOutcome::Opened);
+        script.FileSave(fresh);
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+    readersAlike(ProjectLockPath(fresh), fresh);
+}
+
 // ---- a colleague's file ------------------------------------------------------------------------
 
 // Owner, group and permissions of the file a save replaces are the file's, whoever saves it.
