@@ -207,8 +207,8 @@ Stamp StampOf(const QString& path) {
     return s;
 }
 
-int CreateClosed(const QString& path) {
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+int CreateClosed(const QString& path, bool readToo) {
+    const int fd = ::open(Native(path).constData(), (readToo ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     // (A umask that takes the owner's own rights away would leave a file its maker cannot open again.)
     if (fd >= 0) ::fchmod(fd, 0600);
     return fd;
@@ -733,35 +733,49 @@ bool ShowsNoMore(const ReadRights& copy, const ReadRights& file) {
 // Writes the copy `temp` over `backup`, another user's backup that this user may write but not
 // replace, in place: only where it is one file under one name, shows the copy to nobody `temp` does
 // not show it to, and its disk has the room for all of the copy before the first byte goes in, so
-// that their version is never left part-way. 0 when written; else why not, with `backup` as it was
-// unless `touched`.
-int WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& touched) {
+// that their version is never left part-way. "" when written; else why not, in a sentence, with
+// `backup` as it was unless `touched`.
+QString WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& touched) {
     touched = false;
     const int from = OpenRegular(temp, O_RDONLY);
-    if (from < 0) return errno;
+    if (from < 0) return Reason(errno, filenames::FromNative(temp));
     const int to = OpenRegular(backup, O_RDWR);
     if (to < 0) {
         const int error = errno;
         ::close(from);
-        return error;
+        return NotOursToReplace(error) ? QStringLiteral("You do not have permission to write it either.")
+                                       : Reason(error, filenames::FromNative(backup));
     }
     struct stat theirs {}, copy {};
+    QString why;
     int error = 0;
-    if (::fstat(to, &theirs) != 0 || ::fstat(from, &copy) != 0) error = errno;
-    else if (theirs.st_nlink != 1) error = EMLINK;
-    else if (!ShowsNoMore(RightsOf(to, theirs), RightsOf(from, copy))) error = EACCES;
-    else if ((error = Reserve(to, copy.st_size)) == 0) error = WriteAllOver(from, to, &touched);
-    if (::close(to) != 0 && error == 0) error = errno;
+    if (::fstat(to, &theirs) != 0 || ::fstat(from, &copy) != 0) {
+        error = errno;
+    } else if (theirs.st_nlink != 1) {
+        why = QStringLiteral("It has other names too, which writing over it would change as well.");
+    } else if (!ShowsNoMore(RightsOf(to, theirs), RightsOf(from, copy))) {
+        why = QStringLiteral("Writing over it would show the project to people who may not read the project file.");
+    } else if ((error = Reserve(to, copy.st_size)) != 0) {
+        // (Nothing of theirs was touched: the room is taken before the first byte.)
+        why = error == ENOSPC   ? QStringLiteral("The disk has not the room to write over it whole.")
+              : error == EDQUOT ? QStringLiteral("Your share of the disk (the disk quota) has not the room to write over it whole.")
+                                : QString();
+        if (!why.isEmpty()) error = 0;
+    } else {
+        error = WriteAllOver(from, to, &touched);
+    }
+    if (::close(to) != 0 && error == 0 && why.isEmpty()) error = errno;
     ::close(from);
-    return error;
+    if (error != 0) why = Reason(error, filenames::FromNative(backup));
+    return why;
 }
 
 // Puts `temp`, the copy of the file as it was, in the place of the backup: renamed onto its name. A
 // backup there that is not this user's to replace (another user's, in a shared folder whose sticky
 // bit keeps each file its owner's) is written over in place where that can be done whole and shows it
 // to nobody more (WriteOverTheirs), else the copy takes a name of this user's own beside it; `placed`
-// tells where it went. "" or why.
-QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray& placed) {
+// tells where it went, and `elsewhere` why not under the backup's name. "" or why.
+QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray& placed, QString* elsewhere = nullptr) {
     if (::rename(temp.constData(), backup.constData()) == 0) {
         TemporaryGone(temp);
         placed = backup;
@@ -770,7 +784,8 @@ QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray
     int error = errno;
     if (NotOursToReplace(error)) {
         bool touched = false;
-        if (WriteOverTheirs(temp, backup, touched) == 0) {
+        const QString notOver = WriteOverTheirs(temp, backup, touched);
+        if (notOver.isEmpty()) {
             ::unlink(temp.constData());
             TemporaryGone(temp);
             placed = backup;
@@ -781,6 +796,8 @@ QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray
             if (::rename(temp.constData(), own.constData()) == 0) {
                 TemporaryGone(temp);
                 placed = own;
+                if (elsewhere)
+                    *elsewhere = QStringLiteral("It is another user's file in a shared folder, which you may not replace. ") + notOver;
                 return QString();
             }
             error = errno;
@@ -795,11 +812,11 @@ QString PlaceBackup(const QByteArray& temp, const QByteArray& backup, QByteArray
 // Makes `backup` another name of the file (the old file itself stays the backup once the new one
 // takes its name), or a copy of it where the disk keeps no second names.
 QString LinkToBackup(const QByteArray& file, const struct stat& old, const Attributes& attributes, const QByteArray& backup,
-                     QByteArray& placed) {
+                     QByteArray& placed, QString* elsewhere) {
     const QByteArray temp = FreeName(FolderPart(backup), "~tavsave");
     if (!temp.isEmpty()) {
         NoteTemporary(temp, file);
-        if (::link(file.constData(), temp.constData()) == 0) return PlaceBackup(temp, backup, placed);
+        if (::link(file.constData(), temp.constData()) == 0) return PlaceBackup(temp, backup, placed, elsewhere);
         TemporaryGone(temp);
     }
     const int fd = OpenRegular(file, O_RDONLY, &old);
@@ -807,7 +824,7 @@ QString LinkToBackup(const QByteArray& file, const struct stat& old, const Attri
     QString why;
     const QByteArray copy = CopyOfFile(fd, old, attributes, file, "~tavsave", false, why);
     ::close(fd);
-    return copy.isEmpty() ? why : PlaceBackup(copy, backup, placed);
+    return copy.isEmpty() ? why : PlaceBackup(copy, backup, placed, elsewhere);
 }
 
 QString BackupFailure(const QByteArray& backup, const QString& why) {
@@ -816,6 +833,53 @@ QString BackupFailure(const QByteArray& backup, const QString& why) {
 }
 
 }  // namespace
+
+int LetReadWhoReads(int fd, const QString& path) {
+    const QByteArray file = Native(Resolved(path));
+    // What the file is, or a new file of this user's where there is none yet.
+    struct stat old {};
+    Attributes attributes;
+    if (::stat(file.constData(), &old) == 0) {
+        Attributes all;
+        if (ReadAttributes(-1, file, all))
+            if (const auto it = all.find(kAccessList); it != all.end()) {
+                // Reading only, for each whom the file's list names.
+                std::vector<AclEntry> entries = ParseAcl(it->second);
+                for (AclEntry& e : entries) e.perm &= 4;
+                if (!entries.empty()) attributes[kAccessList] = AclValue(entries);
+            }
+    } else if (errno == ENOENT) {
+        old.st_mode = S_IFREG | NewFileMode();
+        old.st_uid = ::geteuid();
+        old.st_gid = ::getegid();
+    } else {
+        return errno;
+    }
+    old.st_mode = (old.st_mode & ~mode_t(07777)) | (old.st_mode & 0444);
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return errno;
+    // The file's owner reads it through the list where this file is another user's; its group is the
+    // file's where this user may give it that.
+    const bool ownerGiven = now.st_uid == old.st_uid;
+    const bool groupGiven = now.st_gid == old.st_gid || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    const auto list = attributes.find(kAccessList);
+    const quint16 other = quint16(old.st_mode & 04);
+    const quint16 group = list == attributes.end() ? quint16((old.st_mode >> 3) & 04) : OwnGroupRights(ParseAcl(list->second), old.st_mode);
+    if (ownerGiven && groupGiven && list == attributes.end()) {
+        if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) return errno;
+        return ::fchmod(fd, 0600 | mode_t(group << 3) | other) != 0 ? errno : 0;
+    }
+    std::vector<AclEntry> entries =
+        ParseAcl(ownerGiven && groupGiven ? list->second : AclForCopy(old, attributes, ownerGiven, groupGiven));
+    // Its maker reads and writes it.
+    for (AclEntry& e : entries)
+        if (e.tag == ACL_USER_OBJ) e.perm = 6;
+    const QByteArray acl = AclValue(entries);
+    if (::fsetxattr(fd, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0) return 0;
+    // No access lists on this disk: the group no more than what it read the file by, and where the file's
+    // group is not given, no more than everybody.
+    return ::fchmod(fd, 0600 | mode_t((groupGiven ? group : quint16(group & other)) << 3) | other) != 0 ? errno : 0;
+}
 
 QStringList OwnBackupsBeside(const QString& backup) {
     const QByteArray native = Native(backup);
@@ -885,14 +949,15 @@ QStringList CopiesBeside(const QString& path) {
     return found;
 }
 
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup, QString* backupMade, NewFile newFile) {
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup, BackupPlaced* backupMade, NewFile newFile) {
     const QByteArray freshName = Native(fresh);
     const QByteArray file = Native(Resolved(path));
     const QByteArray backupName = backup.isEmpty() ? QByteArray() : Native(backup);
-    if (backupMade) backupMade->clear();
+    if (backupMade) *backupMade = BackupPlaced();
     QByteArray placed;
+    QString elsewhere;
     const auto tellPlaced = [&] {
-        if (backupMade && !placed.isEmpty()) *backupMade = filenames::FromNative(placed);
+        if (backupMade && !placed.isEmpty()) *backupMade = BackupPlaced{filenames::FromNative(placed), elsewhere};
     };
     struct stat old {};
     if (::lstat(file.constData(), &old) != 0) {
@@ -914,7 +979,7 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
 
     if (old.st_nlink == 1 && known && KeepsEverything(freshName, old, attributes)) {
         if (!backupName.isEmpty()) {
-            if (const QString why = LinkToBackup(file, old, attributes, backupName, placed); !why.isEmpty())
+            if (const QString why = LinkToBackup(file, old, attributes, backupName, placed, &elsewhere); !why.isEmpty())
                 return BackupFailure(backupName, why);
         }
         tellPlaced();
@@ -941,7 +1006,7 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
     QString why;
     QByteArray safety = CopyOfFile(out, old, attributes, file, backupName.isEmpty() ? "~tavsafe" : "~tavsave", backupName.isEmpty(), why);
     if (!safety.isEmpty() && !backupName.isEmpty()) {
-        why = PlaceBackup(safety, backupName, placed);
+        why = PlaceBackup(safety, backupName, placed, &elsewhere);
         safety = placed;
     }
     if (safety.isEmpty() || !why.isEmpty()) {

@@ -60,10 +60,15 @@ QString DiskFullText();
 // opened, a link there never followed) and closed from its first byte: only this user may read or
 // write it (mode 0600, which holds an access list its folder gives new files within that too). What
 // it is given afterwards it is given by the file it stands for (PutInPlace), never by the user's
-// usual mode. The descriptor (closed on exec), or -1 with errno.
-int CreateClosed(const QString& path);
+// usual mode. The descriptor (closed on exec; `readToo`: open to read it as well), or -1 with errno.
+int CreateClosed(const QString& path, bool readToo = false);
 // The same, opened in `file`; false with errno.
 bool CreateClosed(QFile& file, const QString& path);
+// Gives `fd`, a file of the program's own made by CreateClosed beside the file `path` stands for to tell
+// others about that file (the lock file naming who has it open), the right to read it for whom that
+// file lets read it, and nobody else; none of them may write it, its owner reads and writes it. A file
+// not there yet counts as a new file of this user's. 0, or the system's error.
+int LetReadWhoReads(int fd, const QString& path);
 // Copies `from` (open, from its start) into a new file at `path` made by CreateClosed: 0, or the
 // system's error (`readFailed`: reading `from` failed), with nothing left at `path` then; a name
 // already taken is EEXIST and left alone.
@@ -87,12 +92,18 @@ int CopyClosed(QFileDevice& from, const QString& path, bool* readFailed = nullpt
 // owner's) is written over in place where this user may write it, where it shows the copy to nobody
 // the file does not show it to, and where the disk has the room for all of it before its first byte
 // is written (their version is never left part-way); else the backup takes a name of this user's own
-// beside it ("site (maria).BAK"); `backupMade` tells where the backup went. Returns "" when done
+// beside it ("site (maria).BAK"); `backupMade` tells where the backup went and, where that is not its
+// own name, why not, in words (whose the file there is, and the room, rights or other names that kept
+// it from being written over). Returns "" when done
 // (`fresh` is gone then), else why in words, with the file as it was (a write in place that failed
 // part-way is put back from the backup); `fresh` is left to the caller then. A new file (nothing at
 // `path`) gets the permissions the user's new files get, or, `NewFile::OwnerOnly`, its owner's alone.
 enum class NewFile { Usual, OwnerOnly };
-QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), QString* backupMade = nullptr,
+struct BackupPlaced {
+    QString path;
+    QString whyElsewhere;  // "" where it is the backup's own name
+};
+QString PutInPlace(const QString& fresh, const QString& path, const QString& backup = QString(), BackupPlaced* backupMade = nullptr,
                    NewFile newFile = NewFile::Usual);
 // The backups of users' own names beside `backup` ("site (maria).BAK", "site (tomas 2).BAK"), that
 // PutInPlace made where the backup's own name was another user's: each may be the latest whole

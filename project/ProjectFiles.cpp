@@ -106,16 +106,17 @@ void RemoveSaveTemporary(const QString& path) {
 // done.
 struct BackupMoved {
     QString usual;
-    QString placed;
+    files::BackupPlaced placed;
 };
 BackupMoved gBackupMoved;
 
 void TellBackupMoved() {
     const BackupMoved moved = std::exchange(gBackupMoved, BackupMoved());
-    if (moved.placed.isEmpty()) return;
-    ui::MsgBox(QStringLiteral("The project was saved. Its backup could not be written as %1, another user's file in a shared "
-                              "folder that you may not replace, so the project as it was before this save is kept in %2.")
-                   .arg(QDir::toNativeSeparators(moved.usual), QDir::toNativeSeparators(moved.placed)),
+    if (moved.placed.path.isEmpty()) return;
+    // Why it went elsewhere, as it held: whose the file there is, and what kept it from being written over.
+    ui::MsgBox(QStringLiteral("The project was saved. Its backup could not be written as %1. %2\nSo the project as it was before "
+                              "this save is kept in %3.")
+                   .arg(QDir::toNativeSeparators(moved.usual), moved.placed.whyElsewhere, QDir::toNativeSeparators(moved.placed.path)),
                ui::vbOKOnly + ui::vbInformation, kSaveTitle);
 }
 
@@ -294,7 +295,16 @@ WriteOutcome WriteProjectFile(const QString& target, bool makeBackup) {
     RefreshOpenForms();
     if (!failed) SetProjectCaption();
     gSaved = failed || editsLeftOut ? vb::False : vb::True;
-    if (!failed) NoteWorkingCopy(gWorkCopyPath, target, IsTrue(gSaved));
+    if (!failed) {
+        // The file holds the version the working copy says it was saved as.
+        QDateTime version;
+        try {
+            if (!gProjectDB.IsNothing())
+                version = vb::DateTimeFromText(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
+        } catch (const vb::Error&) {
+        }
+        NoteWorkingCopy(gWorkCopyPath, target, IsTrue(gSaved), version);
+    }
     ui::SetMousePointer(ui::vbDefault);
     if (!failed) TellBackupMoved();
     return failed ? WriteOutcome::Failed : editsLeftOut ? WriteOutcome::EditsLeftOut : WriteOutcome::Whole;
@@ -326,7 +336,7 @@ qint64 RoomToOpen(const QString& path) {
 // open of the file at `path` takes, or the engine said the room ran out (`ranOut`): the message that
 // tells so, with the folder and the room the open needs; "" where it has the room. What stands there
 // of this open (`copy`) counts as room it has.
-QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut) {
+QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut, const QString& shown = QString()) {
     const QString folder = QFileInfo(copy.isEmpty() ? WorkFile(QStringLiteral("x")) : copy).absolutePath();
     struct statvfs fs {};
     if (::statvfs(filenames::Native(folder).constData(), &fs) != 0) return QString();
@@ -334,7 +344,7 @@ QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut) 
     if (!ranOut && free >= RoomToOpen(path)) return QString();
     // (Where the engine ran out with more free than that, it needed more still.)
     const qint64 need = std::max(RoomToOpen(path), free + (qint64(128) << 10));
-    return FileFailureText(FileAction::Open, path,
+    return FileFailureText(FileAction::Open, shown.isEmpty() ? path : shown,
                            files::DiskFullText() +
                                QStringLiteral(" Opening it needs about %1 free in the folder %2, where its working copies are made, "
                                               "and %3 are free there. The file itself is as it was.")
@@ -348,8 +358,10 @@ QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut) 
 // editors will read, all before the open project is given up: nothing of the file's own schema runs
 // or stays. A file from anyone can be made to take forever there: all of it runs under one work
 // bound, and a file that overdraws it is refused in words, whichever step it stopped. A refused copy
-// is put back as it came. The bound ends before anything is shown.
-ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
+// is put back as it came. The bound ends before anything is shown. What is told names the file as
+// `shown` (by default its path).
+ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, QString shown = QString()) {
+    if (shown.isEmpty()) shown = path;
     ReadCopy read;
     const auto refuse = [&](const QString& text, int buttons, OpenOutcome outcome) {
         read.refusal = text;
@@ -358,31 +370,31 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
         return read;
     };
     // A file far larger than any project is not read at all.
-    if (const QString big = TooLargeFileText(path, copy); !big.isEmpty())
+    if (const QString big = TooLargeFileText(shown, copy); !big.isEmpty())
         return refuse(big, ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     QString why;
     const QString asItCame = SetAsideWorkingCopy(copy, &why);
-    if (asItCame.isEmpty()) return refuse(FileFailureText(FileAction::Open, path, why), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+    if (asItCame.isEmpty()) return refuse(FileFailureText(FileAction::Open, shown, why), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
     const auto putBack = [&](const QString& text, int buttons, OpenOutcome outcome, bool roomRanOut = false) {
         if (!read.db.IsNothing()) read.db.Close();
         read.db = jet::Database();
         PutBackWorkingCopy(copy);
         // A working folder without the room for what the open makes of the file is told as that,
         // whichever step it stopped: the file is not damaged, and no older copy of it is offered.
-        if (const QString room = NoRoomToOpenText(path, copy, roomRanOut); !room.isEmpty())
+        if (const QString room = NoRoomToOpenText(path, copy, roomRanOut, shown); !room.isEmpty())
             return refuse(room, ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
         return refuse(text, buttons, outcome);
     };
-    const QString notValid = path + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
+    const QString notValid = shown + RS(171, QStringLiteral(" is not a valid file.  Please check the filename and select again."));
     jet::WorkBound bound;
-    const auto tooLong = [&] { return putBack(TooLongToReadText(path), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected); };
+    const auto tooLong = [&] { return putBack(TooLongToReadText(shown), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected); };
     if (!RemakeWorkingCopy(copy, TemplatePath(), &why))
-        return putBack(FileFailureText(FileAction::Open, path, RS(172, QStringLiteral("Error creating tempfile.")) + QLatin1Char('\n') + why),
+        return putBack(FileFailureText(FileAction::Open, shown, RS(172, QStringLiteral("Error creating tempfile.")) + QLatin1Char('\n') + why),
                        ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
     try {
         read.db = ProjectWorkspace().OpenDatabase(copy);
     } catch (const vb::Error& e) {
-        return putBack(FileFailureText(FileAction::Open, path, e.Description()), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
+        return putBack(FileFailureText(FileAction::Open, shown, e.Description()), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed);
     }
     ProjectRead rows;
     try {
@@ -396,7 +408,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     case ProjectRead::Outcome::Read: break;
     case ProjectRead::Outcome::NotAProject: return putBack(notValid, ui::vbOKOnly, OpenOutcome::Rejected);
     case ProjectRead::Outcome::Damaged:
-        return putBack(DamagedFileText(path, rows.damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+        return putBack(DamagedFileText(shown, rows.damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     case ProjectRead::Outcome::UpgradeFailed:
         return putBack(UpgradeFailureText(rows.upgrade.failure), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Failed,
                        rows.upgrade.failure.roomRanOut);
@@ -406,12 +418,12 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     // A file whose stored queries the editors cannot read is refused before anything uses it.
     const QString damage = DamageOf(read.db);
     if (bound.Spent()) return tooLong();
-    if (!damage.isEmpty()) return putBack(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+    if (!damage.isEmpty()) return putBack(DamagedFileText(shown, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
     read.findings = fields::CheckProject(read.db);
     if (bound.Spent()) return tooLong();
     if (read.findings.Refused())
-        return putBack(DamagedFileText(path, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
+        return putBack(DamagedFileText(shown, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     read.leftOut = rows.leftOut;
     RemoveBesideWorkingCopy(copy);
     return read;
@@ -443,6 +455,20 @@ bool ReadsWhole(const QString& path, bool asProject, QDateTime* saved = nullptr)
     }
 }
 
+// When the content of the project file at path was last saved, as it says: a look at its identity row
+// alone, under a work bound (invalid where it does not say, or the engine cannot read it).
+QDateTime LastSavedOf(const QString& path) {
+    jet::WorkBound bound;
+    try {
+        jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
+        const QDateTime saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
+        db.Close();
+        return bound.Spent() ? QDateTime() : saved;
+    } catch (const vb::Error&) {
+        return QDateTime();
+    }
+}
+
 // Whether the project file at path is whole: its length the one its first page gives it, and
 // readable whole as a project; `saved`: when its content was last saved.
 bool StandsWhole(const QString& path, QDateTime* saved = nullptr) { return jet::LooksWhole(path) && ReadsWhole(path, true, saved); }
@@ -460,16 +486,25 @@ bool SameVersion(const QString& a, const QDateTime& aSaved, const QString& b, co
     return true;
 }
 
-// Whether the file at path is damaged, as a save about to make it the backup must know: a database a
-// save cut off part-way left (its length not the one its first page gives, what that save left beside
-// it, or the engine finding it broken). The file this run holds was read whole when it was opened (or
-// opened from a whole copy beside it, being damaged). A file that is no database at all, or another
-// program's, is no damaged project: written over, it is kept as the backup like any other.
-bool Damaged(const QString& path) {
-    if (!HeldLeftTemporaries(path).isEmpty()) return true;
-    if (!jet::IsDatabaseFile(path)) return false;
-    if (!jet::LooksWhole(path)) return true;
-    return Holds(path) ? gHeld.damaged : !ReadsWhole(path, false);
+// Whether the project file at path stands whole now: read whole as a project (StandsWhole), or, the
+// file this run holds, read whole when this run opened or saved it and not written since.
+bool StandsWholeNow(const QString& path) {
+    if (Holds(path) && gHeld.stamp.exists && files::StampOf(path) == gHeld.stamp) return !gHeld.damaged && jet::LooksWhole(path);
+    return StandsWhole(path);
+}
+
+// Whether a save writing over the file at path keeps it as its backup (BackupPathFor). A file that is
+// not whole (a save cut off part-way left it so, its first page lost, its length not the one its first
+// page gives, the engine finding it broken; or no project at all) never takes the place of a whole
+// version of the project: where the backup, or a backup kept under a user's own name beside it, stands
+// whole, it stays and the file is not kept. That holds however this run came to hold the project:
+// opened from a copy beside the file, from the backup, from a working copy, or never opened from it.
+bool KeepsAsBackup(const QString& path) {
+    if (StandsWholeNow(path)) return true;
+    const QString backup = BackupPathFor(path);
+    for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup))
+        if (Exists(candidate) && !SameFile(candidate, path) && StandsWhole(candidate)) return false;
+    return true;
 }
 
 // A whole copy beside a damaged project file to open the project from: what a save of it that was
@@ -481,7 +516,7 @@ struct StandIn {
     QString owner;
     bool leftBySave = false;
 };
-QList<StandIn> WholeStandInsOf(const QString& path) {
+QList<StandIn> WholeStandInsOf(const QString& path, bool copiesOfSavesOnly = false) {
     QList<StandIn> found;
     QStringList seen;
     const auto consider = [&](const QString& candidate, bool leftBySave) {
@@ -495,7 +530,8 @@ QList<StandIn> WholeStandInsOf(const QString& path) {
     for (const LeftTemporary& left : HeldLeftTemporaries(path)) consider(left.temporary, true);
     for (const QString& copy : files::CopiesBeside(path)) consider(copy, true);
     const QString backup = BackupPathFor(files::Resolved(path));
-    for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup)) consider(candidate, false);
+    if (!copiesOfSavesOnly)
+        for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup)) consider(candidate, false);
     // The newest content first, by the last save each says it holds, whatever its name or the time
     // its file was written; one that does not say comes last.
     std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) {
@@ -517,23 +553,32 @@ bool VersionKeptBeside(const QString& file, const QString& copy, const QDateTime
     return false;
 }
 
-// "last saved 12/03/2024 10:15 by maria"
-QString SavedBy(const StandIn& standIn) {
-    const QString when = standIn.saved.isValid() ? UserLocale().toString(standIn.saved, QLocale::ShortFormat)
-                                                 : QStringLiteral("at a time it does not say");
-    return QStringLiteral("last saved %1 by %2").arg(when, standIn.owner);
+QString ShortDate(const QDateTime& when) { return UserLocale().toString(when, QLocale::ShortFormat); }
+
+// "a copy maria's save made of the 12/03/2024 10:15 PM save": a copy is told by who made it (whose it
+// is) and which save's content it holds (when that save was, as the content says), never the one as
+// the other.
+QString MadeOf(const StandIn& standIn) {
+    const QString save = standIn.saved.isValid() ? QStringLiteral("the %1 save").arg(ShortDate(standIn.saved))
+                                                 : QStringLiteral("a save that does not say when it was");
+    return QStringLiteral("a copy %1's save made of %2").arg(standIn.owner, save);
 }
 QString Shown(const StandIn& standIn) { return QDir::toNativeSeparators(filenames::Shown(standIn.file)); }
 
-QString StandInOffer(const QList<StandIn>& standIns) {
+// The whole copies beside the project file, the newest offered to open the project from in the file's
+// place. `cutOffTold`: the text before it told already that a save was cut off.
+QString StandInOffer(const QList<StandIn>& standIns, bool cutOffTold = false) {
     const StandIn& newest = standIns.first();
     QString text = newest.leftBySave
-                       ? QStringLiteral("A save of it was cut off: %1, a copy that save made, stands whole (%2).").arg(Shown(newest), SavedBy(newest))
-                       : QStringLiteral("Its backup %1 stands whole beside it (%2).").arg(Shown(newest), SavedBy(newest));
+                       ? (cutOffTold ? QStringLiteral("%1 stands whole beside it (%2).") : QStringLiteral("A save of it was cut off: %1 stands whole (%2)."))
+                             .arg(Shown(newest), MadeOf(newest))
+                       : QStringLiteral("Its backup %1 stands whole beside it (%2).").arg(Shown(newest), MadeOf(newest));
     if (standIns.size() > 1) {
-        text += QStringLiteral("\nOther whole copies of it beside it hold older work:");
+        bool older = true;
         for (qsizetype k = 1; k < standIns.size(); ++k)
-            text += QStringLiteral("\n    %1 (%2)").arg(Shown(standIns[k]), SavedBy(standIns[k]));
+            older = older && (!standIns[k].saved.isValid() || (newest.saved.isValid() && standIns[k].saved < newest.saved));
+        text += older ? QStringLiteral("\nOther whole copies of it beside it hold older work:") : QStringLiteral("\nOther whole copies of it stand beside it:");
+        for (qsizetype k = 1; k < standIns.size(); ++k) text += QStringLiteral("\n    %1 (%2)").arg(Shown(standIns[k]), MadeOf(standIns[k]));
     }
     return text + QStringLiteral("\n\nDo you want to open the project from %1, the newest? It opens in this file's place, and saving "
                                  "it puts the file right again.")
@@ -592,7 +637,8 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
         return OpenOutcome::Failed;
     }
 
-    ReadCopy read = ReadWorkingCopy(path, copy);
+    // (What is told of a copy opened in the file's place names the copy.)
+    ReadCopy read = ReadWorkingCopy(path, copy, from.isEmpty() ? path : from);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         DeleteWorkingCopy(copy);
@@ -608,6 +654,30 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
         lock.reset();  // taken again
         return OpenInto(path, standIns.first().file);
     }
+    // The file stands whole; a save of it that was cut off before it reached the file may have left a
+    // whole copy of a later version beside it: told, and opened from it when the user wants.
+    const bool fileWhole = from.isEmpty() || StandsWhole(path);
+    const QDateTime fileSaved = fileWhole ? LastSavedOf(path) : QDateTime();
+    if (from.isEmpty() && fileSaved.isValid()) {
+        QList<StandIn> newer = WholeStandInsOf(path, true);
+        newer.erase(std::remove_if(newer.begin(), newer.end(), [&](const StandIn& s) { return !s.saved.isValid() || s.saved <= fileSaved; }),
+                    newer.end());
+        if (!newer.isEmpty()) {
+            const StandIn& newest = newer.first();
+            const QString text =
+                QStringLiteral("%1 holds the project as last saved %2. A later save of it was cut off before it reached the file: %3 "
+                               "stands whole beside it (%4).\n\nDo you want to open the project from %3, the newest? It opens in "
+                               "this file's place, and saving it puts that version in the file; the file as it is now becomes its "
+                               "backup.\nNo opens the file as it is.")
+                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), Shown(newest), MadeOf(newest));
+            if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
+                read.db.Close();
+                DeleteWorkingCopy(copy);
+                lock.reset();  // taken again
+                return OpenInto(path, newest.file);
+            }
+        }
+    }
     jet::Database db = read.db;
     const QString fileType = read.fileType;
     const UpgradeResult upgrade = read.upgrade;
@@ -620,7 +690,9 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     }
     gHeld.readOnly = readOnly;
     gHeld.stamp = stamp;
-    gHeld.damaged = !from.isEmpty();
+    // Opened from a copy beside it, the file itself may be whole (a later save of it was cut off before
+    // it reached it) or not (cut off part-way): a save keeps it as the backup only where it is whole.
+    gHeld.damaged = !fileWhole;
     gHeld.openedFrom = from;
     gProjectDB = db;
     gWorkCopyPath = copy;
@@ -632,22 +704,39 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     SetProjectCaption();
     // Opened from another copy, the project is not what its file holds until it is saved.
     gSaved = IsTrue(gUpgraded) || !from.isEmpty() ? vb::False : vb::True;
-    NoteWorkingCopy(copy, path, IsTrue(gSaved));
+    NoteWorkingCopy(copy, path, IsTrue(gSaved), fileSaved);
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
     TellWhatToMend(filenames::Shown(path), read);
     return OpenOutcome::Opened;
 }
 
-// Opens a working copy that a run which ended left behind as a new, untitled project: checked and
-// brought up to date as a file's copy is at Open. False (told) when it cannot be.
-bool OpenLeftCopy(const LeftCopy& left) {
+// Where a working copy that a run which ended left opens: as a new, untitled project, saved only
+// under a name the user chooses; or in its project file's place, where the file holds just the version
+// the copy's changes were made on, or is damaged, so that saving them puts them in the file.
+enum class LeftCopyPlace { Untitled, FilesPlace };
+
+// Opens a working copy that a run which ended left behind (or one made of a copy a cut-off save left),
+// checked and brought up to date as a file's copy is at Open, where `place` says. False when it
+// cannot be, with the refusal in `refused` (naming the copy as `shown`), not shown here.
+bool OpenLeftCopy(const LeftCopy& left, LeftCopyPlace place, const QString& shown, ReadCopy* refused) {
     // The copy is read as a file's is at Open, bound and check alike: it holds what the other run's
     // file held, and may stand in the working folder for a long time.
-    ReadCopy read = ReadWorkingCopy(left.copy, left.copy);
+    ReadCopy read = ReadWorkingCopy(left.copy, left.copy, shown);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
-        ui::MsgBox(read.refusal, read.buttons);
+        read.db = jet::Database();
+        *refused = read;
         return false;
+    }
+    // In the file's place the file is this run's, as an opened one is (its lock; none where none can
+    // be made, and the save tells why).
+    std::unique_ptr<jet::FileLock> lock;
+    QDateTime fileSaved;
+    bool fileWhole = false;
+    if (place == LeftCopyPlace::FilesPlace) {
+        lock = std::make_unique<jet::FileLock>();
+        if (lock->Take(ProjectLockPath(left.project), left.project, false, true) != jet::FileLock::Outcome::Taken) lock.reset();
+        fileWhole = StandsWhole(left.project, &fileSaved);
     }
     jet::Database db = read.db;
     const QString fileType = read.fileType;
@@ -656,22 +745,36 @@ bool OpenLeftCopy(const LeftCopy& left) {
     ForgetProjectFile();
     gProjectDB = db;
     gWorkCopyPath = left.copy;
-    gProjectPath.clear();
     gProjectType = fileType == QLatin1String("ORB") ? 2 : 1;
     gUpgraded = upgrade.changed ? vb::True : vb::False;
     AttachCatalogTables();
     UnloadProjectForms();
-    // Untitled, as a new project of the wizard's is.
-    SetMainCaption(AppTitleText() + QLatin1Char(' ') + RS(770, QStringLiteral("[New System]")));
     gSaved = vb::False;
-    // Still named by the project it was, should this run end without closing it too.
-    NoteWorkingCopy(left.copy, left.project, false);
-    // Its save dialog starts in the project's folder.
-    if (!left.project.isEmpty()) CMDialog1().FileName = left.project;
+    if (place == LeftCopyPlace::FilesPlace) {
+        gProjectPath = left.project;
+        gHeld.path = left.project;
+        gHeld.lock = std::move(lock);
+        gHeld.stamp = files::StampOf(left.project);
+        gHeld.damaged = !fileWhole;
+        SetProjectCaption();
+        NoteWorkingCopy(left.copy, left.project, false, fileWhole ? fileSaved : QDateTime());
+    } else {
+        gProjectPath.clear();
+        // Untitled, as a new project of the wizard's is.
+        SetMainCaption(AppTitleText() + QLatin1Char(' ') + RS(770, QStringLiteral("[New System]")));
+        // Still named by the project it was, should this run end without closing it too; no version
+        // of the file noted, so that a later start never offers it in that file's place.
+        NoteWorkingCopy(left.copy, left.project, false, QDateTime());
+        // Its save dialog starts in the project's folder.
+        if (!left.project.isEmpty()) CMDialog1().FileName = left.project;
+    }
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
-    TellWhatToMend(QStringLiteral("The project"), read);
+    TellWhatToMend(place == LeftCopyPlace::FilesPlace ? filenames::Shown(left.project) : QStringLiteral("The project"), read);
     return true;
 }
+
+// Whether a save of the project file at path was cut off, as far as what it left beside the file shows.
+bool SaveOfItCutOff(const QString& path) { return !HeldLeftTemporaries(path).isEmpty() || !files::CopiesBeside(path).isEmpty(); }
 
 }  // namespace
 
@@ -766,15 +869,15 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     // In the file's place, keeping what it is (its owner, group, permissions, access list, attributes
     // and other names); the previous file becomes the backup, unless a save cut off part-way left it
     // damaged: the backup then stays the last whole version.
-    const QString backup = makeBackup && Exists(file) && !Damaged(file) ? BackupPathFor(file) : QString();
-    QString backupMade;
+    const QString backup = makeBackup && Exists(file) && KeepsAsBackup(file) ? BackupPathFor(file) : QString();
+    files::BackupPlaced backupMade;
     const QString why = files::PutInPlace(temp, target, backup, &backupMade);
     if (!why.isEmpty()) {
         RemoveSaveTemporary(temp);
         NoteSaveError(vb::errPermissionDenied, why, target);
         return false;
     }
-    if (!backup.isEmpty() && !backupMade.isEmpty() && backupMade != backup) gBackupMoved = BackupMoved{backup, backupMade};
+    if (!backup.isEmpty() && !backupMade.path.isEmpty() && backupMade.path != backup) gBackupMoved = BackupMoved{backup, backupMade};
     // The file is whole again: what a save of it that was cut off left behind goes where the file now
     // holds its work (the project was opened from it, whoever's run left it) or a backup holds it;
     // any other may hold work the file does not, and is offered at the next start.
@@ -821,10 +924,11 @@ QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(tar
 
 bool OfferLeftWorkingCopies() {
     // What saves of runs that ended in their middle left. One that is no whole project goes, and so
-    // does one whose project file was removed since. Beside a file that stands whole, one goes where
-    // the file or its backup holds what it holds; any other may hold someone's newest work (the file
-    // was saved since, from another copy) and is offered, never removed unasked. A whole copy beside
-    // a damaged project file stays, and is offered too.
+    // does one whose project file was removed since, and a second name of the file itself (a save cut
+    // off as it made the file's backup). Beside a file that stands whole, one goes where the file or
+    // its backup holds what it holds; any other holds work the file does not hold (a later version, or
+    // one the file was saved past since, from another copy) and is offered, never removed unasked. A
+    // whole copy beside a damaged project file stays, and is offered too.
     NoteSaveTemporaries();
     struct Unsaved {
         LeftTemporary left;
@@ -833,7 +937,7 @@ bool OfferLeftWorkingCopies() {
     QList<Unsaved> unsaved;
     for (const LeftTemporary& left : TakeLeftTemporaries()) {
         QDateTime saved, fileSaved;
-        if (!Exists(left.file) || !StandsWhole(left.temporary, &saved)) DropLeftTemporary(left.temporary);
+        if (!Exists(left.file) || SameFile(left.temporary, left.file) || !StandsWhole(left.temporary, &saved)) DropLeftTemporary(left.temporary);
         else if (!StandsWhole(left.file, &fileSaved)) continue;  // damaged: offered below
         else if (VersionKeptBeside(left.file, left.temporary, saved)) DropLeftTemporary(left.temporary);
         else unsaved.append(Unsaved{left, saved, fileSaved});
@@ -846,27 +950,95 @@ bool OfferLeftWorkingCopies() {
             KeepLeftWorkingCopy(left.copy);
             continue;
         }
-        const QString what = left.project.isEmpty()
-                                 ? QStringLiteral("a new project that was never saved")
-                                 : QStringLiteral("the project %1").arg(QDir::toNativeSeparators(filenames::Shown(left.project)));
-        // The project file written since (another run saved it, a save was cut off): saving these
-        // changes over it would undo that.
-        const QString since = !left.projectChanged.isValid()
-                                  ? QString()
-                                  : QStringLiteral("\n\nThe project file was changed after these changes were kept (on %1).")
-                                        .arg(UserLocale().toString(left.projectChanged, QLocale::ShortFormat));
-        const QString text =
-            QStringLiteral("Unsaved changes to %1 were kept from a run of the program that ended without closing it (last "
-                           "changed %2).%3\n\nDo you want to open them? They open as a new project, which is saved only under "
-                           "a name you choose.\nNo discards them; Cancel keeps them for the next start.")
-                .arg(what, UserLocale().toString(left.changed, QLocale::ShortFormat), since);
-        QDateTime saved;
+        const bool ofAFile = !left.project.isEmpty();
+        const QString project = QDir::toNativeSeparators(filenames::Shown(left.project));
+        const QString changed = ShortDate(left.changed);
+        // What the project file holds now, against the version these changes were made on, and the
+        // version they were last saved as (a save of them that went through before the run ended).
+        QDateTime fileSaved, saved;
         ReadsWhole(left.copy, true, &saved);
+        const bool fileThere = ofAFile && Exists(left.project);
+        const QString unreadable = fileThere ? files::WhyNotReadable(left.project) : QString();
+        const bool fileWhole = fileThere && StandsWhole(left.project, &fileSaved);
+        const bool asBefore = fileWhole && left.projectVersion.isValid() && fileSaved == left.projectVersion;
+        const bool asLastSaved = fileWhole && !asBefore && saved.isValid() && fileSaved == saved;
+        jet::LockHolder holder;
+        const bool openElsewhere = fileThere && jet::HeldByAnotherRun(ProjectLockPath(left.project), &holder, left.project);
+        const LeftCopyPlace place = fileThere && unreadable.isEmpty() && (asBefore || asLastSaved || !fileWhole) && !openElsewhere
+                                        ? LeftCopyPlace::FilesPlace
+                                        : LeftCopyPlace::Untitled;
+        QString state;
+        if (ofAFile && !fileThere)
+            state = QStringLiteral("\n\nThe project file is no longer there.");
+        else if (!unreadable.isEmpty())
+            state = QStringLiteral("\n\nThe project file cannot be read now: %1").arg(unreadable);
+        else if (fileThere && !fileWhole)
+            state = SaveOfItCutOff(left.project) ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
+                                                 : QStringLiteral("\n\nThe project file is damaged.");
+        else if (asBefore)
+            state = QStringLiteral("\n\nThe project file holds the project as it was before these changes (last saved %1).").arg(ShortDate(fileSaved));
+        else if (asLastSaved)
+            state = QStringLiteral("\n\nThe project file holds these changes as they were last saved (last saved %1); what was changed "
+                                   "after that is not in it.")
+                        .arg(ShortDate(fileSaved));
+        else if (fileWhole && left.projectVersion.isValid())
+            state = QStringLiteral("\n\nThe project file was saved since these changes were kept: it holds the project as last saved %1, "
+                                   "which may not hold them.")
+                        .arg(fileSaved.isValid() ? ShortDate(fileSaved) : QStringLiteral("at a time it does not say"));
+        // (A note that says no version: only that the file was written.)
+        else if (left.projectChanged.isValid())
+            state = QStringLiteral("\n\nThe project file was changed after these changes were kept (on %1).").arg(ShortDate(left.projectChanged));
+        if (openElsewhere) state += QLatin1Char('\n') + OpenElsewhereText(holder);
+        const QString how =
+            place == LeftCopyPlace::Untitled ? QStringLiteral("They open as a new project, which is saved only under a name you choose.")
+            : fileWhole ? QStringLiteral("They open in the project file's place, and saving them puts them in the file; the file as it is "
+                                         "now becomes its backup.")
+                        : QStringLiteral("They open in the project file's place, and saving them puts the file right again.");
+        const QString what = ofAFile ? QStringLiteral("the project %1").arg(project) : QStringLiteral("a new project that was never saved");
+        const QString text = QStringLiteral("Unsaved changes to %1 were kept from a run of the program that ended without closing it (last "
+                                            "changed %2).%3\n\nDo you want to open them? %4\nNo discards them; Cancel keeps them for the "
+                                            "next start.")
+                                 .arg(what, changed, state, how);
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
-        if (answer == ui::vbYes && OpenLeftCopy(left)) opened = true;
-        else if (answer == ui::vbNo) DeleteWorkingCopy(left.copy);
-        else KeepLeftWorkingCopy(left.copy);
+        if (answer == ui::vbYes) {
+            // Told as the copy of its project it is, never by its name in the working folder.
+            const QString shown = QStringLiteral("The copy of %1 that a run of the program which ended left with unsaved changes (last "
+                                                 "changed %2)")
+                                      .arg(what, changed);
+            ReadCopy refused;
+            if (OpenLeftCopy(left, place, shown, &refused)) {
+                opened = true;
+            } else {
+                // Offered once: kept aside under a name the user is told, or removed when the user says so.
+                const QString aside = AsideNameFor(left);
+                const QString keep = aside.isEmpty() ? QString()
+                                                     : QStringLiteral("\n\nIt is kept as %1, and not offered again. Do you want to remove it "
+                                                                      "instead?")
+                                                           .arg(QDir::toNativeSeparators(aside));
+                if (keep.isEmpty()) {
+                    ui::MsgBox(refused.refusal + QStringLiteral("\n\nIt is kept for the next start."), refused.buttons);
+                    KeepLeftWorkingCopy(left.copy);
+                } else if (ui::MsgBox(refused.refusal + keep, ui::vbYesNo + ui::vbExclamation, AppTitleText()) == ui::vbYes) {
+                    DeleteWorkingCopy(left.copy);
+                } else if (QString why; !SetAsideLeftWorkingCopy(left, aside, &why)) {
+                    ui::MsgBox(QStringLiteral("The copy could not be kept as %1: %2\nIt is kept for the next start.")
+                                   .arg(QDir::toNativeSeparators(aside), why),
+                               ui::vbOKOnly + ui::vbExclamation, AppTitleText());
+                    KeepLeftWorkingCopy(left.copy);
+                }
+            }
+        } else if (answer == ui::vbNo) {
+            DeleteWorkingCopy(left.copy);
+        } else {
+            KeepLeftWorkingCopy(left.copy);
+        }
         if ((answer == ui::vbYes && opened) || answer == ui::vbNo) answered << saved;
+    }
+    // A copy a cut-off save made of the work a working copy holds goes with that working copy, opened or
+    // discarded: the working copy holds that work and more.
+    for (const LeftTemporary& left : HeldLeftTemporaries()) {
+        QDateTime saved;
+        if (StandsWhole(left.temporary, &saved) && saved.isValid() && answered.contains(saved)) DropLeftTemporary(left.temporary);
     }
     // A project file a save left damaged, with a whole copy that save made beside it: offered with
     // every whole copy of it, the newest to open from, one project at a time (the others wait for a
@@ -882,45 +1054,66 @@ bool OfferLeftWorkingCopies() {
             itsOwn << QDir::toNativeSeparators(filenames::Shown(made.temporary));
         const QString text = QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. ")
                                  .arg(QDir::toNativeSeparators(filenames::Shown(left.file))) +
-                             StandInOffer(standIns) +
+                             StandInOffer(standIns, true) +
                              QStringLiteral("\nNo removes what that save made (%1); Cancel keeps it for the next start.").arg(itsOwn.join(QStringLiteral(", ")));
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
         if (answer == ui::vbYes && OpenInto(left.file, standIns.first().file) == OpenOutcome::Opened) opened = true;
         else if (answer == ui::vbNo)
             for (const LeftTemporary& made : HeldLeftTemporaries(left.file)) DropLeftTemporary(made.temporary);
     }
-    // A whole copy a save made, beside a project file saved since that may not hold it: offered as a
-    // new project, unless the working copy with the same work was opened or discarded above.
+    // A whole copy a save made, beside a project file that stands whole and holds another version:
+    // told by what each holds. A later version than the file's (the save was cut off before it
+    // reached the file) opens in the file's place; one the file was saved past since, or that does
+    // not say, opens as a new project.
+    const QList<LeftTemporary> held = HeldLeftTemporaries();
     for (const Unsaved& u : unsaved) {
-        if (u.saved.isValid() && answered.contains(u.saved)) {
-            DropLeftTemporary(u.left.temporary);
-            continue;
+        const bool stillHeld = std::any_of(held.begin(), held.end(), [&](const LeftTemporary& h) { return h.temporary == u.left.temporary; });
+        if (!stillHeld || opened) continue;  // gone with its working copy above, or for a later start
+        const StandIn copy{u.left.temporary, u.saved, files::OwnerOf(u.left.temporary), true};
+        const QString file = QDir::toNativeSeparators(filenames::Shown(u.left.file));
+        const bool later = u.saved.isValid() && u.fileSaved.isValid() && u.saved > u.fileSaved;
+        QString text;
+        if (later) {
+            text = QStringLiteral("A save of the project %1 was cut off when the program ended, before it reached the file: the file holds "
+                                  "the project as last saved %2, and %3, a copy that save made, stands whole beside it with a later "
+                                  "version (%4).\n\nDo you want to open the project from that copy? It opens in the file's place, and "
+                                  "saving it puts that version in the file; the file as it is now becomes its backup.\nNo removes the "
+                                  "copy; Cancel keeps it for the next start.")
+                       .arg(file, ShortDate(u.fileSaved), Shown(copy), MadeOf(copy));
+        } else {
+            const QString since = u.fileSaved.isValid() && u.saved.isValid()
+                                      ? QStringLiteral("the project file was saved since: it holds the project as last saved %1")
+                                            .arg(ShortDate(u.fileSaved))
+                                      : QStringLiteral("the project file holds another version of it (%1)")
+                                            .arg(u.fileSaved.isValid() ? QStringLiteral("last saved %1").arg(ShortDate(u.fileSaved))
+                                                                       : QStringLiteral("it does not say when it was saved"));
+            text = QStringLiteral("A save of the project %1 was cut off when the program ended. %2 stands whole beside it (%3); %4, and "
+                                  "may not hold what this copy holds.\n\nDo you want to open the copy? It opens as a new project, which "
+                                  "is saved only under a name you choose.\nNo removes the copy; Cancel keeps it for the next start.")
+                       .arg(file, Shown(copy), MadeOf(copy), since);
         }
-        if (opened) continue;  // for a later start
-        const QString since = u.fileSaved.isValid()
-                                  ? QStringLiteral(" (last saved %1)").arg(UserLocale().toString(u.fileSaved, QLocale::ShortFormat))
-                                  : QString();
-        const QString text =
-            QStringLiteral("A save of the project %1 was cut off when the program ended. %2, a copy that save made, stands whole "
-                           "(%3); the project file was saved since%4, and may not hold what this copy holds.\n\nDo you want "
-                           "to open the copy? It opens as a new project, which is saved only under a name you choose.\nNo "
-                           "removes the copy; Cancel keeps it for the next start.")
-                .arg(QDir::toNativeSeparators(filenames::Shown(u.left.file)), QDir::toNativeSeparators(filenames::Shown(u.left.temporary)),
-                     SavedBy(StandIn{u.left.temporary, u.saved, files::OwnerOf(u.left.temporary), true}), since);
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
         if (answer == ui::vbNo) DropLeftTemporary(u.left.temporary);
         if (answer != ui::vbYes) continue;
+        if (later) {
+            // (The copy goes once a save puts its version in the file.)
+            opened = OpenInto(u.left.file, u.left.temporary) == OpenOutcome::Opened;
+            continue;
+        }
         QString why;
-        const QString copy = CreateWorkingCopy(u.left.temporary, &why);
-        if (copy.isEmpty()) {
+        const QString made = CreateWorkingCopy(u.left.temporary, &why);
+        if (made.isEmpty()) {
             ui::MsgBox(FileFailureText(FileAction::Open, u.left.temporary, why), ui::vbOKOnly + ui::vbExclamation);
             continue;
         }
-        if (OpenLeftCopy(LeftCopy{copy, u.left.file, u.left.changed, QDateTime()})) {
+        ReadCopy refused;
+        if (OpenLeftCopy(LeftCopy{made, u.left.file, u.left.changed, QDateTime(), QDateTime()}, LeftCopyPlace::Untitled,
+                         QDir::toNativeSeparators(filenames::Shown(u.left.temporary)), &refused)) {
             opened = true;
             DropLeftTemporary(u.left.temporary);  // its work is this run's working copy now
         } else {
-            DeleteWorkingCopy(copy);
+            ui::MsgBox(refused.refusal, refused.buttons);
+            DeleteWorkingCopy(made);
         }
     }
     return opened;
@@ -1220,7 +1413,7 @@ void fImport_Click() {
         ForgetProjectFile();
         gHeld.path = gProjectPath;
         gHeld.stamp = files::StampOf(gProjectPath);
-        NoteWorkingCopy(copy, gProjectPath, false);
+        NoteWorkingCopy(copy, gProjectPath, false, Exists(gProjectPath) ? LastSavedOf(gProjectPath) : QDateTime());
         gProjectType = 2;
         AttachCatalogTables();
         UnloadProjectForms();

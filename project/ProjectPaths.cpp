@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
@@ -102,15 +103,28 @@ QString FileStampNote(const QString& projectPath) {
     if (projectPath.isEmpty() || !s.exists) return QString();
     return kFileStamp + QStringLiteral("%1 %2 %3 %4").arg(s.device).arg(s.inode).arg(s.size).arg(s.modifiedNs);
 }
+QString WithoutFileStamp(const QString& note) {
+    const qsizetype at = note.indexOf(kFileStamp);
+    return at < 0 ? note : note.left(at);
+}
+// "; version 2024-03-12T10:15:00": the version of the project the file held then.
+const QString kFileVersion = QStringLiteral("; version ");
+QString FileVersionNote(const QDateTime& version) {
+    return version.isValid() ? kFileVersion + version.toString(Qt::ISODate) : QString();
+}
+QDateTime FileVersionOf(const QString& note) {
+    const qsizetype at = note.indexOf(kFileVersion);
+    return at < 0 ? QDateTime() : QDateTime::fromString(note.mid(at + kFileVersion.size()).section(QLatin1Char(';'), 0, 0).trimmed(), Qt::ISODate);
+}
+QString WithoutFileVersion(const QString& note) {
+    const qsizetype at = note.indexOf(kFileVersion);
+    return at < 0 ? note : note.left(at);
+}
 // Whether the project file stands as the note says it stood (true where the note does not say).
 bool FileStandsAsNoted(const QString& note, const QString& projectPath) {
     const qsizetype at = note.indexOf(kFileStamp);
     if (at < 0) return true;
-    return FileStampNote(projectPath) == note.mid(at);
-}
-QString WithoutFileStamp(const QString& note) {
-    const qsizetype at = note.indexOf(kFileStamp);
-    return at < 0 ? note : note.left(at);
+    return FileStampNote(projectPath) == WithoutFileVersion(note.mid(at));
 }
 
 QDateTime ChangedAt(const QString& path) {
@@ -185,10 +199,11 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
     return refuse(failure.isEmpty() ? QStringLiteral("Every working copy name in the folder %1 is taken.").arg(folder) : failure);
 }
 
-void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile) {
+void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile, const QDateTime& fileVersion) {
     const auto it = Notes().find(copy);
     if (it == Notes().end()) return;
-    it->second->SetNote(projectPath, (matchesFile ? SavedNote(copy) : QStringLiteral("unsaved")) + FileStampNote(projectPath));
+    it->second->SetNote(projectPath, (matchesFile ? SavedNote(copy) : QStringLiteral("unsaved")) + FileStampNote(projectPath) +
+                                         (projectPath.isEmpty() ? QString() : FileVersionNote(fileVersion)));
 }
 
 QList<LeftCopy> TakeLeftWorkingCopies() {
@@ -210,14 +225,14 @@ QList<LeftCopy> TakeLeftWorkingCopies() {
         // run may have saved it since; a save cut off part-way would have left it damaged), lost
         // nothing: it goes.
         const bool fileAsNoted = !before.file.isEmpty() && FileStandsAsNoted(before.note, before.file);
-        if (!before.file.isEmpty() && WithoutFileStamp(before.note) == SavedNote(copy) && files::StampOf(before.file).exists &&
+        if (!before.file.isEmpty() && WithoutFileStamp(WithoutFileVersion(before.note)) == SavedNote(copy) && files::StampOf(before.file).exists &&
             jet::LooksWhole(before.file)) {
             DeleteWorkingCopy(copy);
             continue;
         }
         const files::Stamp file = files::StampOf(before.file);
         const QDateTime projectChanged = fileAsNoted || !file.exists ? QDateTime() : QDateTime::fromMSecsSinceEpoch(file.modifiedNs / 1000000);
-        left.append(LeftCopy{copy, before.file, ChangedAt(copy), projectChanged});
+        left.append(LeftCopy{copy, before.file, ChangedAt(copy), projectChanged, FileVersionOf(before.note)});
     }
     // The latest first.
     std::sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.changed > b.changed; });
@@ -229,6 +244,34 @@ void KeepLeftWorkingCopy(const QString& copy) {
     if (it == Notes().end()) return;
     it->second->Leave();
     Notes().erase(it);
+}
+
+QString AsideNameFor(const LeftCopy& left) {
+    const QString project = left.project.isEmpty() ? QStringLiteral("New project") : QFileInfo(left.project).completeBaseName();
+    const QString when = QLocale::c().toString(left.changed.isValid() ? left.changed : QDateTime::currentDateTime(),
+                                               QStringLiteral("yyyy-MM-dd HH.mm"));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = QStringLiteral("%1 (unsaved changes of %2%3).tav")
+                                 .arg(project, when, n > 1 ? QStringLiteral(" %1").arg(n) : QString());
+        if (!Taken(WorkFile(name))) return WorkFile(name);
+    }
+    return QString();
+}
+
+bool SetAsideLeftWorkingCopy(const LeftCopy& left, const QString& aside, QString* why) {
+    if (aside.isEmpty() || Taken(aside)) {
+        if (why) *why = files::Reason(EEXIST, aside);
+        return false;
+    }
+    // (Within the working folder: a rename, never a copy that could fail part-way.)
+    if (!MoveDatabase(left.copy, aside, why)) return false;
+    QFile::remove(jet::LockFilePath(left.copy));
+    RemoveBesideWorkingCopy(left.copy);
+    if (const auto it = Notes().find(left.copy); it != Notes().end()) {
+        it->second->Release();
+        Notes().erase(it);
+    }
+    return true;
 }
 
 namespace {

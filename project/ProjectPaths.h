@@ -43,19 +43,22 @@ QString WorkingCopyScratch(const QString& copy);
 void RemoveBesideWorkingCopy(const QString& copy);
 
 // Notes what the working copy is a copy of, for a later start to offer it back should this run end
-// without closing it: the project's file ("" for a project never saved), and whether the copy holds
-// just what that file holds (opened or saved, not changed since).
-void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile);
+// without closing it: the project's file ("" for a project never saved), whether the copy holds just
+// what that file holds (opened or saved, not changed since), and the version the file holds then (when
+// its content was last saved, as it says; invalid where it holds none whole).
+void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool matchesFile, const QDateTime& fileVersion);
 
 // A working copy that a run which ended without closing it left behind with changes not saved: the
-// project it was a copy of ("" for one never saved), when it was last changed, and when the project
-// file was changed after the copy was made or last saved (another run saved it, a save was cut off;
-// invalid when it stands as it stood then).
+// project it was a copy of ("" for one never saved), when it was last changed, when the project file
+// was changed after the copy was made or last saved (another run saved it, a save was cut off;
+// invalid when it stands as it stood then), and the version the file held then (invalid where the
+// note does not say).
 struct LeftCopy {
     QString copy;
     QString project;
     QDateTime changed;
     QDateTime projectChanged;
+    QDateTime projectVersion;
 };
 // The working copies in the working folder left by runs that no longer run, latest first. This run
 // holds each from then on, so no other run offers it meanwhile: it becomes this run's working copy,
@@ -63,6 +66,12 @@ struct LeftCopy {
 // nothing unsaved is removed on the way, where its project file still stands as it was.
 QList<LeftCopy> TakeLeftWorkingCopies();
 void KeepLeftWorkingCopy(const QString& copy);
+// Where such a copy that could not be opened is kept aside: in the working folder, under a free name
+// of its own that no start offers again (its project's name and when it was last changed: "House
+// (unsaved changes of 2024-03-12 10.15).tav"); "" where none is free. SetAsideLeftWorkingCopy puts it
+// there (and lets go of it): false with why in words, the copy then where it was.
+QString AsideNameFor(const LeftCopy& left);
+bool SetAsideLeftWorkingCopy(const LeftCopy& left, const QString& aside, QString* why);
 
 // The files a save makes beside a user's file (the new file before it takes the file's place, a copy
 // of the file as it was before it is written in place: files::TemporaryWatch) are noted in the

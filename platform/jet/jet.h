@@ -511,8 +511,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Takes the lock file lockPath for `file` (the file it names as the one it guards). `ownerOnly`:
-    // readable by its owner only (a working copy's); otherwise it gets the user's usual permissions,
-    // so that others sharing the folder read who holds it. `theFileToo`: the file itself is locked
+    // readable by its owner only (a working copy's); otherwise whoever may read that file reads who
+    // holds it, and nobody else (files::LetReadWhoReads). `theFileToo`: the file itself is locked
     // with the system as well, so that a run that reaches it under another name (a second hard link,
     // whose lock file is another) is told too.
     Outcome Take(const QString& lockPath, const QString& file, bool ownerOnly = false, bool theFileToo = false);

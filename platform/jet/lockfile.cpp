@@ -190,7 +190,13 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
     why_.clear();
     const QByteArray native = filenames::Native(path_);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, ownerOnly ? 0600 : 0666);
+        // One there (a run that ended left it), or a new one made as the program makes its files:
+        // closed from its first byte, then readable by whom the file it guards lets read that file.
+        int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) {
+            fd = files::CreateClosed(path_, true);
+            if (fd < 0 && errno == EEXIST) continue;  // made meanwhile
+        }
         if (fd < 0) {
             const int error = errno;
             // A lock file there that this user may not write (another user's on a shared folder):
@@ -231,6 +237,8 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
             // The lock still holds; it only names nobody (a full disk).
             qWarning("The lock file %s could not name its holder.", native.constData());
         }
+        // Those who may read the file read who holds it; nobody else does.
+        if (!ownerOnly) files::LetReadWhoReads(fd, file);
         fd_ = fd;
         if (theFileToo) {
             // The file itself: a run that has it under another name holds its lock.

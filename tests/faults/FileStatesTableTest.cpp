@@ -6,9 +6,9 @@
 // the user's group may write, a named pipe or a device where the file is expected, a name too long
 // for its lock file, beside the working copy a run that died left behind, shared by an access list,
 // carrying an extended attribute, in a shared folder whose sticky bit keeps each file its owner's
-// where another user saved before, left damaged by a save that was cut off part-way. One row per
-// place, one cell per state; a place without its row, or a row without a cell for a state, fails
-// EveryFileActionHasARowAndEveryStateACell. Each cell either
+// where another user saved before, left damaged by a save that was cut off part-way (its length
+// wrong, or its first page lost). One row per place, one cell per state; a place without its row, or
+// a row without a cell for a state, fails EveryFileActionHasARowAndEveryStateACell. Each cell either
 //   - is told: one message names the file and gives the reason in words, nothing is lost (a project
 //     whose save failed stays open and unsaved, with its edit), a write-protected file, and a file
 //     another run has or wrote, stay exactly as they were; or
@@ -74,13 +74,13 @@ namespace {
 enum class State {
     WriteProtected, FolderNotWritable, Missing, RemovedWhileOpen, ReplacedWhileOpen, DiskFull, OpenInAnotherRun,
     SymbolicLink, SecondHardLink, ColleaguesFile, NamedPipe, Device, NameTooLongForLock, DeadRunsCopy,
-    AccessList, Attribute, StickySharedFolder, SaveCutOff,
+    AccessList, Attribute, StickySharedFolder, SaveCutOff, SaveCutOffFirstPageLost,
 };
 constexpr State kStates[] = {State::WriteProtected,   State::FolderNotWritable, State::Missing,         State::RemovedWhileOpen,
                              State::ReplacedWhileOpen, State::DiskFull,          State::OpenInAnotherRun, State::SymbolicLink,
                              State::SecondHardLink,    State::ColleaguesFile,    State::NamedPipe,        State::Device,
                              State::NameTooLongForLock, State::DeadRunsCopy,     State::AccessList,       State::Attribute,
-                             State::StickySharedFolder, State::SaveCutOff};
+                             State::StickySharedFolder, State::SaveCutOff,      State::SaveCutOffFirstPageLost};
 
 const char* StateName(State s) {
     switch (s) {
@@ -102,6 +102,8 @@ const char* StateName(State s) {
     case State::Attribute: return "a file carrying an extended attribute of the user's";
     case State::StickySharedFolder: return "a shared folder whose sticky bit keeps each file its owner's, where a colleague saved";
     case State::SaveCutOff: return "a file a save cut off part-way left damaged, its backup whole beside it";
+    case State::SaveCutOffFirstPageLost:
+        return "a file a save cut off part-way left without its first page (no database at all), its backup whole beside it";
     }
     return "";
 }
@@ -112,7 +114,8 @@ const char* StateName(State s) {
 bool MetBeforeOpening(State s) {
     return s == State::OpenInAnotherRun || s == State::SymbolicLink || s == State::SecondHardLink ||
            s == State::ColleaguesFile || s == State::NameTooLongForLock || s == State::DeadRunsCopy ||
-           s == State::AccessList || s == State::Attribute || s == State::StickySharedFolder || s == State::SaveCutOff;
+           s == State::AccessList || s == State::Attribute || s == State::StickySharedFolder || s == State::SaveCutOff ||
+           s == State::SaveCutOffFirstPageLost;
 }
 
 // The project the saving places save (its backup, which a colleague may have left, is named after it).
@@ -143,7 +146,7 @@ struct Env {
     struct stat owner {};   // ColleaguesFile: the file as its owner had it
     QString deadCopy;       // DeadRunsCopy: the copy the dead run left, and its note
     FileAsItStands deadCopyBefore, deadNoteBefore;
-    QString wholeBackup;    // SaveCutOff: the backup the cut-off save left whole
+    QString wholeBackup;    // SaveCutOff, SaveCutOffFirstPageLost: the backup the cut-off save left whole
     FileAsItStands wholeBackupBefore;
 
     QString Docs(const QString& name) const { return QDir(docs).filePath(name); }
@@ -293,7 +296,8 @@ void Apply(Env& env) {
         // The place's folder is the shared one (RunCell): a file of the place's is there.
         if (!QFileInfo::exists(env.file)) MakeProject(env.file, QStringLiteral("Shared"));
         break;
-    case State::SaveCutOff: {
+    case State::SaveCutOff:
+    case State::SaveCutOffFirstPageLost: {
         // A save of the file (written in place: it had a second name then) that the system cut off
         // in the middle of the write: what it wrote is half there, its backup whole. The file is its
         // owner's and group's alone to read.
@@ -309,6 +313,15 @@ void Apply(Env& env) {
         ASSERT_TRUE(CutOffSave(fresh, env.file, env.wholeBackup, gWorkDir, size + (QFileInfo(fresh).size() - size) / 2));
         ASSERT_TRUE(QFile::remove(second));
         ASSERT_FALSE(jet::LooksWhole(env.file)) << "the save was not cut off in the middle of its write";
+        // The write that would have put the file's first page there never happened: what came next went to its start.
+        if (env.state == State::SaveCutOffFirstPageLost) {
+            QFile torn(env.file);
+            ASSERT_TRUE(torn.open(QIODevice::ReadWrite));
+            QFile from(fresh);
+            ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(from.seek(4096));
+            ASSERT_EQ(torn.write(from.read(4096)), 4096);
+        }
         env.wholeBackupBefore = Look(env.wholeBackup);
         break;
     }
@@ -341,7 +354,7 @@ void OpenAndEdit(Env& env, const QString& path) {
         PromptScript script;
         if (env.state == State::OpenInAnotherRun) script.MsgBox(QStringLiteral("open in another run"), ui::vbYes);
         // The damaged file opened from its whole backup, in its place.
-        if (env.state == State::SaveCutOff) script.MsgBox(QStringLiteral("stands whole"), ui::vbYes);
+        if (env.state == State::SaveCutOff || env.state == State::SaveCutOffFirstPageLost) script.MsgBox(QStringLiteral("stands whole"), ui::vbYes);
         ASSERT_EQ(OpenProjectFile(path), OpenOutcome::Opened) << path.toStdString();
     }
     env.edit = QStringLiteral("Edited");
@@ -460,6 +473,7 @@ Row NewProject(FileAction action, bool guided) {
                 {State::DiskFull, Told(files::DiskFullText())},
                 {State::OpenInAnotherRun, CannotArise("no run holds the template: every run only reads it")},
                 {State::SaveCutOff, CannotArise("the program never writes the template, so no save of it is cut off")},
+                {State::SaveCutOffFirstPageLost, CannotArise("the program never writes the template, so no save of it is cut off")},
             }};
     row.fullDiskIsWorkFolder = true;
     row.run = [guided](Env& env, PromptScript& script) {
@@ -502,6 +516,7 @@ std::vector<Row> Rows() {
                      // Told with the whole copies beside it (what the cut-off save was writing, the
                      // backup), the newest offered to open from (No here: the saving rows take it).
                      {State::SaveCutOff, Told(QStringLiteral("stands whole"))},
+                     {State::SaveCutOffFirstPageLost, Told(QStringLiteral("stands whole"))},
                  }};
         open.fullDiskIsWorkFolder = true;
         open.run = [](Env& env, PromptScript& script) {
@@ -511,7 +526,8 @@ std::vector<Row> Rows() {
             Apply(env);
             if (env.state != State::Missing) script.FileOpen(env.file);
             if (env.state == State::OpenInAnotherRun) script.MsgBox(env.cell.words, ui::vbYes);  // read-only
-            else if (env.state == State::SaveCutOff) script.MsgBox(env.cell.words, ui::vbNo).FileCancel(ui::PromptKind::FileOpen);
+            else if (env.state == State::SaveCutOff || env.state == State::SaveCutOffFirstPageLost)
+                script.MsgBox(env.cell.words, ui::vbNo).FileCancel(ui::PromptKind::FileOpen);
             else if (env.cell.kind == Cell::Told) script.MsgBox(env.cell.words);
             if (env.state == State::Missing) OpenProjectFile(env.file);
             else fOpen_Click();
@@ -594,6 +610,8 @@ std::vector<Row> Rows() {
                        {State::ReplacedWhileOpen, CannotArise("the older file is read once and never held open")},
                        {State::DiskFull, Told(files::DiskFullText())},  // no room for the new project's working copy
                        {State::OpenInAnotherRun, CannotArise("no run holds an older time-clock file: it is only read")},
+                       {State::SaveCutOffFirstPageLost, CannotArise("the program never writes an older time-clock file, so no "
+                                                                    "save of it is cut off")},
                        {State::SaveCutOff, CannotArise("the program never writes an older time-clock file, so no save of it "
                                                        "is cut off")},
                    }};
@@ -897,6 +915,7 @@ std::vector<Row> Rows() {
         row.cells.insert({State::Attribute, GoesOn()});
         row.cells.insert({State::StickySharedFolder, GoesOn()});
         row.cells.insert({State::SaveCutOff, GoesOn()});
+        row.cells.insert({State::SaveCutOffFirstPageLost, GoesOn()});
     }
     return rows;
 }
@@ -926,13 +945,14 @@ TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
 
 // Whether a file in the folder of the file the place meets, or in the working folder, is one the
 // program makes of it: a file of its own ("~tav..."; the notes that name them aside), the backup
-// and a backup under a user's own name, a log moved aside, the online database's new one.
+// and a backup under a user's own name, the lock file naming who holds it, a log moved aside, the
+// online database's new one.
 bool ACopyOfTheProgram(const QString& path, const QString& file) {
     const QString name = QFileInfo(path).fileName();
     if (name.startsWith(QLatin1String("~tav"))) return !name.endsWith(QLatin1String(".run"));
     const QString backup = BackupPathFor(files::Resolved(file));
-    return path == backup || files::OwnBackupsBeside(backup).contains(path) || name.endsWith(QLatin1String(".old")) ||
-           name == QLatin1String("ONLINE.NEW");
+    return path == backup || files::OwnBackupsBeside(backup).contains(path) || path == ProjectLockPath(file) ||
+           name.endsWith(QLatin1String(".old")) || name == QLatin1String("ONLINE.NEW");
 }
 
 // Looks at every copy beside the file at each step the place takes on the disk (each file of the
@@ -966,6 +986,13 @@ public:
             EXPECT_TRUE(more.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may be read by "
                                         << more.join(QStringLiteral(", ")).toStdString() << " (mode " << std::oct << copy.mode
                                         << ", the file's " << file.mode << std::dec << ")";
+            // Who holds the file is read by all who read the file (to be told at their open).
+            if (path == ProjectLockPath(env_.file)) {
+                const QStringList fewer = MoreReaders(file, copy);
+                EXPECT_TRUE(fewer.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may not be read by "
+                                             << fewer.join(QStringLiteral(", ")).toStdString() << " (mode " << std::oct << copy.mode
+                                             << ", the file's " << file.mode << std::dec << ")";
+            }
         }
     }
 
@@ -1143,6 +1170,7 @@ protected:
             break;
         }
         case State::SaveCutOff:
+        case State::SaveCutOffFirstPageLost:
             // The backup the cut-off save left is the last whole version: never replaced by the
             // damaged file.
             EXPECT_EQ(Look(env.wholeBackup), env.wholeBackupBefore) << "the whole backup was changed";

@@ -20,14 +20,18 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 #include "platform/jet/jet.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -329,6 +333,64 @@ TEST_F(LinuxFiles, ANamedPipeASocketOrADeviceIsToldAtOnceForWhatItIs) {
     ::close(sock);
 }
 
+// ---- the lock file ---------------------------------------------------------------------------------
+
+// The lock file beside a project names who holds it (the user, the machine, the process and the
+// project's full path): it shows that to nobody the project does not let read it, however the project
+// is kept, and everybody the project lets read it reads who holds it (to be told at their open).
+// Taken when the project is opened, and when it is first saved under a new name.
+TEST_F(LinuxFiles, TheLockFileShowsWhoHoldsTheProjectToThoseWhoReadItAndNobodyElse) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool sharedByList;  // with the colleague, reading only (`setfacl -m u:<colleague>:r`)
+    };
+    const Case cases[] = {
+        {"a private project", 0600, false},          {"the group's to read", 0640, false},
+        {"everybody's to read", 0644, false},         {"the group's to read and write", 0660, false},
+        {"shared with a colleague by an access list", 0640, true},
+    };
+    const auto readersAlike = [](const QString& lock, const QString& file) {
+        ASSERT_TRUE(QFileInfo::exists(lock)) << "no lock file";
+        const FileAsItStands l = Look(lock);
+        const FileAsItStands f = Look(file).exists ? Look(file) : NewFileOfThisUser();
+        EXPECT_EQ(MoreReaders(l, f), QStringList()) << "read by more than the project (mode " << std::oct << l.mode << ", the project's "
+                                                    << f.mode << std::dec << ")";
+        EXPECT_EQ(MoreReaders(f, l), QStringList()) << "those who read the project do not read who holds it (mode " << std::oct << l.mode
+                                                    << ", the project's " << f.mode << std::dec << ")";
+        EXPECT_EQ(l.owner, ::geteuid()) << "the lock is not its holder's";
+        EXPECT_EQ(l.mode & 022, 0u) << "somebody but its holder may write it";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = docs_.File(QStringLiteral("site.tav"));
+        MakeProject(file, QStringLiteral("Before"), c.mode);
+        if (c.sharedByList) {
+            ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+                                     AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 4, NormalUserId(NormalUser::Colleague)}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 4}, {ACL_OTHER, 0}})))
+                << "this disk keeps no access lists";
+        }
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        }
+        readersAlike(ProjectLockPath(file), file);
+        ResetProjectState();
+        EXPECT_FALSE(QFileInfo::exists(ProjectLockPath(file)));
+        QFile::remove(file);
+    }
+    // Saved under a new name: the lock is made before the file, and shows it as a new file of the user's is.
+    const QString first = docs_.File(QStringLiteral("first.tav")), fresh = docs_.File(QStringLiteral("new.tav"));
+    MakeProject(first, QStringLiteral("First"), 0600);
+    {
+        PromptScript script;
+        ASSERT_EQ(OpenProjectFile(first), OpenOutcome::Opened);
+        script.FileSave(fresh);
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+    readersAlike(ProjectLockPath(fresh), fresh);
+}
+
 // ---- a colleague's file ------------------------------------------------------------------------
 
 // Owner, group and permissions of the file a save replaces are the file's, whoever saves it.
@@ -563,6 +625,10 @@ TEST_F(LinuxFiles, NormalUser_ABackupThisUserMayNotWriteGoesBesideIt) {
         EXPECT_TRUE(SaveProjectCommand());
         ASSERT_EQ(Messages(script).size(), 1);
         EXPECT_TRUE(Messages(script)[0].contains(theirs)) << Messages(script)[0].toStdString();
+        // Why, as it holds: theirs, and this user may not write it (the disk has the room).
+        EXPECT_TRUE(Messages(script)[0].contains(QLatin1String("another user's file"))) << Messages(script)[0].toStdString();
+        EXPECT_TRUE(Messages(script)[0].contains(QLatin1String("You do not have permission to write it either."))) << Messages(script)[0].toStdString();
+        EXPECT_FALSE(Messages(script)[0].contains(QLatin1String("room"))) << Messages(script)[0].toStdString();
     }
     EXPECT_EQ(gSaved, vb::True);
     ResetProjectState();
@@ -588,6 +654,7 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
     const QByteArray theirVersion = their.readAll();
     their.close();
     const QString filler = small + QStringLiteral("/filler");
+    bool movedForRoom = false;
     for (qint64 room = 0;; room += 16 * 1024) {
         SCOPED_TRACE(room);
         ASSERT_LT(room, 1024 * 1024) << "the project was never saved";
@@ -618,11 +685,20 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
         EXPECT_TRUE(kept) << "the project as it was is whole nowhere";
         if (saved) {
             EXPECT_EQ(UnitName(file), QStringLiteral("Mine"));
+            // Where the backup had to go beside theirs, what is told is the room that ran out: this user
+            // may write theirs.
+            for (const QString& text : told.Texts()) {
+                EXPECT_TRUE(text.contains(QLatin1String("The disk has not the room to write over it whole."))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QLatin1String("permission"))) << text.toStdString();
+            }
+            movedForRoom = !told.Texts().isEmpty();
             break;
         }
         ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
         EXPECT_TRUE(told.Texts().first().contains(files::DiskFullText())) << told.Texts().first().toStdString();
     }
+    // (The first room that takes the save takes no more: the backup went beside theirs.)
+    EXPECT_TRUE(movedForRoom) << "the save never had to keep its backup beside theirs";
 }
 
 TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
@@ -853,7 +929,247 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
     }
 }
 
-// ---- a save of a shared project cut off at each step, as two users ------------------------------
+// ---- a damaged file never takes the place of the last whole version ----------------------------------
+
+// Whether the file at path is a whole project (the engine's own check aside): what a cut-off save
+// left whole.
+bool WholeProject(const QString& path) {
+    return jet::LooksWhole(path) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
+}
+// The same, and the engine finds nothing broken in it either.
+bool Intact(const QString& path) {
+    return WholeProject(path) && FileValue(path, QStringLiteral("PRAGMA integrity_check")).toString() == QLatin1String("ok");
+}
+
+// The ways a save cut off in the middle of its write in place leaves the file: its first page lost (the
+// write that would have put it there never happened, the next went to the file's start), cut short, or
+// written over part-way at its own length.
+enum class Damage { FirstPageLost, CutShort, WrittenOverPartWay };
+
+void DamageFile(const QString& file, Damage damage) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    switch (damage) {
+    case Damage::FirstPageLost: ASSERT_EQ(f.write(QByteArray(4096, '\x0d')), 4096); break;
+    case Damage::CutShort: ASSERT_TRUE(f.resize(size / 2)); break;
+    case Damage::WrittenOverPartWay:
+        ASSERT_TRUE(f.seek(size / 3));
+        ASSERT_EQ(f.write(QByteArray(size / 3, '\x5a')), size / 3);
+        break;
+    }
+}
+
+// A project file from the template, its first unit named `unit`, last saved `saved`.
+void MakeSavedProject(const QString& app, const QString& path, const QString& unit, const QDateTime& saved, unsigned mode = 0644) {
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(app, path));
+    ASSERT_EQ(::chmod(N(path).constData(), mode), 0);
+    jet::Database db = jet::Workspace::Default().OpenDatabase(path);
+    db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+    db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(saved)});
+    db.Close();
+    QFile::remove(jet::LockFilePath(path));
+}
+
+// A save of a project cut off in the middle of its write in place leaves the file damaged, whatever
+// the damage, and its backup whole: however this run then comes to hold the project (opened from the
+// newest whole copy the save made, from the backup, from a run's working copy, or a project never
+// opened from it saved under its name) and saves it, the file is whole again with what was open, and
+// the backup is still the last whole version it was: a damaged file never takes its place.
+TEST_F(LinuxFiles, ADamagedFileNeverTakesThePlaceOfTheWholeBackup) {
+    enum class Way { NewestCopy, Backup, WorkingCopy, NeverOpened };
+    const std::pair<Damage, const char*> damages[] = {{Damage::FirstPageLost, "its first page lost"},
+                                                      {Damage::CutShort, "cut short"},
+                                                      {Damage::WrittenOverPartWay, "written over part-way at its own length"}};
+    const std::pair<Way, const char*> ways[] = {{Way::NewestCopy, "opened from the newest copy"},
+                                                {Way::Backup, "opened from the backup"},
+                                                {Way::WorkingCopy, "opened from a working copy a run left"},
+                                                {Way::NeverOpened, "a new project saved under its name"}};
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 0)), later(QDate(2024, 1, 3), QTime(10, 0));
+    for (const auto& [damage, damageName] : damages) {
+        for (const auto& [way, wayName] : ways) {
+            SCOPED_TRACE(std::string(damageName) + ", " + wayName);
+            ResetProjectState();
+            TempDir folder, work;
+            gWorkDir = work.Path() + QLatin1Char('/');
+            const QString file = folder.File(QStringLiteral("site.tav")), backup = folder.File(QStringLiteral("site.BAK"));
+            MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+            MakeSavedProject(tpl, backup, QStringLiteral("Older"), older);
+            // The save, cut off: written in place (the file has a second name), its backup made first.
+            ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+            const QString fresh = folder.File(QStringLiteral("~tavsave424242.tmp"));
+            MakeSavedProject(tpl, fresh, QStringLiteral("Saved"), later);
+            {
+                jet::Database db = jet::Workspace::Default().OpenDatabase(fresh);
+                db.Execute(QStringLiteral("CREATE TABLE Padding (Bytes TEXT(250))"));
+                FixtureBatch batch;
+                for (int row = 0; row < 400; ++row) db.Execute(QStringLiteral("INSERT INTO Padding VALUES (?)"), jet::Params{QString(250, QLatin1Char('p'))});
+                batch.Commit();
+                db.Execute(QStringLiteral("DROP TABLE Padding"));
+                db.Close();
+                QFile::remove(jet::LockFilePath(fresh));
+            }
+            const qint64 size = QFileInfo(file).size();
+            ASSERT_TRUE(CutOffSave(fresh, file, backup, work.Path(), size + (QFileInfo(fresh).size() - size) / 2));
+            DamageFile(file, damage);
+            ASSERT_FALSE(Intact(file)) << "the file was left whole";
+            ASSERT_EQ(UnitName(backup), QStringLiteral("Before"));
+            if (way != Way::NewestCopy) ASSERT_TRUE(QFile::remove(fresh));
+            const FileAsItStands backupBefore = Look(backup);
+
+            // This run comes to hold the project; every question is answered Yes, a save dialog with the
+            // project file.
+            QString held = QStringLiteral("Before");
+            ToldPrompts told([&](const ui::Prompt& p) {
+                if (p.kind == ui::PromptKind::FileSave) return ui::Answer{ui::vbOK, file};
+                return ui::Answer{ui::vbYes};
+            });
+            switch (way) {
+            case Way::NewestCopy:
+                held = QStringLiteral("Saved");
+                ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+                break;
+            case Way::Backup: ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString(); break;
+            case Way::WorkingCopy: {
+                // A run that had the project open with an unsaved edit was killed.
+                held = QStringLiteral("Unsaved");
+                const QString copy = work.File(QStringLiteral("~tav5555.tmp"));
+                MakeSavedProject(tpl, copy, held, later, 0600);
+                {
+                    OtherRun dead(work.File(QStringLiteral("~tav5555.run")), file);
+                    ASSERT_TRUE(dead.Holding());
+                    dead.Kill();
+                }
+                ASSERT_TRUE(OfferLeftWorkingCopies()) << told.All().toStdString();
+                break;
+            }
+            case Way::NeverOpened:
+                held = QStringLiteral("New");
+                gWizardAnswers.Reset();
+                ResetWizardPages();
+                gProjectType = 1;
+                ASSERT_TRUE(CreateProjectFromWizard());
+                UnloadWizardPages();
+                gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{held});
+                break;
+            }
+            ASSERT_FALSE(gProjectDB.IsNothing());
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), held);
+            EXPECT_TRUE(SaveProjectCommand()) << told.All().toStdString();
+            ResetProjectState();
+            EXPECT_TRUE(Intact(file));
+            EXPECT_EQ(UnitName(file), held);
+            EXPECT_EQ(Look(backup), backupBefore) << "the damaged file took the place of the whole backup";
+        }
+    }
+}
+
+// A save cut off before it reached the file (it wrote the new file, made the backup, and ended before
+// the first byte of the file changed, though the room it took for the write left the file's time
+// changed; or, the file replaced by a rename, before the rename): the next start tells what is where
+// as it stands. The run's working copy is offered in the file's place, the file named as holding the
+// version its changes were made on, never as changed since; the whole copy the save made is told as
+// holding a later version than the file's, with both dates, and opens in the file's place. Saved, the
+// file holds that version and its backup the file's as it was; nothing of the cut-off save is left.
+TEST_F(LinuxFiles, ASaveCutOffBeforeItReachedTheFileIsToldSoAndOpensInTheFilesPlace) {
+    struct Case {
+        const char* name;
+        bool secondName;  // written in place; else replaced by a rename
+        SaveCut cut;
+        bool timeChanged;  // the room taken for the write in place changed the file's time
+    };
+    const Case cases[] = {
+        {"written in place, cut off once its backup was made", true, {3, false, 0}, true},
+        {"replaced by a rename, cut off once the new file was written", false, {2, false, 0}, false},
+    };
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProjectState();
+        TempDir folder, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav")), backup = folder.File(QStringLiteral("site.BAK"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        MakeSavedProject(tpl, backup, QStringLiteral("Older"), older);
+        if (c.secondName) ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        // The run opens the project, edits it, and its save is cut off by the system.
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        }
+        const QString copy = gWorkCopyPath;
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved' WHERE ID = 1"));
+        gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(later)});
+        gProjectDB.Close();
+        gProjectDB = jet::Database();
+        ASSERT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, c.cut)) << "the save was not cut off";
+        // The run ends there: its working copy is left, as a killed run leaves it.
+        KeepLeftWorkingCopy(copy);
+        ForgetProjectFile();
+        gWorkCopyPath.clear();
+        gProjectPath.clear();
+        if (c.timeChanged) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {Stat(file).st_mtim.tv_sec + 60, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, N(file).constData(), times, 0), 0);
+        }
+        ASSERT_TRUE(Intact(file));
+        ASSERT_EQ(UnitName(file), QStringLiteral("Before"));
+        const QStringList made = LeftOvers(folder.Path());
+        ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+        const QString fresh = folder.File(made.first());
+        ASSERT_EQ(UnitName(fresh), QStringLiteral("Saved"));
+        const QString shownBefore = UserLocale().toString(before, QLocale::ShortFormat);
+        const QString shownLater = UserLocale().toString(later, QLocale::ShortFormat);
+
+        // The next start.
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Unsaved changes to the project ") + file, ui::vbCancel);
+            script.MsgBox(QStringLiteral("A save of the project ") + file, ui::vbYes);
+            EXPECT_TRUE(OfferLeftWorkingCopies());
+            ASSERT_EQ(Messages(script).size(), 2) << Messages(script).join(QStringLiteral("\n----\n")).toStdString();
+            const QString changes = Messages(script)[0], saveMade = Messages(script)[1];
+            EXPECT_TRUE(changes.contains(QStringLiteral("holds the project as it was before these changes (last saved %1)").arg(shownBefore)))
+                << changes.toStdString();
+            EXPECT_TRUE(changes.contains(QLatin1String("They open in the project file's place"))) << changes.toStdString();
+            for (const char* untrue : {"changed after", "saved since", "new project"})
+                EXPECT_FALSE(changes.contains(QLatin1String(untrue))) << changes.toStdString();
+            EXPECT_TRUE(saveMade.contains(QStringLiteral("before it reached the file: the file holds the project as last saved %1").arg(shownBefore)))
+                << saveMade.toStdString();
+            EXPECT_TRUE(saveMade.contains(QStringLiteral("%1, a copy that save made, stands whole beside it with a later version (a copy %2's save "
+                                                         "made of the %3 save)")
+                                              .arg(fresh, files::OwnerOf(fresh), shownLater)))
+                << saveMade.toStdString();
+            EXPECT_TRUE(saveMade.contains(QLatin1String("It opens in the file's place"))) << saveMade.toStdString();
+            for (const char* untrue : {"saved since", "new project"}) EXPECT_FALSE(saveMade.contains(QLatin1String(untrue))) << saveMade.toStdString();
+        }
+        EXPECT_EQ(gProjectPath, file);
+        EXPECT_EQ(gSaved, vb::False);
+        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved"));
+        SavesWithoutAWord();
+        ResetProjectState();
+        EXPECT_TRUE(Intact(file));
+        EXPECT_EQ(UnitName(file), QStringLiteral("Saved"));
+        EXPECT_EQ(UnitName(backup), QStringLiteral("Before")) << "the file's version as it was is not its backup";
+        EXPECT_EQ(LeftOvers(folder.Path()), QStringList()) << "the cut-off save's files were left";
+        EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        // The working copy kept for this start holds what the file holds now, and says what stands.
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Unsaved changes to the project ") + file, ui::vbNo);
+            EXPECT_FALSE(OfferLeftWorkingCopies());
+            ASSERT_EQ(Messages(script).size(), 1);
+            EXPECT_TRUE(Messages(script)[0].contains(QLatin1String("The project file was saved since these changes were kept"))) << Messages(script)[0].toStdString();
+        }
+        EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// ---- a save of a shared project cut off at each step, as two users, and every way back -------------
 
 // What root stages for each cut (TAV_TEST_STAGE): in a shared folder with the sticky bit, cut/site.tav,
 // the colleague's project, its owner's and group's alone to read and shared with "nobody" by an
@@ -869,75 +1185,187 @@ SaveCut CutAsked() {
     return SaveCut{parts[0].toInt(), parts[1] == QLatin1String("1"), parts[2].toLongLong()};
 }
 
-// Whether the file at path is a whole project (the engine's own check aside): what a cut-off save
-// left whole.
-bool WholeProject(const QString& path) {
-    return jet::LooksWhole(path) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
+// The ways back after the cut (TAV_TEST_WAY), each followed by a save of what it opened.
+enum class Way { NewestCopy, Backup, WorkingCopy, Declining };
+const char* WayName(Way way) {
+    switch (way) {
+    case Way::NewestCopy: return "newest";
+    case Way::Backup: return "backup";
+    case Way::WorkingCopy: return "working";
+    case Way::Declining: return "declining";
+    }
+    return "";
+}
+Way WayAsked() {
+    for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining})
+        if (qEnvironmentVariable("TAV_TEST_WAY") == QLatin1String(WayName(way))) return way;
+    return Way::Declining;
 }
 
-// "nobody" saves the shared project (kept with a backup) from a working copy of its own, last saved
-// later than the file, and the system cuts the save off as asked.
+QString SavedText(const QString& path) { return FileValue(path, QStringLiteral("SELECT LastModified FROM SysData")).toString(); }
+QString ShownSaved(const QString& path) {
+    return UserLocale().toString(vb::DateTimeFromText(SavedText(path)), QLocale::ShortFormat);
+}
+
+// Compares a message with what stands on disk as it is shown: the project file named damaged is not
+// whole, and named as holding a version holds that one whole; every copy named beside it stands
+// whole, made by whom it is said to be (whose it is), of the save it is said to hold.
+void ToldAsItStands(const QString& text, const QString& file) {
+    SCOPED_TRACE(text.toStdString());
+    const QString folder = QFileInfo(file).absolutePath();
+    const bool saysDamaged = text.contains(QLatin1String("is damaged")) || text.contains(QLatin1String("is not a valid file"));
+    if (saysDamaged && (text.startsWith(file) || text.contains(QLatin1String("The project file is damaged")) ||
+                        text.contains(QStringLiteral("project %1 was cut off when the program ended, and the file is damaged").arg(file))))
+        EXPECT_FALSE(Intact(file)) << "told as damaged, but whole";
+    for (const QString& holds : {QStringLiteral("the file holds the project as last saved "), QStringLiteral("holds the project as it was before these changes (last saved "),
+                                 QStringLiteral("it holds the project as last saved "), file + QStringLiteral(" holds the project as last saved ")}) {
+        if (!text.contains(holds)) continue;
+        EXPECT_TRUE(Intact(file)) << "told as holding a version, but not whole";
+        EXPECT_TRUE(text.contains(holds + ShownSaved(file))) << "the file holds the version of " << ShownSaved(file).toStdString();
+    }
+    // Every copy beside it that is named, with what is said of it.
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (path == file) continue;
+        for (qsizetype at = text.indexOf(path); at >= 0; at = text.indexOf(path, at + 1)) {
+            const qsizetype end = at + path.size();
+            if (end < text.size() && !QStringLiteral(" ,.;)\n").contains(text.at(end))) continue;  // a longer name
+            const qsizetype made = text.indexOf(QLatin1String("(a copy "), end);
+            const qsizetype next = text.indexOf(folder + QLatin1Char('/'), end);
+            if (made < 0 || (next >= 0 && next < made)) continue;  // named without what it holds (what a No removes)
+            EXPECT_TRUE(Intact(path)) << path.toStdString() << " is told whole and is not";
+            const QString said = QStringLiteral("(a copy %1's save made of the %2 save)").arg(files::OwnerOf(path), ShownSaved(path));
+            EXPECT_EQ(text.mid(made, said.size()).toStdString(), said.toStdString()) << path.toStdString();
+        }
+    }
+}
+
+// "nobody" opens the shared project (kept with a backup), edits it (last saved later than the file),
+// and saves it: the system cuts the save off as asked, and the run ends there, its working copy left.
 TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectAndIsCutOff) {
     if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
     gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
-    const QString work = Staged(QStringLiteral("work-nobody/edited.tav"));
-    MakeProject(work, QStringLiteral("Saved by nobody"), 0600);
-    {
-        jet::Database db = jet::Workspace::Default().OpenDatabase(work);
-        db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kNobodysLastSaved)});
-        db.Close();
-        QFile::remove(jet::LockFilePath(work));
-    }
-    EXPECT_TRUE(CutOffSaveOf(work, Staged(QStringLiteral("cut/site.tav")), true, gWorkDir, CutAsked())) << "the save was not cut off";
-}
-
-// The colleague opens their project after nobody's save of it was cut off: a damaged file names every
-// whole copy beside it, with when each was last saved and by whom, and offers the newest, nobody's;
-// opened from it and saved, the file is whole, holds nobody's work, and is still all it was.
-TEST_F(LinuxFiles, NormalUser_OpensTheSharedProjectAfterASaveWasCutOff) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as the colleague by LinuxFilesAsNormalUsers";
-    gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
     const QString file = Staged(QStringLiteral("cut/site.tav"));
-    const FileAsItStands before = Look(file);
-    ToldPrompts told([](const ui::Prompt&) { return ui::Answer{ui::vbYes}; });
-    EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
-    if (told.Texts().isEmpty()) return;  // the file was whole
-    ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
-    const QString offer = told.Texts().first();
-    const qsizetype newest = offer.indexOf(QLatin1String("~tavsave"));
-    EXPECT_TRUE(newest >= 0 && offer.indexOf(QLatin1String("by nobody"), newest) > newest) << "nobody's work is not the one offered: " << offer.toStdString();
-    EXPECT_LT(newest, offer.indexOf(QLatin1String("site.BAK"))) << offer.toStdString();
-    for (const QString& saved : {QStringLiteral("last saved %1").arg(UserLocale().toString(vb::DateTimeFromText(QLatin1String(kNobodysLastSaved)), QLocale::ShortFormat)),
-                                 QStringLiteral("last saved %1 by %2").arg(UserLocale().toString(QDateTime(QDate(2024, 1, 1), QTime(10, 0)), QLocale::ShortFormat)).arg(::geteuid())})
-        EXPECT_TRUE(offer.contains(saved)) << "not named: " << saved.toStdString() << "\n" << offer.toStdString();
-    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved by nobody"));
     {
         PromptScript none;
-        EXPECT_TRUE(SaveProjectCommand());
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
     }
-    ResetProjectState();
-    EXPECT_TRUE(WholeProject(file));
-    OnlyTheContentChanged(file, before, QStringLiteral("Saved by nobody"));
+    const QString copy = gWorkCopyPath;
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by nobody' WHERE ID = 1"));
+    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kNobodysLastSaved)});
+    gProjectDB.Close();
+    gProjectDB = jet::Database();
+    EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
+    // The run ends in its save: its working copy stays for its next start.
+    KeepLeftWorkingCopy(copy);
+    ForgetProjectFile();
+    gWorkCopyPath.clear();
+    gProjectPath.clear();
 }
 
-// Nobody's next start: a whole copy their cut-off save left beside the project, which the project
-// may not hold, is offered, never removed unasked; answered No, it goes, with its note. A copy the
-// save left part-way (no version of anything) goes without a word.
+// A way back after nobody's cut-off save (TAV_TEST_WAY), and the save after it; every message is
+// compared with what stands on disk as it is shown.
+//   the newest copy: the colleague opens the project (File > Open, holding nothing of nobody's):
+//     what opens in the file's place is the newest whole version beside it; saved, the file holds it.
+//   the backup: nobody starts, keeps the working copy for later and removes what the save made, and
+//     opens the project: a damaged file opens from its backup, a whole one as it is.
+//   a working copy: nobody starts and opens the working copy: in the file's place (the file holds the
+//     version its changes were made on, or is damaged), never as a new project.
+//   declining: nobody starts, keeps everything for later, and declines the copies Open offers: a
+//     damaged file stays unopened, a whole one opens as it is.
+TEST_F(LinuxFiles, NormalUser_TakesAWayBackAfterASaveWasCutOff) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as a normal user by LinuxFilesAsNormalUsers";
+    const Way way = WayAsked();
+    gWorkDir = Staged(way == Way::NewestCopy ? QStringLiteral("work-colleague") : QStringLiteral("work-nobody")) + QLatin1Char('/');
+    const QString file = Staged(QStringLiteral("cut/site.tav"));
+    const QDir folder(Staged(QStringLiteral("cut")));
+    // What stands whole in the project's folder: the newest version, and the backups'.
+    QString newest, newestBackup;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QString path = folder.filePath(name);
+        if (!Intact(path)) continue;
+        const QDateTime saved = vb::DateTimeFromText(SavedText(path));
+        if (newest.isEmpty() || saved > vb::DateTimeFromText(SavedText(newest))) newest = path;
+        if (name.endsWith(QLatin1String(".BAK")) && (newestBackup.isEmpty() || saved > vb::DateTimeFromText(SavedText(newestBackup))))
+            newestBackup = path;
+    }
+    const bool fileWhole = Intact(file);
+    const FileAsItStands before = Look(file);
+    QString expected;  // what opens, "" for nothing
+    bool atStart = way != Way::NewestCopy, openAfter = way != Way::WorkingCopy;
+    switch (way) {
+    case Way::NewestCopy: expected = UnitName(newest); break;
+    case Way::Backup: expected = fileWhole ? UnitName(file) : UnitName(newestBackup); break;
+    case Way::WorkingCopy: expected = QStringLiteral("Saved by nobody"); break;
+    case Way::Declining: expected = fileWhole ? UnitName(file) : QString(); break;
+    }
+    QStringList told;
+    {
+        ToldPrompts prompts([&](const ui::Prompt& p) {
+            if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+            told << p.text;
+            ToldAsItStands(p.text, file);
+            const bool workingCopy = p.text.startsWith(QLatin1String("Unsaved changes"));
+            switch (way) {
+            case Way::NewestCopy: return ui::Answer{ui::vbYes};
+            case Way::Backup: return ui::Answer{workingCopy ? ui::vbCancel : atStart ? ui::vbNo : ui::vbYes};
+            case Way::WorkingCopy: return ui::Answer{workingCopy ? ui::vbYes : ui::vbCancel};
+            case Way::Declining: return ui::Answer{atStart ? ui::vbCancel : ui::vbNo};
+            }
+            return ui::Answer{ui::vbCancel};
+        });
+        if (atStart) OfferLeftWorkingCopies();
+        atStart = false;
+        if (openAfter) OpenProjectFile(file);
+    }
+    const QString all = told.join(QStringLiteral("\n----\n"));
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(gProjectDB.IsNothing()) << all.toStdString();
+        return;
+    }
+    ASSERT_FALSE(gProjectDB.IsNothing()) << all.toStdString();
+    EXPECT_EQ(gProjectPath, file) << "not opened in the file's place: " << all.toStdString();
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), expected) << all.toStdString();
+    {
+        ToldPrompts prompts([&](const ui::Prompt& p) {
+            if (p.kind == ui::PromptKind::MsgBox) ToldAsItStands(p.text, file);
+            return PromptScript::SafeAnswer(p);
+        });
+        EXPECT_TRUE(SaveProjectCommand()) << prompts.All().toStdString();
+    }
+    ResetProjectState();
+    EXPECT_TRUE(Intact(file));
+    EXPECT_EQ(UnitName(file), expected);
+    // Still all it was: the colleague's, in their group, shared by its list.
+    EXPECT_TRUE(SameButContent(Look(file), before)) << "the file lost what it is besides its content";
+}
+
+// Nobody's next start after the colleague took the newest copy: a whole copy their cut-off save left
+// beside the project, which the project may not hold, is offered, never removed unasked, told as it
+// stands; answered No, it goes, with its note. A copy the save left part-way (no version of anything)
+// goes without a word. The working copy is kept for later.
 TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
     if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
     gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
+    const QString file = Staged(QStringLiteral("cut/site.tav"));
     const QDir folder(Staged(QStringLiteral("cut")));
     QStringList whole;
     for (const QString& name : LeftOvers(folder.path()))
-        if (Look(folder.filePath(name)).owner == ::geteuid() && WholeProject(folder.filePath(name))) whole << name;
-    ToldPrompts told([](const ui::Prompt&) { return ui::Answer{ui::vbNo}; });
-    OfferLeftWorkingCopies();
+        if (Look(folder.filePath(name)).owner == ::geteuid() && Intact(folder.filePath(name))) whole << name;
+    QStringList texts;
+    {
+        ToldPrompts told([&](const ui::Prompt& p) {
+            texts << p.text;
+            ToldAsItStands(p.text, file);
+            return ui::Answer{p.text.startsWith(QLatin1String("Unsaved changes")) ? ui::vbCancel : ui::vbNo};
+        });
+        OfferLeftWorkingCopies();
+    }
     QStringList asked;
-    for (const QString& text : told.Texts())
+    for (const QString& text : texts)
         for (const QString& name : whole)
-            if (text.contains(name) && text.contains(QLatin1String("may not hold what this copy holds"))) asked << name;
-    EXPECT_EQ(asked, whole) << told.All().toStdString();
-    EXPECT_EQ(told.Texts().size(), whole.size()) << told.All().toStdString();
+            if (text.contains(name) && text.contains(QLatin1String("was cut off")) && text.contains(QLatin1String("stands whole"))) asked << name;
+    EXPECT_EQ(asked, whole) << texts.join(QStringLiteral("\n----\n")).toStdString();
     QStringList mine;
     for (const QString& name : LeftOvers(folder.path()))
         if (Look(folder.filePath(name)).owner == ::geteuid()) mine << name;
@@ -946,12 +1374,15 @@ TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
 }
 
 // Nobody's save of the colleague's private, shared project in a sticky folder is cut off at each of
-// its steps: the engine writing the new file, the copy of the file as it was, the write in place,
-// and between them. After each cut, and after each turn that follows, no file beside the project
-// may be read by anybody the project does not let read it, and every version that stood whole before
-// (the project, the colleague's backup) is still whole there. Then the colleague opens the project
-// (NormalUser_OpensTheSharedProjectAfterASaveWasCutOff) and nobody starts again
-// (NormalUser_StartsAfterASaveOfTheirsWasCutOff).
+// its steps: before the engine wrote anything, the engine writing the new file, the copy of the file
+// as it was, the write in place, and between them. After each cut, every way back is taken in turn
+// (the newest copy, by the colleague; the backup, a working copy, or declining, by nobody at their
+// next start) with the save after it (NormalUser_TakesAWayBackAfterASaveWasCutOff), and, after the
+// colleague's, nobody's next start (NormalUser_StartsAfterASaveOfTheirsWasCutOff). After each step no
+// file beside the project may be read by anybody the project does not let read it (the lock file
+// read by all who read the project), every version that stood whole after the cut (the project,
+// the colleague's backup, nobody's work) is still whole there or in a working folder, but for one a
+// save replaced in the backup by a later whole version, and a backup that stood whole still does.
 TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAndKeepsEveryVersion) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
@@ -961,70 +1392,116 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
     struct Cut {
         const char* where;
         SaveCut cut;
+        bool firstPageLost = false;  // the write that would have put the file's first page there never happened
     };
     const Cut cuts[] = {
+        {"before the engine wrote anything of the new file", {1, false, 0}},
         {"in the middle of the engine's writing the new file", {1, true, 48 * 1024}},
         {"once the new file is written", {2, false, 0}},
         {"in the middle of the copy of the file as it was", {2, true, 48 * 1024}},
         {"once that copy is the backup", {3, false, 0}},
         {"in the middle of the write in place", {3, true, 48 * 1024}},
+        {"in the middle of the write in place, its first page lost", {3, true, 48 * 1024}, true},
         {"once the new file went", {4, false, 0}},
     };
     for (const Cut& c : cuts) {
-        SCOPED_TRACE(c.where);
-        TempDir stage;
-        ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
-        const QString folder = stage.File(QStringLiteral("cut"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(::chown(N(folder).constData(), 0, SharedGroupId()), 0);
-        ASSERT_EQ(::chmod(N(folder).constData(), 01777), 0);
-        for (const auto& [name, user, group] : {std::tuple{"work-nobody", nobody, NormalGroupId()},
-                                                 std::tuple{"work-colleague", colleague, ColleaguesGroup()}}) {
-            ASSERT_TRUE(QDir().mkpath(stage.File(QLatin1String(name))));
-            ASSERT_EQ(::chown(N(stage.File(QLatin1String(name))).constData(), user, group), 0);
-            ASSERT_EQ(::chmod(N(stage.File(QLatin1String(name))).constData(), 0700), 0);
-        }
-        const auto project = [&](const QString& file, const QString& unit, const char* saved) {
-            ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
-            jet::Database db = jet::Workspace::Default().OpenDatabase(file);
-            db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
-            db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(saved)});
-            db.Close();
-            QFile::remove(jet::LockFilePath(file));
-            ASSERT_EQ(::chown(N(file).constData(), colleague, ColleaguesGroup()), 0);
-            ASSERT_EQ(::chmod(N(file).constData(), 0640), 0);
-        };
-        const QString file = folder + QStringLiteral("/site.tav");
-        project(file, QStringLiteral("Before"), kSharedLastSaved);
-        ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
-                                 AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, nobody}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})));
-        project(folder + QStringLiteral("/site.BAK"), QStringLiteral("Older"), "1/1/2024 10:00:00 AM");
-        std::vector<QByteArray> versions{Look(file).hash, Look(folder + QStringLiteral("/site.BAK")).hash};
-
-        const auto everyCopyAndVersion = [&](const char* after) {
-            SCOPED_TRACE(after);
-            const FileAsItStands theProject = Look(file);
-            std::set<QByteArray> now;
-            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-                const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
-                now.insert(copy.hash);
-                if (name.endsWith(QLatin1String(".ldb"))) continue;  // (a lock names its holder, nothing of the project)
-                const QStringList more = MoreReaders(copy, theProject);
-                EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
-                                            << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
+        for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining}) {
+            SCOPED_TRACE(std::string(c.where) + ", the way back: " + WayName(way));
+            TempDir stage;
+            ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+            const QString folder = stage.File(QStringLiteral("cut"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chown(N(folder).constData(), 0, SharedGroupId()), 0);
+            ASSERT_EQ(::chmod(N(folder).constData(), 01777), 0);
+            QStringList workFolders;
+            for (const auto& [name, user, group] : {std::tuple{"work-nobody", nobody, NormalGroupId()},
+                                                     std::tuple{"work-colleague", colleague, ColleaguesGroup()}}) {
+                workFolders << stage.File(QLatin1String(name));
+                ASSERT_TRUE(QDir().mkpath(stage.File(QLatin1String(name))));
+                ASSERT_EQ(::chown(N(stage.File(QLatin1String(name))).constData(), user, group), 0);
+                ASSERT_EQ(::chmod(N(stage.File(QLatin1String(name))).constData(), 0700), 0);
             }
-            for (const QByteArray& version : versions) EXPECT_TRUE(now.count(version)) << "a version that stood whole is whole nowhere";
-        };
-        const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
-                                         {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)}};
-        for (const auto& [test, who] : {std::pair{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
-                                        std::pair{"NormalUser_OpensTheSharedProjectAfterASaveWasCutOff", NormalUser::Colleague},
-                                        std::pair{"NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody}}) {
-            const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.") + QLatin1String(test), env, who);
-            ASSERT_TRUE(run.ran) << run.why.toStdString();
-            EXPECT_EQ(run.exitCode, 0) << test << ":\n" << run.output.toStdString();
-            EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
-            everyCopyAndVersion(test);
+            const auto project = [&](const QString& file, const QString& unit, const char* saved) {
+                ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
+                jet::Database db = jet::Workspace::Default().OpenDatabase(file);
+                db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+                db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(saved)});
+                db.Close();
+                QFile::remove(jet::LockFilePath(file));
+                ASSERT_EQ(::chown(N(file).constData(), colleague, ColleaguesGroup()), 0);
+                ASSERT_EQ(::chmod(N(file).constData(), 0640), 0);
+            };
+            const QString file = folder + QStringLiteral("/site.tav");
+            project(file, QStringLiteral("Before"), kSharedLastSaved);
+            ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+                                     AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, nobody}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})));
+            project(folder + QStringLiteral("/site.BAK"), QStringLiteral("Older"), "1/1/2024 10:00:00 AM");
+
+            // The versions that stand whole, by what each holds and when it was last saved, in the project's
+            // folder and the working folders.
+            const auto wholeVersions = [&] {
+                std::map<QString, QDateTime> versions;
+                for (const QString& where : QStringList{folder} + workFolders)
+                    for (const QString& name : QDir(where).entryList(QDir::Files | QDir::Hidden)) {
+                        const QString path = where + QLatin1Char('/') + name;
+                        if (Intact(path)) versions[UnitName(path)] = vb::DateTimeFromText(SavedText(path));
+                    }
+                return versions;
+            };
+            std::map<QString, QDateTime> versions;
+            // The backups that stand whole before a step: a damaged file never takes their place.
+            const auto wholeBackups = [&] {
+                QStringList whole;
+                for (const QString& name : QDir(folder).entryList({QStringLiteral("*.BAK")}, QDir::Files))
+                    if (Intact(folder + QLatin1Char('/') + name)) whole << folder + QLatin1Char('/') + name;
+                return whole;
+            };
+            QStringList backupsBefore;
+            const auto everyCopyAndVersion = [&](const char* after) {
+                SCOPED_TRACE(after);
+                const FileAsItStands theProject = Look(file);
+                for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                    const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
+                    const QStringList more = MoreReaders(copy, theProject);
+                    EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
+                                                << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
+                    // Who holds the project is read by all who read it.
+                    if (name == QLatin1String(".site.tav.ldb")) {
+                        const QStringList fewer = MoreReaders(theProject, copy);
+                        EXPECT_TRUE(fewer.isEmpty()) << name.toStdString() << " may not be read by " << fewer.join(QStringLiteral(", ")).toStdString();
+                    }
+                }
+                // A version gone is only one a save replaced in a backup by a later whole version.
+                const std::map<QString, QDateTime> now = wholeVersions();
+                QDateTime newestBackup;
+                for (const QString& name : QDir(folder).entryList({QStringLiteral("*.BAK")}, QDir::Files)) {
+                    const QString path = folder + QLatin1Char('/') + name;
+                    if (Intact(path)) newestBackup = std::max(newestBackup, vb::DateTimeFromText(SavedText(path)));
+                }
+                for (const auto& [version, saved] : versions)
+                    EXPECT_TRUE(now.count(version) || (newestBackup.isValid() && saved < newestBackup))
+                        << "the version \"" << version.toStdString() << "\" that stood whole is whole nowhere";
+                for (const QString& backup : backupsBefore) EXPECT_TRUE(Intact(backup)) << backup.toStdString() << " was whole and is not";
+            };
+            const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
+                                             {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)},
+                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))}};
+            std::vector<std::pair<const char*, NormalUser>> steps{{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
+                                                                  {"NormalUser_TakesAWayBackAfterASaveWasCutOff",
+                                                                   way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
+            if (way == Way::NewestCopy) steps.emplace_back("NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody);
+            for (const auto& [test, who] : steps) {
+                backupsBefore = wholeBackups();
+                const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.") + QLatin1String(test), env, who);
+                ASSERT_TRUE(run.ran) << run.why.toStdString();
+                EXPECT_EQ(run.exitCode, 0) << test << ":\n" << run.output.toStdString();
+                EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
+                if (versions.empty()) {
+                    if (c.firstPageLost) DamageFile(file, Damage::FirstPageLost);
+                    versions = wholeVersions();  // what the cut left whole
+                }
+                everyCopyAndVersion(test);
+            }
         }
     }
 }

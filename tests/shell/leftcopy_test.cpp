@@ -245,14 +245,65 @@ TEST_F(LeftCopyTest, ACopyCarryingWhatAFileMayNotIsRefusedAsAFileIs) {
     script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes);
     // The size in the desktop's own digits and decimal sign.
     const QString size = UserLocale().formattedDataSize(qint64(1) << 30, 1, QLocale::DataSizeTraditionalFormat);
-    script.MsgBox(QStringLiteral(" was not opened: it is %1, far larger than any project can be").arg(size), ui::vbOK);
+    script.MsgBox(QStringLiteral(" was not opened: it is %1, far larger than any project can be").arg(size), ui::vbNo);
     {
         WorkDeadline deadline("offering back a copy grown to a gibibyte", qint64(16) << 20);
         ASSERT_NE(Start(), nullptr);
     }
     EXPECT_EQ(script.Seen().size(), 2u);
     EXPECT_TRUE(gProjectDB.IsNothing());
-    EXPECT_EQ(QFileInfo(copy).size(), qint64(1) << 30) << "a copy that was not opened is kept for the user to discard";
+    // Not removed unasked: kept aside, whole, under the name told.
+    const QStringList aside = QDir(dirs_.WorkDir()).entryList({QStringLiteral("House (unsaved changes of *).tav")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << QDir(dirs_.WorkDir()).entryList(QDir::Files | QDir::Hidden).join(QStringLiteral(", ")).toStdString();
+    const QString kept = QDir(dirs_.WorkDir()).filePath(aside.first());
+    EXPECT_EQ(QFileInfo(kept).size(), qint64(1) << 30) << "a copy that was not opened is kept for the user to discard";
+    ASSERT_EQ(script.Seen().size(), 2u);
+    EXPECT_TRUE(script.Seen()[1].text.contains(kept)) << script.Seen()[1].text.toStdString();
+}
+
+// A copy that cannot be opened (a calendar day no month has, written into it after its run ended) is
+// told as the copy of its project it is, with why, never by its name in the working folder; and it is
+// offered once: kept aside under a name the user is told, which no later start offers again, or
+// removed when the user says so.
+TEST_F(LeftCopyTest, ACopyThatCannotBeOpenedIsToldAsItsProjectsAndOfferedOnce) {
+    for (const int remove : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(remove == ui::vbYes ? "removed" : "kept aside");
+        const QString copy = StartOtherRun();
+        ASSERT_FALSE(copy.isEmpty());
+        EditCopy(copy, QStringLiteral("Unsaved"));
+        KillOtherRun();
+        CraftCopy(copy, "INSERT INTO Calendars (horarium, Month, Day, Schedule) VALUES ('', 2, 30, 1)");
+        QString refusal;
+        {
+            PromptScript script;
+            script.MsgBox(QStringLiteral("Unsaved changes to the project ") + project_, ui::vbYes)
+                .MsgBox(QStringLiteral("February has no day 30"), remove);
+            ASSERT_NE(Start(), nullptr);
+            ASSERT_EQ(script.Seen().size(), 2u);
+            refusal = script.Seen()[1].text;
+        }
+        EXPECT_TRUE(gProjectDB.IsNothing());
+        EXPECT_TRUE(refusal.contains(QStringLiteral("The copy of the project ") + project_)) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(QFileInfo(copy).fileName())) << "named by its name in the working folder: " << refusal.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        const QStringList aside = QDir(dirs_.WorkDir()).entryList({QStringLiteral("House (unsaved changes of *).tav")}, QDir::Files);
+        if (remove == ui::vbYes) {
+            EXPECT_EQ(aside, QStringList());
+        } else {
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = QDir(dirs_.WorkDir()).filePath(aside.first());
+            EXPECT_TRUE(refusal.contains(kept)) << "not told where it is kept: " << refusal.toStdString();
+            EXPECT_EQ(UnitNameIn(kept), QStringLiteral("Unsaved")) << "what it held was not kept";
+        }
+        // No later start offers it again.
+        {
+            PromptScript none;
+            ASSERT_NE(Start(), nullptr);
+        }
+        EXPECT_EQ(Copies(), QStringList());
+        EXPECT_EQ(QDir(dirs_.WorkDir()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+        for (const QString& name : aside) QFile::remove(QDir(dirs_.WorkDir()).filePath(name));
+    }
 }
 
 // A copy is checked against what the system takes as a file is at Open: a value out of its range

@@ -115,9 +115,10 @@ WRITES = Rule(
              why="the engine makes a new database: the file made closed, then opened as a database"),
         door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=3,
              why="the engine writes a project compacted into a new file (a save), made closed, synced to the disk"),
-        door("platform/jet/lockfile.cpp", "FileLock::Take",
+        door("platform/jet/lockfile.cpp", "FileLock::Take", uses=2,
              why="the program's own lock files: beside an open project, and the note beside each working copy "
-                 "that tells a later start whose copy it is"),
+                 "that tells a later start whose copy it is; one a run that ended left opened to be taken over, "
+                 "a new one made closed (files::CreateClosed) and given the readers of the file it guards"),
         door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="a working copy made: the program's own file"),
         door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
              why="a working copy made anew from the template while a file is read into it: the program's own file"),
@@ -161,8 +162,6 @@ CREATES = Rule(
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin"), why="the printed file the user named"),
         door("platform/printing.cpp", "NewJobPrinter", serves="FileAction::PrintToFile",
              told_by=("reports/ReportWriter.cpp", "PrinterCanvas::Begin"), why="the printed file the user named"),
-        door("platform/jet/lockfile.cpp", "FileLock::Take",
-             why="a lock file: it names the run that holds a file, nothing of the file itself"),
     ])
 
 # ---- the user's locale read --------------------------------------------------------------------------
