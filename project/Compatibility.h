@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/ProjectCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,9 @@ struct ProjectRead {
     UpgradeResult upgrade;  // UpgradeFailed: where it stopped
     QString damage;         // Damaged: what the file holds that cannot be read so, in words
     QStringList leftOut;    // Read: the file's tables the program does not know, left unread
+    // Read: the values of the file its fields in the project cannot hold at all, read as empty there
+    // (for the check to judge as they came).
+    std::vector<fields::ValueAsItCame> asItCame;
 };
 // Reads the project file at `source` (a copy of it in the working folder) into `target`, a fresh
 // copy of the template, as data: nothing of the file's own schema runs or stays (its checks,
@@ -57,7 +61,10 @@ struct ProjectRead {
 // their rows, which brings an older revision up to date there; then each table of the program takes
 // their rows field by field, and the stored queries theirs (a table the file lacks keeps the
 // template's rows). A table the program does not know (of no revision) is never read: it is left
-// out of the project, named in `leftOut`, whatever it holds. Under the running WorkBound; a
+// out of the project, named in `leftOut`, whatever it holds. The rows of each table are counted
+// before any is read: far more than the system holds refuse the file by its count, in the check's
+// words, whatever the machine. A value a field cannot hold at all goes in as empty, kept in
+// `asItCame`; any other value a field refuses refuses the file. Under the running WorkBound; a
 // jet::Error with errTooLongToRead when it ran out, or one jet::RoomRanOut tells when the disk had no
 // room for what it makes.
 // The file at `scratch` stays for the caller to remove.

@@ -408,7 +408,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     if (bound.Spent()) return tooLong();
     if (!damage.isEmpty()) return putBack(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
-    read.findings = fields::CheckProject(read.db);
+    read.findings = fields::CheckProject(read.db, rows.asItCame);
     if (bound.Spent()) return tooLong();
     if (read.findings.Refused())
         return putBack(DamagedFileText(path, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
