@@ -188,14 +188,24 @@ QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target, std::vec
 
 QString ThousandsOfTables() { return QStringLiteral("it describes thousands of tables, far more than any project"); }
 
+// The program's tables, each counted as itself, in the tables' order (as the check names them).
+std::vector<CountedTable> TheProgramsTables() {
+    std::vector<CountedTable> tables;
+    for (const fields::Count& count : fields::kCounts)
+        tables.push_back({QLatin1String(count.table.data(), qsizetype(count.table.size())), count.table});
+    return tables;
+}
+
 // What the file holds far more rows of than any project, counted before a row is read, in the
 // check's words (or what stopped a count, as what stops the rows' reading); "" when it holds no such
 // count.
-QString FarPastCounts(const jet::FileRows& rows) {
+QString FarPastCounts(const jet::FileRows& rows, const std::vector<CountedTable>& counted) {
     fields::Findings far;
-    for (const fields::Count& count : fields::kCounts) {  // in the tables' order, as the check names them
-        const jet::FileRows::Table* held = rows.Find(QLatin1String(count.table.data(), qsizetype(count.table.size())));
+    for (const auto& [table, as] : counted) {
+        const jet::FileRows::Table* held = rows.Find(table);
         if (!held || held->kind != jet::FileRows::Kind::Rows) continue;
+        const fields::Count* count = fields::CountOf(as);
+        if (!count) continue;
         qint64 n = 0;
         try {
             n = rows.RowCount(held->name);
@@ -203,7 +213,7 @@ QString FarPastCounts(const jet::FileRows& rows) {
             if (StopsTheReading(e)) throw;
             return UnreadRows(held->name, e);
         }
-        if (const auto finding = fields::FarPastCount(count.table, n)) far.all.push_back(*finding);
+        if (const auto finding = fields::FarPastCount(count->table, n)) far.all.push_back(*finding);
     }
     return far.Clean() ? QString() : fields::RefusalReason(far);
 }
@@ -224,7 +234,7 @@ QString UnreadableTables(const jet::FileRows& rows, Database target) {
 
 }  // namespace
 
-QString ReadFileAsData(const QString& file, Database db, const QStringList& tables) {
+QString ReadFileAsData(const QString& file, Database db, const QStringList& tables, const std::vector<CountedTable>& counted) {
     std::optional<jet::FileRows> read;
     try {
         read.emplace(db, file);
@@ -233,6 +243,7 @@ QString ReadFileAsData(const QString& file, Database db, const QStringList& tabl
         return ThousandsOfTables();
     }
     jet::FileRows& rows = *read;
+    if (const QString far = FarPastCounts(rows, counted); !far.isEmpty()) return far;
     WorkspaceTransaction transaction;
     const QString damage = ReadAsTheLayerMakesThem(rows, db, tables);
     if (damage.isEmpty()) transaction.Commit();
@@ -271,7 +282,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
                 return stop(ProjectRead::Outcome::Damaged, damage);
             // Counted before anything is read: a file of far more rows than any project is refused
             // for its count, at a cost that does not grow with it.
-            if (const QString far = FarPastCounts(*rows); !far.isEmpty()) return stop(ProjectRead::Outcome::Damaged, far);
+            if (const QString far = FarPastCounts(*rows, TheProgramsTables()); !far.isEmpty()) return stop(ProjectRead::Outcome::Damaged, far);
             // The program's tables, and those of older revisions that the upgrade reads.
             QStringList known = kTablesOfOlderRevisions;
             for (const TableDef& table : target.TableDefs())

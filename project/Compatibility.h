@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Where a multi-step database job stopped: the table and field it was working on and the engine's
 // description. Used by the upgrade and the import for their messages.
@@ -69,13 +71,21 @@ struct ProjectRead {
 // room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
+// A table of a file whose rows are counted before any is read, and the program's table whose count
+// holds for them ("Events").
+struct CountedTable {
+    QString table;
+    std::string_view as;
+};
 // Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new
 // database of the database layer's making: each of its tables of rows named in `tables` made afresh
 // from the declared types of their fields and filled with its rows (its other tables are never
-// read), its stored queries as texts; nothing of its own schema runs or stays. "" when read, else
-// what stopped it in words (nothing is kept then); a jet::Error with errNotADatabase for a file that
-// is no database, errTooLongToRead when the running WorkBound ran out.
-QString ReadFileAsData(const QString& file, jet::Database db, const QStringList& tables);
+// read), its stored queries as texts; nothing of its own schema runs or stays. The tables of
+// `counted` are counted first: far more rows than the program's count holds refuse the file before
+// any row is read, in the check's words. "" when read, else what stopped it in words (nothing is
+// kept then); a jet::Error with errNotADatabase for a file that is no database, errTooLongToRead
+// when the running WorkBound ran out.
+QString ReadFileAsData(const QString& file, jet::Database db, const QStringList& tables, const std::vector<CountedTable>& counted = {});
 
 // What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
 // the program cannot read (one that is no SQL, names what the file lacks, nests deeper than the

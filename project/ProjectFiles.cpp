@@ -1101,7 +1101,7 @@ jet::Database ReadImportedFile(const QString& chosen, const QString& scratch, QS
     try {
         db = ProjectWorkspace().CreateDatabase(scratch);
         db.SetWriteBehind(true);  // thrown away once read
-        const QString damage = ReadFileAsData(chosen, db, KhrTables());
+        const QString damage = ReadFileAsData(chosen, db, KhrTables(), KhrCountedTables());
         if (damage.isEmpty()) return db;
         refusal = FileFailureText(FileAction::Import, chosen, QStringLiteral("It is damaged: %1.").arg(damage));
     } catch (const vb::Error& e) {

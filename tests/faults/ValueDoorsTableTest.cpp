@@ -565,6 +565,21 @@ TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
         }
         ResetProjectState();
     }
+    // Its events counted before a row of them is read: far more than any project holds refuse it in
+    // the count's words, however little work the machine allows (far less than reading them takes).
+    KhrOptions whole;
+    BuildKhrFile(khr, whole);
+    ASSERT_GT(Craft(khr, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                        "INSERT INTO Events SELECT i % 30000, 10, 1 FROM n")),
+              0);
+    {
+        PromptScript script;
+        script.FileOpen(khr).MsgBox(QStringLiteral("It is damaged: it holds what no project holds: 100003 events, far more than the 300 the "
+                                                   "system holds."));
+        jet::WorkBound little({1'000'000, jet::WorkBound::kFileFromOutside.cpuMs * 100, jet::WorkBound::kFileFromOutside.rowBytes});
+        fImport_Click();
+    }
+    EXPECT_TRUE(gProjectDB.IsNothing());
 }
 
 }  // namespace
