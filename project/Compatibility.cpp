@@ -201,7 +201,7 @@ std::vector<CountedTable> TheProgramsTables() {
 // count.
 QString FarPastCounts(const jet::FileRows& rows, const std::vector<CountedTable>& counted) {
     fields::Findings far;
-    for (const auto& [table, as] : counted) {
+    for (const auto& [table, as, what] : counted) {
         const jet::FileRows::Table* held = rows.Find(table);
         if (!held || held->kind != jet::FileRows::Kind::Rows) continue;
         const fields::Count* count = fields::CountOf(as);
@@ -213,7 +213,7 @@ QString FarPastCounts(const jet::FileRows& rows, const std::vector<CountedTable>
             if (StopsTheReading(e)) throw;
             return UnreadRows(held->name, e);
         }
-        if (const auto finding = fields::FarPastCount(count->table, n)) far.all.push_back(*finding);
+        if (const auto finding = fields::FarPastCount(count->table, n, what)) far.all.push_back(*finding);
     }
     return far.Clean() ? QString() : fields::RefusalReason(far);
 }

@@ -71,11 +71,12 @@ struct ProjectRead {
 // room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
-// A table of a file whose rows are counted before any is read, and the program's table whose count
-// holds for them ("Events").
+// A table of a file whose rows are counted before any is read, the program's table whose count
+// holds for them ("Events"), and what its rows are in words where they are not that table's own.
 struct CountedTable {
     QString table;
     std::string_view as;
+    std::string_view what{};
 };
 // Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new
 // database of the database layer's making: each of its tables of rows named in `tables` made afresh

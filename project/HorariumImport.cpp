@@ -123,7 +123,7 @@ const QStringList& KhrTables() {
 
 const std::vector<CountedTable>& KhrCountedTables() {
     static const std::vector<CountedTable> tables{
-        {QStringLiteral("Events"), "Events"}, {QStringLiteral("Scripts"), "Events"}, {QStringLiteral("Calendars"), "Calendars"}};
+        {QStringLiteral("Events"), "Events"}, {QStringLiteral("Scripts"), "Events", "event times"}, {QStringLiteral("Calendars"), "Calendars"}};
     return tables;
 }
 

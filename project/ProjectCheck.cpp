@@ -609,11 +609,13 @@ QString Findings::Named(bool refusedOnly, int shown) const {
 
 Findings CheckProject(jet::Database db, const std::vector<ValueAsItCame>& asItCame) { return Checker(db, asItCame).Run(); }
 
-std::optional<Finding> FarPastCount(std::string_view table, qint64 rows) {
+std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::string_view what) {
     const Count* count = CountOf(table);
     if (!count || rows <= count->FarMost()) return std::nullopt;
+    // Rows of another kind are measured by the count of the rows they stand for: "the 300 events".
+    const QString most = what.empty() ? QString::number(count->most) : QStringLiteral("%1 %2").arg(count->most).arg(Name(count->what));
     return Finding{true, QString(),
-                   QStringLiteral("%1 %2, far more than the %3 the system holds").arg(rows).arg(Name(count->what)).arg(count->most)};
+                   QStringLiteral("%1 %2, far more than the %3 the system holds").arg(rows).arg(Name(what.empty() ? count->what : what), most)};
 }
 
 QString RefusalReason(const Findings& findings) {

@@ -51,8 +51,9 @@ struct ValueAsItCame {
 Findings CheckProject(jet::Database db, const std::vector<ValueAsItCame>& asItCame = {});
 
 // What refuses a project for how many rows of a table it holds, judged before any of them is read:
-// the finding for `rows` rows of `table`; none when they are not far more than the system holds.
-std::optional<Finding> FarPastCount(std::string_view table, qint64 rows);
+// the finding for `rows` rows of `table` (`what`, where the rows are other than the table's own);
+// none when they are not far more than the system holds.
+std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::string_view what = {});
 
 // What refuses a project where it comes in, as DamagedFileText's reason: "it holds what no project
 // holds: ...".
