@@ -190,17 +190,6 @@ private:
             if (SameName(tableName, v.table.toStdString())) came.push_back(&v);
         Rows t;
         try {
-            // Far more rows than the system holds are refused before any of them is read; nothing
-            // refers to them, so no row is named for referring to one of them.
-            if (count) {
-                const qint64 rows = db_.Lookup(QStringLiteral("SELECT Count(*) FROM [%1]").arg(table)).toLongLong();
-                const std::optional<Finding> far = FarPastCount(tableName, rows);
-                if (far) {
-                    found_.all.push_back(*far);
-                    unread_.insert(Lower(tableName));
-                    return;
-                }
-            }
             // The fields that have a range (every field a row is named, keyed or related by has one),
             // and a schedule's name; each row's place where values the reading kept as they came are
             // to take their empty fields' place.
@@ -216,6 +205,14 @@ private:
             t.values = std::move(read.values);
         } catch (const vb::Error& e) {
             Add(true, QStringLiteral("table %1").arg(table), QStringLiteral("it cannot be read (%1)").arg(e.Description().left(200)));
+            return;
+        }
+        // Far more rows than the system holds are refused before any of them is judged (every door
+        // counts a file's rows before it reads them); nothing refers to them, so no row is named for
+        // referring to one of them.
+        if (const std::optional<Finding> far = count ? FarPastCount(tableName, t.count) : std::nullopt) {
+            found_.all.push_back(*far);
+            unread_.insert(Lower(tableName));
             return;
         }
         const QSet<qsizetype> cameCells = came.empty() ? QSet<qsizetype>() : AsItCame(table, t, came);
