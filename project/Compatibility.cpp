@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
@@ -131,11 +132,24 @@ QString CopyStoredQueries(jet::FileRows& rows) {
 // Whether a table's name is among the names.
 bool Among(const QString& name, const QStringList& names) { return names.contains(name, Qt::CaseInsensitive); }
 
+// Copies a table's rows; with `asItCame`, a value its field cannot hold at all goes in as empty and
+// is kept there.
+void CopyTableRows(jet::FileRows& rows, const QString& table, std::vector<fields::ValueAsItCame>* asItCame) {
+    if (!asItCame) {
+        rows.CopyRows(table);
+        return;
+    }
+    std::vector<jet::FileRows::Unfit> unfit;
+    rows.CopyRows(table, &unfit);
+    for (jet::FileRows::Unfit& u : unfit) asItCame->push_back({table, u.row, u.field, std::move(u.value)});
+}
+
 // Reads the file's tables of rows named in `tables` into db as tables the database layer makes
 // afresh from their declared field types, and its stored queries; "" or what stopped it, in words.
 // The file's other tables are left unread, their names in `leftOut`: nothing reads them, so nothing
 // of them is carried, and what they hold cannot refuse the file.
-QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db, const QStringList& tables, QStringList* leftOut = nullptr) {
+QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db, const QStringList& tables, QStringList* leftOut = nullptr,
+                                std::vector<fields::ValueAsItCame>* asItCame = nullptr) {
     for (const jet::FileRows::Table& table : rows.Tables()) {
         if (!Among(table.name, tables)) {
             if (leftOut) leftOut->append(table.name);
@@ -146,7 +160,7 @@ QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db, const QStringL
             TableDef made = rows.Describe(table.name);
             if (made.Fields().empty()) continue;  // nothing of its own to read
             db.AppendTableDef(made);
-            rows.CopyRows(table.name);
+            CopyTableRows(rows, table.name, asItCame);
         } catch (const jet::Error& e) {
             if (StopsTheReading(e)) throw;
             return UnreadRows(table.name, e);
@@ -158,12 +172,12 @@ QString ReadAsTheLayerMakesThem(jet::FileRows& rows, Database db, const QStringL
 // Reads the rows of the program's tables, and the stored queries, into target (a copy of the
 // template); "" or what stopped it, in words. A project holds every table of the program's once it
 // is brought up to date; its stored queries are the program's, which stay where it holds none.
-QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target) {
+QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target, std::vector<fields::ValueAsItCame>* asItCame) {
     for (const TableDef& table : target.TableDefs()) {
         if (table.IsLinked()) continue;
         if (!rows.Find(table.Name())) return QStringLiteral("its table %1 is missing").arg(table.Name());
         try {
-            rows.CopyRows(table.Name());
+            CopyTableRows(rows, table.Name(), asItCame);
         } catch (const jet::Error& e) {
             if (StopsTheReading(e)) throw;
             return UnreadRows(table.Name(), e);
@@ -173,6 +187,36 @@ QString ReadIntoTheProgramsTables(jet::FileRows& rows, Database target) {
 }
 
 QString ThousandsOfTables() { return QStringLiteral("it describes thousands of tables, far more than any project"); }
+
+// The program's tables, each counted as itself, in the tables' order (as the check names them).
+std::vector<CountedTable> TheProgramsTables() {
+    std::vector<CountedTable> tables;
+    for (const fields::Count& count : fields::kCounts)
+        tables.push_back({QLatin1String(count.table.data(), qsizetype(count.table.size())), count.table});
+    return tables;
+}
+
+// What the file holds far more rows of than any project, counted before a row is read, in the
+// check's words (or what stopped a count, as what stops the rows' reading); "" when it holds no such
+// count.
+QString FarPastCounts(const jet::FileRows& rows, const std::vector<CountedTable>& counted) {
+    fields::Findings far;
+    for (const auto& [table, as, what] : counted) {
+        const jet::FileRows::Table* held = rows.Find(table);
+        if (!held || held->kind != jet::FileRows::Kind::Rows) continue;
+        const fields::Count* count = fields::CountOf(as);
+        if (!count) continue;
+        qint64 n = 0;
+        try {
+            n = rows.RowCount(held->name);
+        } catch (const jet::Error& e) {
+            if (StopsTheReading(e)) throw;
+            return UnreadRows(held->name, e);
+        }
+        if (const auto finding = fields::FarPastCount(count->table, n, what)) far.all.push_back(*finding);
+    }
+    return far.Clean() ? QString() : fields::RefusalReason(far);
+}
 
 // What the file holds where the program keeps rows that cannot be read as rows, in words; "".
 QString UnreadableTables(const jet::FileRows& rows, Database target) {
@@ -190,7 +234,7 @@ QString UnreadableTables(const jet::FileRows& rows, Database target) {
 
 }  // namespace
 
-QString ReadFileAsData(const QString& file, Database db, const QStringList& tables) {
+QString ReadFileAsData(const QString& file, Database db, const QStringList& tables, const std::vector<CountedTable>& counted) {
     std::optional<jet::FileRows> read;
     try {
         read.emplace(db, file);
@@ -199,6 +243,7 @@ QString ReadFileAsData(const QString& file, Database db, const QStringList& tabl
         return ThousandsOfTables();
     }
     jet::FileRows& rows = *read;
+    if (const QString far = FarPastCounts(rows, counted); !far.isEmpty()) return far;
     WorkspaceTransaction transaction;
     const QString damage = ReadAsTheLayerMakesThem(rows, db, tables);
     if (damage.isEmpty()) transaction.Commit();
@@ -235,12 +280,15 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
                 return stop(ProjectRead::Outcome::NotAProject);
             if (const QString damage = UnreadableTables(*rows, target); !damage.isEmpty())
                 return stop(ProjectRead::Outcome::Damaged, damage);
+            // Counted before anything is read: a file of far more rows than any project is refused
+            // for its count, at a cost that does not grow with it.
+            if (const QString far = FarPastCounts(*rows, TheProgramsTables()); !far.isEmpty()) return stop(ProjectRead::Outcome::Damaged, far);
             // The program's tables, and those of older revisions that the upgrade reads.
             QStringList known = kTablesOfOlderRevisions;
             for (const TableDef& table : target.TableDefs())
                 if (!table.IsLinked()) known << table.Name();
             WorkspaceTransaction transaction;
-            if (const QString damage = ReadAsTheLayerMakesThem(*rows, rebuilt, known, &read.leftOut); !damage.isEmpty())
+            if (const QString damage = ReadAsTheLayerMakesThem(*rows, rebuilt, known, &read.leftOut, &read.asItCame); !damage.isEmpty())
                 return stop(ProjectRead::Outcome::Damaged, damage);
             transaction.Commit();
         }
@@ -250,7 +298,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
         // Then into the program's own tables.
         jet::FileRows rows(target, scratch, true);
         WorkspaceTransaction transaction;
-        if (const QString damage = ReadIntoTheProgramsTables(rows, target); !damage.isEmpty())
+        if (const QString damage = ReadIntoTheProgramsTables(rows, target, &read.asItCame); !damage.isEmpty())
             return stop(ProjectRead::Outcome::Damaged, damage);
         transaction.Commit();
     } catch (const vb::Error& e) {

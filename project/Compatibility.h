@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/ProjectCheck.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Where a multi-step database job stopped: the table and field it was working on and the engine's
 // description. Used by the upgrade and the import for their messages.
@@ -49,6 +52,9 @@ struct ProjectRead {
     UpgradeResult upgrade;  // UpgradeFailed: where it stopped
     QString damage;         // Damaged: what the file holds that cannot be read so, in words
     QStringList leftOut;    // Read: the file's tables the program does not know, left unread
+    // Read: the values of the file its fields in the project cannot hold at all, read as empty there
+    // (for the check to judge as they came).
+    std::vector<fields::ValueAsItCame> asItCame;
 };
 // Reads the project file at `source` (a copy of it in the working folder) into `target`, a fresh
 // copy of the template, as data: nothing of the file's own schema runs or stays (its checks,
@@ -57,18 +63,30 @@ struct ProjectRead {
 // their rows, which brings an older revision up to date there; then each table of the program takes
 // their rows field by field, and the stored queries theirs (a table the file lacks keeps the
 // template's rows). A table the program does not know (of no revision) is never read: it is left
-// out of the project, named in `leftOut`, whatever it holds. Under the running WorkBound; a
+// out of the project, named in `leftOut`, whatever it holds. The rows of each table are counted
+// before any is read: far more than the system holds refuse the file by its count, in the check's
+// words, whatever the machine. A value a field cannot hold at all goes in as empty, kept in
+// `asItCame`; any other value a field refuses refuses the file. Under the running WorkBound; a
 // jet::Error with errTooLongToRead when it ran out, or one jet::RoomRanOut tells when the disk had no
 // room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
+// A table of a file whose rows are counted before any is read, the program's table whose count
+// holds for them ("Events"), and what its rows are in words where they are not that table's own.
+struct CountedTable {
+    QString table;
+    std::string_view as;
+    std::string_view what{};
+};
 // Reads the database file at `file` (from anyone: an older time-clock file) as data into db, a new
 // database of the database layer's making: each of its tables of rows named in `tables` made afresh
 // from the declared types of their fields and filled with its rows (its other tables are never
-// read), its stored queries as texts; nothing of its own schema runs or stays. "" when read, else
-// what stopped it in words (nothing is kept then); a jet::Error with errNotADatabase for a file that
-// is no database, errTooLongToRead when the running WorkBound ran out.
-QString ReadFileAsData(const QString& file, jet::Database db, const QStringList& tables);
+// read), its stored queries as texts; nothing of its own schema runs or stays. The tables of
+// `counted` are counted first: far more rows than the program's count holds refuse the file before
+// any row is read, in the check's words. "" when read, else what stopped it in words (nothing is
+// kept then); a jet::Error with errNotADatabase for a file that is no database, errTooLongToRead
+// when the running WorkBound ran out.
+QString ReadFileAsData(const QString& file, jet::Database db, const QStringList& tables, const std::vector<CountedTable>& counted = {});
 
 // What makes a project file unusable as it stands, in words ("" when nothing does): a stored query
 // the program cannot read (one that is no SQL, names what the file lacks, nests deeper than the

@@ -319,8 +319,11 @@ inline constexpr Range kRanges[] = {
 
 // How many rows of a kind the system holds: `most` in the whole table and `perMost` in each group of
 // rows that share the field `per`. A project holding more opens, told, and is not sent until mended;
-// one holding more than kFarPast times as many is refused at every door. Every project holds all
-// `most` rows of a fixed kind (one per unit address, per accessory address...): fewer are refused.
+// one holding more than `farPast` times as many is refused at every door, before any of its rows is
+// read: no command of the program's makes so many, and the open's cost stays that of a project.
+// Every project holds all `most` rows of a fixed kind (one per unit address, per accessory
+// address...): fewer are refused.
+inline constexpr int kFarPast = 2;
 struct Count {
     std::string_view table;
     std::string_view what;  // the rows in words: "events"
@@ -328,8 +331,11 @@ struct Count {
     std::string_view per{};
     int perMost = 0;
     bool fixed = false;
+    int farPast = kFarPast;
+    // The most rows read at all: more refuse the project.
+    constexpr long FarMost() const { return long(farPast) * most; }
+    constexpr long FarPerMost() const { return long(farPast) * perMost; }
 };
-inline constexpr int kFarPast = 2;
 
 inline constexpr int kUnits = 8;
 inline constexpr int kZonesPerAddress = 8;
@@ -340,7 +346,22 @@ inline constexpr int kButtonsPerAccessory = 8;
 inline constexpr int kPanels = 32;
 inline constexpr int kCircuitsPerPanel = 48;
 inline constexpr int kEventsPerSchedule = 60;
+// Paste and Copy Schedule's "Append to Existing Events" once took no limit, so a project saved then
+// may hold a schedule appended onto itself or another several times over: it opens, told, to be
+// mended, up to this many times what the system holds.
+inline constexpr int kEventsFarPast = 10;
 inline constexpr int kSchedules = 5;  // Suspend (kept, never sent), Weekday, Weekend, Special 1, Special 2
+
+// A unit's model (Units.Type) is its family times 100 and its zone count; 0 a free address, -1 a
+// further address of the unit in a row above whose model takes it. A model of more zones than one
+// address holds takes the consecutive addresses its zones fill, from the unit's own on, and each of
+// them is a further address of that unit's and of no other: two units never share an address. The
+// unit lists place models by this, the read-back writes the device's units by it, and the check of
+// every door holds a project to it.
+inline constexpr int kFreeAddress = 0;
+inline constexpr int kFurtherAddress = -1;
+constexpr int ModelZones(int type) { return type > 0 ? type % 100 : 0; }
+constexpr int ModelAddresses(int type) { return ModelZones(type) > 0 ? (ModelZones(type) - 1) / kZonesPerAddress + 1 : 1; }
 
 inline constexpr Count kCounts[] = {
     {"SysData", "rows of project information", 1, {}, 0, true},
@@ -353,7 +374,7 @@ inline constexpr Count kCounts[] = {
     {"Panels", "power panels", kPanels},
     {"Dimmers", "circuits", kPanels * kCircuitsPerPanel, "Panel", kCircuitsPerPanel},
     {"Schedules", "schedules", kSchedules, {}, 0, true},
-    {"Events", "events", kSchedules * kEventsPerSchedule, "Schedule", kEventsPerSchedule},
+    {"Events", "events", kSchedules * kEventsPerSchedule, "Schedule", kEventsPerSchedule, false, kEventsFarPast},
     {"Calendars", "calendar exceptions", 366},
     {"Weekmap", "week maps", 1, {}, 0, true},
     {"SuperSequence", "super-sequence rows", kRunModeStep, {}, 0, true},

@@ -121,6 +121,12 @@ const QStringList& KhrTables() {
     return tables;
 }
 
+const std::vector<CountedTable>& KhrCountedTables() {
+    static const std::vector<CountedTable> tables{
+        {QStringLiteral("Events"), "Events"}, {QStringLiteral("Scripts"), "Events", "event times"}, {QStringLiteral("Calendars"), "Calendars"}};
+    return tables;
+}
+
 KhrCheck CheckKhrFile(Database source) {
     // The file comes from anyone: its reading is bounded, as a project's at File > Open.
     jet::WorkBound bound;

@@ -17,6 +17,9 @@ enum class KhrCheck {
 KhrCheck CheckKhrFile(jet::Database source);
 // The tables of a time-clock file that the import and its check read; a file's others are never read.
 const QStringList& KhrTables();
+// Its tables whose rows become the project's one for one (its events, the scripts that time them and
+// its calendar days), with the project's table whose count holds for them: counted before any is read.
+const std::vector<CountedTable>& KhrCountedTables();
 
 // Copies the time-clock file's tables into target (a fresh copy of the template) in one transaction.
 // A failure rolls back and says where; the target is then unchanged. No message, no globals.

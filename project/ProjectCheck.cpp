@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -17,11 +19,66 @@ namespace {
 
 QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-// A stored number as a whole number: the engine's own fields hold whole numbers, read at once; any
-// other value as the program reads one.
+// A whole number as a double holds it exactly, and as qlonglong.
+bool WholeDouble(double d) { return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e18; }
+
+int Clamped(double d) { return int(std::clamp(std::round(d), double(INT_MIN), double(INT_MAX))); }
+
+// A stored number as a whole number, to name and relate rows by: the engine's own fields hold whole
+// numbers, read at once; a value that is none (a fraction, or a text or a number past the field
+// that the reading kept as it came) as the nearest one, or `ifEmpty` where there is none. Its range
+// finding tells what it is.
 int Int(const QVariant& v, int ifEmpty = 0) {
-    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
-    return vb::NzInt(v, ifEmpty);
+    switch (v.typeId()) {
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
+    case QMetaType::LongLong: return int(std::clamp<qlonglong>(v.toLongLong(), INT_MIN, INT_MAX));
+    case QMetaType::Double: return std::isfinite(v.toDouble()) ? Clamped(v.toDouble()) : ifEmpty;
+    case QMetaType::QString: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);  // the C locale's, as the engine wrote it
+        return ok && std::isfinite(d) ? Clamped(d) : ifEmpty;
+    }
+    default: break;
+    }
+    if (vb::IsNull(v)) return ifEmpty;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(n, INT_MIN, INT_MAX)) : ifEmpty;
+}
+
+// What a stored value is as a number: a whole one, one with a fraction, or none at all (a text or
+// bytes a file held in a number's field, which the reading kept as they came).
+struct Number {
+    enum Kind { Whole, Fraction, None } kind = None;
+    qlonglong whole = 0;
+    double value = 0;
+};
+Number NumberOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort: return {Number::Whole, v.toLongLong(), 0};
+    case QMetaType::ULongLong: {
+        const qulonglong n = v.toULongLong();
+        return n <= qulonglong(LLONG_MAX) ? Number{Number::Whole, qlonglong(n), 0} : Number{Number::Fraction, 0, double(n)};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return WholeDouble(d) ? Number{Number::Whole, qlonglong(d), d} : Number{Number::Fraction, 0, d};
+    }
+    default: return {};
+    }
+}
+
+// A value that is no number, as the messages show it.
+QString Shown(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return QStringLiteral("a value of bytes");
+    QString text = v.toString().simplified();
+    if (text.size() > 24) text = text.left(24) + QStringLiteral("...");
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // The values a range takes, in words: "0 to 119", "238 or 255", "0 to 120 in steps of 30".
@@ -64,7 +121,7 @@ const char* const kWeekdays[7] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "T
 
 class Checker {
 public:
-    explicit Checker(jet::Database db) : db_(db) {}
+    Checker(jet::Database db, const std::vector<ValueAsItCame>& asItCame) : db_(db), asItCame_(asItCame) {}
 
     Findings Run() {
         // One reading of the file for all of it (nothing is written: it is given up at the end).
@@ -128,15 +185,20 @@ private:
     void CheckTable(std::string_view tableName) {
         const QString table = Name(tableName);
         const Count* count = CountOf(tableName);
+        std::vector<const ValueAsItCame*> came;
+        for (const ValueAsItCame& v : asItCame_)
+            if (SameName(tableName, v.table.toStdString())) came.push_back(&v);
         Rows t;
         try {
             // The fields that have a range (every field a row is named, keyed or related by has one),
-            // and a schedule's name.
+            // and a schedule's name; each row's place where values the reading kept as they came are
+            // to take their empty fields' place.
             QStringList wanted;
             for (const Range& r : All())
                 if (SameName(r.table, tableName) && r.kind == Kind::Number && !wanted.contains(Name(r.field), Qt::CaseInsensitive))
                     wanted << Name(r.field);
             if (SameName(tableName, "Schedules")) wanted << QStringLiteral("Name");
+            if (!came.empty()) wanted << QStringLiteral("rowid");
             jet::Database::TableRows read = db_.ReadTableRows(table, wanted);
             t.count = read.Count();
             t.names = std::move(read.columns);
@@ -145,12 +207,15 @@ private:
             Add(true, QStringLiteral("table %1").arg(table), QStringLiteral("it cannot be read (%1)").arg(e.Description().left(200)));
             return;
         }
-        // Far more rows than the system holds are refused before any of them is judged.
-        if (count && long(t.count) > long(kFarPast) * count->most) {
-            Add(true, QString(),
-                QStringLiteral("%1 %2, far more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
+        // Far more rows than the system holds are refused before any of them is judged (every door
+        // counts a file's rows before it reads them); nothing refers to them, so no row is named for
+        // referring to one of them.
+        if (const std::optional<Finding> far = count ? FarPastCount(tableName, t.count) : std::nullopt) {
+            found_.all.push_back(*far);
+            unread_.insert(Lower(tableName));
             return;
         }
+        const QSet<qsizetype> cameCells = came.empty() ? QSet<qsizetype>() : AsItCame(table, t, came);
 
         // The ranges of this table's fields, with their columns and the columns of their conditions.
         struct Bound {
@@ -185,7 +250,7 @@ private:
         };
         std::vector<Referring> references;
         for (const Reference& ref : kReferences)
-            if (SameName(ref.table, tableName) && t.Column(ref.field) >= 0)
+            if (SameName(ref.table, tableName) && t.Column(ref.field) >= 0 && !unread_.contains(Lower(ref.toTable)))
                 references.push_back({&ref, t.Column(ref.field), &KeyValues(ref.toTable, ref.toField)});
         const int groupColumn = count && !count->per.empty() ? t.Column(count->per) : -1;
 
@@ -194,6 +259,7 @@ private:
         std::map<int, int> groups;
         for (qsizetype r = 0; r < t.count; ++r) {
             const QVariant* row = t.Row(r);
+            const qsizetype rowIndex = r;
             const auto number = [&](int column, int ifEmpty = 0) {
                 return column < 0 ? ifEmpty : Int(row[column], ifEmpty);
             };
@@ -216,19 +282,28 @@ private:
                     if (!r.empty) Add(r.placesRow, item(), QStringLiteral("its %1 is empty").arg(Name(r.what)));
                     continue;
                 }
-                bool whole = v.typeId() == QMetaType::Int;
-                const qlonglong value = whole ? Int(v) : v.toLongLong(&whole);
-                if (!whole || value < INT_MIN || value > INT_MAX) {
-                    Add(r.placesRow, item(), QStringLiteral("its %1 is no whole number the system takes").arg(Name(r.what)));
+                // A value the project holds as empty, where an empty field reads as a value of its
+                // own, is no value the user can be left to mend: what is sent would not be what
+                // the file held.
+                const bool refused = r.placesRow || (r.empty && cameCells.contains(rowIndex * t.names.size() + b.column));
+                const Number number = NumberOf(v);
+                if (number.kind == Number::None) {
+                    Add(refused, item(), QStringLiteral("its %1 is %2, no number the system takes").arg(Name(r.what), Shown(v)));
                     continue;
                 }
-                const int n = int(value);
+                if (number.kind == Number::Fraction) {
+                    Add(refused, item(),
+                        QStringLiteral("%1 %2 is no whole number the system takes").arg(Name(r.what), QString::number(number.value, 'g', 12)));
+                    continue;
+                }
+                const qlonglong n = number.whole;
+                const bool inInt = n >= INT_MIN && n <= INT_MAX;
                 if (r.list != List::None) {
                     const std::optional<QSet<int>>& list = lists_[int(r.list)];
-                    const bool known = r.also.Holds(n) || (r.span.Holds(n) && (!list || list->contains(n)));
-                    if (!known) Add(r.placesRow, item(), QStringLiteral("%1 %2 is none the system knows").arg(Name(r.what)).arg(n));
-                } else if (!r.Takes(n)) {
-                    Add(r.placesRow, item(), QStringLiteral("%1 %2 is none the system takes (%3)").arg(Name(r.what)).arg(n).arg(TakesWords(r)));
+                    const bool known = inInt && (r.also.Holds(int(n)) || (r.span.Holds(int(n)) && (!list || list->contains(int(n)))));
+                    if (!known) Add(refused, item(), QStringLiteral("%1 %2 is none the system knows").arg(Name(r.what)).arg(n));
+                } else if (!inInt || !r.Takes(int(n))) {
+                    Add(refused, item(), QStringLiteral("%1 %2 is none the system takes (%3)").arg(Name(r.what)).arg(n).arg(TakesWords(r)));
                 }
             }
             for (size_t k = 0; k < keys.size(); ++k) {
@@ -263,6 +338,7 @@ private:
                 if (!vb::IsNull(t.Row(r)[column])) values.insert(Int(t.Row(r)[column]));
         }
         Remember(tableName, t);
+        if (SameName(tableName, "Units")) UnitAddresses();
 
         if (count) {
             if (count->fixed && long(t.count) != count->most)
@@ -273,8 +349,47 @@ private:
                     QStringLiteral("%1 %2, more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
             for (const auto& [group, n] : groups) {
                 if (n <= count->perMost) continue;
-                Add(n > kFarPast * count->perMost, GroupItem(tableName, group),
+                Add(n > count->FarPerMost(), GroupItem(tableName, group),
                     QStringLiteral("it holds %1 %2, more than the %3 the system holds").arg(n).arg(Name(count->what)).arg(count->perMost));
+            }
+        }
+    }
+
+    // Puts the values the reading kept as they came in place of the empty fields they left, so that
+    // each is judged, and its row named, as any other value is.
+    QSet<qsizetype> AsItCame(const QString& table, Rows& t, const std::vector<const ValueAsItCame*>& came) {
+        QSet<qsizetype> cells;
+        const int place = int(t.names.size()) - 1;
+        QHash<qint64, qsizetype> rows;
+        for (qsizetype r = 0; r < t.count; ++r) rows.insert(t.Row(r)[place].toLongLong(), r);
+        for (const ValueAsItCame* v : came) {
+            int column = -1;
+            for (int i = 0; i < place && column < 0; ++i)
+                if (t.names[i].compare(v->field, Qt::CaseInsensitive) == 0) column = i;
+            const qsizetype r = rows.value(v->row, -1);
+            if (column >= 0 && r >= 0) {
+                t.values[r * t.names.size() + column] = v->value;
+                cells.insert(r * t.names.size() + column);
+            } else {  // a field no range is kept for: its table is named
+                Add(true, QStringLiteral("table %1").arg(table),
+                    QStringLiteral("its field %1 held %2, which the field cannot hold").arg(v->field, Shown(v->value)));
+            }
+        }
+        return cells;
+    }
+
+    // Two units on one address: every address a unit's model takes past its own is a further address
+    // of that unit's, never a unit of its own.
+    void UnitAddresses() {
+        for (int u = kUnitId.span.least; u <= kUnitId.span.most; ++u) {
+            const auto unit = unitTypes_.constFind(u);
+            if (unit == unitTypes_.constEnd() || ModelZonesOf(*unit).value_or(0) <= 0) continue;
+            const int last = u + ModelAddresses(*unit) - 1;
+            for (int a = u + 1; a <= std::min(last, kUnitId.span.most); ++a) {
+                const auto other = unitTypes_.constFind(a);
+                if (other == unitTypes_.constEnd() || *other <= 0) continue;
+                Add(true, QStringLiteral("unit %1").arg(a),
+                    QStringLiteral("its address is one of unit %1's, whose model takes addresses %1 to %2").arg(u).arg(last));
             }
         }
     }
@@ -295,27 +410,27 @@ private:
 
     // The zones of a model (Type mod 100), or nothing for a number that is no model of the catalog's.
     static constexpr int kNoModel = INT_MIN;
-    std::optional<int> ModelZones(int type) const {
+    std::optional<int> ModelZonesOf(int type) const {
         if (type == kNoModel) return std::nullopt;
-        if (type == 0 || type == -1) return 0;
+        if (type == kFreeAddress || type == kFurtherAddress) return 0;
         const std::optional<QSet<int>>& models = lists_[int(List::UnitModels)];
         if (models && !models->contains(type)) return std::nullopt;
-        if (type < 0 || type % 100 > kZoneNumber.span.most) return std::nullopt;
-        return type % 100;
+        if (type < 0 || ModelZones(type) > kZoneNumber.span.most) return std::nullopt;
+        return ModelZones(type);
     }
 
     template <typename Item, typename Field>
     void Relations(std::string_view table, const Item& item, const Field& field) {
         if (SameName(table, "Units")) {
             const int id = field("ID");
-            const std::optional<int> zones = ModelZones(field("Type"));
-            const int addresses = zones && *zones > 0 ? (*zones - 1) / kZonesPerAddress + 1 : 1;
+            const std::optional<int> zones = ModelZonesOf(field("Type"));
+            const int addresses = zones ? ModelAddresses(field("Type")) : 1;
             if (id + addresses - 1 > kUnitId.span.most)
                 Add(false, item(), QStringLiteral("its model takes %1 addresses, past the last address %2").arg(addresses).arg(kUnitId.span.most));
         } else if (SameName(table, "Zones")) {
             const auto unit = unitTypes_.constFind(field("UnitID"));
             if (unit == unitTypes_.constEnd()) return;  // told by the reference
-            const std::optional<int> zones = ModelZones(*unit);
+            const std::optional<int> zones = ModelZonesOf(*unit);
             const int zone = field("Zone");
             if (zones && kZoneNumber.span.Holds(zone) && zone > *zones)
                 Add(true, item(), *zones == 0 ? QStringLiteral("the unit has no model, so no zones")
@@ -340,6 +455,12 @@ private:
             const int circuit = field("Dimmer");
             if (circuits != panelCircuits_.constEnd() && kCircuit.span.Holds(circuit) && circuit > *circuits)
                 Add(false, item(), QStringLiteral("the panel has %1 circuits").arg(*circuits));
+            // A circuit is wired to one of its unit's zones, as the circuit list offers them.
+            const auto zone = zones_.constFind(field("ZoneID"));
+            const int unit = field("UnitID");
+            if (field("ZoneID") != 0 && zone != zones_.constEnd() && zone->first != unit)
+                Add(false, item(), unit == 0 ? QStringLiteral("it is wired to no unit, and its zone is one of unit %1's").arg(zone->first)
+                                             : QStringLiteral("it is wired to unit %1, and its zone is one of unit %2's").arg(unit).arg(zone->first));
         } else if (SameName(table, "Calendars")) {
             const int month = field("Month"), day = field("Day");
             if (kCalendarMonth.span.Holds(month) && kCalendarDay.span.Holds(day) && day > kMonthDays[month - 1])
@@ -402,7 +523,7 @@ private:
         };
         const auto number = [&](std::string_view name) {
             const int c = t.Column(name);
-            return c < 0 ? 0 : vb::NzInt(row[c]);
+            return c < 0 ? 0 : Int(row[c]);
         };
         if (SameName(table, "SysData")) return QStringLiteral("the project's information");
         if (SameName(table, "Units")) return QStringLiteral("unit %1").arg(text("ID"));
@@ -446,7 +567,9 @@ private:
     }
 
     jet::Database db_;
+    const std::vector<ValueAsItCame>& asItCame_;
     Findings found_;
+    QSet<QString> unread_;                        // tables refused for their count: nothing of them is read
     std::optional<QSet<int>> lists_[7];
     QHash<int, int> buttons_;                     // function -> its buttons (-1 the whole keypad)
     QHash<QString, QSet<int>> keyValues_;         // "table.field" -> the values rows are referred to by
@@ -481,7 +604,16 @@ QString Findings::Named(bool refusedOnly, int shown) const {
     return text;
 }
 
-Findings CheckProject(jet::Database db) { return Checker(db).Run(); }
+Findings CheckProject(jet::Database db, const std::vector<ValueAsItCame>& asItCame) { return Checker(db, asItCame).Run(); }
+
+std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::string_view what) {
+    const Count* count = CountOf(table);
+    if (!count || rows <= count->FarMost()) return std::nullopt;
+    // Rows of another kind are measured by the count of the rows they stand for: "the 300 events".
+    const QString most = what.empty() ? QString::number(count->most) : QStringLiteral("%1 %2").arg(count->most).arg(Name(count->what));
+    return Finding{true, QString(),
+                   QStringLiteral("%1 %2, far more than the %3 the system holds").arg(rows).arg(Name(what.empty() ? count->what : what), most)};
+}
 
 QString RefusalReason(const Findings& findings) {
     QString named = findings.Named(true);

@@ -11,6 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace fields {
@@ -31,10 +34,26 @@ struct Findings {
     QString Named(bool refusedOnly, int shown = 3) const;
 };
 
+// A value of a file that its field in the project cannot hold at all (a text in a number's field, a
+// number past what the field stores), which the reading put in the project as empty: `row` is the
+// row's rowid in the project's table.
+struct ValueAsItCame {
+    QString table;
+    qint64 row = 0;
+    QString field;
+    QVariant value;
+};
+
 // Checks every table of the project in db against the ranges, keys, references and counts; the
 // catalog linked into db gives the lists (load types, models, functions), where it is at hand.
-// Reads only; a table that cannot be read is a finding that refuses.
-Findings CheckProject(jet::Database db);
+// `asItCame`: the values the reading could not store, judged as they came in place of the empty
+// fields they left. Reads only; a table that cannot be read is a finding that refuses.
+Findings CheckProject(jet::Database db, const std::vector<ValueAsItCame>& asItCame = {});
+
+// What refuses a project for how many rows of a table it holds, judged before any of them is read:
+// the finding for `rows` rows of `table` (`what`, where the rows are other than the table's own);
+// none when they are not far more than the system holds.
+std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::string_view what = {});
 
 // What refuses a project where it comes in, as DamagedFileText's reason: "it holds what no project
 // holds: ...".

@@ -420,7 +420,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, QString shown
     if (bound.Spent()) return tooLong();
     if (!damage.isEmpty()) return putBack(DamagedFileText(shown, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
-    read.findings = fields::CheckProject(read.db);
+    read.findings = fields::CheckProject(read.db, rows.asItCame);
     if (bound.Spent()) return tooLong();
     if (read.findings.Refused())
         return putBack(DamagedFileText(shown, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
@@ -1294,7 +1294,7 @@ jet::Database ReadImportedFile(const QString& chosen, const QString& scratch, QS
     try {
         db = ProjectWorkspace().CreateDatabase(scratch);
         db.SetWriteBehind(true);  // thrown away once read
-        const QString damage = ReadFileAsData(chosen, db, KhrTables());
+        const QString damage = ReadFileAsData(chosen, db, KhrTables(), KhrCountedTables());
         if (damage.isEmpty()) return db;
         refusal = FileFailureText(FileAction::Import, chosen, QStringLiteral("It is damaged: %1.").arg(damage));
     } catch (const vb::Error& e) {

@@ -305,8 +305,9 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
         return;
     }
     const int timed = At(*header, 0), astronomic = At(*header, 1);
+    int timedRead = 0;  // the astronomic events take what room a schedule has left
     if (timed >= 1 && timed <= kEventsPerList) {
-        int index = 0;
+        int& index = timedRead;
         for (int k = 1; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
             const auto slot = reader.Read(address + 4 * k);
             if (!slot) continue;
@@ -338,6 +339,11 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
                 reader.Skipped(QStringLiteral("schedule %1, event %2: sun event type %3")
                                    .arg(schedule).arg(k).arg(HexByteText(At(*slot, 0))));
                 continue;
+            }
+            if (timedRead + index >= kEventsPerList) {  // a block the compile never writes: no more than a schedule holds
+                reader.Skipped(QStringLiteral("schedule %1, event %2 and after: past the %3 events a schedule holds")
+                                   .arg(schedule).arg(k).arg(kEventsPerList));
+                break;
             }
             ++index;
             const int minutes = At(*slot, 1);

@@ -1,6 +1,7 @@
 #include "readback/UnitReadBack.h"
 
 #include "link/Protocol.h"
+#include "project/FieldRanges.h"
 #include "scenes/LevelCodes.h"
 
 #include <QRegularExpression>
@@ -156,20 +157,33 @@ void ReadScenes(jet::Database& db, const UnitReadBack& in, int u) {
 void ReadControlUnits(jet::Database& db, const UnitReadBack& in) {
     if (!in.units) return;
     const auto& units = *in.units;
+    // The unit whose model takes the addresses up to `spanLast`: they are its further addresses,
+    // whatever the device answered there, as the unit lists keep them.
+    int spanOf = 0, spanLast = 0;
     for (int a = 1; a <= 8; ++a) {
         const LocatedUnit& unit = units[static_cast<size_t>(a)];
+        const bool further = unit.ModelFamily % 10 != 0 && unit.PllMode > 11;
+        if (a <= spanLast && !further) {
+            if (unit.ModelFamily % 10 != 0 && in.log)
+                in.log(QStringLiteral("unit %1: its address is one of unit %2's, whose model takes addresses %2 to %3; it is not read "
+                                      "as a unit of its own")
+                           .arg(a).arg(spanOf).arg(spanLast));
+            db.Execute(QStringLiteral("UPDATE Units SET Type = ?, Available = ?, Address = ? WHERE ID = ?"),
+                       Params{fields::kFurtherAddress, false, QString::number(a), a});
+            continue;
+        }
         if (unit.ModelFamily % 10 == 0) continue;
         if (in.stop && in.stop()) return;
         if (in.beforeUnit && !in.beforeUnit(QStringLiteral("Retrieving Presets For A%1").arg(a))) return;
         const QString name = unit.Name.isEmpty() ? QStringLiteral("Control Unit %1").arg(a) : unit.Name;
         int type = unit.ModelFamily * 100 + unit.ZoneCount;
         QString address = QString::number(a);
-        if (unit.PllMode > 11) {
-            type = -1;
-        } else if (unit.ZoneCount == 16) {
-            address = QStringLiteral("%1,%2").arg(a).arg(a + 1);
-        } else if (unit.ZoneCount == 24) {
-            address = QStringLiteral("%1,%2,%3").arg(a).arg(a + 1).arg(a + 2);
+        if (further) {
+            type = fields::kFurtherAddress;
+        } else {
+            spanOf = a;
+            spanLast = a + fields::ModelAddresses(type) - 1;
+            for (int k = a + 1; k <= spanLast; ++k) address += QLatin1Char(',') + QString::number(k);
         }
         QStringList sets{QStringLiteral("Name = ?"), QStringLiteral("Type = ?"), QStringLiteral("Address = ?"),
                          QStringLiteral("Zones = ?"), QStringLiteral("ZoneOverride = ?"), QStringLiteral("PLL = ?"),

@@ -382,7 +382,8 @@ DropResult DropOnOutline(EventOutline& o, DragKind kind, int code, const QString
         break;
     case DragKind::Command:
         if (level == 1) {
-            if (o.CommandCount() + otherCommands >= kMaxEventsPerSchedule) return DropResult::LimitReached;
+            const int events = o.CommandCount() + otherCommands;
+            if (PastTheEventLimit(events, events + 1)) return DropResult::LimitReached;
             o.at(t).picture = picOpen;
             OutlineLine c;
             c.text = caption;
@@ -487,7 +488,9 @@ void RestoreLines(EventOutline& o, const std::vector<OutlineLine>& rows, int fir
     }
 }
 
-PasteResult PasteLines(EventOutline& o, const std::vector<OutlineLine>& clip) {
+namespace {
+
+PasteResult Paste(EventOutline& o, const std::vector<OutlineLine>& clip) {
     const int t = o.selected;
     if (!o.Valid(t) || clip.empty()) return PasteResult::Nothing;
     const int f = clip.front().level;
@@ -516,6 +519,20 @@ PasteResult PasteLines(EventOutline& o, const std::vector<OutlineLine>& clip) {
         return PasteResult::Pasted;
     }
     return PasteResult::Refused;
+}
+
+}  // namespace
+
+QString EventLimitText() { return QStringLiteral("You cannot exceed %1 events per schedule.").arg(kMaxEventsPerSchedule); }
+
+PasteResult PasteLines(EventOutline& o, const std::vector<OutlineLine>& clip, int otherCommands) {
+    const EventOutline before = o;
+    const PasteResult result = Paste(o, clip);
+    if (result == PasteResult::Pasted && PastTheEventLimit(before.CommandCount() + otherCommands, o.CommandCount() + otherCommands)) {
+        o = before;
+        return PasteResult::LimitReached;
+    }
+    return result;
 }
 
 EventClipboard& ScheduleClipboard() {

@@ -40,8 +40,15 @@ struct StoredEvent {
 // Names of units 1..8 (index 0 unused).
 using UnitNameTable = std::array<QString, 9>;
 
-// The most events one schedule takes through drops.
+// The most events one schedule takes, whichever way they are added (a drop, Paste, Undo, Copy
+// Schedule).
 constexpr int kMaxEventsPerSchedule = fields::kEventsPerSchedule;
+// Whether an edit that leaves a schedule holding `after` events where it held `before` is refused
+// for the limit: it adds past the most a schedule takes. A schedule saved with more is not refused
+// what leaves it no fuller, so that it can be mended.
+constexpr bool PastTheEventLimit(int before, int after) { return after > kMaxEventsPerSchedule && after > before; }
+// The words an edit refused for the limit is told in.
+QString EventLimitText();
 
 class EventOutline {
 public:
@@ -140,8 +147,14 @@ bool RemoveSelected(EventOutline& outline);
 // The lines a Cut or Copy takes from the selected line.
 std::vector<OutlineLine> LinesToCopy(const EventOutline& outline);
 
-enum class PasteResult { Nothing, Pasted, Refused /* "Only Events can be pasted to time" */ };
-PasteResult PasteLines(EventOutline& outline, const std::vector<OutlineLine>& clipboard);
+enum class PasteResult {
+    Nothing,
+    Pasted,
+    Refused,       // "Only Events can be pasted to time"
+    LimitReached,  // it would add past the limit of events: nothing changed
+};
+// otherCommands: the command lines of the other outline, for the limit.
+PasteResult PasteLines(EventOutline& outline, const std::vector<OutlineLine>& clipboard, int otherCommands = 0);
 
 // Restores saved lines at positions first, first+1, ...: expanded flags are applied to a line once the
 // next row exists, so the last row's is not.

@@ -96,13 +96,21 @@ void ReplaceEvents(jet::Database& db, int schedule, bool astronomic, const std::
     });
 }
 
-bool CopySchedule(jet::Database& db, int source, int target, int types, int option) {
+CopyOutcome CopySchedule(jet::Database& db, int source, int target, int types, int option) {
     const std::vector<StoredEvent> rows =
         Read(db,
              QStringLiteral("SELECT * FROM Events WHERE Schedule = ?") + QLatin1String(TypeFilter(types)) +
                  QStringLiteral(" ORDER BY [Index]"),
              jet::Params{source});
-    if (rows.empty()) return false;
+    if (rows.empty()) return CopyOutcome::NothingToCopy;
+    // What the target holds afterwards: its events the copy keeps, and the copied ones.
+    const auto count = [&](const char* filter) {
+        return db.Lookup(QStringLiteral("SELECT Count(*) FROM Events WHERE Schedule = ?") + QLatin1String(filter), jet::Params{target})
+            .toInt();
+    };
+    const int before = count("");
+    const int kept = option == 0 ? before - count(TypeFilter(types)) : before;
+    if (PastTheEventLimit(before, kept + int(rows.size()))) return CopyOutcome::PastTheLimit;
     InTransaction([&] {
         int offset = 0;
         if (option == 0) {
@@ -125,7 +133,7 @@ bool CopySchedule(jet::Database& db, int source, int target, int types, int opti
             Insert(db, e);
         }
     });
-    return true;
+    return CopyOutcome::Copied;
 }
 
 std::vector<std::pair<int, QString>> SystemUnits(jet::Database& db) {

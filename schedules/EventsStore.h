@@ -27,9 +27,12 @@ void ReplaceEvents(jet::Database& db, int schedule, bool astronomic, const std::
 
 // The copy of the Copy Schedule dialog. types: 0 timed only, 1 astronomic only, 2 both.
 // option: 0 delete the target's events of those types first, 1 append after the target's highest
-// Index. Returns false (and writes nothing) when the source has no events of those types. The source
-// is read in full before anything is deleted, so a schedule copies onto itself. All or nothing.
-bool CopySchedule(jet::Database& db, int source, int target, int types, int option);
+// Index. Writes nothing when the source has no events of those types (NothingToCopy), or when the
+// target would hold more events than a schedule takes, and more than it held (PastTheLimit, as
+// the editor's drop refuses the event after the last). The source is read in full before anything
+// is deleted, so a schedule copies onto itself. All or nothing.
+enum class CopyOutcome { Copied, NothingToCopy, PastTheLimit };
+CopyOutcome CopySchedule(jet::Database& db, int source, int target, int types, int option);
 
 // The units of the system (Type <> 0 and Available), in ID order: (ID, Name).
 std::vector<std::pair<int, QString>> SystemUnits(jet::Database& db);

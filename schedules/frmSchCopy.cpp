@@ -159,7 +159,7 @@ void frmSchCopy::CopyChosen() {
 
 void frmSchCopy::CopyScheduleEvents(int source, int target) {
     ui::HourglassScope hourglass;
-    bool copied = false;
+    EventsStore::CopyOutcome copied = EventsStore::CopyOutcome::NothingToCopy;
     try {
         copied = EventsStore::CopySchedule(gProjectDB, source, target, EventTypes(), CopyOption());
     } catch (const vb::Error& e) {
@@ -169,8 +169,12 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
         ShowRefusal(QStringLiteral("The events could not be copied"), vb::Error(0, QString::fromUtf8(e.what())));
         return;
     }
-    if (!copied) {
+    if (copied == EventsStore::CopyOutcome::NothingToCopy) {
         ui::MsgBox(RS(374, "No Events To Copy"), ui::vbOKOnly);
+        return;
+    }
+    if (copied == EventsStore::CopyOutcome::PastTheLimit) {  // nothing was copied
+        ui::MsgBox(EventLimitText(), ui::vbOKOnly);
         return;
     }
     ui::MsgBox(RS(375, "Event Copy Complete!"), ui::vbOKOnly);

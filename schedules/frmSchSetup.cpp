@@ -804,7 +804,7 @@ void frmSchSetup::outlnEvents_DragDrop(int index, const ScheduleDrag& drag) {
     const DropResult result = DropOnOutline(o, drag.kind, drag.code, drag.caption, outline_[1 - index].CommandCount());
     if (result == DropResult::LimitReached) {
         ++prompts_;
-        ui::MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."), ui::vbOKOnly);
+        ui::MsgBox(EventLimitText(), ui::vbOKOnly);
         --prompts_;
         return;
     }
@@ -1063,10 +1063,10 @@ void frmSchSetup::ScheduleEdit(int command) {
     case editCut: CutCopyEvents(false); break;
     case editCopy: CutCopyEvents(true); break;
     case editPaste: {
-        const PasteResult r = PasteLines(o, ScheduleClipboard().lines);
-        if (r == PasteResult::Refused) {
+        const PasteResult r = PasteLines(o, ScheduleClipboard().lines, outline_[1 - tab].CommandCount());
+        if (r == PasteResult::Refused || r == PasteResult::LimitReached) {
             ++prompts_;
-            ui::MsgBox(QStringLiteral("Only Events can be pasted to time"), ui::vbOKOnly);
+            ui::MsgBox(r == PasteResult::Refused ? QStringLiteral("Only Events can be pasted to time") : EventLimitText(), ui::vbOKOnly);
             --prompts_;
         } else if (r == PasteResult::Pasted) {
             MarkChanged(tab);
@@ -1091,7 +1091,18 @@ void frmSchSetup::ScheduleEdit(int command) {
 
 void frmSchSetup::ScheduleUndo() {
     const int tab = gScheduleTab == 1 ? 1 : 0;
-    if (!RestoreUndo(outline_[tab], ScheduleUndoSnapshot(), gCurrentSchedule, tab, gEditorSession)) return;
+    // The other outline may have gained events since the snapshot was taken: the undo adds no more
+    // than the schedule takes.
+    EventOutline undone = outline_[tab];
+    if (!RestoreUndo(undone, ScheduleUndoSnapshot(), gCurrentSchedule, tab, gEditorSession)) return;
+    const int other = outline_[1 - tab].CommandCount();
+    if (PastTheEventLimit(outline_[tab].CommandCount() + other, undone.CommandCount() + other)) {
+        ++prompts_;
+        ui::MsgBox(EventLimitText(), ui::vbOKOnly);
+        --prompts_;
+        return;
+    }
+    outline_[tab] = undone;
     MarkChanged(tab);
     DrawOutline(tab);
 }

@@ -1,15 +1,12 @@
 #include "setup/UnitModels.h"
 
 #include "platform/vb.h"
+#include "project/FieldRanges.h"
 
 #include <algorithm>
 #include <limits>
 
-int UnitAddressCount(int type) {
-    const int zones = type > 0 ? ZoneCount(type) : 0;
-    if (zones <= 0) return 1;
-    return (zones - 1) / 8 + 1;
-}
+int UnitAddressCount(int type) { return fields::ModelAddresses(type); }
 
 int OwnCellCoverWidth(int addressCount) {
     // 350 over one 500-wide column; each further address adds a column of 500.

@@ -100,6 +100,13 @@ QString ErrorText(int number, const QString& arg) {
 
 void Fail(int number, const QString& arg) { throw jet::Error(number, ErrorText(number, arg)); }
 
+QString FailedRangeField(sqlite3* db) {
+    if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_CHECK) return QString();
+    const QString name = QString::fromUtf8(sqlite3_errmsg(db)).section(':', 1).trimmed();
+    const QString prefix = QString("jet%1_").arg(errNumericOverflow);
+    return name.startsWith(prefix) ? name.mid(prefix.size()) : QString();
+}
+
 void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     const int ext = sqlite3_extended_errcode(db);

@@ -1213,24 +1213,61 @@ struct FileRows::Impl {
         while (st.step()) (st.column(1).toInt() == 0 ? t.columns : t.computed) << st.column(0).toString();
     }
     // Deletes the rows of the database's table `target` and reads in the file's, by the names both have.
-    long copy(const Table& from, const QString& target) {
+    long copy(const Table& from, const QString& target, std::vector<FileRows::Unfit>* unfit = nullptr) {
         if (into->readOnly) Fail(errReadOnly);
         FailIfWorkBoundSpent();
         QStringList to;
+        QStringList names;
         QStringList read;
         for (const FieldSpec& f : into->tableFields("main", target))
             for (const QString& c : from.columns)
                 if (c.compare(f.name, Qt::CaseInsensitive) == 0) {
                     to << QuoteName(f.name);
+                    names << f.name;
                     read << QuoteName(c);
                     break;
                 }
         into->exec("DELETE FROM main." + QuoteName(target));
         if (to.isEmpty()) return 0;
         // A scan of the table itself: an index of the file's may hold anything.
-        into->exec("INSERT INTO main." + QuoteName(target) + " (" + to.join(", ") + ") SELECT " + read.join(", ") +
-                   " FROM " + this->from(from) + " NOT INDEXED");
+        const QString rows = " FROM " + this->from(from) + " NOT INDEXED";
+        try {
+            into->exec("INSERT INTO main." + QuoteName(target) + " (" + to.join(", ") + ") SELECT " + read.join(", ") + rows);
+        } catch (const jet::Error& e) {
+            if (!unfit || e.Number() != errNumericOverflow) throw;
+            // A value its field cannot hold: row by row, each such value as empty.
+            into->exec("DELETE FROM main." + QuoteName(target));
+            return copyEach(read, rows, target, to, names, unfit);
+        }
         return long(sqlite3_changes(into->db));
+    }
+    long copyEach(const QStringList& read, const QString& rows, const QString& target, const QStringList& to, const QStringList& names,
+                  std::vector<FileRows::Unfit>* unfit) {
+        Statement source(db(), "SELECT " + read.join(", ") + rows);
+        QStringList marks;
+        for (int i = 1; i <= to.size(); ++i) marks << QString("?%1").arg(i);
+        Statement write(db(), "INSERT INTO main." + QuoteName(target) + " (" + to.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+        long copied = 0;
+        while (source.step()) {
+            ++copied;
+            QVariantList values;
+            for (int i = 0; i < read.size(); ++i) values << source.column(i);
+            for (;;) {
+                for (int i = 0; i < values.size(); ++i) write.bind(i + 1, values[i]);
+                try {
+                    write.step();
+                    write.reset();
+                    break;
+                } catch (const jet::Error& e) {
+                    const int at = e.Number() == errNumericOverflow ? int(names.indexOf(FailedRangeField(db()), 0)) : -1;
+                    write.reset();
+                    if (at < 0 || values[at].isNull()) throw;
+                    unfit->push_back({copied, names[at], values[at]});
+                    values[at] = QVariant();
+                }
+            }
+        }
+        return copied;
     }
     void detach() {
         if (!attached) return;
@@ -1335,12 +1372,18 @@ TableDef FileRows::Describe(const QString& table) const {
     return TableDef(td);
 }
 
-long FileRows::CopyRows(const QString& table) {
+qint64 FileRows::RowCount(const QString& table) const {
+    const Table& t = d_->rows(table);
+    Statement st(d_->db(), "SELECT count(*) FROM " + d_->from(t) + " NOT INDEXED");
+    return st.step() ? st.column(0).toLongLong() : 0;
+}
+
+long FileRows::CopyRows(const QString& table, std::vector<Unfit>* unfit) {
     const Table& from = d_->rows(table);
     d_->into->check();
     const QString target = d_->into->localTableName(table);
     if (target.isEmpty() || IsHiddenTable(target)) Fail(errItemNotFound);
-    return d_->copy(from, target);
+    return d_->copy(from, target, unfit);
 }
 
 long FileRows::CopyQueries() {

@@ -392,6 +392,9 @@ public:
     // The value of a column in the first row of a table of rows; Null when it has no row (3265 when
     // there is no such table of rows or column).
     QVariant FirstValue(const QString& table, const QString& column) const;
+    // How many rows its table of rows of that name holds, counted without reading them (3265 when
+    // there is no such table of rows).
+    qint64 RowCount(const QString& table) const;
     // A table of rows as this layer makes one, with the fields the file's declared column types
     // describe (their types, sizes, Required, a default when it is a plain value), not yet appended:
     // none of the file's own checks, collations, keys or indexes.
@@ -401,8 +404,15 @@ public:
     // one the database lacks is left out), in the file's order; the number of rows. Fails with the
     // database's own error for a value its table refuses (3349, 3163, 3315, 3314, 3022: errFieldTooSmall
     // for a value longer than the engine takes), errNotADatabase for a damaged page, 3265 when
-    // either has no such table.
-    long CopyRows(const QString& table);
+    // either has no such table. With `unfit`, a number's field of the database's that a value cannot
+    // go in at all (a text, a number past what the field stores) takes it as empty instead, and the
+    // value is kept there with its row's place in the copy (from 1) and its field.
+    struct Unfit {
+        long row = 0;
+        QString field;
+        QVariant value;
+    };
+    long CopyRows(const QString& table, std::vector<Unfit>* unfit = nullptr);
     // Replaces the database's stored queries with the file's, as the texts they are; a file that keeps
     // none leaves the database's as they are.
     long CopyQueries();

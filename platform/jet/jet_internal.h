@@ -151,6 +151,9 @@ private:
 // is a compaction onto another file.
 int InjectedFailure(sqlite3* db, bool writes, bool compaction = false);
 
+// The field whose range check the engine's last failure on the connection was; "" for any other.
+QString FailedRangeField(sqlite3* db);
+
 // Raises the Jet error for SQLite's last failure on the connection.
 [[noreturn]] void FailFromSqlite(sqlite3* db, int rc, const QString& context = QString());
 

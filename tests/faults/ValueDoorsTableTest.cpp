@@ -271,13 +271,13 @@ protected:
             if (!ref.zeroNone && fields::SameName(ref.table, c.range->table) && fields::SameName(ref.field, c.range->field)) return &ref;
         return nullptr;
     }
-    // Whether the case refuses the file: a value its field cannot hold, one that places its row, one
-    // that names no row.
-    static bool Refuses(const PastCase& c) { return c.pastItsType || c.range->placesRow || ReferenceOf(c); }
+    // Whether the case refuses the file: a value that places its row, one that names no row, one its
+    // field cannot hold where the empty field it leaves would be read as a value.
+    static bool Refuses(const PastCase& c) { return c.range->placesRow || ReferenceOf(c) || (c.pastItsType && c.range->empty); }
 
-    // The words the program is to say of the case.
+    // The words the program is to say of the case at the open: its row, its field and its value as the
+    // file held it.
     static QString Words(const PastCase& c) {
-        if (c.pastItsType) return QStringLiteral("holds values the program does not allow");
         if (!c.range->placesRow && ReferenceOf(c))
             return QStringLiteral("%1 %2 is none of the project's %3").arg(Name(c.range->what)).arg(c.value).arg(Name(ReferenceOf(c)->toWhat));
         return QStringLiteral("%1 %2 is none the system %3")
@@ -285,11 +285,16 @@ protected:
             .arg(c.value)
             .arg(c.range->list == fields::List::None ? QStringLiteral("takes") : QStringLiteral("knows"));
     }
+    // What the transfer says of it: a value its field cannot hold is in the project as empty.
+    static QString SentWords(const PastCase& c) {
+        return c.pastItsType ? QStringLiteral("its %1 is empty").arg(Name(c.range->what)) : Words(c);
+    }
 
     // Opens the file through File > Open's door. A refusal names the file and the words; a value to
     // mend opens, told, and the transfer then refuses it in words before the link: the device gets
     // nothing.
-    void OpensAsMeant(const QString& file, const QString& words, bool refused, DevSim& sim) {
+    void OpensAsMeant(const QString& file, const QString& words, bool refused, DevSim& sim, QString sentWords = QString()) {
+        if (sentWords.isEmpty()) sentWords = words;
         ToldPrompts told;
         const OpenOutcome outcome = OpenProjectFile(file);
         if (refused) {
@@ -318,7 +323,7 @@ protected:
         EXPECT_EQ(form->LastOutcome(), "values do not fit");
         ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].startsWith(QLatin1String("The project is not transferred"))) << told.All().toStdString();
-        EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(sentWords)) << sentWords.toStdString() << " not in " << told.All().toStdString();
         forms::Forms::DestroyAll();
         FlushDeletes();
         sim.Settle();
@@ -386,7 +391,7 @@ TEST_P(PastItsRange, IsRefusedOrToldAndNeverSent) {
                                       CaseSql(c, first));
         }
         ASSERT_EQ(changed, 1) << "no row to craft";
-        OpensAsMeant(file, Words(c), Refuses(c), sim);
+        OpensAsMeant(file, Words(c), Refuses(c), sim, SentWords(c));
         ResetProjectState();
     }
 }
@@ -409,6 +414,7 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         const char* sql;
         const char* words;
         bool refused;
+        const char* sent = nullptr;  // what the transfer says, where it says other words than the open
     };
     const Case cases[] = {
         {"UPDATE Weekmap SET SUNDAY = 257", "the week map: schedule 257 is none the system takes (0 to 4)", false},
@@ -435,14 +441,82 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
          "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i % 60000 - 30000, 1, 9, 'Z', 1 FROM n",
          "what no project holds: 100024 zones, far more than the 64 the system holds", true},
+        // Refused for its count alone: nothing of the table is read, so no row is named for referring to it.
+        {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 30999) "
+         "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i, 1, 9, 'Z', 1 FROM n",
+         "was not opened: it holds what no project holds: 30024 zones, far more than the 64 the system holds.", true},
+        // What Paste and Copy Schedule once made past the count opens, told, to be mended; far more
+        // than any of them made is refused.
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 180) "
+         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, i, 0, 1, 1 FROM n",
+         "the Weekend schedule: it holds 180 events, more than the 60 the system holds", false},
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 601) "
+         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, i, 0, 1, 1 FROM n",
+         "the Weekend schedule: it holds 601 events, more than the 60 the system holds", true},
+        // A value of the wrong kind is named by its row and field: told where an editor mends it,
+        // refused where it places its row or where the empty field it leaves would read as a value.
+        {"UPDATE Scenes SET Fade = 'slow' WHERE ID = 1", "unit 1, scene 1: its fade is \"slow\", no number the system takes", false,
+         "unit 1, scene 1: its fade is empty"},
+        {"UPDATE Scenes SET Fade = 1.5 WHERE ID = 1", "unit 1, scene 1: fade 1.5 is no whole number the system takes", false},
+        {"UPDATE Zones SET Zone = 'abc' WHERE ID = 3", "unit 1, zone abc: its zone number is \"abc\", no number the system takes", true},
+        {"UPDATE Zones SET Zone = 2.5 WHERE ID = 3", "unit 1, zone 2.5: zone number 2.5 is no whole number the system takes", true},
+        {"UPDATE Presets SET ZoneID = 1.5 WHERE ZoneID = 3; UPDATE Dimmers SET ZoneID = 1.5 WHERE ZoneID = 3; "
+         "UPDATE Zones SET ID = 1.5 WHERE ID = 3",
+         "unit 1, zone 3: zone key 1.5 is no whole number the system takes", true},
+        {"UPDATE Presets SET Intensity = 'full' WHERE SceneID = 1 AND ZoneID = 1",
+         "unit 1, scene 1, zone 1: its level is \"full\", no number the system takes", true},
+        // What no editor makes across rows.
+        {"UPDATE Units SET Type = 6508, Available = True WHERE ID = 3",
+         "unit 3: its address is one of unit 2's, whose model takes addresses 2 to 3", true},
+        {"UPDATE Units SET Type = 7524 WHERE ID = 1", "unit 2: its address is one of unit 1's, whose model takes addresses 1 to 3", true},
+        {"UPDATE Dimmers SET ZoneID = 9 WHERE Dimmer = 1", "panel 1, circuit 1: it is wired to unit 1, and its zone is one of unit 2's",
+         false},
+        {"UPDATE Dimmers SET UnitID = 0 WHERE Dimmer = 2", "panel 1, circuit 2: it is wired to no unit, and its zone is one of unit 1's",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         const QString file = Crafted(QString::fromLatin1(c.sql));
         WorkDeadline deadline(std::string("opening a file where ") + c.sql);
-        OpensAsMeant(file, QString::fromLatin1(c.words), c.refused, sim);
+        OpensAsMeant(file, QString::fromLatin1(c.words), c.refused, sim, c.sent ? QString::fromLatin1(c.sent) : QString());
         ResetProjectState();
     }
+}
+
+// A file of far more rows than any project is refused by its count before a row of it is read:
+// the verdict is the count's, in its words, however little work the machine allows the open (here
+// far less than reading the rows takes, and the count alone names what the file holds).
+TEST_F(ValueDoors, ARowCountIsJudgedBeforeTheRowsAreRead) {
+    const QString file = Crafted(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT 1, 1, 50 FROM n; "
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
+        "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i % 60000 - 30000, 1, 9, 'Z', 1 FROM n"));
+    ToldPrompts told;
+    {
+        // Far fewer of the engine's steps than a copy of the rows takes; the time and bytes as the
+        // open's own.
+        jet::WorkBound little({1'000'000, jet::WorkBound::kFileFromOutside.cpuMs * 100, jet::WorkBound::kFileFromOutside.rowBytes});
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Rejected);
+    }
+    ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+    EXPECT_TRUE(told.Texts()[0].endsWith(QLatin1String(
+        " is damaged and was not opened: it holds what no project holds: 100024 zones, far more than the 64 the system holds; "
+        "100408 presets, far more than the 1088 the system holds.")))
+        << told.All().toStdString();
+}
+
+// A check that refuses a table for its count names nothing else of it: the rows that refer to its
+// rows are not named for it (a preset's zone key that the table holds is no fault).
+TEST_F(ValueDoors, ACountRefusalNamesOnlyTrueItems) {
+    jet::Database db = ProjectWorkspace().OpenDatabase(Crafted(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 30999) "
+        "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i, 1, 9, 'Z', 1 FROM n")));
+    ASSERT_TRUE(AttachCatalogTables(db));
+    const fields::Findings found = fields::CheckProject(db);
+    DetachCatalogTables(db);
+    db.Close();
+    EXPECT_EQ(found.Named(false, 50), QStringLiteral("30024 zones, far more than the 64 the system holds"));
 }
 
 // A table the program does not know, whatever it holds, neither refuses the file nor comes into the
@@ -491,6 +565,21 @@ TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
         }
         ResetProjectState();
     }
+    // Its events counted before a row of them is read: far more than any project holds refuse it in
+    // the count's words, however little work the machine allows (far less than reading them takes).
+    KhrOptions whole;
+    BuildKhrFile(khr, whole);
+    ASSERT_GT(Craft(khr, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                                        "INSERT INTO Events SELECT i % 30000, 10, 1 FROM n")),
+              0);
+    {
+        PromptScript script;
+        script.FileOpen(khr).MsgBox(QStringLiteral("It is damaged: it holds what no project holds: 100003 events, far more than the 300 the "
+                                                   "system holds."));
+        jet::WorkBound little({1'000'000, jet::WorkBound::kFileFromOutside.cpuMs * 100, jet::WorkBound::kFileFromOutside.rowBytes});
+        fImport_Click();
+    }
+    EXPECT_TRUE(gProjectDB.IsNothing());
 }
 
 }  // namespace

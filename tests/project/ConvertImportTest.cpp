@@ -214,11 +214,19 @@ TEST_F(ProjectTest, ImportOfAFileMadeToTakeForeverEndsInWords) {
          "DROP TABLE SuperSequence; CREATE VIEW SuperSequence AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
          "FROM c) SELECT x AS Event, 1 AS Scene, 1 AS Units, 1 AS Dwell FROM c;",
          QStringLiteral(" is not a valid file."), true},
+        // (Fewer of either than refuse a file by their count before a row is read.)
         {"events that each match thousands of scripts",
-         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Scripts SELECT 10, 480, 0, "
-         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Events "
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 2900) INSERT INTO Scripts SELECT 10, 480, 0, "
+         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 2900) INSERT INTO Events "
          "SELECT n, 10, 1 FROM k;",
          endless, false},
+        {"more events than any project holds, each with its script",
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Scripts SELECT n + 100, 480, 0, "
+         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Events "
+         "SELECT n, n + 100, 1 FROM k;",
+         QStringLiteral("It is damaged: it holds what no project holds: 5003 events, far more than the 300 the system holds; 5002 event "
+                        "times, far more than the 300 events the system holds."),
+         false},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -206,6 +206,23 @@ TEST_F(MemoryReadBack, ScheduleWorkedExampleEmptyAndBadSlots) {
     EXPECT_EQ(reader.Notices(), (QStringList{"Can't get schedule 1", skipped}));
 }
 
+// A block no transfer writes (timed events to the astronomic list's start, and more of them after it
+// than the room left) gives a schedule no more events than one holds: the rest are named.
+TEST_F(MemoryReadBack, AScheduleIsReadToTheEventsItHoldsAndNoMore) {
+    Exec("DELETE * FROM Events");
+    QByteArray block = FromHex("01 1F 00 00");
+    for (int k = 1; k <= 30; ++k) block += FromHex("01 00 01 05");
+    for (int k = 31; k <= 63; ++k) block += FromHex("08 1E 01 03");
+    memory_.Write(0x3000, block);
+    MemoryReader reader = Reader();
+    ReadSchedule(reader, db_, 1);
+    EXPECT_EQ(Row("SELECT Count(*) FROM Events WHERE Schedule = 1 AND Type = 0"), "30");
+    EXPECT_EQ(Row("SELECT Count(*) FROM Events WHERE Schedule = 1"), "60");
+    ASSERT_FALSE(reader.Notices().isEmpty());
+    EXPECT_TRUE(reader.Notices().last().endsWith(QLatin1String("schedule 1, event 61 and after: past the 60 events a schedule holds")))
+        << reader.Notices().join('\n').toStdString();
+}
+
 TEST_F(MemoryReadBack, ScheduleLoopEndsWhenTheLinkIsGone) {
     memory_.Write(0x3000, FromHex("01 00 00 00") + QByteArray(252, char(0x01)));
     bool dropped = false;

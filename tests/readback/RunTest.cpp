@@ -69,6 +69,10 @@ protected:
         InitLevelTable();
         gProjectDB = db_;
         gProjectPath = QStringLiteral("/jobs/Hall.tav");
+        // What an earlier test located is no part of this one's system (a time clock's read-back
+        // reads the units its link located).
+        gLocatedUnits = {};
+        gLocatedAccessories = {};
         gLinkDropped = 0;
         gLinkBusy = 0;
         CommunicationDelay = 1;
@@ -116,6 +120,8 @@ protected:
         gDeviceKind = 0;
         gLinkDropped = 0;
         gOnline = 0;
+        gLocatedUnits = {};
+        gLocatedAccessories = {};
         winDir_.reset();
         ReadBackTest::TearDown();
     }

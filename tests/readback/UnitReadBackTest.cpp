@@ -117,6 +117,30 @@ TEST_F(UnitsReadBack, SixteenZoneProgrammableUnitReadOverTwoAddresses) {
               "SCENE 1 4 | OFF SCENE 4");
 }
 
+// The addresses a unit's model takes past its own are its further addresses in the project, whatever
+// the device answered there (a unit of its own, or nothing): two units never share an address, as
+// the unit lists keep them, and the project the read-back writes is one its own open opens.
+TEST_F(UnitsReadBack, AModelsAddressesAreItsOwnWhateverTheDeviceSaid) {
+    units_[1].ModelFamily = 65;
+    units_[1].ZoneCount = 16;
+    units_[1].PllMode = 11;
+    units_[2].ModelFamily = 65;  // a unit of its own on unit 1's second address
+    units_[2].ZoneCount = 8;
+    units_[2].PllMode = 1;
+    units_[5].ModelFamily = 65;  // its further addresses not answering
+    units_[5].ZoneCount = 24;
+    units_[5].PllMode = 11;
+    QStringList logged;
+    UnitReadBack in = Inputs(false);
+    in.log = [&](const QString& line) { logged << line; };
+    ReadControlUnits(db_, in);
+    EXPECT_EQ(Rows("SELECT ID, Type, Address, Available FROM Units ORDER BY ID"),
+              "1 6516 1,2 true | 2 -1 2 false | 3 0 3 true | 4 0 4 true | 5 6524 5,6,7 true | 6 -1 6 false | 7 -1 7 false | 8 0 8 true");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Zones WHERE UnitID = 2"), "0");
+    EXPECT_EQ(logged, QStringList{"unit 2: its address is one of unit 1's, whose model takes addresses 1 to 2; it is not read as a unit "
+                                  "of its own"});
+}
+
 TEST_F(UnitsReadBack, DefaultsWithoutReadingAndProgrammingModeLeftOnFailure) {
     units_[1].ModelFamily = 61;  // not programmable
     units_[1].ZoneCount = 2;

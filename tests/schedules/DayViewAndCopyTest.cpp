@@ -5,6 +5,7 @@
 #include "horarium/binding/HorariumLibrary.h"
 #include "platform/profile.h"
 #include "project/ProjectGlobals.h"
+#include "project/ProjectCheck.h"
 #include "schedules/DayViewSelection.h"
 #include "schedules/frmEvent.h"
 #include "schedules/frmSchCopy.h"
@@ -198,6 +199,37 @@ TEST_F(CopyDialog, CopiesByOptionAfterTheQuestion) {
     f->cmdDone->click();
     FlushDeletes();
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSchCopy")));
+}
+
+// "Append to Existing Events" of a full schedule onto another keeps to the events a schedule takes:
+// the first fills the target, the next is refused in the words of the editor's drop and copies
+// nothing, so the project stays one its own open opens untold.
+TEST_F(CopyDialog, AppendingPastTheLimitIsRefusedInWords) {
+    for (int i = 1; i <= 60; ++i) AddEvent(1, i, i, 0, 1, 1);
+    auto* f = forms::Forms::Get<frmSchCopy>(QStringLiteral("frmSchCopy"));
+    ASSERT_TRUE(f);
+    f->Show();
+    QApplication::processEvents();
+    f->optCopy[1]->click();
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Copy Weekday to Weekend?"), ui::vbYes);
+        script.MsgBox(QStringLiteral("Event Copy Complete!"));
+        DropSchedule(f, 1, QStringLiteral("Weekday"), 1);
+    }
+    ASSERT_EQ(Events(2).size(), 60u);
+    gSaved = vb::True;
+    for (int again = 0; again < 2; ++again) {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Copy Weekday to Weekend?"), ui::vbYes);
+        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
+        DropSchedule(f, 1, QStringLiteral("Weekday"), 1);
+    }
+    EXPECT_EQ(Events(2).size(), 60u);
+    EXPECT_EQ(gSaved, vb::True);  // nothing changed
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    f->cmdDone->click();
+    FlushDeletes();
 }
 
 // A schedule was copied only by a drag from Copy From onto Copy To: Insert in either list copies the

@@ -290,6 +290,37 @@ TEST(EventOutline, SixtyEventLimitCountsBothOutlines) {
     EXPECT_EQ(o.CommandCount(), 31);
 }
 
+// Paste keeps to the limit the drop keeps to: what it would add past the sixtieth event is refused
+// whole, the outline as it was; what leaves a schedule saved with more no fuller is pasted, so that
+// it can be mended.
+TEST(EventOutline, PasteKeepsToTheSixtyEventLimit) {
+    std::vector<StoredEvent> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(Ev(i * 10, 0, 1, 0));
+    EventOutline o = Timed(rows);
+    o.selected = FindTime(o, 0);  // the time line of 0:00: its command and two more of 0:10 and 0:20 as a clipboard
+    std::vector<OutlineLine> one = LinesToCopy(o);
+    ASSERT_EQ(one.size(), 1u);
+    std::vector<OutlineLine> three = one;
+    three.push_back(one[0]);
+    three.push_back(one[0]);
+    o.selected = FindTime(o, 1380);
+    const auto before = o.lines;
+    EXPECT_EQ(PasteLines(o, three, 28), PasteResult::LimitReached);  // 58 + 3
+    EXPECT_EQ(o.lines, before);
+    EXPECT_EQ(PasteLines(o, one, 29), PasteResult::Pasted);  // the sixtieth
+    EXPECT_EQ(o.CommandCount(), 31);
+    o.selected = FindTime(o, 1380);
+    EXPECT_EQ(PasteLines(o, one, 29), PasteResult::LimitReached);  // the sixty-first
+    EXPECT_EQ(o.CommandCount(), 31);
+    // A schedule of 70 (saved before the limit was kept): a command replaced by one leaves it as full.
+    o.selected = FindTime(o, 0) + 1;
+    EXPECT_EQ(PasteLines(o, one, 39), PasteResult::Pasted);
+    EXPECT_EQ(o.CommandCount(), 31);
+    o.selected = FindTime(o, 0) + 1;
+    EXPECT_EQ(PasteLines(o, three, 39), PasteResult::LimitReached);
+    EXPECT_EQ(EventLimitText(), QStringLiteral("You cannot exceed 60 events per schedule."));
+}
+
 TEST(EventOutline, MovesOfUnitsCommandsAndTimes) {
     // 7:00: scene 1 (units 1, 3); 8:00: scene 2 (no units).
     EventOutline o = Timed({Ev(420, 0, 1, 5), Ev(480, 0, 2, 0)});

@@ -123,14 +123,14 @@ TEST_F(EventsStoreTest, CopyScheduleByOption) {
     const auto weekday = All(1);
 
     // Real time only, delete first: Weekend's astronomic event stays.
-    EXPECT_TRUE(EventsStore::CopySchedule(db, 1, 2, 0, 0));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 0, 0), EventsStore::CopyOutcome::Copied);
     auto weekend = All(2);
     ASSERT_EQ(weekend.size(), 4u);
     EXPECT_EQ(weekend[0], Ev(1, 2, 60, 0, 1, 1));
     EXPECT_EQ(weekend[3], Ev(2, 2, -15, 3, 21, 0));
 
     // Both, delete first: exactly Weekday's five under its Index values.
-    EXPECT_TRUE(EventsStore::CopySchedule(db, 1, 2, 2, 0));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 0), EventsStore::CopyOutcome::Copied);
     weekend = All(2);
     ASSERT_EQ(weekend.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
@@ -140,7 +140,7 @@ TEST_F(EventsStoreTest, CopyScheduleByOption) {
     }
 
     // Append after the highest Index (5): 6..10.
-    EXPECT_TRUE(EventsStore::CopySchedule(db, 1, 2, 2, 1));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::Copied);
     weekend = All(2);
     ASSERT_EQ(weekend.size(), 10u);
     int maxIndex = 0;
@@ -148,16 +148,49 @@ TEST_F(EventsStoreTest, CopyScheduleByOption) {
     EXPECT_EQ(maxIndex, 10);
 
     // Onto itself: delete first keeps, append doubles.
-    EXPECT_TRUE(EventsStore::CopySchedule(db, 1, 1, 2, 0));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 0), EventsStore::CopyOutcome::Copied);
     EXPECT_EQ(All(1), weekday);
-    EXPECT_TRUE(EventsStore::CopySchedule(db, 1, 1, 2, 1));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 1), EventsStore::CopyOutcome::Copied);
     EXPECT_EQ(All(1).size(), 10u);
 
     // Nothing of the chosen kind: nothing deleted.
     Add(3, 1, -30, 1, 1, 0);
     Add(4, 1, 60, 0, 1, 0);
-    EXPECT_FALSE(EventsStore::CopySchedule(db, 3, 4, 0, 0));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 3, 4, 0, 0), EventsStore::CopyOutcome::NothingToCopy);
     EXPECT_EQ(All(4).size(), 1u);
+}
+
+// Copy Schedule keeps to the events a schedule takes, as the editor's drop does: a copy that would
+// leave the target fuller than that, and fuller than it was, writes nothing; one that leaves a
+// schedule saved with more no fuller goes through.
+TEST_F(EventsStoreTest, CopyScheduleKeepsToTheEventLimit) {
+    for (int i = 1; i <= 40; ++i) Add(1, i, i, 0, 1, 1);
+    for (int i = 41; i <= 60; ++i) Add(1, i, -i, 1, 2, 1);
+    const auto weekday = All(1);
+    // Append a full schedule onto an empty one: 60, the last the schedule takes.
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::Copied);
+    ASSERT_EQ(All(2).size(), 60u);
+    // Again, and onto itself: 120 each time, refused whole.
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(All(1), weekday);
+    EXPECT_EQ(All(2).size(), 60u);
+    // Delete first of one kind: the other kind kept and the copied together, to the sixtieth.
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 0, 0), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 3, 1, 1), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 3, 0, 1), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 2, 3, 0, 0), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(All(3).size(), 60u);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 4, 0, 1), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 4, 0, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(All(4).size(), 40u);
+    // A schedule of 90 saved before the limit was kept: copied onto itself first deleting, it stays
+    // as full; a copy that adds to it is refused.
+    for (int i = 61; i <= 90; ++i) Add(1, i, -i, 2, 3, 1);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 0), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(All(1).size(), 90u);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 2, 1, 1, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(All(1).size(), 90u);
 }
 
 TEST_F(EventsStoreTest, UnitsAndAfterHours) {

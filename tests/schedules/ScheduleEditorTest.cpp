@@ -125,6 +125,38 @@ TEST_F(ScheduleEditor, TheSixtiethEventIsTheLast) {
         DropOn(f->outlnEvents[1], 0, DragKind::Command, 2, QStringLiteral("SELECT SCENE 2"));
     }
     EXPECT_EQ(gAstroEventsChanged, 0);
+    // Paste keeps to the same limit, in the same words, and changes nothing.
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(f->outlnEvents[0], &focus);
+    f->Outline(0).selected = Line(f, 0, 1, 600) + 1;
+    EditMenu(editCopy, f);
+    gTimedEventsChanged = 0;
+    const auto timed = f->Outline(0).lines;
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
+        f->Outline(0).selected = Line(f, 0, 1, 660);
+        EditMenu(editPaste, f);
+    }
+    EXPECT_EQ(f->Outline(0).lines, timed);
+    EXPECT_EQ(gTimedEventsChanged, 0);
+    // So does Undo: an astronomic event cut and a timed one added in its room, undoing the cut
+    // would make the sixty-first.
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    f->Outline(1).selected = Line(f, 1, 1, -1) + 1;
+    EditMenu(editCut, f);
+    EXPECT_EQ(f->Outline(1).CommandCount(), 28);
+    QApplication::sendEvent(f->outlnEvents[0], &focus);
+    DropOn(f->outlnEvents[0], Line(f, 0, 1, 660), DragKind::Command, 2, QStringLiteral("SELECT SCENE 2"));
+    EXPECT_EQ(f->Outline(0).CommandCount(), 32);
+    const auto astro = f->Outline(1).lines;
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
+        EditUndo(f);
+    }
+    EXPECT_EQ(f->Outline(1).lines, astro);
 }
 
 TEST_F(ScheduleEditor, AfterHoursCommandsAskFirst) {

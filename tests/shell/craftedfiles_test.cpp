@@ -115,9 +115,14 @@ TEST_F(CraftedFileTest, NoContentOfAFileEndsTheProgram) {
         {"a stored query on a missing table", StoredQuery("ActiveUnitsInSystem", "SELECT * FROM Nowhere"),
          query.arg("ActiveUnitsInSystem")},
         {"a table a stored query reads is missing", "DROP TABLE Zones;", missing.arg("Zones")},
+        // A value its field cannot hold, named by its row and field: refused where it places its row,
+        // or where the empty field it leaves would read as a value.
         {"texts in number fields", "UPDATE Zones SET Zone = 'abc', Loadtype = 'z'; UPDATE Presets SET Intensity = 'full';",
-         table.arg("Zones")},
-        {"numbers past their field's range", "UPDATE Units SET Zones = 100000, Type = 99999 WHERE ID = 1;", table.arg("Units")},
+         placeless + "unit 1, zone abc: its zone number is \"abc\", no number the system takes; unit 1, zone abc: its zone number is "
+                     "\"abc\", no number the system takes; unit 1, zone abc: it is there twice; (and "},
+        {"numbers past their field's range", "UPDATE Units SET Zones = 100000, Type = 99999 WHERE ID = 1;",
+         placeless + "unit 1: zone count 100000 is none the system takes (0 to 24)."},
+        {"a number past its field where an editor mends it", "UPDATE Scenes SET Fade = 100000 WHERE ID = 1;", ""},
         {"huge texts", QStringLiteral("UPDATE Units SET Name = '%1' WHERE ID = 1; UPDATE SysData SET ProjName = '%1';").arg(huge),
          table.arg("SysData")},
         {"a table only the editors read is missing", "DROP TABLE Presets;", missing.arg("Presets")},

@@ -69,8 +69,8 @@ struct Project {
             db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, 32, ?)",
                        {p, p, QString("PANEL %1").arg(p)});
             for (int c = 1; c <= 32; ++c)
-                db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",
-                           {p, c, (c - 1) % 8 + 1, (c - 1) % 64 + 1});
+                db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",  // a zone of its unit's
+                           {p, c, (c - 1) % 8 + 1, (c - 1) % 8 * 8 + (c - 1) / 8 % 8 + 1});
         }
         for (int s = 1; s <= 4; ++s)
             for (int e = 1; e <= 60; ++e)

@@ -117,6 +117,10 @@ inline std::vector<CraftedShape> CostlyShapes() {
          "'SELECT * FROM Units WHERE Name LIKE ''*" + QString(990, 'a') + "b''' WHERE Name = 'ZonesByUnit';",
          tooLarge},
         {"the file grown to a gibibyte with nothing in it", "", tooLarge, [](const QString& path) { QFile(path).resize(qint64(1) << 30); }},
+        {"a hundred thousand zones",
+         "DELETE FROM Zones; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 100000) "
+         "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT n % 30000 + 1, 1, 1, 'Z', 1 FROM k;",
+         damaged + QStringLiteral("it holds what no project holds: 100000 zones, far more than the 64 the system holds.")},
         {"twenty thousand views",
          "PRAGMA writable_schema = ON; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 20000) "
          "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) SELECT 'view', 'v' || n, 'v' || n, 0, "

@@ -43,8 +43,8 @@ inline void FillLargestProject(jet::Database& db) {
         db.Execute("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (?, ?, ?, ?)",
                    {p, p, kLargestCircuits, QString("PANEL %1").arg(p)});
         for (int c = 1; c <= kLargestCircuits; ++c)
-            db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",
-                       {p, c, (c - 1) % 8 + 1, (c - 1) % 64 + 1});
+            db.Execute("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (?, ?, 1, ?, ?)",  // a zone of its unit's
+                       {p, c, (c - 1) % 8 + 1, (c - 1) % 8 * 8 + (c - 1) / 8 % 8 + 1});
     }
     FillTimeClockRows(db);
     ws.CommitTrans();
