@@ -349,7 +349,7 @@ QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut) 
 // or stays. A file from anyone can be made to take forever there: all of it runs under one work
 // bound, and a file that overdraws it is refused in words, whichever step it stopped. A refused copy
 // is put back as it came. The bound ends before anything is shown.
-ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
+ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, fields::Door door) {
     ReadCopy read;
     const auto refuse = [&](const QString& text, int buttons, OpenOutcome outcome) {
         read.refusal = text;
@@ -408,7 +408,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy) {
     if (bound.Spent()) return tooLong();
     if (!damage.isEmpty()) return putBack(DamagedFileText(path, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
-    read.findings = fields::CheckProject(read.db);
+    read.findings = fields::CheckProject(read.db, door);
     if (bound.Spent()) return tooLong();
     if (read.findings.Refused())
         return putBack(DamagedFileText(path, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
@@ -592,7 +592,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
         return OpenOutcome::Failed;
     }
 
-    ReadCopy read = ReadWorkingCopy(path, copy);
+    ReadCopy read = ReadWorkingCopy(path, copy, fields::Door::Open);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         DeleteWorkingCopy(copy);
@@ -643,7 +643,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
 bool OpenLeftCopy(const LeftCopy& left) {
     // The copy is read as a file's is at Open, bound and check alike: it holds what the other run's
     // file held, and may stand in the working folder for a long time.
-    ReadCopy read = ReadWorkingCopy(left.copy, left.copy);
+    ReadCopy read = ReadWorkingCopy(left.copy, left.copy, fields::Door::LeftCopy);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         ui::MsgBox(read.refusal, read.buttons);
@@ -1201,7 +1201,7 @@ void fImport_Click() {
         // What it brought against what the system takes, as a file's at Open.
         AttachCatalogTables(db);
         ReadCopy read;
-        read.findings = fields::CheckProject(db);
+        read.findings = fields::CheckProject(db, fields::Door::Import);
         if (read.findings.Refused()) {
             db.Close();
             DeleteWorkingCopy(copy);
