@@ -7,7 +7,8 @@
 //
 // The cases come from the range table itself: each field's first value past its range on either side
 // (and a value inside a catalog field's span that the catalog does not list), one test per table, so
-// a new field or table gets its cases.
+// a new field or table gets its cases. These hold the doors to the table; the table itself is held
+// against the device's fields as stated apart from it in FieldStatementsTest.cpp.
 #include "FileValue.h"
 
 #include "app/Globals.h"
