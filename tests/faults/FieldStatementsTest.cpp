@@ -1,7 +1,7 @@
 // Each stored field's range and each kind's row count (project/FieldRanges.h) held against statements
-// that are not the range table: what the device's fields hold as its documentation states them, in
-// this file's own tables, field by field; and the simulator's own limits (tools/devsim), which plays
-// the device and refuses what the device would refuse.
+// that are not the range table: what each of the device's fields holds and how many rows of each
+// kind the system holds, stated in this file's own tables field by field; and the simulator's own
+// limits (tools/devsim), which plays the device and refuses what the device would refuse.
 //
 // A range or count of the table widened or narrowed by one fails here by behaviour: every value a
 // field holds by its statement (the ends of each run of them) is taken by the checks every door runs,
@@ -30,12 +30,11 @@
 #include "transfer/TransferFlags.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-#include <QHash>
 
 #include <algorithm>
 #include <climits>
