@@ -184,7 +184,7 @@ void pTransfer_Click() {
     // get the project without what the window shows.
     if (!WriteOpenEditors(EditorsStoredFor::TransferData)) return;
     // A project holding values the system does not take is not sent: told before anything is asked.
-    if (const QString why = fields::WhyNotSent(gProjectDB); !why.isEmpty()) {
+    if (const QString why = fields::WhyNotSent(gProjectDB, fields::Door::TransferCommand); !why.isEmpty()) {
         TellLink(LinkPrompt::ValuesDoNotFit, why, ui::vbOKOnly | ui::vbExclamation);
         return;
     }

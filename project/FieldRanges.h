@@ -159,7 +159,8 @@ inline constexpr Range kRuleOrdinal{"Cities", "DLS_StartMonthDay", Kind::Number,
 inline constexpr Range kRuleWeekday{"Cities", "DLS_StartWeekDay", Kind::Number, "weekday", {1, 7}, {}, 1, List::None, kWithDaylightSaving};
 inline constexpr Range kRuleTime{"Cities", "DLS_StartTime", Kind::Number, "time of day", {0, 1439}, {}, 1, List::None, kWithDaylightSaving};
 
-inline constexpr Range kAfterHoursOn{"SysData", "T24ModeEnabled", Kind::Number, "after-hours setting", {-1, 1}, {}, 1, List::None, {}, 0};
+// After-hours mode is on for any value but 0 (its window stores 1; older files -1 or others).
+inline constexpr Range kAfterHoursOn{"SysData", "T24ModeEnabled", Kind::Number, "after-hours setting", {-32768, 32767}, {}, 1, List::None, {}, 0};
 inline constexpr Range kAfterHoursScene{"SysData", "T24ModeScene", Kind::Number, "after-hours scene", {0, 16}, {}, 1, List::None, {}, 15};
 inline constexpr Range kAfterHoursTimeout{"SysData", "T24ModeTimer", Kind::Number, "after-hours time-out", {2, 120}, {}, 1, List::None, {}, 120};
 

@@ -583,7 +583,25 @@ private:
 
 }  // namespace
 
+const char* DoorName(Door door) {
+    switch (door) {
+#define TAV_PROJECT_DOOR_NAME(name) \
+    case Door::name: return #name;
+        TAV_PROJECT_DOORS(TAV_PROJECT_DOOR_NAME)
+#undef TAV_PROJECT_DOOR_NAME
+    }
+    return "";
+}
+
 bool Findings::Refused() const {
+    switch (door) {
+    case Door::Wizard:
+    case Door::TransferCommand:
+    case Door::TransferRun: return !Clean();
+    case Door::Open:
+    case Door::LeftCopy:
+    case Door::Import: break;
+    }
     for (const Finding& f : all)
         if (f.refused) return true;
     return false;
@@ -604,7 +622,11 @@ QString Findings::Named(bool refusedOnly, int shown) const {
     return text;
 }
 
-Findings CheckProject(jet::Database db, const std::vector<ValueAsItCame>& asItCame) { return Checker(db, asItCame).Run(); }
+Findings CheckProject(jet::Database db, Door door, const std::vector<ValueAsItCame>& asItCame) {
+    Findings found = Checker(db, asItCame).Run();
+    found.door = door;
+    return found;
+}
 
 std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::string_view what) {
     const Count* count = CountOf(table);
@@ -634,10 +656,10 @@ QString OpenedToMendText(const QString& what, const Findings& findings, const QS
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString WhyNotSent(jet::Database db) {
+QString WhyNotSent(jet::Database db, Door door) {
     if (db.IsNothing()) return QString();  // no project: nothing of one is sent
-    const Findings findings = CheckProject(db);
-    if (findings.Clean()) return QString();
+    const Findings findings = CheckProject(db, door);
+    if (!findings.Refused()) return QString();
     return QStringLiteral("The project is not transferred, and nothing was sent to the device: it holds values the system does not "
                           "take:\n\n%1\n\nMend them in the editors first.")
         .arg(findings.Named(false));

@@ -358,9 +358,9 @@ QString NoRoomToOpenText(const QString& path, const QString& copy, bool ranOut, 
 // editors will read, all before the open project is given up: nothing of the file's own schema runs
 // or stays. A file from anyone can be made to take forever there: all of it runs under one work
 // bound, and a file that overdraws it is refused in words, whichever step it stopped. A refused copy
-// is put back as it came. The bound ends before anything is shown. What is told names the file as
-// `shown` (by default its path).
-ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, QString shown = QString()) {
+// is put back as it came. The bound ends before anything is shown. `door` is where it is judged; what
+// is told names the file as `shown` (by default its path).
+ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, fields::Door door, QString shown = QString()) {
     if (shown.isEmpty()) shown = path;
     ReadCopy read;
     const auto refuse = [&](const QString& text, int buttons, OpenOutcome outcome) {
@@ -420,7 +420,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, QString shown
     if (bound.Spent()) return tooLong();
     if (!damage.isEmpty()) return putBack(DamagedFileText(shown, damage), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     // What it holds against what the system takes: what no editor shows refuses it, the rest is told.
-    read.findings = fields::CheckProject(read.db, rows.asItCame);
+    read.findings = fields::CheckProject(read.db, door, rows.asItCame);
     if (bound.Spent()) return tooLong();
     if (read.findings.Refused())
         return putBack(DamagedFileText(shown, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
@@ -638,7 +638,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     }
 
     // (What is told of a copy opened in the file's place names the copy.)
-    ReadCopy read = ReadWorkingCopy(path, copy, from.isEmpty() ? path : from);
+    ReadCopy read = ReadWorkingCopy(path, copy, fields::Door::Open, from.isEmpty() ? path : from);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         DeleteWorkingCopy(copy);
@@ -721,7 +721,7 @@ enum class LeftCopyPlace { Untitled, FilesPlace };
 bool OpenLeftCopy(const LeftCopy& left, LeftCopyPlace place, const QString& shown, ReadCopy* refused) {
     // The copy is read as a file's is at Open, bound and check alike: it holds what the other run's
     // file held, and may stand in the working folder for a long time.
-    ReadCopy read = ReadWorkingCopy(left.copy, left.copy, shown);
+    ReadCopy read = ReadWorkingCopy(left.copy, left.copy, fields::Door::LeftCopy, shown);
     if (!read.refusal.isEmpty()) {
         if (!read.db.IsNothing()) read.db.Close();
         read.db = jet::Database();
@@ -1394,7 +1394,7 @@ void fImport_Click() {
         // What it brought against what the system takes, as a file's at Open.
         AttachCatalogTables(db);
         ReadCopy read;
-        read.findings = fields::CheckProject(db);
+        read.findings = fields::CheckProject(db, fields::Door::Import);
         if (read.findings.Refused()) {
             db.Close();
             DeleteWorkingCopy(copy);

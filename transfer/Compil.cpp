@@ -243,7 +243,7 @@ void Compil::Run() {
     // Nothing of a project is sent while it holds a value the system does not take (the ranges every
     // door checks), nor one the device cannot keep as it is (what the writers would refuse, for a value
     // made from others): told with its items before the first byte, however the run began.
-    QString why = fields::WhyNotSent(gProjectDB);
+    QString why = fields::WhyNotSent(gProjectDB, fields::Door::TransferRun);
     if (why.isEmpty())
         if (const QStringList unfit = UnfitValues(); !unfit.isEmpty()) why = UnfitText(unfit, true);
     if (!why.isEmpty()) {

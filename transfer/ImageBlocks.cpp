@@ -66,6 +66,14 @@ void PutName(BlockImage& image, BlockBytes& bytes, int offset, int width, const 
 
 }  // namespace
 
+namespace {
+thread_local WrittenItems* gWrittenItems = nullptr;
+}  // namespace
+
+WrittenItems::WrittenItems() : before_(gWrittenItems) { gWrittenItems = this; }
+WrittenItems::~WrittenItems() { gWrittenItems = before_; }
+WrittenItems* WrittenItems::Current() { return gWrittenItems; }
+
 void BlockBytes::Text(int at, int width, const QString& text) {
     const QByteArray held = proto::DeviceText(text).left(width);
     for (int i = 0; i < held.size(); ++i) bytes_[at + i] = held[i];

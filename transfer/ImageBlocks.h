@@ -24,6 +24,25 @@ struct Block {
     QByteArray bytes;
 };
 
+// While one stands, every value the image's writers check is named in it by its item, as a value of
+// it that does not fit would be told: the image's values as the builders write them, so that a test
+// walks every one of them, and a value a builder starts to write without its row fails there.
+class WrittenItems {
+public:
+    WrittenItems();
+    ~WrittenItems();
+    WrittenItems(const WrittenItems&) = delete;
+    WrittenItems& operator=(const WrittenItems&) = delete;
+    const QStringList& Items() const { return items_; }
+    // The one standing, if any (the writers note into it).
+    static WrittenItems* Current();
+    void Note(const QString& item) { items_ << item; }
+
+private:
+    QStringList items_;
+    WrittenItems* before_ = nullptr;
+};
+
 // The bytes of one block as the device will keep them. Every value goes in through a writer that
 // checks it against the byte, half-byte or word that keeps it: one that does not fit throws
 // proto::Unfit naming its item (`item()`, called only then), never its low bits written. Names go in
@@ -62,6 +81,7 @@ public:
 private:
     template <typename Item>
     static void Check(long long value, const proto::Width& width, const Item& item) {
+        if (WrittenItems* written = WrittenItems::Current()) written->Note(item());
         if (value < width.least || value > width.most) throw proto::Unfit(item(), value, width);
     }
     QByteArray bytes_;

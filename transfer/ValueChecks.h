@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <span>
 
 namespace transfer {
 
@@ -26,6 +28,17 @@ struct TransferScope {
     bool panels = false;
     CompileInputs blocks;                // the time-clock blocks (no hook, no link: nothing is sent)
 };
+
+// One part of the transfer as the check plans it: what it is, and the values of it that do not fit,
+// each named with its item. A part that cannot even read its rows throws: it fails there as it
+// always did, when the transfer reaches it.
+struct ValueCheckPart {
+    const char* name;  // "accessories"
+    std::function<QStringList(jet::Database& db, const TransferScope& scope, const LevelTextFn& levelText)> unfit;
+};
+// Every part of what a transfer sends, in the order it sends them. UnfitValues walks them all; the
+// transfer's test walks them too, so a part added here without its row fails there.
+std::span<const ValueCheckPart> ValueCheckParts();
 
 // The values of the transfer that do not fit, each named with its item, in the order the transfer
 // would send them; empty when every one fits.

@@ -217,8 +217,8 @@ bool CreateProjectFromWizard() {
         transaction.Commit();
         // What the answers made, against what the system takes, as any project that comes in.
         AttachCatalogTables(db);
-        const fields::Findings found = fields::CheckProject(db);
-        if (!found.Clean())
+        const fields::Findings found = fields::CheckProject(db, fields::Door::Wizard);
+        if (found.Refused())
             throw vb::Error(5, QStringLiteral("it holds values the system does not take:\n") + found.Named(false));
     } catch (const vb::Error& e) {
         try {

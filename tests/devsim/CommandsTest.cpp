@@ -150,8 +150,8 @@ TEST_F(CommandsTest, WritesShowInTheMatchingReads)
         {"pdp 2 3 1 4", "DPR 0 2 0 |OK"},
         {"pdp 2 4 1 0 B", "DPR 0 2 0 |OK"},
         {"pdp 2 1 1", "DPR 0 2 0 1 4 0 B |OK"},
-        {"pdp 2 4 A 1 2", "DPR 0 2 0 |OK"},
-        {"pdp 2 1 A", "DPR 0 2 0 A 0 1 2 |OK"},
+        {"pdp 2 4 A 0 2A", "DPR 0 2 0 |OK"},
+        {"pdp 2 1 A", "DPR 0 2 0 A 0 0 2A |OK"},
         {"pdp 2 1 30", "DPR 0 2 0 30 0 0 0 |OK"},
         {"pdp 2 1 31", "ERROR # 12|0 OK"},
         {"pdp 2 4 1 0 80", "ERROR # 12|0 OK"},
@@ -168,6 +168,40 @@ TEST_F(CommandsTest, WritesShowInTheMatchingReads)
         {"pdp 9 0", "ERROR # 80|0 OK"},
         {":epm", "1 OK"},
         {":rmu 1", ":mu 1 65 4 5A 7 2 0 0 0 |OK"},
+    });
+}
+
+// The device's own limits on what it is sent, at each end: the last value it keeps is taken and shows
+// in the matching read, the first past it is a bad argument and changes nothing.
+TEST_F(CommandsTest, EachFieldAtItsEndsIsTakenAndOnePastIsRefused)
+{
+    RunTable(*wire_, {
+        {":spm", "1 OK"},
+        // Fade codes: 0 to 59 seconds, then 60 to 119 (77) for 1 to 60 minutes.
+        {":pps 1 2 0 FF", "1 OK"},
+        {":pps 1 2 77 FF", "1 OK"},
+        {":rps 1 2", ":ps 1 2 77 FF 0 0 0 |OK"},
+        {":pps 1 2 78 FF", "ERROR # 12|0 OK"},
+        {":rps 1 2", ":ps 1 2 77 FF 0 0 0 |OK"},
+        // Temporary modes 0 to 4; the PLL setting's four bits.
+        {":ptm 1 0", ":tm 1 0 |1 OK"},
+        {":ptm 1 4", ":tm 1 4 |1 OK"},
+        {":ptm 1 5", "ERROR # 12|0 OK"},
+        {":ppl 1 0", ":pl 1 0 |1 OK"},
+        {":ppl 1 F", ":pl 1 F |1 OK"},
+        {":ppl 1 10", "ERROR # 12|0 OK"},
+        {":rmu 1", ":mu 1 65 4 5A 3 4 15 0 0 |OK"},
+        // Panel addresses 1 to 32 (20); a dimmer's zone number 0 (none) to 64 (40).
+        {"pdp 0 0", "ERROR # 12|0 OK"},
+        {"pdp 20 0", "ERROR # 80|0 OK"},
+        {"pdp 21 0", "ERROR # 12|0 OK"},
+        {"pdp 2 4 1 0 0", "DPR 0 2 0 |OK"},
+        {"pdp 2 4 1 0 40", "DPR 0 2 0 |OK"},
+        {"pdp 2 1 1", "DPR 0 2 0 1 1 0 40 |OK"},
+        {"pdp 2 4 1 0 41", "ERROR # 12|0 OK"},
+        {"pdp 2 4 1 1 0", "ERROR # 12|0 OK"},
+        {"pdp 2 1 1", "DPR 0 2 0 1 1 0 40 |OK"},
+        {":epm", "1 OK"},
     });
 }
 

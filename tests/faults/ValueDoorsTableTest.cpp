@@ -7,7 +7,8 @@
 //
 // The cases come from the range table itself: each field's first value past its range on either side
 // (and a value inside a catalog field's span that the catalog does not list), one test per table, so
-// a new field or table gets its cases.
+// a new field or table gets its cases. These hold the doors to the table; the table itself is held
+// against the device's fields as stated apart from it in FieldStatementsTest.cpp.
 #include "FileValue.h"
 
 #include "app/Globals.h"
@@ -17,6 +18,7 @@
 #include "common/KhrFile.h"
 #include "common/TableRows.h"
 #include "link/Devices.h"
+#include "link/MainLink.h"
 #include "link/SerialComm.h"
 #include "platform/forms.h"
 #include "platform/jet/jet.h"
@@ -28,6 +30,8 @@
 #include "project/ProjectGlobals.h"
 #include "transfer/Compil.h"
 #include "transfer/TransferFlags.h"
+#include "wizard/ProjectBuild.h"
+#include "wizard/WhizModule.h"
 
 #include <QFile>
 #include <QSet>
@@ -36,6 +40,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -187,7 +192,7 @@ protected:
         }
         // What the checks judge the base by: nothing, so each case's finding is its own.
         ASSERT_TRUE(AttachCatalogTables(db));
-        const fields::Findings base = fields::CheckProject(db);
+        const fields::Findings base = fields::CheckProject(db, fields::Door::Open);
         ASSERT_TRUE(base.Clean()) << base.Named(false, 20).toStdString();
         for (fields::List list : {fields::List::ZoneLoadTypes, fields::List::CircuitLoadTypes, fields::List::UnitModels,
                                   fields::List::WallstationModels, fields::List::InterfaceModels, fields::List::Functions})
@@ -513,10 +518,115 @@ TEST_F(ValueDoors, ACountRefusalNamesOnlyTrueItems) {
         "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 30999) "
         "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i, 1, 9, 'Z', 1 FROM n")));
     ASSERT_TRUE(AttachCatalogTables(db));
-    const fields::Findings found = fields::CheckProject(db);
+    const fields::Findings found = fields::CheckProject(db, fields::Door::Open);
     DetachCatalogTables(db);
     db.Close();
     EXPECT_EQ(found.Named(false, 50), QStringLiteral("30024 zones, far more than the 64 the system holds"));
+}
+
+// ---- Every door ------------------------------------------------------------------------------------
+
+// Every door a project passes where it is judged, each walked with a value the system does not take
+// (a scene's fade one past the longest): a way in tells it (the wizard, which made the project
+// itself, refuses it), a way to the device sends nothing of it. The rows are the doors' own list: a
+// door added there without its row here fails.
+TEST_F(ValueDoors, EveryDoorJudgesTheProjectItPasses) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    const QString words = QStringLiteral("unit 1, scene 1: fade 120 is none the system takes (0 to 119)");
+    const QString crafted = Crafted(QStringLiteral("UPDATE Scenes SET Fade = 120 WHERE ID = 1"));
+    const auto openQuietly = [&] {
+        ToldPrompts told;
+        ASSERT_EQ(OpenProjectFile(crafted), OpenOutcome::Opened) << told.All().toStdString();
+        ASSERT_FALSE(fields::CheckProject(gProjectDB, fields::Door::Open).Clean());
+    };
+    // Nothing of the project reached the device.
+    const auto nothingSent = [&] {
+        sim.Settle();
+        EXPECT_EQ(sim.Received(), QStringList()) << "the device got commands of a project not mended";
+    };
+    const auto chooseEverything = [] {
+        gDeviceKind = kDeviceInterface;
+        gPartialTransfer = false;
+        gProgramFileName = gProgramUnitNames = gProgramPowerPanels = true;
+        gProgramUnit.fill(true);
+        gProgramAccessory.fill(true);
+        gProgramTimeFeatures.fill(true);
+    };
+    using fields::Door;
+    std::map<Door, std::function<void()>> rows;
+    rows[Door::Open] = [&] {
+        PromptScript script;
+        script.MsgBox(words);
+        EXPECT_EQ(OpenProjectFile(crafted), OpenOutcome::Opened);
+        EXPECT_FALSE(gProjectDB.IsNothing());
+    };
+    rows[Door::LeftCopy] = [&] {
+        // As a run that ended without closing it leaves its working copy.
+        ASSERT_TRUE(QFile::copy(crafted, gWorkDir + QStringLiteral("~tav4321.tmp")));
+        PromptScript script;
+        script.MsgBox(QStringLiteral("Unsaved changes to a new project that was never saved"), ui::vbYes).MsgBox(words);
+        EXPECT_TRUE(OfferLeftWorkingCopies());
+        EXPECT_FALSE(gProjectDB.IsNothing());
+    };
+    rows[Door::Import] = [&] {
+        const QString khr = docs_.File(QStringLiteral("Door.khr"));
+        KhrOptions whole;
+        whole.eventWithoutScript = false;
+        BuildKhrFile(khr, whole);
+        ASSERT_EQ(Craft(khr, QStringLiteral("UPDATE Scripts SET [Time] = 1440 WHERE [index] = 10")), 1);
+        PromptScript script;
+        script.FileOpen(khr).MsgBox(QStringLiteral("timed event 1: time of day 1440 is none the system takes (0 to 1439)"));
+        fImport_Click();
+        EXPECT_FALSE(gProjectDB.IsNothing());
+    };
+    rows[Door::Wizard] = [&] {
+        // Answers no page lets the user give: the build makes what the system does not take, and the
+        // check of what it made refuses it before it replaces anything.
+        gWizardAnswers.Reset();
+        gWizardAnswers.WantsScenes = vb::True;
+        gWizardAnswers.UnitZones[1] = 25;
+        gProjectType = 0;
+        PromptScript script;
+        script.MsgBox(QStringLiteral("zone count 25 is none the system takes (0 to 24)"));
+        EXPECT_FALSE(CreateProjectFromWizard());
+        EXPECT_TRUE(gProjectDB.IsNothing());
+        gWizardAnswers.Reset();
+    };
+    rows[Door::TransferCommand] = [&] {
+        openQuietly();
+        chooseEverything();
+        PromptScript script;
+        script.MsgBox(words);
+        pTransfer_Click();
+        nothingSent();
+    };
+    rows[Door::TransferRun] = [&] {
+        openQuietly();
+        chooseEverything();
+        PromptScript script;
+        script.MsgBox(words);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        EXPECT_EQ(form->LastOutcome(), "values do not fit");
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+        nothingSent();
+    };
+    for (const Door door : fields::kDoors) {
+        SCOPED_TRACE(fields::DoorName(door));
+        const auto row = rows.find(door);
+        if (row == rows.end()) {
+            ADD_FAILURE() << "no row walks the door " << fields::DoorName(door);
+            continue;
+        }
+        row->second();
+        ResetProjectState();
+        forms::Forms::DestroyAll();
+        FlushDeletes();
+    }
+    EXPECT_EQ(rows.size(), std::size(fields::kDoors)) << "a row of a door the list does not have";
 }
 
 // A table the program does not know, whatever it holds, neither refuses the file nor comes into the
@@ -529,7 +639,7 @@ TEST_F(ValueDoors, ATableTheProgramDoesNotKnowIsLeftOutAndNamed) {
         ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
     }
     EXPECT_FALSE(gProjectDB.HasTable(QStringLiteral("Pad")));
-    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
     ASSERT_TRUE(SaveProjectCommand());
     EXPECT_FALSE(FileValue(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Pad'")).toBool());
 }
@@ -560,7 +670,7 @@ TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
         }
         EXPECT_EQ(gProjectDB.IsNothing(), c.refused);
         if (!c.refused) {
-            const QString why = fields::WhyNotSent(gProjectDB);
+            const QString why = fields::WhyNotSent(gProjectDB, fields::Door::TransferRun);
             EXPECT_TRUE(why.contains(QLatin1String(c.words))) << why.toStdString();
         }
         ResetProjectState();

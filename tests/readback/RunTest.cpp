@@ -716,7 +716,7 @@ TEST_F(DecompileRunTest, AValueTheSystemDoesNotTakeIsToldWhenTheReadBackProjectO
 
     // Mended, the load type goes to the unit as the project holds it.
     gProjectDB.Execute(QStringLiteral("UPDATE Zones SET Loadtype = 2 WHERE UnitID = 1 AND Zone = 2"));
-    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
     {
         PromptScript prompts;
         prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);

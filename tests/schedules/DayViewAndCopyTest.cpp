@@ -227,7 +227,7 @@ TEST_F(CopyDialog, AppendingPastTheLimitIsRefusedInWords) {
     }
     EXPECT_EQ(Events(2).size(), 60u);
     EXPECT_EQ(gSaved, vb::True);  // nothing changed
-    EXPECT_EQ(fields::WhyNotSent(gProjectDB), QString());
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
     f->cmdDone->click();
     FlushDeletes();
 }

@@ -321,7 +321,7 @@ TEST_F(LeftCopyTest, ACopyHoldingAValueTheSystemDoesNotTakeOpensToldAndIsNotSent
     ASSERT_NE(Start(), nullptr);
     ASSERT_FALSE(gProjectDB.IsNothing());
     EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Unsaved"));
-    EXPECT_TRUE(fields::WhyNotSent(gProjectDB).contains(QLatin1String("unit 1, scene 1: fade 200")));
+    EXPECT_TRUE(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun).contains(QLatin1String("unit 1, scene 1: fade 200")));
 }
 
 // A copy that carries code of its own (a trigger, which would run on the program's own writes) is

@@ -12,7 +12,11 @@ using namespace transfer;
 using transfer_test::FromHex;
 using transfer_test::HexBytes;
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -490,61 +494,142 @@ TEST_F(BlockTest, RiseSetThroughTheLibrary) {
 
 // ---- Every value of the image against its byte or word ----
 
+namespace {
+// The byte or word a noun names, signed when the values it keeps run below 0.
+const proto::Width& WidthOf(const char* noun, long long least) {
+    if (qstrcmp(noun, "word") == 0) return least < 0 ? proto::kSignedWord : proto::kWord;
+    return least < 0 ? proto::kSignedByte : proto::kByte;
+}
+
+// An item as its kind: each number in it (a minute, a step, a day) as "#".
+QString ItemKind(const QString& item) {
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+"));
+    QString kind = item;
+    return kind.replace(number, QStringLiteral("#"));
+}
+}  // namespace
+
 // Each value the image's builders write, at both ends of the byte, half-byte or word that keeps it
 // and one past each: inside, the block is built; outside, it is refused in words naming its item and
 // the whole block is left out, never its low bits written (week map 257 once went as 01, a dwell of -1
-// as FFFF). The cases are the memory map's own blocks: a block without a case fails.
+// as FFFF). The cases are the image's own: every value its writers write for a project that uses
+// every block (each kind of item, as the writers name it) and every block of the memory map; one
+// without a case fails.
 TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
     struct Field {
         const char* file;
-        const char* sql;  // %1: the value
+        std::function<bool(long long)> set;  // puts the value where the writer takes it; false: it cannot be stored
         long long least, most;
         std::function<QString(long long)> item;
         const char* noun;
-        std::optional<long long> below{};  // the first value below that is no marker of its own (0: none)
-        bool withoutSign = false;          // the byte keeps the value without its sign
+        std::optional<long long> below{};                // the first value below that is no marker of its own
+        std::function<long long(long long)> written{};  // what the writer is given for the value (the value itself)
+        const char* sharedWith = nullptr;               // another block that takes the same field
     };
     auto named = [](const char* text) { return [text](long long) { return QString::fromLatin1(text); }; };
-    // The one event each schedule case changes, and the location's rule switched on.
+    // A value put by SQL (%1: the value); the engine refuses one its field cannot hold.
+    auto sql = [&](const QString& text) {
+        return [this, text](long long v) {
+            try {
+                Exec(QString(text).arg(v));
+                return true;
+            } catch (const vb::Error& e) {
+                EXPECT_EQ(e.Number(), jet::errNumericOverflow) << text.toStdString() << " " << v << ": " << e.what();
+                return false;
+            }
+        };
+    };
+    // The one event each schedule case changes, the location's rule switched on, a step of the super
+    // sequence and both control wallstations with every button.
     Event(1, 1, 450, 0, 5, 1);
     Event(2, 2, 30, 1, 5, 1);
     Exec("UPDATE Cities SET DLS_StartMonth=3, DLS_StartWeekDay=1, DLS_StartMonthDay=-1, DLS_StartTime=120, "
          "DLS_EndMonth=10, DLS_EndWeekDay=1, DLS_EndMonthDay=-2, DLS_EndTime=180, DLS_DeltaTime=60");
     Exec("UPDATE SuperSequence SET Scene=3, Units=7, Dwell=90 WHERE Event=1");
-    Exec("UPDATE SQ_Control SET Address = 3, START = 1");
+    Exec("UPDATE SQ_Control SET Address = 3, Type = 1, START = 1, PAUSE = 2, RESUME = 3");
+    Exec("UPDATE TC_Control SET Address = 4, Type = 1, [ON] = 1, [OFF] = 2");
+    Exec("INSERT INTO Calendars (Month, Day, Schedule) VALUES (12, 25, 3)");
+    long long sunrise = 400, sunset = 1100;  // what the sun function gives every day
     const QString weekday = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 1"));
     const QString weekend = vb::NzStr(db_.Lookup("SELECT Name FROM Schedules WHERE [Index] = 2"));
+    auto timed = [&](const char* field) {
+        return [&, field](long long) { return QStringLiteral("%1 schedule, event at minute 450, %2").arg(weekday, QLatin1String(field)); };
+    };
+    auto sun = [&](const char* field) {
+        return [&, field](long long) {
+            return QStringLiteral("%1 schedule, astronomic event of type 1 at offset 30, %2").arg(weekend, QLatin1String(field));
+        };
+    };
+    auto location = [&](const char* field) {
+        // The daylight-saving rule's fields go in its own block too.
+        return Field{kRiseSetFile, sql(QStringLiteral("UPDATE Cities SET %1 = ").arg(QLatin1String(field)) + QStringLiteral("%1")), -32768,
+                     32767, [field](long long) { return QStringLiteral("Location, %1").arg(QLatin1String(field)); }, "word", {}, {},
+                     qstrncmp(field, "DLS_", 4) == 0 ? kDlsFile : nullptr};
+    };
+    auto dls = [&](const char* field, long long least, long long most, const char* noun) {
+        return Field{kDlsFile, sql(QStringLiteral("UPDATE Cities SET %1 = ").arg(QLatin1String(field)) + QStringLiteral("%1")), least, most,
+                     [field](long long) { return QStringLiteral("Daylight saving, %1").arg(QLatin1String(field)); }, noun, {}, {}, kRiseSetFile};
+    };
+    auto wallstation = [&](const char* table, const char* what, const char* field) {
+        return Field{kControlsFile,
+                     sql(QStringLiteral("UPDATE %1 SET [%2] = ").arg(QLatin1String(table), QLatin1String(field)) + QStringLiteral("%1")),
+                     0, 0xFF, [what, field](long long) { return QStringLiteral("%1, %2 button").arg(QLatin1String(what), QLatin1String(field)); },
+                     "byte"};
+    };
     const Field fields[] = {
-        {kSchDataFile, "UPDATE Events SET DeviceID = %1 WHERE [Index] = 1", 0, 0xFF,
-         [&](long long) { return QStringLiteral("%1 schedule, event at minute 450, units").arg(weekday); }, "byte"},
-        {kSchDataFile, "UPDATE Events SET CommandID = %1 WHERE [Index] = 1", 0, 0xFF,
-         [&](long long) { return QStringLiteral("%1 schedule, event at minute 450, command").arg(weekday); }, "byte"},
-        {kSchDataFile, "UPDATE Events SET [Time] = %1 WHERE [Index] = 1", 0, 0xFFFF,
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET DeviceID = %1 WHERE [Index] = 1")), 0, 0xFF, timed("units"), "byte"},
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET CommandID = %1 WHERE [Index] = 1")), 0, 0xFF, timed("command"), "byte"},
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET [Time] = %1 WHERE [Index] = 1")), 0, 0xFFFF,
          [&](long long v) { return QStringLiteral("%1 schedule, event at minute %2, time").arg(weekday).arg(v); }, "word"},
         // An offset before the sun event is kept without its sign: -256 is refused as 256 is.
-        {kSchDataFile, "UPDATE Events SET [Time] = %1 WHERE [Index] = 2", 0, 0xFF,
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET [Time] = %1 WHERE [Index] = 2")), 0, 0xFF,
          [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type 1 at offset %2, offset").arg(weekend).arg(v); },
-         "byte", -0x100, true},
-        {kT24DataFile, "UPDATE SysData SET T24ModeScene = %1", 0, 0xFF, named("After-hours settings, T24ModeScene"), "byte"},
-        {kT24DataFile, "UPDATE SysData SET T24ModeTimer = %1", 0, 0xFF, named("After-hours settings, T24ModeTimer"), "byte"},
-        {kSuperSequenceFile, "UPDATE SuperSequence SET Units = %1 WHERE Event = 1", 0, 0xFF, named("Super sequence, step 1, Units"), "byte"},
-        {kSuperSequenceFile, "UPDATE SuperSequence SET Scene = %1 WHERE Event = 1", 0, 0xFF, named("Super sequence, step 1, Scene"), "byte"},
-        {kSuperSequenceFile, "UPDATE SuperSequence SET Dwell = %1 WHERE Event = 1", 0, 0xFFFF, named("Super sequence, step 1, Dwell"), "word"},
-        {kSuperSequenceFile, "UPDATE SuperSequence SET Scene = %1 WHERE Event = 61", 0, 0xFF,
+         "byte", -0x100, [](long long v) { return std::abs(v); }},
+        // The kind of sun event as eight times its number.
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET Type = %1 WHERE [Index] = 2")), 1, 31,
+         [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type %2 at offset 30, type").arg(weekend).arg(v); },
+         "byte", -1, [](long long v) { return v * 8; }},
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET DeviceID = %1 WHERE [Index] = 2")), 0, 0xFF, sun("units"), "byte"},
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET CommandID = %1 WHERE [Index] = 2")), 0, 0xFF, sun("command"), "byte"},
+        {kT24DataFile, sql(QStringLiteral("UPDATE SysData SET T24ModeScene = %1")), 0, 0xFF, named("After-hours settings, T24ModeScene"), "byte"},
+        {kT24DataFile, sql(QStringLiteral("UPDATE SysData SET T24ModeTimer = %1")), 0, 0xFF, named("After-hours settings, T24ModeTimer"), "byte"},
+        {kSuperSequenceFile, sql(QStringLiteral("UPDATE SuperSequence SET Units = %1 WHERE Event = 1")), 0, 0xFF, named("Super sequence, step 1, Units"), "byte"},
+        {kSuperSequenceFile, sql(QStringLiteral("UPDATE SuperSequence SET Scene = %1 WHERE Event = 1")), 0, 0xFF, named("Super sequence, step 1, Scene"), "byte"},
+        {kSuperSequenceFile, sql(QStringLiteral("UPDATE SuperSequence SET Dwell = %1 WHERE Event = 1")), 0, 0xFFFF, named("Super sequence, step 1, Dwell"), "word"},
+        {kSuperSequenceFile, sql(QStringLiteral("UPDATE SuperSequence SET Scene = %1 WHERE Event = 61")), 0, 0xFF,
          named("Super sequence, run mode (step 61), Scene"), "byte"},
-        {kRiseSetFile, "UPDATE Cities SET Longitude = %1", -32768, 32767, named("Location, Longitude"), "word"},
-        {kRiseSetFile, "UPDATE Cities SET TimezoneID = %1", -32768, 32767, named("Location, TimezoneID"), "word"},
-        {kControlsFile, "UPDATE SQ_Control SET Address = %1 + 1", 0, 0xFF, named("Super sequence wallstation, address less one"), "byte", -2},
-        {kControlsFile, "UPDATE SQ_Control SET START = %1", 0, 0xFF, named("Super sequence wallstation, START button"), "byte"},
-        {kDlsFile, "UPDATE Cities SET DLS_StartMonth = %1", 0, 0xFF, named("Daylight saving, DLS_StartMonth"), "byte"},
-        {kDlsFile, "UPDATE Cities SET DLS_EndMonthDay = %1", -128, 127, named("Daylight saving, DLS_EndMonthDay"), "byte"},
-        {kDlsFile, "UPDATE Cities SET DLS_StartTime = %1", 0, 0xFFFF, named("Daylight saving, DLS_StartTime"), "word"},
-        {kDlsFile, "UPDATE Cities SET DLS_DeltaTime = %1", 0, 0xFFFF, named("Daylight saving, DLS_DeltaTime"), "word"},
-        {kWeekMapFile, "UPDATE WeekMap SET Sunday = %1", 0, 0xFF, named("Week map, Sunday"), "byte"},
-        {kWeekMapFile, "UPDATE WeekMap SET Saturday = %1", 0, 0xFF, named("Week map, Saturday"), "byte"},
+        {kRiseSetFile, [&](long long v) { sunrise = v; return true; }, -32768, 32767,
+         [](long long) { return QStringLiteral("Sun-time table, sunrise of day 1"); }, "word"},
+        {kRiseSetFile, [&](long long v) { sunset = v; return true; }, -32768, 32767,
+         [](long long) { return QStringLiteral("Sun-time table, sunset of day 1"); }, "word"},
+        location("ID"), location("StateID"), location("CountryID"), location("TimezoneID"), location("Latitude"),
+        location("Longitude"), location("Reference"), location("DLS_StartMonth"), location("DLS_EndMonth"),
+        location("DLS_StartMonthDay"), location("DLS_EndMonthDay"), location("DLS_StartWeekDay"), location("DLS_EndWeekDay"),
+        location("DLS_StartTime"), location("DLS_EndTime"), location("DLS_DeltaTime"),
+        // The device numbers the wallstations' addresses from 0.
+        {kControlsFile, sql(QStringLiteral("UPDATE SQ_Control SET Address = %1 + 1")), 0, 0xFF, named("Super sequence wallstation, address less one"), "byte", -2},
+        {kControlsFile, sql(QStringLiteral("UPDATE TC_Control SET Address = %1 + 1")), 0, 0xFF, named("Time clock wallstation, address less one"), "byte", -2},
+        wallstation("SQ_Control", "Super sequence wallstation", "START"), wallstation("SQ_Control", "Super sequence wallstation", "PAUSE"),
+        wallstation("SQ_Control", "Super sequence wallstation", "RESUME"), wallstation("TC_Control", "Time clock wallstation", "ON"),
+        wallstation("TC_Control", "Time clock wallstation", "OFF"),
+        dls("DLS_StartMonth", 0, 0xFF, "byte"), dls("DLS_StartWeekDay", 0, 0xFF, "byte"), dls("DLS_StartMonthDay", -128, 127, "byte"),
+        dls("DLS_StartTime", 0, 0xFFFF, "word"), dls("DLS_EndMonth", 0, 0xFF, "byte"), dls("DLS_EndWeekDay", 0, 0xFF, "byte"),
+        dls("DLS_EndMonthDay", -128, 127, "byte"), dls("DLS_EndTime", 0, 0xFFFF, "word"), dls("DLS_DeltaTime", 0, 0xFFFF, "word"),
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Sunday = %1")), 0, 0xFF, named("Week map, Sunday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Monday = %1")), 0, 0xFF, named("Week map, Monday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Tuesday = %1")), 0, 0xFF, named("Week map, Tuesday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Wednesday = %1")), 0, 0xFF, named("Week map, Wednesday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Thursday = %1")), 0, 0xFF, named("Week map, Thursday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Friday = %1")), 0, 0xFF, named("Week map, Friday"), "byte"},
+        {kWeekMapFile, sql(QStringLiteral("UPDATE WeekMap SET Saturday = %1")), 0, 0xFF, named("Week map, Saturday"), "byte"},
     };
-    // Blocks whose every byte is a name, a date or a mark of their own; and the calendar, whose one
-    // value is a schedule checked before it is written (a row with another is left out and named).
+    // Values a builder makes itself, never from a field of the project: its marks, and the separator of
+    // the file-name block. And the calendar's schedule, checked before it is written: a row with another
+    // is left out and named (CalendarLeavesOutRowsTheDeviceCannotMeanAndNamesThemOnce).
+    const QStringList ownValues{QStringLiteral("schedule header"), QStringLiteral("Week map, super sequence mark"),
+                                QStringLiteral("After-hours settings, events mark"), QStringLiteral("File name block, separator"),
+                                QStringLiteral("Calendar, #/#, schedule")};
+    // Blocks whose every byte is a name, a date or a mark of their own; and the calendar.
     const QStringList withoutNumbers{kFileNameFile, kUnitNameFile, kZoneNameFile, kSceneNameFile, kCalendarFile};
 
     CompileInputs in;
@@ -552,19 +637,36 @@ TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
     in.unitNames = in.fileName = true;
     in.fileNameText = QStringLiteral("Hall.tav");
     in.revisionReply = [] { return QStringLiteral(":V\r\n:v 04 02 10 \r\nOK\r\n"); };
-    in.sun = [](double, double, double, double) { return horarium::SunTimes{}; };
-    auto unfitOf = [&](const char* file) {
+    in.sun = [&](double, double, double, double) {
+        horarium::SunTimes t;
+        t.sunrise = static_cast<int>(std::clamp<long long>(sunrise, INT_MIN, INT_MAX));
+        t.sunset = static_cast<int>(std::clamp<long long>(sunset, INT_MIN, INT_MAX));
+        return t;
+    };
+    auto unfitOf = [&](const char* file, const char* sharedWith = nullptr) {
         QString unfit;
         for (const BlockImage& image : CompileBlocks(db_, in).images) {
             if (image.file == QLatin1String(file)) {
                 unfit = image.unfit;
                 if (!unfit.isEmpty()) EXPECT_TRUE(image.blocks.isEmpty()) << file;
-            } else {
+            } else if (!sharedWith || image.file != QLatin1String(sharedWith)) {
                 EXPECT_TRUE(image.unfit.isEmpty()) << image.unfit.toStdString();
             }
         }
         return unfit;
     };
+    // Every kind of value the image's writers write has its case.
+    {
+        WrittenItems written;
+        const CompileResult built = CompileBlocks(db_, in);
+        EXPECT_EQ(built.Failed(), QStringList());
+        QSet<QString> cased(ownValues.begin(), ownValues.end());
+        for (const Field& f : fields) cased.insert(ItemKind(f.item(f.least)));
+        QSet<QString> kinds;
+        for (const QString& item : written.Items()) kinds.insert(ItemKind(item));
+        for (const QString& kind : kinds) EXPECT_TRUE(cased.contains(kind)) << "the image writes " << kind.toStdString() << ", which has no case";
+        for (const QString& kind : cased) EXPECT_TRUE(kinds.contains(kind)) << "a case of " << kind.toStdString() << ", which the image does not write";
+    }
     for (const MemoryBlock& block : MemoryMap()) {
         const bool covered = std::any_of(std::begin(fields), std::end(fields), [&](const Field& f) { return QLatin1String(f.file) == QLatin1String(block.file); });
         EXPECT_TRUE(covered || withoutNumbers.contains(QLatin1String(block.file))) << block.file << " has no case";
@@ -573,31 +675,29 @@ TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
     // builder: the engine refuses to store it. Every other one reaches the writer.
     int stored = 0;
     for (const Field& f : fields) {
-        auto set = [&](long long v) {
-            try {
-                Exec(QString::fromLatin1(f.sql).arg(v));
-                return true;
-            } catch (const vb::Error& e) {
-                EXPECT_EQ(e.Number(), jet::errNumericOverflow) << f.sql << " " << v << ": " << e.what();
-                return false;
-            }
-        };
+        SCOPED_TRACE(f.item(f.least).toStdString());
+        // Each case's values go with it: the next starts from the project as it was.
+        jet::Workspace::Default().BeginTrans();
+        const auto written = [&](long long v) { return f.written ? f.written(v) : v; };
         for (const long long inside : {f.least, f.most}) {
-            if (!set(inside)) continue;
-            EXPECT_EQ(unfitOf(f.file).toStdString(), "") << f.sql << " " << inside;
+            if (!f.set(inside)) continue;
+            EXPECT_EQ(unfitOf(f.file, f.sharedWith).toStdString(), "") << inside;
         }
         for (const long long outside : {f.below.value_or(f.least - 1), f.most + 1}) {
-            if (!set(outside)) continue;
+            if (!f.set(outside)) continue;
             ++stored;
-            EXPECT_EQ(unfitOf(f.file).toStdString(), QStringLiteral("%1: %2 does not fit its %3 on the device (%4 to %5)")
-                                                          .arg(f.item(outside)).arg(f.withoutSign ? std::abs(outside) : outside)
-                                                          .arg(QLatin1String(f.noun)).arg(f.least).arg(f.most)
+            const proto::Width& width = WidthOf(f.noun, f.least);
+            EXPECT_EQ(unfitOf(f.file, f.sharedWith).toStdString(), QStringLiteral("%1: %2 does not fit its %3 on the device (%4 to %5)")
+                                                          .arg(f.item(outside)).arg(written(outside))
+                                                          .arg(QLatin1String(f.noun)).arg(width.least).arg(width.most)
                                                           .toStdString())
-                << f.sql << " " << outside;
+                << outside;
         }
-        set(f.least);
+        jet::Workspace::Default().Rollback();
+        sunrise = 400;
+        sunset = 1100;
     }
-    EXPECT_GE(stored, 30);  // the cases reach the writers
+    EXPECT_GE(stored, 60);  // the cases reach the writers
 }
 
 // The writer of every byte, half-byte and word: the first value past each end is refused by its item,

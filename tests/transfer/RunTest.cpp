@@ -16,6 +16,7 @@
 #include "transfer/Compil.h"
 #include "transfer/MemoryMap.h"
 #include "transfer/TransferFlags.h"
+#include "transfer/ValueChecks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,6 +29,8 @@
 #include <QTcpServer>
 #include "platform/profile.h"
 #include "platform/vb.h"
+
+#include <sqlite3.h>
 
 using namespace transfer;
 
@@ -639,6 +642,71 @@ TEST_F(RunTest, AValueTheDeviceCannotKeepStopsTheTransferBeforeItsFirstByte) {
     PromptScript prompts;
     prompts.MsgBox("Do you want to go to Online Mode?", ui::vbNo);
     EXPECT_EQ(RunCompil()->LastOutcome(), "complete");
+}
+
+// Each part of what a transfer sends is looked over before its first byte: a value its writers refuse
+// is found in every part, named with its item, and the run that holds it sends nothing. The rows are
+// the value check's own parts: a part without its row fails here, and so does one that finds nothing.
+// (The values come past the ranges every door checks, as a value made from others would, and past the
+// engine's own field types: a value written beside the program.)
+TEST_F(RunTest, EveryPartOfTheValueCheckFindsWhatItsWritersRefuse) {
+    DevSim sim(InterfaceWithPanel());
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    // A keypad whose reply code sends each unit's zone byte as it is stored.
+    Exec("UPDATE Accessories SET Type = 7, [Function] = 4, Name = 'Keypad' WHERE ID = 5");
+    Exec("INSERT INTO Buttons (AccessoryID, Button, ID1) VALUES (5, -1, 255)");
+    // Written as any other program could, past the engine's field types (a byte's field 256).
+    const auto beside = [&](const char* sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path_).constData(), &raw), SQLITE_OK);
+        char* error = nullptr;
+        const QByteArray unchecked = QByteArray("PRAGMA ignore_check_constraints = ON; ") + sql;
+        EXPECT_EQ(sqlite3_exec(raw, unchecked.constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+        sqlite3_free(error);
+        sqlite3_close(raw);
+    };
+    const struct {
+        const char* part;
+        const char* sql;
+        const char* undo;
+        const char* told;
+    } rows[] = {
+        {"units", "UPDATE Scenes SET Fade = 256 WHERE UnitID = 1 AND Scene = 3", "UPDATE Scenes SET Fade = 0 WHERE UnitID = 1 AND Scene = 3",
+         "Unit 1, scene 3, fade: 256 does not fit its field on the device (0 to 255)"},
+        {"accessories", "UPDATE Buttons SET ID1 = 256 WHERE AccessoryID = 5", "UPDATE Buttons SET ID1 = 255 WHERE AccessoryID = 5",
+         "Accessory Control at address 5, button 1, unit 1, zones: 256 does not fit its field on the device (0 to 255)"},
+        {"panels", "UPDATE Dimmers SET LoadType = 300", "UPDATE Dimmers SET LoadType = 1",
+         "Panel 2, dimmer 1, load type: 300 does not fit its field on the device (0 to 255)"},
+        {"time-clock blocks", "UPDATE WeekMap SET Sunday = 257", "UPDATE WeekMap SET Sunday = 2",
+         "Week map, Sunday: 257 does not fit its byte on the device (0 to 255)"},
+    };
+    auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+    ASSERT_EQ(form->UnfitValues(), QStringList()) << "the project fits before it is crafted";
+    QStringList walked;
+    for (const transfer::ValueCheckPart& part : transfer::ValueCheckParts()) {
+        SCOPED_TRACE(part.name);
+        walked << QString::fromLatin1(part.name);
+        const auto row = std::find_if(std::begin(rows), std::end(rows), [&](const auto& r) { return qstrcmp(r.part, part.name) == 0; });
+        if (row == std::end(rows)) {
+            ADD_FAILURE() << "no row walks the value check's part " << part.name;
+            continue;
+        }
+        beside(row->sql);
+        EXPECT_TRUE(form->UnfitValues().contains(QLatin1String(row->told))) << row->told << "\nnot in\n"
+                                                                            << form->UnfitValues().join('\n').toStdString();
+        {
+            PromptScript prompts;
+            prompts.MsgBox("nothing was sent", ui::vbOK);
+            EXPECT_EQ(RunCompil()->LastOutcome(), "values do not fit");
+        }
+        sim.Settle();
+        EXPECT_EQ(sim.Received(), QStringList());
+        beside(row->undo);
+    }
+    for (const auto& row : rows) EXPECT_TRUE(walked.contains(QLatin1String(row.part))) << "a row of a part the value check does not have: " << row.part;
+    EXPECT_EQ(form->UnfitValues(), QStringList());
 }
 
 // A command the device itself refuses ("ERROR # 12") is told as its refusal, with the item and the

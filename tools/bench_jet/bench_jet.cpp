@@ -141,7 +141,7 @@ void BM_CheckProject(benchmark::State& state) {
     if (!Largest().ok) return state.SkipWithError("no template");
     jet::Database db = OpenWorkingCopy(Largest().dir.filePath("check.tav"));
     for (auto _ : state) {
-        const fields::Findings found = fields::CheckProject(db);
+        const fields::Findings found = fields::CheckProject(db, fields::Door::Open);
         if (!found.Clean()) return state.SkipWithError(qPrintable(found.Named(false)));
     }
     db.Close();

@@ -48,6 +48,13 @@ bool IsLevelCode(const QString& s)
     return re.match(s).hasMatch();
 }
 
+// The device's own limits on the fields it is sent; a value past one is a bad argument (ERROR # 12).
+constexpr int kMostFade = 0x77;          // fade codes: 0-59 seconds, then 60-119 for 1 to 60 minutes
+constexpr int kMostTemporaryMode = 4;    // 0 by default ... 4 disabled
+constexpr int kMostPll = 0xF;            // the unit's mode word: master slider (bits 0-1), air gap (bits 2-3)
+constexpr int kMostPanel = 32;           // no system holds more than 32 devices
+constexpr int kMostPanelZone = 8 * 8;    // (unit - 1) * 8 + zone; 0 follows no zone
+
 const QStringList kUnitWords = {":rmu", ":rlt", ":rps", ":rzi", ":szi", ":ptt", ":plt", ":pps", ":ptm", ":ppl"};
 const QStringList kAccessoryWords = {":rru", ":rrs", ":pru", ":prs"};
 const QStringList kProgrammingWords = {":ptt", ":plt", ":pps", ":ptm", ":ppl", ":pru", ":prs"};
@@ -437,7 +444,7 @@ QStringList Device::UnitCommand(const QString& word, const QStringList& args)
         const int s = ParseHex(args[1], 2);
         const int fade = ParseHex(args[2], 2);
         const QStringList levels = args.mid(3);
-        if (s < 0 || s > 16 || fade < 0 || levels.size() > zones) return Err(12);
+        if (s < 0 || s > 16 || fade < 0 || fade > kMostFade || levels.size() > zones) return Err(12);
         for (const QString& l : levels)
             if (l != "*" && !IsLevelCode(l)) return Err(12);
         u.scenes[s].fade = fade;
@@ -447,7 +454,7 @@ QStringList Device::UnitCommand(const QString& word, const QStringList& args)
     }
     if (word == ":ptm" || word == ":ppl") {
         const int v = args.size() == 2 ? ParseHex(args[1], 2) : -1;
-        if (v < 0) return Err(12);
+        if (v < 0 || v > (word == ":ptm" ? kMostTemporaryMode : kMostPll)) return Err(12);
         (word == ":ptm" ? u.mode : u.pll) = v;
         return {Fields(word == ":ptm" ? ":tm" : ":pl", {as, Hex(v)}), "1 OK"};
     }
@@ -510,7 +517,7 @@ QStringList Device::PanelCommand(const QStringList& args)
     const int p = ParseHex(args[0], 2);
     // The function is a fixed word of the command, not a hex value: "0", "1", "3", "4" or "32".
     static const QMap<QString, int> kArgCount = {{"0", 2}, {"32", 2}, {"1", 3}, {"3", 4}, {"4", 5}};
-    if (p < 1 || !kArgCount.contains(args[1]) || kArgCount[args[1]] != args.size()) return Err(12);
+    if (p < 1 || p > kMostPanel || !kArgCount.contains(args[1]) || kArgCount[args[1]] != args.size()) return Err(12);
     const int fn = args[1].toInt();
     int d = 0;
     if (args.size() >= 3) {
@@ -523,7 +530,7 @@ QStringList Device::PanelCommand(const QStringList& args)
         if (v < 0) return Err(12);
         extra.append(v);
     }
-    if (fn == 4 && extra[1] > 127) return Err(12);
+    if (fn == 4 && (extra[1] > 127 || extra[0] * 128 + extra[1] > kMostPanelZone)) return Err(12);
     if (!state.panels.contains(p)) return Err(80);
     Panel& panel = state.panels[p];
     // Bit 4 (local programming mode) decides: such a panel answers with its data whatever else is
