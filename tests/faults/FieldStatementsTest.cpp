@@ -338,7 +338,10 @@ void FillBase(jet::Database db) {
         exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (1, %1, 1, 1, %2)").arg(c).arg((c - 1) % 8 + 1));
     exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (5, 5, 0, 'PANEL 5')");  // circuits not listed yet
     exec("INSERT INTO Panels (ID, Address, CircuitCount, PanelName) VALUES (32, 32, 3, 'PANEL 32')");
-    for (int c = 1; c <= 3; ++c) exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (32, %1, 1, 8, 32767)").arg(c));
+    for (int c = 1; c <= 2; ++c) exec(QStringLiteral("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (32, %1, 1, 8, 32767)").arg(c));
+    // A circuit wired to no zone, whose unit alone the unit's values are tried on: one wired to a
+    // zone is its zone's unit's.
+    exec("INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (32, 3, 1, 0, 0)");
     exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 0, 100, 0, 1, 1)");
     exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 450, 0, 5, 1)");
     exec("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 2, -30, 1, 0, 2)");
