@@ -145,7 +145,8 @@ QString TakesText(const Form& form) {
                                                    : QStringLiteral("a number with up to %1 decimals").arg(form.decimals);
     if (form.most) {
         const QString most = QString::number(*form.most);
-        what += form.negative ? QStringLiteral(" from -%1 to %1").arg(most) : QStringLiteral(" from 0 to %1").arg(most);
+        const QString least = form.least ? QString::number(*form.least) : form.negative ? QStringLiteral("-") + most : QStringLiteral("0");
+        what += QStringLiteral(" from %1 to %2").arg(least, most);
     } else if (!form.negative) {
         what += QStringLiteral(" of 0 or more");
     }

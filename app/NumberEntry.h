@@ -78,6 +78,10 @@ struct Form {
     // What the box takes, in the words of its message when what was typed is refused; by default it
     // is said from the form ("a whole number from 0 to 60").
     QString takes{};
+    // The least its setting takes, as its message names it beside the most ("from 1 to 65535"); none:
+    // 0, or minus the most where the box takes a minus. A number below it is not refused as it is
+    // typed: the box's own message tells it when the box is left or at Done.
+    std::optional<double> least{};
 };
 constexpr int kAnyDecimals = -1;
 

@@ -105,6 +105,7 @@ static_assert(kCommunicationDelay.decimals == numbers::kAnyDecimals);
 numbers::Form NumberForm(const Range& range) {
     numbers::Form form = range.decimals == 0 ? numbers::Whole(range.most) : numbers::Decimal(range.decimals, range.most);
     form.negative = range.least < 0;
+    form.least = range.least;  // a port's message names 1, the least Done takes, not 0
     return form;
 }
 

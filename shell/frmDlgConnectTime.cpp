@@ -166,7 +166,8 @@ void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
     // blank after it, so that a digit after the blank is refused rather than joined to it).
     const QString shown = prefs::NumberText(ConnectionWaitTime);
     if (!TxtTime_->isModified() || TxtTime_->text().trimmed() != shown.trimmed()) TxtTime_->setText(shown);
-    events::DoEvents();
+    // No window events run in here: a key typed meanwhile would change the box while its changes are
+    // not read, and the box would show "31" beside a time of 3.
     updatingTime = false;
 }
 

@@ -592,6 +592,73 @@ TEST_F(ConnectTime, ANumberPastTheResponseTimeoutsRangeIsRefusedInWordsAndTheFil
     EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
 }
 
+// A key that comes while the connecting time's last change is still being handled (a fast typist, a
+// held key, a busy machine) is read as every key is: the box showed "31" while the time in use, and
+// then the settings file at Done, held 3, and 400 nines typed at speed left " 609" beside the minute.
+TEST_F(ConnectTime, AKeyTypedWhileTheLastIsHandledIsReadAsTheBoxShowsIt) {
+    NeedRedirectPort = -1;
+    ConnectionWaitTime = 12;
+    SavePreferences();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    auto* time = Ctl<QLineEdit>(d, "TxtTime");
+    const struct {
+        const char* before;  // typed first
+        char waiting;        // the next key, already waiting when the last is typed
+        char last;
+        const char* shown;
+        int seconds;
+    } cases[] = {{"", '1', '3', "31", 31}, {"9", '9', '9', " 60", 60}, {"", '5', '4', "45", 45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + c.last + c.waiting);  // as the box takes them
+        Over(d, time);
+        keyboard::Type(d, QString::fromLatin1(c.before));
+        QCoreApplication::postEvent(time, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + (c.waiting - '0'), Qt::NoModifier,
+                                                        QString(QLatin1Char(c.waiting))));
+        keyboard::Type(d, QString(QLatin1Char(c.last)));
+        QApplication::processEvents();
+        EXPECT_EQ(time->text().trimmed(), QString::fromLatin1(c.shown).trimmed());
+        EXPECT_EQ(ConnectionWaitTime, c.seconds);
+    }
+    Ctl<QPushButton>(d, "BtnDone")->click();
+    FlushDeletes();
+    Ctl<QPushButton>(forms::Forms::Find("frmPreferences"), "OKButton")->click();
+    FlushDeletes();
+    EXPECT_EQ(IniLine("ConnectionWaitTime"), "ConnectionWaitTime= 45");
+}
+
+// A port typed past its most is refused in words that name the ports the box takes as Done does:
+// from 1, never "from 0", a port Done refuses.
+TEST_F(Preferences, APortPastItsMostIsToldWithTheLeastDoneTakes) {
+    CommunicationType = 2;
+    COMPort = 2;
+    TelnetPort = 23;
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    const struct {
+        const char* option;
+        const char* box;
+        const char* takes;
+    } cases[] = {{"OptComType_2", "TxtPort", "The Port Number box takes a whole number from 1 to 65535: \"70000\" is beyond it."},
+                 {"OptComType_1", nullptr, nullptr},
+                 {"optCOMPort_5", "TxtCom", "The COM box takes a whole number from 1 to 32767: \"40000\" is beyond it."}};
+    for (const auto& c : cases) {
+        Ctl<QRadioButton>(p, c.option)->click();
+        if (!c.box) continue;
+        SCOPED_TRACE(c.box);
+        auto* box = Ctl<QLineEdit>(p, c.box);
+        QApplication::setActiveWindow(p->window());
+        box->setFocus();
+        QApplication::processEvents();
+        box->selectAll();
+        keyboard::Type(p, QString::fromLatin1(c.takes).section(QLatin1Char('"'), 1, 1));
+        PromptScript script;
+        script.MsgBox(QString::fromLatin1(c.takes));
+        keyboard::Press(p, Qt::Key_Tab);
+        EXPECT_EQ(script.Seen().size(), 1u);
+    }
+}
+
 // What an assistive technology puts into the box (the accessibility interface's editable text, as a
 // screen reader or voice control sets it) is typed into it, as a paste is: a number past the range is
 // refused in words once the box is left, one within it is taken.
