@@ -1032,10 +1032,12 @@ bool OfferLeftWorkingCopies() {
         } else {
             KeepLeftWorkingCopy(left.copy);
         }
-        if ((answer == ui::vbYes && opened) || answer == ui::vbNo) answered << saved;
+        if (answer == ui::vbYes && opened) answered << saved;
     }
-    // A copy a cut-off save made of the work a working copy holds goes with that working copy, opened or
-    // discarded: the working copy holds that work and more.
+    // A copy a cut-off save made of the work a working copy holds goes with that working copy once it is
+    // open: the working copy holds that work and more. Discarded, it takes nothing with it: the copy
+    // the save made stands whole, maybe the newest whole version of the project, and is offered below
+    // by its own name, removed only when the user says so.
     for (const LeftTemporary& left : HeldLeftTemporaries()) {
         QDateTime saved;
         if (StandsWhole(left.temporary, &saved) && saved.isValid() && answered.contains(saved)) DropLeftTemporary(left.temporary);
