@@ -119,6 +119,10 @@ QStringList CopiesBeside(const QString& path);
 // The name of the user who owns the file at path (their number where the system names them not; ""
 // where there is no file).
 QString OwnerOf(const QString& path);
+// The name of the user whose run made what the file at path holds: its owner, but for another
+// user's backup that a save wrote over in place, which stays its owner's and is told as made by the
+// user whose save wrote it ("" where there is no file).
+QString MakerOf(const QString& path);
 // Removes such a file that was not put in place.
 void RemoveTemporary(const QString& temporary);
 

@@ -36,6 +36,7 @@
 #include <set>
 #include <tuple>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -701,6 +702,21 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
     EXPECT_TRUE(movedForRoom) << "the save never had to keep its backup beside theirs";
 }
 
+// The project of the shared sticky folder, damaged once the two users saved it in turn: its backup,
+// a file of this user's, was written over in place by the colleague's last save. The open names the
+// backup as a copy the colleague's save made (TAV_TEST_MADE_BY), whoever's file it is.
+TEST_F(LinuxFiles, NormalUser_NamesTheMakerOfABackupWrittenOverInPlace) {
+    const QString maker = qEnvironmentVariable("TAV_TEST_MADE_BY");
+    if (RunningAsRoot() || Stage().isEmpty() || maker.isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    const QString file = Staged(QStringLiteral("sticky/site.tav"));
+    const QString backup = Staged(QStringLiteral("sticky/site.BAK"));
+    ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+    EXPECT_NE(OpenProjectFile(file), OpenOutcome::Opened);
+    EXPECT_TRUE(told.All().contains(QStringLiteral("%1 stands whole beside it (a copy %2's save made of ").arg(backup, maker)))
+        << told.All().toStdString();
+    ResetProjectState();
+}
+
 TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
@@ -772,6 +788,22 @@ TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndASticky
     EXPECT_TRUE(SameButContent(Look(sticky), before));
     EXPECT_EQ(UnitName(sticky), QStringLiteral("Saved by %1").arg(colleague));
     EXPECT_EQ(UnitName(stage.File(QStringLiteral("sticky/site.BAK"))), QStringLiteral("Saved by %1").arg(nobody));
+
+    // The colleague's last save wrote over nobody's backup in place: nobody's file still, what it holds
+    // made by the colleague's save. Damaged, the project names the backup by its maker.
+    EXPECT_EQ(Stat(stage.File(QStringLiteral("sticky/site.BAK"))).st_uid, nobody);
+    {
+        QFile cut(sticky);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() / 2));
+    }
+    QMap<QString, QString> named = env;
+    const passwd* pw = ::getpwuid(colleague);
+    named.insert(QStringLiteral("TAV_TEST_MADE_BY"), pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(colleague));
+    const NormalUserRun opens = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_NamesTheMakerOfABackupWrittenOverInPlace"), named);
+    ASSERT_TRUE(opens.ran) << opens.why.toStdString();
+    EXPECT_EQ(opens.exitCode, 0) << opens.output.toStdString();
+    EXPECT_EQ(opens.testsRun, 1) << opens.output.toStdString();
 }
 
 // ---- one file under two names, in two folders --------------------------------------------------
