@@ -730,11 +730,6 @@ bool ShowsNoMore(const ReadRights& copy, const ReadRights& file) {
     return same(anybody, {});
 }
 
-// The mark a save leaves on another user's backup that it wrote over in place: the number of the
-// user whose save made what the file now holds, the file staying its owner's. A file replaced by a
-// rename (every other way a backup is made) goes with its mark.
-constexpr char kMadeBy[] = "user.tavinor.made-by";
-
 // Writes the copy `temp` over `backup`, another user's backup that this user may write but not
 // replace, in place: only where it is one file under one name, shows the copy to nobody `temp` does
 // not show it to, and its disk has the room for all of the copy before the first byte goes in, so
@@ -768,9 +763,10 @@ QString WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& 
         if (!why.isEmpty()) error = 0;
     } else {
         error = WriteAllOver(from, to, &touched);
-        // (A disk that keeps no attributes leaves it unmarked: its maker is then told as its owner.)
+        // Theirs still, but this save made what it holds (a disk that keeps no attributes leaves it
+        // unmarked: its maker is then told as its owner).
         const QByteArray maker = QByteArray::number(quint64(::geteuid()));
-        if (error == 0) ::fsetxattr(to, kMadeBy, maker.constData(), size_t(maker.size()), 0);
+        if (error == 0) ::fsetxattr(to, kMadeByAttribute, maker.constData(), size_t(maker.size()), 0);
     }
     if (::close(to) != 0 && error == 0 && why.isEmpty()) error = errno;
     ::close(from);
@@ -949,7 +945,7 @@ QString MakerOf(const QString& path) {
     struct stat st {};
     if (::stat(file.constData(), &st) != 0) return QString();
     char mark[24] = {};
-    const ssize_t n = ::getxattr(file.constData(), kMadeBy, mark, sizeof mark - 1);
+    const ssize_t n = ::getxattr(file.constData(), kMadeByAttribute, mark, sizeof mark - 1);
     bool marked = false;
     const quint64 maker = n > 0 ? QByteArray(mark, int(n)).toULongLong(&marked) : 0;
     return UserName(marked && maker <= quint64(uid_t(-1)) ? uid_t(maker) : st.st_uid);

@@ -123,6 +123,9 @@ QString OwnerOf(const QString& path);
 // user's backup that a save wrote over in place, which stays its owner's and is told as made by the
 // user whose save wrote it ("" where there is no file).
 QString MakerOf(const QString& path);
+// The extended attribute that marks such a backup: the number of the user whose save wrote it. A
+// file replaced by a rename (every other way a backup is made) goes with its mark.
+inline constexpr char kMadeByAttribute[] = "user.tavinor.made-by";
 // Removes such a file that was not put in place.
 void RemoveTemporary(const QString& temporary);
 
