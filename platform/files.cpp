@@ -763,6 +763,10 @@ QString WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& 
         if (!why.isEmpty()) error = 0;
     } else {
         error = WriteAllOver(from, to, &touched);
+        // Theirs still, but this save made what it holds (a disk that keeps no attributes leaves it
+        // unmarked: its maker is then told as its owner).
+        const QByteArray maker = QByteArray::number(quint64(::geteuid()));
+        if (error == 0) ::fsetxattr(to, kMadeByAttribute, maker.constData(), size_t(maker.size()), 0);
     }
     if (::close(to) != 0 && error == 0 && why.isEmpty()) error = errno;
     ::close(from);
@@ -923,11 +927,28 @@ void RemoveTemporary(const QString& temporary) {
     TemporaryGone(temporary);
 }
 
+namespace {
+QString UserName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name && *pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+}  // namespace
+
 QString OwnerOf(const QString& path) {
     struct stat st {};
     if (::stat(Native(path).constData(), &st) != 0) return QString();
-    if (const passwd* pw = ::getpwuid(st.st_uid); pw && pw->pw_name && *pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(st.st_uid);
+    return UserName(st.st_uid);
+}
+
+QString MakerOf(const QString& path) {
+    const QByteArray file = Native(path);
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0) return QString();
+    char mark[24] = {};
+    const ssize_t n = ::getxattr(file.constData(), kMadeByAttribute, mark, sizeof mark - 1);
+    bool marked = false;
+    const quint64 maker = n > 0 ? QByteArray(mark, int(n)).toULongLong(&marked) : 0;
+    return UserName(marked && maker <= quint64(uid_t(-1)) ? uid_t(maker) : st.st_uid);
 }
 
 QStringList CopiesBeside(const QString& path) {

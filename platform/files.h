@@ -119,6 +119,13 @@ QStringList CopiesBeside(const QString& path);
 // The name of the user who owns the file at path (their number where the system names them not; ""
 // where there is no file).
 QString OwnerOf(const QString& path);
+// The name of the user whose run made what the file at path holds: its owner, but for another
+// user's backup that a save wrote over in place, which stays its owner's and is told as made by the
+// user whose save wrote it ("" where there is no file).
+QString MakerOf(const QString& path);
+// The extended attribute that marks such a backup: the number of the user whose save wrote it. A
+// file replaced by a rename (every other way a backup is made) goes with its mark.
+inline constexpr char kMadeByAttribute[] = "user.tavinor.made-by";
 // Removes such a file that was not put in place.
 void RemoveTemporary(const QString& temporary);
 

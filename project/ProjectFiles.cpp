@@ -509,11 +509,11 @@ bool KeepsAsBackup(const QString& path) {
 
 // A whole copy beside a damaged project file to open the project from: what a save of it that was
 // cut off left (the new content it was writing, or a copy of the file as it was), whoever's run made
-// it, or a backup; when its content was last saved (as it says itself), and whose it is.
+// it, or a backup; when its content was last saved (as it says itself), and whose save made it.
 struct StandIn {
     QString file;
     QDateTime saved;
-    QString owner;
+    QString maker;
     bool leftBySave = false;
 };
 QList<StandIn> WholeStandInsOf(const QString& path, bool copiesOfSavesOnly = false) {
@@ -525,7 +525,7 @@ QList<StandIn> WholeStandInsOf(const QString& path, bool copiesOfSavesOnly = fal
             if (SameFile(other, candidate)) return;
         seen << candidate;
         QDateTime saved;
-        if (StandsWhole(candidate, &saved)) found.append(StandIn{candidate, saved, files::OwnerOf(candidate), leftBySave});
+        if (StandsWhole(candidate, &saved)) found.append(StandIn{candidate, saved, files::MakerOf(candidate), leftBySave});
     };
     for (const LeftTemporary& left : HeldLeftTemporaries(path)) consider(left.temporary, true);
     for (const QString& copy : files::CopiesBeside(path)) consider(copy, true);
@@ -556,12 +556,12 @@ bool VersionKeptBeside(const QString& file, const QString& copy, const QDateTime
 QString ShortDate(const QDateTime& when) { return UserLocale().toString(when, QLocale::ShortFormat); }
 
 // "a copy maria's save made of the 12/03/2024 10:15 PM save": a copy is told by who made it (whose it
-// is) and which save's content it holds (when that save was, as the content says), never the one as
-// the other.
+// is, or whose save wrote over another user's backup in place) and which save's content it holds
+// (when that save was, as the content says), never the one as the other.
 QString MadeOf(const StandIn& standIn) {
     const QString save = standIn.saved.isValid() ? QStringLiteral("the %1 save").arg(ShortDate(standIn.saved))
                                                  : QStringLiteral("a save that does not say when it was");
-    return QStringLiteral("a copy %1's save made of %2").arg(standIn.owner, save);
+    return QStringLiteral("a copy %1's save made of %2").arg(standIn.maker, save);
 }
 QString Shown(const StandIn& standIn) { return QDir::toNativeSeparators(filenames::Shown(standIn.file)); }
 
@@ -1032,10 +1032,12 @@ bool OfferLeftWorkingCopies() {
         } else {
             KeepLeftWorkingCopy(left.copy);
         }
-        if ((answer == ui::vbYes && opened) || answer == ui::vbNo) answered << saved;
+        if (answer == ui::vbYes && opened) answered << saved;
     }
-    // A copy a cut-off save made of the work a working copy holds goes with that working copy, opened or
-    // discarded: the working copy holds that work and more.
+    // A copy a cut-off save made of the work a working copy holds goes with that working copy once it is
+    // open: the working copy holds that work and more. Discarded, it takes nothing with it: the copy
+    // the save made stands whole, maybe the newest whole version of the project, and is offered below
+    // by its own name, removed only when the user says so.
     for (const LeftTemporary& left : HeldLeftTemporaries()) {
         QDateTime saved;
         if (StandsWhole(left.temporary, &saved) && saved.isValid() && answered.contains(saved)) DropLeftTemporary(left.temporary);
@@ -1069,7 +1071,7 @@ bool OfferLeftWorkingCopies() {
     for (const Unsaved& u : unsaved) {
         const bool stillHeld = std::any_of(held.begin(), held.end(), [&](const LeftTemporary& h) { return h.temporary == u.left.temporary; });
         if (!stillHeld || opened) continue;  // gone with its working copy above, or for a later start
-        const StandIn copy{u.left.temporary, u.saved, files::OwnerOf(u.left.temporary), true};
+        const StandIn copy{u.left.temporary, u.saved, files::MakerOf(u.left.temporary), true};
         const QString file = QDir::toNativeSeparators(filenames::Shown(u.left.file));
         const bool later = u.saved.isValid() && u.fileSaved.isValid() && u.saved > u.fileSaved;
         QString text;

@@ -1162,11 +1162,20 @@ protected:
             EXPECT_TRUE(SameButContent(Look(env.file), env.before)) << "the file lost its access list or attribute";
             break;
         case State::StickySharedFolder: {
-            // The colleague's backup is still the colleague's; a save wrote it over in place.
-            EXPECT_TRUE(SameButContent(Look(ColleaguesBackupIn(sticky)), colleaguesBackup)) << "the colleague's backup changed hands";
-            if (row.savesProject && QFileInfo(env.file).fileName() == kProjectName) {
+            // The colleague's backup is still the colleague's; a save wrote it over in place, and marked
+            // what it holds as made by this user's save.
+            FileAsItStands backupNow = Look(ColleaguesBackupIn(sticky));
+            const auto mark = backupNow.attributes.find(QByteArray(files::kMadeByAttribute));
+            const bool written = row.savesProject && QFileInfo(env.file).fileName() == kProjectName;
+            if (written) {
                 EXPECT_EQ(UnitName(ColleaguesBackupIn(sticky)), QStringLiteral("Saved")) << "the backup is not the file as it was";
+                EXPECT_TRUE(mark != backupNow.attributes.end() && mark->second == QByteArray::number(quint64(::geteuid())))
+                    << "the backup is not marked as made by this user's save";
+            } else {
+                EXPECT_TRUE(mark == backupNow.attributes.end()) << "a backup this run did not write is marked as its";
             }
+            if (mark != backupNow.attributes.end()) backupNow.attributes.erase(mark);
+            EXPECT_TRUE(SameButContent(backupNow, colleaguesBackup)) << "the colleague's backup changed hands";
             break;
         }
         case State::SaveCutOff:

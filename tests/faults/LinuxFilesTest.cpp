@@ -36,6 +36,7 @@
 #include <set>
 #include <tuple>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -701,6 +702,21 @@ TEST_F(LinuxFiles, NormalUser_AColleaguesBackupIsNeverLeftPartWayOnADiskThatFill
     EXPECT_TRUE(movedForRoom) << "the save never had to keep its backup beside theirs";
 }
 
+// The project of the shared sticky folder, damaged once the two users saved it in turn: its backup,
+// a file of this user's, was written over in place by the colleague's last save. The open names the
+// backup as a copy the colleague's save made (TAV_TEST_MADE_BY), whoever's file it is.
+TEST_F(LinuxFiles, NormalUser_NamesTheMakerOfABackupWrittenOverInPlace) {
+    const QString maker = qEnvironmentVariable("TAV_TEST_MADE_BY");
+    if (RunningAsRoot() || Stage().isEmpty() || maker.isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    const QString file = Staged(QStringLiteral("sticky/site.tav"));
+    const QString backup = Staged(QStringLiteral("sticky/site.BAK"));
+    ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+    EXPECT_NE(OpenProjectFile(file), OpenOutcome::Opened);
+    EXPECT_TRUE(told.All().contains(QStringLiteral("%1 stands whole beside it (a copy %2's save made of ").arg(backup, maker)))
+        << told.All().toStdString();
+    ResetProjectState();
+}
+
 TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndAStickyFolder) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
@@ -772,6 +788,22 @@ TEST(LinuxFilesAsNormalUsers, TwoUsersShareProjectsByGroupsAccessListsAndASticky
     EXPECT_TRUE(SameButContent(Look(sticky), before));
     EXPECT_EQ(UnitName(sticky), QStringLiteral("Saved by %1").arg(colleague));
     EXPECT_EQ(UnitName(stage.File(QStringLiteral("sticky/site.BAK"))), QStringLiteral("Saved by %1").arg(nobody));
+
+    // The colleague's last save wrote over nobody's backup in place: nobody's file still, what it holds
+    // made by the colleague's save. Damaged, the project names the backup by its maker.
+    EXPECT_EQ(Stat(stage.File(QStringLiteral("sticky/site.BAK"))).st_uid, nobody);
+    {
+        QFile cut(sticky);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() / 2));
+    }
+    QMap<QString, QString> named = env;
+    const passwd* pw = ::getpwuid(colleague);
+    named.insert(QStringLiteral("TAV_TEST_MADE_BY"), pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(colleague));
+    const NormalUserRun opens = RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_NamesTheMakerOfABackupWrittenOverInPlace"), named);
+    ASSERT_TRUE(opens.ran) << opens.why.toStdString();
+    EXPECT_EQ(opens.exitCode, 0) << opens.output.toStdString();
+    EXPECT_EQ(opens.testsRun, 1) << opens.output.toStdString();
 }
 
 // ---- one file under two names, in two folders --------------------------------------------------
@@ -1166,6 +1198,80 @@ TEST_F(LinuxFiles, ASaveCutOffBeforeItReachedTheFileIsToldSoAndOpensInTheFilesPl
             EXPECT_TRUE(Messages(script)[0].contains(QLatin1String("The project file was saved since these changes were kept"))) << Messages(script)[0].toStdString();
         }
         EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A save cut off before it reached the file, or in its write in place (the file then damaged), leaves
+// the run's working copy and a whole copy of the version it saved beside the file. Declining the
+// working copy at the next start discards those unsaved changes and nothing more: the copy the save
+// made (the newest whole version where the file is damaged) is offered by its own name, kept when the
+// user keeps it for a later start, and removed only when the user says so.
+TEST_F(LinuxFiles, DecliningTheWorkingCopyLeavesTheCopyACutOffSaveMadeToBeAskedFor) {
+    const std::pair<bool, const char*> cases[] = {{false, "cut off before it reached the file"},
+                                                  {true, "cut off in its write in place, the file's first page lost"}};
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    for (const auto& [damaged, name] : cases) {
+        for (const int copyAnswer : {ui::vbCancel, ui::vbNo}) {
+            SCOPED_TRACE(std::string(name) + (copyAnswer == ui::vbNo ? ", the copy's offer answered No" : ", the copy kept for later"));
+            ResetProjectState();
+            TempDir folder, work;
+            gWorkDir = work.Path() + QLatin1Char('/');
+            const QString file = folder.File(QStringLiteral("site.tav")), backup = folder.File(QStringLiteral("site.BAK"));
+            MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+            MakeSavedProject(tpl, backup, QStringLiteral("Older"), older);
+            ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+            {
+                PromptScript none;
+                ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            }
+            const QString copy = gWorkCopyPath;
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved' WHERE ID = 1"));
+            gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(later)});
+            gProjectDB.Close();
+            gProjectDB = jet::Database();
+            // Cut off once the backup was made, before the file's first byte changed.
+            ASSERT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, SaveCut{3, false, 0})) << "the save was not cut off";
+            KeepLeftWorkingCopy(copy);
+            ForgetProjectFile();
+            gWorkCopyPath.clear();
+            gProjectPath.clear();
+            if (damaged) DamageFile(file, Damage::FirstPageLost);
+            ASSERT_EQ(Intact(file), !damaged);
+            const QStringList made = LeftOvers(folder.Path());
+            ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+            const QString fresh = folder.File(made.first());
+            ASSERT_TRUE(Intact(fresh));
+            ASSERT_EQ(UnitName(fresh), QStringLiteral("Saved"));
+
+            // The next start: the working copy declined, the copy's own offer answered as the case says.
+            QStringList texts;
+            {
+                ToldPrompts told([&](const ui::Prompt& p) {
+                    if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                    texts << p.text;
+                    return ui::Answer{p.text.startsWith(QLatin1String("Unsaved changes")) ? ui::vbNo : copyAnswer};
+                });
+                EXPECT_FALSE(OfferLeftWorkingCopies());
+            }
+            const std::string all = texts.join(QStringLiteral("\n----\n")).toStdString();
+            EXPECT_TRUE(gProjectDB.IsNothing());
+            EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files | QDir::Hidden), QStringList()) << all;
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const QString& t) { return !t.startsWith(QLatin1String("Unsaved changes")) && t.contains(fresh); }))
+                << "the copy the save made was not offered by its name:\n" << all;
+            if (copyAnswer == ui::vbNo) {
+                EXPECT_EQ(LeftOvers(folder.Path()), QStringList()) << all;
+                EXPECT_EQ(QDir(work.Path()).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+            } else {
+                ASSERT_TRUE(Intact(fresh)) << "the newest whole version went with the declined working copy, unasked:\n" << all;
+                EXPECT_EQ(UnitName(fresh), QStringLiteral("Saved"));
+            }
+            EXPECT_EQ(Intact(file), !damaged);
+            EXPECT_EQ(UnitName(backup), QStringLiteral("Before"));
+            ResetProjectState();
+            for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+        }
     }
 }
 
