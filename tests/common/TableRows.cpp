@@ -1,6 +1,8 @@
 #include "common/TableRows.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tablerows {
 
@@ -80,6 +82,23 @@ QString Differences(const Tables& expected, const Tables& actual) {
     for (const auto& [table, rows] : actual)
         if (!expected.count(table)) out << QStringLiteral("new table %1").arg(table);
     return out.join(QLatin1Char('\n'));
+}
+
+int Craft(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return -1;
+    }
+    char* error = nullptr;
+    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; ") + sql;
+    const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
+    const int changed = rc == SQLITE_OK ? sqlite3_changes(db) : -1;
+    if (rc != SQLITE_OK) ADD_FAILURE() << (error ? error : sqlite3_errstr(rc)) << " in " << sql.toStdString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return changed;
 }
 
 }  // namespace tablerows

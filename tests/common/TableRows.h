@@ -26,4 +26,9 @@ Tables ReadAll(jet::Database db);
 // One line per table, row or field that differs, "" when the two are equal.
 QString Differences(const Tables& expected, const Tables& actual);
 
+// Runs SQL on a file as any other program could, past every rule of the program's own and the checks
+// the file carries; the rows the last statement changed, or -1 with the engine's message (the running
+// test fails).
+int Craft(const QString& path, const QString& sql);
+
 }  // namespace tablerows

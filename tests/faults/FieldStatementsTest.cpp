@@ -15,6 +15,7 @@
 #include "common/DevSim.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
+#include "common/TableRows.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/Devices.h"
 #include "link/SerialComm.h"
@@ -279,24 +280,7 @@ std::vector<StatedCount> StatedCounts() {
 
 // ---- Files crafted as any other program could --------------------------------------------------
 
-// Runs SQL on a file past every rule of the program's own (and past the checks the file carries);
-// the rows the last statement changed, or -1 with the engine's message.
-int Craft(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "cannot open " << path.toStdString();
-        return -1;
-    }
-    char* error = nullptr;
-    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; ") + sql;
-    const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
-    const int changed = rc == SQLITE_OK ? sqlite3_changes(db) : -1;
-    if (rc != SQLITE_OK) ADD_FAILURE() << (error ? error : sqlite3_errstr(rc)) << " in " << sql.toStdString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return changed;
-}
+using tablerows::Craft;
 
 // A project that holds each kind of row at the ends the statements give where its rows place them:
 // unit 1 of 8 zones, unit 2 of 24 on addresses 2-4, unit 8 of 8 whose last zone and off scene have

@@ -48,25 +48,7 @@ namespace {
 
 QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-// Runs SQL on a file as any other program could, past every rule of the program's own; the rows the
-// last statement changed, or -1 with the engine's message printed.
-int Craft(const QString& path, const QString& sql) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "cannot open " << path.toStdString();
-        return -1;
-    }
-    char* error = nullptr;
-    // Past the checks the file carries too, as any other program may write it.
-    const QString unchecked = QStringLiteral("PRAGMA ignore_check_constraints = ON; ") + sql;
-    const int rc = sqlite3_exec(db, unchecked.toUtf8().constData(), nullptr, nullptr, &error);
-    const int changed = rc == SQLITE_OK ? sqlite3_changes(db) : -1;
-    if (rc != SQLITE_OK) ADD_FAILURE() << (error ? error : sqlite3_errstr(rc)) << " in " << sql.toStdString();
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return changed;
-}
+using tablerows::Craft;
 
 // A project of every kind of row the program makes, each within what the system takes: two units
 // (one of 16 zones on two addresses), their zones with a shade among them and every preset, a
