@@ -291,10 +291,10 @@ QString Differences(const Standing& a, const Standing& b) {
     auto part = [&out](const char* what, const QString& diff) {
         if (!diff.isEmpty()) out << QLatin1String(what) + QStringLiteral(":\n") + diff;
     };
-    part("the window", LineDifferences(a.shown, b.shown));
-    part("the windows shown", LineDifferences(a.windows, b.windows));
-    part("the prompts", LineDifferences(a.prompts, b.prompts));
-    part("the settings", LineDifferences(a.settings.split(QLatin1Char('\n')), b.settings.split(QLatin1Char('\n'))));
+    part("the window", settingsnow::Differences(a.shown, b.shown));
+    part("the windows shown", settingsnow::Differences(a.windows, b.windows));
+    part("the prompts", settingsnow::Differences(a.prompts, b.prompts));
+    part("the settings", settingsnow::Differences(a.settings.split(QLatin1Char('\n')), b.settings.split(QLatin1Char('\n'))));
     part("the project", tablerows::Differences(a.project, b.project));
     if (a.device != b.device) part("the device", QStringLiteral("  - ") + a.device + QStringLiteral("\n  + ") + b.device);
     if (a.probe != b.probe) part("what it leads to", QStringLiteral("  - ") + a.probe + QStringLiteral("\n  + ") + b.probe);
@@ -528,16 +528,6 @@ TEST(CheckableRows, NameRegisteredForms) {
 }
 
 }  // namespace
-
-QString LineDifferences(const QStringList& before, const QStringList& after) {
-    const QSet<QString> a(before.begin(), before.end()), b(after.begin(), after.end());
-    QStringList out;
-    for (const QString& line : before)
-        if (!b.contains(line)) out << QStringLiteral("  - ") + line;
-    for (const QString& line : after)
-        if (!a.contains(line)) out << QStringLiteral("  + ") + line;
-    return out.join(QLatin1Char('\n'));
-}
 
 void Check(const formstates::FormState& c, forms::Form* f, formstates::Session& s) {
     Table table(c, f, s);

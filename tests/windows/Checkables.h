@@ -23,8 +23,4 @@ namespace checkables {
 // Runs the table over the checkable controls of the form, shown in its state.
 void Check(const formstates::FormState& c, forms::Form* f, formstates::Session& s);
 
-// The lines of `before` that `after` lacks ("  - line") and those it adds ("  + line"), one each;
-// "" when none differ.
-QString LineDifferences(const QStringList& before, const QStringList& after);
-
 }  // namespace checkables
