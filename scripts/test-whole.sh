@@ -28,7 +28,8 @@ trap 'rm -rf "$logs"' EXIT
 echo "Whole test programs of $dir, shuffled with seed $seed, $repeat runs each (rerun: $0 ${1:-build} $jobs $seed)"
 
 # The programs that talk to the simulator: they wait on its replies and time-outs, so they are cut
-# into twice as many shards (the drop table alone holds hundreds of cases), and they start first.
+# into twice as many shards (the drop table alone holds hundreds of cases), and run in a queue of
+# their own beside the others.
 talks_to_simulator() {
   local folder=${1##*/test_}
   grep -qs '#include "common/DevSim.h"' "$root/tests/$folder"/*.cpp "$root/tests/$folder"/*.h
@@ -73,13 +74,20 @@ export -f run_one
 export dir root logs seed shards repeat
 export -f talks_to_simulator
 
-# Longest first, so the last to start are short: the programs that talk to the simulator wait on
-# replies and time-outs, the others by their size.
+# Two queues side by side, each with a process per processor: the programs that talk to the
+# simulator spend much of their time waiting on its replies and time-outs, and the others' work fills
+# those waits. Each queue runs its largest first, so that the last to start are short.
+: >"$logs/talking"
+: >"$logs/working"
 while read -r program shard n r; do
-  weight=$(stat -c %s "$program")
-  talks_to_simulator "$program" && weight=$((weight + 1000000000000))
-  echo "$weight $program $shard $n $r"
-done <"$logs/plan" | sort -rn | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"'
+  queue=working
+  talks_to_simulator "$program" && queue=talking
+  echo "$(stat -c %s "$program") $program $shard $n $r" >>"$logs/$queue"
+done <"$logs/plan"
+for queue in talking working; do
+  sort -rn "$logs/$queue" | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' &
+done
+wait
 
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 total=$(wc -l <"$logs/plan")

@@ -2,8 +2,11 @@
 # Installs what is missing, builds, and runs every test twice: built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, each test program whole in one process with its tests shuffled (a
 # test that leans on another's leftovers fails there); then in the normal build through CTest, one
-# test per process (a test that passes only after another fails there). CTest's summary closes the
-# output. The shuffle's seed is fixed so that a run can be repeated; TAV_TEST_SEED picks another.
+# test per process (a test that passes only after another fails there). The sanitizer pass runs
+# beside the normal build and the CTest pass: its programs that talk to the simulator wait on it
+# much of their time, and the other work fills those waits. Its output follows CTest's, and a line
+# saying how each pass ended closes the output. The shuffle's seed is fixed so that a run can be
+# repeated; TAV_TEST_SEED picks another.
 # Each pass runs under a desktop whose numbers differ from the C locale's, so that a number or a time
 # that follows the desktop's language where it must not (stored, compiled, sent to the device) fails
 # whether it goes through Qt or the C library: the sanitizer pass under a Persian one (its own digits,
@@ -18,14 +21,28 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
-whole=0
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
-  ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" || whole=$?
-./scripts/build.sh build
-env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME -u LC_COLLATE -u LC_MONETARY -u LC_MESSAGES -u LC_PAPER \
-  -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE -u LC_MEASUREMENT -u LC_IDENTIFICATION LANG=de_DE.UTF-8 LC_CTYPE=tr_TR.UTF-8 \
-  ctest --test-dir build --output-on-failure -j "$jobs"
-if [ "$whole" -ne 0 ]; then
-  echo "The sanitizer build's test programs failed run whole (see above); CTest's run passed."
-  exit 1
+whole_log=$(mktemp)
+trap 'rm -f "$whole_log"' EXIT
+(
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
+    ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}"
+) >"$whole_log" 2>&1 &
+whole_pid=$!
+ctest=0
+if ./scripts/build.sh build; then
+  env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME -u LC_COLLATE -u LC_MONETARY -u LC_MESSAGES -u LC_PAPER \
+    -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE -u LC_MEASUREMENT -u LC_IDENTIFICATION LANG=de_DE.UTF-8 LC_CTYPE=tr_TR.UTF-8 \
+    ctest --test-dir build --output-on-failure -j "$jobs" || ctest=$?
+else
+  ctest=$?
+  echo "The normal build failed (see above): CTest did not run."
 fi
+whole=0
+wait "$whole_pid" || whole=$?
+echo
+echo "The sanitizer build's test programs, run whole:"
+cat "$whole_log"
+echo
+[ "$whole" -eq 0 ] && echo "Sanitizer pass: passed." || echo "Sanitizer pass: FAILED (see its output above)."
+[ "$ctest" -eq 0 ] && echo "CTest pass: passed." || echo "CTest pass: FAILED (see CTest's output above)."
+[ "$whole" -eq 0 ] && [ "$ctest" -eq 0 ]
