@@ -16,9 +16,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tree/scripts" "$work/bin"
 cp "$real" "$work/tree/scripts/test.sh"
-for s in setup.sh build.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
-printf '#!/bin/sh\nlocale >"%s/whole"\nexit 0\n' "$work" >"$work/tree/scripts/test-whole.sh"
-printf '#!/bin/sh\nlocale >"%s/ctest"\nexit 0\n' "$work" >"$work/bin/ctest"
+for s in setup.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
+# The stand-ins end as the variables below say (the normal build's alone for FAIL_BUILD).
+printf '#!/bin/sh\n[ "$1" = build ] && exit "${FAIL_BUILD:-0}"\nexit 0\n' >"$work/tree/scripts/build.sh"
+printf '#!/bin/sh\nlocale >"%s/whole"\nexit "${FAIL_WHOLE:-0}"\n' "$work" >"$work/tree/scripts/test-whole.sh"
+printf '#!/bin/sh\nlocale >"%s/ctest"\nexit "${FAIL_CTEST:-0}"\n' "$work" >"$work/bin/ctest"
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
 # A caller whose own settings would pass for the wanted ones: English numbers and characters.
@@ -74,4 +76,31 @@ check "sanitizer pass" whole LC_CTYPE "digits of its own" LC_CTYPE ctype-outdigi
 check "sanitizer pass" whole LC_NUMERIC "digits of its own" LC_CTYPE ctype-outdigit1_mb '^ctype-outdigit1_mb="[^1"]+"$'
 check "CTest pass" ctest LC_NUMERIC "decimal comma" decimal_point decimal_point '^decimal_point=","$'
 check "CTest pass" ctest LC_CTYPE "dotless i" case case '^lowercase_I=ı$'
+
+# The sanitizer pass runs beside the normal build and CTest: whichever fails, and whatever ends
+# last, the run fails and its closing lines say which.
+# fails <variable> <a line the output must hold> <a file that must not be there afterwards, or ->
+fails() {
+  local variable=$1 line=$2 absent=$3 rc
+  rm -f "$work/whole" "$work/ctest"
+  (unset LC_ALL; env "$variable=3" PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") >"$work/out" 2>&1
+  rc=$?
+  if [ "$rc" -eq 0 ]; then
+    echo "FAIL with $variable, scripts/test.sh ended with success:"
+    sed 's/^/  | /' "$work/out"
+    failed=1
+  elif ! grep -qxF "$line" "$work/out"; then
+    echo "FAIL with $variable, scripts/test.sh failed without the line \"$line\":"
+    sed 's/^/  | /' "$work/out"
+    failed=1
+  elif [ "$absent" != - ] && [ -e "$work/$absent" ]; then
+    echo "FAIL with $variable, the $absent stand-in ran"
+    failed=1
+  else
+    echo "ok   with $variable, scripts/test.sh fails ($rc) and says \"$line\""
+  fi
+}
+fails FAIL_WHOLE "Sanitizer pass: FAILED (see its output above)." -
+fails FAIL_CTEST "CTest pass: FAILED (see CTest's output above)." -
+fails FAIL_BUILD "The normal build failed (see above): CTest did not run." ctest
 exit $failed
