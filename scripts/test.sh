@@ -22,11 +22,24 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
 whole_log=$(mktemp)
-trap 'rm -f "$whole_log"' EXIT
-(
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
-    ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}"
-) >"$whole_log" 2>&1 &
+whole_pid=
+# A run that ends early (Ctrl-C, which a job in the background does not get) takes the sanitizer
+# pass down with it: every process below it is ended, deepest first, and the pass reaped.
+below() {
+  local child
+  for child in $(pgrep -P "$1"); do below "$child"; done
+  echo "$1"
+}
+stop_whole() {
+  [ -n "$whole_pid" ] || return 0
+  kill -TERM $(below "$whole_pid") 2>/dev/null
+  wait "$whole_pid" 2>/dev/null
+}
+trap 'stop_whole; rm -f "$whole_log"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
+  ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" >"$whole_log" 2>&1 &
 whole_pid=$!
 ctest=0
 if ./scripts/build.sh build; then
@@ -39,6 +52,7 @@ else
 fi
 whole=0
 wait "$whole_pid" || whole=$?
+whole_pid=
 echo
 echo "The sanitizer build's test programs, run whole:"
 cat "$whole_log"

@@ -19,7 +19,9 @@ cp "$real" "$work/tree/scripts/test.sh"
 for s in setup.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
 # The stand-ins end as the variables below say (the normal build's alone for FAIL_BUILD).
 printf '#!/bin/sh\n[ "$1" = build ] && exit "${FAIL_BUILD:-0}"\nexit 0\n' >"$work/tree/scripts/build.sh"
-printf '#!/bin/sh\nlocale >"%s/whole"\nexit "${FAIL_WHOLE:-0}"\n' "$work" >"$work/tree/scripts/test-whole.sh"
+# With HANG_WHOLE, the sanitizer pass's stand-in notes its process and ends only when it is ended.
+printf '#!/bin/sh\nlocale >"%s/whole"\n[ -n "$HANG_WHOLE" ] && echo $$ >"%s/whole.pid" && exec sleep 100000\nexit "${FAIL_WHOLE:-0}"\n' \
+  "$work" "$work" >"$work/tree/scripts/test-whole.sh"
 printf '#!/bin/sh\nlocale >"%s/ctest"\nexit "${FAIL_CTEST:-0}"\n' "$work" >"$work/bin/ctest"
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
@@ -103,4 +105,28 @@ fails() {
 fails FAIL_WHOLE "Sanitizer pass: FAILED (see its output above)." -
 fails FAIL_CTEST "CTest pass: FAILED (see CTest's output above)." -
 fails FAIL_BUILD "The normal build failed (see above): CTest did not run." ctest
+
+# A run ended early (Ctrl-C, a CI job cancelled) leaves no sanitizer pass running behind it.
+rm -f "$work/whole.pid"
+env -u LC_ALL HANG_WHOLE=1 PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh" >"$work/out" 2>&1 &
+run=$!
+until [ -s "$work/whole.pid" ] || ! kill -0 "$run" 2>/dev/null; do sleep 0.1; done
+kill -TERM "$run" 2>/dev/null
+wait "$run"
+rc=$?
+pass=$(cat "$work/whole.pid" 2>/dev/null)
+if [ -z "$pass" ]; then
+  echo "FAIL scripts/test.sh ended ($rc) before its sanitizer pass started:"
+  sed 's/^/  | /' "$work/out"
+  failed=1
+elif kill -0 "$pass" 2>/dev/null; then
+  echo "FAIL scripts/test.sh, ended early ($rc), left its sanitizer pass running"
+  kill -TERM "$pass"
+  failed=1
+elif [ "$rc" -eq 0 ]; then
+  echo "FAIL scripts/test.sh, ended early, ended with success"
+  failed=1
+else
+  echo "ok   scripts/test.sh, ended early ($rc), ends its sanitizer pass with it"
+fi
 exit $failed
