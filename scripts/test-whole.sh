@@ -75,8 +75,10 @@ export dir root logs seed shards repeat
 export -f talks_to_simulator
 
 # Two queues side by side, each with a process per processor: the programs that talk to the
-# simulator spend much of their time waiting on its replies and time-outs, and the others' work fills
-# those waits. Each queue runs its largest first, so that the last to start are short.
+# simulator (the form walks among them, which start it for a few states) and the others. The link's
+# and the transfer's programs spend much of their time waiting on its replies and time-outs, and the
+# other queue's work fills those waits. Each queue runs its largest first, so that the last to start
+# are short.
 : >"$logs/talking"
 : >"$logs/working"
 while read -r program shard n r; do
