@@ -8,9 +8,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 namespace {
@@ -39,6 +44,35 @@ QJsonObject DevSim::DefaultState()
                              QJsonObject{{"address", 2}, {"family", 61}, {"zones", 4}}}}};
 }
 
+HeldPort::HeldPort()
+{
+    for (int attempt = 0; attempt < 64 && fd_ < 0; ++attempt) {
+        const quint16 candidate = quint16(QRandomGenerator::global()->bounded(20000, 32768));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return;
+        const int one = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(candidate);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Bound alone first, so that no other socket holds the port; without SO_REUSEADDR, which
+        // would let another process's socket that sets it too (as QTcpServer does) bind the port
+        // beside this one while nothing listens on it. Then open to a simulator that joins it.
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) == 0) {
+            fd_ = fd;
+            port_ = candidate;
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+HeldPort::~HeldPort()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
 DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
 {
     login_ = state.value("device").toObject().value("login").toString(QLatin1String(proto::kDefaultTelnetLogin));
@@ -47,7 +81,7 @@ DevSim::DevSim(const QJsonObject& state, const QStringList& extraArgs)
         return;
     }
     extraArgs_ = extraArgs;
-    started_ = Launch(extraArgs, 0);
+    started_ = Launch(extraArgs, hold_.Port());
 }
 
 bool DevSim::Launch(const QStringList& extraArgs, quint16 port)
@@ -59,8 +93,9 @@ bool DevSim::Launch(const QStringList& extraArgs, quint16 port)
     pty_.clear();
     lines_.clear();
     held_.clear();
-    proc_->start(Binary(), QStringList{"--state", StatePath(), "--tcp", QString::number(port), "--pty", "--pty-link", PtyLink(),
-                                       "--log", LogPath()} +
+    QStringList tcp{"--tcp", QString::number(port)};
+    if (hold_.Held()) tcp << "--share-port";
+    proc_->start(Binary(), QStringList{"--state", StatePath()} + tcp + QStringList{"--pty", "--pty-link", PtyLink(), "--log", LogPath()} +
                                extraArgs);
     if (!progress::Started(*proc_)) {
         error_ = QStringLiteral("cannot start %1: %2").arg(Binary(), proc_->errorString());

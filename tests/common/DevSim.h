@@ -19,9 +19,28 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// A loopback port held by a socket bound to it and not listening: a connection to it is refused,
+// and no other process takes it while it is held (another test program's simulator looking for a
+// free port, a server of its own). Below 32768, where the system never picks a port of its own and
+// the program's 16-bit setting can hold it. A simulator started with --share-port joins it.
+class HeldPort {
+public:
+    HeldPort();
+    ~HeldPort();
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    bool Held() const { return fd_ >= 0; }
+    quint16 Port() const { return port_; }  // 0 when none could be had
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
+
 class DevSim {
 public:
-    // Writes state to a fresh state file and starts the simulator with --tcp 0 --pty --pty-link --log;
+    // Writes state to a fresh state file and starts the simulator with --tcp PORT --share-port --pty
+    // --pty-link --log on a port it holds for the fixture's life (--tcp 0 when it could hold none);
     // extraArgs are added (e.g. "--pace"). Waits for its "tcp", "pty" and "ready" lines.
     explicit DevSim(const QJsonObject& state = DefaultState(), const QStringList& extraArgs = {});
     ~DevSim();
@@ -102,6 +121,9 @@ private:
     bool stopped_ = false;
     QStringList extraArgs_;
     QString error_;
+    // The telnet port, held from run to run of the simulator (Kill, Restart): a device that is off
+    // keeps its address while the simulators of other test programs look for free ports.
+    HeldPort hold_;  // let go after the simulator has ended
     quint16 port_ = 0;
     QString pty_;
     QString login_;

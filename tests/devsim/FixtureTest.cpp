@@ -5,6 +5,9 @@
 #include "common/Fixtures.h"
 #include "platform/profile.h"
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +57,28 @@ TEST(DevSimFixture, StopsTheSimulatorOnTeardown)
     }
     TcpWire late(port);
     EXPECT_FALSE(late.Open());
+}
+
+// A device switched off keeps its address: the simulator restarted gets its telnet port back, and
+// while it is off no other process takes the port (the simulators of other test programs look for
+// free ports in the same range meanwhile), and a connection to it is refused.
+TEST(DevSimFixture, TheTelnetPortStaysTheDevicesWhileItIsOff)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    const quint16 port = sim.Port();
+    ASSERT_TRUE(sim.Restart()) << sim.Error().toStdString();
+    EXPECT_EQ(sim.Port(), port);
+    TcpWire telnet(port);
+    EXPECT_TRUE(telnet.Login(sim.Login()));
+
+    ASSERT_TRUE(sim.Kill());
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, port)) << "another process took the port of a device that is off";
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(client.waitForConnected(-1));
+    EXPECT_EQ(client.error(), QAbstractSocket::ConnectionRefusedError) << client.errorString().toStdString();
 }
 
 }  // namespace

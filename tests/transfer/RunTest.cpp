@@ -25,8 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QTcpServer>
 #include "platform/profile.h"
 #include "platform/vb.h"
 
@@ -255,10 +253,10 @@ TEST_F(RunTest, ALinkThatCannotBeOpenedIsToldAndEndsTheRun) {
     mdiStart::SetEndProgram([] {});
     ShowMenus(0, -1, 0, 0);  // the main window and its status bar
     ASSERT_NE(mdiStart::Instance(), nullptr);
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 nobody = closed.serverPort();
-    closed.close();
+    // Held, not listening: no other test program's server or simulator can take it meanwhile.
+    const HeldPort closed;
+    ASSERT_TRUE(closed.Held());
+    const quint16 nobody = closed.Port();
     for (const bool serial : {true, false}) {
         SCOPED_TRACE(serial ? "serial" : "telnet");
         if (serial) {

@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,9 +80,30 @@ void Server::Log(const QString& transport, const QString& text)
     log_.flush();
 }
 
-bool Server::ListenTcp(quint16 port, QString* error)
+bool Server::ListenTcp(quint16 port, bool shared, QString* error)
 {
     tcpServer_ = new QTcpServer(this);
+    if (shared && port != 0) {
+        // The port is held by a socket that is bound but not listening (the test's, across a
+        // restart of the simulator): this one joins it, and no other process can take the port
+        // while the device is off; a connection then is refused, as by a device that is off.
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 50) != 0 ||
+            !tcpServer_->setSocketDescriptor(fd)) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        connect(tcpServer_, &QTcpServer::newConnection, this, &Server::NewConnection);
+        return true;
+    }
     if (port == 0) {
         // The program keeps the telnet port in a 16-bit signed setting, so a free port is looked
         // for below 32768 first (the system's own choice lies above it).

@@ -24,7 +24,9 @@ public:
     explicit Server(Device* device, QObject* parent = nullptr);
     ~Server() override;
 
-    bool ListenTcp(quint16 port, QString* error);
+    // Listens on loopback `port` (0: a free one). `shared`: the port is held by a socket bound to it
+    // with SO_REUSEPORT and not listening (the test's), which this one joins.
+    bool ListenTcp(quint16 port, bool shared, QString* error);
     quint16 TcpPort() const;
     bool OpenPty(QString* error);
     QString PtyPath() const { return ptyPath_; }

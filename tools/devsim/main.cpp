@@ -2,7 +2,7 @@
 // accessories, power panels and memory) for the program's link tests and for trying the program
 // without hardware.
 //
-//   devsim [--state FILE] [--tcp PORT] [--pty [--pty-link PATH]] [--pace] [--log FILE]
+//   devsim [--state FILE] [--tcp PORT [--share-port]] [--pty [--pty-link PATH]] [--pace] [--log FILE]
 //   devsim --check
 //
 // Prints "tcp PORT" and "pty PATH" for the transports it opened, then "ready". Standard input is
@@ -163,12 +163,15 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption stateOpt("state", "State file (JSON).", "FILE");
     const QCommandLineOption tcpOpt("tcp", "Listen on loopback PORT (0: any free port).", "PORT");
+    const QCommandLineOption shareOpt("share-port",
+                                      "With --tcp PORT: join the socket that holds PORT (bound with SO_REUSEPORT, not "
+                                      "listening), which keeps the port while no simulator runs.");
     const QCommandLineOption ptyOpt("pty", "Open a pty for the serial line.");
     const QCommandLineOption ptyLinkOpt("pty-link", "Keep a symbolic link at PATH to the current pty.", "PATH");
     const QCommandLineOption paceOpt("pace", "Send 960 characters a second, as 9600 baud would.");
     const QCommandLineOption logOpt("log", "Log every line received and every reply.", "FILE");
     const QCommandLineOption checkOpt("check", "Check that the simulator starts, then exit.");
-    parser.addOptions({stateOpt, tcpOpt, ptyOpt, ptyLinkOpt, paceOpt, logOpt, checkOpt});
+    parser.addOptions({stateOpt, tcpOpt, shareOpt, ptyOpt, ptyLinkOpt, paceOpt, logOpt, checkOpt});
     parser.process(app);
 
     devsim::Device device;
@@ -191,7 +194,7 @@ int main(int argc, char** argv)
     if (parser.isSet(tcpOpt)) {
         bool ok = false;
         const uint port = parser.value(tcpOpt).toUInt(&ok);
-        if (!ok || port > 65535 || !server.ListenTcp(quint16(port), &error)) {
+        if (!ok || port > 65535 || !server.ListenTcp(quint16(port), parser.isSet(shareOpt), &error)) {
             fprintf(stderr, "devsim: tcp: %s\n", ok ? qPrintable(error) : "bad port");
             return 2;
         }
