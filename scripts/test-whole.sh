@@ -87,11 +87,22 @@ while read -r program shard n r; do
   echo "$(stat -c %s "$program") $program $shard $n $r" >>"$logs/$queue"
 done <"$logs/plan"
 for queue in talking working; do
-  sort -rn "$logs/$queue" | cut -d' ' -f2- | xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' &
+  sort -rn "$logs/$queue" | cut -d' ' -f2- | xargs -r -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' &
 done
 wait
 
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 total=$(wc -l <"$logs/plan")
+# What failed, again at the end, in a few lines a process: a failing program's whole output is long
+# (Qt's notes, the shard's every test), and a log that is shown cut keeps its end.
+for mark in "$logs"/*.failed; do
+  [ -e "$mark" ] || continue
+  name=$(basename "$mark" .failed)
+  echo "What failed in $name:"
+  told=$(grep -a -E -A6 ': Failure$|^\[  FAILED  \] [^0-9]|ERROR: (Address|Leak)Sanitizer|runtime error:|^No progress over' \
+    "$logs/$name.log" | head -n 60)
+  [ -n "$told" ] || told=$(grep -a -v '^This plugin does not support' "$logs/$name.log" | tail -n 20)
+  sed 's/^/  | /' <<<"$told"
+done
 echo "Whole test programs: $((total - failed)) of $total processes passed (seed $seed)"
 [ "$failed" -eq 0 ]
