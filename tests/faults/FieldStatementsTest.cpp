@@ -47,8 +47,6 @@
 
 namespace {
 
-QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
 // ---- What the device's fields hold ---------------------------------------------------------------
 
 struct Run {

@@ -164,8 +164,6 @@ void MakeProject(const QString& path, const QString& unitName = QString()) {
     }
 }
 
-QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
-
 // A project larger than the file at path, to be written over it.
 void MakeLargerProject(const QString& path, const QString& than) {
     MakeProject(path, QStringLiteral("Larger"));
@@ -183,9 +181,7 @@ void MakeLargerProject(const QString& path, const QString& than) {
     EXPECT_GT(QFileInfo(path).size(), QFileInfo(than).size());
 }
 
-// The folder of files of another user's that root made for the table run as a normal user
-// (TAV_TEST_STAGE), each taken once; "" when there is none.
-QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
+// A file of another user's from the folder Stage() names, each taken once; "" when there is none.
 QString TakeColleaguesFile() {
     if (Stage().isEmpty()) return QString();
     const QDir pool(Stage() + QStringLiteral("/team"));
@@ -498,7 +494,7 @@ Row NewProject(FileAction action, bool guided) {
     return row;
 }
 
-std::vector<Row> Rows() {
+std::vector<Row> StateRows() {
     std::vector<Row> rows;
 
     // File > Open: the previous project stays open whenever the file cannot be opened.
@@ -926,7 +922,7 @@ std::vector<Row> Rows() {
 // arise says why.
 TEST(FileStatesTable, EveryFileActionHasARowAndEveryStateACell) {
     std::set<int> rows;
-    for (const Row& r : Rows()) {
+    for (const Row& r : StateRows()) {
         EXPECT_TRUE(rows.insert(static_cast<int>(r.action)).second) << FileActionName(r.action).toStdString() << " twice";
         for (State s : kStates) {
             const auto cell = r.cells.find(s);
@@ -1216,17 +1212,17 @@ protected:
 };
 
 TEST_P(FileStates, EachStateIsToldOrGoesOnAndNothingIsLost) {
-    const std::vector<Row> rows = Rows();
+    const std::vector<Row> rows = StateRows();
     const Row& row = rows[GetParam()];
     SCOPED_TRACE(FileActionName(row.action).toStdString());
     for (State state : kStates) RunCell(row, state);
 }
 
-std::string RowName(const ::testing::TestParamInfo<size_t>& info) {
-    return FileActionName(Rows()[info.param].action).toStdString();
+std::string StateRowName(const ::testing::TestParamInfo<size_t>& info) {
+    return FileActionName(StateRows()[info.param].action).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, FileStates, ::testing::Range<size_t>(0, Rows().size()), RowName);
+INSTANTIATE_TEST_SUITE_P(Places, FileStates, ::testing::Range<size_t>(0, StateRows().size()), StateRowName);
 
 // Run as root, the table runs again as the user "nobody": the folder the user may not write, and the
 // write-protected file the user may not write, as the user meets them.
@@ -1240,7 +1236,7 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
     ASSERT_TRUE(QDir().mkpath(team));
     ASSERT_EQ(::chown(QFile::encodeName(team).constData(), 0, NormalGroupId()), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 02775), 0);
-    for (size_t k = 0; k < Rows().size(); ++k) {
+    for (size_t k = 0; k < StateRows().size(); ++k) {
         const QByteArray file = QFile::encodeName(team + QStringLiteral("/%1.theirs").arg(k, 3, 10, QLatin1Char('0')));
         const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0664);
         ASSERT_GE(fd, 0);
@@ -1250,7 +1246,7 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
     }
     // For each row, a folder the group shares with the sticky bit set, where the colleague saved the
     // project the saving places save: its backup is the colleague's, the group's to write.
-    for (const Row& row : Rows()) {
+    for (const Row& row : StateRows()) {
         const QString shared = StickyFolderIn(stage.Path(), row.action);
         ASSERT_TRUE(QDir().mkpath(shared));
         ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, SharedGroupId()), 0);
@@ -1263,7 +1259,7 @@ TEST(FileStatesTableAsANormalUser, RunsTheTableAsNobody) {
     const NormalUserRun run = RunAsNormalUser(QStringLiteral("Places/FileStates.*"), {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}, {QLatin1String(kDisksRanAsRoot), QStringLiteral("1")}});
     ASSERT_TRUE(run.ran) << run.why.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(run.testsRun, static_cast<int>(Rows().size())) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, static_cast<int>(StateRows().size())) << run.output.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/Fixtures.h"
 #include "common/Progress.h"
+#include "common/PromptScript.h"
 #include "app/Globals.h"
 #include "shell/mdiStart.h"
 
@@ -34,6 +35,17 @@ QVariant FileValue(const QString& path, const QString& sql) {
     }
     sqlite3_close(db);
     return out;
+}
+
+QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
+
+QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
+
+QStringList Messages(const PromptScript& script) {
+    QStringList texts;
+    for (const ui::Prompt& p : script.Seen())
+        if (p.kind == ui::PromptKind::MsgBox) texts << p.text;
+    return texts;
 }
 
 Attributes AttributesOf(const QString& path) {

@@ -5,16 +5,26 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <map>
+#include <string_view>
 #include <vector>
 #include <thread>
 
+class PromptScript;
 class TempProgramFolder;
 
 // The first column of the first row of a query on the file (invalid when there is none).
 QVariant FileValue(const QString& path, const QString& sql);
+// A name the tables spell in Latin-1 (a field's, a table's), as the program's strings hold it.
+inline QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+// The name of unit 1 in the project file.
+QString UnitName(const QString& file);
+// The folder of files of another user's that root made for the cases run as a normal user
+// (TAV_TEST_STAGE); "" when there is none.
+QString Stage();
 
 // Every extended attribute of a file this process may see (`getfattr -d -m -`), by name: the user's
 // own (user.*), the access list (system.posix_acl_access, `getfacl`), a security label.
@@ -63,6 +73,9 @@ QStringList MoreReaders(const FileAsItStands& copy, const FileAsItStands& file);
 FileAsItStands NewFileOfThisUser();
 // Gives the file an attribute (`setfattr -n name -v value`, `setfacl --set`): false where it cannot.
 bool SetAttribute(const QString& path, const char* name, const QByteArray& value);
+
+// The texts of the message boxes a script saw, in turn.
+QStringList Messages(const PromptScript& script);
 
 // Points the program at app's files (its folder, the template), under its usual title, with the main
 // window loaded and ending nothing when it unloads. False when the build made no data files.

@@ -46,8 +46,6 @@
 
 namespace {
 
-QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
-
 QByteArray N(const QString& path) { return QFile::encodeName(path); }
 
 struct stat Stat(const QString& path) {
@@ -59,13 +57,6 @@ struct stat Stat(const QString& path) {
 bool IsLink(const QString& path) {
     struct stat st {};
     return ::lstat(N(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-QStringList Messages(const PromptScript& script) {
-    QStringList texts;
-    for (const ui::Prompt& p : script.Seen())
-        if (p.kind == ui::PromptKind::MsgBox) texts << p.text;
-    return texts;
 }
 
 // Files of the program's own left in a folder (a new file of a save, a copy to fall back on).
@@ -417,8 +408,6 @@ TEST_F(LinuxFiles, AnAdministratorsSaveLeavesTheFileItsOwners) {
     KeepsWhatItWas(file, before, QStringLiteral("Edited"));
 }
 
-QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
-
 // A project of another user's, in a folder of the group both are in, saved by this user: it keeps
 // its owner and group, so its owner still writes it; the backup is this user's, in the same group.
 TEST_F(LinuxFiles, NormalUser_AColleaguesProjectStaysTheirs) {
@@ -539,7 +528,6 @@ TEST_F(LinuxFiles, ASaveKeepsTheAccessListAndTheAttributesOfTheFile) {
         EXPECT_EQ(LeftOvers(folder.Path()), QStringList());
     }
 }
-
 
 // ---- two users sharing projects ----------------------------------------------------------------
 

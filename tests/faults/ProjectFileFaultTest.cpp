@@ -32,16 +32,6 @@ namespace {
 
 unsigned Mode(const QString& path) { return Look(path).mode; }
 
-QString UnitName(const QString& file) { return FileValue(file, QStringLiteral("SELECT Name FROM Units WHERE ID = 1")).toString(); }
-
-// The message boxes a script saw.
-QStringList Messages(const PromptScript& script) {
-    QStringList texts;
-    for (const ui::Prompt& p : script.Seen())
-        if (p.kind == ui::PromptKind::MsgBox) texts << p.text;
-    return texts;
-}
-
 class ProjectFileFaults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -345,9 +335,6 @@ TEST_F(ProjectFileFaults, ASaveNeverOverwritesWhatAnotherRunSaved) {
 }
 
 // ---- as a normal user ------------------------------------------------------------------------------
-
-// The folder root prepares for the normal user's cases (TAV_TEST_STAGE), when it does.
-QString Stage() { return qEnvironmentVariable("TAV_TEST_STAGE"); }
 
 // A project of another user's in a folder the user may write (a shared folder): the user may not
 // write the file, so Save refuses, says why, and the file stays; the folder would have let a new file

@@ -46,8 +46,6 @@
 
 namespace {
 
-QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
 using tablerows::Craft;
 
 // A project of every kind of row the program makes, each within what the system takes: two units

@@ -11,7 +11,6 @@ using namespace jettest;
 using jet::Workspace;
 
 namespace {
-Workspace& Ws() { return Workspace::Default(); }
 }  // namespace
 
 TEST(JetOpen, MissingFileFails3024AndCreatesNothing) {

@@ -13,8 +13,6 @@ using namespace jettest;
 
 namespace {
 
-jet::Workspace& Ws() { return jet::Workspace::Default(); }
-
 // A file as another program makes it, past every rule of the layer's.
 QString Crafted(const QString& path, const QString& sql) {
     sqlite3* raw = nullptr;

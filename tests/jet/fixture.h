@@ -17,6 +17,9 @@ inline void PrintTo(const QVariant& v, std::ostream* os) {
 
 namespace jettest {
 
+// The engine's default workspace, which the tests open their files in.
+inline jet::Workspace& Ws() { return jet::Workspace::Default(); }
+
 // Jet DDL for the project tables, the stored queries' texts and the catalog tables.
 QStringList ProjectDdl();
 QStringList CatalogDdl();

@@ -9,7 +9,6 @@ using namespace jettest;
 using jet::Workspace;
 
 namespace {
-Workspace& Ws() { return Workspace::Default(); }
 }  // namespace
 
 TEST_F(JetProjectTest, TableDefsCreateTypedFieldsKeptInTheFile) {

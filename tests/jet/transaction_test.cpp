@@ -19,8 +19,6 @@ using jet::Workspace;
 
 namespace {
 
-Workspace& Ws() { return Workspace::Default(); }
-
 // What another program reading the file sees (committed rows only).
 long CommittedRows(const QString& path) {
     sqlite3* db = nullptr;

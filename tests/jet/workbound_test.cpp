@@ -10,8 +10,6 @@ using namespace jettest;
 
 namespace {
 
-jet::Workspace& Ws() { return jet::Workspace::Default(); }
-
 // T: `thousands` times a thousand rows, made by joining a small table to itself (a few statements
 // whatever the number); Big: one row of a text near the longest the engine takes.
 jet::Database Rows(QTemporaryDir& dir, int thousands) {

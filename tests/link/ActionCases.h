@@ -63,8 +63,10 @@
 #include <stdexcept>
 #include <string>
 
-
 namespace linkcases {
+
+// The start of the message that tells the user the link dropped.
+inline const QLatin1String kDropTold("The connection has been dropped.");
 
 // Every prompt shown while it lives, with the action in progress when it was shown; each gets the
 // answer given, else the safe one (Cancel, No, a cancelled dialog).

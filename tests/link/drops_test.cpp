@@ -35,8 +35,6 @@ namespace {
 
 using namespace linkcases;
 
-const QLatin1String kDropTold("The connection has been dropped.");
-
 class DropTable;
 using F = ActionFixture;
 QString ReadBackTarget(F& t);

@@ -23,8 +23,6 @@ namespace {
 using namespace linkcases;
 using F = ActionFixture;
 
-const QLatin1String kDropTold("The connection has been dropped.");
-
 // The visible message box whose text holds `fragment`, if any.
 QMessageBox* BoxUp(const QString& fragment) {
     for (QWidget* w : QApplication::topLevelWidgets())

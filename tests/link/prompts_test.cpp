@@ -48,8 +48,6 @@ namespace {
 using namespace linkcases;
 using F = ActionFixture;
 
-const QLatin1String kDropTold("The connection has been dropped.");
-
 // How the device goes away while the prompt is up. Answered: killed and back, and the prompt
 // answered after the drop.
 enum class Gone { Killed, Stopped, Back, Answered, None };
@@ -106,7 +104,7 @@ struct PromptRow {
     const char* cannotArise = nullptr;
 };
 
-std::vector<PromptRow> Rows();
+std::vector<PromptRow> PromptRows();
 
 struct Case {
     size_t row;
@@ -206,7 +204,7 @@ public:
     int commLogEnabled_ = 0;
 };
 
-QString Dump(const std::vector<PromptLog::Entry>& log) {
+QString DumpWithMembers(const std::vector<PromptLog::Entry>& log) {
     QStringList lines;
     for (const PromptLog::Entry& e : log)
         lines << PromptScript::Describe(e.prompt) + QStringLiteral(" [") +
@@ -316,11 +314,11 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
         if (r.act) r.act(*this, sim);
     } catch (const std::exception& e) {
         // A view the drop closed while it loaded is not there to act on any more.
-        if (gLinkDropped == 0) ADD_FAILURE() << e.what() << "\n" << Dump(log.Entries()).toStdString();
+        if (gLinkDropped == 0) ADD_FAILURE() << e.what() << "\n" << DumpWithMembers(log.Entries()).toStdString();
     }
     FlushDeletes();
     const std::vector<PromptLog::Entry> entries = log.Entries();
-    const std::string seen = Dump(entries).toStdString();
+    const std::string seen = DumpWithMembers(entries).toStdString();
     ASSERT_TRUE(met) << "the row never showed " << member.toStdString() << ":\n" << seen << "\nthe device received: "
                      << sim.Received().mid(sim.Received().size() - 12).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(outside.isEmpty()) << "shown on an open link outside the door: " << outside.join(QStringLiteral(" | ")).toStdString();
@@ -403,7 +401,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
 
 TEST_P(PromptTable, ThePromptGoesWithTheDropAndItsAnswerActsOnNothing) {
     const Case c = Cases().at(GetParam());
-    const PromptRow r = Rows().at(c.row);
+    const PromptRow r = PromptRows().at(c.row);
     Run(r, c.gone, c.way);
 }
 
@@ -529,7 +527,7 @@ void OpenScenes(PromptTable&, DevSim&) { F::Reloaded<frmOLPresets>("frmOLPresets
 // Set Time, opened as the user opens it.
 void OpenSetTime(PromptTable&, DevSim&) { F::Activated<frmSetTime>("frmSetTime"); }
 
-std::vector<PromptRow> Rows() {
+std::vector<PromptRow> PromptRows() {
     std::vector<PromptRow> rows;
     using T = PromptTable;
     auto add = [&rows](PromptRow r) { rows.push_back(std::move(r)); };
@@ -1474,7 +1472,7 @@ std::vector<PromptRow> Rows() {
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    const std::vector<PromptRow> rows = Rows();
+    const std::vector<PromptRow> rows = PromptRows();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].cannotArise) continue;
         if (!rows[i].linkUp) {
@@ -1489,7 +1487,7 @@ std::vector<Case> Cases() {
 
 std::string CaseName(size_t i) {
     const Case c = Cases().at(i);
-    const PromptRow r = Rows().at(c.row);
+    const PromptRow r = PromptRows().at(c.row);
     QString how = QString::fromUtf8(r.how);
     how.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
     const QString gone = QLatin1String(GoneName(c.gone)) + (c.way > 0 ? QString::number(c.way) : QString());
@@ -1502,7 +1500,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPromptOfTheLink, PromptTable, ::testing::Range<siz
 // Every member of the list has its row: a new prompt of a link path fails here until it has one.
 TEST(PromptTableRows, EveryPromptOfTheLinkHasARow) {
     std::set<LinkPrompt> members;
-    for (const PromptRow& r : Rows()) members.insert(r.member);
+    for (const PromptRow& r : PromptRows()) members.insert(r.member);
     for (int i = 0; i < kLinkPromptCount; ++i)
         EXPECT_TRUE(members.count(static_cast<LinkPrompt>(i))) << LinkPromptName(static_cast<LinkPrompt>(i)).toStdString() << " has no row";
 }

@@ -24,7 +24,7 @@ namespace {
 
 // Unit 1: 8 dimmed zones (zone 8 a shade), rev 70; units 3 and 4: one 16-zone unit of an older
 // revision; unit 2 belongs to another family and is not programmable.
-QJsonObject SimState() {
+QJsonObject SessionSimState() {
     QJsonArray units{
         QJsonObject{{"address", 1}, {"status", "2"}, {"family", 65}, {"zones", 8}, {"rev", 0x70},
                     {"loadTypes", QJsonArray{1, 1, 1, 1, 1, 4, 1, 16}},
@@ -143,7 +143,7 @@ TEST_F(OLPresetSessionTest, ProgrammableUnitsAreFirstAddressesOfFamiliesEndingIn
 }
 
 TEST_F(OLPresetSessionTest, SwitchReadsStatusSceneAndLevels) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -172,7 +172,7 @@ TEST_F(OLPresetSessionTest, SwitchReadsStatusSceneAndLevels) {
 }
 
 TEST_F(OLPresetSessionTest, NoDataKeepsSceneAndRows) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -192,7 +192,7 @@ TEST_F(OLPresetSessionTest, NoDataKeepsSceneAndRows) {
 }
 
 TEST_F(OLPresetSessionTest, SelectingScenesActivatesThemAndTheTemporarySceneGoesLive) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -221,7 +221,7 @@ TEST_F(OLPresetSessionTest, SelectingScenesActivatesThemAndTheTemporarySceneGoes
 }
 
 TEST_F(OLPresetSessionTest, LiveLevelsReachTheUnit) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -273,7 +273,7 @@ TEST_F(OLPresetSessionTest, LiveChangesOnABrokenPortAreToldOnceForTheRun) {
 }
 
 TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -306,7 +306,7 @@ TEST_F(OLPresetSessionTest, SaveProgramsTheSceneInsideProgrammingMode) {
 
 // A refused scene always leaves programming mode, and says why.
 TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
-    DevSim sim(SimState());
+    DevSim sim(SessionSimState());
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);
     s.Store().EnsureSceneRows();
@@ -341,7 +341,7 @@ TEST_F(OLPresetSessionTest, RefusedProgrammingAlwaysLeavesProgrammingMode) {
 }
 
 TEST_F(OLPresetSessionTest, OffSceneOfAnOlderUnitIsRefusedPerBlock) {
-    QJsonObject st = SimState();
+    QJsonObject st = SessionSimState();
     DevSim sim(st);
     ASSERT_TRUE(TelnetTo(sim));
     OLPresetSession s(db_);

@@ -15,8 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QVariant Value(const QString& sql) { return gProjectDB.Lookup(sql); }
 int UnitType(int id) { return Value(QStringLiteral("SELECT [Type] FROM Units WHERE ID = %1").arg(id)).toInt(); }
 
 }  // namespace

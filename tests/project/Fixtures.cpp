@@ -9,9 +9,11 @@
 #include "project/ProjectGlobals.h"
 #include "shell/mdiStart.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 using jet::Database;
 
@@ -247,6 +249,15 @@ QVariant Scalar(const QString& dbPath, const QString& sql) {
     const QVariant v = db.Lookup(sql);
     db.Close();
     return v;
+}
+
+QVariant Value(const QString& sql) { return gProjectDB.Lookup(sql); }
+
+void Type(QLineEdit* box, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
 }
 
 int Count(const QString& dbPath, const QString& table, const QString& where) {

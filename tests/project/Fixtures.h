@@ -7,6 +7,7 @@
 #include "common/PromptScript.h"
 #include "platform/ui.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,10 +46,18 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
 void BuildCatalog(const QString& path);
 void BuildCitiesCatalog(const QString& path);
 
-
 // Runs a query and gives the first column of its first row.
 QVariant Scalar(const QString& dbPath, const QString& sql);
 int Count(const QString& dbPath, const QString& table, const QString& where = QString());
+// The first column of the first row a query gives in the open project.
+QVariant Value(const QString& sql);
+
+// ---- Keys and questions ------------------------------------------------------------------------
+
+// The question a command asks before it closes a project that has changed.
+inline const QString kNotSaved = QStringLiteral("The currently opened file has not been saved. Would you like to save now?");
+// Types text into a box a character at a time, each a key press sent to the box.
+void Type(QLineEdit* box, const QString& text);
 
 // ---- The program and working folders ----------------------------------------------------------
 

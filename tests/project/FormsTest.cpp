@@ -48,13 +48,6 @@ public:
     TestDetails() : forms::Form(QStringLiteral("frmOLDetails"), true) {}
 };
 
-void Type(QLineEdit* box, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
-}
-
 }  // namespace
 
 TEST_F(ProjectTest, ASaveKeepsTheEditorsOpenAndPutsTheActiveOneBackOnItsRow) {

@@ -18,9 +18,7 @@
 
 namespace {
 
-const QString kInvalid = QStringLiteral(" is not a valid file.  Please check the filename and select again.");
-const QString kNotSaved = QStringLiteral("The currently opened file has not been saved. Would you like to save now?");
-const QString kSaveFailed = QStringLiteral("could not be saved");
+const QString kInvalid = QStringLiteral(" is not a valid file.  Please check the filename and select again.");const QString kSaveFailed = QStringLiteral("could not be saved");
 
 QString ProjName(const QString& file) { return Scalar(file, QStringLiteral("SELECT ProjName FROM SysData")).toString(); }
 

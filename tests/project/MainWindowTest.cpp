@@ -15,15 +15,6 @@
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("The currently opened file has not been saved. Would you like to save now?");
-
-void Type(QLineEdit* box, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-    }
-}
-
 }  // namespace
 
 // The File menu as a user reaches it, on the shipped template, catalog and cities catalog.

@@ -23,10 +23,8 @@
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("The currently opened file has not been saved. Would you like to save now?");
-
 // Types text key by key (an emoji is one key with its two units).
-void Type(QLineEdit* box, const QString& text) {
+void FocusAndType(QLineEdit* box, const QString& text) {
     box->setFocus();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -106,7 +104,7 @@ TEST_F(ProjInfoTest, EachBoxTakesWhatItsFieldHoldsAndTheFileGetsWhatItShows) {
             for (const Box& b : kBoxes) {
                 QLineEdit* box = info->*b.box;
                 box->selectAll();
-                Type(box, typed);
+                FocusAndType(box, typed);
                 const int size = FieldSize(b.field);
                 EXPECT_EQ(size, 255) << b.field;
                 EXPECT_EQ(textcap::CharacterCount(box->text()), size) << b.field;
@@ -135,8 +133,8 @@ TEST_F(ProjInfoTest, ARefusedWriteIsToldOnceAndTheProjectStaysUnsaved) {
     frmProjInfo* info = OpenInfo(project);
     ASSERT_NE(info, nullptr);
     mdiStart* main = mdiStart::Get();
-    Type(info->ProjName, QStringLiteral(" A"));
-    Type(info->ByName, QStringLiteral("Ann"));
+    FocusAndType(info->ProjName, QStringLiteral(" A"));
+    FocusAndType(info->ByName, QStringLiteral("Ann"));
 
     jet::InjectFault({.statement = 1, .persistent = true});
     {

@@ -9,8 +9,6 @@
 
 namespace {
 
-QVariant Value(const QString& sql) { return gProjectDB.Lookup(sql); }
-
 }  // namespace
 
 // Every older revision reaches the current schema in one open; the current one is left alone.

@@ -88,7 +88,7 @@ public:
     int dones = 0;
 };
 
-const bool registered = [] {
+const bool childrenRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmLetters"), [] { return new LetterChild(); });
     for (const char* n : {"frmKeyA", "frmKeyB", "frmKeyC", "frmKeyD"}) {
         const QString name = QLatin1String(n);

@@ -16,7 +16,7 @@ namespace {
 QStringList gCalls;
 
 // Stand-ins for the editors of other parts of the program, registered for the whole test program.
-const bool registered = [] {
+const bool editorsRegistered = [] {
     const struct {
         const char* name;
         int help;

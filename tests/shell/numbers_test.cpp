@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Case {
+struct NumberCase {
     const char* locale;
     const char* typed;   // UTF-8
     numbers::Form form;
@@ -29,7 +29,7 @@ constexpr double kNone = -1000;
 numbers::Form Tenths() { return numbers::Form{1, true, 90.0, {}, QStringLiteral("NS")}; }
 
 TEST(NumbersRule, ReadsWhatIsTypedAsMeantOrRefusesIt) {
-    const Case cases[] = {
+    const NumberCase cases[] = {
         // The point and the desktop's decimal sign; a comma that groups on the desktop is refused.
         {"en_US.UTF-8", "1.5", numbers::Decimal(), "1.5", 1.5},
         {"de_DE.UTF-8", "1,5", numbers::Decimal(), "1.5", 1.5},
@@ -81,7 +81,7 @@ TEST(NumbersRule, ReadsWhatIsTypedAsMeantOrRefusesIt) {
         // Letters.
         {"en_US.UTF-8", "12a", numbers::Whole(), nullptr, 0},
     };
-    for (const Case& c : cases) {
+    for (const NumberCase& c : cases) {
         LocaleScope desktop(c.locale);
         ASSERT_TRUE(desktop.Generated()) << desktop.Missing();
         const QString typed = QString::fromUtf8(c.typed);

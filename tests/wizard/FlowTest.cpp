@@ -21,8 +21,6 @@
 
 namespace {
 
-enum { Cancel = 0, Back = 1, Next = 2, Finish = 3 };
-
 forms::Form* Page(const char* name) { return forms::Forms::Find(QLatin1String(name)); }
 
 bool Visible(const char* name) {

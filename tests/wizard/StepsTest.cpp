@@ -5,10 +5,6 @@
 
 #include <vector>
 
-namespace {
-enum { Cancel = 0, Back = 1, Next = 2, Finish = 3 };
-}
-
 TEST(WizardSteps, UnitPagesWalkTheAddresses) {
     struct Press {
         int button;

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The wizard pages' buttons by number (cmdButton_0 to cmdButton_3).
+enum { Cancel = 0, Back = 1, Next = 2, Finish = 3 };
+
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override;
