@@ -15,6 +15,7 @@ namespace {
 
 std::string gFolder;   // the program's own temporary folder (TMPDIR), inside the one it was given
 std::string gRuntime;  // its runtime folder beside it, when it had none
+std::string gConfig;   // its configuration folder beside it (XDG_CONFIG_HOME)
 
 // A path as a line of text: the bytes of a name that are no printable ASCII as \xNN.
 std::string Shown(const std::string& path) {
@@ -48,7 +49,7 @@ void Check() {
 
 void RemoveFolders() {
     std::error_code ignored;
-    for (const std::string* folder : {&gFolder, &gRuntime})
+    for (const std::string* folder : {&gFolder, &gRuntime, &gConfig})
         if (!folder->empty()) std::filesystem::remove_all(*folder, ignored);
 }
 
@@ -85,6 +86,14 @@ void WatchTemporaryFolder() {
             gRuntime = own;
             ::setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
         }
+    }
+    // Qt's own file dialog keeps its history in the user's configuration (QtProject.conf): a test
+    // that shows one would write the real one, which every test program running at the same time
+    // reads and writes too. Each program gets a folder of its own, beside its temporary folder.
+    std::string config = base + "/tavcfgXXXXXX";
+    if (::mkdtemp(config.data())) {
+        gConfig = config;
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     std::atexit(Check);
 }

@@ -13,8 +13,8 @@ namespace leftovers {
 // Makes the program's own folder and points TMPDIR at it; the check runs as the program ends, after
 // what the tests made in it was destroyed (the test main calls it before the first test).
 void WatchTemporaryFolder();
-// Removes the program's own folders (its temporary folder, and its runtime folder where it had
-// none): the watchdog takes them with it when it cuts.
+// Removes the program's own folders (its temporary folder, its configuration folder, and its
+// runtime folder where it had none): the watchdog takes them with it when it cuts.
 void RemoveFolders();
 // Everything that stands in `folder`, each as a path from it, the bytes of a name that are no
 // printable ASCII written as \xNN, in order; a folder that could not be read whole says so.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -65,6 +66,29 @@ TEST(Leftovers, WhatATestLeavesInTheTemporaryFolderFailsItsProgram) {
     for (const char* left : {"  left.txt\n", "  empty\n", "  \\xC9tudes\n", "  \\xC9tudes/inside\n"})
         EXPECT_NE(told.find(left), std::string::npos) << "not named: " << left << "\n" << told;
     EXPECT_EQ(leftovers::Contents(given), before) << "the run's own temporary folder stays";
+}
+
+// A test program's configuration is its own: Qt's file dialog, shown and closed in a test, keeps its
+// history there and never in the user's own configuration, which other test programs running at
+// the same time would read and write too.
+TEST(Leftovers, AFileDialogInATestLeavesTheUsersConfigurationAlone) {
+    const QString own = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(own.isEmpty()) << "the test program has no configuration folder of its own";
+    const QString users = QDir::homePath() + QStringLiteral("/.config/QtProject.conf");
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(users);
+    const TempDir visited;
+    {
+        QFileDialog dialog(nullptr, QStringLiteral("Open"), visited.Path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        dialog.reject();
+    }
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/QtProject.conf")));
+    EXPECT_EQ(bytes(users), before) << "the user's own QtProject.conf was written";
 }
 
 // The first processor this process may run on.
