@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -80,6 +81,27 @@ using Visitor = std::function<void(forms::Form*, Session&)>;
 // is taken down.
 using Afterwards = std::function<void(Session&)>;
 ::testing::AssertionResult Visit(const FormState& c, const Visitor& visit, const Afterwards& afterwards = {});
+
+// Holds a window's painting while a check works key after key in it, and paints it once, whole, as
+// the check leaves it: a repaint after every key (most of a walk's time) draws nothing a key check
+// looks at, and the window's drawing still runs on what the keys made of it. The window's dialogs
+// and menus are windows of their own, painted as ever.
+class PaintedAsLeft {
+public:
+    explicit PaintedAsLeft(QWidget* window) : window_(window) {
+        if (window_) window_->setUpdatesEnabled(false);
+    }
+    ~PaintedAsLeft() {
+        if (!window_) return;
+        window_->setUpdatesEnabled(true);
+        window_->repaint();
+    }
+    PaintedAsLeft(const PaintedAsLeft&) = delete;
+    PaintedAsLeft& operator=(const PaintedAsLeft&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 // The program as a case finds it, and the steps the cases take through the program's own paths.
 class Session {

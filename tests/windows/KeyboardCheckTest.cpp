@@ -557,6 +557,7 @@ bool IsModalOrDialog(forms::Form* f, const formstates::FormState& c) {
     return formstates::Visit(c, [&look](forms::Form* f, formstates::Session&) {
         ASSERT_NE(f, nullptr);
         if (f->findChild<QMdiArea*>()) return;
+        const formstates::PaintedAsLeft painted(f->window());
         look(f);
     });
 }
