@@ -461,7 +461,8 @@ ClockReading ParseClock(const QString& reply) {
     if (t < 0) return c;
     QString rest = reply.mid(t + 1);
     QStringList f;
-    for (const QString& part : rest.split(QRegularExpression(QStringLiteral("[ \\r\\n]+")), Qt::SkipEmptyParts)) {
+    static const QRegularExpression separators(QStringLiteral("[ \\r\\n]+"));
+    for (const QString& part : rest.split(separators, Qt::SkipEmptyParts)) {
         f << part;
         if (f.size() == 6) break;
     }

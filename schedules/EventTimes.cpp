@@ -35,7 +35,8 @@ std::optional<int> ParseAstroOffset(const QString& text) {
     bool minutesOk = false;
     m = last.toInt(&minutesOk);
     if (!minutesOk) m = 0;
-    if (!s.contains(QRegularExpression(QStringLiteral("\\D")))) {
+    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+    if (!s.contains(nonDigit)) {
         // Digits only: the last two are the minutes.
         h = 0;
         if (s.size() > 2) h = s.left(s.size() - 2).toInt(&ok);

@@ -309,7 +309,8 @@ void ParseDeclaredType(const QString& declared, FieldSpec& f) {
     const int paren = d.indexOf('(');
     if (paren >= 0) {
         words = d.left(paren).trimmed();
-        size = d.mid(paren + 1).section(QRegularExpression("[,)]"), 0, 0).trimmed().toInt();
+        static const QRegularExpression sizeEnd("[,)]");  // compiled once: every recordset reads its fields
+        size = d.mid(paren + 1).section(sizeEnd, 0, 0).trimmed().toInt();
     }
     const QStringList w = words.split(' ', Qt::SkipEmptyParts);
     const QString first = w.value(0);

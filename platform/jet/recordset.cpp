@@ -411,7 +411,8 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params, i
     d_->check();
     FailIfWorkBoundSpent();
     const QString src = source.trimmed();
-    const QString firstWord = src.section(QRegularExpression("[\\s(]"), 0, 0).toUpper();
+    static const QRegularExpression wordEnd("[\\s(]");  // compiled once: every recordset opened comes here
+    const QString firstWord = src.section(wordEnd, 0, 0).toUpper();
     QString jetSql;
     bool isTable = false;
     if (firstWord == "SELECT" || src.startsWith('(')) {

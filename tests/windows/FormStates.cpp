@@ -918,7 +918,8 @@ QStringList Uncatalogued() {
 
 std::string CaseName(const FormState& c) {
     QString s = c.form + QLatin1Char('_') + c.state;
-    s.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    static const QRegularExpression notInAName(QStringLiteral("[^A-Za-z0-9]+"));  // once: every test's name is made at start
+    s.replace(notInAName, QStringLiteral("_"));
     if (s.endsWith(QLatin1Char('_'))) s.chop(1);
     return s.toStdString();
 }
