@@ -6,7 +6,7 @@
 set -euo pipefail
 # Real package names only: a virtual name (one that other packages merely provide) is never
 # reported installed, so it would send every run to apt-get again.
-pkgs=(build-essential cmake ninja-build pkg-config ccache
+pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       qt6-base-dev qt6-serialport-dev libgl-dev
       libsqlite3-dev sqlite3 googletest libgtest-dev libbenchmark-dev
       srecord poppler-utils xvfb xauth tzdata fonts-dejavu-core fonts-liberation2
