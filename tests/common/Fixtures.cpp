@@ -300,7 +300,11 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
         run.why = process.errorString();
         return run;
     }
+    // Unbounded here: the run is this test program, whose own watchdog cuts it when it hangs. One
+    // that ended is a step of this program's progress: a test that runs many in turn, each in its
+    // time, is not taken for one that hangs.
     process.waitForFinished(-1);
+    progress::Step();
     run.ran = process.exitStatus() == QProcess::NormalExit && process.exitCode() != 126;
     if (!run.ran)
         run.why = QStringLiteral("the test program did not run as %1 (is it readable by every user?): exit %2, %3")
@@ -396,6 +400,7 @@ bool RunCutOff(const char* how, const QString& from, const QString& file, const 
         return false;
     }
     run.waitForFinished(-1);
+    progress::Step();  // a run that hangs never gets here; one that ended is progress
     // (QProcess tells a signal only as a crash; the exit code of a run that went on to its end says
     // how far it came.)
     return run.exitStatus() == QProcess::CrashExit;

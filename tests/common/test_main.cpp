@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,6 +64,24 @@ public:
     }
 };
 
+// Started again by the watchdog's own test (TAV_TEST_RUNS_OTHERS): one test that runs this program
+// again as a normal user several times in turn, each a run that takes its time (a second asleep,
+// TAV_TEST_TAKES_ITS_TIME), and together more than the watchdog's looks.
+class RunsOthersInTurn : public ::testing::Test {
+public:
+    void TestBody() override {
+        for (int i = 0; i < 10; ++i) {
+            const NormalUserRun run = RunAsNormalUser(QStringLiteral("Watched.TakesItsTime"), {{QStringLiteral("TAV_TEST_TAKES_ITS_TIME"), QStringLiteral("1")}});
+            ASSERT_TRUE(run.ran) << run.why.toStdString();
+            EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        }
+    }
+};
+class TakesItsTime : public ::testing::Test {
+public:
+    void TestBody() override { QTest::qWait(1000); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +100,14 @@ int main(int argc, char** argv) {
         ::testing::RegisterTest("Watched", "Hangs", nullptr, nullptr, __FILE__, __LINE__,
                                 [spinning]() -> ::testing::Test* { return new Hangs(spinning); });
         GTEST_FLAG_SET(filter, "Watched.Hangs");
+    }
+    if (!qEnvironmentVariableIsEmpty("TAV_TEST_TAKES_ITS_TIME")) {
+        ::testing::RegisterTest("Watched", "TakesItsTime", nullptr, nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new TakesItsTime; });
+        GTEST_FLAG_SET(filter, "Watched.TakesItsTime");
+    } else if (!qEnvironmentVariableIsEmpty("TAV_TEST_RUNS_OTHERS")) {
+        ::testing::RegisterTest("Watched", "RunsOthersInTurn", nullptr, nullptr, __FILE__, __LINE__,
+                                []() -> ::testing::Test* { return new RunsOthersInTurn; });
+        GTEST_FLAG_SET(filter, "Watched.RunsOthersInTurn");
     }
     if (!qEnvironmentVariableIsEmpty("TAV_TEST_LEAVE")) {
         ::testing::RegisterTest("Watched", "Leaves", nullptr, nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new Leaves; });

@@ -46,6 +46,26 @@ TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
     }
 }
 
+// A test that runs this program again as a normal user, many times in turn, makes progress with
+// each run that ends: together they may take far more than the watchdog's looks, each run less.
+TEST(ProgressWatchdog, ATestThatRunsTheProgramInTurnMakesProgressWithEachRun) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "only root runs the program as a normal user";
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
+    env.insert(QStringLiteral("TAV_TEST_RUNS_OTHERS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("8"));  // ten runs of a second asleep each
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(progress::Finished(run)) << "the run never ended";
+    const std::string told = QString::fromLocal8Bit(run.readAll()).toStdString();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << told;
+    EXPECT_EQ(run.exitCode(), 0) << told;
+    EXPECT_NE(told.find("[       OK ] Watched.RunsOthersInTurn"), std::string::npos) << told;
+}
+
 // What a test leaves in the temporary folder fails its program as it ends, named (a name of bytes
 // that are no UTF-8 among them), and the program's own folder goes with it: the temporary folder it
 // was given is as it found it.
