@@ -95,10 +95,15 @@ bool Server::ListenTcp(quint16 port, bool shared, QString* error)
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
             ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 50) != 0 ||
-            !tcpServer_->setSocketDescriptor(fd)) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 50) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));  // before close() may set another
             if (fd >= 0) ::close(fd);
+            return false;
+        }
+        if (!tcpServer_->setSocketDescriptor(fd)) {
+            // Qt's refusal is no system call's: errno says nothing of it.
+            *error = tcpServer_->errorString();
+            ::close(fd);
             return false;
         }
         connect(tcpServer_, &QTcpServer::newConnection, this, &Server::NewConnection);
