@@ -41,9 +41,8 @@ struct Outcome {
 Outcome RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
-    // Started in the user's home, as a desktop starts it: the test program's own current folder may
-    // be one an earlier save moved it to and its test has removed since, where a shell script such
-    // as xvfb-run cannot start.
+    // Started in the user's home, as a desktop starts it, and not in the test program's own current
+    // folder: that may be one an earlier save moved it to and its test has removed since.
     process.setWorkingDirectory(env.value("HOME"));
     process.start(program, arguments);
     Outcome run;
@@ -55,6 +54,39 @@ Outcome RunProgram(const QString& program, const QStringList& arguments, const Q
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
 }
+
+// An X server of a test's own. Xvfb picks a free display itself (-displayfd) and tells its number,
+// so that runs beside this one never race for one; and a run of the program on it ends with the
+// program's own exit code (xvfb-run's clean-up of its files, failing on a busy machine, told its
+// own). No host may connect but this one, through the local socket.
+class XServer {
+public:
+    XServer() {
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+        if (!progress::Started(server_)) return;
+        QByteArray told;
+        progress::Blocking([&] {
+            told += server_.readAllStandardOutput();
+            return told.contains('\n') || server_.state() != QProcess::Running;
+        }, [&](int ms) { server_.waitForReadyRead(ms); });
+        bool number = false;
+        const int display = told.trimmed().toInt(&number);
+        if (number && server_.state() == QProcess::Running) display_ = QStringLiteral(":%1").arg(display);
+    }
+    ~XServer() {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!progress::Finished(server_)) server_.kill();
+        server_.waitForFinished();
+    }
+    // ":<number>", or "" when the server did not start.
+    const QString& Display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
 
 // Every entry under a folder with its size and time: a write, even of a file made and removed
 // again, changes a folder's time.
@@ -161,7 +193,8 @@ TEST(Program, AnswersItsCommandLineWithoutADisplay) {
 TEST(Program, HandsTheApplicationEveryOptionItTakes) {
     TempDir home;
     QProcessEnvironment env = UserEnvironment(home.Path());
-    env.remove("QT_QPA_PLATFORM");
+    // The X11 cases' display is the test's own server, which asks for no key.
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"}) env.remove(name);
     env.insert("TAVINOR_AUTOSTART", "edit");
     env.insert("TAVINOR_AUTOEXIT", "1");
     const QString icon = QDir(TAV_SOURCE_DIR).filePath("data/desktop/icons/48x48/com.korvan.Tavinor.png");
@@ -178,22 +211,20 @@ TEST(Program, HandsTheApplicationEveryOptionItTakes) {
         {"xcb", {"-title", "x", "-icon", icon, "-testability", "-name", "n", "-visual", "TrueColor", "-nograb", "-dograb",
                  "-geometry", "640x480", "--platform=xcb", "-style=fusion"}, ""},
     };
-    // Each X11 run on a display of its own, its number from this run's, for runs beside it.
-    const QString server = QString::number(100 + QCoreApplication::applicationPid() % 400);
+    const XServer x;
+    ASSERT_FALSE(x.Display().isEmpty()) << "Xvfb did not start";
     for (const Case& c : cases) {
         for (const bool bogus : {true, false}) {
             QStringList arguments = c.options;
             if (bogus) arguments << "--bogus";
             const std::string what = std::string(c.platform) + ": " + arguments.join(' ').toStdString();
-            QStringList command;
-            QString program = Program();
-            if (QLatin1String(c.platform) == QLatin1String("xcb")) {
-                command = QStringList{"-a", "-n", server, "-s", "-screen 0 1280x1024x24", Program()} + arguments;
-                program = "xvfb-run";
-            } else {
+            QStringList command = arguments;
+            QProcessEnvironment runEnv = env;
+            if (QLatin1String(c.platform) == QLatin1String("xcb"))
+                runEnv.insert(QStringLiteral("DISPLAY"), x.Display());
+            else
                 command = QStringList{"-platform", c.platform} + arguments;
-            }
-            const Outcome run = RunProgram(program, command, env);
+            const Outcome run = RunProgram(Program(), command, runEnv);
             ASSERT_TRUE(run.finished) << what << ": the program did not end";
             QStringList refused;
             if (*c.refused) refused << c.refused;
