@@ -8,12 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 #include <sched.h>
 
 namespace {
+
+// Starts this test program again as a run of its own: the environment's GTEST_ variables (a shard's)
+// left out, so that the run is the one test that `added` asks for.
+void StartThisProgram(QProcess& run, const QMap<QString, QString>& added) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);
+    for (auto it = added.begin(); it != added.end(); ++it) env.insert(it.key(), it.value());
+    run.setProcessEnvironment(env);
+    run.start(QCoreApplication::applicationFilePath(), {});
+}
 
 // A wait for what never comes ends after its looks of the program's own time, saying so (false);
 // a guard without a measure of progress fires once its looks have passed, while the wait goes on.
@@ -30,13 +42,7 @@ TEST(ProgressWaits, AWaitForWhatNeverComesEndsAfterItsLooks) {
 TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
     for (const char* how : {"asleep", "spinning"}) {
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys())
-            if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
-        env.insert(QStringLiteral("TAV_TEST_HANG"), QLatin1String(how));
-        env.insert(QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("3"));
-        run.setProcessEnvironment(env);
-        run.start(QCoreApplication::applicationFilePath(), {});
+        StartThisProgram(run, {{QStringLiteral("TAV_TEST_HANG"), QLatin1String(how)}, {QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("3")}});
         ASSERT_TRUE(progress::Finished(run)) << how << ": the watchdog never ended it";
         const std::string told = QString::fromLocal8Bit(run.readAllStandardError()).toStdString();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << how << "\n" << told;
@@ -51,14 +57,9 @@ TEST(ProgressWatchdog, EndsATestThatMakesNoProgressNamingIt) {
 TEST(ProgressWatchdog, ATestThatRunsTheProgramInTurnMakesProgressWithEachRun) {
     if (!RunningAsRoot()) GTEST_SKIP() << "only root runs the program as a normal user";
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
-    env.insert(QStringLiteral("TAV_TEST_RUNS_OTHERS"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("8"));  // ten runs of a second asleep each
-    run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {});
+    // Ten runs of a second asleep each, under a watchdog of eight looks.
+    StartThisProgram(run, {{QStringLiteral("TAV_TEST_RUNS_OTHERS"), QStringLiteral("1")}, {QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("8")}});
     ASSERT_TRUE(progress::Finished(run)) << "the run never ended";
     const std::string told = QString::fromLocal8Bit(run.readAll()).toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << told;
@@ -73,12 +74,7 @@ TEST(Leftovers, WhatATestLeavesInTheTemporaryFolderFailsItsProgram) {
     const std::string given = std::getenv("TMPDIR");
     const std::vector<std::string> before = leftovers::Contents(given);
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // a shard's: the run is the one test's
-    env.insert(QStringLiteral("TAV_TEST_LEAVE"), QStringLiteral("1"));
-    run.setProcessEnvironment(env);
-    run.start(QCoreApplication::applicationFilePath(), {});
+    StartThisProgram(run, {{QStringLiteral("TAV_TEST_LEAVE"), QStringLiteral("1")}});
     ASSERT_TRUE(progress::Finished(run)) << "the run never ended";
     const std::string told = run.readAllStandardError().toStdString();
     EXPECT_NE(run.readAllStandardOutput().indexOf("[       OK ] Watched.Leaves"), -1) << "the test itself did not pass";
