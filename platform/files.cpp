@@ -601,7 +601,9 @@ constexpr char kCopyOf[] = "user.tavinor.copy-of";
 void MarkAsCopyOf(int fd, const QByteArray& file) {
     const QByteArray name = NamePart(file);
     // (A disk that keeps no attributes leaves it unmarked: only the run that made it then knows it.)
-    ::fsetxattr(fd, kCopyOf, name.constData(), size_t(name.size()), 0);
+    if (::fsetxattr(fd, kCopyOf, name.constData(), size_t(name.size()), 0) != 0 && errno != ENOTSUP)
+        qWarning("A save's copy of %s could not be marked as the file's (%s): only this run knows it.", file.constData(),
+                 std::strerror(errno));
 }
 
 // Makes a copy of the file open as `fd` (which is `old`, `attributes`) beside `file` under a free name
@@ -766,7 +768,15 @@ QString WriteOverTheirs(const QByteArray& temp, const QByteArray& backup, bool& 
         // Theirs still, but this save made what it holds (a disk that keeps no attributes leaves it
         // unmarked: its maker is then told as its owner).
         const QByteArray maker = QByteArray::number(quint64(::geteuid()));
-        if (error == 0) ::fsetxattr(to, kMadeByAttribute, maker.constData(), size_t(maker.size()), 0);
+        if (error == 0 && ::fsetxattr(to, kMadeByAttribute, maker.constData(), size_t(maker.size()), 0) != 0) {
+            // Its maker is then told as its owner: an old mark there goes, else it would name the
+            // user whose save wrote it before.
+            const int unmarked = errno;
+            if (unmarked != ENOTSUP) {
+                qWarning("The backup %s could not be marked as made by this user's save (%s).", backup.constData(), std::strerror(unmarked));
+                ::fremovexattr(to, kMadeByAttribute);
+            }
+        }
     }
     if (::close(to) != 0 && error == 0 && why.isEmpty()) error = errno;
     ::close(from);
@@ -999,6 +1009,12 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
     const bool known = ReadAttributes(-1, file, attributes);
 
     if (old.st_nlink == 1 && known && KeepsEverything(freshName, old, attributes)) {
+        // Marked as the file's until it takes its name, as a write in place marks its new content:
+        // should this run end before the rename, whoever opens the file finds it whole beside it.
+        if (const int fd = OpenRegular(freshName, O_RDONLY); fd >= 0) {
+            MarkAsCopyOf(fd, file);
+            ::close(fd);
+        }
         if (!backupName.isEmpty()) {
             if (const QString why = LinkToBackup(file, old, attributes, backupName, placed, &elsewhere); !why.isEmpty())
                 return BackupFailure(backupName, why);
@@ -1006,6 +1022,9 @@ QString PutInPlace(const QString& fresh, const QString& path, const QString& bac
         tellPlaced();
         if (::rename(freshName.constData(), file.constData()) != 0) return Reason(errno, path);
         TemporaryGone(freshName);
+        // The file itself is no copy of anything.
+        if (::removexattr(file.constData(), kCopyOf) != 0 && errno != ENODATA && errno != ENOTSUP)
+            qWarning("The mark of a save's copy could not be taken off %s: %s", file.constData(), std::strerror(errno));
         return QString();
     }
 

@@ -31,6 +31,7 @@
 #include "project/ProjectGlobals.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectPaths.h"
+#include "project/ProjectVersions.h"
 #include "project/QTVKPX.h"
 
 #include <QDateTime>
@@ -436,55 +437,11 @@ void TellWhatToMend(const QString& what, const ReadCopy& read) {
     if (!text.isEmpty()) ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation);
 }
 
-// Whether the database file at path reads whole: the engine finds no fault in it and, `asProject`,
-// it is a project (`saved`: when its content was last saved, as it says), all under a work bound (a
-// copy may come from anyone too).
-bool ReadsWhole(const QString& path, bool asProject, QDateTime* saved = nullptr) {
-    jet::WorkBound bound;
-    try {
-        jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
-        const QString type = asProject ? vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))) : QString();
-        if (saved) *saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
-        const bool whole = !bound.Spent() &&
-                           (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
-                           db.IntegrityProblems().isEmpty() && !bound.Spent();
-        db.Close();
-        return whole;
-    } catch (const vb::Error&) {
-        return false;
-    }
-}
-
-// When the content of the project file at path was last saved, as it says: a look at its identity row
-// alone, under a work bound (invalid where it does not say, or the engine cannot read it).
-QDateTime LastSavedOf(const QString& path) {
-    jet::WorkBound bound;
-    try {
-        jet::Database db = ProjectWorkspace().OpenDatabase(path, false, true);
-        const QDateTime saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
-        db.Close();
-        return bound.Spent() ? QDateTime() : saved;
-    } catch (const vb::Error&) {
-        return QDateTime();
-    }
-}
-
-// Whether the project file at path is whole: its length the one its first page gives it, and
-// readable whole as a project; `saved`: when its content was last saved.
-bool StandsWhole(const QString& path, QDateTime* saved = nullptr) { return jet::LooksWhole(path) && ReadsWhole(path, true, saved); }
-
-// Whether two whole project files hold one version of the project: the same last save (where both
-// say when theirs was), else the same bytes.
-bool SameVersion(const QString& a, const QDateTime& aSaved, const QString& b, const QDateTime& bSaved) {
-    if (aSaved.isValid() && bSaved.isValid()) return aSaved == bSaved;
-    QFile fa, fb;
-    if (!filenames::OpenToRead(fa, a) || !filenames::OpenToRead(fb, b) || fa.size() != fb.size()) return false;
-    while (!fa.atEnd()) {
-        const QByteArray chunk = fa.read(1 << 16);
-        if (chunk.isEmpty() || chunk != fb.read(chunk.size())) return false;
-    }
-    return true;
-}
+// What is read of a file and its copies, as the way back reads it.
+bool ReadsWhole(const QString& path, bool asProject, QDateTime* saved = nullptr) { return ProjectVersions::ReadsWhole(path, asProject, saved); }
+QDateTime LastSavedOf(const QString& path) { return ProjectVersions::LastSavedOf(path); }
+bool StandsWhole(const QString& path, QDateTime* saved = nullptr) { return ProjectVersions::StandsWhole(path, saved); }
+QString ShortDate(const QDateTime& when) { return ProjectVersions::Date(when); }
 
 // Whether the project file at path stands whole now: read whole as a project (StandsWhole), or, the
 // file this run holds, read whole when this run opened or saved it and not written since.
@@ -505,84 +462,6 @@ bool KeepsAsBackup(const QString& path) {
     for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup))
         if (Exists(candidate) && !SameFile(candidate, path) && StandsWhole(candidate)) return false;
     return true;
-}
-
-// A whole copy beside a damaged project file to open the project from: what a save of it that was
-// cut off left (the new content it was writing, or a copy of the file as it was), whoever's run made
-// it, or a backup; when its content was last saved (as it says itself), and whose save made it.
-struct StandIn {
-    QString file;
-    QDateTime saved;
-    QString maker;
-    bool leftBySave = false;
-};
-QList<StandIn> WholeStandInsOf(const QString& path, bool copiesOfSavesOnly = false) {
-    QList<StandIn> found;
-    QStringList seen;
-    const auto consider = [&](const QString& candidate, bool leftBySave) {
-        if (!Exists(candidate) || SameFile(candidate, path)) return;
-        for (const QString& other : seen)
-            if (SameFile(other, candidate)) return;
-        seen << candidate;
-        QDateTime saved;
-        if (StandsWhole(candidate, &saved)) found.append(StandIn{candidate, saved, files::MakerOf(candidate), leftBySave});
-    };
-    for (const LeftTemporary& left : HeldLeftTemporaries(path)) consider(left.temporary, true);
-    for (const QString& copy : files::CopiesBeside(path)) consider(copy, true);
-    const QString backup = BackupPathFor(files::Resolved(path));
-    if (!copiesOfSavesOnly)
-        for (const QString& candidate : QStringList{backup} + files::OwnBackupsBeside(backup)) consider(candidate, false);
-    // The newest content first, by the last save each says it holds, whatever its name or the time
-    // its file was written; one that does not say comes last.
-    std::stable_sort(found.begin(), found.end(), [](const StandIn& a, const StandIn& b) {
-        if (a.saved.isValid() != b.saved.isValid()) return a.saved.isValid();
-        return a.saved > b.saved;
-    });
-    return found;
-}
-
-// Whether the project file at `file`, or a backup of it beside it, holds the version of the project
-// that the whole copy at `copy` holds (last saved `saved`).
-bool VersionKeptBeside(const QString& file, const QString& copy, const QDateTime& saved) {
-    const QString backup = BackupPathFor(files::Resolved(file));
-    for (const QString& candidate : QStringList{file, backup} + files::OwnBackupsBeside(backup)) {
-        QDateTime other;
-        if (Exists(candidate) && !SameFile(candidate, copy) && StandsWhole(candidate, &other) && SameVersion(candidate, other, copy, saved))
-            return true;
-    }
-    return false;
-}
-
-QString ShortDate(const QDateTime& when) { return UserLocale().toString(when, QLocale::ShortFormat); }
-
-// "a copy maria's save made of the 12/03/2024 10:15 PM save": a copy is told by who made it (whose it
-// is, or whose save wrote over another user's backup in place) and which save's content it holds
-// (when that save was, as the content says), never the one as the other.
-QString MadeOf(const StandIn& standIn) {
-    const QString save = standIn.saved.isValid() ? QStringLiteral("the %1 save").arg(ShortDate(standIn.saved))
-                                                 : QStringLiteral("a save that does not say when it was");
-    return QStringLiteral("a copy %1's save made of %2").arg(standIn.maker, save);
-}
-QString Shown(const StandIn& standIn) { return QDir::toNativeSeparators(filenames::Shown(standIn.file)); }
-
-// The whole copies beside the project file, the newest offered to open the project from in the file's
-// place. `cutOffTold`: the text before it told already that a save was cut off.
-QString StandInOffer(const QList<StandIn>& standIns, bool cutOffTold = false) {
-    const StandIn& newest = standIns.first();
-    QString text = newest.leftBySave
-                       ? (cutOffTold ? QStringLiteral("%1 stands whole beside it (%2).") : QStringLiteral("A save of it was cut off: %1 stands whole (%2)."))
-                             .arg(Shown(newest), MadeOf(newest))
-                       : QStringLiteral("Its backup %1 stands whole beside it (%2).").arg(Shown(newest), MadeOf(newest));
-    if (standIns.size() > 1) {
-        bool older = true;
-        for (qsizetype k = 1; k < standIns.size(); ++k)
-            older = older && (!standIns[k].saved.isValid() || (newest.saved.isValid() && standIns[k].saved < newest.saved));
-        text += older ? QStringLiteral("\nOther whole copies of it beside it hold older work:") : QStringLiteral("\nOther whole copies of it stand beside it:");
-        for (qsizetype k = 1; k < standIns.size(); ++k) text += QStringLiteral("\n    %1 (%2)").arg(Shown(standIns[k]), MadeOf(standIns[k]));
-    }
-    return text + QStringLiteral("\n\nDo you want to open the project from %1, the newest? It opens in this file's place, and saving "
-                                 "it puts the file right again.")
-                      .arg(Shown(newest));
 }
 
 // Rejected: refused with a message, the dialog comes again. Failed: the command ends. `from`: the
@@ -644,32 +523,35 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
         DeleteWorkingCopy(copy);
         // A damaged file (a save of it cut off part-way) beside a whole copy of the project: told with
         // the copy, and opened from it when the user wants.
-        const QList<StandIn> standIns = from.isEmpty() && read.outcome == OpenOutcome::Rejected ? WholeStandInsOf(path) : QList<StandIn>();
-        if (standIns.isEmpty()) {
+        if (!from.isEmpty() || read.outcome != OpenOutcome::Rejected) {
             ui::MsgBox(read.refusal, read.buttons);
             return read.outcome;
         }
-        if (ui::MsgBox(read.refusal + QStringLiteral("\n\n") + StandInOffer(standIns), ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
+        const ProjectVersions versions(path);
+        if (versions.IsEmpty()) {
+            ui::MsgBox(read.refusal, read.buttons);
+            return read.outcome;
+        }
+        if (ui::MsgBox(read.refusal + QStringLiteral("\n\n") + versions.Offer(), ui::vbYesNo + ui::vbExclamation) != ui::vbYes)
             return read.outcome;
         lock.reset();  // taken again
-        return OpenInto(path, standIns.first().file);
+        return OpenInto(path, versions.Newest().file);
     }
     // The file stands whole; a save of it that was cut off before it reached the file may have left a
     // whole copy of a later version beside it: told, and opened from it when the user wants.
     const bool fileWhole = from.isEmpty() || StandsWhole(path);
     const QDateTime fileSaved = fileWhole ? LastSavedOf(path) : QDateTime();
     if (from.isEmpty() && fileSaved.isValid()) {
-        QList<StandIn> newer = WholeStandInsOf(path, true);
-        newer.erase(std::remove_if(newer.begin(), newer.end(), [&](const StandIn& s) { return !s.saved.isValid() || s.saved <= fileSaved; }),
-                    newer.end());
-        if (!newer.isEmpty()) {
-            const StandIn& newest = newer.first();
+        ProjectVersions newer(path, ProjectVersions::Which::CopiesOfSaves);
+        newer.KeepLaterThan(fileSaved);
+        if (!newer.IsEmpty()) {
+            const ProjectVersion& newest = newer.Newest();
             const QString text =
                 QStringLiteral("%1 holds the project as last saved %2. A later save of it was cut off before it reached the file: %3 "
                                "stands whole beside it (%4).\n\nDo you want to open the project from %3, the newest? It opens in "
                                "this file's place, and saving it puts that version in the file; the file as it is now becomes its "
                                "backup.\nNo opens the file as it is.")
-                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), Shown(newest), MadeOf(newest));
+                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), ProjectVersions::Shown(newest), newer.MadeOf(newest));
             if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
                 read.db.Close();
                 DeleteWorkingCopy(copy);
@@ -773,8 +655,6 @@ bool OpenLeftCopy(const LeftCopy& left, LeftCopyPlace place, const QString& show
     return true;
 }
 
-// Whether a save of the project file at path was cut off, as far as what it left beside the file shows.
-bool SaveOfItCutOff(const QString& path) { return !HeldLeftTemporaries(path).isEmpty() || !files::CopiesBeside(path).isEmpty(); }
 
 }  // namespace
 
@@ -885,7 +765,7 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     if (!openedFrom.isEmpty() && files::CopiesBeside(file).contains(openedFrom)) DropLeftTemporary(openedFrom);
     for (const LeftTemporary& left : HeldLeftTemporaries(file)) {
         QDateTime saved;
-        if (SameFile(left.temporary, openedFrom) || !StandsWhole(left.temporary, &saved) || VersionKeptBeside(file, left.temporary, saved))
+        if (SameFile(left.temporary, openedFrom) || !StandsWhole(left.temporary, &saved) || ProjectVersions::KeptBeside(file, left.temporary, saved))
             DropLeftTemporary(left.temporary);
     }
     return true;
@@ -939,7 +819,7 @@ bool OfferLeftWorkingCopies() {
         QDateTime saved, fileSaved;
         if (!Exists(left.file) || SameFile(left.temporary, left.file) || !StandsWhole(left.temporary, &saved)) DropLeftTemporary(left.temporary);
         else if (!StandsWhole(left.file, &fileSaved)) continue;  // damaged: offered below
-        else if (VersionKeptBeside(left.file, left.temporary, saved)) DropLeftTemporary(left.temporary);
+        else if (ProjectVersions::KeptBeside(left.file, left.temporary, saved)) DropLeftTemporary(left.temporary);
         else unsaved.append(Unsaved{left, saved, fileSaved});
     }
     bool opened = false;
@@ -973,7 +853,7 @@ bool OfferLeftWorkingCopies() {
         else if (!unreadable.isEmpty())
             state = QStringLiteral("\n\nThe project file cannot be read now: %1").arg(unreadable);
         else if (fileThere && !fileWhole)
-            state = SaveOfItCutOff(left.project) ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
+            state = ProjectVersions::SaveOfItCutOff(left.project) ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
                                                  : QStringLiteral("\n\nThe project file is damaged.");
         else if (asBefore)
             state = QStringLiteral("\n\nThe project file holds the project as it was before these changes (last saved %1).").arg(ShortDate(fileSaved));
@@ -1042,26 +922,40 @@ bool OfferLeftWorkingCopies() {
         QDateTime saved;
         if (StandsWhole(left.temporary, &saved) && saved.isValid() && answered.contains(saved)) DropLeftTemporary(left.temporary);
     }
-    // A project file a save left damaged, with a whole copy that save made beside it: offered with
-    // every whole copy of it, the newest to open from, one project at a time (the others wait for a
-    // later start).
+    // A project file a save left damaged, with a whole copy a save made beside it: offered with every
+    // whole version of it, the newest to open from, one project at a time (the others wait for a later
+    // start). No removes what the save it names made, and nothing else: a copy another save made holds
+    // another version, maybe the only whole one of it, and is offered next on its own.
     QStringList offered;
     for (const LeftTemporary& left : HeldLeftTemporaries()) {
         if (opened || offered.contains(files::Resolved(left.file)) || StandsWhole(left.file)) continue;
         offered << files::Resolved(left.file);
-        const QList<StandIn> standIns = WholeStandInsOf(left.file);
-        if (standIns.isEmpty()) continue;
-        QStringList itsOwn;
-        for (const LeftTemporary& made : HeldLeftTemporaries(left.file))
-            itsOwn << QDir::toNativeSeparators(filenames::Shown(made.temporary));
-        const QString text = QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. ")
-                                 .arg(QDir::toNativeSeparators(filenames::Shown(left.file))) +
-                             StandInOffer(standIns, true) +
-                             QStringLiteral("\nNo removes what that save made (%1); Cancel keeps it for the next start.").arg(itsOwn.join(QStringLiteral(", ")));
-        const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
-        if (answer == ui::vbYes && OpenInto(left.file, standIns.first().file) == OpenOutcome::Opened) opened = true;
-        else if (answer == ui::vbNo)
-            for (const LeftTemporary& made : HeldLeftTemporaries(left.file)) DropLeftTemporary(made.temporary);
+        for (;;) {
+            const ProjectVersions versions(left.file);
+            if (versions.IsEmpty()) break;
+            const ProjectVersion& newest = versions.Newest();
+            // What that save made, as this run holds it: the copy, and any other copy of its version.
+            QStringList itsOwn, itsOwnShown;
+            for (const LeftTemporary& made : HeldLeftTemporaries(left.file)) {
+                QDateTime saved;
+                if (SameFile(made.temporary, newest.file) ||
+                    (StandsWhole(made.temporary, &saved) && ProjectVersions::SameVersion(made.temporary, saved, newest.file, newest.saved))) {
+                    itsOwn << made.temporary;
+                    itsOwnShown << QDir::toNativeSeparators(filenames::Shown(made.temporary));
+                }
+            }
+            const QString no = itsOwn.isEmpty()
+                                   ? QStringLiteral("\nNo and Cancel leave the copies as they are.")
+                                   : QStringLiteral("\nNo removes what that save made (%1); Cancel keeps it for the next start.")
+                                         .arg(itsOwnShown.join(QStringLiteral(", ")));
+            const QString text = QStringLiteral("A save of the project %1 was cut off when the program ended, and the file is damaged. ")
+                                     .arg(QDir::toNativeSeparators(filenames::Shown(left.file))) +
+                                 versions.Offer(true) + no;
+            const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
+            if (answer == ui::vbYes && OpenInto(left.file, newest.file) == OpenOutcome::Opened) opened = true;
+            if (answer != ui::vbNo || itsOwn.isEmpty()) break;
+            for (const QString& made : itsOwn) DropLeftTemporary(made);
+        }
     }
     // A whole copy a save made, beside a project file that stands whole and holds another version:
     // told by what each holds. A later version than the file's (the save was cut off before it
@@ -1071,7 +965,9 @@ bool OfferLeftWorkingCopies() {
     for (const Unsaved& u : unsaved) {
         const bool stillHeld = std::any_of(held.begin(), held.end(), [&](const LeftTemporary& h) { return h.temporary == u.left.temporary; });
         if (!stillHeld || opened) continue;  // gone with its working copy above, or for a later start
-        const StandIn copy{u.left.temporary, u.saved, files::MakerOf(u.left.temporary), true};
+        const ProjectVersion copy{u.left.temporary, u.saved, files::MakerOf(u.left.temporary), true};
+        // Named apart from every other version beside the file.
+        const ProjectVersions beside(u.left.file);
         const QString file = QDir::toNativeSeparators(filenames::Shown(u.left.file));
         const bool later = u.saved.isValid() && u.fileSaved.isValid() && u.saved > u.fileSaved;
         QString text;
@@ -1081,7 +977,7 @@ bool OfferLeftWorkingCopies() {
                                   "version (%4).\n\nDo you want to open the project from that copy? It opens in the file's place, and "
                                   "saving it puts that version in the file; the file as it is now becomes its backup.\nNo removes the "
                                   "copy; Cancel keeps it for the next start.")
-                       .arg(file, ShortDate(u.fileSaved), Shown(copy), MadeOf(copy));
+                       .arg(file, ShortDate(u.fileSaved), ProjectVersions::Shown(copy), beside.MadeOf(copy));
         } else {
             const QString since = u.fileSaved.isValid() && u.saved.isValid()
                                       ? QStringLiteral("the project file was saved since: it holds the project as last saved %1")
@@ -1092,7 +988,7 @@ bool OfferLeftWorkingCopies() {
             text = QStringLiteral("A save of the project %1 was cut off when the program ended. %2 stands whole beside it (%3); %4, and "
                                   "may not hold what this copy holds.\n\nDo you want to open the copy? It opens as a new project, which "
                                   "is saved only under a name you choose.\nNo removes the copy; Cancel keeps it for the next start.")
-                       .arg(file, Shown(copy), MadeOf(copy), since);
+                       .arg(file, ProjectVersions::Shown(copy), beside.MadeOf(copy), since);
         }
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
         if (answer == ui::vbNo) DropLeftTemporary(u.left.temporary);

@@ -425,6 +425,28 @@ bool RemakeWorkingCopy(const QString& copy, const QString& sourcePath, QString* 
     return false;
 }
 
+QString CopyToLookAt(const QString& path) {
+    if (!EnsureWorkDir()) return QString();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString look = WorkFile(QStringLiteral("~tavlook%1.db").arg(QRandomGenerator::global()->bounded(100000, 1000000)));
+        QFile file, journal;
+        if (!filenames::OpenToRead(file, path) || !filenames::OpenToRead(journal, path + QStringLiteral("-journal"))) return QString();
+        const int copied = files::CopyClosed(file, look);
+        if (copied == EEXIST) continue;
+        if (copied != 0) return QString();
+        if (files::CopyClosed(journal, look + QStringLiteral("-journal")) != 0) {
+            RemoveLookCopy(look);
+            return QString();
+        }
+        return look;
+    }
+    return QString();
+}
+
+void RemoveLookCopy(const QString& look) {
+    if (!look.isEmpty()) RemoveDatabase(look);
+}
+
 void PutBackWorkingCopy(const QString& copy) {
     if (!QFileInfo::exists(AsideOf(copy))) return;
     RemoveDatabase(copy);

@@ -42,6 +42,13 @@ void PutBackWorkingCopy(const QString& copy);
 QString WorkingCopyScratch(const QString& copy);
 void RemoveBesideWorkingCopy(const QString& copy);
 
+// A copy of the database file at path and of the journal beside it, made in the working folder under
+// a name of this run's own, for the engine to play the journal back there and read what the file
+// holds without changing the file or its journal: its path, or "" where it cannot be made.
+// RemoveLookCopy removes it with all the engine made beside it.
+QString CopyToLookAt(const QString& path);
+void RemoveLookCopy(const QString& look);
+
 // Notes what the working copy is a copy of, for a later start to offer it back should this run end
 // without closing it: the project's file ("" for a project never saved), whether the copy holds just
 // what that file holds (opened or saved, not changed since), and the version the file holds then (when

@@ -19,6 +19,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "project/ProjectVersions.h"
 #include "platform/jet/jet.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
@@ -1263,6 +1264,230 @@ TEST_F(LinuxFiles, DecliningTheWorkingCopyLeavesTheCopyACutOffSaveMadeToBeAskedF
     }
 }
 
+// ---- two saves cut off in a row, a working copy cut off in its rewrite, another user -----------------
+
+// Leaves the database at path as a run the system ended in the middle of a write leaves it: its page
+// `page` (from 1) written over, and beside it a journal that no run holds with that page as it was (a
+// hot journal, which the engine plays back before it reads the database).
+void LeaveHotJournal(const QString& path, quint32 page) {
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    const QByteArray head = db.read(100);
+    ASSERT_EQ(head.size(), 100);
+    quint32 pageSize = (quint32(uchar(head[16])) << 8) | uchar(head[17]);
+    if (pageSize == 1) pageSize = 65536;
+    const quint32 pages = quint32(db.size() / pageSize);
+    ASSERT_LE(page, pages);
+    ASSERT_TRUE(db.seek(qint64(page - 1) * pageSize));
+    const QByteArray original = db.read(pageSize);
+    const quint32 nonce = 0x2545f491;
+    QByteArray journal;
+    const auto be32 = [&](quint32 v) {
+        for (const int shift : {24, 16, 8, 0}) journal.append(char((v >> shift) & 0xff));
+    };
+    journal.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    be32(1);          // one page
+    be32(nonce);      // the checksums' start
+    be32(pages);      // the database's length before the write
+    be32(512);        // the sector
+    be32(pageSize);
+    journal.append(QByteArray(512 - journal.size(), '\0'));
+    be32(page);
+    journal.append(original);
+    quint32 sum = nonce;
+    for (qint64 i = qint64(pageSize) - 200; i > 0; i -= 200) sum += uchar(original[i]);
+    be32(sum);
+    QFile j(path + QStringLiteral("-journal"));
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(j.write(journal), journal.size());
+    j.close();
+    ASSERT_TRUE(db.seek(qint64(page - 1) * pageSize));
+    ASSERT_EQ(db.write(QByteArray(int(pageSize), '\x5a')), qint64(pageSize));
+}
+
+QByteArray Digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The run opens the project at `file` and edits it (its first unit named `unit`, last saved `saved`),
+// and its save is cut off as `cut` says; the run ends there, its working copy gone with it (`keepCopy`:
+// left for the next start). The working copy's path.
+QString EditAndCutOffTheSave(const QString& file, const QString& unit, const QDateTime& saved, SaveCut cut, bool keepCopy = false) {
+    {
+        // A whole later copy an earlier cut-off save left beside it is told; the file opens as it is.
+        ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << asIs.All().toStdString();
+    }
+    const QString copy = gWorkCopyPath;
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(saved)});
+    gProjectDB.Close();
+    gProjectDB = jet::Database();
+    EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, cut)) << "the save was not cut off";
+    if (keepCopy) KeepLeftWorkingCopy(copy);
+    else DeleteWorkingCopy(copy);
+    ForgetProjectFile();
+    gWorkCopyPath.clear();
+    gProjectPath.clear();
+    return copy;
+}
+
+// Two saves of one project cut off in turn, 15 seconds apart, each once it made the backup (each
+// leaving a whole copy of its own version beside the file), and the file then damaged. The next
+// start tells the two copies apart (each by its own save, to the second where they share a minute),
+// calls the newer one alone the newest, and a No removes only what the save it names made: the other
+// copy, the only whole copy of its version, is offered on its own, and kept while the user keeps it.
+TEST_F(LinuxFiles, TwoSavesCutOffInARowLeaveTwoVersionsToldApartAndEachOfferedOnItsOwn) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), first(QDate(2024, 1, 2), QTime(11, 22, 10)),
+        second(QDate(2024, 1, 2), QTime(11, 22, 25));
+    for (const int secondAnswer : {ui::vbCancel, ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(secondAnswer == ui::vbCancel ? "the second offer kept for later" : secondAnswer == ui::vbNo ? "the second offer answered No" : "the second offer taken");
+        ResetProjectState();
+        TempDir folder, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav")), backup = folder.File(QStringLiteral("site.BAK"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        EditAndCutOffTheSave(file, QStringLiteral("First"), first, SaveCut{3, false, 0});
+        const QStringList afterFirst = LeftOvers(folder.Path());
+        ASSERT_EQ(afterFirst.size(), 1);
+        const QString firstCopy = folder.File(afterFirst.first());
+        EditAndCutOffTheSave(file, QStringLiteral("Second"), second, SaveCut{3, false, 0});
+        QStringList afterSecond = LeftOvers(folder.Path());
+        afterSecond.removeAll(afterFirst.first());
+        ASSERT_EQ(afterSecond.size(), 1);
+        const QString secondCopy = folder.File(afterSecond.first());
+        ASSERT_EQ(UnitName(firstCopy), QStringLiteral("First"));
+        ASSERT_EQ(UnitName(secondCopy), QStringLiteral("Second"));
+        DamageFile(file, Damage::FirstPageLost);
+
+        QStringList texts;
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                texts << p.text;
+                return ui::Answer{texts.size() == 1 ? ui::vbNo : secondAnswer};
+            });
+            OfferLeftWorkingCopies();
+        }
+        const std::string all = texts.join(QStringLiteral("\n----\n")).toStdString();
+        ASSERT_GE(texts.size(), 2) << "the other copy was not offered on its own:\n" << all;
+        // The first offer: the newest is the second save's copy, and the two are told apart.
+        const QString& offer = texts[0];
+        EXPECT_TRUE(offer.contains(secondCopy + QStringLiteral(", the newest"))) << all;
+        EXPECT_FALSE(offer.contains(firstCopy + QStringLiteral(", the newest"))) << all;
+        const auto madeOf = [](const QString& text, const QString& copy) {
+            const qsizetype at = text.indexOf(copy + QStringLiteral(" ("));
+            return at < 0 ? QString() : text.mid(at + copy.size() + 2, text.indexOf(QLatin1Char(')'), at) - at - copy.size() - 2);
+        };
+        EXPECT_FALSE(madeOf(offer, firstCopy).isEmpty()) << all;
+        EXPECT_NE(madeOf(offer, firstCopy), madeOf(offer, secondCopy)) << "the two copies cannot be told apart:\n" << all;
+        // What the No removed is only what it named as that save's.
+        const qsizetype no = offer.indexOf(QLatin1String("No removes"));
+        ASSERT_GE(no, 0) << all;
+        EXPECT_FALSE(offer.mid(no).contains(firstCopy)) << "No removes another save's copy:\n" << all;
+        EXPECT_FALSE(QFileInfo::exists(secondCopy)) << all;
+        // The first save's copy is offered by its own name, as the newest now.
+        EXPECT_TRUE(texts[1].contains(firstCopy + QStringLiteral(", the newest"))) << all;
+        if (secondAnswer == ui::vbCancel) {
+            EXPECT_TRUE(Intact(firstCopy)) << all;
+            EXPECT_TRUE(gProjectDB.IsNothing());
+        } else if (secondAnswer == ui::vbNo) {
+            EXPECT_FALSE(QFileInfo::exists(firstCopy)) << all;
+        } else {
+            ASSERT_FALSE(gProjectDB.IsNothing()) << all;
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("First"));
+        }
+        EXPECT_EQ(UnitName(backup), QStringLiteral("Before"));
+        ResetProjectState();
+        for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+    }
+}
+
+// A save cut off while the run rewrote its working copy, after the file was written: the working copy
+// is left with a journal the engine plays back before it reads it. The next start reads what the copy
+// holds (the project as the file holds it now) and says so, and leaves the copy and its journal as
+// they were until the user chooses.
+TEST_F(LinuxFiles, AWorkingCopyLeftWithAJournalIsReadForWhatItHolds) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    const QString file = docs_.File(QStringLiteral("site.tav"));
+    MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    const QString copy = gWorkCopyPath;
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved' WHERE ID = 1"));
+    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(later)});
+    gProjectDB.Close();
+    gProjectDB = jet::Database();
+    // The file is written; the run ends while it writes its working copy again.
+    ASSERT_TRUE(CompactProjectFile(copy, file, true));
+    LeaveHotJournal(copy, 2);
+    KeepLeftWorkingCopy(copy);
+    ForgetProjectFile();
+    gWorkCopyPath.clear();
+    gProjectPath.clear();
+    const QByteArray copyBefore = Digest(copy), journalBefore = Digest(copy + QStringLiteral("-journal"));
+    ASSERT_FALSE(journalBefore.isEmpty());
+    const QString shownLater = UserLocale().toString(later, QLocale::ShortFormat);
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbCancel} : PromptScript::SafeAnswer(p); });
+        EXPECT_FALSE(OfferLeftWorkingCopies());
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        const QString& text = told.Texts()[0];
+        EXPECT_TRUE(text.contains(QStringLiteral("The project file holds these changes as they were last saved (last saved %1)").arg(shownLater)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("saved since"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("new project"))) << text.toStdString();
+    }
+    EXPECT_EQ(Digest(copy), copyBefore) << "the working copy was changed by a look at it";
+    EXPECT_EQ(Digest(copy + QStringLiteral("-journal")), journalBefore) << "its journal was changed by a look at it";
+    // Opened, it holds what was saved.
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbYes} : PromptScript::SafeAnswer(p); });
+        EXPECT_TRUE(OfferLeftWorkingCopies()) << told.All().toStdString();
+    }
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved"));
+    EXPECT_EQ(gProjectPath, file);
+}
+
+// A save that replaces the file by a rename, cut off once the new file was written or once the backup
+// was made: another user, who holds nothing of that run's, is told at their open of the whole later
+// copy beside the file, as the saving user is.
+TEST_F(LinuxFiles, AnotherUserIsToldOfAWholeLaterCopyARenamingSaveLeft) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    for (const int step : {2, 3}) {
+        SCOPED_TRACE(step == 2 ? "cut off once the new file was written" : "cut off once the backup was made");
+        ResetProjectState();
+        TempDir folder, work, othersWork;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        EditAndCutOffTheSave(file, QStringLiteral("Saved"), later, SaveCut{step, false, 0});
+        QStringList made;
+        for (const QString& name : LeftOvers(folder.Path()))
+            if (Intact(folder.File(name)) && UnitName(folder.File(name)) == QStringLiteral("Saved")) made << folder.File(name);
+        ASSERT_EQ(made.size(), 1) << LeftOvers(folder.Path()).join(QStringLiteral(", ")).toStdString();
+        ASSERT_EQ(UnitName(file), QStringLiteral("Before"));
+        // The other user's run: a working folder of its own, nothing of the cut-off run's held.
+        gWorkDir = othersWork.Path() + QLatin1Char('/');
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        ASSERT_EQ(told.Texts().size(), 1) << "the later copy was not told:\n" << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(QStringLiteral("A later save of it was cut off before it reached the file: %1 stands whole beside it").arg(made.first())))
+            << told.All().toStdString();
+        ResetProjectState();
+        gWorkDir = work.Path() + QLatin1Char('/');
+    }
+}
+
 // ---- a save of a shared project cut off at each step, as two users, and every way back -------------
 
 // What root stages for each cut (TAV_TEST_STAGE): in a shared folder with the sticky bit, cut/site.tav,
@@ -1328,8 +1553,12 @@ void ToldAsItStands(const QString& text, const QString& file) {
             const qsizetype next = text.indexOf(folder + QLatin1Char('/'), end);
             if (made < 0 || (next >= 0 && next < made)) continue;  // named without what it holds (what a No removes)
             EXPECT_TRUE(Intact(path)) << path.toStdString() << " is told whole and is not";
+            // (To the second where another version beside it was saved in the same minute.)
             const QString said = QStringLiteral("(a copy %1's save made of the %2 save)").arg(files::OwnerOf(path), ShownSaved(path));
-            EXPECT_EQ(text.mid(made, said.size()).toStdString(), said.toStdString()) << path.toStdString();
+            const QString toTheSecond = QStringLiteral("(a copy %1's save made of the %2 save)")
+                                            .arg(files::OwnerOf(path), ProjectVersions::Date(vb::DateTimeFromText(SavedText(path)), true));
+            if (text.mid(made, toTheSecond.size()) != toTheSecond)
+                EXPECT_EQ(text.mid(made, said.size()).toStdString(), said.toStdString()) << path.toStdString();
         }
     }
 }
@@ -1597,6 +1826,227 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 everyCopyAndVersion(test);
             }
         }
+    }
+}
+
+
+// The files of some folders as they stand (content, mode, times, extended attributes, and which are
+// one file under two names), put back so for each cell of a table that starts from them.
+class FolderShot {
+public:
+    explicit FolderShot(const QStringList& folders) : folders_(folders) {
+        std::map<std::pair<dev_t, ino_t>, QString> seen;
+        for (const QString& folder : folders)
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                Entry e;
+                e.path = folder + QLatin1Char('/') + name;
+                const struct stat st = Stat(e.path);
+                e.mode = st.st_mode & 07777;
+                e.modified = st.st_mtim;
+                const auto key = std::make_pair(st.st_dev, st.st_ino);
+                if (const auto it = seen.find(key); it != seen.end()) {
+                    e.sameAs = it->second;
+                } else {
+                    seen[key] = e.path;
+                    QFile f(e.path);
+                    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << e.path.toStdString();
+                    e.content = f.readAll();
+                    QByteArray names(4096, '\0');
+                    const ssize_t n = ::llistxattr(N(e.path).constData(), names.data(), size_t(names.size()));
+                    for (const QByteArray& attr : names.left(n > 0 ? n : 0).split('\0')) {
+                        if (attr.isEmpty()) continue;
+                        QByteArray value(4096, '\0');
+                        const ssize_t v = ::lgetxattr(N(e.path).constData(), attr.constData(), value.data(), size_t(value.size()));
+                        if (v >= 0) e.attributes.emplace_back(attr, value.left(v));
+                    }
+                }
+                entries_.push_back(e);
+            }
+    }
+    void PutBack() const {
+        for (const QString& folder : folders_)
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                ::unlink(N(folder + QLatin1Char('/') + name).constData());
+        for (const Entry& e : entries_) {
+            if (!e.sameAs.isEmpty()) {
+                ASSERT_EQ(::link(N(e.sameAs).constData(), N(e.path).constData()), 0);
+                continue;
+            }
+            QFile f(e.path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(e.content), e.content.size());
+            f.close();
+            ASSERT_EQ(::chmod(N(e.path).constData(), e.mode), 0);
+            for (const auto& [attr, value] : e.attributes)
+                ::lsetxattr(N(e.path).constData(), attr.constData(), value.constData(), size_t(value.size()), 0);
+            const struct timespec times[2] = {e.modified, e.modified};
+            ::utimensat(AT_FDCWD, N(e.path).constData(), times, 0);
+        }
+    }
+
+private:
+    struct Entry {
+        QString path;
+        QString sameAs;
+        QByteArray content;
+        mode_t mode = 0;
+        struct timespec modified {};
+        std::vector<std::pair<QByteArray, QByteArray>> attributes;
+    };
+    QStringList folders_;
+    std::vector<Entry> entries_;
+};
+
+// ---- saves cut off in a row, every answer at every offer ---------------------------------------------
+
+// Two saves of one project cut off in a row, each in a way that leaves a whole version behind it: two
+// saves written in place, each cut once it made the backup (the file then damaged); a save cut before
+// it reached the file, then a save that wrote the file and was cut while it wrote the working copy
+// again (the working copy left with a journal to play back); a save replacing the file by a rename,
+// cut once its new file was written, then another user's the same. The next start is answered every
+// way at every offer it makes, each way a cell of its own. After each cell every version that stood
+// whole still does somewhere (beside the project, or in a working folder), unless the user answered No
+// to an offer that named the file that held it; every message matches the disk.
+TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
+    struct Case {
+        const char* name;
+        bool inPlace;            // the project has a second name: its saves write it in place
+        SaveCut first;
+        bool secondInRewrite;    // the second save wrote the file, and was cut in the working copy's rewrite
+        SaveCut second;
+        bool othersSecond;       // the second save is another user's (a working folder of its own)
+        bool damage;             // the file is then damaged
+        bool keepSecondsCopy;    // the second run's working copy is left for the start
+    };
+    const Case cases[] = {
+        {"two saves written in place cut once their backups were made, the file then damaged", true, {3, false, 0}, false, {3, false, 0}, false, true, true},
+        {"a save cut before it reached the file, then one cut in the working copy's rewrite", true, {3, false, 0}, true, {}, false, false, true},
+        {"a renaming save cut once its new file was written, then another user's the same", false, {2, false, 0}, false, {2, false, 0}, true, false, false},
+    };
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)),
+        first(QDate(2024, 1, 2), QTime(11, 22, 10)), second(QDate(2024, 1, 2), QTime(11, 22, 40));
+    for (const Case& c : cases) {
+        // Each answer sequence is a cell; its answers past the sequence given are the first of each
+        // offer's, and every other answer there is a cell still to run.
+        SCOPED_TRACE(c.name);
+        ResetProjectState();
+        TempDir folder, work, othersWork;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        MakeSavedProject(tpl, folder.File(QStringLiteral("site.BAK")), QStringLiteral("Older"), older);
+        if (c.inPlace) ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
+        EditAndCutOffTheSave(file, QStringLiteral("First"), first, c.first);
+        if (c.secondInRewrite) {
+            {
+                ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+                ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            }
+            const QString copy = gWorkCopyPath;
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second' WHERE ID = 1"));
+            gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(second)});
+            gProjectDB.Close();
+            gProjectDB = jet::Database();
+            ASSERT_TRUE(CompactProjectFile(copy, file, true));
+            LeaveHotJournal(copy, 2);
+            KeepLeftWorkingCopy(copy);
+            ForgetProjectFile();
+            gWorkCopyPath.clear();
+            gProjectPath.clear();
+        } else {
+            if (c.othersSecond) gWorkDir = othersWork.Path() + QLatin1Char('/');
+            EditAndCutOffTheSave(file, QStringLiteral("Second"), second, c.second, c.keepSecondsCopy);
+            gWorkDir = work.Path() + QLatin1Char('/');
+        }
+        if (c.damage) DamageFile(file, Damage::FirstPageLost);
+        ResetProjectState();
+        // What the cuts left, put back for each cell.
+        const QStringList places{folder.Path(), work.Path(), othersWork.Path()};
+        const FolderShot shot(places);
+        std::vector<std::vector<int>> cells{{}};
+        int ran = 0;
+        while (!cells.empty()) {
+            const std::vector<int> given = cells.back();
+            cells.pop_back();
+            ++ran;
+            std::string cellName;
+            for (const int a : given) cellName += a == ui::vbYes ? "Yes " : a == ui::vbNo ? "No " : "Cancel ";
+            SCOPED_TRACE("the answers: " + cellName);
+            shot.PutBack();
+            gWorkDir = work.Path() + QLatin1Char('/');
+
+            // Which file holds which whole version, before the start.
+            const auto wholeFiles = [&] {
+                std::map<QString, QString> unitOf;
+                for (const QString& where : places)
+                    for (const QString& name : QDir(where).entryList(QDir::Files | QDir::Hidden)) {
+                        const QString path = where + QLatin1Char('/') + name;
+                        if (!name.endsWith(QLatin1String(".ldb")) && !name.endsWith(QLatin1String(".run")) && Intact(path)) unitOf[path] = UnitName(path);
+                    }
+                return unitOf;
+            };
+            const std::map<QString, QString> wholeBefore = wholeFiles();
+            std::set<QString> versionsBefore;
+            for (const auto& [path, unit] : wholeBefore) versionsBefore.insert(unit);
+
+            std::vector<int> taken;
+            QStringList texts;
+            std::set<QString> namedAtNo;
+            {
+                ToldPrompts told([&](const ui::Prompt& p) {
+                    if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                    texts << p.text;
+                    ToldAsItStands(p.text, file);
+                    const int style = p.buttons & 7;
+                    if (style != ui::vbYesNo && style != ui::vbYesNoCancel) return PromptScript::SafeAnswer(p);
+                    std::vector<int> choices{ui::vbYes, ui::vbNo};
+                    if (style == ui::vbYesNoCancel) choices.push_back(ui::vbCancel);
+                    int answer = choices.front();
+                    if (taken.size() < given.size()) {
+                        answer = given[taken.size()];
+                    } else {
+                        for (size_t k = 1; k < choices.size(); ++k) {
+                            std::vector<int> other = taken;
+                            other.push_back(choices[k]);
+                            cells.push_back(other);
+                        }
+                    }
+                    taken.push_back(answer);
+                    // A No may remove what the offer is about, and only that: the working copy it tells, or
+                    // the version of the copy it offers (the first whole file it names but the project's).
+                    if (answer == ui::vbNo) {
+                        QString offered;
+                        qsizetype at = -1;
+                        for (const auto& [path, unit] : wholeBefore) {
+                            if (p.text.startsWith(QLatin1String("Unsaved changes")) && path.startsWith(work.Path())) namedAtNo.insert(path);
+                            const qsizetype here = p.text.indexOf(path);
+                            if (here >= 0 && !files::SameFile(path, file) && (at < 0 || here < at)) offered = path, at = here;
+                        }
+                        for (const auto& [path, unit] : wholeBefore)
+                            if (!offered.isEmpty() && unit == wholeBefore.at(offered)) namedAtNo.insert(path);
+                    }
+                    return ui::Answer{answer};
+                });
+                OfferLeftWorkingCopies();
+            }
+            const std::string all = texts.join(QStringLiteral("\n----\n")).toStdString();
+            const std::map<QString, QString> after = wholeFiles();
+            std::set<QString> versionsAfter;
+            for (const auto& [path, unit] : after) versionsAfter.insert(unit);
+            for (const QString& version : versionsBefore) {
+                if (versionsAfter.count(version)) continue;
+                const bool told = std::any_of(wholeBefore.begin(), wholeBefore.end(), [&](const auto& held) { return held.second == version && namedAtNo.count(held.first); });
+                EXPECT_TRUE(told) << "the version \"" << version.toStdString() << "\" that stood whole is whole nowhere, and no No was about it:\n" << all;
+            }
+            // What opened is a version that stood whole, in the file's place where it is the file's.
+            if (!gProjectDB.IsNothing())
+                EXPECT_TRUE(versionsBefore.count(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))))) << all;
+            ResetProjectState();
+            for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+            ASSERT_LT(ran, 64) << "the answers never end";
+        }
+        EXPECT_GT(ran, 1) << c.name << ": no offer was made";
     }
 }
 

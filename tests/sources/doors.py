@@ -122,6 +122,9 @@ WRITES = Rule(
         door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="a working copy made: the program's own file"),
         door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
              why="a working copy made anew from the template while a file is read into it: the program's own file"),
+        door("project/ProjectPaths.cpp", "CopyToLookAt", uses=2,
+             why="a database file and its journal copied into the working folder, to be read there as the engine "
+                 "plays the journal back, the file and its journal left as they are: the program's own files"),
         door("project/ProjectPaths.cpp", "MoveDatabase", uses=2,
              why="a working copy set aside while a file is read into a new one in its place, and put back when the "
                  "file is refused: the program's own files"),
