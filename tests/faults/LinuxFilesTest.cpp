@@ -1586,6 +1586,33 @@ TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectAndIsCutOff) {
     gProjectPath.clear();
 }
 
+// The colleague's save in turn, after nobody's was cut off before it reached the file: the colleague's
+// open tells them of the whole later copy nobody's save left (whoever's save made it), and opens the
+// file as it is; their own save, last saved in the same minute as nobody's, is cut off as asked too.
+const char kColleaguesLastSaved[] = "1/3/2024 10:00:30 AM";
+TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as the colleague by LinuxFilesAsNormalUsers";
+    gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
+    const QString file = Staged(QStringLiteral("cut/site.tav"));
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+        EXPECT_TRUE(std::any_of(told.Texts().begin(), told.Texts().end(),
+                                [](const QString& t) { return t.contains(QLatin1String("A later save of it was cut off before it reached the file")); }))
+            << "the later copy nobody's save left was not told:\n" << told.All().toStdString();
+    }
+    const QString copy = gWorkCopyPath;
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by the colleague' WHERE ID = 1"));
+    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kColleaguesLastSaved)});
+    gProjectDB.Close();
+    gProjectDB = jet::Database();
+    EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
+    DeleteWorkingCopy(copy);
+    ForgetProjectFile();
+    gWorkCopyPath.clear();
+    gProjectPath.clear();
+}
+
 // A way back after nobody's cut-off save (TAV_TEST_WAY), and the save after it; every message is
 // compared with what stands on disk as it is shown.
 //   the newest copy: the colleague opens the project (File > Open, holding nothing of nobody's):
@@ -1716,6 +1743,7 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         const char* where;
         SaveCut cut;
         bool firstPageLost = false;  // the write that would have put the file's first page there never happened
+        bool inTurn = false;         // the colleague then saves too, cut off alike
     };
     const Cut cuts[] = {
         {"before the engine wrote anything of the new file", {1, false, 0}},
@@ -1726,9 +1754,12 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         {"in the middle of the write in place", {3, true, 48 * 1024}},
         {"in the middle of the write in place, its first page lost", {3, true, 48 * 1024}, true},
         {"once the new file went", {4, false, 0}},
+        {"once the new file is written, and the colleague's save in turn the same", {2, false, 0}, false, true},
     };
     for (const Cut& c : cuts) {
         for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining}) {
+            // (Two saves in turn: the newest copy and declining, the ways their messages differ.)
+            if (c.inTurn && (way == Way::Backup || way == Way::WorkingCopy)) continue;
             SCOPED_TRACE(std::string(c.where) + ", the way back: " + WayName(way));
             TempDir stage;
             ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
@@ -1812,6 +1843,7 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
             std::vector<std::pair<const char*, NormalUser>> steps{{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
                                                                   {"NormalUser_TakesAWayBackAfterASaveWasCutOff",
                                                                    way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
+            if (c.inTurn) steps.insert(steps.begin() + 1, {"NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo", NormalUser::Colleague});
             if (way == Way::NewestCopy) steps.emplace_back("NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody);
             for (const auto& [test, who] : steps) {
                 backupsBefore = wholeBackups();
@@ -1822,6 +1854,8 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 if (versions.empty()) {
                     if (c.firstPageLost) DamageFile(file, Damage::FirstPageLost);
                     versions = wholeVersions();  // what the cut left whole
+                } else if (QLatin1String(test).contains(QLatin1String("IsCutOff"))) {
+                    versions.merge(wholeVersions());  // and what the save in turn left whole
                 }
                 everyCopyAndVersion(test);
             }
