@@ -184,6 +184,21 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
             failure = readFailed ? files::Reason(error, sourcePath) : inFolder(error, path);
             return QString();
         }
+        // A journal that a run which ended in the middle of a write left beside the file goes with it:
+        // the copy holds what the file holds once the engine plays the journal back.
+        if (QFileInfo(sourcePath + QStringLiteral("-journal")).size() > 0) {
+            QFile journal;
+            const int copied = filenames::OpenToRead(journal, sourcePath + QStringLiteral("-journal"))
+                                   ? files::CopyClosed(journal, path + QStringLiteral("-journal"), &readFailed)
+                                   : (errno ? errno : EIO);
+            if (copied != 0) {
+                RemoveDatabase(path);
+                note->Release();
+                stop = true;
+                failure = readFailed ? files::Reason(copied, sourcePath + QStringLiteral("-journal")) : inFolder(copied, path);
+                return QString();
+            }
+        }
         Notes()[path] = std::move(note);
         return path;
     };

@@ -42,6 +42,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <linux/posix_acl.h>
 #include <unistd.h>
 
@@ -1266,43 +1267,58 @@ TEST_F(LinuxFiles, DecliningTheWorkingCopyLeavesTheCopyACutOffSaveMadeToBeAskedF
 
 // ---- two saves cut off in a row, a working copy cut off in its rewrite, another user -----------------
 
-// Leaves the database at path as a run the system ended in the middle of a write leaves it: its page
-// `page` (from 1) written over, and beside it a journal that no run holds with that page as it was (a
-// hot journal, which the engine plays back before it reads the database).
-void LeaveHotJournal(const QString& path, quint32 page) {
+// Leaves the database at path as a run the system ended in the middle of a write leaves it: the file
+// as it stands, and beside it a journal that no run holds with every page that differs from
+// `asItWas` as it was there (a hot journal, which the engine plays back before it reads the database).
+void LeaveHotJournalBackTo(const QString& path, const QByteArray& asItWas) {
     QFile db(path);
-    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
-    const QByteArray head = db.read(100);
-    ASSERT_EQ(head.size(), 100);
-    quint32 pageSize = (quint32(uchar(head[16])) << 8) | uchar(head[17]);
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray now = db.readAll();
+    db.close();
+    ASSERT_GE(asItWas.size(), 100);
+    quint32 pageSize = (quint32(uchar(asItWas[16])) << 8) | uchar(asItWas[17]);
     if (pageSize == 1) pageSize = 65536;
-    const quint32 pages = quint32(db.size() / pageSize);
-    ASSERT_LE(page, pages);
-    ASSERT_TRUE(db.seek(qint64(page - 1) * pageSize));
-    const QByteArray original = db.read(pageSize);
+    const quint32 pages = quint32(asItWas.size() / pageSize);
     const quint32 nonce = 0x2545f491;
     QByteArray journal;
     const auto be32 = [&](quint32 v) {
         for (const int shift : {24, 16, 8, 0}) journal.append(char((v >> shift) & 0xff));
     };
+    QList<quint32> changed;
+    for (quint32 page = 1; page <= pages; ++page)
+        if (now.mid(qsizetype(page - 1) * pageSize, pageSize) != asItWas.mid(qsizetype(page - 1) * pageSize, pageSize)) changed << page;
+    ASSERT_FALSE(changed.isEmpty());
     journal.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    be32(1);          // one page
+    be32(quint32(changed.size()));
     be32(nonce);      // the checksums' start
     be32(pages);      // the database's length before the write
     be32(512);        // the sector
     be32(pageSize);
     journal.append(QByteArray(512 - journal.size(), '\0'));
-    be32(page);
-    journal.append(original);
-    quint32 sum = nonce;
-    for (qint64 i = qint64(pageSize) - 200; i > 0; i -= 200) sum += uchar(original[i]);
-    be32(sum);
+    for (const quint32 page : changed) {
+        const QByteArray original = asItWas.mid(qsizetype(page - 1) * pageSize, pageSize);
+        be32(page);
+        journal.append(original);
+        quint32 sum = nonce;
+        for (qint64 i = qint64(pageSize) - 200; i > 0; i -= 200) sum += uchar(original[i]);
+        be32(sum);
+    }
     QFile j(path + QStringLiteral("-journal"));
     ASSERT_TRUE(j.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(j.write(journal), journal.size());
-    j.close();
+}
+
+// The same, its page `page` (from 1) written over with nothing of the database's.
+void LeaveHotJournal(const QString& path, quint32 page) {
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    const QByteArray asItWas = db.readAll();
+    quint32 pageSize = (quint32(uchar(asItWas[16])) << 8) | uchar(asItWas[17]);
+    if (pageSize == 1) pageSize = 65536;
     ASSERT_TRUE(db.seek(qint64(page - 1) * pageSize));
     ASSERT_EQ(db.write(QByteArray(int(pageSize), '\x5a')), qint64(pageSize));
+    db.close();
+    LeaveHotJournalBackTo(path, asItWas);
 }
 
 QByteArray Digest(const QString& path) {
@@ -1455,6 +1471,36 @@ TEST_F(LinuxFiles, AWorkingCopyLeftWithAJournalIsReadForWhatItHolds) {
     ASSERT_FALSE(gProjectDB.IsNothing());
     EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved"));
     EXPECT_EQ(gProjectPath, file);
+    ResetProjectState();
+
+    // A whole copy beside a damaged file, with such a journal: told whole, and opened for what it holds.
+    const QString beside = docs_.File(QStringLiteral("~tavsave123456.tmp"));
+    ASSERT_TRUE(QFile::copy(file, beside));
+    {
+        QFile f(beside);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray asItWas = f.readAll();
+        f.close();
+        // The run that ended had written part of a change the journal takes back.
+        jet::Database db = jet::Workspace::Default().OpenDatabase(beside);
+        db.Execute(QStringLiteral("UPDATE Units SET Name = 'Half-written' WHERE ID = 1"));
+        db.Close();
+        QFile::remove(jet::LockFilePath(beside));
+        LeaveHotJournalBackTo(beside, asItWas);
+    }
+    const QByteArray besideBefore = Digest(beside);
+    DamageFile(file, Damage::FirstPageLost);
+    QFile::remove(docs_.File(QStringLiteral("site.BAK")));
+    ASSERT_TRUE(::setxattr(N(beside).constData(), "user.tavinor.copy-of", "site.tav", 8, 0) == 0);
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbYes} : PromptScript::SafeAnswer(p); });
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+        ASSERT_FALSE(told.Texts().isEmpty());
+        EXPECT_TRUE(told.Texts()[0].contains(beside + QStringLiteral(" stands whole"))) << told.All().toStdString();
+    }
+    ASSERT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved"));
+    EXPECT_EQ(Digest(beside), besideBefore) << "the copy beside the file was changed by a look at it";
 }
 
 // A save that replaces the file by a rename, cut off once the new file was written or once the backup

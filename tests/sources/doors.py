@@ -119,7 +119,8 @@ WRITES = Rule(
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is; one a run that ended left opened to be taken over, "
                  "a new one made closed (files::CreateClosed) and given the readers of the file it guards"),
-        door("project/ProjectPaths.cpp", "CreateWorkingCopy", why="a working copy made: the program's own file"),
+        door("project/ProjectPaths.cpp", "CreateWorkingCopy", uses=2,
+             why="a working copy made, with the journal a run left beside its file: the program's own files"),
         door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
              why="a working copy made anew from the template while a file is read into it: the program's own file"),
         door("project/ProjectPaths.cpp", "CopyToLookAt", uses=2,
