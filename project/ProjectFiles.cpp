@@ -546,12 +546,18 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
         newer.KeepLaterThan(fileSaved);
         if (!newer.IsEmpty()) {
             const ProjectVersion& newest = newer.Newest();
+            // Every later version is told, each by its own save; the newest alone is called so.
+            QString others;
+            for (qsizetype k = 1; k < newer.Whole().size(); ++k)
+                others += QStringLiteral("\n    %1 (%2)").arg(ProjectVersions::Shown(newer.Whole()[k]), newer.MadeOf(newer.Whole()[k]));
+            if (!others.isEmpty()) others = QStringLiteral("\nOther whole copies of later saves stand beside it:") + others;
             const QString text =
                 QStringLiteral("%1 holds the project as last saved %2. A later save of it was cut off before it reached the file: %3 "
-                               "stands whole beside it (%4).\n\nDo you want to open the project from %3, the newest? It opens in "
+                               "stands whole beside it (%4).%5\n\nDo you want to open the project from %3%6? It opens in "
                                "this file's place, and saving it puts that version in the file; the file as it is now becomes its "
                                "backup.\nNo opens the file as it is.")
-                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), ProjectVersions::Shown(newest), newer.MadeOf(newest));
+                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), ProjectVersions::Shown(newest),
+                         newer.MadeOf(newest), others, newer.IsNewest(newest) ? QStringLiteral(", the newest") : QString());
             if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
                 read.db.Close();
                 DeleteWorkingCopy(copy);

@@ -1530,6 +1530,27 @@ TEST_F(LinuxFiles, AnotherUserIsToldOfAWholeLaterCopyARenamingSaveLeft) {
         EXPECT_TRUE(told.Texts()[0].contains(QStringLiteral("A later save of it was cut off before it reached the file: %1 stands whole beside it").arg(made.first())))
             << told.All().toStdString();
         ResetProjectState();
+        if (step == 2) {
+            // That user's save, later in the same minute, cut off alike: a third run is told of both
+            // later versions, apart, the newest alone called so.
+            EditAndCutOffTheSave(file, QStringLiteral("Saved again"), later.addSecs(20), SaveCut{step, false, 0});
+            QString again;
+            for (const QString& name : LeftOvers(folder.Path()))
+                if (Intact(folder.File(name)) && UnitName(folder.File(name)) == QStringLiteral("Saved again")) again = folder.File(name);
+            ASSERT_FALSE(again.isEmpty());
+            TempDir thirdsWork;
+            gWorkDir = thirdsWork.Path() + QLatin1Char('/');
+            told.Clear();
+            EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+            const QString& text = told.Texts()[0];
+            EXPECT_TRUE(text.contains(again + QStringLiteral(" stands whole beside it"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(made.first())) << "the other later version was not told:\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(again + QStringLiteral(", the newest"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(ProjectVersions::Date(later, true)) && text.contains(ProjectVersions::Date(later.addSecs(20), true)))
+                << "the two cannot be told apart:\n" << text.toStdString();
+            ResetProjectState();
+        }
         gWorkDir = work.Path() + QLatin1Char('/');
     }
 }
