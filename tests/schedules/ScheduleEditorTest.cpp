@@ -151,6 +151,36 @@ TEST_F(ScheduleEditor, TheSixtiethEventIsTheLast) {
     EXPECT_EQ(Events(1).size(), 62u);
 }
 
+// Undo keeps a schedule within what a project keeps: an astronomic event cut from a schedule at
+// that bound and pasted under a time of day, undoing the cut would pass it, and is refused in words,
+// the outline as it was.
+TEST_F(ScheduleEditor, UndoKeepsToWhatAProjectKeepsInASchedule) {
+    {
+        FixtureBatch batch;
+        for (int i = 1; i <= kMostKeptEvents - 10; ++i) AddEvent(1, i, i % 1380 + 1, 0, 1, 0);
+        for (int i = 0; i < 10; ++i) AddEvent(1, i + 1, -(i + 1), 1, 1, 0);
+        batch.Commit();
+    }
+    frmSchSetup* f = OpenEditor();
+    ASSERT_EQ(f->Outline(0).CommandCount() + f->Outline(1).CommandCount(), kMostKeptEvents);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    f->Outline(1).selected = Line(f, 1, 1, -1) + 1;
+    EditMenu(editCut, f);  // the undo snapshot, and the clipboard
+    QApplication::sendEvent(f->outlnEvents[0], &focus);
+    f->Outline(0).selected = Line(f, 0, 1, 1);
+    EditMenu(editPaste, f);
+    ASSERT_EQ(f->Outline(0).CommandCount() + f->Outline(1).CommandCount(), kMostKeptEvents);
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    const auto astro = f->Outline(1).lines;
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("A project keeps at most %1 events in a schedule: nothing was undone.").arg(kMostKeptEvents));
+        EditUndo(f);
+    }
+    EXPECT_EQ(f->Outline(1).lines, astro);
+}
+
 TEST_F(ScheduleEditor, AfterHoursCommandsAskFirst) {
     if (!forms::Forms::IsRegistered(QStringLiteral("frmT24Data")))
         forms::Forms::Register(QStringLiteral("frmT24Data"), [] { return new forms::Form(QStringLiteral("frmT24Data"), true); });
