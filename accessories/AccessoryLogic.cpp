@@ -1,6 +1,7 @@
 #include "accessories/AccessoryLogic.h"
 
 #include "platform/vb.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 
 #include <algorithm>
@@ -23,24 +24,19 @@ bool IsRaiseLowerFunction(int functionId) {
     return std::find(std::begin(kRaiseLower), std::end(kRaiseLower), functionId) != std::end(kRaiseLower);
 }
 
-int UnitAddressCount(int type) {
-    if (type <= 0) return 1;
-    const int zones = type % 100;
-    if (zones <= 0) return 1;
-    return (zones - 1) / 8 + 1;
-}
+int UnitAddressCount(int type) { return fields::ModelAddresses(type); }
 
 std::optional<ZoneBit> EncodeZone(int unit, int zone) {
-    if (unit < 1 || unit > 8 || zone < 1) return std::nullopt;
-    const int address = unit + (zone - 1) / 8;
-    if (address > 8) return std::nullopt;
-    return ZoneBit{address, 1 << ((zone - 1) % 8)};
+    if (!fields::kUnitId.span.Holds(unit) || zone < 1) return std::nullopt;
+    const int address = unit + (zone - 1) / fields::kZonesPerAddress;
+    if (!fields::kUnitId.span.Holds(address)) return std::nullopt;
+    return ZoneBit{address, 1 << ((zone - 1) % fields::kZonesPerAddress)};
 }
 
 bool ToggleWholeUnit(TalkBytes& bytes, int unit, int type) {
-    if (unit < 1 || unit > 8 || type <= 0) return false;
+    if (!fields::kUnitId.span.Holds(unit) || type <= 0) return false;
     const int k = UnitAddressCount(type);
-    if (unit + k - 1 > 8) return false;
+    if (!fields::kUnitId.span.Holds(unit + k - 1)) return false;
     const int value = bytes[size_t(unit)] != 0 ? 0 : 255;
     for (int a = unit; a < unit + k; ++a) bytes[size_t(a)] = value;
     return true;
@@ -66,7 +62,7 @@ UnitSlots ReadUnitSlots(const jet::Recordset& source) {
     rs.MoveFirst();
     while (!rs.AtEOF()) {
         const int id = Int(rs, "ID");
-        if (id >= 1 && id <= 8) {
+        if (fields::kUnitId.span.Holds(id)) {
             UnitSlot& s = table[size_t(id)];
             s.found = true;
             s.type = Int(rs, "Type");
@@ -91,8 +87,8 @@ UnitColumn UnitColumnRule(const UnitSlot& slot) {
     }
     c.setCaption = true;
     c.caption = QStringLiteral("A") + slot.address;
-    const int zones = slot.type % 100;
-    c.widthTwips = zones > 8 ? 500 * zones / 8 : 500;
+    const int zones = fields::ModelZones(slot.type);
+    c.widthTwips = zones > fields::kZonesPerAddress ? 500 * zones / fields::kZonesPerAddress : 500;
     return c;
 }
 
@@ -105,14 +101,14 @@ QString ControlUnitText(int id, int type, const QString& name) {
 }
 
 bool ZoneInMask(const ZoneMask& mask, int zone) {
-    if (zone < 1 || zone > 24) return false;
-    return (mask[size_t((zone - 1) / 8)] & (1 << ((zone - 1) % 8))) != 0;
+    if (!fields::kZoneNumber.span.Holds(zone)) return false;
+    return (mask[size_t((zone - 1) / fields::kZonesPerAddress)] & (1 << ((zone - 1) % fields::kZonesPerAddress))) != 0;
 }
 
 ZoneMask MaskOfZones(const std::vector<int>& zones) {
     ZoneMask mask = {0, 0, 0};
     for (int z : zones)
-        if (z >= 1 && z <= 24) mask[size_t((z - 1) / 8)] |= 1 << ((z - 1) % 8);
+        if (fields::kZoneNumber.span.Holds(z)) mask[size_t((z - 1) / fields::kZonesPerAddress)] |= 1 << ((z - 1) % fields::kZonesPerAddress);
     return mask;
 }
 
@@ -124,15 +120,15 @@ ZoneMask ToggleEmptyMask(const ZoneMask& mask) {
 RelayTie DecodeRelay(const TalkBytes& bytes, const UnitSlots& units) {
     RelayTie tie;
     int owner = 0;
-    for (int i = 1; i <= 8; ++i) {
-        if (units[size_t(i)].type != -1) owner = i;
+    for (int i = fields::kUnitId.span.least; i <= fields::kUnitId.span.most; ++i) {
+        if (units[size_t(i)].type != fields::kFurtherAddress) owner = i;
         const int value = bytes[size_t(i)];
         if (value == 0) continue;
         tie.unit = owner;
-        for (int j = 0; j < 8; ++j) {
+        for (int j = 0; j < fields::kZonesPerAddress; ++j) {
             if (value == (1 << j)) {
                 // A further address before any unit has no owner: no zone can be named.
-                if (owner > 0) tie.zone = (i - owner) * 8 + j + 1;
+                if (owner > 0) tie.zone = (i - owner) * fields::kZonesPerAddress + j + 1;
                 break;
             }
         }

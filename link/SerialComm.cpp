@@ -656,8 +656,9 @@ bool TelnetConnect(QLabel* label, QString* why) {
         label->setText(text);
         label->repaint();
     };
-    // A connect waits a second at least; the setting stays as the user set it (a wait made from it is
-    // the link's own, never written back into the setting for the next save to store).
+    // A connecting time of 0 waits for nothing: the connect raises it to a second in the setting itself,
+    // which the next save of the settings keeps.
+    if (ConnectionWaitTime == 0) ConnectionWaitTime = 1;
     const int waitMs = std::max(ConnectionWaitSeconds(), 1) * 1000;
     say(QStringLiteral("Connecting to IP Address: ") + IPAddress + QStringLiteral(", Port Number ") +
         prefs::NumberText(TelnetPort));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/FieldRanges.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,8 +41,8 @@ int ScheduleBlockAddress(int schedule);
 
 // ---- The event lists ----------------------------------------------------------------------------
 
-// The most events one schedule holds.
-inline constexpr int kMaxScheduleEvents = 60;
+// The most events one schedule holds in the device.
+inline constexpr int kMaxScheduleEvents = fields::kEventsPerSchedule;
 
 // One event as the view keeps it: kind 0 timed, 1 before sunrise, 2 after sunrise, 3 before
 // sunset, 4 after sunset; time: minutes after midnight (kind 0) or the signed offset in minutes.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/FieldRanges.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,9 +16,9 @@
 
 namespace online {
 
-inline constexpr int kSequenceSteps = 60;    // steps at most
-inline constexpr int kSequenceGroups = 61;   // the steps and the end group
-inline constexpr int kSequenceModeRow = 61;  // the row of SuperSequence holding the run mode
+inline constexpr int kSequenceModeRow = fields::kRunModeStep;  // the row of SuperSequence holding the run mode
+inline constexpr int kSequenceSteps = kSequenceModeRow - 1;     // steps at most
+inline constexpr int kSequenceGroups = kSequenceSteps + 1;      // the steps and the end group
 
 // One group of the sequence block, and what it is.
 enum class GroupKind { Step, EndOnce, EndLoop, Empty };

@@ -323,7 +323,8 @@ inline constexpr Range kRanges[] = {
 // one holding more than `farPast` times as many is refused at every door, before any of its rows is
 // read: no command of the program's makes so many, and the open's cost stays that of a project.
 // Every project holds all `most` rows of a fixed kind (one per unit address, per accessory
-// address...): fewer are refused.
+// address...): fewer are refused. A kind whose count the transfer keeps itself (`sentFirst`: it tells
+// a group of more and sends its first `perMost`) is no finding at all below the far bound.
 inline constexpr int kFarPast = 2;
 struct Count {
     std::string_view table;
@@ -333,6 +334,7 @@ struct Count {
     int perMost = 0;
     bool fixed = false;
     int farPast = kFarPast;
+    bool sentFirst = false;
     // The most rows read at all: more refuse the project.
     constexpr long FarMost() const { return long(farPast) * most; }
     constexpr long FarPerMost() const { return long(farPast) * perMost; }
@@ -346,11 +348,19 @@ inline constexpr int kAccessories = 24;
 inline constexpr int kButtonsPerAccessory = 8;
 inline constexpr int kPanels = 32;
 inline constexpr int kCircuitsPerPanel = 48;
+// The events of a schedule the device holds. A project may hold more (Paste and Copy Schedule's
+// "Append to Existing Events" add past it, and the open loads them all): the transfer tells such a
+// schedule and sends its first 60, timed events first. Only the editor's drop keeps to it.
 inline constexpr int kEventsPerSchedule = 60;
-// Paste and Copy Schedule's "Append to Existing Events" once took no limit, so a project saved then
-// may hold a schedule appended onto itself or another several times over: it opens, told, to be
-// mended, up to this many times what the system holds.
-inline constexpr int kEventsFarPast = 10;
+// The most events a project keeps in a schedule: a hundred times what the device holds. A file from
+// outside may hold any number, and every event costs the open a row to read and check, the editor
+// a line or more to lay out and the report a line to print: past this many a file is refused before
+// a row of them is read. Nothing a user does comes near it (three full schedules appended onto a full
+// one make 240), but a schedule appended onto itself doubles, so Paste, Undo and Copy Schedule,
+// which keep to no count of the device's, refuse what would put a schedule past it: whatever the
+// program writes, its own open opens.
+inline constexpr int kEventsFarPast = 100;
+inline constexpr int kEventsKeptPerSchedule = kEventsFarPast * kEventsPerSchedule;
 inline constexpr int kSchedules = 5;  // Suspend (kept, never sent), Weekday, Weekend, Special 1, Special 2
 
 // A unit's model (Units.Type) is its family times 100 and its zone count; 0 a free address, -1 a
@@ -375,7 +385,7 @@ inline constexpr Count kCounts[] = {
     {"Panels", "power panels", kPanels},
     {"Dimmers", "circuits", kPanels * kCircuitsPerPanel, "Panel", kCircuitsPerPanel},
     {"Schedules", "schedules", kSchedules, {}, 0, true},
-    {"Events", "events", kSchedules * kEventsPerSchedule, "Schedule", kEventsPerSchedule, false, kEventsFarPast},
+    {"Events", "events", kSchedules * kEventsPerSchedule, "Schedule", kEventsPerSchedule, false, kEventsFarPast, true},
     {"Calendars", "calendar exceptions", 366},
     {"Weekmap", "week maps", 1, {}, 0, true},
     {"SuperSequence", "super-sequence rows", kRunModeStep, {}, 0, true},

@@ -344,11 +344,17 @@ private:
             if (count->fixed && long(t.count) != count->most)
                 Add(true, QString(),
                     QStringLiteral("%1 %2 where every project holds %3").arg(t.count).arg(Name(count->what)).arg(count->most));
-            else if (long(t.count) > count->most)
+            else if (long(t.count) > count->most && !count->sentFirst)
                 Add(false, QString(),
                     QStringLiteral("%1 %2, more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
             for (const auto& [group, n] : groups) {
                 if (n <= count->perMost) continue;
+                if (count->sentFirst) {  // the transfer tells the group and sends its first perMost
+                    if (n > count->FarPerMost())
+                        Add(true, GroupItem(tableName, group),
+                            QStringLiteral("it holds %1 %2, far more than the %3 a project keeps in one").arg(n).arg(Name(count->what)).arg(count->FarPerMost()));
+                    continue;
+                }
                 Add(n > count->FarPerMost(), GroupItem(tableName, group),
                     QStringLiteral("it holds %1 %2, more than the %3 the system holds").arg(n).arg(Name(count->what)).arg(count->perMost));
             }
@@ -632,9 +638,15 @@ std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::st
     const Count* count = CountOf(table);
     if (!count || rows <= count->FarMost()) return std::nullopt;
     // Rows of another kind are measured by the count of the rows they stand for: "the 300 events".
-    const QString most = what.empty() ? QString::number(count->most) : QStringLiteral("%1 %2").arg(count->most).arg(Name(count->what));
+    // A kind the system holds more of than the device (the transfer sends the first) is measured by
+    // what a project keeps.
+    const long measure = count->sentFirst ? count->FarMost() : count->most;
+    const QString most = what.empty() ? QString::number(measure) : QStringLiteral("%1 %2").arg(measure).arg(Name(count->what));
     return Finding{true, QString(),
-                   QStringLiteral("%1 %2, far more than the %3 the system holds").arg(rows).arg(Name(what.empty() ? count->what : what), most)};
+                   (count->sentFirst ? QStringLiteral("%1 %2, far more than the %3 a project keeps")
+                                     : QStringLiteral("%1 %2, far more than the %3 the system holds"))
+                       .arg(rows)
+                       .arg(Name(what.empty() ? count->what : what), most)};
 }
 
 QString RefusalReason(const Findings& findings) {

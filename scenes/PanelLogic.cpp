@@ -1,9 +1,11 @@
 #include "scenes/PanelLogic.h"
 
 #include "app/Globals.h"
+#include "project/FieldRanges.h"
 #include "platform/resources.h"
 #include "scenes/LevelCodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -267,10 +269,7 @@ int MasterScaled(int knobTag, int masterLevel, int airGap) {
     return v > airGap ? v : airGap;
 }
 
-int ZoneCountOfType(int unitType) {
-    const int count = unitType % 100;
-    return count < 0 ? 0 : count > 24 ? 24 : count;
-}
+int ZoneCountOfType(int unitType) { return std::min(fields::ModelZones(unitType), fields::kZoneNumber.span.most); }
 
 PanelLayout ArrangePanel(int unitType) {
     PanelLayout l;

@@ -525,10 +525,15 @@ PasteResult Paste(EventOutline& o, const std::vector<OutlineLine>& clip) {
 
 QString EventLimitText() { return QStringLiteral("You cannot exceed %1 events per schedule.").arg(kMaxEventsPerSchedule); }
 
+QString KeptEventsLimitText(const QString& edit) {
+    return QStringLiteral("A project keeps at most %1 events in a schedule: nothing was %2.").arg(kMostKeptEvents).arg(edit);
+}
+
 PasteResult PasteLines(EventOutline& o, const std::vector<OutlineLine>& clip, int otherCommands) {
     const EventOutline before = o;
     const PasteResult result = Paste(o, clip);
-    if (result == PasteResult::Pasted && PastTheEventLimit(before.CommandCount() + otherCommands, o.CommandCount() + otherCommands)) {
+    if (result == PasteResult::Pasted &&
+        PastTheEventLimit(before.CommandCount() + otherCommands, o.CommandCount() + otherCommands, kMostKeptEvents)) {
         o = before;
         return PasteResult::LimitReached;
     }

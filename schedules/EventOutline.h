@@ -40,15 +40,20 @@ struct StoredEvent {
 // Names of units 1..8 (index 0 unused).
 using UnitNameTable = std::array<QString, 9>;
 
-// The most events one schedule takes, whichever way they are added (a drop, Paste, Undo, Copy
-// Schedule).
+// The most events the editor's drop adds to a schedule: what the device holds. Paste, Undo and Copy
+// Schedule keep to no such count (the transfer tells a fuller schedule and sends its first 60).
 constexpr int kMaxEventsPerSchedule = fields::kEventsPerSchedule;
-// Whether an edit that leaves a schedule holding `after` events where it held `before` is refused
-// for the limit: it adds past the most a schedule takes. A schedule saved with more is not refused
-// what leaves it no fuller, so that it can be mended.
-constexpr bool PastTheEventLimit(int before, int after) { return after > kMaxEventsPerSchedule && after > before; }
-// The words an edit refused for the limit is told in.
+// The most events a project keeps in a schedule (the open refuses a file of more): Paste, Undo and
+// Copy Schedule refuse what would put a schedule past it.
+constexpr int kMostKeptEvents = fields::kEventsKeptPerSchedule;
+// Whether an edit that leaves a schedule holding `after` events where it held `before` adds past
+// `most`. A schedule that holds more already is not refused what leaves it no fuller.
+constexpr bool PastTheEventLimit(int before, int after, int most = kMaxEventsPerSchedule) { return after > most && after > before; }
+// The words the drop's refusal is told in.
 QString EventLimitText();
+// The words an edit refused for the events a project keeps in a schedule is told in; `edit` says
+// what was not done ("pasted").
+QString KeptEventsLimitText(const QString& edit);
 
 class EventOutline {
 public:
@@ -151,9 +156,10 @@ enum class PasteResult {
     Nothing,
     Pasted,
     Refused,       // "Only Events can be pasted to time"
-    LimitReached,  // it would add past the limit of events: nothing changed
+    LimitReached,  // it would put the schedule past the events a project keeps: nothing changed
 };
-// otherCommands: the command lines of the other outline, for the limit.
+// otherCommands: the command lines of the other outline, for the events a project keeps
+// (kMostKeptEvents); the device's count is no limit of Paste.
 PasteResult PasteLines(EventOutline& outline, const std::vector<OutlineLine>& clipboard, int otherCommands = 0);
 
 // Restores saved lines at positions first, first+1, ...: expanded flags are applied to a line once the

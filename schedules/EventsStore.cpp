@@ -110,7 +110,7 @@ CopyOutcome CopySchedule(jet::Database& db, int source, int target, int types, i
     };
     const int before = count("");
     const int kept = option == 0 ? before - count(TypeFilter(types)) : before;
-    if (PastTheEventLimit(before, kept + int(rows.size()))) return CopyOutcome::PastTheLimit;
+    if (PastTheEventLimit(before, kept + int(rows.size()), kMostKeptEvents)) return CopyOutcome::PastTheLimit;
     InTransaction([&] {
         int offset = 0;
         if (option == 0) {

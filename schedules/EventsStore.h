@@ -27,10 +27,11 @@ void ReplaceEvents(jet::Database& db, int schedule, bool astronomic, const std::
 
 // The copy of the Copy Schedule dialog. types: 0 timed only, 1 astronomic only, 2 both.
 // option: 0 delete the target's events of those types first, 1 append after the target's highest
-// Index. Writes nothing when the source has no events of those types (NothingToCopy), or when the
-// target would hold more events than a schedule takes, and more than it held (PastTheLimit, as
-// the editor's drop refuses the event after the last). The source is read in full before anything
-// is deleted, so a schedule copies onto itself. All or nothing.
+// Index. No count of the device's limits it (the transfer tells a schedule of more and sends its
+// first 60). Writes nothing when the source has no events of those types (NothingToCopy), or when
+// the target would hold more events than a project keeps in a schedule (kMostKeptEvents), and more
+// than it held (PastTheLimit). The source is read in full before anything is deleted, so a schedule
+// copies onto itself. All or nothing.
 enum class CopyOutcome { Copied, NothingToCopy, PastTheLimit };
 CopyOutcome CopySchedule(jet::Database& db, int source, int target, int types, int option);
 

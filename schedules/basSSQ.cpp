@@ -28,14 +28,14 @@ SSQStep Empty() { return SSQStep{vb::True, -1, 0, 0}; }
 }  // namespace
 
 void SSQSaveUndo() {
-    for (int n = 1; n <= 60; ++n) gSSQUndoSteps[n] = gSSQSteps[n];
+    for (int n = 1; n <= kSSQSteps; ++n) gSSQUndoSteps[n] = gSSQSteps[n];
     gSSQUndoTaken = true;
     gSSQUndoSession = gEditorSession;
 }
 
 void SSQRestoreUndo() {
     if (!gSSQUndoTaken || gSSQUndoSession != gEditorSession) return;
-    for (int n = 1; n <= 60; ++n) {
+    for (int n = 1; n <= kSSQSteps; ++n) {
         gSSQSteps[n] = gSSQUndoSteps[n];
         gSSQSteps[n].Changed = gSSQSteps[n] == gSSQStoredSteps[n] ? vb::False : vb::True;
     }
@@ -47,8 +47,8 @@ void SSQDropUndo() {
 }
 
 void SSQInsertSteps(int n) {
-    if (n < 1 || n > 60) return;
-    for (int i = 1; i <= 60; ++i) {
+    if (n < 1 || n > kSSQSteps) return;
+    for (int i = 1; i <= kSSQSteps; ++i) {
         if (i < n) {
             gSSQTempSteps[i] = gSSQSteps[i];
         } else if (i == n) {
@@ -59,7 +59,7 @@ void SSQInsertSteps(int n) {
             gSSQTempSteps[i].Changed = vb::True;
         }
     }
-    for (int i = 1; i <= 60; ++i) gSSQSteps[i] = gSSQTempSteps[i];
+    for (int i = 1; i <= kSSQSteps; ++i) gSSQSteps[i] = gSSQTempSteps[i];
 }
 
 namespace {
@@ -68,24 +68,24 @@ void RemoveStep(int n) {
         gSSQSteps[i] = gSSQSteps[i + 1];
         gSSQSteps[i].Changed = vb::True;
     }
-    gSSQSteps[60] = Empty();
+    gSSQSteps[kSSQSteps] = Empty();
 }
 }  // namespace
 
 void SSQDeleteSteps(int n) {
-    if (n < 1 || n > 60) return;
+    if (n < 1 || n > kSSQSteps) return;
     gSSQClipboard = Empty();
     RemoveStep(n);
 }
 
 void SSQCopySteps(int n, bool copyOnly) {
-    if (n < 1 || n > 60) return;
+    if (n < 1 || n > kSSQSteps) return;
     gSSQClipboard = gSSQSteps[n];
     if (!copyOnly) RemoveStep(n);
 }
 
 void SSQPasteSteps(int n) {
-    if (n < 1 || n > 60) return;
+    if (n < 1 || n > kSSQSteps) return;
     gSSQSteps[n] = gSSQClipboard;
     gSSQSteps[n].Changed = vb::True;
 }
@@ -111,7 +111,7 @@ bool SSQHoldDigitAccepted(const QString& oldText, int caret, int selLength, QCha
 }
 
 bool SSQSequenceValid(const SSQSteps& steps) {
-    for (int n = 1; n <= 60; ++n) {
+    for (int n = 1; n <= kSSQSteps; ++n) {
         if (steps[n].Scene != -1) continue;
         if (n == 1) return true;
         return steps[n - 1].Dwell != 0;
@@ -126,11 +126,11 @@ int SSQUnitColumnTwips(int type) {
 }
 
 void SSQReadSteps(jet::Database db, SSQSteps& steps, int& runMode) {
-    runMode = vb::NzInt(db.Lookup(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")), 255) == 238 ? 238 : 255;
+    runMode = vb::NzInt(db.Lookup(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = ?"), jet::Params{fields::kRunModeStep}), 255) == 238 ? 238 : 255;
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"), jet::dbOpenSnapshot);
     while (!rs.AtEOF()) {
         const int n = vb::NzInt(rs.Value(QStringLiteral("Event")));
-        if (n > 60) break;
+        if (n > kSSQSteps) break;
         if (n >= 1) {
             const QVariant scene = rs.Value(QStringLiteral("Scene"));
             steps[n] = SSQStep{vb::False, vb::IsNull(scene) ? -1 : vb::NzInt(scene), vb::NzInt(rs.Value(QStringLiteral("Units"))),
@@ -143,7 +143,7 @@ void SSQReadSteps(jet::Database db, SSQSteps& steps, int& runMode) {
 
 int SSQWriteSteps(jet::Database db, SSQSteps& steps) {
     int written = 0;
-    for (int n = 1; n <= 60; ++n) {
+    for (int n = 1; n <= kSSQSteps; ++n) {
         if (!steps[n].Changed) continue;
         const SSQStep& s = steps[n];
         db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ?, Units = ?, Dwell = ? WHERE Event = ?"),

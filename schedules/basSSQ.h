@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/jet/jet.h"
+#include "project/FieldRanges.h"
 
 #include <QString>
 #include <array>
@@ -16,7 +17,8 @@ struct SSQStep {
     int Dwell = 0;    // hold in seconds
     bool operator==(const SSQStep& o) const { return Scene == o.Scene && Units == o.Units && Dwell == o.Dwell; }
 };
-using SSQSteps = std::array<SSQStep, 61>;  // elements 1..60
+inline constexpr int kSSQSteps = fields::kRunModeStep - 1;  // the steps of a sequence; the row after them holds the run mode
+using SSQSteps = std::array<SSQStep, kSSQSteps + 1>;          // elements 1..kSSQSteps
 
 extern SSQSteps gSSQSteps;
 extern SSQSteps gSSQTempSteps;

@@ -168,7 +168,7 @@ bool PutSSQCellValue(int row, int column, const QVariant& value) {
     return true;
 }
 
-int SSQModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 60; }
+int SSQModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSSQSteps; }
 int SSQModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 13; }
 
 QVariant SSQModel::data(const QModelIndex& index, int role) const {
@@ -312,7 +312,7 @@ void frmSSQ::LoadGrid() {
         SSQReadSteps(gProjectDB, gSSQSteps, runMode);
         const SSQSteps stored = gSSQSteps;
         if (keep)
-            for (int n = 1; n <= 60; ++n)
+            for (int n = 1; n <= kSSQSteps; ++n)
                 if (kept[n].Changed) gSSQSteps[n] = kept[n];
         opt_LoopOpt[runMode == 238 ? 1 : 0]->setChecked(true);
         jet::Recordset units = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Units ORDER BY ID"), jet::dbOpenSnapshot);
@@ -415,7 +415,7 @@ void frmSSQ::CurrentCellChanged(const QModelIndex& current, const QModelIndex& p
 void frmSSQ::RunMode_Click(int index) {
     if (loading_ || gProjectDB.IsNothing()) return;
     try {
-        gProjectDB.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = 61"), jet::Params{index == 1 ? 238 : 255});
+        gProjectDB.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = ?"), jet::Params{index == 1 ? 238 : 255, fields::kRunModeStep});
         gSaved = vb::False;
     } catch (const vb::Error& e) {
         // The option goes back to the mode the project holds, and the user is told.
@@ -439,7 +439,7 @@ void frmSSQ::SaveSSQ() {
     if (!gSSQLoaded || gProjectDB.IsNothing()) return;
     SSQSteps before = gSSQSteps;
     if (SSQWriteSteps(gProjectDB, gSSQSteps) > 0) gSaved = vb::False;
-    for (int n = 1; n <= 60; ++n)
+    for (int n = 1; n <= kSSQSteps; ++n)
         if (before[n].Changed) gSSQStoredSteps[n] = gSSQSteps[n];
 }
 
@@ -453,7 +453,7 @@ bool frmSSQ::StoreSteps() {
     } catch (const vb::Error& e) {
         unstored_ = true;
         QStringList tried;
-        for (int n = 1; n <= 60; ++n)
+        for (int n = 1; n <= kSSQSteps; ++n)
             if (gSSQSteps[n].Changed)
                 tried << QStringLiteral("%1:%2,%3,%4").arg(n).arg(gSSQSteps[n].Scene).arg(gSSQSteps[n].Units).arg(gSSQSteps[n].Dwell);
         refusal_.Tell(tried, QStringLiteral("The super sequence"), e);

@@ -174,7 +174,7 @@ void frmSchCopy::CopyScheduleEvents(int source, int target) {
         return;
     }
     if (copied == EventsStore::CopyOutcome::PastTheLimit) {  // nothing was copied
-        ui::MsgBox(EventLimitText(), ui::vbOKOnly);
+        ui::MsgBox(KeptEventsLimitText(QStringLiteral("copied")), ui::vbOKOnly);
         return;
     }
     ui::MsgBox(RS(375, "Event Copy Complete!"), ui::vbOKOnly);

@@ -1066,7 +1066,8 @@ void frmSchSetup::ScheduleEdit(int command) {
         const PasteResult r = PasteLines(o, ScheduleClipboard().lines, outline_[1 - tab].CommandCount());
         if (r == PasteResult::Refused || r == PasteResult::LimitReached) {
             ++prompts_;
-            ui::MsgBox(r == PasteResult::Refused ? QStringLiteral("Only Events can be pasted to time") : EventLimitText(), ui::vbOKOnly);
+            ui::MsgBox(r == PasteResult::Refused ? QStringLiteral("Only Events can be pasted to time") : KeptEventsLimitText(QStringLiteral("pasted")),
+                       ui::vbOKOnly);
             --prompts_;
         } else if (r == PasteResult::Pasted) {
             MarkChanged(tab);
@@ -1091,14 +1092,14 @@ void frmSchSetup::ScheduleEdit(int command) {
 
 void frmSchSetup::ScheduleUndo() {
     const int tab = gScheduleTab == 1 ? 1 : 0;
-    // The other outline may have gained events since the snapshot was taken: the undo adds no more
-    // than the schedule takes.
+    // The other outline may have gained events since the snapshot was taken: the undo keeps the
+    // schedule within what a project keeps (the device's count is no limit of it).
     EventOutline undone = outline_[tab];
     if (!RestoreUndo(undone, ScheduleUndoSnapshot(), gCurrentSchedule, tab, gEditorSession)) return;
     const int other = outline_[1 - tab].CommandCount();
-    if (PastTheEventLimit(outline_[tab].CommandCount() + other, undone.CommandCount() + other)) {
+    if (PastTheEventLimit(outline_[tab].CommandCount() + other, undone.CommandCount() + other, kMostKeptEvents)) {
         ++prompts_;
-        ui::MsgBox(EventLimitText(), ui::vbOKOnly);
+        ui::MsgBox(KeptEventsLimitText(QStringLiteral("undone")), ui::vbOKOnly);
         --prompts_;
         return;
     }

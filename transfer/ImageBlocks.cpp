@@ -4,6 +4,7 @@
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
+#include "project/FieldRanges.h"
 #include "schedules/Rs232.h"
 #include "schedules/basCalendar.h"
 #include "transfer/MemoryMap.h"
@@ -295,9 +296,11 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
         for (int schedule = 1; schedule <= 4; ++schedule) {
             BlockBytes bytes(kScheduleBytes, char(0));
             const QList<EventRow>& rows = events[schedule];
-            if (rows.size() > 60) {
-                image.notices.append({QStringLiteral("There are more than 60 events in the ") + names.value(schedule) +
-                                          QStringLiteral(" schedule. Only the first 60 events will be downloaded."),
+            // A project may hold more events in a schedule than the device: told, and its first sent.
+            constexpr int kMost = fields::kEventsPerSchedule;
+            if (rows.size() > kMost) {
+                image.notices.append({QStringLiteral("There are more than %1 events in the %2 schedule. Only the first %1 events will be downloaded.")
+                                          .arg(QString::number(kMost), names.value(schedule)),
                                       ui::vbOKOnly, QString()});
             }
             int written = 0;
@@ -336,7 +339,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
             };
             auto mark = [] { return QStringLiteral("schedule header"); };
             int next = 0;
-            for (; next < rows.size() && rows[next].type == 0 && written < 60; ++next) {
+            for (; next < rows.size() && rows[next].type == 0 && written < kMost; ++next) {
                 const EventRow& e = rows[next];
                 if (skipped(e.command)) continue;
                 slotOf(e, slot * 4, QStringLiteral("event at minute %1").arg(e.time));
@@ -349,9 +352,9 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 for (int i = 0; i < 4; ++i) bytes.Byte(slot * 4 + i, 0xFF, mark);
                 ++slot;
             }
-            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the 60
+            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the most
             int astroWritten = 0;
-            for (; next < rows.size() && written < 60; ++next) {
+            for (; next < rows.size() && written < kMost; ++next) {
                 const EventRow& e = rows[next];
                 if (skipped(e.command)) continue;
                 // The type's byte: 8 before sunrise ... 32 after sunset.
@@ -386,7 +389,7 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
                 mode = Number(rs, "Scene");
                 continue;
             }
-            if (ended || event < 1 || event > 60) continue;
+            if (ended || event < fields::kStep.span.least || event >= fields::kRunModeStep) continue;
             if (vb::IsNull(rs.Value("Scene")) || event != steps + 1) {
                 ended = true;
                 continue;

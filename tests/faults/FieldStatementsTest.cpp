@@ -187,6 +187,12 @@ struct StatedCount {
     const char* per{};     // the groups' field
     int perMost{};
     const char* groupFill{};  // SQL that makes the base's fullest group hold %1 rows
+    // A kind the transfer sends the first `most` of (and `perMost` of a group), telling the rest: more
+    // is no finding up to what a project keeps, `keptMost` (`keptPerMost` in a group), which
+    // `keptFill` makes the table hold %1 rows of, evenly over the groups.
+    int keptMost{};
+    int keptPerMost{};
+    const char* keptFill{};
 };
 
 // The template's units and zones made over: eight units of eight zones, none of them referred to by
@@ -253,13 +259,17 @@ std::vector<StatedCount> StatedCounts() {
          "DELETE FROM Dimmers WHERE Panel = 1 AND Dimmer > %1; INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) "
          "SELECT 1, 49, 1, 0, 0 WHERE %1 > 48"},
         {"Schedules", 5, true, "DELETE FROM Schedules WHERE [Index] >= %1; INSERT INTO Schedules ([Index], Name) SELECT 5, 'S' WHERE %1 > 5"},
-        // Sixty events in each schedule, Suspend's too.
+        // Sixty events in each schedule, Suspend's too, as the device holds; a project keeps a
+        // hundred times as many.
         {"Events", 5 * 60, false,
          "DELETE FROM Events; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1) "
          "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i + 1, min(i / 60, 4), i % 1440, 0, 1, 1 FROM n",
          "Schedule", 60,
          "DELETE FROM Events WHERE Schedule = 1; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 1, i, 0, 1, 1 FROM n"},
+         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 1, i % 1440, 0, 1, 1 FROM n",
+         5 * 6000, 6000,
+         "DELETE FROM Events; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1) "
+         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i / 5 + 1, i % 5, i % 1440, 0, 1, 1 FROM n"},
         // An exception on every day of a leap year; a row past them (a day twice) is the 367th.
         {"Calendars", 366, false,
          "DELETE FROM Calendars; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < min(%1, 366) - 1) "
@@ -622,6 +632,27 @@ TEST_F(FieldStatements, EachKindHoldsItsStatedRowsAndNoMore) {
             ASSERT_FALSE(file.isEmpty());
             const fields::Findings found = Judged(file);
             EXPECT_TRUE(found.Clean()) << c.most << " rows, as many as the system holds:\n" << found.Named(false, 10).toStdString();
+        }
+        if (c.keptMost) {
+            // The device's count is no finding: past it up to what a project keeps is clean, one more
+            // is found, in all and in a group.
+            const auto judged = [&](const QString& sql) {
+                const QString file = Crafted(sql);
+                EXPECT_FALSE(file.isEmpty());
+                return file.isEmpty() ? fields::Findings{} : Judged(file);
+            };
+            for (const int n : {c.most + 1, c.keptMost}) {
+                const fields::Findings found = judged(QString::fromLatin1(c.keptFill).arg(n));
+                EXPECT_TRUE(found.Clean()) << n << " rows, no more than a project keeps:\n" << found.Named(false, 10).toStdString();
+            }
+            EXPECT_TRUE(countFound(judged(QString::fromLatin1(c.keptFill).arg(c.keptMost + 1)), c.keptMost + 1, c.keptMost)) << c.keptMost + 1;
+            for (const int n : {c.perMost + 1, c.keptPerMost}) {
+                const fields::Findings found = judged(QString::fromLatin1(c.groupFill).arg(n));
+                EXPECT_TRUE(found.Clean()) << n << " in a group, no more than a project keeps:\n" << found.Named(false, 10).toStdString();
+            }
+            EXPECT_TRUE(countFound(judged(QString::fromLatin1(c.groupFill).arg(c.keptPerMost + 1)), c.keptPerMost + 1, c.keptPerMost))
+                << c.keptPerMost + 1 << " in a group";
+            continue;
         }
         std::vector<int> past{c.most + 1};
         if (c.fixed) past.push_back(c.most - 1);

@@ -324,6 +324,35 @@ protected:
     QHash<QString, int> types_;
 };
 
+// A schedule of more events than the device holds is one the transfer handles itself (it tells the
+// schedule and sends its first 60): the open loads it untold, and no door refuses it or tells it. A
+// file is refused for its events only past what a project keeps, before a row of them is read.
+TEST_F(ValueDoors, MoreEventsInAScheduleThanTheDeviceHoldsAreNoFinding) {
+    const QString file = Crafted(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+        "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 1 + i % 4, i % 1440, 0, 1, 1 FROM n"));
+    {
+        ToldPrompts told;
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+        EXPECT_EQ(told.Texts(), QStringList());
+    }
+    for (const fields::Door door : fields::kDoors)
+        EXPECT_TRUE(fields::CheckProject(gProjectDB, door).Clean()) << fields::DoorName(door) << ": "
+                                                                    << fields::CheckProject(gProjectDB, door).Named(false).toStdString();
+    ResetProjectState();
+    const QString far = Crafted(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30001) "
+        "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, i % 5, i % 1440, 0, 1, 1 FROM n"));
+    {
+        ToldPrompts told;
+        EXPECT_EQ(OpenProjectFile(far), OpenOutcome::Rejected);
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        EXPECT_TRUE(told.Texts()[0].contains(QLatin1String("30003 events, far more than the 30000 a project keeps")))
+            << told.All().toStdString();
+    }
+    ResetProjectState();
+}
+
 // ---- The table itself ------------------------------------------------------------------------
 
 // Every field of every table of the template has its range, and every range names a field there: a
@@ -430,14 +459,11 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 30999) "
          "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i, 1, 9, 'Z', 1 FROM n",
          "was not opened: it holds what no project holds: 30024 zones, far more than the 64 the system holds.", true},
-        // What Paste and Copy Schedule once made past the count opens, told, to be mended; far more
-        // than any of them made is refused.
-        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 180) "
-         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, i, 0, 1, 1 FROM n",
-         "the Weekend schedule: it holds 180 events, more than the 60 the system holds", false},
-        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 601) "
-         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, i, 0, 1, 1 FROM n",
-         "the Weekend schedule: it holds 601 events, more than the 60 the system holds", true},
+        // A schedule of more events than the device holds opens untold (the transfer sends its first
+        // 60); past what a project keeps in a schedule it is refused.
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6001) "
+         "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, i % 1440, 0, 1, 1 FROM n",
+         "the Weekend schedule: it holds 6001 events, far more than the 6000 a project keeps in one", true},
         // A value of the wrong kind is named by its row and field: told where an editor mends it,
         // refused where it places its row or where the empty field it leaves would read as a value.
         {"UPDATE Scenes SET Fade = 'slow' WHERE ID = 1", "unit 1, scene 1: its fade is \"slow\", no number the system takes", false,
@@ -664,8 +690,8 @@ TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
               0);
     {
         PromptScript script;
-        script.FileOpen(khr).MsgBox(QStringLiteral("It is damaged: it holds what no project holds: 100003 events, far more than the 300 the "
-                                                   "system holds."));
+        script.FileOpen(khr).MsgBox(QStringLiteral("It is damaged: it holds what no project holds: 100003 events, far more than the 30000 a "
+                                                   "project keeps."));
         jet::WorkBound little({1'000'000, jet::WorkBound::kFileFromOutside.cpuMs * 100, jet::WorkBound::kFileFromOutside.rowBytes});
         fImport_Click();
     }

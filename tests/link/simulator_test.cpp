@@ -122,14 +122,21 @@ TEST_F(SimLink, TelnetLoginAndItsFailures) {
     EXPECT_EQ(label_.text(), "Cannot connect to IP: 127.0.0.1 Port  1");
 }
 
-// With no extra connecting time set, a connect still waits a second for the device; the setting
-// stays 0 (the wait is the link's own, and the settings the program saves are the user's).
-TEST_F(SimLink, AConnectWithNoConnectingTimeWaitsASecondAndLeavesTheSetting) {
+// With no connecting time set, a telnet connect raises it to a second in the setting itself, and
+// the next save of the settings keeps that second; a time set stays as it is.
+TEST_F(SimLink, AConnectWithNoConnectingTimeRaisesTheSettingToASecond) {
     DevSim sim;
     ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
     ConnectionWaitTime = 0;
     Connect(sim);  // connected, within the second
-    EXPECT_EQ(ConnectionWaitTime, 0);
+    EXPECT_EQ(ConnectionWaitTime, 1);
+    SavePreferences();
+    EXPECT_EQ(profile::GetPrivateProfileString(QStringLiteral("Preferences"), QStringLiteral("ConnectionWaitTime"), QString(), gIniPath)
+                  .trimmed(),
+              QStringLiteral("1"));
+    ConnectionWaitTime = 3;
+    Connect(sim);
+    EXPECT_EQ(ConnectionWaitTime, 3);
 }
 
 TEST_F(SimLink, ASocketClosedByTheDeviceDropsTheLinkOnce) {

@@ -219,11 +219,11 @@ TEST_F(ProjectTest, ImportOfAFileMadeToTakeForeverEndsInWords) {
          "SELECT n, 10, 1 FROM k;",
          endless, false},
         {"more events than any project holds, each with its script",
-         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Scripts SELECT n + 100, 480, 0, "
-         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 5000) INSERT INTO Events "
+         "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 30000) INSERT INTO Scripts SELECT n + 100, 480, 0, "
+         "5, 255 FROM k; WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 30000) INSERT INTO Events "
          "SELECT n, n + 100, 1 FROM k;",
-         QStringLiteral("It is damaged: it holds what no project holds: 5003 events, far more than the 300 the system holds; 5002 event "
-                        "times, far more than the 300 events the system holds."),
+         QStringLiteral("It is damaged: it holds what no project holds: 30003 events, far more than the 30000 a project keeps; 30002 event "
+                        "times, far more than the 30000 events a project keeps."),
          false},
     };
     int n = 0;

@@ -201,32 +201,40 @@ TEST_F(CopyDialog, CopiesByOptionAfterTheQuestion) {
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmSchCopy")));
 }
 
-// "Append to Existing Events" of a full schedule onto another keeps to the events a schedule takes:
-// the first fills the target, the next is refused in the words of the editor's drop and copies
-// nothing, so the project stays one its own open opens untold.
-TEST_F(CopyDialog, AppendingPastTheLimitIsRefusedInWords) {
+// "Append to Existing Events" keeps to no count of the device's: a full schedule appended onto
+// another three times leaves 180 there, and the project holds nothing the open tells or the transfer
+// refuses. Appended onto itself again and again, the schedule doubles until what a project keeps in
+// a schedule refuses the next copy in words, copying nothing: the program's own commands never make
+// a project its own open refuses.
+TEST_F(CopyDialog, AppendingPastSixtyCopiesUntilWhatAProjectKeeps) {
     for (int i = 1; i <= 60; ++i) AddEvent(1, i, i, 0, 1, 1);
     auto* f = forms::Forms::Get<frmSchCopy>(QStringLiteral("frmSchCopy"));
     ASSERT_TRUE(f);
     f->Show();
     QApplication::processEvents();
     f->optCopy[1]->click();
-    {
+    auto copy = [&](int source, const QString& from, int targetRow, const QString& to, const QString& told) {
         PromptScript script;
-        script.MsgBox(QStringLiteral("Copy Weekday to Weekend?"), ui::vbYes);
-        script.MsgBox(QStringLiteral("Event Copy Complete!"));
-        DropSchedule(f, 1, QStringLiteral("Weekday"), 1);
+        script.MsgBox(QStringLiteral("Copy %1 to %2?").arg(from, to), ui::vbYes);
+        script.MsgBox(told);
+        DropSchedule(f, source, from, targetRow);
+    };
+    for (int k = 1; k <= 3; ++k) {
+        copy(1, QStringLiteral("Weekday"), 1, QStringLiteral("Weekend"), QStringLiteral("Event Copy Complete!"));
+        ASSERT_EQ(Events(2).size(), size_t(60 * k));
     }
-    ASSERT_EQ(Events(2).size(), 60u);
+    size_t held = 60;
+    while (2 * held <= size_t(fields::kEventsKeptPerSchedule)) {
+        copy(1, QStringLiteral("Weekday"), 0, QStringLiteral("Weekday"), QStringLiteral("Event Copy Complete!"));
+        held *= 2;
+        ASSERT_EQ(Events(1).size(), held);
+    }
     gSaved = vb::True;
-    for (int again = 0; again < 2; ++again) {
-        PromptScript script;
-        script.MsgBox(QStringLiteral("Copy Weekday to Weekend?"), ui::vbYes);
-        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
-        DropSchedule(f, 1, QStringLiteral("Weekday"), 1);
-    }
-    EXPECT_EQ(Events(2).size(), 60u);
+    copy(1, QStringLiteral("Weekday"), 0, QStringLiteral("Weekday"),
+         QStringLiteral("A project keeps at most %1 events in a schedule: nothing was copied.").arg(fields::kEventsKeptPerSchedule));
+    EXPECT_EQ(Events(1).size(), held);
     EXPECT_EQ(gSaved, vb::True);  // nothing changed
+    EXPECT_TRUE(fields::CheckProject(gProjectDB, fields::Door::Open).Clean());
     EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
     f->cmdDone->click();
     FlushDeletes();

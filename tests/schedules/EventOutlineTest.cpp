@@ -290,35 +290,44 @@ TEST(EventOutline, SixtyEventLimitCountsBothOutlines) {
     EXPECT_EQ(o.CommandCount(), 31);
 }
 
-// Paste keeps to the limit the drop keeps to: what it would add past the sixtieth event is refused
-// whole, the outline as it was; what leaves a schedule saved with more no fuller is pasted, so that
-// it can be mended.
-TEST(EventOutline, PasteKeepsToTheSixtyEventLimit) {
+// Paste keeps to no count of the device's: past the sixtieth event it pastes as any other (the
+// transfer tells such a schedule and sends its first 60). It refuses whole only what would put a
+// schedule past the events a project keeps, so that its own open opens what it saves; what leaves a
+// schedule that holds more already no fuller is pasted.
+TEST(EventOutline, PastePastesPastSixtyAndKeepsToWhatAProjectKeeps) {
     std::vector<StoredEvent> rows;
     for (int i = 0; i < 30; ++i) rows.push_back(Ev(i * 10, 0, 1, 0));
     EventOutline o = Timed(rows);
-    o.selected = FindTime(o, 0);  // the time line of 0:00: its command and two more of 0:10 and 0:20 as a clipboard
+    o.selected = FindTime(o, 0);  // the time line of 0:00: its command, and it three times as a clipboard
     std::vector<OutlineLine> one = LinesToCopy(o);
     ASSERT_EQ(one.size(), 1u);
     std::vector<OutlineLine> three = one;
     three.push_back(one[0]);
     three.push_back(one[0]);
     o.selected = FindTime(o, 1380);
-    const auto before = o.lines;
-    EXPECT_EQ(PasteLines(o, three, 28), PasteResult::LimitReached);  // 58 + 3
-    EXPECT_EQ(o.lines, before);
-    EXPECT_EQ(PasteLines(o, one, 29), PasteResult::Pasted);  // the sixtieth
-    EXPECT_EQ(o.CommandCount(), 31);
+    EXPECT_EQ(PasteLines(o, three, 28), PasteResult::Pasted);  // 58 + 3
+    EXPECT_EQ(o.CommandCount(), 33);
     o.selected = FindTime(o, 1380);
-    EXPECT_EQ(PasteLines(o, one, 29), PasteResult::LimitReached);  // the sixty-first
-    EXPECT_EQ(o.CommandCount(), 31);
-    // A schedule of 70 (saved before the limit was kept): a command replaced by one leaves it as full.
+    EXPECT_EQ(PasteLines(o, one, 30), PasteResult::Pasted);  // the sixty-fourth
+    EXPECT_EQ(o.CommandCount(), 34);
+    // At what a project keeps: the last event it keeps is pasted, the next refused whole.
+    const int other = kMostKeptEvents - 34 - 3;
+    o.selected = FindTime(o, 1380);
+    EXPECT_EQ(PasteLines(o, three, other), PasteResult::Pasted);
+    EXPECT_EQ(o.CommandCount() + other, kMostKeptEvents);
+    const auto full = o.lines;
+    o.selected = FindTime(o, 1380);
+    EXPECT_EQ(PasteLines(o, one, other), PasteResult::LimitReached);
+    EXPECT_EQ(o.lines, full);
+    // A schedule that holds more already: a command replaced by one leaves it as full.
     o.selected = FindTime(o, 0) + 1;
-    EXPECT_EQ(PasteLines(o, one, 39), PasteResult::Pasted);
-    EXPECT_EQ(o.CommandCount(), 31);
+    EXPECT_EQ(PasteLines(o, one, other + 5), PasteResult::Pasted);
+    EXPECT_EQ(o.CommandCount() + other, kMostKeptEvents);
     o.selected = FindTime(o, 0) + 1;
-    EXPECT_EQ(PasteLines(o, three, 39), PasteResult::LimitReached);
+    EXPECT_EQ(PasteLines(o, three, other + 5), PasteResult::LimitReached);
     EXPECT_EQ(EventLimitText(), QStringLiteral("You cannot exceed 60 events per schedule."));
+    EXPECT_EQ(KeptEventsLimitText(QStringLiteral("pasted")),
+              QStringLiteral("A project keeps at most %1 events in a schedule: nothing was pasted.").arg(fields::kEventsKeptPerSchedule));
 }
 
 TEST(EventOutline, MovesOfUnitsCommandsAndTimes) {

@@ -160,37 +160,31 @@ TEST_F(EventsStoreTest, CopyScheduleByOption) {
     EXPECT_EQ(All(4).size(), 1u);
 }
 
-// Copy Schedule keeps to the events a schedule takes, as the editor's drop does: a copy that would
-// leave the target fuller than that, and fuller than it was, writes nothing; one that leaves a
-// schedule saved with more no fuller goes through.
-TEST_F(EventsStoreTest, CopyScheduleKeepsToTheEventLimit) {
+// Copy Schedule keeps to no count of the device's: a full schedule appended onto a full one three
+// times holds 240. Appended onto itself again and again it doubles, and there what a project keeps
+// in a schedule stops it: the copy that would pass it writes nothing; one that leaves the schedule
+// no fuller still goes through.
+TEST_F(EventsStoreTest, CopyScheduleAppendsPastSixtyUpToWhatAProjectKeeps) {
     for (int i = 1; i <= 40; ++i) Add(1, i, i, 0, 1, 1);
     for (int i = 41; i <= 60; ++i) Add(1, i, -i, 1, 2, 1);
     const auto weekday = All(1);
-    // Append a full schedule onto an empty one: 60, the last the schedule takes.
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::Copied);
-    ASSERT_EQ(All(2).size(), 60u);
-    // Again, and onto itself: 120 each time, refused whole.
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::Copied);
+        EXPECT_EQ(All(2).size(), size_t(60 * k));
+    }
     EXPECT_EQ(All(1), weekday);
-    EXPECT_EQ(All(2).size(), 60u);
-    // Delete first of one kind: the other kind kept and the copied together, to the sixtieth.
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 0, 0), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 3, 1, 1), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 3, 0, 1), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 2, 3, 0, 0), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(All(3).size(), 60u);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 4, 0, 1), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 4, 0, 1), EventsStore::CopyOutcome::PastTheLimit);
-    EXPECT_EQ(All(4).size(), 40u);
-    // A schedule of 90 saved before the limit was kept: copied onto itself first deleting, it stays
-    // as full; a copy that adds to it is refused.
-    for (int i = 61; i <= 90; ++i) Add(1, i, -i, 2, 3, 1);
+    size_t held = 60;
+    for (int k = 0; k < 20 && EventsStore::CopySchedule(db, 1, 1, 2, 1) == EventsStore::CopyOutcome::Copied; ++k) {
+        held *= 2;
+        ASSERT_EQ(All(1).size(), held);
+    }
+    EXPECT_LE(held, size_t(kMostKeptEvents));
+    EXPECT_GT(2 * held, size_t(kMostKeptEvents));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(All(1).size(), held);
+    EXPECT_EQ(All(2).size(), 240u);
     EXPECT_EQ(EventsStore::CopySchedule(db, 1, 1, 2, 0), EventsStore::CopyOutcome::Copied);
-    EXPECT_EQ(All(1).size(), 90u);
-    EXPECT_EQ(EventsStore::CopySchedule(db, 2, 1, 1, 1), EventsStore::CopyOutcome::PastTheLimit);
-    EXPECT_EQ(All(1).size(), 90u);
+    EXPECT_EQ(All(1).size(), held);
 }
 
 TEST_F(EventsStoreTest, UnitsAndAfterHours) {

@@ -125,23 +125,10 @@ TEST_F(ScheduleEditor, TheSixtiethEventIsTheLast) {
         DropOn(f->outlnEvents[1], 0, DragKind::Command, 2, QStringLiteral("SELECT SCENE 2"));
     }
     EXPECT_EQ(gAstroEventsChanged, 0);
-    // Paste keeps to the same limit, in the same words, and changes nothing.
+    // Undo and Paste keep to no such count. An astronomic event cut and a timed one dropped in its
+    // room, undoing the cut makes the sixty-first event, untold; a paste the sixty-second; a save
+    // keeps them all.
     QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(f->outlnEvents[0], &focus);
-    f->Outline(0).selected = Line(f, 0, 1, 600) + 1;
-    EditMenu(editCopy, f);
-    gTimedEventsChanged = 0;
-    const auto timed = f->Outline(0).lines;
-    {
-        PromptScript script;
-        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
-        f->Outline(0).selected = Line(f, 0, 1, 660);
-        EditMenu(editPaste, f);
-    }
-    EXPECT_EQ(f->Outline(0).lines, timed);
-    EXPECT_EQ(gTimedEventsChanged, 0);
-    // So does Undo: an astronomic event cut and a timed one added in its room, undoing the cut
-    // would make the sixty-first.
     QApplication::sendEvent(f->outlnEvents[1], &focus);
     f->Outline(1).selected = Line(f, 1, 1, -1) + 1;
     EditMenu(editCut, f);
@@ -149,11 +136,46 @@ TEST_F(ScheduleEditor, TheSixtiethEventIsTheLast) {
     QApplication::sendEvent(f->outlnEvents[0], &focus);
     DropOn(f->outlnEvents[0], Line(f, 0, 1, 660), DragKind::Command, 2, QStringLiteral("SELECT SCENE 2"));
     EXPECT_EQ(f->Outline(0).CommandCount(), 32);
-    const auto astro = f->Outline(1).lines;
     QApplication::sendEvent(f->outlnEvents[1], &focus);
+    EditUndo(f);  // a prompt would fail the test
+    EXPECT_EQ(f->Outline(1).CommandCount(), 29);
+    QApplication::sendEvent(f->outlnEvents[0], &focus);
+    f->Outline(0).selected = Line(f, 0, 1, 600) + 1;
+    EditMenu(editCopy, f);
+    gTimedEventsChanged = 0;
+    f->Outline(0).selected = Line(f, 0, 1, 720);
+    EditMenu(editPaste, f);
+    EXPECT_EQ(f->Outline(0).CommandCount(), 33);
+    EXPECT_EQ(gTimedEventsChanged, -1);
+    f->listSchedule->setCurrentRow(1);  // Weekend: Weekday is written
+    EXPECT_EQ(Events(1).size(), 62u);
+}
+
+// Undo keeps a schedule within what a project keeps: an astronomic event cut from a schedule at
+// that bound and pasted under a time of day, undoing the cut would pass it, and is refused in words,
+// the outline as it was.
+TEST_F(ScheduleEditor, UndoKeepsToWhatAProjectKeepsInASchedule) {
+    {
+        FixtureBatch batch;
+        for (int i = 1; i <= kMostKeptEvents - 10; ++i) AddEvent(1, i, i % 1380 + 1, 0, 1, 0);
+        for (int i = 0; i < 10; ++i) AddEvent(1, i + 1, -(i + 1), 1, 1, 0);
+        batch.Commit();
+    }
+    frmSchSetup* f = OpenEditor();
+    ASSERT_EQ(f->Outline(0).CommandCount() + f->Outline(1).CommandCount(), kMostKeptEvents);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    f->Outline(1).selected = Line(f, 1, 1, -1) + 1;
+    EditMenu(editCut, f);  // the undo snapshot, and the clipboard
+    QApplication::sendEvent(f->outlnEvents[0], &focus);
+    f->Outline(0).selected = Line(f, 0, 1, 1);
+    EditMenu(editPaste, f);
+    ASSERT_EQ(f->Outline(0).CommandCount() + f->Outline(1).CommandCount(), kMostKeptEvents);
+    QApplication::sendEvent(f->outlnEvents[1], &focus);
+    const auto astro = f->Outline(1).lines;
     {
         PromptScript script;
-        script.MsgBox(QStringLiteral("You cannot exceed 60 events per schedule."));
+        script.MsgBox(QStringLiteral("A project keeps at most %1 events in a schedule: nothing was undone.").arg(kMostKeptEvents));
         EditUndo(f);
     }
     EXPECT_EQ(f->Outline(1).lines, astro);
