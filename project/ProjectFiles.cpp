@@ -189,19 +189,21 @@ QString OpenElsewhereText(const jet::LockHolder& h) {
     return QStringLiteral("The file is open in another run of the program (%1).").arg(HolderText(h));
 }
 
-// "The lock file /shared/.site.tav.ldb beside it is maria's, left behind by a run of the program that
-// ended (on workshop, which took it on 12/03/2024 10:15). ...": whose it is and since when, and who
-// can remove it.
+// "The lock file /shared/.site.tav.ldb beside it is maria's, left behind by a run of the program on
+// workshop that held the project from 12/03/2024 10:15 and ended. ...": whose it is and since when,
+// and who can remove it.
 QString LeftBehindText(const jet::FileLock& lock) {
     const jet::LockHolder& h = lock.Holder();
     const QString owner = !h.owner.isEmpty() ? h.owner : !h.user.isEmpty() ? h.user : QStringLiteral("another user");
-    QString text = QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program that ended")
+    QString text = QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program")
                        .arg(QDir::toNativeSeparators(lock.Path()), owner);
+    if (!h.host.isEmpty()) text += QStringLiteral(" on %1").arg(h.host);
     const QDateTime since = QDateTime::fromString(h.since, Qt::ISODate);
-    if (!h.host.isEmpty() && since.isValid())
-        text += QStringLiteral(" (on %1, which took it on %2)").arg(h.host, UserLocale().toString(since, QLocale::ShortFormat));
-    else if (since.isValid())
-        text += QStringLiteral(" (it was last written on %1)").arg(UserLocale().toString(since, QLocale::ShortFormat));
+    const QString shown = since.isValid() ? UserLocale().toString(since, QLocale::ShortFormat) : QString();
+    // A lock file this user may not read tells no holder: when it was last written, as the disk says.
+    if (since.isValid() && h.Named()) text += QStringLiteral(" that held the project from %1 and ended").arg(shown);
+    else if (since.isValid()) text += QStringLiteral(" that ended (it was last written on %1)").arg(shown);
+    else text += QStringLiteral(" that ended");
     return text + QStringLiteral(". You may neither take it over nor remove it: other runs of the program are told that the "
                                  "project is open here, but not by whom. %1, or the owner of the folder, can remove it.")
                       .arg(owner);

@@ -99,8 +99,8 @@ TEST_F(LockLeftBehind, NormalUser_OpensAndSavesTheSharedProject) {
             std::map<QString, QString> lines = LockLines(lock);
             ASSERT_FALSE(lines["since"].isEmpty()) << "this user cannot read the lock file";
             EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(file) + QLatin1Char('\n'))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program that ended "
-                                                     "(on %3, which took it on %4).")
+            EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program on %3 "
+                                                     "that held the project from %4 and ended.")
                                           .arg(QDir::toNativeSeparators(lock), leftBy, lines["host"], Shown(lines["since"]))))
                 << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("other runs of the program are told that the project is open here")));
