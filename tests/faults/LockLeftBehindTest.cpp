@@ -26,6 +26,7 @@
 #include <linux/posix_acl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace leftbehind {
@@ -96,13 +97,23 @@ TEST_F(LockLeftBehind, NormalUser_OpensAndSavesTheSharedProject) {
         } else {
             ASSERT_EQ(told.Texts().size(), 1) << "the lock file left behind was not told: " << told.All().toStdString();
             const QString text = told.Texts().first();
-            std::map<QString, QString> lines = LockLines(lock);
-            ASSERT_FALSE(lines["since"].isEmpty()) << "this user cannot read the lock file";
             EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(file) + QLatin1Char('\n'))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program on %3 "
-                                                     "that held the project from %4 and ended.")
-                                          .arg(QDir::toNativeSeparators(lock), leftBy, lines["host"], Shown(lines["since"]))))
-                << text.toStdString();
+            // Who held it and from when, as the lock file says; where this user may not read it, when
+            // it was last written.
+            std::map<QString, QString> lines = LockLines(lock);
+            if (QFile(lock).open(QIODevice::ReadOnly)) {
+                ASSERT_FALSE(lines["since"].isEmpty()) << "the lock file names nobody";
+                EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program on %3 "
+                                                         "that held the project from %4 and ended.")
+                                              .arg(QDir::toNativeSeparators(lock), leftBy, lines["host"], Shown(lines["since"]))))
+                    << text.toStdString();
+            } else {
+                EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program that "
+                                                         "ended (it was last written on %3).")
+                                              .arg(QDir::toNativeSeparators(lock), leftBy,
+                                                   UserLocale().toString(QFileInfo(lock).lastModified(), QLocale::ShortFormat))))
+                    << text.toStdString();
+            }
             EXPECT_TRUE(text.contains(QStringLiteral("other runs of the program are told that the project is open here")));
             EXPECT_TRUE(text.contains(QStringLiteral("%1, or the owner of the folder, can remove it.").arg(leftBy))) << text.toStdString();
         }
@@ -152,8 +163,11 @@ unsigned Colleague() { return NormalUserId(NormalUser::Colleague); }
 // opens and saves the project through the program, told of the lock file; the other user's run holds
 // it beside that lock file while the lock file's owner opens it, told it is open elsewhere (and, taking
 // over its own lock file and letting it go, removes it); the owner opens and saves it; the owner's run
-// holds it while the other user opens it, told by whom. After each step every run that holds the
-// project is known to the others, and nothing but the project and its backup stays.
+// holds it while the other user opens it, told by whom, and again by a lock file the other user may
+// not read (its readers could not be set), told it is open. One cell leaves a lock file the other
+// user may not read: it is told by its owner and the time it was last written. After each step
+// every run that holds the project is known to the others, and nothing but the project and its
+// backup stays.
 TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
@@ -165,12 +179,20 @@ TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers)
         const char* name;
         NormalUser leftBy;
         unsigned folderMode;
+        bool unreadable = false;  // its readers could not be set: the other user may not read it
     };
     const Cell cells[] = {
         {"nobody's lock file, a folder everybody shares", NormalUser::Nobody, 01777},
         {"the colleague's lock file, a folder everybody shares", NormalUser::Colleague, 01777},
         {"nobody's lock file, a folder the group shares", NormalUser::Nobody, 01770},
         {"the colleague's lock file, a folder the group shares", NormalUser::Colleague, 01770},
+        {"the colleague's lock file, which nobody may read", NormalUser::Colleague, 01777, true},
+    };
+    // The lock file as a run leaves it whose readers could not be given the right to read it: its
+    // owner's alone.
+    const auto ownersAlone = [](const QString& lock) {
+        ::removexattr(N(lock).constData(), "system.posix_acl_access");
+        ASSERT_EQ(::chmod(N(lock).constData(), 0600), 0);
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.name);
@@ -209,6 +231,7 @@ TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers)
             ASSERT_FALSE(run.FileOnly());
             run.Kill();
         }
+        if (c.unreadable) ownersAlone(lock);
         ASSERT_TRUE(QFileInfo::exists(lock));
         struct stat st {};
         ASSERT_EQ(::stat(N(lock).constData(), &st), 0);
@@ -239,6 +262,14 @@ TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers)
             ASSERT_TRUE(holds.Holding());
             EXPECT_FALSE(holds.FileOnly());
             turn(other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", ownerName);
+        }
+        // The owner's run holds it by a lock file the other user may not read: the lock of the file
+        // itself tells the other user that it is open, not by whom.
+        {
+            OtherRun holds(lock, file, owner);
+            ASSERT_TRUE(holds.Holding());
+            ownersAlone(lock);
+            turn(other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", QString());
         }
         EXPECT_FALSE(jet::HeldByAnotherRun(lock, nullptr, file));
         EXPECT_EQ(UnitName(file), QStringLiteral("Saved by %1").arg(NormalUserId(owner)));
