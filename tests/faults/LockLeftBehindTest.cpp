@@ -69,8 +69,7 @@ protected:
     }
 
     // Another run (this user's) meets the project held: the lock of the file this run holds tells it.
-    static void AnotherRunFindsItHeld(const QString& when) {
-        const QString file = SharedProject();
+    static void AnotherRunFindsItHeld(const QString& when, const QString& file = SharedProject()) {
         OtherRun other(ProjectLockPath(file), file);
         EXPECT_TRUE(other.FoundItHeld()) << "another run was not told the project is open " << when.toStdString()
                                          << (other.Holding() ? ": it took it" : "");
@@ -153,6 +152,39 @@ TEST_F(LockLeftBehind, NormalUser_IsToldTheSharedProjectIsOpenElsewhere) {
                                       .arg(heldBy, lines["host"], Shown(lines["since"]))))
             << text.toStdString();
     }
+}
+
+// A project in a folder this user may read but not write (TAV_TEST_STAGE/fixed/site.tav): no lock
+// file can be made beside it, and nothing is said of one at the open. While it is open, another run
+// learns that it is, by the lock of the file itself.
+TEST_F(LockLeftBehind, NormalUser_AProjectWhereNoLockFileCanBeMadeIsKnownOpen) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LockLeftBehindAsNormalUsers";
+    const QString file = Stage() + QStringLiteral("/fixed/site.tav");
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    EXPECT_FALSE(QFileInfo::exists(ProjectLockPath(file)));
+    AnotherRunFindsItHeld(QStringLiteral("in a folder where no lock file can be made"), file);
+    ResetProjectState();
+}
+
+TEST(LockLeftBehindAsNormalUsers, AProjectWhereNoLockFileCanBeMadeIsKnownOpen) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
+    TempProgramFolder app;
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
+    TempDir stage;
+    ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(stage.File(QStringLiteral("fixed"))));
+    ASSERT_EQ(::chmod(N(stage.File(QStringLiteral("fixed"))).constData(), 0755), 0);
+    const QString file = stage.File(QStringLiteral("fixed/site.tav"));
+    ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
+    ASSERT_EQ(::chmod(N(file).constData(), 0644), 0);
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("LockLeftBehind.NormalUser_AProjectWhereNoLockFileCanBeMadeIsKnownOpen"),
+                                              {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
 }
 
 unsigned Colleague() { return NormalUserId(NormalUser::Colleague); }
