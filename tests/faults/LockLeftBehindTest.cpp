@@ -132,6 +132,29 @@ TEST_F(LockLeftBehind, NormalUser_OpensAndSavesTheSharedProject) {
     else EXPECT_EQ(Look(lock), lockBefore) << "the lock file another user left was changed";
 }
 
+// This user saves a project of their own under the shared project's name, beside a lock file another
+// user's run left (TAV_TEST_LEFT_BY: its owner): told whose it is, and while the project is open under
+// that name, another run learns that it is.
+TEST_F(LockLeftBehind, NormalUser_SavesAProjectUnderTheSharedName) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
+    const QString file = SharedProject();
+    const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
+    const QString mine = work_.Path() + QStringLiteral("/mine.tav");
+    ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
+    }
+    {
+        PromptScript script;
+        script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+    AnotherRunFindsItHeld(QStringLiteral("once it was saved under its name"));
+    ResetProjectState();
+    QFile::remove(mine);
+}
+
 // This user opens the shared project while another run holds it: told so, by whom as the lock file
 // says (TAV_TEST_HELD_BY, its owner), or that it does not say by whom ("" : a run that holds the file
 // alone, beside a lock file it could not take); the open is declined.
@@ -197,7 +220,8 @@ unsigned Colleague() { return NormalUserId(NormalUser::Colleague); }
 // over its own lock file and letting it go, removes it); the owner opens and saves it; the owner's run
 // holds it while the other user opens it, told by whom, and again by a lock file the other user may
 // not read (its readers could not be set), told it is open. One cell leaves a lock file the other
-// user may not read: it is told by its owner and the time it was last written. After each step
+// user may not read: it is told by its owner and the time it was last written. (The other user
+// also saves a project of their own under its name beside it, told of it again.) After each step
 // every run that holds the project is known to the others, and nothing but the project and its
 // backup stays.
 TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers) {
@@ -273,6 +297,9 @@ TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers)
         turn(other, "NormalUser_OpensAndSavesTheSharedProject", "TAV_TEST_LEFT_BY", ownerName);
         ASSERT_TRUE(QFileInfo::exists(lock));
         EXPECT_FALSE(jet::HeldByAnotherRun(lock, nullptr, file)) << "the project is taken for open after the run that held it ended";
+        // The other user saves a project of their own under its name, told whose the lock file is.
+        turn(other, "NormalUser_SavesAProjectUnderTheSharedName", "TAV_TEST_LEFT_BY", ownerName);
+        ASSERT_TRUE(QFileInfo::exists(lock));
 
         // The other user's run holds it beside that lock file: this run, and the owner's open, learn
         // that it is open (by nobody named); the owner's run takes over its own lock file and lets it go.
