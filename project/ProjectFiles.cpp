@@ -190,6 +190,41 @@ QString OpenElsewhereText(const jet::LockHolder& h) {
     return QStringLiteral("The file is open in another run of the program (%1).").arg(HolderText(h));
 }
 
+// "The lock file /shared/.site.tav.ldb beside it is maria's, left behind by a run of the program on
+// workshop that held the project from 12/03/2024 10:15 and ended. ...": whose it is and since when,
+// and who can remove it.
+QString LeftBehindText(const jet::FileLock& lock) {
+    const jet::LockHolder& h = lock.Holder();
+    const QString owner = !h.owner.isEmpty() ? h.owner : !h.user.isEmpty() ? h.user : QStringLiteral("another user");
+    QString text = QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program")
+                       .arg(QDir::toNativeSeparators(lock.Path()), owner);
+    if (!h.host.isEmpty()) text += QStringLiteral(" on %1").arg(h.host);
+    const QDateTime since = QDateTime::fromString(h.since, Qt::ISODate);
+    const QString shown = since.isValid() ? UserLocale().toString(since, QLocale::ShortFormat) : QString();
+    // A lock file this user may not read tells no holder: when it was last written, as the disk says.
+    if (since.isValid() && h.Named()) text += QStringLiteral(" that held the project from %1 and ended").arg(shown);
+    else if (since.isValid()) text += QStringLiteral(" that ended (it was last written on %1)").arg(shown);
+    else text += QStringLiteral(" that ended");
+    return text + QStringLiteral(". You may neither take it over nor remove it: other runs of the program are told that the "
+                                 "project is open here, but not by whom. %1, or the owner of the folder, can remove it.")
+                      .arg(owner);
+}
+
+// A lock file a run that ended left beside the file this run now holds, which this user may neither
+// take over nor remove, is told.
+void TellLeftBehind(const jet::FileLock* lock, const QString& path) {
+    if (lock && lock->LeftBehind())
+        ui::MsgBox(QDir::toNativeSeparators(path) + QLatin1Char('\n') + LeftBehindText(*lock), ui::vbOKOnly + ui::vbInformation);
+}
+
+// After the lock of a project file this run is to hold was taken (not held elsewhere): without its
+// lock file, the lock of the file itself is kept all the same, so the others learn that it is open;
+// a lock that holds nothing (no lock file can be made in the folder, and the file is not there yet)
+// is let go.
+void KeepWhatIsHeld(std::unique_ptr<jet::FileLock>& lock) {
+    if (!lock->Held() && !lock->FileHeld()) lock.reset();
+}
+
 // Why the project cannot be saved onto target now, in words; "" when it can. `ownFile`: the target is
 // the project's own file, which must not have been changed since this run opened or saved it.
 QString WhyNotSaveOnto(const QString& target, bool ownFile) {
@@ -240,7 +275,9 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
 std::unique_ptr<jet::FileLock> LockForSave(const QString& target) {
     if (Holds(target) && gHeld.lock) return nullptr;
     auto lock = std::make_unique<jet::FileLock>();
-    if (lock->Take(ProjectLockPath(target), target, false, true) != jet::FileLock::Outcome::Taken) return nullptr;
+    if (lock->Take(ProjectLockPath(target), target, false, true) == jet::FileLock::Outcome::HeldElsewhere) return nullptr;
+    KeepWhatIsHeld(lock);
+    TellLeftBehind(lock.get(), target);
     return lock;
 }
 
@@ -484,7 +521,8 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     // the open project (reopened back from monitor mode, say) is this run's already.
     std::unique_ptr<jet::FileLock> lock;
     bool readOnly = Holds(path) && gHeld.readOnly;
-    if (!Holds(path)) {
+    const bool lockTaken = !Holds(path);
+    if (lockTaken) {
         lock = std::make_unique<jet::FileLock>();
         const jet::FileLock::Outcome taken = lock->Take(ProjectLockPath(path), path, false, true);
         if (taken == jet::FileLock::Outcome::HeldElsewhere) {
@@ -494,9 +532,11 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
             if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) != ui::vbYes) return OpenOutcome::Failed;
             readOnly = true;
         }
-        // No lock file where the folder may not be written: nothing can be saved there either, and
-        // the save says so.
-        if (taken != jet::FileLock::Outcome::Taken) lock.reset();
+        // No lock file where the folder may not be written (nothing can be saved there either, and
+        // the save says so), or where one another user left may not be removed: the file's own lock
+        // tells the others all the same.
+        if (taken == jet::FileLock::Outcome::HeldElsewhere) lock.reset();
+        else KeepWhatIsHeld(lock);
     }
     const files::Stamp stamp = files::StampOf(path);
 
@@ -594,6 +634,7 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     gSaved = IsTrue(gUpgraded) || !from.isEmpty() ? vb::False : vb::True;
     NoteWorkingCopy(copy, path, IsTrue(gSaved), fileSaved);
     ShowMenus(vb::True, vb::False, vb::False, vb::False);
+    if (lockTaken) TellLeftBehind(gHeld.lock.get(), path);
     TellWhatToMend(filenames::Shown(path), read);
     return OpenOutcome::Opened;
 }
@@ -623,7 +664,9 @@ bool OpenLeftCopy(const LeftCopy& left, LeftCopyPlace place, const QString& show
     bool fileWhole = false;
     if (place == LeftCopyPlace::FilesPlace) {
         lock = std::make_unique<jet::FileLock>();
-        if (lock->Take(ProjectLockPath(left.project), left.project, false, true) != jet::FileLock::Outcome::Taken) lock.reset();
+        if (lock->Take(ProjectLockPath(left.project), left.project, false, true) == jet::FileLock::Outcome::HeldElsewhere) lock.reset();
+        else KeepWhatIsHeld(lock);
+        TellLeftBehind(lock.get(), left.project);
         fileWhole = StandsWhole(left.project, &fileSaved);
     }
     jet::Database db = read.db;

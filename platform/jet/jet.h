@@ -502,6 +502,7 @@ struct LockHolder {
     QString since;  // the date and time it was taken, ISO 8601, local time
     QString file;
     QString note;
+    QString owner;  // the lock file's owner, as the system names them (a lock file left behind)
     bool Named() const { return pid != 0 || !user.isEmpty(); }
 };
 
@@ -539,17 +540,27 @@ public:
     QString Path() const { return path_; }
     // After HeldElsewhere: who holds it (possibly nobody named). After Taken: who left the lock file
     // behind when it was taken over from a run that ended (nobody named when it was made new).
-    // After NotPossible: why, in a sentence.
+    // After NotPossible: why, in a sentence; and where a lock file a run that ended left behind is
+    // there which this user may neither take over nor remove (another user's, in a shared folder
+    // whose sticky bit keeps each file its owner's), LeftBehind(), with who left it in Holder() (its
+    // owner at least, and since when: the time it was last written where it cannot be read).
     const LockHolder& Holder() const { return holder_; }
     QString Why() const { return why_; }
+    bool LeftBehind() const { return leftBehind_; }
+    // With theFileToo the file itself is locked whatever became of the lock file (where the disk
+    // keeps such locks and the file is there): without a lock file, the others still learn that it
+    // is open, though not by whom.
+    bool FileHeld() const { return fileFd_ >= 0; }
 
 private:
+    Outcome TakeLockFile(bool ownerOnly);
     void LockTheFile();
     void UnlockTheFile();
 
     int fd_ = -1;
     int fileFd_ = -1;  // the file itself, locked too (theFileToo)
-    bool theFileToo_ = false;
+    bool followsFile_ = false;  // the lock of the file itself goes with the file under its name
+    bool leftBehind_ = false;
     QString path_;
     QString file_;
     QString since_;

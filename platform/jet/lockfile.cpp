@@ -30,10 +30,12 @@ QString ThisHost() {
     return host;
 }
 
-QString ThisUser() {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-    return QString::number(::geteuid());
+QString UserName(uid_t uid) {
+    if (const passwd* pw = ::getpwuid(uid); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
 }
+
+QString ThisUser() { return UserName(::geteuid()); }
 
 // The file's name is written in the bytes the system holds it by, whatever they are; a note is one line.
 QByteArray HolderText(const QString& file, const QString& since, const QString& note) {
@@ -185,9 +187,29 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
     Release();
     path_ = lockPath;
     file_ = file;
-    theFileToo_ = theFileToo;
     holder_ = LockHolder();
     why_.clear();
+    leftBehind_ = false;
+    const Outcome outcome = TakeLockFile(ownerOnly);
+    if (outcome == Outcome::HeldElsewhere || !theFileToo) return outcome;
+    followsFile_ = true;
+    // The file itself, whatever became of the lock file: a run that has it under another name, or
+    // that could not take a lock file left behind here, holds its lock; and where this run cannot
+    // take the lock file, the lock of the file alone tells the others that it is open.
+    const int look = OpenToLock(file);
+    if (look >= 0 && FileHeldElsewhere(look)) {
+        holder_ = HolderOfFile(look, file);
+        ::close(look);
+        Release();
+        leftBehind_ = false;
+        return Outcome::HeldElsewhere;
+    }
+    if (look >= 0) ::close(look);
+    LockTheFile();
+    return outcome;
+}
+
+FileLock::Outcome FileLock::TakeLockFile(bool ownerOnly) {
     const QByteArray native = filenames::Native(path_);
     for (int attempt = 0; attempt < 5; ++attempt) {
         // One there (a run that ended left it), or a new one made as the program makes its files:
@@ -201,10 +223,13 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
             const int error = errno;
             // A lock file there that this user may not write (another user's on a shared folder):
             // live, or left behind by a run that ended.
+            struct stat there {};
+            const bool isThere = ::lstat(native.constData(), &there) == 0 && S_ISREG(there.st_mode);
             const int look = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            LockHolder h;
             if (look >= 0) {
                 const Probe probe = ProbeLock(look);
-                const LockHolder h = ReadHolder(look);
+                h = ReadHolder(look);
                 ::close(look);
                 if (probe == Probe::Held || (probe == Probe::Unknown && NamedHolderLives(h))) {
                     holder_ = h;
@@ -213,6 +238,15 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
                 if (::unlink(native.constData()) == 0) continue;
             }
             why_ = files::Reason(error, path_);
+            // One this user may neither take over nor remove: who left it, as far as the disk tells
+            // (its owner, and when it was last written where it cannot be read).
+            if (isThere) {
+                leftBehind_ = true;
+                holder_ = h;
+                holder_.owner = UserName(there.st_uid);
+                if (holder_.since.isEmpty())
+                    holder_.since = QDateTime::fromSecsSinceEpoch(there.st_mtim.tv_sec).toString(Qt::ISODate);
+            }
             return Outcome::NotPossible;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -233,25 +267,18 @@ FileLock::Outcome FileLock::Take(const QString& lockPath, const QString& file, b
         // Who left it, when it was left behind by a run that ended.
         holder_ = ReadHolder(fd);
         since_ = QDateTime::currentDateTime().toString(Qt::ISODate);
-        if (!WriteHolder(fd, HolderText(file, since_, QString()))) {
+        if (!WriteHolder(fd, HolderText(file_, since_, QString()))) {
             // The lock still holds; it only names nobody (a full disk).
             qWarning("The lock file %s could not name its holder.", native.constData());
         }
-        // Those who may read the file read who holds it; nobody else does.
-        if (!ownerOnly) files::LetReadWhoReads(fd, file);
-        fd_ = fd;
-        if (theFileToo) {
-            // The file itself: a run that has it under another name holds its lock.
-            const int look = OpenToLock(file);
-            if (look >= 0 && FileHeldElsewhere(look)) {
-                holder_ = HolderOfFile(look, file);
-                ::close(look);
-                Release();
-                return Outcome::HeldElsewhere;
-            }
-            if (look >= 0) ::close(look);
-            LockTheFile();
+        // Those who may read the file read who holds it; nobody else does. Where they cannot be
+        // given that, the lock still holds: they learn that the file is open, not by whom.
+        if (!ownerOnly) {
+            if (const int error = files::LetReadWhoReads(fd, file_); error != 0)
+                qWarning("The lock file %s could not be made readable by those who read %s: %s", native.constData(),
+                         filenames::Native(file_).constData(), qUtf8Printable(files::Reason(error, file_)));
         }
+        fd_ = fd;
         return Outcome::Taken;
     }
     why_ = QStringLiteral("The lock file %1 kept changing while it was being taken.").arg(path_);
@@ -286,7 +313,7 @@ void FileLock::UnlockTheFile() {
 }
 
 void FileLock::FollowFile() {
-    if (fd_ >= 0 && theFileToo_) LockTheFile();
+    if (followsFile_) LockTheFile();
 }
 
 void FileLock::SetNote(const QString& file, const QString& note) {
@@ -297,6 +324,7 @@ void FileLock::SetNote(const QString& file, const QString& note) {
 }
 
 void FileLock::Release() {
+    followsFile_ = false;
     UnlockTheFile();
     if (fd_ < 0) return;
     const QByteArray native = filenames::Native(path_);
@@ -306,6 +334,7 @@ void FileLock::Release() {
 }
 
 void FileLock::Leave() {
+    followsFile_ = false;
     UnlockTheFile();
     if (fd_ < 0) return;
     ::close(fd_);

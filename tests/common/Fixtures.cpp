@@ -324,7 +324,24 @@ namespace {
 const char kOtherRunArgument[] = "--other-run-holding";
 }  // namespace
 
-OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std::make_unique<QProcess>()) {
+OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std::make_unique<QProcess>()) { Start(lockPath, file); }
+
+OtherRun::OtherRun(const QString& lockPath, const QString& file, NormalUser as) : process_(std::make_unique<QProcess>()) {
+    const uid_t uid = NormalUserId(as);
+    const gid_t gid = NormalGroupId(as);
+    const gid_t shared = SharedGroupId();
+    if (!RunningAsRoot() || uid == 0 || gid == 0 || shared == 0) {
+        ADD_FAILURE() << "the other run cannot be a normal user's here (only root starts one, on a machine with \"nobody\")";
+        return;
+    }
+    // In the child, between fork and exec: only system calls.
+    process_->setChildProcessModifier([uid, gid, shared] {
+        if (::setgroups(1, &shared) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    });
+    Start(lockPath, file);
+}
+
+void OtherRun::Start(const QString& lockPath, const QString& file) {
     // The names go as the hex of their bytes: a name holding bytes that are no UTF-8 arrives whole.
     // It starts in "/": this run's current folder may be one it cannot enter, or gone.
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -340,7 +357,10 @@ OtherRun::OtherRun(const QString& lockPath, const QString& file) : process_(std:
     // hanging the test.
     progress::Blocking([&] { return process_->bytesAvailable() > 0 || process_->state() != QProcess::Running; },
                        [&](int ms) { process_->waitForReadyRead(ms); });
-    holding_ = process_->read(1) == "y";
+    const QByteArray said = process_->read(1);
+    holding_ = said == "y" || said == "f";
+    fileOnly_ = said == "f";
+    foundHeld_ = said == "h";
 }
 
 OtherRun::~OtherRun() {
@@ -362,10 +382,16 @@ int OtherRun::RunIfAsked(int argc, char** argv) {
     const QString file = filenames::FromNative(QByteArray::fromHex(argv[3]));
     jet::FileLock lock;
     const jet::FileLock::Outcome outcome = lock.Take(lockPath, file, false, true);
-    if (outcome != jet::FileLock::Outcome::Taken)
+    // 'y': the lock file taken; 'f': the lock of the file itself alone (as a run of the program
+    // holds a project beside a lock file it may neither take over nor remove); 'h': held by another
+    // run; 'n': nothing held.
+    const char taken = outcome == jet::FileLock::Outcome::Taken          ? 'y'
+                       : outcome == jet::FileLock::Outcome::HeldElsewhere ? 'h'
+                       : lock.FileHeld()                                  ? 'f'
+                                                                          : 'n';
+    if (taken == 'n' || taken == 'h')
         std::fprintf(stderr, "The other run could not take %s: %s\n", filenames::Native(lockPath).constData(),
                      outcome == jet::FileLock::Outcome::HeldElsewhere ? "held by another run" : lock.Why().toLocal8Bit().constData());
-    const char taken = outcome == jet::FileLock::Outcome::Taken ? 'y' : 'n';
     if (::write(STDOUT_FILENO, &taken, 1) != 1) return 1;
     char c = 0;
     for (;;) {

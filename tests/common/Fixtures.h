@@ -177,13 +177,20 @@ unsigned SharedGroupId();
 // (leaving the lock file behind, as a crash does). It is this test program started afresh (a copy
 // of this threaded process made by fork alone could hang in the C library or Qt, and would hold
 // every file this run has open); test_main hands such a start to RunIfAsked.
+// Run as root, it may be a run of a normal user's (`as`), for what two users do at once.
 class OtherRun {
 public:
     OtherRun(const QString& lockPath, const QString& file);
+    OtherRun(const QString& lockPath, const QString& file, NormalUser as);
     ~OtherRun();  // ends the run
     OtherRun(const OtherRun&) = delete;
     OtherRun& operator=(const OtherRun&) = delete;
-    bool Holding() const { return holding_; }  // it took the lock
+    // It holds the project: its lock file, or the lock of the file itself alone where a lock file
+    // another user left may be neither taken over nor removed (FileOnly()).
+    bool Holding() const { return holding_; }
+    bool FileOnly() const { return fileOnly_; }
+    // It found the project held by another run (and holds nothing).
+    bool FoundItHeld() const { return foundHeld_; }
     long long Pid() const { return pid_; }
     void Kill();
 
@@ -194,8 +201,12 @@ public:
 
 private:
     std::unique_ptr<QProcess> process_;
+    void Start(const QString& lockPath, const QString& file);
+
     long long pid_ = -1;
     bool holding_ = false;
+    bool fileOnly_ = false;
+    bool foundHeld_ = false;
 };
 
 // A save cut off part-way, as a run that is killed in the middle of writing a file in place leaves

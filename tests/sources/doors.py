@@ -115,7 +115,7 @@ WRITES = Rule(
              why="the engine makes a new database: the file made closed, then opened as a database"),
         door("platform/jet/jet.cpp", "Workspace::CompactDatabase", uses=3,
              why="the engine writes a project compacted into a new file (a save), made closed, synced to the disk"),
-        door("platform/jet/lockfile.cpp", "FileLock::Take", uses=2,
+        door("platform/jet/lockfile.cpp", "FileLock::TakeLockFile", uses=2,
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is; one a run that ended left opened to be taken over, "
                  "a new one made closed (files::CreateClosed) and given the readers of the file it guards"),
