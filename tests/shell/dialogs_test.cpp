@@ -701,7 +701,10 @@ TEST_F(ConnectTime, ATextPutByAnAssistiveTechnologyMeetsTheBoxsRule) {
         PromptScript script;
         script.MsgBox(QStringLiteral("\"99\" is beyond it. The box shows 1 again."));
         editable->replaceText(0, int(delay->text().size()), QStringLiteral("99"));
-        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once, told once the call has its answer
+        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once
+        // Told once the call has its answer: the technology waits for it, and could not read the
+        // message meanwhile.
+        EXPECT_TRUE(script.Seen().empty()) << "told inside the technology's call";
         QApplication::processEvents();
     }
     EXPECT_EQ(delay->text(), QStringLiteral("1"));
@@ -715,7 +718,10 @@ TEST_F(ConnectTime, ATextPutByAnAssistiveTechnologyMeetsTheBoxsRule) {
         PromptScript script;
         script.MsgBox(QStringLiteral("\"2,5\" is not one. The box shows 1 again."));
         editable->replaceText(0, int(delay->text().size()), QStringLiteral("2,5"));
-        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once, told once the call has its answer
+        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once
+        // Told once the call has its answer: the technology waits for it, and could not read the
+        // message meanwhile.
+        EXPECT_TRUE(script.Seen().empty()) << "told inside the technology's call";
         QApplication::processEvents();
     }
     EXPECT_EQ(delay->text(), QStringLiteral("1"));

@@ -452,6 +452,8 @@ void CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
             continue;
         }
         act->doAction(QAccessibleActionInterface::pressAction());
+        // (told once the technology's call has its answer: it waits for it meanwhile)
+        EXPECT_EQ(told, messages) << how << ": told inside the technology's call";
         while (button && button->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         EXPECT_GT(told, messages) << how << ": nothing was told";
