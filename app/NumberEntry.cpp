@@ -493,9 +493,28 @@ bool IsEnter(const QKeyEvent* key) {
 // - leaving the box (Tab, the focus elsewhere), Enter, a button's or a command's keys and the
 //   window's closing judge what was typed, before the box's own rules for them: Enter and those keys
 //   do nothing more when it is refused.
-class NumberTyping : public QObject {
+// It is the keys' judge too, of what is put whole into a box and of a button pressed by an
+// assistive technology.
+class NumberTyping : public QObject, public keys::Judge {
 public:
-    using QObject::QObject;
+    explicit NumberTyping(QObject* parent = nullptr) : QObject(parent) { keys::JudgeBy(this); }
+    ~NumberTyping() override { keys::JudgeBy(nullptr); }
+
+    // A text put into a box of the rule is judged whole (Mark::Put); any other box types it.
+    void Put(QWidget* box, const QString& text, const std::function<void()>& type) override {
+        if (Mark* mark = ReceiverMark(box)) mark->Put(text, type);
+        else type();
+    }
+
+    // A button pressed through the accessibility interface: what the boxes of its window hold is
+    // judged first, as the mouse's press judges the box it takes the focus from; a refusal ends the
+    // press. Cancel takes back whatever was typed, and judges nothing.
+    bool Press(QAbstractButton* button) override {
+        if (!button) return false;
+        if (auto* push = qobject_cast<QPushButton*>(button); push && forms::IsCancelButton(push)) return true;
+        const QPointer<QAbstractButton> guard(button);
+        return JudgeBoxesIn(button->window()) && guard;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -585,26 +604,8 @@ private:
     QKeyEvent* resent_ = nullptr;
 };
 
-// A text put into a box of the rule, judged whole (Mark::Put); any other box types it.
-void JudgePut(QWidget* box, const QString& text, const std::function<void()>& type) {
-    if (Mark* mark = ReceiverMark(box)) mark->Put(text, type);
-    else type();
-}
-
-// A button pressed through the accessibility interface: what the boxes of its window hold is
-// judged first, as the mouse's press judges the box it takes the focus from; a refusal ends the
-// press. Cancel takes back whatever was typed, and judges nothing.
-bool JudgePress(QAbstractButton* button) {
-    if (!button) return false;
-    if (auto* push = qobject_cast<QPushButton*>(button); push && forms::IsCancelButton(push)) return true;
-    const QPointer<QAbstractButton> guard(button);
-    return JudgeBoxesIn(button->window()) && guard;
-}
-
 void InstallNumberTyping() {
     keys::TypePastedText();
-    static const bool judging = (keys::JudgeBy(JudgePut, JudgePress), true);
-    (void)judging;
     appfilters::InstallOnce<NumberTyping>();
 }
 

@@ -22,8 +22,7 @@ namespace keys {
 
 namespace {
 int gBeeps = 0;
-PutJudge gPutJudge;
-PressJudge gPressJudge;
+Judge* gJudge = nullptr;
 int gAssistiveCalls = 0;
 
 // An assistive technology's call, for as long as it runs.
@@ -359,7 +358,7 @@ public:
         if (action == pressAction() || action == showMenuAction()) {
             const QPointer<QPushButton> button = Button();
             const AssistiveCall call;
-            if (gPressJudge && !gPressJudge(button)) return;
+            if (gJudge && !gJudge->Press(button)) return;
             if (!button || !button->isEnabled()) return;
             if (button->menu()) button->showMenu();
             else button->animateClick();
@@ -424,10 +423,7 @@ void TypePastedText() {
 
 bool InAssistiveCall() { return gAssistiveCalls > 0; }
 
-void JudgeBy(PutJudge put, PressJudge press) {
-    gPutJudge = std::move(put);
-    gPressJudge = std::move(press);
-}
+void JudgeBy(Judge* judge) { gJudge = judge; }
 
 namespace {
 
@@ -453,12 +449,12 @@ void TypeKeys(QWidget* box, const QString& text) {
 
 void TypeInto(QWidget* box, const QString& text) {
     if (!LineOf(box)) return;
-    if (!gPutJudge) {
+    if (!gJudge) {
         TypeKeys(box, text);
         return;
     }
     const QPointer<QWidget> target(box);
-    gPutJudge(box, text, [target, text] {
+    gJudge->Put(box, text, [target, text] {
         if (target) TypeKeys(target, text);
     });
 }

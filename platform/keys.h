@@ -39,15 +39,19 @@ void TypePastedText();
 // put judge (below) let it.
 void TypeInto(QWidget* box, const QString& text);
 
-// The judges a rule of the boxes puts at the doors that move no focus (none until one is set):
-// - `put` is given a text put whole into a box (a paste, a drop, an assistive technology's text)
-//   and how to type it; it types it, or refuses it as a whole and says why;
-// - `press` is asked before a push button pressed through the accessibility interface acts (a
-//   screen reader's press takes no focus from the box typed into, as the mouse's does); false ends
-//   the press, the judge having said why.
-using PutJudge = std::function<void(QWidget* box, const QString& text, const std::function<void()>& type)>;
-using PressJudge = std::function<bool(QAbstractButton* button)>;
-void JudgeBy(PutJudge put, PressJudge press);
+// The judge a rule of the boxes puts at the doors that move no focus (none until one is set):
+// - Put is given a text put whole into a box (a paste, a drop, an assistive technology's text) and
+//   how to type it; it types it, or refuses it as a whole and says why;
+// - Press is asked before a push button pressed through the accessibility interface acts (a screen
+//   reader's press takes no focus from the box typed into, as the mouse's does); false ends the
+//   press, the judge having said why.
+class Judge {
+public:
+    virtual ~Judge() = default;
+    virtual void Put(QWidget* box, const QString& text, const std::function<void()>& type) = 0;
+    virtual bool Press(QAbstractButton* button) = 0;
+};
+void JudgeBy(Judge* judge);  // nullptr: none
 // True while an assistive technology's call runs (its text put into a line, its press of a button):
 // the technology waits for the call's answer, so what a judge has to say waits for the call's end,
 // to be read as soon as it is shown; what the judge decided is done at once.
