@@ -167,9 +167,8 @@ protected:
 
 // A line as an assistive technology reads and edits it (what Qt's own line does for it), but what
 // the technology puts into it (a screen reader's or a voice control's text, through the bus's
-// editable text) is typed into it, as a paste is: the box's key rules judge each character, and the
-// numbers' rule refuses what they refuse in words once the box is left. Qt's own would write the
-// text past every rule of the box.
+// editable text) is put into it as a paste is: judged whole by the judge (Judge), then typed, the
+// box's key rules judging each character. Qt's own would write the text past every rule of the box.
 class TypedLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
     explicit TypedLineAccessible(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}

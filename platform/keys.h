@@ -30,13 +30,14 @@ bool IsInsertKey(const QKeyEvent* key);
 // A text pasted into a box the keyboard types into (a line, an editable drop-down, a spin box) by
 // its keys (Ctrl+V, Shift+Insert), by its menu's Paste or by the middle button, dropped on it, or put
 // into a line by an assistive technology (the accessibility interface's editable text: a screen
-// reader, voice control), is typed into it character by character, as the keyboard types it: each
-// character meets the box's key rules (its window's, a key filter's, the numbers' rule) as a typed
-// one does, and is taken or refused as one typed would be. A drop lands where it is let go, over the
-// text chosen there. Put on the application once for the run.
+// reader, voice control), is judged whole by the judge below where one is set, then typed into it
+// character by character, as the keyboard types it: each character meets the box's key rules (its
+// window's, a key filter's, the numbers' rule) as a typed one does, and is taken or refused as one
+// typed would be. A drop lands where it is let go, over the text chosen there. Put on the
+// application once for the run.
 void TypePastedText();
 // Puts `text` into the box as the paste above does: typed as its keys would type it, once the
-// put judge (below) let it.
+// judge (below) let it.
 void TypeInto(QWidget* box, const QString& text);
 
 // The judge a rule of the boxes puts at the doors that move no focus (none until one is set):
