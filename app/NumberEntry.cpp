@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/UserLocale.h"
 #include "platform/appfilters.h"
+#include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/ui.h"
 
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -283,7 +286,13 @@ public:
                 return true;
             }
         }
-        // Refused as a whole: the box shows what it held again, and its message says why.
+        Refuse(typed, pastMost);
+        return false;
+    }
+
+    // Refuses `typed` as a whole: the box shows what it held again, and its message says why.
+    void Refuse(const QString& typed, bool pastMost) {
+        const Form f = NumberForm();
         const QString shown = held_;
         if (auto* spin = dynamic_cast<SpinBox*>(box)) {
             spin->GiveBack(heldValue_);
@@ -303,8 +312,55 @@ public:
             message = (pastMost ? QStringLiteral("%1 takes %2: \"%3\" is beyond it. %4") : QStringLiteral("%1 takes %2: \"%3\" is not one. %4"))
                           .arg(BoxName(), TakesText(f), typed.trimmed(), again);
         }
-        ui::MsgBox(message, ui::vbOKOnly + ui::vbExclamation, gAppTitle);
-        return false;
+        if (!keys::InAssistiveCall()) {
+            ui::MsgBox(message, ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+            return;
+        }
+        // Told once the technology has its answer (the box is given back already), so that it can
+        // read the message while it is shown.
+        QTimer::singleShot(0, qApp, [message] { ui::MsgBox(message, ui::vbOKOnly + ui::vbExclamation, gAppTitle); });
+    }
+
+    // A text put whole into the box (a paste, a drop, an assistive technology's text) is a number of
+    // its own: judged whole before a character of it is typed, where the box judges its text, and
+    // refused whole where the box would not hold a number of its form with it, never typed in part;
+    // else typed, each character meeting the box's own key rules, and judged whole again once typed.
+    // What was typed before it is judged first, as leaving the box would judge it.
+    void Put(const QString& text, const std::function<void()>& type) {
+        const QPointer<Mark> self(this);
+        if (readsKeysAlone && readsKeysAlone()) {
+            type();
+            return;
+        }
+        if (Pending() && !Judge()) return;
+        Begin();
+        QString put;
+        for (const char32_t c : text.toUcs4())
+            if (c >= 0x20 && c != 0x7F) put += QString::fromUcs4(&c, 1);  // as the keys type it
+        const QString now = line->text();
+        const qsizetype at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        const qsizetype over = line->hasSelectedText() ? line->selectedText().size() : 0;
+        const QString whole = now.left(at) + put + now.mid(at + over);
+        // A number past the box's most is refused whole too, where the box's own rule does not say
+        // what it becomes: its keys would be refused one by one at the most, with the beep alone.
+        const Form f = NumberForm();
+        Form unbounded = f;
+        unbounded.most.reset();
+        const std::optional<double> v = Value(whole.trimmed(), unbounded);
+        const bool pastMost = v && f.most && f.pastMost == PastMost::Refused && std::fabs(*v) > *f.most;
+        // Nor does a text the box's own rules refuse whole (its validator, its length) go in part.
+        bool fits = whole.size() <= line->maxLength();
+        if (const QValidator* rules = line->validator(); rules && fits) {
+            QString copy = whole;
+            int pos = static_cast<int>(copy.size());
+            fits = rules->validate(copy, pos) != QValidator::Invalid;
+        }
+        if (pastMost || !fits || (judgesText && !Stands(whole))) {
+            Refuse(whole, pastMost);
+            return;
+        }
+        type();
+        if (self && (!refused_.empty() || !Stands(line->text()))) Judge();
     }
 
     // A text the box may hold with nothing refused in it: a number of its form (past its most or
@@ -412,6 +468,18 @@ Mark* ReceiverMark(QObject* receiver) {
     return nullptr;
 }
 
+// Judges what was typed into every box of the rule inside `widget` (a window, a form): true when
+// all of it stands.
+bool JudgeBoxesIn(const QWidget* widget) {
+    std::vector<QPointer<Mark>> marks;
+    for (QObject* o : widget->findChildren<QObject*>())
+        if (auto* mark = dynamic_cast<Mark*>(o)) marks.emplace_back(mark);
+    bool stands = true;
+    for (const QPointer<Mark>& mark : marks)
+        if (mark && mark->Pending() && !mark->Judge()) stands = false;
+    return stands;
+}
+
 bool IsEnter(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -425,9 +493,28 @@ bool IsEnter(const QKeyEvent* key) {
 // - leaving the box (Tab, the focus elsewhere), Enter, a button's or a command's keys and the
 //   window's closing judge what was typed, before the box's own rules for them: Enter and those keys
 //   do nothing more when it is refused.
-class NumberTyping : public QObject {
+// It is the keys' judge too, of what is put whole into a box and of a button pressed by an
+// assistive technology.
+class NumberTyping : public QObject, public keys::Judge {
 public:
-    using QObject::QObject;
+    explicit NumberTyping(QObject* parent = nullptr) : QObject(parent) { keys::JudgeBy(this); }
+    ~NumberTyping() override { keys::JudgeBy(nullptr); }
+
+    // A text put into a box of the rule is judged whole (Mark::Put); any other box types it.
+    void Put(QWidget* box, const QString& text, const std::function<void()>& type) override {
+        if (Mark* mark = ReceiverMark(box)) mark->Put(text, type);
+        else type();
+    }
+
+    // A button pressed through the accessibility interface: what the boxes of its window hold is
+    // judged first, as the mouse's press judges the box it takes the focus from; a refusal ends the
+    // press. Cancel takes back whatever was typed, and judges nothing.
+    bool Press(QAbstractButton* button) override {
+        if (!button) return false;
+        if (auto* push = qobject_cast<QPushButton*>(button); push && forms::IsCancelButton(push)) return true;
+        const QPointer<QAbstractButton> guard(button);
+        return JudgeBoxesIn(button->window()) && guard;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -443,6 +530,14 @@ protected:
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why == Qt::PopupFocusReason || why == Qt::ActiveWindowFocusReason) return false;
             if (Mark* mark = ReceiverMark(watched)) mark->Judge();
+            return false;
+        }
+        case QEvent::Hide: {
+            // A window taken down (a Done that unloads it with no close, a window's Done that takes
+            // another with it) is left by every box in it, whatever holds the focus: what its boxes
+            // hold stands, or is refused and given back, before the windows act on it.
+            auto* form = dynamic_cast<forms::Form*>(watched);
+            if (!event->spontaneous() && form && form->IsUnloaded()) JudgeBoxesIn(form);
             return false;
         }
         case QEvent::Shortcut:

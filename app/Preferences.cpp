@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/MainWindowServices.h"
 #include "app/NumberEntry.h"
+#include "platform/guard.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -111,30 +112,45 @@ numbers::Form NumberForm(const Range& range) {
 
 }  // namespace prefs
 
+namespace {
+
+// A setting the file holds outside its range is mended at the start: the program uses `mended`, the
+// file is written with it at once, and the error log says what was mended (unless the key was not
+// in the file at all: a first start is no damage).
+template <typename T>
+void Mend(const char* key, T& global, T mended, const QString& mendedText, const prefs::Range& range) {
+    const QString stored = profile::GetPrivateProfileString(kSection, QLatin1String(key), QString(), gIniPath);
+    global = mended;
+    Write(key, mendedText);
+    if (stored.trimmed().isEmpty()) return;
+    guard::LogLine(QStringLiteral("The settings file %1 held %2=%3, which is not from %4 to %5: %2 is %6 from now on.")
+                       .arg(gIniPath, QLatin1String(key), stored.trimmed(), QString::number(range.least), QString::number(range.most),
+                            mendedText.trimmed()));
+}
+
+}  // namespace
+
 void LoadPreferences() {
     int n = 0;
     if (prefs::LeadingInt16(Read("ButtonSize", QStringLiteral("0")), n)) ButtonSize = n;
-    if (!prefs::kButtonSize.Holds(ButtonSize)) {
-        ButtonSize = 0;
-        Write("ButtonSize", QStringLiteral("0"));
-    }
-    if (prefs::LeadingInt16(Read("COMPort", QStringLiteral("0")), n)) COMPort = n;
-    if (COMPort == 0) {
-        COMPort = 1;
-        Write("COMPort", QStringLiteral("1"));
-    }
+    if (!prefs::kButtonSize.Holds(ButtonSize)) Mend("ButtonSize", ButtonSize, 0, QStringLiteral("0"), prefs::kButtonSize);
+    COMPort = prefs::LeadingInt16(Read("COMPort", QStringLiteral("0")), n) ? n : 0;  // past a 16-bit number: none
+    if (!prefs::kComPort.Holds(COMPort)) Mend("COMPort", COMPort, 1, QStringLiteral("1"), prefs::kComPort);
     LastFile1 = Read("LastFile1", QStringLiteral("0"));
     LastFile2 = Read("LastFile2", QStringLiteral("0"));
     if (prefs::WholeTextInt16(Read("PresetEditor", QStringLiteral("0")), n)) PresetEditor = n;
-    if (!prefs::kPresetEditor.Holds(PresetEditor)) {
-        PresetEditor = 0;
-        Write("PresetEditor", QStringLiteral("0"));
-    }
+    if (!prefs::kPresetEditor.Holds(PresetEditor)) Mend("PresetEditor", PresetEditor, 0, QStringLiteral("0"), prefs::kPresetEditor);
     if (prefs::WholeTextInt16(Read("ShowMonitorMessage", QStringLiteral("-1")), n)) ShowMonitorMessage = n;
     long color = 0;
     if (prefs::ColorFromText(Read("DesktopColor", QStringLiteral("&H00404040")), color)) DesktopColor = color;
     NeedRedirectPort = SettingNumber(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
     if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
+    if (!prefs::kConnectionWaitTime.Holds(ConnectionWaitTime)) {
+        // Held to its range as the Advanced window holds a time typed past it.
+        const int held = static_cast<int>(ConnectionWaitTime < prefs::kConnectionWaitTime.least ? prefs::kConnectionWaitTime.least
+                                                                                                : prefs::kConnectionWaitTime.most);
+        Mend("ConnectionWaitTime", ConnectionWaitTime, held, prefs::NumberText(held), prefs::kConnectionWaitTime);
+    }
     const QString delayText = Read("CommunicationDelay", QStringLiteral("1"));
     const double delay = SettingNumber(delayText);
     // A delay no link can use ("inf" and "nan" are none either) would make every wait negative or
@@ -142,13 +158,14 @@ void LoadPreferences() {
     const bool word = delayText.contains(QLatin1String("inf"), Qt::CaseInsensitive) ||
                       delayText.contains(QLatin1String("nan"), Qt::CaseInsensitive);
     CommunicationDelay = static_cast<float>(delay);
-    if (word || !std::isfinite(delay) || !prefs::kCommunicationDelay.Holds(CommunicationDelay)) {
-        CommunicationDelay = prefs::kDefaultCommunicationDelay;
-        Write("CommunicationDelay", prefs::NumberText(CommunicationDelay));
-    }
+    if (word || !std::isfinite(delay) || !prefs::kCommunicationDelay.Holds(CommunicationDelay))
+        Mend("CommunicationDelay", CommunicationDelay, prefs::kDefaultCommunicationDelay, prefs::NumberText(prefs::kDefaultCommunicationDelay),
+             prefs::kCommunicationDelay);
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
-    if (prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n)) TelnetPort = n;
+    // A port no 16-bit number holds (65536, 1E400) is none.
+    TelnetPort = prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n) ? n : 0;
+    if (!prefs::kTelnetPort.Holds(TelnetPort)) Mend("TelnetPort", TelnetPort, 23, prefs::NumberText(23), prefs::kTelnetPort);
     TelnetLogin = prefs::Cleaned(Read("TelnetLogin", QLatin1String(prefs::kDefaultTelnetLogin)));
 
     gTemplatePath = AppFile(QStringLiteral("mt_kpx.mdb"));

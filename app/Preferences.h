@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-// Reads the fourteen keys into their globals (repairing ButtonSize, COMPort and PresetEditor in the
-// file at once when out of range, and a CommunicationDelay no link can use) and sets gTemplatePath
-// and gOnlineDBPath.
+// Reads the fourteen keys into their globals and sets gTemplatePath and gOnlineDBPath. A setting of
+// a prefs::Range that the file holds outside it (ButtonSize, COMPort, PresetEditor,
+// ConnectionWaitTime, a CommunicationDelay no link can use, TelnetPort) is mended in the file at once
+// and the mend written to the error log.
 void LoadPreferences();
 
 // The settings file is written here and nowhere else, and only when the user says so: the

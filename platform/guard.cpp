@@ -106,6 +106,7 @@ void SetLogFailureWording(std::function<QString(const QString&, const QString&)>
     S().logFailureWording = std::move(wording);
 }
 QString LogFile() { return S().logFile; }
+void LogLine(const QString& line) { Log(line); }
 int EscapedCount() { return S().escaped; }
 
 QString ActionName(QObject* receiver, QEvent* event) {

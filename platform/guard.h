@@ -28,6 +28,11 @@ void SetLogFile(const QString& path);
 QString LogFile();
 void SetLogFailureWording(std::function<QString(const QString& path, const QString& reason)> wording);
 
+// Adds one line to the error log (stamped, as an escaped failure's): what the program mended or
+// refused by itself at a place no window tells it. A log that cannot be written is told with the
+// next failure's message.
+void LogLine(const QString& line);
+
 // What the user was doing, in words: the button, menu command or window the event went to.
 QString ActionName(QObject* receiver, QEvent* event);
 

@@ -16,11 +16,20 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 
 namespace keys {
 
 namespace {
 int gBeeps = 0;
+Judge* gJudge = nullptr;
+int gAssistiveCalls = 0;
+
+// An assistive technology's call, for as long as it runs.
+struct AssistiveCall {
+    AssistiveCall() { ++gAssistiveCalls; }
+    ~AssistiveCall() { --gAssistiveCalls; }
+};
 }
 
 QChar TypedCharacter(const QKeyEvent* key) {
@@ -158,9 +167,8 @@ protected:
 
 // A line as an assistive technology reads and edits it (what Qt's own line does for it), but what
 // the technology puts into it (a screen reader's or a voice control's text, through the bus's
-// editable text) is typed into it, as a paste is: the box's key rules judge each character, and the
-// numbers' rule refuses what they refuse in words once the box is left. Qt's own would write the
-// text past every rule of the box.
+// editable text) is put into it as a paste is: judged whole by the judge (Judge), then typed, the
+// box's key rules judging each character. Qt's own would write the text past every rule of the box.
 class TypedLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
     explicit TypedLineAccessible(QLineEdit* line) : QAccessibleWidget(line, QAccessible::EditableText) {}
@@ -276,6 +284,7 @@ private:
     // The box takes the focus first (keeping the place just chosen), so that leaving it judges what
     // was typed as leaving it after the keys does.
     void TypeHere(const QString& text) {
+        const AssistiveCall call;
         QLineEdit* line = Line();
         QWidget* box = KeyTarget(line);
         if (!box->hasFocus() && !line->hasFocus()) {
@@ -289,6 +298,110 @@ private:
     }
 };
 
+// A push button as an assistive technology reads and presses it (what Qt's own reading does: its
+// caption as its name, checkable as a check box, its menu shown by its press), but its press asks the
+// press judge first: a screen reader's press moves no focus, so nothing else would judge what the
+// box it was typed into holds before the button acts on it.
+class JudgedButtonAccessible : public QAccessibleWidget {
+public:
+    explicit JudgedButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QPushButton* Button() const { return static_cast<QPushButton*>(object()); }
+
+    QAccessible::Role role() const override {
+        if (Button()->menu()) return QAccessible::ButtonMenu;
+        if (Button()->isCheckable()) return Button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        if (t == QAccessible::Accelerator) {
+            str = Button()->isDefault() ? QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText) : HotKey(Button()->text());
+        } else if (t == QAccessible::Name) {
+            str = Button()->accessibleName();
+            if (str.isEmpty()) str = WithoutUnderline(Button()->text());
+        }
+        if (str.isEmpty()) str = QAccessibleWidget::text(t);
+        return str;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Button()->isCheckable()) state.checkable = true;
+        if (Button()->isChecked()) state.checked = true;
+        if (Button()->isDown()) state.pressed = true;
+        if (Button()->isDefault()) state.defaultButton = true;
+        if (Button()->menu()) state.hasPopup = true;
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            switch (role()) {
+            case QAccessible::ButtonMenu:
+                names << showMenuAction();
+                break;
+            case QAccessible::RadioButton:
+                names << toggleAction();
+                break;
+            default:
+                if (Button()->isCheckable()) names << toggleAction();
+                names << pressAction();
+                break;
+            }
+        }
+        names << QAccessibleWidget::actionNames();
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled()) return;
+        if (action == pressAction() || action == showMenuAction()) {
+            const QPointer<QPushButton> button = Button();
+            const AssistiveCall call;
+            if (gJudge && !gJudge->Press(button)) return;
+            if (!button || !button->isEnabled()) return;
+            if (button->menu()) button->showMenu();
+            else button->animateClick();
+        } else if (action == toggleAction()) {
+            Button()->toggle();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {Button()->shortcut().toString()};
+        return {};
+    }
+
+private:
+    // The caption as it reads: its underline marks gone ("&&" is an ampersand).
+    static QString WithoutUnderline(const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) ++i;
+            out += text.at(i);
+        }
+        return out;
+    }
+    // The underlined letter's keys ("Alt+D"), or "".
+    static QString HotKey(const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != QLatin1Char('&')) continue;
+            if (text.at(i + 1) == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + text.at(i + 1).toUpper();
+        }
+        return QString();
+    }
+};
+
+QAccessibleInterface* JudgedButtonFactory(const QString& className, QObject* object) {
+    auto* button = qobject_cast<QPushButton*>(object);
+    if (!button || className != QLatin1String("QPushButton")) return nullptr;
+    return new JudgedButtonAccessible(button);
+}
+
 QAccessibleInterface* TypedLineFactory(const QString& className, QObject* object) {
     auto* line = qobject_cast<QLineEdit*>(object);
     if (!line || className != QLatin1String("QLineEdit")) return nullptr;
@@ -300,15 +413,21 @@ QAccessibleInterface* TypedLineFactory(const QString& className, QObject* object
 void TypePastedText() {
     static const bool accessible = [] {
         QAccessible::installFactory(TypedLineFactory);
+        QAccessible::installFactory(JudgedButtonFactory);
         return true;
     }();
     (void)accessible;
     appfilters::InstallOnce<PasteTyping>();
 }
 
-void TypeInto(QWidget* box, const QString& text) {
+bool InAssistiveCall() { return gAssistiveCalls > 0; }
+
+void JudgeBy(Judge* judge) { gJudge = judge; }
+
+namespace {
+
+void TypeKeys(QWidget* box, const QString& text) {
     QPointer<QWidget> target(box);
-    if (!LineOf(box)) return;
     // Every character counts (a box's own rule may read each key alone, the last one deciding), up to
     // as many as the longest text a line holds, and one more, so its refusal is heard.
     constexpr qsizetype kLongest = 32767;
@@ -323,6 +442,20 @@ void TypeInto(QWidget* box, const QString& text) {
             if (target) QCoreApplication::sendEvent(target, &key);
         }
     }
+}
+
+}  // namespace
+
+void TypeInto(QWidget* box, const QString& text) {
+    if (!LineOf(box)) return;
+    if (!gJudge) {
+        TypeKeys(box, text);
+        return;
+    }
+    const QPointer<QWidget> target(box);
+    gJudge->Put(box, text, [target, text] {
+        if (target) TypeKeys(target, text);
+    });
 }
 
 void Beep() {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -49,6 +50,27 @@ public:
 
 private:
     bool spinning_;
+};
+
+// Started again by the watchdog's own test (TAV_TEST_STARVED), on a processor others keep busy: one
+// test that spins and makes a step each time its thread has had a look of the processor, then passes.
+// Between two steps a look of its own time passes, and several looks of the wall.
+class Starved : public ::testing::Test {
+public:
+    void TestBody() override {
+        const auto processor = [] {
+            timespec t{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        };
+        double next = processor() + progress::kLookSeconds;
+        for (int steps = 0; steps < 2;) {
+            if (processor() < next) continue;
+            progress::Step("Watched.Starved");
+            next += progress::kLookSeconds;
+            ++steps;
+        }
+    }
 };
 
 // Started again by the check of leftovers' own test (TAV_TEST_LEAVE): one test that leaves a file, an
@@ -108,6 +130,10 @@ int main(int argc, char** argv) {
         ::testing::RegisterTest("Watched", "RunsOthersInTurn", nullptr, nullptr, __FILE__, __LINE__,
                                 []() -> ::testing::Test* { return new RunsOthersInTurn; });
         GTEST_FLAG_SET(filter, "Watched.RunsOthersInTurn");
+    }
+    if (!qEnvironmentVariableIsEmpty("TAV_TEST_STARVED")) {
+        ::testing::RegisterTest("Watched", "Starved", nullptr, nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new Starved; });
+        GTEST_FLAG_SET(filter, "Watched.Starved");
     }
     if (!qEnvironmentVariableIsEmpty("TAV_TEST_LEAVE")) {
         ::testing::RegisterTest("Watched", "Leaves", nullptr, nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new Leaves; });

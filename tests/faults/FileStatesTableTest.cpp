@@ -962,6 +962,7 @@ public:
         NoteSaveTemporaries();  // (the program's own watch first, told on from here)
         program_ = files::TemporaryWatchSet();
         files::SetTemporaryWatch({[this](const QString& t, const QString& f) {
+                                      made_ << t;
                                       if (program_.made) program_.made(t, f);
                                       Step(QStringLiteral("before ") + t + QStringLiteral(" is made"));
                                   },
@@ -1004,6 +1005,16 @@ public:
         }
     }
 
+    // The temporaries the place made (beside the file, or in the working folder) that still stand on
+    // the disk: a write that failed leaves none of them, whatever the program's watch was told. (A
+    // "~tav" file the program made before the place, a working copy of the project, is none of them.)
+    QStringList StandingTemporaries() const {
+        QStringList standing;
+        for (const QString& t : made_)
+            if (QFileInfo::exists(t) && !standing.contains(t)) standing << t;
+        return standing;
+    }
+
 private:
     void Step(const QString& when) {
         if (!taken_) {
@@ -1026,6 +1037,7 @@ private:
 
     const Env& env_;
     files::TemporaryWatch program_;
+    QStringList made_;
     bool taken_ = false;
     std::vector<std::pair<QString, QByteArray>> versions_;
 };
@@ -1104,6 +1116,11 @@ protected:
             // where it was refused, the file as it was where it kept a backup of it.
             beside.Check(QStringLiteral("once the place is done"));
             if (row.savesProject && (cell.kind == Cell::Told || row.keepsBackup)) beside.Kept(cell.kind != Cell::Told);
+            // The settings' refused write takes its new file away again: nothing but the settings
+            // file it left as it was stands for it.
+            if (row.action == FileAction::Settings && cell.kind == Cell::Told)
+                EXPECT_EQ(beside.StandingTemporaries().join(QStringLiteral(", ")).toStdString(), "")
+                    << "the refused write of the settings left its new file beside them";
             if (cell.kind == Cell::Told) {
                 // Told once, with the file's name and the reason in words.
                 int told = 0;

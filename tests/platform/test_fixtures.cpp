@@ -18,13 +18,15 @@ namespace {
 
 // Starts this test program again as a run of its own: the environment's GTEST_ variables (a shard's)
 // left out, so that the run is the one test that `added` asks for.
-void StartThisProgram(QProcess& run, const QMap<QString, QString>& added) {
+// `before` is a command the run is started through ("taskset -c 0").
+void StartThisProgram(QProcess& run, const QMap<QString, QString>& added, const QStringList& before = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);
     for (auto it = added.begin(); it != added.end(); ++it) env.insert(it.key(), it.value());
     run.setProcessEnvironment(env);
-    run.start(QCoreApplication::applicationFilePath(), {});
+    if (before.isEmpty()) run.start(QCoreApplication::applicationFilePath(), {});
+    else run.start(before.front(), before.mid(1) + QStringList{QCoreApplication::applicationFilePath()});
 }
 
 // A wait for what never comes ends after its looks of the program's own time, saying so (false);
@@ -115,6 +117,33 @@ int FirstProcessor() {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &set)) return cpu;
     return 0;
+}
+
+// The test program's watchdog counts the program's own time, not the wall's: a test starved of its
+// processor by four others, which makes a step each look of its own time (several of the wall), runs
+// to its end under a watchdog of two looks.
+TEST(ProgressWatchdog, TheTestProgramsWatchdogCountsItsOwnTime) {
+    const QStringList pinned{QStringLiteral("taskset"), QStringLiteral("-c"), QString::number(FirstProcessor())};
+    const QStringList spin{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")};
+    std::vector<std::unique_ptr<QProcess>> starvers;
+    for (int i = 0; i < 4; ++i) {
+        starvers.push_back(std::make_unique<QProcess>());
+        starvers.back()->start(pinned.front(), pinned.mid(1) + spin);
+        ASSERT_TRUE(progress::Started(*starvers.back()));
+    }
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    StartThisProgram(run, {{QStringLiteral("TAV_TEST_STARVED"), QStringLiteral("1")}, {QStringLiteral("TAV_TEST_WATCH_LOOKS"), QStringLiteral("2")}},
+                     pinned);
+    const bool finished = progress::Finished(run);
+    for (auto& s : starvers) {
+        s->kill();
+        progress::Finished(*s);
+    }
+    ASSERT_TRUE(finished) << "the run never ended";
+    const std::string told = QString::fromLocal8Bit(run.readAll()).toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << told;
+    EXPECT_NE(told.find("[       OK ] Watched.Starved"), std::string::npos) << told;
 }
 
 // The runners' watchdog (tools/watchdog) ends a command that writes nothing over its looks, asleep

@@ -100,15 +100,15 @@ TEST_F(EditorKeys, ACoordinateBeyondItsLimitIsRefusedAsItIsTyped) {
     Type(loc, QStringLiteral("45.5"));
     const int beeps = keys::BeepCount();
     Press(loc, Qt::Key_A, Qt::ControlModifier);
-    keyboard::Paste(loc, QStringLiteral("123.4"));
-    EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("12.4"));
-    EXPECT_EQ(keys::BeepCount() - beeps, 1);
     {
+        // A pasted number is judged whole as it is put: never typed in part into 12.4.
         PromptScript script;
         script.MsgBox(QStringLiteral("The latitude lies between 90.0 S and 90.0 N: \"123.4\" is beyond it. The box shows 45.5 again."));
-        Press(loc, Qt::Key_Return);  // Enter judges it first: the box's own Enter does nothing more
+        keyboard::Paste(loc, QStringLiteral("123.4"));
     }
     EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("45.5"));
+    EXPECT_EQ(keys::BeepCount() - beeps, 0);
+    Press(loc, Qt::Key_Return);  // nothing left to judge: Enter tells nothing more
     Press(loc, Qt::Key_S);
     EXPECT_EQ(loc->LatitudeTxt->text(), QStringLiteral("45.5 S"));
 
@@ -261,9 +261,14 @@ TEST_F(EditorKeys, TheAddressListsTakeDigitsOnly) {
     EXPECT_EQ(ws->Combo_SQ->currentText(), QStringLiteral("12"));
     beeps = keys::BeepCount();
     Press(ws, Qt::Key_A, Qt::ControlModifier);
-    keyboard::Paste(ws, QStringLiteral("abc"));  // typed: each letter refused
+    {
+        // Judged whole as it is put: refused in words, the box as it was.
+        PromptScript script;
+        script.MsgBox(QStringLiteral("The Address of Control box takes an address from 1 to 16, or None: \"abc\" is not one. The box shows 12 again."));
+        keyboard::Paste(ws, QStringLiteral("abc"));
+    }
     EXPECT_EQ(ws->Combo_SQ->currentText(), QStringLiteral("12"));
-    EXPECT_EQ(keys::BeepCount() - beeps, 3);
+    EXPECT_EQ(keys::BeepCount() - beeps, 0);
     Into(ws->Combo_Start);
     Press(ws, Qt::Key_A, Qt::ControlModifier);
     beeps = keys::BeepCount();

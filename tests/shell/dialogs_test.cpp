@@ -405,14 +405,15 @@ TEST_F(Preferences, AnAddressPastedOrDroppedMeetsTheRuleOfTheKeys) {
         QApplication::processEvents();
         ip->selectAll();
         const int beeps = keys::BeepCount();
-        give(QStringLiteral("10.0.0.x"));
-        EXPECT_EQ(keys::BeepCount(), beeps + 1) << how;
         {
+            // Judged whole as it is put: refused in words, the box as it was.
             PromptScript script;
             script.MsgBox(QStringLiteral("The IP Address box takes an address of numbers parted by points, such as 192.168.0.2: "
                                          "\"10.0.0.x\" is not one. The box shows 192.168.0.2 again."));
-            keyboard::Press(p, Qt::Key_Tab);
+            give(QStringLiteral("10.0.0.x"));
         }
+        EXPECT_EQ(keys::BeepCount(), beeps + 1) << how;  // the letter, refused by the box's keys
+        keyboard::Press(p, Qt::Key_Tab);
         EXPECT_EQ(ip->text(), QStringLiteral("192.168.0.2")) << how;
         Ctl<QPushButton>(p, "OKButton")->click();
         EXPECT_EQ(IPAddress, QStringLiteral("192.168.0.2")) << how;
@@ -592,6 +593,28 @@ TEST_F(ConnectTime, ANumberPastTheResponseTimeoutsRangeIsRefusedInWordsAndTheFil
     EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 2.5");
 }
 
+// Preferences' Done takes its Advanced window down with it: what was typed into a box there, not
+// left (the focus is in another window), is judged before anything is stored, as leaving the box
+// judges it. "1e3" (the box showed 13, in use at once) is refused in words, and the delay it held
+// is what stays in use and in the file.
+TEST_F(ConnectTime, PreferencesDoneJudgesWhatTheAdvancedWindowsBoxesHold) {
+    CommunicationDelay = 1.5f;
+    SavePreferences();
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    Over(d, Ctl<QLineEdit>(d, "DelayTime"));
+    keyboard::Type(d, QStringLiteral("1e3"));
+    EXPECT_FLOAT_EQ(CommunicationDelay, 13.0f);  // the delay follows the box as it is typed
+    {
+        PromptScript script;
+        script.MsgBox("\"1e3\" is not one. The box shows 1.5 again.");
+        Ctl<QPushButton>(forms::Forms::Find("frmPreferences"), "OKButton")->click();
+        FlushDeletes();
+    }
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.5f);
+    EXPECT_EQ(IniLine("CommunicationDelay"), "CommunicationDelay= 1.5");
+}
+
 // A key that comes while the connecting time's last change is still being handled (a fast typist, a
 // held key, a busy machine) is read as every key is: the box showed "31" while the time in use, and
 // then the settings file at Done, held 3, and 400 nines typed at speed left " 609" beside the minute.
@@ -673,12 +696,32 @@ TEST_F(ConnectTime, ATextPutByAnAssistiveTechnologyMeetsTheBoxsRule) {
     QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     QApplication::setActiveWindow(d);
-    editable->replaceText(0, int(delay->text().size()), QStringLiteral("99"));
-    EXPECT_EQ(delay->text(), QStringLiteral("9"));  // the second 9 refused with the beep, as typed
     {
+        // Judged whole as it is put: never 9 in use, however briefly.
         PromptScript script;
         script.MsgBox(QStringLiteral("\"99\" is beyond it. The box shows 1 again."));
-        Ctl<QCheckBox>(d, "chkLog")->setFocus();  // the technology moves on
+        editable->replaceText(0, int(delay->text().size()), QStringLiteral("99"));
+        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once
+        // Told once the call has its answer: the technology waits for it, and could not read the
+        // message meanwhile.
+        EXPECT_TRUE(script.Seen().empty()) << "told inside the technology's call";
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(delay->text(), QStringLiteral("1"));
+    EXPECT_FLOAT_EQ(CommunicationDelay, 1.0f);
+    Ctl<QCheckBox>(d, "chkLog")->setFocus();  // the technology moves on: nothing more to tell
+    QApplication::processEvents();
+    // "2,5" on a desktop whose decimal sign is the point is no delay: refused whole, never 25.
+    {
+        LocaleScope english("en_US.UTF-8");
+        ASSERT_TRUE(english.Generated()) << english.Missing();
+        PromptScript script;
+        script.MsgBox(QStringLiteral("\"2,5\" is not one. The box shows 1 again."));
+        editable->replaceText(0, int(delay->text().size()), QStringLiteral("2,5"));
+        EXPECT_EQ(delay->text(), QStringLiteral("1"));  // given back at once
+        // Told once the call has its answer: the technology waits for it, and could not read the
+        // message meanwhile.
+        EXPECT_TRUE(script.Seen().empty()) << "told inside the technology's call";
         QApplication::processEvents();
     }
     EXPECT_EQ(delay->text(), QStringLiteral("1"));

@@ -133,13 +133,13 @@ TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
     EXPECT_EQ(box->text(), "12");
     box->selectAll();
     beeps = keys::BeepCount();
-    keyboard::Paste(&window, QStringLiteral("٣٫٥"));  // typed: another desktop's decimal sign refused
-    EXPECT_EQ(keys::BeepCount(), beeps + 1);
     {
-        PromptScript script;  // the number is judged whole: never 35
+        // Another desktop's decimal sign: the number is judged whole as it is put, never 35.
+        PromptScript script;
         script.MsgBox(QStringLiteral("\"٣٫٥\" is not one. The box shows 12 again."));
-        keyboard::Press(&window, Qt::Key_Return);
+        keyboard::Paste(&window, QStringLiteral("٣٫٥"));
     }
+    EXPECT_EQ(keys::BeepCount(), beeps);
     EXPECT_EQ(box->text(), "12");
     box->selectAll();
     beeps = keys::BeepCount();
@@ -262,11 +262,16 @@ TEST(NumbersRule, ATextThatIsNoNumberOnceCompleteIsRefusedWholeWhenTheBoxIsLeft)
             box->setFocus();
             QApplication::processEvents();
             box->selectAll();
-            if (paste) keyboard::Paste(&window, QString::fromUtf8(c.typed));
-            else keyboard::Type(&window, QString::fromUtf8(c.typed));
             {
                 PromptScript script;
                 if (!c.meant) script.MsgBox(QStringLiteral("The box shows 7 again."));
+                if (paste) {
+                    // A pasted text is judged whole as it is put.
+                    keyboard::Paste(&window, QString::fromUtf8(c.typed));
+                    EXPECT_EQ(script.Remaining(), 0) << what << " was not judged as it was put: \"" << box->text().toStdString() << "\"";
+                } else {
+                    keyboard::Type(&window, QString::fromUtf8(c.typed));
+                }
                 keyboard::Press(&window, Qt::Key_Tab);
                 QApplication::processEvents();
                 EXPECT_EQ(script.Remaining(), 0) << what << " was taken as \"" << box->text().toStdString() << "\"";

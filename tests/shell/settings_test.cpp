@@ -78,7 +78,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndWritesOnlyTheComPortRepair) {
 struct Repair {
     const char* key;
     const char* stored;
-    int expected;
+    double expected;
     const char* inFile;  // the key's text in the file after the load
 };
 
@@ -86,21 +86,54 @@ void PrintTo(const Repair& r, std::ostream* os) { *os << r.key << "=" << r.store
 
 class SettingsRepair : public SettingsFile, public ::testing::WithParamInterface<Repair> {};
 
+// The global each key of a range is read into.
+double ValueOf(const QString& key) {
+    if (key == "ButtonSize") return ButtonSize;
+    if (key == "COMPort") return COMPort;
+    if (key == "PresetEditor") return PresetEditor;
+    if (key == "ConnectionWaitTime") return ConnectionWaitTime;
+    if (key == "CommunicationDelay") return CommunicationDelay;
+    if (key == "TelnetPort") return TelnetPort;
+    ADD_FAILURE() << key.toStdString() << " has no global here";
+    return 0;
+}
+
+QString ErrorLog() {
+    QFile f(guard::LogFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A value the program cannot use is mended in the file at once and the mend is in the error log; a
+// value of the range is kept and nothing is logged.
 TEST_P(SettingsRepair, OutOfRangeValuesAreRepairedInTheFileAtOnce) {
     const Repair& r = GetParam();
     Put(r.key, QLatin1String(r.stored));
+    const QString logged = ErrorLog();
     LoadPreferences();
     const QString key = QLatin1String(r.key);
-    const int value = key == "ButtonSize" ? ButtonSize : key == "COMPort" ? COMPort : PresetEditor;
-    EXPECT_EQ(value, r.expected) << r.key << "=" << r.stored;
+    EXPECT_DOUBLE_EQ(ValueOf(key), r.expected) << r.key << "=" << r.stored;
     EXPECT_EQ(RawLine(key), key + "=" + QLatin1String(r.inFile)) << r.key << "=" << r.stored;
+    const QString added = ErrorLog().mid(logged.size());
+    if (QString::fromLatin1(r.stored) == QString::fromLatin1(r.inFile).trimmed()) {
+        EXPECT_EQ(added, QString()) << r.key << "=" << r.stored << " is kept, and nothing is mended";
+    } else {
+        EXPECT_TRUE(added.contains(key + "=" + QLatin1String(r.stored)) && added.contains(QLatin1String(r.inFile).trimmed() + " from now on"))
+            << r.key << "=" << r.stored << ": the error log holds \"" << added.toStdString() << "\"";
+    }
 }
 
+// Each setting of a range, below it, past it and within it (prefs::Range).
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsRepair,
                          ::testing::Values(Repair{"ButtonSize", "5", 0, "0"}, Repair{"ButtonSize", "-1", 0, "0"},
                                            Repair{"ButtonSize", "2", 2, "2"}, Repair{"COMPort", "0", 1, "1"},
-                                           Repair{"COMPort", "-3", -3, "-3"}, Repair{"COMPort", "7", 7, "7"},
-                                           Repair{"PresetEditor", "1", 1, "1"}, Repair{"PresetEditor", "3", 0, "0"}));
+                                           Repair{"COMPort", "-3", 1, "1"}, Repair{"COMPort", "7", 7, "7"},
+                                           Repair{"COMPort", "40000", 1, "1"}, Repair{"PresetEditor", "1", 1, "1"},
+                                           Repair{"PresetEditor", "3", 0, "0"}, Repair{"ConnectionWaitTime", "500", 60, " 60"},
+                                           Repair{"ConnectionWaitTime", "-7", 0, " 0"}, Repair{"ConnectionWaitTime", "60", 60, "60"},
+                                           Repair{"CommunicationDelay", "99", 1, " 1"}, Repair{"CommunicationDelay", "-0.5", 1, " 1"},
+                                           Repair{"CommunicationDelay", "60", 60, "60"}, Repair{"TelnetPort", "0", 23, " 23"},
+                                           Repair{"TelnetPort", "-5", 23, " 23"}, Repair{"TelnetPort", "65536", 23, " 23"},
+                                           Repair{"TelnetPort", "65535", 65535, "65535"}));
 
 TEST_F(SettingsFile, ReadRules) {
     Put("IPAddress", "  10.1.2.3  ");

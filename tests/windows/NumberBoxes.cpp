@@ -16,10 +16,12 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <optional>
@@ -262,6 +264,10 @@ struct Outcome {
     bool beeped = false;
     bool told = false;
     bool escaped = false;  // an error escaped a handler (the guard told it): never a refusal
+    // Put whole (pasted, dropped, by an assistive technology): told as it was put, before the box was
+    // left, and what the box showed then.
+    bool toldAtPut = false;
+    QString shownAtPut;
     bool changedSettings = false;  // the settings the program uses changed while the box held it
     bool Refused() const { return beeped || told; }
     bool operator==(const Outcome& o) const { return kept == o.kept && beeped == o.beeped && told == o.told; }
@@ -291,6 +297,8 @@ std::optional<Outcome> Enter(forms::Form* f, Box& box, const QString& text, Way 
         return std::nullopt;
     }
     QApplication::processEvents();
+    o.toldAtPut = told > messages;
+    o.shownAtPut = box.Shown();
     keyboard::Press(f, Qt::Key_Tab);  // the box is left: what it holds is judged whole
     QApplication::processEvents();
     o.kept = box.Kept();
@@ -370,6 +378,12 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
                 break;
             case Expect::Refused:
                 EXPECT_TRUE(refused) << name << " " << how << ": holds " << Said(*got) << " where it held " << Quoted(got->held);
+                // A text put whole is judged whole as it is put: never typed in part into another
+                // number the window would use before the box is left.
+                if (way != Way::Typed)
+                    EXPECT_TRUE(got->toldAtPut && got->shownAtPut == got->held)
+                        << name << " " << how << ": shows " << Quoted(got->shownAtPut) << (got->toldAtPut ? " with" : " without")
+                        << " a message as it is put, where it held " << Quoted(got->held);
                 break;
             case Expect::SameOrRefused:
                 EXPECT_TRUE(same || refused) << name << " " << how << ": holds " << Said(*got) << " where " << Quoted(t.program)
@@ -401,6 +415,55 @@ void CheckTextBox(forms::Form* f, Box& box, const QString& form, int& told) {
     LocaleScope desktop("en_US.UTF-8");
     if (!Generated(desktop)) return;
     for (const char* text : kTexts) CheckSameWays(f, box, name, form, QString::fromUtf8(text), told);
+}
+
+// The buttons that accept what the window holds: its default button, and a Done or an OK.
+std::vector<QPushButton*> DoneButtons(forms::Form* f) {
+    std::vector<QPushButton*> done;
+    for (QPushButton* b : f->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->window() != f->window() || forms::IsCancelButton(b)) continue;
+        const QString text = b->text().remove(QLatin1Char('&')).trimmed();
+        if (b->isDefault() || text == QLatin1String("Done") || text == QLatin1String("OK")) done.push_back(b);
+    }
+    return done;
+}
+
+// Done judges every box of its window before it stores anything, however it is pressed: here by
+// the accessibility interface's press, which moves no focus, with a number typed into the box and
+// refused in the middle ("1e3": the box shows 13) and the box not left. The refusal is told, the
+// box shows what it held, the window stays, and the settings in use and the file are as before.
+void CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
+    if (numbers::ReadsKeysAloneNow(box.Control())) return;
+    const QByteArray file = settingsnow::File();
+    const QStringList inUse = settingsnow::InUse();
+    for (QPushButton* done : DoneButtons(f)) {
+        const std::string how = name + ", \"1e3\" typed and Done (" + done->objectName().toStdString() + ") pressed by a screen reader";
+        box.Restore();
+        if (!box.Focus()) return;
+        const QString held = box.Shown();
+        const int messages = told;
+        keyboard::Type(f, QStringLiteral("1e3"));
+        QApplication::processEvents();
+        const QPointer<QPushButton> button(done);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(done);
+        QAccessibleActionInterface* act = iface ? iface->actionInterface() : nullptr;
+        if (!act) {
+            ADD_FAILURE() << how << ": the button offers no press";
+            continue;
+        }
+        act->doAction(QAccessibleActionInterface::pressAction());
+        // (told once the technology's call has its answer: it waits for it meanwhile)
+        EXPECT_EQ(told, messages) << how << ": told inside the technology's call";
+        while (button && button->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        EXPECT_GT(told, messages) << how << ": nothing was told";
+        EXPECT_TRUE(button && f->isVisible()) << how << ": the window went";
+        if (!button || !f->isVisible()) return;
+        EXPECT_EQ(box.Shown().toStdString(), held.toStdString()) << how;
+        EXPECT_EQ(settingsnow::Differences(inUse, settingsnow::InUse()).toStdString(), "") << how << ": the settings in use changed";
+        EXPECT_EQ(settingsnow::FileDifferences(file, settingsnow::File()).toStdString(), "") << how << ": the settings file changed";
+        box.Restore();
+    }
 }
 
 bool HoldsNumbers(const QModelIndex& cell) {
@@ -447,6 +510,7 @@ void Check(const formstates::FormState& c, forms::Form* f, const std::function<b
             return;
         }
         CheckBox(f, box, *row, told);
+        CheckDone(f, box, (c.form + QLatin1Char(' ') + name).toStdString(), told);
     };
     for (QWidget* w : forms::TabOrder(f)) {
         if (!w->isVisible() || !w->isEnabled()) continue;
