@@ -32,7 +32,7 @@ void BuildKhrFile(const QString& path, const KhrOptions& o) {
     Exec(db, QStringLiteral("INSERT INTO Events VALUES (2, 11, 2)"));
     if (o.eventWithoutScript) Exec(db, QStringLiteral("INSERT INTO Events VALUES (3, 99, 1)"));
     Exec(db, QStringLiteral("CREATE TABLE Scripts ([index] SHORT, [Time] SHORT, [Type] SHORT, CommandID SHORT, DeviceID SHORT)"));
-    Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (10, 480, 0, 5, 3)"));
+    Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (10, 480, 0, 5, 5)"));
     Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (11, 30, 2, 0, 1)"));
     Exec(db, QStringLiteral("CREATE TABLE SQ_Control (address SHORT, [START] SHORT, [PAUSE] SHORT, [Resume] SHORT, [Type] SHORT)"));
     Exec(db, QStringLiteral("INSERT INTO SQ_Control VALUES (3, 1, 2, 3, 1)"));
