@@ -250,6 +250,29 @@ QString ReadFileAsData(const QString& file, Database db, const QStringList& tabl
     return damage;
 }
 
+QStringList MendZoneCounts(Database db) {
+    QStringList mended;
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ID, Type, Zones FROM Units"), jet::dbOpenDynaset);
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const QVariant type = rs.Value(QStringLiteral("Type")), zones = rs.Value(QStringLiteral("Zones"));
+        // A model is a whole number of the models' span; anything else is told by its range, and
+        // so is a zone count that is no number.
+        bool typeOk = false, zonesOk = false;
+        const int model = type.toInt(&typeOk);
+        const int count = zones.toInt(&zonesOk);
+        if (vb::IsNull(type) || !typeOk || type.toDouble() != model || !fields::kUnitModel.span.Holds(model)) continue;
+        const int modelZones = fields::ModelZones(model);
+        if (modelZones <= 0 || modelZones > fields::kZoneNumber.span.most) continue;
+        if (vb::IsNull(zones) || !zonesOk || zones.toDouble() != count || count == modelZones) continue;
+        mended << QStringLiteral("unit %1 held %2, its model has %3").arg(vb::NzStr(rs.Value(QStringLiteral("ID")))).arg(count).arg(modelZones);
+        rs.Edit();
+        rs.SetValue(QStringLiteral("Zones"), modelZones);
+        rs.Update();
+    }
+    rs.Close();
+    return mended;
+}
+
 ProjectRead ReadProjectRows(Database target, const QString& source, const QString& scratch) {
     ProjectRead read;
     const auto stop = [&](ProjectRead::Outcome outcome, const QString& damage = QString()) {
@@ -300,6 +323,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
         WorkspaceTransaction transaction;
         if (const QString damage = ReadIntoTheProgramsTables(rows, target, &read.asItCame); !damage.isEmpty())
             return stop(ProjectRead::Outcome::Damaged, damage);
+        read.mended = MendZoneCounts(target);
         transaction.Commit();
     } catch (const vb::Error& e) {
         if (StopsTheReading(e)) throw;

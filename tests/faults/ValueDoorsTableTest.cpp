@@ -30,6 +30,7 @@
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
+#include "setup/UnitAddressPlanner.h"
 #include "transfer/Compil.h"
 #include "transfer/TransferFlags.h"
 #include "wizard/ProjectBuild.h"
@@ -639,6 +640,27 @@ TEST_F(ValueDoors, WhatTheOpenLetsThroughIsWrittenBackUnchanged) {
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
+}
+
+// A unit's zone count (shown in the unit grid, sent nowhere, written with the model by every writer)
+// that is not its model's is brought in step where the project comes in, and told; the unit list
+// writes it with each model it gives a unit. The counts are the catalog's models'.
+TEST_F(ValueDoors, AZoneCountOtherThanItsModelsIsBroughtInStepAndTold) {
+    const QString file = Crafted(QStringLiteral("UPDATE Units SET Zones = 24 WHERE ID = 1; UPDATE Units SET Zones = 0 WHERE ID = 2"));
+    {
+        PromptScript script;
+        script.MsgBox(QStringLiteral("held zone counts that are not their units' models' (unit 1 held 24, its model has %1; unit 2 held 0, "
+                                     "its model has %2): the project now holds its models' counts")
+                          .arg(fields::ModelZones(6508))
+                          .arg(fields::ModelZones(7516)));
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    const auto zones = [](int unit) { return vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Zones FROM Units WHERE ID = %1").arg(unit))); };
+    EXPECT_EQ(zones(1), 8);
+    EXPECT_EQ(zones(2), 16);
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
+    ChangeUnitModel(gProjectDB, 1, 6504, UnitListKind::Programmable, nullptr, {});
+    EXPECT_EQ(zones(1), 4);
 }
 
 // ---- Every door ------------------------------------------------------------------------------------
