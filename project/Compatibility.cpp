@@ -250,8 +250,7 @@ QString ReadFileAsData(const QString& file, Database db, const QStringList& tabl
     return damage;
 }
 
-QStringList MendZoneCounts(Database db) {
-    QStringList mended;
+void MendZoneCounts(Database db) {
     Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ID, Type, Zones FROM Units"), jet::dbOpenDynaset);
     for (; !rs.AtEOF(); rs.MoveNext()) {
         const QVariant type = rs.Value(QStringLiteral("Type")), zones = rs.Value(QStringLiteral("Zones"));
@@ -264,13 +263,11 @@ QStringList MendZoneCounts(Database db) {
         const int modelZones = fields::ModelZones(model);
         if (modelZones <= 0 || modelZones > fields::kZoneNumber.span.most) continue;
         if (vb::IsNull(zones) || !zonesOk || zones.toDouble() != count || count == modelZones) continue;
-        mended << QStringLiteral("unit %1 held %2, its model has %3").arg(vb::NzStr(rs.Value(QStringLiteral("ID")))).arg(count).arg(modelZones);
         rs.Edit();
         rs.SetValue(QStringLiteral("Zones"), modelZones);
         rs.Update();
     }
     rs.Close();
-    return mended;
 }
 
 ProjectRead ReadProjectRows(Database target, const QString& source, const QString& scratch) {
@@ -323,7 +320,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
         WorkspaceTransaction transaction;
         if (const QString damage = ReadIntoTheProgramsTables(rows, target, &read.asItCame); !damage.isEmpty())
             return stop(ProjectRead::Outcome::Damaged, damage);
-        read.mended = MendZoneCounts(target);
+        MendZoneCounts(target);
         transaction.Commit();
     } catch (const vb::Error& e) {
         if (StopsTheReading(e)) throw;

@@ -676,7 +676,7 @@ QString RefusalReason(const Findings& findings) {
     return QStringLiteral("it holds what no project holds: ") + named;
 }
 
-QString OpenedToMendText(const QString& what, const Findings& findings, const QStringList& leftOut, const QStringList& mended) {
+QString OpenedToMendText(const QString& what, const Findings& findings, const QStringList& leftOut) {
     QStringList parts;
     if (!findings.Clean())
         parts << QStringLiteral("%1 holds values the system does not take:\n\n%2\n\nMend them in the editors: nothing of the project is "
@@ -686,10 +686,6 @@ QString OpenedToMendText(const QString& what, const Findings& findings, const QS
         parts << QStringLiteral("%1 held tables the program does not know (%2): they are no part of the project, and a save does not "
                                 "keep them.")
                      .arg(findings.Clean() ? what : QStringLiteral("It also"), leftOut.join(QStringLiteral(", ")));
-    if (!mended.isEmpty())
-        parts << QStringLiteral("%1 held zone counts that are not their units' models' (%2): the project now holds its models' counts, "
-                                "and a save keeps them.")
-                     .arg(parts.isEmpty() ? what : QStringLiteral("It also"), mended.join(QStringLiteral("; ")));
     return parts.join(QStringLiteral("\n\n"));
 }
 

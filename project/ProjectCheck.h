@@ -89,10 +89,8 @@ std::optional<Finding> FarPastCount(std::string_view table, qint64 rows, std::st
 // holds: ...".
 QString RefusalReason(const Findings& findings);
 // What the user is told when `what` (a file, or "The read-back project") opened with values to mend,
-// the tables `leftOut` left behind, and the zone counts `mended` brought in step with their units'
-// models: "" when there is nothing to tell.
-QString OpenedToMendText(const QString& what, const Findings& findings, const QStringList& leftOut = {},
-                         const QStringList& mended = {});
+// and the tables `leftOut` left behind: "" when there is nothing to tell.
+QString OpenedToMendText(const QString& what, const Findings& findings, const QStringList& leftOut = {});
 // Why the project in db is not transferred through `door` (one of the transfer's), in words: "" when
 // nothing it holds stops it.
 QString WhyNotSent(jet::Database db, Door door);

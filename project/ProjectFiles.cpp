@@ -321,7 +321,6 @@ struct ReadCopy {
     OpenOutcome outcome = OpenOutcome::Opened;
     fields::Findings findings;  // values the user is to mend, told once the project is open
     QStringList leftOut;        // the file's tables the program does not know
-    QStringList mended;         // what the reading brought in step (ProjectRead::mended)
 };
 
 // The room an open of the project file at `path` takes in the working folder at most: the file as it
@@ -426,7 +425,6 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, fields::Door 
     if (read.findings.Refused())
         return putBack(DamagedFileText(shown, fields::RefusalReason(read.findings)), ui::vbOKOnly + ui::vbExclamation, OpenOutcome::Rejected);
     read.leftOut = rows.leftOut;
-    read.mended = rows.mended;
     RemoveBesideWorkingCopy(copy);
     return read;
 }
@@ -434,7 +432,7 @@ ReadCopy ReadWorkingCopy(const QString& path, const QString& copy, fields::Door 
 // Tells, once the project is open, what of it the user is to mend before it can be transferred, and
 // the tables of the file it left out.
 void TellWhatToMend(const QString& what, const ReadCopy& read) {
-    const QString text = fields::OpenedToMendText(what, read.findings, read.leftOut, read.mended);
+    const QString text = fields::OpenedToMendText(what, read.findings, read.leftOut);
     if (!text.isEmpty()) ui::MsgBox(text, ui::vbOKOnly + ui::vbExclamation);
 }
 

@@ -643,24 +643,21 @@ TEST_F(ValueDoors, WhatTheOpenLetsThroughIsWrittenBackUnchanged) {
 }
 
 // A unit's zone count (shown in the unit grid, sent nowhere, written with the model by every writer)
-// that is not its model's is brought in step where the project comes in, and told; the unit list
-// writes it with each model it gives a unit. The counts are the catalog's models'.
-TEST_F(ValueDoors, AZoneCountOtherThanItsModelsIsBroughtInStepAndTold) {
+// that is not its model's is brought in step where the project comes in, without a word: a unit list
+// that did not write it left most projects holding 0 or a former model's count. The unit list writes
+// it with each model it gives a unit. The counts are the catalog's models'.
+TEST_F(ValueDoors, AZoneCountOtherThanItsModelsIsBroughtInStep) {
     const QString file = Crafted(QStringLiteral("UPDATE Units SET Zones = 24 WHERE ID = 1; UPDATE Units SET Zones = 0 WHERE ID = 2"));
     {
         PromptScript script;
-        script.MsgBox(QStringLiteral("held zone counts that are not their units' models' (unit 1 held 24, its model has %1; unit 2 held 0, "
-                                     "its model has %2): the project now holds its models' counts")
-                          .arg(fields::ModelZones(6508))
-                          .arg(fields::ModelZones(7516)));
         ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
     }
     const auto zones = [](int unit) { return vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Zones FROM Units WHERE ID = %1").arg(unit))); };
-    EXPECT_EQ(zones(1), 8);
-    EXPECT_EQ(zones(2), 16);
+    EXPECT_EQ(zones(1), fields::ModelZones(6508));
+    EXPECT_EQ(zones(2), fields::ModelZones(7516));
     EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
     ChangeUnitModel(gProjectDB, 1, 6504, UnitListKind::Programmable, nullptr, {});
-    EXPECT_EQ(zones(1), 4);
+    EXPECT_EQ(zones(1), fields::ModelZones(6504));
 }
 
 // ---- Every door ------------------------------------------------------------------------------------
