@@ -430,6 +430,7 @@ struct UnitSet {
 inline constexpr int kSuperSequenceOn = 36, kSuperSequenceOff = 37;
 inline constexpr UnitSet kUnitSets[] = {
     {"Events", "DeviceID", "CommandID", {kSuperSequenceOn, kSuperSequenceOff}},
+    {"SuperSequence", "Units", "Event", {kRunModeStep, kRunModeStep}},
 };
 
 // Every entry, in the tables' order (a field may have one per kind of row).

@@ -488,6 +488,8 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         // device would get it; told, and never sent.
         {"UPDATE Events SET DeviceID = 128 WHERE Type = 0",
          "timed event 1: its unit set 128 names unit 8, and the project has no unit there (take that unit out of it)", false},
+        {"UPDATE SuperSequence SET Units = 9 WHERE Event = 1",
+         "super-sequence step 1: its unit set 9 names unit 4, and the project has no unit there (take that unit out of it)", false},
         {"UPDATE Events SET DeviceID = 206 WHERE Type = 1", "sun event 1: its unit set 206 names units 4, 7 and 8, and the project has no unit there (take those units out of it)", false},
     };
     for (const Case& c : cases) {
