@@ -255,14 +255,15 @@ void MendZoneCounts(Database db) {
     for (; !rs.AtEOF(); rs.MoveNext()) {
         const QVariant type = rs.Value(QStringLiteral("Type")), zones = rs.Value(QStringLiteral("Zones"));
         // A model is a whole number of the models' span; anything else is told by its range, and
-        // so is a zone count that is no number.
+        // so is a zone count that is no number or past the range.
         bool typeOk = false, zonesOk = false;
         const int model = type.toInt(&typeOk);
         const int count = zones.toInt(&zonesOk);
         if (vb::IsNull(type) || !typeOk || type.toDouble() != model || !fields::kUnitModel.span.Holds(model)) continue;
         const int modelZones = fields::ModelZones(model);
         if (modelZones <= 0 || modelZones > fields::kZoneNumber.span.most) continue;
-        if (vb::IsNull(zones) || !zonesOk || zones.toDouble() != count || count == modelZones) continue;
+        // A count past what any unit holds is told by its range, and mended with the model.
+        if (vb::IsNull(zones) || !zonesOk || zones.toDouble() != count || !fields::kUnitZones.Takes(count) || count == modelZones) continue;
         rs.Edit();
         rs.SetValue(QStringLiteral("Zones"), modelZones);
         rs.Update();

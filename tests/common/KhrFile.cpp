@@ -39,7 +39,7 @@ void BuildKhrFile(const QString& path, const KhrOptions& o) {
     Exec(db, QStringLiteral("CREATE TABLE TC_Control (address SHORT, [On] SHORT, [off] SHORT, [Type] SHORT)"));
     Exec(db, QStringLiteral("INSERT INTO TC_Control VALUES (4, 1, 2, 2)"));
     Exec(db, QStringLiteral("CREATE TABLE SuperSequence (Event SHORT, Scene SHORT, Units SHORT, Dwell SHORT)"));
-    Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (1, ?, 3, 10)"), {o.nullScenes ? QVariant() : QVariant(5)});
+    Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (1, ?, 5, 10)"), {o.nullScenes ? QVariant() : QVariant(5)});
     Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (2, ?, 1, 20)"), {o.nullScenes ? QVariant() : QVariant(6)});
     Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (3, NULL, 0, 0)"));
     Exec(db, o.withUnitsActiveFlag ? QStringLiteral("CREATE TABLE Units (ActiveFlag YESNO, Address SHORT, Name TEXT(32))")
