@@ -250,6 +250,27 @@ QString ReadFileAsData(const QString& file, Database db, const QStringList& tabl
     return damage;
 }
 
+void MendZoneCounts(Database db) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ID, Type, Zones FROM Units"), jet::dbOpenDynaset);
+    for (; !rs.AtEOF(); rs.MoveNext()) {
+        const QVariant type = rs.Value(QStringLiteral("Type")), zones = rs.Value(QStringLiteral("Zones"));
+        // A model is a whole number of the models' span; anything else is told by its range, and
+        // so is a zone count that is no number or past the range.
+        bool typeOk = false, zonesOk = false;
+        const int model = type.toInt(&typeOk);
+        const int count = zones.toInt(&zonesOk);
+        if (vb::IsNull(type) || !typeOk || type.toDouble() != model || !fields::kUnitModel.span.Holds(model)) continue;
+        const int modelZones = fields::ModelZones(model);
+        if (modelZones <= 0 || modelZones > fields::kZoneNumber.span.most) continue;
+        // A count past what any unit holds is told by its range, and mended with the model.
+        if (vb::IsNull(zones) || !zonesOk || zones.toDouble() != count || !fields::kUnitZones.Takes(count) || count == modelZones) continue;
+        rs.Edit();
+        rs.SetValue(QStringLiteral("Zones"), modelZones);
+        rs.Update();
+    }
+    rs.Close();
+}
+
 ProjectRead ReadProjectRows(Database target, const QString& source, const QString& scratch) {
     ProjectRead read;
     const auto stop = [&](ProjectRead::Outcome outcome, const QString& damage = QString()) {
@@ -300,6 +321,7 @@ ProjectRead ReadProjectRows(Database target, const QString& source, const QStrin
         WorkspaceTransaction transaction;
         if (const QString damage = ReadIntoTheProgramsTables(rows, target, &read.asItCame); !damage.isEmpty())
             return stop(ProjectRead::Outcome::Damaged, damage);
+        MendZoneCounts(target);
         transaction.Commit();
     } catch (const vb::Error& e) {
         if (StopsTheReading(e)) throw;

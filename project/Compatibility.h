@@ -71,6 +71,11 @@ struct ProjectRead {
 // room for what it makes.
 // The file at `scratch` stays for the caller to remove.
 ProjectRead ReadProjectRows(jet::Database target, const QString& source, const QString& scratch);
+// Sets the zone count of each unit with a model (Units.Zones, which nothing sends and the unit grid
+// shows) to its model's zones where it holds another. The count goes with the model and nothing
+// else: a unit list that did not write it left most projects holding 0, or a former model's count,
+// so the reading brings it in step without a word. Writes in the running transaction, if any.
+void MendZoneCounts(jet::Database db);
 // A table of a file whose rows are counted before any is read, the program's table whose count
 // holds for them ("Events"), and what its rows are in words where they are not that table's own.
 struct CountedTable {

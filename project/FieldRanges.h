@@ -289,13 +289,14 @@ inline constexpr Range kRanges[] = {
     // SQ_Control and TC_Control.
     kWallstationAddress,
     kWallstationType,
-    kTwoButton, kFiveButton,
-    Also(kTwoButton, "PAUSE"), Also(kFiveButton, "PAUSE"),
-    Also(kTwoButton, "RESUME"), Also(kFiveButton, "RESUME"),
+    // Each button named by its function: two of them may hold one number past the wallstation's.
+    In(kTwoButton, "SQ_Control", "START", "START button"), In(kFiveButton, "SQ_Control", "START", "START button"),
+    In(kTwoButton, "SQ_Control", "PAUSE", "PAUSE button"), In(kFiveButton, "SQ_Control", "PAUSE", "PAUSE button"),
+    In(kTwoButton, "SQ_Control", "RESUME", "RESUME button"), In(kFiveButton, "SQ_Control", "RESUME", "RESUME button"),
     In(kWallstationAddress, "TC_Control", "Address", "wallstation address"),
     In(kWallstationType, "TC_Control", "Type", "wallstation kind"),
-    In(kTwoButton, "TC_Control", "ON", "button"), In(kFiveButton, "TC_Control", "ON", "button"),
-    In(kTwoButton, "TC_Control", "OFF", "button"), In(kFiveButton, "TC_Control", "OFF", "button"),
+    In(kTwoButton, "TC_Control", "ON", "ON button"), In(kFiveButton, "TC_Control", "ON", "ON button"),
+    In(kTwoButton, "TC_Control", "OFF", "OFF button"), In(kFiveButton, "TC_Control", "OFF", "OFF button"),
     // Cities: the location.
     {"Cities", "ID", Kind::Number, "city", {0, 32767}},
     {"Cities", "City", Kind::Text},
@@ -424,6 +425,22 @@ inline constexpr Reference kReferences[] = {
     {"Dimmers", "UnitID", "Units", "ID", "units", true},
     {"Dimmers", "ZoneID", "Zones", "ID", "zones", true},
     {"Events", "Schedule", "Schedules", "Index", "schedules"},
+};
+
+// A field that holds a set of units, bit n - 1 for unit n: each unit it names is one of the
+// project's (an address with a unit's model, or a further address of one), or the device gets a
+// unit that is not there. A row whose
+// `unless` field is within `unlessSpan` is sent with every unit whatever the set holds (a
+// super-sequence command), so its set names nothing.
+struct UnitSet {
+    std::string_view table, field;
+    std::string_view unless{};
+    Span unlessSpan{};
+};
+inline constexpr int kSuperSequenceOn = 36, kSuperSequenceOff = 37;
+inline constexpr UnitSet kUnitSets[] = {
+    {"Events", "DeviceID", "CommandID", {kSuperSequenceOn, kSuperSequenceOff}},
+    {"SuperSequence", "Units", "Event", {kRunModeStep, kRunModeStep}},
 };
 
 // Every entry, in the tables' order (a field may have one per kind of row).

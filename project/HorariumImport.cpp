@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/Catalogs.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
@@ -122,8 +123,23 @@ const QStringList& KhrTables() {
 }
 
 const std::vector<CountedTable>& KhrCountedTables() {
-    static const std::vector<CountedTable> tables{
-        {QStringLiteral("Events"), "Events"}, {QStringLiteral("Scripts"), "Events", "event times"}, {QStringLiteral("Calendars"), "Calendars"}};
+    // Every table the import reads, each by the count of the project's table its rows go into: a
+    // script is an event's time, the rest are the project's own kinds. A table of no count would be
+    // read whole whatever it holds, so there is none.
+    static const std::vector<CountedTable> tables = [] {
+        std::vector<CountedTable> counted;
+        for (const QString& table : KhrTables()) {
+            if (table == QLatin1String("Scripts")) {
+                counted.push_back({table, "Events", "event times"});
+                continue;
+            }
+            const QByteArray name = table.toLatin1();
+            const fields::Count* count = fields::CountOf(std::string_view(name.constData(), size_t(name.size())));
+            Q_ASSERT(count);
+            if (count) counted.push_back({table, count->table});
+        }
+        return counted;
+    }();
     return tables;
 }
 

@@ -252,6 +252,15 @@ private:
         for (const Reference& ref : kReferences)
             if (SameName(ref.table, tableName) && t.Column(ref.field) >= 0 && !unread_.contains(Lower(ref.toTable)))
                 references.push_back({&ref, t.Column(ref.field), &KeyValues(ref.toTable, ref.toField)});
+        struct UnitSetColumns {
+            const UnitSet* set;
+            int column;
+            int unless;
+        };
+        std::vector<UnitSetColumns> unitSets;
+        for (const UnitSet& set : kUnitSets)
+            if (SameName(set.table, tableName) && t.Column(set.field) >= 0)
+                unitSets.push_back({&set, t.Column(set.field), set.unless.empty() ? -1 : t.Column(set.unless)});
         const int groupColumn = count && !count->per.empty() ? t.Column(count->per) : -1;
 
         std::vector<QSet<qint64>> keySeen(keys.size());
@@ -324,6 +333,28 @@ private:
                 if (ref->zeroNone && n == 0) continue;
                 if (!targets->contains(n))
                     Add(!ref->zeroNone, item(), QStringLiteral("%1 %2 is none of the project's %3").arg(Name(RangeWhat(tableName, ref->field))).arg(n).arg(Name(ref->toWhat)));
+            }
+            for (const auto& [set, column, unless] : unitSets) {
+                if (unless >= 0 && !vb::IsNull(row[unless]) && set->unlessSpan.Holds(Int(row[unless]))) continue;
+                const Number mask = NumberOf(row[column]);
+                if (mask.kind != Number::Whole || !kUnitMask.Takes(int(std::clamp<qlonglong>(mask.whole, INT_MIN, INT_MAX))))
+                    continue;  // told by its range
+                QStringList missing;
+                for (int unit = kUnitId.span.least; unit <= kUnitId.span.most; ++unit)
+                    if ((mask.whole >> (unit - 1)) & 1) {
+                        // A further address of a unit above is one of the device's addresses.
+                        const auto type = unitTypes_.constFind(unit);
+                        if (type == unitTypes_.constEnd() || *type == kFreeAddress || *type == kNoModel) missing << QString::number(unit);
+                    }
+                if (missing.isEmpty()) continue;
+                const QString units = missing.size() == 1 ? QStringLiteral("unit ") + missing.first()
+                                                          : QStringLiteral("units ") + missing.mid(0, missing.size() - 1).join(QStringLiteral(", ")) +
+                                                                QStringLiteral(" and ") + missing.last();
+                Add(false, item(),
+                    QStringLiteral("its %1 %2 names %3, and the project has no unit there (take %4 out of it)")
+                        .arg(Name(RangeWhat(tableName, set->field)))
+                        .arg(mask.whole)
+                        .arg(units, missing.size() == 1 ? QStringLiteral("that unit") : QStringLiteral("those units")));
             }
             if (groupColumn >= 0) ++groups[number(groupColumn, -1)];
             Relations(tableName, item, field);
@@ -428,10 +459,12 @@ private:
     template <typename Item, typename Field>
     void Relations(std::string_view table, const Item& item, const Field& field) {
         if (SameName(table, "Units")) {
+            // An address out of range is told by its range, once, and counted past by nothing: a
+            // stored ID may be anything up to INT_MAX.
             const int id = field("ID");
             const std::optional<int> zones = ModelZonesOf(field("Type"));
             const int addresses = zones ? ModelAddresses(field("Type")) : 1;
-            if (id + addresses - 1 > kUnitId.span.most)
+            if (kUnitId.span.Holds(id) && id + addresses - 1 > kUnitId.span.most)
                 Add(false, item(), QStringLiteral("its model takes %1 addresses, past the last address %2").arg(addresses).arg(kUnitId.span.most));
         } else if (SameName(table, "Zones")) {
             const auto unit = unitTypes_.constFind(field("UnitID"));

@@ -394,8 +394,12 @@ void frmSSQ::SetCurrentCell(int row, int column) { tdbgridSeq->setCurrentIndex(m
 
 void frmSSQ::ToggleUnitCell() {
     const QModelIndex i = tdbgridSeq->currentIndex();
-    if (!i.isValid() || i.column() < 3 || i.column() > 10 || model->locked[static_cast<size_t>(i.column())]) return;
-    model->setData(i, !GetSSQCellValue(i.row(), i.column()).toBool(), Qt::EditRole);
+    if (!i.isValid() || i.column() < 3 || i.column() > 10) return;
+    const bool on = GetSSQCellValue(i.row(), i.column()).toBool();
+    // The column of an address without a unit takes no step; a step that names it there (a unit
+    // taken out since, or a file made so) is taken out of it, as the check asks.
+    if (model->locked[static_cast<size_t>(i.column())] && !on) return;
+    model->setData(i, !on, Qt::EditRole);
     gSaved = vb::False;
 }
 

@@ -371,7 +371,10 @@ void frmSchSetup::Form_Activate() {
         return;
     }
     listUnits->clear();
+    // An event may name an address the project has no unit at (a unit taken out since, or a file made
+    // so): its line says so, for the user to take it out, and the transfer sends nothing until then.
     UnitNames = UnitNameTable();
+    for (int id = 1; id < static_cast<int>(UnitNames.size()); ++id) UnitNames[static_cast<size_t>(id)] = QStringLiteral("A%1 (no unit there)").arg(id);
     for (const auto& [id, name] : units) {
         auto* item = new QListWidgetItem(name, listUnits);
         item->setData(Qt::UserRole, id);

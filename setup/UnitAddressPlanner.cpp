@@ -1,6 +1,7 @@
 #include "setup/UnitAddressPlanner.h"
 
 #include "platform/vb.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 #include "setup/UnitTables.h"
 
@@ -285,6 +286,9 @@ void ApplyAddressPlan(jet::Database db, const AddressPlan& plan) {
         rs.Edit();
         rs.SetValue(QStringLiteral("ID"), r.id);
         rs.SetValue(QStringLiteral("Type"), r.type);
+        // The zone count the unit grid shows goes with the model, as the wizard, the read-back and
+        // the import write it.
+        if (r.type > 0) rs.SetValue(QStringLiteral("Zones"), fields::ModelZones(r.type));
         rs.SetValue(QStringLiteral("Name"), r.name);
         rs.SetValue(QStringLiteral("Address"), r.address);
         rs.SetValue(QStringLiteral("Available"), r.available ? -1 : 0);

@@ -34,6 +34,13 @@ bool IsDatabaseFile(const QString& path) {
     return ReadHeader(path, header, size);
 }
 
+bool KeptWithLog(const QString& path) {
+    unsigned char header[100] = {};
+    qint64 size = 0;
+    // The file format's write and read versions: 2 for a file kept with a write-ahead log.
+    return ReadHeader(path, header, size) && (header[18] == 2 || header[19] == 2);
+}
+
 bool LooksWhole(const QString& path) {
     unsigned char header[100] = {};
     qint64 size = 0;

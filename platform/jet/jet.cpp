@@ -4,6 +4,7 @@
 
 #include "platform/filenames.h"
 #include "platform/files.h"
+#include "platform/jet/filecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -392,10 +393,16 @@ QString CheckDatabaseFile(const QString& path) {
     return fi.absoluteFilePath();
 }
 
+QByteArray ReadOnlyUri(const QString& absPath) {
+    // A file kept with a write-ahead log is read as one that does not change: else the engine makes
+    // the log and its index beside it, and a reader that may not write cannot remove them again.
+    return "file:" + filenames::Native(absPath).toPercentEncoding("/") + (KeptWithLog(absPath) ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
 sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
     sqlite3* db = nullptr;
     // (A file that is there, never one made: without SQLITE_OPEN_CREATE.)
-    const QByteArray name = filenames::Native(absPath);
+    const QByteArray name = readOnly ? ReadOnlyUri(absPath) : filenames::Native(absPath);
     const int rc = readOnly ? sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                             : sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -600,12 +607,10 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
     auto it = attached.find(key);
     if (it == attached.end()) {
         const QString schema = "link" + QString::number(attached.size() + 1);
-        const QString uri = "file:" + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(link.path).absoluteFilePath(), "/")) +
-                            "?mode=ro";
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = ("ATTACH DATABASE ?1 AS " + QuoteName(schema)).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
-        const QByteArray u = uri.toUtf8();
+        const QByteArray u = ReadOnlyUri(QFileInfo(link.path).absoluteFilePath());
         sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
@@ -1224,7 +1229,10 @@ struct FileRows::Impl {
                 if (c.compare(f.name, Qt::CaseInsensitive) == 0) {
                     to << QuoteName(f.name);
                     names << f.name;
-                    read << QuoteName(c);
+                    // A text field's value goes in as the text everything reads it as, and is held to
+                    // the field's rules as that: bytes kept as they came would pass the rules as bytes
+                    // and read as a text that every write of it back is refused (a zero-length one).
+                    read << (f.type == dbText || f.type == dbMemo ? "CAST(" + QuoteName(c) + " AS TEXT)" : QuoteName(c));
                     break;
                 }
         into->exec("DELETE FROM main." + QuoteName(target));
@@ -1283,7 +1291,7 @@ FileRows::FileRows(Database into, const QString& path, bool ownCopy) : d_(std::m
     const QString abs = CheckDatabaseFile(path);
     sqlite3* db = d_->db();
     FailIfWorkBoundSpent();
-    const QByteArray uri = "file:" + filenames::Native(abs).toPercentEncoding("/") + (ownCopy ? "" : "?mode=ro");
+    const QByteArray uri = ownCopy ? "file:" + filenames::Native(abs).toPercentEncoding("/") : ReadOnlyUri(abs);
     // The engine reads the file's description as it attaches it: a file that is no database, or whose
     // description is damaged or past the limits, fails there.
     bool thousands = false;

@@ -32,14 +32,14 @@ void BuildKhrFile(const QString& path, const KhrOptions& o) {
     Exec(db, QStringLiteral("INSERT INTO Events VALUES (2, 11, 2)"));
     if (o.eventWithoutScript) Exec(db, QStringLiteral("INSERT INTO Events VALUES (3, 99, 1)"));
     Exec(db, QStringLiteral("CREATE TABLE Scripts ([index] SHORT, [Time] SHORT, [Type] SHORT, CommandID SHORT, DeviceID SHORT)"));
-    Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (10, 480, 0, 5, 3)"));
+    Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (10, 480, 0, 5, 5)"));
     Exec(db, QStringLiteral("INSERT INTO Scripts VALUES (11, 30, 2, 0, 1)"));
     Exec(db, QStringLiteral("CREATE TABLE SQ_Control (address SHORT, [START] SHORT, [PAUSE] SHORT, [Resume] SHORT, [Type] SHORT)"));
     Exec(db, QStringLiteral("INSERT INTO SQ_Control VALUES (3, 1, 2, 3, 1)"));
     Exec(db, QStringLiteral("CREATE TABLE TC_Control (address SHORT, [On] SHORT, [off] SHORT, [Type] SHORT)"));
     Exec(db, QStringLiteral("INSERT INTO TC_Control VALUES (4, 1, 2, 2)"));
     Exec(db, QStringLiteral("CREATE TABLE SuperSequence (Event SHORT, Scene SHORT, Units SHORT, Dwell SHORT)"));
-    Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (1, ?, 3, 10)"), {o.nullScenes ? QVariant() : QVariant(5)});
+    Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (1, ?, 5, 10)"), {o.nullScenes ? QVariant() : QVariant(5)});
     Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (2, ?, 1, 20)"), {o.nullScenes ? QVariant() : QVariant(6)});
     Exec(db, QStringLiteral("INSERT INTO SuperSequence VALUES (3, NULL, 0, 0)"));
     Exec(db, o.withUnitsActiveFlag ? QStringLiteral("CREATE TABLE Units (ActiveFlag YESNO, Address SHORT, Name TEXT(32))")

@@ -291,7 +291,8 @@ std::vector<StatedCount> StatedCounts() {
 using tablerows::Craft;
 
 // A project that holds each kind of row at the ends the statements give where its rows place them:
-// unit 1 of 8 zones, unit 2 of 24 on addresses 2-4, unit 8 of 8 whose last zone and off scene have
+// unit 1 of 8 zones, unit 2 of 24 on addresses 2-4, units 5-7 of 2 (so that a unit set may name every
+// address), unit 8 of 8 whose last zone and off scene have
 // the largest keys; a keypad, a wallstation of eight buttons, interfaces; panels 1 (48 circuits), 5
 // (none listed yet) and 32; events of every schedule and kind, calendar exceptions on the first and last day, a super
 // sequence, both control wallstations and a daylight-saving rule.
@@ -300,6 +301,7 @@ void FillBase(jet::Database db) {
     exec("UPDATE Units SET Type = 6508, Zones = 8, Name = 'Hall' WHERE ID = 1");
     exec("UPDATE Units SET Type = 7524, Zones = 24, Name = 'Stage', Address = '2,3,4' WHERE ID = 2");
     exec("UPDATE Units SET Type = -1, Available = False WHERE ID = 3 OR ID = 4");
+    exec("UPDATE Units SET Type = 6102, Zones = 2, Name = 'Room' WHERE ID >= 5 AND ID <= 7");
     exec("UPDATE Units SET Type = 6508, Zones = 8, Name = 'Foyer' WHERE ID = 8");
     exec("UPDATE Scenes SET ID = 32767 WHERE UnitID = 8 AND Scene = 17");
     int id = 0;
@@ -311,6 +313,7 @@ void FillBase(jet::Database db) {
     };
     zones(1, 8);
     zones(2, 24);
+    for (int unit = 5; unit <= 7; ++unit) zones(unit, 2);
     zones(8, 8);
     exec("INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, 50 FROM Scenes INNER JOIN Zones ON "
          "Scenes.UnitID = Zones.UnitID WHERE Scenes.Scene < 17");
@@ -743,6 +746,8 @@ long long SunOffsetAt(const Device& d, int slot) {
 const char* const kSentProject =
     "UPDATE Units SET Type = 6508, Zones = 8, Name = 'Hall' WHERE ID = 1; "
     "UPDATE Units SET Type = 6508, Zones = 8, Name = 'Stage' WHERE ID = 2; "
+    // Units on the other addresses, for a unit set to name every one of them.
+    "UPDATE Units SET Type = 6102, Zones = 2, Name = 'Room' WHERE ID >= 3; "
     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 15) "
     "INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) SELECT i + 1, i / 8 + 1, i % 8 + 1, 'ZONE', 1 FROM n; "
     "INSERT INTO Presets (SceneID, ZoneID, Intensity) SELECT Scenes.ID, Zones.ID, CASE WHEN Scenes.Scene = 17 THEN 0 ELSE 50 END "
@@ -769,8 +774,10 @@ const char* const kSentProject =
 // type), the keypad and the panel, whose circuits hold load type 5 until they are sent another.
 QJsonObject SentToDevice() {
     QJsonObject state = DevSim::DefaultState();
-    state["units"] = QJsonArray{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}, {"rev", 0x5A}},
-                                QJsonObject{{"address", 2}, {"family", 65}, {"zones", 8}, {"rev", 0x78}}};
+    QJsonArray units{QJsonObject{{"address", 1}, {"family", 65}, {"zones", 8}, {"rev", 0x5A}},
+                     QJsonObject{{"address", 2}, {"family", 65}, {"zones", 8}, {"rev", 0x78}}};
+    for (int address = 3; address <= 8; ++address) units.append(QJsonObject{{"address", address}, {"family", 61}, {"zones", 2}, {"rev", 0x78}});
+    state["units"] = units;
     state["accessories"] = QJsonArray{QJsonObject{{"address", 5}, {"code", 8}, {"firstByte", 0}, {"rru", QJsonArray{}}}};
     state["panels"] = QJsonArray{QJsonObject{
         {"address", 32},

@@ -25,15 +25,21 @@
 #include "platform/ui.h"
 #include "project/Catalogs.h"
 #include "project/FieldRanges.h"
+#include "project/HorariumImport.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectGlobals.h"
+#include "project/ProjectPaths.h"
+#include "setup/UnitAddressPlanner.h"
 #include "transfer/Compil.h"
 #include "transfer/TransferFlags.h"
 #include "wizard/ProjectBuild.h"
 #include "wizard/WhizModule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -150,6 +156,16 @@ std::vector<std::string> RangeTables() {
     for (const fields::Range& r : fields::All())
         if (tables.empty() || tables.back() != r.table) tables.emplace_back(r.table);
     return tables;
+}
+
+// A finding a message names more than once (its findings stand one a line, or apart by "; "), or "".
+QString NamedTwice(const QString& message) {
+    QSet<QString> seen;
+    for (const QString& line : message.split(QRegularExpression(QStringLiteral("\n|; ")), Qt::SkipEmptyParts)) {
+        if (seen.contains(line)) return line;
+        seen.insert(line);
+    }
+    return QString();
 }
 
 class ValueDoors : public ::testing::Test {
@@ -287,12 +303,14 @@ protected:
             ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
             EXPECT_TRUE(told.Texts()[0].contains(QLatin1String("is damaged and was not opened"))) << told.All().toStdString();
             EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+            EXPECT_EQ(NamedTwice(told.Texts()[0]), QString()) << told.All().toStdString();
             EXPECT_TRUE(gProjectDB.IsNothing()) << "a refused file became the open project";
             return;
         }
         ASSERT_EQ(outcome, OpenOutcome::Opened) << told.All().toStdString();
         ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].contains(words)) << words.toStdString() << " not in " << told.All().toStdString();
+        EXPECT_EQ(NamedTwice(told.Texts()[0]), QString()) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].contains(QLatin1String("nothing of the project is transferred"))) << told.All().toStdString();
         told.Clear();
         // The transfer, as its window runs it with everything chosen, against the simulator.
@@ -309,6 +327,7 @@ protected:
         ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].startsWith(QLatin1String("The project is not transferred"))) << told.All().toStdString();
         EXPECT_TRUE(told.Texts()[0].contains(sentWords)) << sentWords.toStdString() << " not in " << told.All().toStdString();
+        EXPECT_EQ(NamedTwice(told.Texts()[0]), QString()) << told.All().toStdString();
         forms::Forms::DestroyAll();
         FlushDeletes();
         sim.Settle();
@@ -450,6 +469,11 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"UPDATE Presets SET Intensity = 250 WHERE SceneID = 1 AND ZoneID = 1", "unit 1, scene 1, zone 1: level 250 is none", false},
         {"UPDATE Dimmers SET Panel = 256 WHERE Dimmer = 1", "panel 256, circuit 1: panel 256 is none of the project's power panels", true},
         {"UPDATE Zones SET Zone = -3 WHERE ID = 3", "unit 1, zone -3: zone number -3 is none the system takes (1 to 24)", true},
+        // A zone past its unit's model's zones, or of a unit without a model: no editor lists it.
+        {"INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (100, 1, 9, 'ZONE 9', 1)", "unit 1, zone 9: the unit's model has 8 zones",
+         true},
+        {"INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (100, 4, 1, 'ZONE 1', 1)", "unit 4, zone 1: the unit has no model, so no zones",
+         true},
         {"INSERT INTO Zones (ID, UnitID, Zone, Name, Loadtype) VALUES (100, 1, 7, 'ZONE 7', 1)", "unit 1, zone 7: it is there twice", true},
         {"DELETE FROM Units", "what no project holds: 0 control units where every project holds 8", true},
         {"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 100999) "
@@ -469,6 +493,8 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"UPDATE Scenes SET Fade = 'slow' WHERE ID = 1", "unit 1, scene 1: its fade is \"slow\", no number the system takes", false,
          "unit 1, scene 1: its fade is empty"},
         {"UPDATE Scenes SET Fade = 1.5 WHERE ID = 1", "unit 1, scene 1: fade 1.5 is no whole number the system takes", false},
+        {"UPDATE Scenes SET Name = X'00' WHERE ID = 1", "its table Scenes holds values the program does not allow", true},
+        {"UPDATE Events SET [Time] = 600.5 WHERE Type = 0", "timed event 1: time of day 600.5 is no whole number the system takes", false},
         {"UPDATE Zones SET Zone = 'abc' WHERE ID = 3", "unit 1, zone abc: its zone number is \"abc\", no number the system takes", true},
         {"UPDATE Zones SET Zone = 2.5 WHERE ID = 3", "unit 1, zone 2.5: zone number 2.5 is no whole number the system takes", true},
         {"UPDATE Presets SET ZoneID = 1.5 WHERE ZoneID = 3; UPDATE Dimmers SET ZoneID = 1.5 WHERE ZoneID = 3; "
@@ -484,6 +510,13 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
          false},
         {"UPDATE Dimmers SET UnitID = 0 WHERE Dimmer = 2", "panel 1, circuit 2: it is wired to no unit, and its zone is one of unit 1's",
          false},
+        // A unit an event's set names that the project has no unit at: no editor lists it, and the
+        // device would get it; told, and never sent.
+        {"UPDATE Events SET DeviceID = 128 WHERE Type = 0",
+         "timed event 1: its unit set 128 names unit 8, and the project has no unit there (take that unit out of it)", false},
+        {"UPDATE SuperSequence SET Units = 9 WHERE Event = 1",
+         "super-sequence step 1: its unit set 9 names unit 4, and the project has no unit there (take that unit out of it)", false},
+        {"UPDATE Events SET DeviceID = 206 WHERE Type = 1", "sun event 1: its unit set 206 names units 4, 7 and 8, and the project has no unit there (take those units out of it)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -528,6 +561,131 @@ TEST_F(ValueDoors, ACountRefusalNamesOnlyTrueItems) {
     DetachCatalogTables(db);
     db.Close();
     EXPECT_EQ(found.Named(false, 50), QStringLiteral("30024 zones, far more than the 64 the system holds"));
+}
+
+// A unit's address is read at any value it may hold, up to past what a number holds, and told once,
+// by its range: the addresses its model takes are counted on from an address in range alone. A
+// super-sequence command is sent with every unit whatever its set holds, so its set names none.
+TEST_F(ValueDoors, ValuesAtTheEdgesAreJudgedOnce) {
+    const auto findings = [&](const QString& sql) {
+        jet::Database db = ProjectWorkspace().OpenDatabase(Crafted(sql));
+        EXPECT_TRUE(AttachCatalogTables(db));
+        const QString named = fields::CheckProject(db, fields::Door::Open).Named(false, 1000);
+        DetachCatalogTables(db);
+        db.Close();
+        return named;
+    };
+    for (const char* id : {"9", "2147483647", "2147483648", "1e308", "-2147483648"}) {
+        SCOPED_TRACE(id);
+        const QString named = findings(QStringLiteral("UPDATE Units SET ID = %1 WHERE ID = 2").arg(QLatin1String(id)));
+        EXPECT_TRUE(named.contains(QLatin1String("unit address"))) << named.toStdString();
+        EXPECT_FALSE(named.contains(QLatin1String("addresses, past the last address"))) << named.toStdString();
+    }
+    EXPECT_EQ(findings(QStringLiteral("UPDATE Events SET CommandID = 36, DeviceID = 128 WHERE Type = 0")), QString());
+    EXPECT_EQ(findings(QStringLiteral("UPDATE Events SET CommandID = 37, DeviceID = 255 WHERE Type = 1")), QString());
+}
+
+// A user's file kept with a write-ahead log is read with nothing written beside it, by every door that
+// reads it where it stands (File > Open, File > Import): the log and index the engine would make for
+// a reader go nowhere. Beside the project while it is open stands its lock file alone.
+TEST_F(ValueDoors, AReadWritesNothingBesideTheUsersFile) {
+    QDir folder(docs_.Path());
+    const auto beside = [&] { return folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); };
+    const auto keptWithLog = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.read(20).mid(18, 2) == QByteArray("\x02\x02", 2);
+    };
+    const QString file = Crafted(QStringLiteral("PRAGMA journal_mode = WAL"));
+    ASSERT_TRUE(keptWithLog(file));
+    const QStringList before = beside();
+    {
+        PromptScript script;
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    QStringList withLock = QStringList(before) << QFileInfo(ProjectLockPath(file)).fileName();
+    withLock.sort();
+    EXPECT_EQ(beside(), withLock) << "beside the opened project";
+    ResetProjectState();
+    EXPECT_EQ(beside(), before);
+
+    const QString khr = docs_.File(QStringLiteral("Logged.khr"));
+    BuildKhrFile(khr);
+    ASSERT_GE(Craft(khr, QStringLiteral("PRAGMA journal_mode = WAL")), 0);
+    ASSERT_TRUE(keptWithLog(khr));
+    const QStringList withKhr = beside();
+    {
+        // (Its event without a script is told.)
+        PromptScript script;
+        script.FileOpen(khr).MsgBox(QStringLiteral("holds values the system does not take"));
+        fImport_Click();
+    }
+    EXPECT_FALSE(gProjectDB.IsNothing());
+    EXPECT_EQ(beside(), withKhr) << "beside the imported file";
+}
+
+// Whatever the open lets through in a text field the editors write back unchanged: bytes a file
+// holds there go in as the text everything reads them as, held to the field's rules as that (a name
+// of one zero byte, which reads as a zero-length text, refuses the file; bytes that read as a text
+// open). Every text field of the table, each crafted in its table's first row.
+TEST_F(ValueDoors, WhatTheOpenLetsThroughIsWrittenBackUnchanged) {
+    int opened = 0, refused = 0;
+    for (const fields::Range& r : fields::All()) {
+        if (r.kind != fields::Kind::Text) continue;
+        const QString table = Name(r.table), field = Name(r.field);
+        for (const char* bytes : {"X'00'", "X'0041'", "X'414243'"}) {
+            SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(table, field, QLatin1String(bytes)).toStdString());
+            const QString file = docs_.File(QStringLiteral("crafted.tav"));
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::copy(base_, file));
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            if (Craft(file, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE rowid = (SELECT min(rowid) FROM [%1])")
+                                .arg(table, field, QLatin1String(bytes))) != 1)
+                continue;  // a table the base holds no row of
+            ToldPrompts told;
+            const OpenOutcome outcome = OpenProjectFile(file);
+            if (outcome != OpenOutcome::Opened) {
+                EXPECT_EQ(outcome, OpenOutcome::Rejected) << told.All().toStdString();
+                EXPECT_TRUE(gProjectDB.IsNothing());
+                ++refused;
+                ResetProjectState();
+                continue;
+            }
+            ++opened;
+            // As an editor writes a row back: the value as it reads it, set again.
+            try {
+                jet::Recordset rs = gProjectDB.OpenRecordset(table, jet::dbOpenDynaset);
+                ASSERT_FALSE(rs.AtEOF());
+                const QString read = vb::NzStr(rs.Value(field));
+                rs.Edit();
+                rs.SetValue(field, read);
+                rs.Update();
+                rs.Close();
+            } catch (const vb::Error& e) {
+                ADD_FAILURE() << "written back unchanged, refused: " << e.Description().toStdString();
+            }
+            ResetProjectState();
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// A unit's zone count (shown in the unit grid, sent nowhere, written with the model by every writer)
+// that is not its model's is brought in step where the project comes in, without a word: a unit list
+// that did not write it left most projects holding 0 or a former model's count. The unit list writes
+// it with each model it gives a unit. The counts are the catalog's models'.
+TEST_F(ValueDoors, AZoneCountOtherThanItsModelsIsBroughtInStep) {
+    const QString file = Crafted(QStringLiteral("UPDATE Units SET Zones = 24 WHERE ID = 1; UPDATE Units SET Zones = 0 WHERE ID = 2"));
+    {
+        PromptScript script;
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+    }
+    const auto zones = [](int unit) { return vb::NzInt(gProjectDB.Lookup(QStringLiteral("SELECT Zones FROM Units WHERE ID = %1").arg(unit))); };
+    EXPECT_EQ(zones(1), fields::ModelZones(6508));
+    EXPECT_EQ(zones(2), fields::ModelZones(7516));
+    EXPECT_EQ(fields::WhyNotSent(gProjectDB, fields::Door::TransferRun), QString());
+    ChangeUnitModel(gProjectDB, 1, 6504, UnitListKind::Programmable, nullptr, {});
+    EXPECT_EQ(zones(1), fields::ModelZones(6504));
 }
 
 // ---- Every door ------------------------------------------------------------------------------------
@@ -596,6 +754,14 @@ TEST_F(ValueDoors, EveryDoorJudgesTheProjectItPasses) {
         gProjectType = 0;
         PromptScript script;
         script.MsgBox(QStringLiteral("zone count 25 is none the system takes (0 to 24)"));
+        EXPECT_FALSE(CreateProjectFromWizard());
+        EXPECT_TRUE(gProjectDB.IsNothing());
+        // A finding that any other way in only tells (a model the catalog does not list, which the
+        // unit list mends) refuses the wizard's project too: it made the project itself.
+        gWizardAnswers.Reset();
+        gWizardAnswers.WantsScenes = vb::True;
+        gWizardAnswers.UnitZones[1] = 7;
+        script.MsgBox(QStringLiteral("unit 1: model 7507 is none the system knows"));
         EXPECT_FALSE(CreateProjectFromWizard());
         EXPECT_TRUE(gProjectDB.IsNothing());
         gWizardAnswers.Reset();
@@ -696,6 +862,34 @@ TEST_F(ValueDoors, AnImportedFileIsCheckedAsAnOpenedOneIs) {
         fImport_Click();
     }
     EXPECT_TRUE(gProjectDB.IsNothing());
+}
+
+// Every table File > Import reads is counted before a row of it is read: far more rows of any of
+// them refuse the file by their count, in the words of every door's count refusal, however little
+// work the machine allows (far less than reading them takes), never as taking too long to read.
+// (As many rows as keep the file of the widest table within the size of any project.)
+TEST_F(ValueDoors, EveryTableOfAnImportedFileIsCountedBeforeItIsRead) {
+    const QString khr = docs_.File(QStringLiteral("Many.khr"));
+    for (const QString& table : KhrTables()) {
+        SCOPED_TRACE(table.toStdString());
+        BuildKhrFile(khr);
+        const int before = FileValue(khr, QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toInt();
+        ASSERT_GT(before, 0) << "the file holds no row to copy";
+        constexpr int kMany = 30000;
+        ASSERT_EQ(Craft(khr, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                            "INSERT INTO [%1] SELECT t.* FROM (SELECT * FROM [%1] LIMIT 1) AS t, n")
+                                 .arg(table)
+                                 .arg(kMany)),
+                  kMany);
+        {
+            PromptScript script;
+            script.FileOpen(khr).MsgBox(QStringLiteral("It is damaged: it holds what no project holds: %1 ").arg(before + kMany));
+            jet::WorkBound little({1'000'000, jet::WorkBound::kFileFromOutside.cpuMs * 100, jet::WorkBound::kFileFromOutside.rowBytes});
+            fImport_Click();
+        }
+        EXPECT_TRUE(gProjectDB.IsNothing());
+        ResetProjectState();
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void BuildProjectFile(const QString& path, const QString& fileType, double revis
         Insert(db, QStringLiteral("Units"),
                {QStringLiteral("ID"), QStringLiteral("Address"), QStringLiteral("Name"), QStringLiteral("Type"),
                 QStringLiteral("Zones"), QStringLiteral("Available")},
-               {u, QString::number(u), QStringLiteral("UNIT %1").arg(u), type, type ? 4 : 0, -1});
+               {u, QString::number(u), QStringLiteral("UNIT %1").arg(u), type, type % 100, -1});
     }
     Exec(db, QStringLiteral("CREATE TABLE Zones (ID SHORT, UnitID SHORT, Zone SHORT, Name TEXT(32), Loadtype SHORT)"));
     Exec(db, QStringLiteral("CREATE TABLE Scenes (ID SHORT, UnitID SHORT, Scene SHORT, Name TEXT(32), Fade SHORT)"));

@@ -308,6 +308,22 @@ TEST_F(EditorKeys, TabLeavesTheSuperSequenceGrid) {
     }
 }
 
+// A step naming an address without a unit (whose column takes no step) is taken out of it there, so
+// the project the check told of is mended in the editor; the column still takes no new step.
+TEST_F(EditorKeys, AStepNamingAnAddressWithoutAUnitIsTakenOutOfIt) {
+    gProjectDB.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = 3, Units = 1, Dwell = 10 WHERE Event = 1"));
+    auto* ssq = Open<frmSSQ>("frmSSQ");
+    ASSERT_TRUE(ssq);
+    auto* grid = ssq->findChild<QTableView*>(QStringLiteral("tdbgridSeq"));
+    ASSERT_TRUE(grid);
+    for (const int row : {0, 0}) {
+        ssq->SetCurrentCell(row, 3);
+        ssq->ToggleUnitCell();
+    }
+    ssq->cmdDone_Click();
+    EXPECT_EQ(Field(QStringLiteral("SELECT Units FROM SuperSequence WHERE Event = 1")), 0);
+}
+
 // The two wallstation pictures took only a mouse click, so the type could not be chosen from the
 // keyboard: Tab reaches them after the address, and Space chooses one.
 TEST_F(EditorKeys, TheWallstationTypeIsChosenFromTheKeyboard) {

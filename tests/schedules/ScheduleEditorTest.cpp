@@ -84,6 +84,25 @@ TEST_F(ScheduleEditor, OpensOnTheFirstScheduleWithItsListsAndOutlines) {
     EXPECT_EQ(gTimedEventsChanged, 0);
 }
 
+// A unit line of an address the project has no unit at says so, and taking it out leaves the event
+// naming the units the project has: the project the check told of is mended in the editor.
+TEST_F(ScheduleEditor, AUnitTheProjectLacksIsShownToBeTakenOut) {
+    AddEvent(1, 1, 420, 0, 3, 1 | 128);
+    frmSchSetup* f = OpenEditor();
+    ASSERT_TRUE(f);
+    const int seven = Line(f, 0, 1, 420);
+    ASSERT_EQ(f->Outline(0).at(seven + 3).level, 3);
+    EXPECT_EQ(f->Outline(0).at(seven + 2).text, QStringLiteral("Lobby"));
+    EXPECT_EQ(f->Outline(0).at(seven + 3).text, QStringLiteral("A8 (no unit there)"));
+    f->Outline(0).selected = seven + 3;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::ShiftModifier);
+    QApplication::sendEvent(f->outlnEvents[0], &release);
+    EXPECT_TRUE(f->SaveScheduleEvents());
+    const std::vector<StoredEvent> events = ReadEvents(gProjectDB, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].device, 1);
+}
+
 TEST_F(ScheduleEditor, WithoutUnitsItSaysSoAndCloses) {
     gProjectDB.Execute(QStringLiteral("UPDATE Units SET Type = 0"));
     PromptScript script;
