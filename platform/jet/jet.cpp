@@ -396,7 +396,11 @@ QString CheckDatabaseFile(const QString& path) {
 QByteArray ReadOnlyUri(const QString& absPath) {
     // A file kept with a write-ahead log is read as one that does not change: else the engine makes
     // the log and its index beside it, and a reader that may not write cannot remove them again.
-    return "file:" + filenames::Native(absPath).toPercentEncoding("/") + (KeptWithLog(absPath) ? "?mode=ro&immutable=1" : "?mode=ro");
+    // Not where a log another program left beside it holds changes: read so, the file would be
+    // taken for what it held before them. The engine then reads them (and keeps its index beside
+    // the log, which is there already).
+    const bool still = KeptWithLog(absPath) && QFileInfo(absPath + QStringLiteral("-wal")).size() == 0;
+    return "file:" + filenames::Native(absPath).toPercentEncoding("/") + (still ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 sqlite3* OpenConnection(const QString& absPath, bool readOnly) {

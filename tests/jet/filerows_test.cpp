@@ -5,7 +5,9 @@
 #include "fixture.h"
 #include "tools/benchsupport/CraftedFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -242,4 +244,47 @@ TEST(JetTableRows, TheNamedColumnsOfEveryRowAsStored) {
         }
     }
     db.Close();
+}
+
+// A file kept with a write-ahead log is read with nothing made beside it; where another program left
+// its log there holding changes, the rows read are the file's with those changes, never the file as
+// it was before them.
+TEST(JetFileRows, AFileKeptWithALogIsReadWithWhatItsLogHolds) {
+    QTemporaryDir dir;
+    const QString writer = dir.filePath("writer.tav");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(writer).constData(), &raw));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "PRAGMA journal_mode = WAL; CREATE TABLE Units (ID SHORT INTEGER, Name TEXT(32));"
+                                           "INSERT INTO Units VALUES (1, 'Hall'); PRAGMA wal_checkpoint(TRUNCATE);"
+                                           "PRAGMA wal_autocheckpoint = 0; UPDATE Units SET Name = 'Stage';",
+                                      nullptr, nullptr, nullptr));
+    // The file and its log as the writer left them while it ran: the change in the log alone.
+    const QString still = dir.filePath("still.tav"), logged = dir.filePath("logged.tav");
+    ASSERT_TRUE(QFile::copy(writer, still));
+    ASSERT_TRUE(QFile::copy(writer, logged));
+    ASSERT_TRUE(QFile::copy(writer + "-wal", logged + "-wal"));
+    ASSERT_GT(QFileInfo(logged + "-wal").size(), 0);
+    sqlite3_close(raw);
+
+    struct Case {
+        QString file;
+        QString name;
+        QStringList beside;
+    };
+    for (const Case& c : {Case{still, "Hall", {"still.tav"}}, Case{logged, "Stage", {"logged.tav", "logged.tav-wal"}}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString into = dir.filePath("into.tav");
+        QFile::remove(into);
+        jet::Database db = Ws().CreateDatabase(into);
+        {
+            jet::FileRows rows(db, c.file);
+            EXPECT_EQ(rows.FirstValue("Units", "Name").toString(), c.name);
+        }
+        db.Close();
+        const QString stem = QFileInfo(c.file).fileName();
+        QStringList beside = QDir(dir.path()).entryList({stem + "*"}, QDir::Files | QDir::Hidden);
+        // (The engine keeps its index of a log beside a log that was there already.)
+        if (c.file == logged) beside.removeAll(stem + "-shm");
+        EXPECT_EQ(beside, c.beside);
+    }
 }
