@@ -9,6 +9,7 @@
 // only between two users: run as root, the suite runs those cases again as "nobody" and as a
 // colleague, on files root made for them.
 #include "FileValue.h"
+#include "ProgramFolderTest.h"
 #include "common/Fixtures.h"
 #include "common/PromptScript.h"
 #include "app/Globals.h"
@@ -66,19 +67,8 @@ QStringList LeftOvers(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("~tav*")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-class LinuxFiles : public ::testing::Test {
+class LinuxFiles : public InProgramFolderOfItsOwn {
 protected:
-    void SetUp() override {
-        app_ = std::make_unique<TempProgramFolder>();
-        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
-        gWorkDir = work_.Path() + QLatin1Char('/');
-        ResetProjectState();
-    }
-    void TearDown() override {
-        ResetProjectState();
-        ui::SetMousePointer(ui::vbDefault);
-    }
-
     // A project file from the template, its first unit named `unit`.
     void MakeProject(const QString& path, const QString& unit, unsigned mode = 0644) {
         QFile::remove(path);
@@ -105,8 +95,6 @@ protected:
         EXPECT_EQ(gSaved, vb::True);
     }
 
-    std::unique_ptr<TempProgramFolder> app_;
-    TempDir work_;
     TempDir docs_;
 };
 

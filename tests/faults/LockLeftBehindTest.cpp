@@ -5,6 +5,7 @@
 // owner takes it over at their next open. Two users in turn, each opening and saving, beside a lock
 // file left by each; run as root, the suite runs the users' steps as "nobody" and as a colleague.
 #include "FileValue.h"
+#include "ProgramFolderTest.h"
 #include "app/Globals.h"
 #include "app/UserLocale.h"
 #include "common/Fixtures.h"
@@ -55,28 +56,14 @@ std::map<QString, QString> LockLines(const QString& lock) {
 // A time of a lock file as the program shows it.
 QString Shown(const QString& iso) { return UserLocale().toString(QDateTime::fromString(iso, Qt::ISODate), QLocale::ShortFormat); }
 
-class LockLeftBehind : public ::testing::Test {
+class LockLeftBehind : public InProgramFolderOfItsOwn {
 protected:
-    void SetUp() override {
-        app_ = std::make_unique<TempProgramFolder>();
-        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
-        gWorkDir = work_.Path() + QLatin1Char('/');
-        ResetProjectState();
-    }
-    void TearDown() override {
-        ResetProjectState();
-        ui::SetMousePointer(ui::vbDefault);
-    }
-
     // Another run (this user's) meets the project held: the lock of the file this run holds tells it.
     static void AnotherRunFindsItHeld(const QString& when, const QString& file = SharedProject()) {
         OtherRun other(ProjectLockPath(file), file);
         EXPECT_TRUE(other.FoundItHeld()) << "another run was not told the project is open " << when.toStdString()
                                          << (other.Holding() ? ": it took it" : "");
     }
-
-    std::unique_ptr<TempProgramFolder> app_;
-    TempDir work_;
 };
 
 // This user opens the shared project, edits and saves it. Beside a lock file another user's run left

@@ -4,6 +4,7 @@
 // saved is refused, the project stays open and unsaved after a refused save. Permission cases run as
 // a normal user (root writes through file modes): run as root, the suite runs them again as "nobody".
 #include "FileValue.h"
+#include "ProgramFolderTest.h"
 #include "common/Fixtures.h"
 #include "common/Progress.h"
 #include "common/PromptScript.h"
@@ -32,19 +33,8 @@ namespace {
 
 unsigned Mode(const QString& path) { return Look(path).mode; }
 
-class ProjectFileFaults : public ::testing::Test {
+class ProjectFileFaults : public InProgramFolderOfItsOwn {
 protected:
-    void SetUp() override {
-        app_ = std::make_unique<TempProgramFolder>();
-        ASSERT_TRUE(UseProgramFolder(*app_)) << "the build made no data files";
-        gWorkDir = work_.Path() + QLatin1Char('/');
-        ResetProjectState();
-    }
-    void TearDown() override {
-        ResetProjectState();
-        ui::SetMousePointer(ui::vbDefault);
-    }
-
     // A project file made from the shipped template, with the given mode.
     void MakeProject(const QString& path, unsigned mode = 0644) {
         QFile::remove(path);
@@ -93,8 +83,6 @@ protected:
         EXPECT_EQ(gSaved, vb::True);
     }
 
-    std::unique_ptr<TempProgramFolder> app_;
-    TempDir work_;
     TempDir docs_;
 };
 
