@@ -32,7 +32,8 @@
 // whose own rules read each key alone (ReadsKeysAlone) keeps what its rules made of the keys. A
 // number below the box's least is told by the box's own message when it is left or at Done.
 //
-// What is pasted, dropped or put by an assistive technology into a box is judged whole as it is put
+// What is pasted, dropped or put by an assistive technology into a box (its text, or a spin box's
+// number through its value: never pulled into the box's range unsaid) is judged whole as it is put
 // (keys::TypePastedText, keys::Judge): a text that makes no number the box takes (its form, its
 // most, its own rules) is refused in words and the box keeps its value; else it is typed into it,
 // each character meeting the box's key rules, and judged whole again. A button pressed through the

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 namespace keys {
 
@@ -396,6 +397,106 @@ private:
     }
 };
 
+// A spin box as an assistive technology reads and sets it (what Qt's own does: its number as its
+// value and range, its line's text as its text), but a number set through its value (a screen
+// reader's own number box) is put as that number typed over the box's text, and its text through its
+// line's editable text above: judged whole by the judge, as a paste is. Qt's own would pull a number
+// past the box's range back into it without a word (500 in a box of at most 59 becomes 59), and write
+// a text past the judge.
+class JudgedSpinBoxAccessible : public QAccessibleWidget,
+                                public QAccessibleValueInterface,
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface {
+public:
+    explicit JudgedSpinBoxAccessible(QAbstractSpinBox* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+    QAbstractSpinBox* Spin() const { return static_cast<QAbstractSpinBox*>(object()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Spin()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The number.
+    QVariant currentValue() const override { return Spin()->property("value"); }
+    QVariant maximumValue() const override { return Spin()->property("maximum"); }
+    QVariant minimumValue() const override { return Spin()->property("minimum"); }
+    QVariant minimumStepSize() const override { return Spin()->property("stepSize"); }
+    void setCurrentValue(const QVariant& value) override {
+        QAbstractSpinBox* spin = Spin();
+        QLineEdit* line = LineOf(spin);
+        if (!line || !spin->isEnabled() || spin->isReadOnly()) return;
+        // The number as its digits and point, every digit of it: 1e300 is a number past the box's most,
+        // never a text of letters.
+        bool number = false;
+        const double v = value.toDouble(&number);
+        const QString text = number ? QString::number(v, 'f', QLocale::FloatingPointShortest) : value.toString();
+        const AssistiveCall call;
+        const QPointer<QAbstractSpinBox> guard(spin);
+        if (!spin->hasFocus()) spin->setFocus(Qt::OtherFocusReason);
+        line->selectAll();
+        TypeInto(spin, text);
+        // Taken: the box's number is that of its text now, as leaving it would make it.
+        if (guard && guard->hasAcceptableInput()) guard->interpretText();
+    }
+
+    // The text: its line's, as the line's own reading and editing above give it.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        Text()->selection(selectionIndex, startOffset, endOffset);
+    }
+    int selectionCount() const override { return Text()->selectionCount(); }
+    void addSelection(int startOffset, int endOffset) override { Text()->addSelection(startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override { Text()->removeSelection(selectionIndex); }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        Text()->setSelection(selectionIndex, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return Text()->cursorPosition(); }
+    void setCursorPosition(int position) override { Text()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override { return Text()->text(startOffset, endOffset); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        return Text()->textBeforeOffset(offset, type, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        return Text()->textAfterOffset(offset, type, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override {
+        return Text()->textAtOffset(offset, type, startOffset, endOffset);
+    }
+    int characterCount() const override { return Text()->characterCount(); }
+    QRect characterRect(int offset) const override { return Text()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return Text()->offsetAtPoint(point); }
+    void scrollToSubstring(int startIndex, int endIndex) override { Text()->scrollToSubstring(startIndex, endIndex); }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        return Text()->attributes(offset, startOffset, endOffset);
+    }
+    void deleteText(int startOffset, int endOffset) override { Edit()->deleteText(startOffset, endOffset); }
+    void insertText(int offset, const QString& text) override { Edit()->insertText(offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override { Edit()->replaceText(startOffset, endOffset, text); }
+
+private:
+    // Its line's reading and editing, as above (kept with the box's, as Qt keeps its own).
+    TypedLineAccessible* Line() const {
+        if (!line_) line_ = std::make_unique<TypedLineAccessible>(LineOf(Spin()));
+        return line_.get();
+    }
+    QAccessibleTextInterface* Text() const { return Line(); }
+    QAccessibleEditableTextInterface* Edit() const { return Line(); }
+
+    mutable std::unique_ptr<TypedLineAccessible> line_;
+};
+
+QAccessibleInterface* JudgedSpinBoxFactory(const QString& className, QObject* object) {
+    auto* spin = qobject_cast<QAbstractSpinBox*>(object);
+    if (!spin || !LineOf(spin) || (className != QLatin1String("QSpinBox") && className != QLatin1String("QDoubleSpinBox"))) return nullptr;
+    return new JudgedSpinBoxAccessible(spin);
+}
+
 QAccessibleInterface* JudgedButtonFactory(const QString& className, QObject* object) {
     auto* button = qobject_cast<QPushButton*>(object);
     if (!button || className != QLatin1String("QPushButton")) return nullptr;
@@ -414,6 +515,7 @@ void TypePastedText() {
     static const bool accessible = [] {
         QAccessible::installFactory(TypedLineFactory);
         QAccessible::installFactory(JudgedButtonFactory);
+        QAccessible::installFactory(JudgedSpinBoxFactory);
         return true;
     }();
     (void)accessible;

@@ -30,7 +30,8 @@ bool IsInsertKey(const QKeyEvent* key);
 // A text pasted into a box the keyboard types into (a line, an editable drop-down, a spin box) by
 // its keys (Ctrl+V, Shift+Insert), by its menu's Paste or by the middle button, dropped on it, or put
 // into a line by an assistive technology (the accessibility interface's editable text: a screen
-// reader, voice control), is judged whole by the judge below where one is set, then typed into it
+// reader, voice control; a spin box's number set through its value, typed over its text as its
+// digits), is judged whole by the judge below where one is set, then typed into it
 // character by character, as the keyboard types it: each character meets the box's key rules (its
 // window's, a key filter's, the numbers' rule) as a typed one does, and is taken or refused as one
 // typed would be. A drop lands where it is let go, over the text chosen there. Put on the

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -248,11 +249,13 @@ const char* WayName(Way way) {
     return way == Way::Typed ? "typed" : way == Way::Pasted ? "pasted" : way == Way::Dropped ? "dropped" : "put by an assistive technology";
 }
 
-// The line's editable text as an assistive technology reaches it: the line's own (a spin box's is
-// its spin box's, which is not the line's way).
+// The line's editable text as an assistive technology reaches it: the line's own, or a spin box's,
+// which stands for its line.
 QAccessibleEditableTextInterface* EditableText(QLineEdit* line) {
-    if (!line || qobject_cast<QAbstractSpinBox*>(line->parentWidget())) return nullptr;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(line);
+    if (!line) return nullptr;
+    QObject* holder = line;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(line->parentWidget())) holder = spin;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(holder);
     return iface ? iface->editableTextInterface() : nullptr;
 }
 
@@ -466,6 +469,64 @@ void CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
     }
 }
 
+// A spin box's number as an assistive technology sets it (the accessibility interface's value, which a
+// screen reader's own number box uses): the box's row's numbers, each taken as it is, or refused in the
+// words the box says of the same number typed, the box keeping its value; never a number of its range
+// put in its place without a word.
+void CheckValue(forms::Form* f, Box& box, const Row& row, const std::string& name, int& told, const QString& said) {
+    if (numbers::ReadsKeysAloneNow(box.Control())) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box.Control());
+    QAccessibleValueInterface* value = iface ? iface->valueInterface() : nullptr;
+    if (!value) {
+        ADD_FAILURE() << name << ": the spin box offers no value to an assistive technology";
+        return;
+    }
+    struct Put {
+        QString text;  // the number, as the box's row writes it
+        bool taken;
+        const char* what;
+    };
+    const QString whole = QLatin1String(row.whole);
+    std::vector<Put> puts = {{whole, true, "the number"}, {QLatin1Char('-') + whole, row.negative, "a minus"},
+                             {row.fraction ? QLatin1String(row.fraction) : whole + QStringLiteral(".5"), row.fraction != nullptr, "a fraction"},
+                             {QStringLiteral("1") + QString(300, QLatin1Char('0')), false, "past every number it holds"}};
+    if (row.beyond) puts.push_back({QLatin1String(row.beyond), false, "past its most"});
+    LocaleScope desktop("en_US.UTF-8");
+    if (!Generated(desktop)) return;
+    for (const Put& put : puts) {
+        const std::string how = name + ": " + put.what + " " + Quoted(put.text) + " set by an assistive technology";
+        // The same number typed, for the words the box says of it.
+        QString typedSaid;
+        if (!put.taken) {
+            const int before = told;
+            const std::optional<Outcome> typed = Enter(f, box, put.text, Way::Typed, told);
+            if (typed && told > before) typedSaid = said;
+        }
+        box.Restore();
+        if (!box.Focus()) return;
+        const QVariant held = value->currentValue();
+        const int messages = told;
+        value->setCurrentValue(put.text.toDouble());
+        EXPECT_EQ(told, messages) << how << ": told inside the technology's call";
+        QApplication::processEvents();
+        keyboard::Press(f, Qt::Key_Tab);  // the box is left
+        QApplication::processEvents();
+        const QVariant now = value->currentValue();
+        if (put.taken) {
+            EXPECT_TRUE(now.toDouble() == put.text.toDouble() && told == messages)
+                << how << ": holds " << now.toString().toStdString() << (told > messages ? " with a message" : "");
+        } else {
+            EXPECT_TRUE(now == held && told > messages)
+                << how << ": holds " << now.toString().toStdString() << (told > messages ? " with a message" : " without a word") << " where it held "
+                << held.toString().toStdString();
+            if (!typedSaid.isEmpty() && told > messages) {
+                EXPECT_EQ(said.toStdString(), typedSaid.toStdString()) << how << ": told in other words than the number typed";
+            }
+        }
+        box.Restore();
+    }
+}
+
 bool HoldsNumbers(const QModelIndex& cell) {
     const QVariant v = cell.data(Qt::EditRole);
     switch (v.typeId()) {
@@ -487,9 +548,11 @@ bool HoldsNumbers(const QModelIndex& cell) {
 void Check(const formstates::FormState& c, forms::Form* f, const std::function<bool(const QString& box)>& takesText) {
     // The window's own messages about what was typed count as its refusal; any other prompt fails.
     int told = 0;
+    QString said;  // what was told last
     const ui::PromptHandler previous = ui::GetPromptHandler();
-    ui::SetPromptHandler([&told](const ui::Prompt&) {
+    ui::SetPromptHandler([&told, &said](const ui::Prompt& p) {
         ++told;
+        said = p.text;
         return ui::Answer{};
     });
     struct Back {
@@ -511,6 +574,7 @@ void Check(const formstates::FormState& c, forms::Form* f, const std::function<b
         }
         CheckBox(f, box, *row, told);
         CheckDone(f, box, (c.form + QLatin1Char(' ') + name).toStdString(), told);
+        if (qobject_cast<QAbstractSpinBox*>(control)) CheckValue(f, box, *row, (c.form + QLatin1Char(' ') + name).toStdString(), told, said);
     };
     for (QWidget* w : forms::TabOrder(f)) {
         if (!w->isVisible() || !w->isEnabled()) continue;

@@ -9,7 +9,8 @@
 // number, and never an error. Every box that takes any text holds the same for a text pasted,
 // dropped or put by an assistive technology as for the text typed. A text that changes a setting in
 // use does so in a window whose case names its settings (CancelCases.h). A text put whole is told
-// as it is put, never typed in part into another number. Every Done of a window with a number box
+// as it is put, never typed in part into another number; so is a spin box's number set by an assistive
+// technology (the accessibility interface's value), in the words the box says of it typed. Every Done of a window with a number box
 // (its default button, a Done, an OK) judges every box before it stores anything: "1e3" typed and
 // Done pressed through the accessibility interface (no focus moved) is refused in words, the window,
 // the settings in use and the file as they were. The check runs inside the keyboard check's visit of
