@@ -34,7 +34,14 @@ std::optional<ZoneBit> EncodeZone(int unit, int zone) {
 }
 
 bool ToggleWholeUnit(TalkBytes& bytes, int unit, int type) {
-    if (!fields::kUnitId.span.Holds(unit) || type <= 0) return false;
+    if (!fields::kUnitId.span.Holds(unit) || type < 0) return false;
+    if (type == fields::kFreeAddress) {
+        // No unit there: a byte a removed unit left is taken out, so that it is not sent; nothing is
+        // put in.
+        if (bytes[size_t(unit)] == 0) return false;
+        bytes[size_t(unit)] = 0;
+        return true;
+    }
     const int k = UnitAddressCount(type);
     if (!fields::kUnitId.span.Holds(unit + k - 1)) return false;
     const int value = bytes[size_t(unit)] != 0 ? 0 : 255;

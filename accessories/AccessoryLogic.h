@@ -38,8 +38,8 @@ struct ZoneBit {
 std::optional<ZoneBit> EncodeZone(int unit, int zone);
 
 // The whole-unit toggle: the byte at `unit` decides; not 0 clears the unit's addresses, 0 sets them
-// all to 255. False (bytes unchanged) when the unit is not present (Type 0 or below) or its addresses
-// would pass 8.
+// all to 255. At an address without a unit (Type 0) a byte left there is set to 0 and none is set.
+// False (bytes unchanged) when nothing changes: a further address (Type -1), addresses past 8.
 bool ToggleWholeUnit(TalkBytes& bytes, int unit, int type);
 
 // Units of the project by address slot 1..8 (the editor's unit list).

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/EditorGlobals.h"
+#include "project/FieldRanges.h"
 #include "project/ProjectGlobals.h"
 
 #include <QComboBox>
@@ -966,12 +967,13 @@ void frmRemotes1::ToggleTalkTo() {
     const int u = CurrentCol(tdbGridButtons);
     if (row < 0 || u < 1 || u > 8) return;
     const UnitSlot slot = units_[size_t(u)];
-    if (!slot.found || slot.type <= 0) return;  // no unit at this address: nothing to talk to
+    if (!slot.found || slot.type < 0) return;
     const int k = UnitAddressCount(slot.type);
     if (u + k - 1 > 8) return;
     const int F = N(remotes_->Stored(CurrentRow(tdbgridRemotes), QStringLiteral("Function")));
 
-    if (!IsRaiseLowerFunction(F)) {
+    // No unit at this address: nothing to talk to, and what a removed unit left is taken out.
+    if (!IsRaiseLowerFunction(F) || slot.type == fields::kFreeAddress) {
         TalkBytes bytes = RowBytes(buttons_, row);
         if (ToggleWholeUnit(bytes, u, slot.type)) WriteBytes(buttons_, row, bytes);
         return;

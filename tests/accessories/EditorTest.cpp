@@ -282,6 +282,37 @@ TEST_F(EditorTest, WholeUnitTalkToByClickArrowAndSpace) {
     EXPECT_EQ(Bytes(2, 3), QStringLiteral("0 0 0 0 0 0 0 0"));
 }
 
+// A unit taken out of the unit list leaves its zones in the buttons that talked to it, and the
+// device would be sent them: entering the address's cell, a click or Space takes them out, of an
+// ordinary button and a raise/lower one alike, with no picker; where none are, nothing is put in.
+TEST_F(EditorTest, ZonesOfAnAddressWithoutAUnitAreTakenOutAndNoneArePutIn) {
+    SetUnit(1, 6508, QStringLiteral("Hall"), QStringLiteral("1"), 8);
+    frmRemotes1* f = OpenEditor();
+    ASSERT_NE(f, nullptr);
+    SetUpWallstation(f, 2, 3, 12);   // WSQTV-4B, 4 Scenes
+    SetUpWallstation(f, 5, 39, 77);  // WK-2BT, Two Group Raise / Lower: buttons 1 and 2
+    Exec(QStringLiteral("UPDATE Buttons SET ID1 = 255, ID4 = 255 WHERE AccessoryID = 2 AND Button = 1"));
+    Exec(QStringLiteral("UPDATE Buttons SET ID6 = 12 WHERE AccessoryID = 5 AND Button = 2"));
+    f->SSTab1->setCurrentIndex(1);
+    f->SSTab1->setCurrentIndex(0);
+    gSaved = vb::True;
+    GridView* g = f->tdbGridButtons;
+    g->setCurrentIndex(f->buttonsModel()->index(1, 6));
+    EXPECT_EQ(Bytes(5, 2), QStringLiteral("0 0 0 0 0 0 0 0"));
+    EXPECT_EQ(gSaved, vb::False);
+    EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmRLZones")));
+    Click(g, 1, 6);
+    Key(g, Qt::Key_Space);
+    EXPECT_EQ(Bytes(5, 2), QStringLiteral("0 0 0 0 0 0 0 0"));
+
+    f->tdbgridRemotes->setCurrentIndex(f->remotesModel()->index(1, 3));
+    g->setCurrentIndex(f->buttonsModel()->index(0, 4));
+    EXPECT_EQ(Bytes(2, 1), QStringLiteral("255 0 0 0 0 0 0 0"));
+    Click(g, 0, 4);
+    Key(g, Qt::Key_Space);
+    EXPECT_EQ(Bytes(2, 1), QStringLiteral("255 0 0 0 0 0 0 0"));
+}
+
 TEST_F(EditorTest, RaiseLowerZonesThroughThePicker) {
     SetUnit(2, 6524, QStringLiteral("Ballroom"), QStringLiteral("2-4"), 20);
     SetUnit(6, 6504, QStringLiteral("Empty"), QStringLiteral("6"), 0);

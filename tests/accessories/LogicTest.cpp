@@ -59,6 +59,12 @@ TEST(TalkBytes, WholeUnitToggleCoversEveryAddressOfTheUnitAndSkipsWhatCannotBeSt
     EXPECT_FALSE(ToggleWholeUnit(b, 4, -1));
     EXPECT_FALSE(ToggleWholeUnit(b, 7, 6524));
     EXPECT_EQ(b, before);
+    // What a removed unit left at an address without a unit is taken out, and nothing is put in.
+    b[4] = 12;
+    ASSERT_TRUE(ToggleWholeUnit(b, 4, 0));
+    EXPECT_EQ(b, before);
+    EXPECT_FALSE(ToggleWholeUnit(b, 4, 0));
+    EXPECT_EQ(b, before);
     EXPECT_EQ(UnitAddressCount(6508), 1);
     EXPECT_EQ(UnitAddressCount(6516), 2);
     EXPECT_EQ(UnitAddressCount(6524), 3);
