@@ -1309,6 +1309,22 @@ void LeaveHotJournal(const QString& path, quint32 page) {
     LeaveHotJournalBackTo(path, asItWas);
 }
 
+// The project open in this run, its first unit renamed `unit` at `when`, saved into its file; the run
+// ends while it writes its working copy again, which it leaves with a hot journal beside it.
+void SaveAndEndInTheRewrite(const QString& file, const QString& unit, const QDateTime& when) {
+    const QString copy = gWorkCopyPath;
+    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(when)});
+    gProjectDB.Close();
+    gProjectDB = jet::Database();
+    ASSERT_TRUE(CompactProjectFile(copy, file, true));
+    LeaveHotJournal(copy, 2);
+    KeepLeftWorkingCopy(copy);
+    ForgetProjectFile();
+    gWorkCopyPath.clear();
+    gProjectPath.clear();
+}
+
 QByteArray Digest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
@@ -1425,17 +1441,8 @@ TEST_F(LinuxFiles, AWorkingCopyLeftWithAJournalIsReadForWhatItHolds) {
         ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
     }
     const QString copy = gWorkCopyPath;
-    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved' WHERE ID = 1"));
-    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(later)});
-    gProjectDB.Close();
-    gProjectDB = jet::Database();
     // The file is written; the run ends while it writes its working copy again.
-    ASSERT_TRUE(CompactProjectFile(copy, file, true));
-    LeaveHotJournal(copy, 2);
-    KeepLeftWorkingCopy(copy);
-    ForgetProjectFile();
-    gWorkCopyPath.clear();
-    gProjectPath.clear();
+    SaveAndEndInTheRewrite(file, QStringLiteral("Saved"), later);
     const QByteArray copyBefore = Digest(copy), journalBefore = Digest(copy + QStringLiteral("-journal"));
     ASSERT_FALSE(journalBefore.isEmpty());
     const QString shownLater = UserLocale().toString(later, QLocale::ShortFormat);
@@ -2032,17 +2039,7 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
                 ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
                 ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
             }
-            const QString copy = gWorkCopyPath;
-            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second' WHERE ID = 1"));
-            gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(second)});
-            gProjectDB.Close();
-            gProjectDB = jet::Database();
-            ASSERT_TRUE(CompactProjectFile(copy, file, true));
-            LeaveHotJournal(copy, 2);
-            KeepLeftWorkingCopy(copy);
-            ForgetProjectFile();
-            gWorkCopyPath.clear();
-            gProjectPath.clear();
+            SaveAndEndInTheRewrite(file, QStringLiteral("Second"), second);
         } else {
             if (c.othersSecond) gWorkDir = othersWork.Path() + QLatin1Char('/');
             EditAndCutOffTheSave(file, QStringLiteral("Second"), second, c.second, c.keepSecondsCopy);
