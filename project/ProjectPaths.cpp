@@ -127,6 +127,20 @@ bool FileStandsAsNoted(const QString& note, const QString& projectPath) {
     return FileStampNote(projectPath) == WithoutFileVersion(note.mid(at));
 }
 
+// Copies the journal a run that ended in the middle of a write left beside `source` to the same
+// place beside `copy` (made closed): 0, also where there is none, or the system's error
+// (`readFailed`: reading the journal failed).
+int CopyJournalBeside(const QString& source, const QString& copy, bool* readFailed) {
+    const QString journalPath = source + QStringLiteral("-journal");
+    if (QFileInfo(journalPath).size() == 0) return 0;
+    QFile journal;
+    if (!filenames::OpenToRead(journal, journalPath)) {
+        if (readFailed) *readFailed = true;
+        return errno ? errno : EIO;
+    }
+    return files::CopyClosed(journal, copy + QStringLiteral("-journal"), readFailed);
+}
+
 QDateTime ChangedAt(const QString& path) {
     struct stat st {};
     if (::stat(filenames::Native(path).constData(), &st) != 0) return QDateTime();
@@ -186,18 +200,12 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
         }
         // A journal that a run which ended in the middle of a write left beside the file goes with it:
         // the copy holds what the file holds once the engine plays the journal back.
-        if (QFileInfo(sourcePath + QStringLiteral("-journal")).size() > 0) {
-            QFile journal;
-            const int copied = filenames::OpenToRead(journal, sourcePath + QStringLiteral("-journal"))
-                                   ? files::CopyClosed(journal, path + QStringLiteral("-journal"), &readFailed)
-                                   : (errno ? errno : EIO);
-            if (copied != 0) {
-                RemoveDatabase(path);
-                note->Release();
-                stop = true;
-                failure = readFailed ? files::Reason(copied, sourcePath + QStringLiteral("-journal")) : inFolder(copied, path);
-                return QString();
-            }
+        if (const int copied = CopyJournalBeside(sourcePath, path, &readFailed); copied != 0) {
+            RemoveDatabase(path);
+            note->Release();
+            stop = true;
+            failure = readFailed ? files::Reason(copied, sourcePath + QStringLiteral("-journal")) : inFolder(copied, path);
+            return QString();
         }
         Notes()[path] = std::move(note);
         return path;
@@ -444,12 +452,12 @@ QString CopyToLookAt(const QString& path) {
     if (!EnsureWorkDir()) return QString();
     for (int attempt = 0; attempt < 20; ++attempt) {
         const QString look = WorkFile(QStringLiteral("~tavlook%1.db").arg(QRandomGenerator::global()->bounded(100000, 1000000)));
-        QFile file, journal;
-        if (!filenames::OpenToRead(file, path) || !filenames::OpenToRead(journal, path + QStringLiteral("-journal"))) return QString();
+        QFile file;
+        if (!filenames::OpenToRead(file, path)) return QString();
         const int copied = files::CopyClosed(file, look);
         if (copied == EEXIST) continue;
         if (copied != 0) return QString();
-        if (files::CopyClosed(journal, look + QStringLiteral("-journal")) != 0) {
+        if (CopyJournalBeside(path, look, nullptr) != 0) {
             RemoveLookCopy(look);
             return QString();
         }

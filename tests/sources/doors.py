@@ -119,11 +119,14 @@ WRITES = Rule(
              why="the program's own lock files: beside an open project, and the note beside each working copy "
                  "that tells a later start whose copy it is; one a run that ended left opened to be taken over, "
                  "a new one made closed (files::CreateClosed) and given the readers of the file it guards"),
-        door("project/ProjectPaths.cpp", "CreateWorkingCopy", uses=2,
+        door("project/ProjectPaths.cpp", "CreateWorkingCopy",
              why="a working copy made, with the journal a run left beside its file: the program's own files"),
+        door("project/ProjectPaths.cpp", "CopyJournalBeside",
+             why="the journal a run left beside a database file copied beside the working copy or the copy to look "
+                 "at made of it: the program's own files"),
         door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
              why="a working copy made anew from the template while a file is read into it: the program's own file"),
-        door("project/ProjectPaths.cpp", "CopyToLookAt", uses=2,
+        door("project/ProjectPaths.cpp", "CopyToLookAt",
              why="a database file and its journal copied into the working folder, to be read there as the engine "
                  "plays the journal back, the file and its journal left as they are: the program's own files"),
         door("project/ProjectPaths.cpp", "MoveDatabase", uses=2,
