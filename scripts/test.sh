@@ -16,12 +16,23 @@
 # the C library and in what runs on it, the shell's, Python's and libclang's case mappings among
 # them), so that a name matched without regard to case the desktop's way fails there; nothing else
 # of the caller's settings.
+# Each phase's wall time closes the output (setup, each build, each pass), so that a change that
+# costs minutes shows in its own log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+phases=()
+# phase NAME SECONDS: notes a phase's time for the closing lines.
+phase() { phases+=("$(printf '%-44s %3d min %02d s' "$1" $(($2 / 60)) $(($2 % 60)))"); }
+began=$SECONDS
+at=$SECONDS
 ./scripts/setup.sh
+phase "setup" $((SECONDS - at))
 jobs=$(nproc)
+at=$SECONDS
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
+phase "sanitizer build" $((SECONDS - at))
 whole_log=$(mktemp)
+whole_time=$(mktemp)
 whole_pid=
 # A run that ends early (Ctrl-C, which a job in the background does not get) takes the sanitizer
 # pass down with it: every process below it is ended, deepest first, and the pass reaped.
@@ -35,17 +46,27 @@ stop_whole() {
   kill -TERM $(below "$whole_pid") 2>/dev/null
   wait "$whole_pid" 2>/dev/null
 }
-trap 'stop_whole; rm -f "$whole_log"' EXIT
+trap 'stop_whole; rm -f "$whole_log" "$whole_time"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
-  ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" >"$whole_log" 2>&1 &
+(
+  at=$SECONDS
+  rc=0
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
+    ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" >"$whole_log" 2>&1 || rc=$?
+  echo $((SECONDS - at)) >"$whole_time"
+  exit $rc
+) &
 whole_pid=$!
 ctest=0
+at=$SECONDS
 if ./scripts/build.sh build; then
+  phase "normal build (beside the sanitizer pass)" $((SECONDS - at))
+  at=$SECONDS
   env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME -u LC_COLLATE -u LC_MONETARY -u LC_MESSAGES -u LC_PAPER \
     -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE -u LC_MEASUREMENT -u LC_IDENTIFICATION LANG=de_DE.UTF-8 LC_CTYPE=tr_TR.UTF-8 \
     ctest --test-dir build --output-on-failure -j "$jobs" || ctest=$?
+  phase "CTest pass (beside the sanitizer pass)" $((SECONDS - at))
 else
   ctest=$?
   echo "The normal build failed (see above): CTest did not run."
@@ -56,6 +77,11 @@ whole_pid=
 echo
 echo "The sanitizer build's test programs, run whole:"
 cat "$whole_log"
+echo
+[ -s "$whole_time" ] && phase "sanitizer pass" "$(cat "$whole_time")"
+phase "in all" $((SECONDS - began))
+echo "Phases, wall time on $jobs processors:"
+printf '  %s\n' "${phases[@]}"
 echo
 [ "$whole" -eq 0 ] && echo "Sanitizer pass: passed." || echo "Sanitizer pass: FAILED (see its output above)."
 [ "$ctest" -eq 0 ] && echo "CTest pass: passed." || echo "CTest pass: FAILED (see CTest's output above)."

@@ -33,6 +33,16 @@ chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
   exit 1
 }
 failed=0
+# Each phase's time closes the output, so that a change that costs minutes shows in its own log.
+for name in "setup" "sanitizer build" "normal build" "CTest pass" "sanitizer pass" "in all"; do
+  if grep -qE "^  $name( \(.*\))? +[0-9]+ min [0-9]{2} s\$" "$work/out"; then
+    echo "ok   scripts/test.sh tells the time of its phase \"$name\""
+  else
+    echo "FAIL scripts/test.sh does not tell the time of its phase \"$name\":"
+    sed 's/^/  | /' "$work/out"
+    failed=1
+  fi
+done
 setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
 mkdir -p "$work/fresh"
 printf '#!/bin/sh\necho installed\n' >"$work/fresh/dpkg-query"
