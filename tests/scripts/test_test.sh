@@ -129,7 +129,8 @@ if [ -z "$pass" ]; then
   echo "FAIL scripts/test.sh ended ($rc) before its sanitizer pass started:"
   sed 's/^/  | /' "$work/out"
   failed=1
-elif kill -0 "$pass" 2>/dev/null; then
+elif kill -0 "$pass" 2>/dev/null && [[ $(ps -o stat= -p "$pass" 2>/dev/null) != Z* ]]; then
+  # (A process ended whose parent ended with it waits as a zombie for init to reap it: ended.)
   echo "FAIL scripts/test.sh, ended early ($rc), left its sanitizer pass running"
   kill -TERM "$pass"
   failed=1
