@@ -161,6 +161,13 @@ def _parse_args(entry):
         if a in ("-o", "-c"):
             skip = a == "-o"
             continue
+        # The build's precompiled header (GCC's, which libclang cannot load) only spares the compiler
+        # work: each file is read as it stands, with what it includes itself.
+        if a == "-include" and i + 1 < len(argv) and os.path.basename(argv[i + 1]).startswith("cmake_pch."):
+            skip = True
+            continue
+        if a == "-Winvalid-pch":
+            continue
         if a.startswith("-o") and len(a) > 2:
             continue
         if os.path.normpath(os.path.join(directory, a)) == source:
