@@ -339,15 +339,17 @@ void CheckOutcome(const std::string& name, const QString& form, const std::strin
     }
 }
 
-// The start of a text typed that a box of `length` characters takes: as many characters as that,
-// with the blanks among and after them (a blank is kept out of the box, by the rule).
-QString Fitting(const QString& text, int length) {
+// The start of a text typed that a box of `length` characters takes: as many characters of its row's
+// numbers as that (digits, a minus where it takes one, an address's points), with the characters it
+// refuses among and after them (a blank is kept out of the box, by the rule; a letter is refused).
+QString Fitting(const QString& text, int length, const Row& row) {
     QString fits;
     int taken = 0;
     for (const char32_t c : text.toUcs4()) {
-        const bool blank = QChar::isSpace(c);
-        if (!blank && taken == length) break;
-        if (!blank) ++taken;
+        const bool occupies = QChar::category(c) == QChar::Number_DecimalDigit || (row.negative && (c == U'-' || c == 0x2212)) ||
+                              (row.address && c == U'.');
+        if (occupies && taken == length) break;
+        if (occupies) ++taken;
         fits += QString::fromUcs4(&c, 1);
     }
     return fits;
@@ -389,7 +391,7 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
             // A key typed into a full box is ignored: typed past the box's length, the text holds
             // what its first keys, up to the length, hold.
             if (way == Way::Typed) {
-                if (const QString fits = Fitting(t.text, got->length); fits != t.text) {
+                if (const QString fits = Fitting(t.text, got->length, row); fits != t.text) {
                     const std::optional<Outcome> cut = Enter(f, box, fits, Way::Typed, told);
                     EXPECT_TRUE(cut && cut->kept == got->kept && cut->told == got->told)
                         << name << " " << how << ": holds " << Said(*got) << " where its first keys " << Quoted(fits) << " hold "
