@@ -139,6 +139,16 @@ double NumberOf(const QString& number, bool* ok) {
     return v;
 }
 
+// What was typed or put, as a box's message quotes it: as it came, blanks and all; a text longer
+// than a line holds (400 nines, a number an assistive technology put as 1e300) by its start.
+QString Quoted(const QString& typed) {
+    constexpr qsizetype kLongest = 24;
+    return typed.size() > kLongest ? typed.left(kLongest) + QStringLiteral("...") : typed;
+}
+
+// A box's least or most, as its message says it: its digits, never a power of ten.
+QString Bound(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
+
 // What a box of the form takes, in the words of its message ("a whole number from 0 to 60").
 QString TakesText(const Form& form) {
     if (!form.takes.isEmpty()) return form.takes;
@@ -147,8 +157,8 @@ QString TakesText(const Form& form) {
                    : form.decimals == 1            ? QStringLiteral("a number with one decimal")
                                                    : QStringLiteral("a number with up to %1 decimals").arg(form.decimals);
     if (form.most) {
-        const QString most = QString::number(*form.most);
-        const QString least = form.least ? QString::number(*form.least) : form.negative ? QStringLiteral("-") + most : QStringLiteral("0");
+        const QString most = Bound(*form.most);
+        const QString least = form.least ? Bound(*form.least) : form.negative ? QStringLiteral("-") + most : QStringLiteral("0");
         what += QStringLiteral(" from %1 to %2").arg(least, most);
     } else if (!form.negative) {
         what += QStringLiteral(" of 0 or more");
@@ -187,6 +197,7 @@ public:
     std::function<QString(const QString&, const QString&)> pastMostMessage;
     std::function<void()> afterGivenBack;
     std::function<bool()> readsKeysAlone;
+    std::function<bool(const QString&)> takesWhole;  // the box's own judge of a whole text (an address)
 
     Form NumberForm() const {
         if (const auto* spin = dynamic_cast<const SpinBox*>(box)) return spin->NumberForm();
@@ -274,10 +285,15 @@ public:
         Form unbounded = f;
         unbounded.most.reset();
         const QString text = line->text();
-        QString typed = text;
+        // Quoted as it was typed: its keys as they came (a digit of another script, a blank the box
+        // kept out), where they came one after another.
+        const QString typed = Typed();
         bool pastMost = false;
         if (!refused_.empty()) {
-            typed = Typed();
+            if (BlanksAloneSetApart(typed, text)) {
+                Begin();
+                return true;
+            }
             const std::optional<double> v = Value(typed, unbounded);
             pastMost = v && f.most && std::fabs(*v) > *f.most;
         } else {
@@ -305,12 +321,12 @@ public:
         if (afterGivenBack) afterGivenBack();
         QString message;
         if (pastMost && pastMostMessage) {
-            message = pastMostMessage(typed.trimmed(), shown.trimmed());
+            message = pastMostMessage(Quoted(typed), shown.trimmed());
         } else {
             const QString again = shown.trimmed().isEmpty() ? QStringLiteral("The box is empty again.")
                                                             : QStringLiteral("The box shows %1 again.").arg(shown.trimmed());
             message = (pastMost ? QStringLiteral("%1 takes %2: \"%3\" is beyond it. %4") : QStringLiteral("%1 takes %2: \"%3\" is not one. %4"))
-                          .arg(BoxName(), TakesText(f), typed.trimmed(), again);
+                          .arg(BoxName(), TakesText(f), Quoted(typed), again);
         }
         if (!keys::InAssistiveCall()) {
             ui::MsgBox(message, ui::vbOKOnly + ui::vbExclamation, gAppTitle);
@@ -349,9 +365,10 @@ public:
         const std::optional<double> v = Value(whole.trimmed(), unbounded);
         const bool pastMost = v && f.most && f.pastMost == PastMost::Refused && std::fabs(*v) > *f.most;
         // Nor does a text the box's own rules refuse whole (its validator, its length) go in part.
-        bool fits = whole.size() <= line->maxLength();
+        // (Blanks around it never go into the box: the rule keeps them out.)
+        bool fits = whole.trimmed().size() <= line->maxLength();
         if (const QValidator* rules = line->validator(); rules && fits) {
-            QString copy = whole;
+            QString copy = whole.trimmed();
             int pos = static_cast<int>(copy.size());
             fits = rules->validate(copy, pos) != QValidator::Invalid;
         }
@@ -368,11 +385,26 @@ public:
     // which is its own. Only a start of a number, typed, is none.
     bool Stands(const QString& text) const {
         if (!judgesText || text == held_) return true;
+        const QString t = text.trimmed();
+        if (takesWhole) return t.isEmpty() || takesWhole(ProgramDigits(t));
         Form unbounded = NumberForm();
         unbounded.most.reset();
-        const QString t = text.trimmed();
         const bool word = std::any_of(unbounded.words.begin(), unbounded.words.end(), [&t](const QString& w) { return w.compare(t, Qt::CaseInsensitive) == 0; });
         return t.isEmpty() || word || Value(t, unbounded).has_value();
+    }
+
+    // Whether what was typed is what the box shows but for blanks the rule kept out of it, around the
+    // number (" 45 ", "32.5 S"): the same number, or the same whole text (an address).
+    bool BlanksAloneSetApart(const QString& typed, const QString& text) const {
+        for (const RefusedKey& r : refused_)
+            if (r.text.trimmed().size() > 0) return false;
+        if (typed.trimmed().isEmpty()) return text.trimmed().isEmpty();
+        if (!Stands(text) || text.trimmed().isEmpty()) return false;
+        if (takesWhole) return ProgramDigits(typed).trimmed() == text.trimmed();
+        Form unbounded = NumberForm();
+        unbounded.most.reset();
+        const std::optional<double> a = Value(typed, unbounded), b = Value(text, unbounded);
+        return a && b && *a == *b;
     }
 
     // Something typed that its judging would refuse.
@@ -480,6 +512,11 @@ bool JudgeBoxesIn(const QWidget* widget) {
     return stands;
 }
 
+bool IsBlankKey(const QKeyEvent* key) {
+    const QString text = key->text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 bool IsEnter(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -572,6 +609,20 @@ private:
             if ((key->modifiers() & Qt::AltModifier) && !modifierAlone && mark->Pending()) return !mark->Judge();
         }
         if (keys::TypedCharacter(key).isNull()) return false;
+        if (IsBlankKey(key) && !(mark->readsKeysAlone && mark->readsKeysAlone())) {
+            // A blank is no character of a number: it never reaches the box (nor its length, nor its
+            // own key rules), and stands in what was typed in its place, where the number is judged
+            // whole. Around the number it changes nothing; inside it, the number is refused.
+            if (key->type() == QEvent::KeyPress) {
+                const QLineEdit* line = mark->line;
+                const qsizetype at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                const qsizetype over = line->hasSelectedText() ? line->selectedText().size() : 0;
+                if (over > 0 && over == line->text().size()) mark->TypedAnew();
+                mark->Logged(key->text(), over == line->text().size() || (over == 0 && at == line->text().size()));
+                mark->Refused(at, over, key->text());
+            }
+            return true;
+        }
         // The key the box's rules see.
         QString text = key->text();
         int code = key->key();
@@ -585,7 +636,8 @@ private:
         const qsizetype at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
         const qsizetype over = line->hasSelectedText() ? line->selectedText().size() : 0;
         if (key->type() == QEvent::KeyPress && over > 0 && over == line->text().size()) mark->TypedAnew();
-        if (key->type() == QEvent::KeyPress) mark->Logged(key->text(), over == line->text().size() || (over == 0 && at == line->text().size()));
+        const bool atTheEnd = over == line->text().size() || (over == 0 && at == line->text().size());
+        const QString before = line->text();
         const int beeps = keys::BeepCount();
         QKeyEvent* outer = resent_;
         resent_ = &again;
@@ -595,6 +647,12 @@ private:
         if (!mark) return true;  // the key took the box away
         --mark->keyDepth;
         if (key->type() == QEvent::KeyPress) {
+            // A key typed into a box that is full (as many characters as it takes, none chosen to be
+            // typed over) is ignored, with the beep: the box keeps what was typed into it, and the
+            // key is no part of the number.
+            const bool full = over == 0 && line->text() == before && before.size() >= line->maxLength();
+            if (keys::BeepCount() > beeps && full) return true;
+            mark->Logged(key->text(), atTheEnd);
             if (keys::BeepCount() > beeps) mark->Refused(at, over, key->text());
             else mark->Taken();
         }
@@ -678,10 +736,14 @@ QValidator::State Validator::validate(QString& input, int& pos) const {
     const std::optional<QString> program = Normalized(input, form_);
     if (!program) return Invalid;
     if (*program != input) {
-        // The caret stays after the same characters (a character of two units may have become one).
-        pos = static_cast<int>(Normalized(QStringView(input).left(pos), Form{form_.decimals, form_.negative, std::nullopt, form_.words, form_.suffixes})
-                                   .value_or(input.left(pos))
-                                   .size());
+        // The caret stays after the same characters (a character of two units may have become one);
+        // a caret between the two units of one character stands after it, and never past the end.
+        qsizetype at = std::clamp<qsizetype>(pos, 0, input.size());
+        if (at > 0 && at < input.size() && input.at(at - 1).isHighSurrogate() && input.at(at).isLowSurrogate()) ++at;
+        Form unbounded = form_;
+        unbounded.most.reset();
+        const std::optional<QString> before = Normalized(QStringView(input).left(at), unbounded);
+        pos = static_cast<int>(std::min(before ? before->size() : program->size(), program->size()));
         input = *program;
     }
     return Acceptable;
@@ -726,6 +788,13 @@ void ReadsKeysAlone(QWidget* box, std::function<bool()> when) {
     if (Mark* mark = ReceiverMark(box)) mark->readsKeysAlone = std::move(when);
 }
 
+void TakesWholeBy(QWidget* box, std::function<bool(const QString& text)> takes) {
+    if (Mark* mark = ReceiverMark(box)) {
+        mark->takesWhole = std::move(takes);
+        mark->judgesText = true;
+    }
+}
+
 bool ReadsKeysAloneNow(QWidget* box) {
     const Mark* mark = ReceiverMark(box);
     return mark && mark->readsKeysAlone && mark->readsKeysAlone();
@@ -741,8 +810,12 @@ SpinBox::SpinBox(QWidget* parent) : QSpinBox(parent) {
 const Form& SpinBox::NumberForm() const {
     form_ = Whole(maximum());
     form_.negative = minimum() < 0;
+    form_.least = minimum();  // its message names its own range: "from 1 to 32767", "from -1 to 100"
+    form_.takes = takes_;
     return form_;
 }
+
+void SpinBox::SetTakes(const QString& takes) { takes_ = takes; }
 
 void SpinBox::GiveBack(int value) {
     setValue(value);
@@ -750,12 +823,19 @@ void SpinBox::GiveBack(int value) {
 }
 
 QValidator::State SpinBox::validate(QString& input, int& pos) const {
-    // A spin box shows its number without blanks, and would drop a blank typed into it unasked.
+    // Blanks around the number are taken as every box takes them (the box shows its number without
+    // them once it is left); the number between them is judged by the spin box's own range. A blank
+    // inside the number is refused by the rule.
     const std::optional<QString> program = Normalized(input, NumberForm());
-    if (!program || std::any_of(program->begin(), program->end(), [](QChar c) { return c.isSpace(); })) return QValidator::Invalid;
+    if (!program) return QValidator::Invalid;
+    qsizetype lead = 0;
+    while (lead < program->size() && program->at(lead).isSpace()) ++lead;
+    QString number = program->trimmed();
+    int at = std::clamp(pos - static_cast<int>(lead), 0, static_cast<int>(number.size()));
+    const QValidator::State state = QSpinBox::validate(number, at);
     input = *program;
     pos = std::min(pos, static_cast<int>(input.size()));
-    return QSpinBox::validate(input, pos);
+    return state;
 }
 
 int SpinBox::valueFromText(const QString& text) const {

@@ -11,7 +11,8 @@
 // - the point as the decimal sign, and the desktop's own decimal sign where it is another one (the
 //   comma of a German, French or Turkish desktop, the Arabic decimal separator of a Persian one);
 // - a minus ("-" or "−") before the number, in a box whose number may be negative;
-// - blanks before and after the number, which change nothing.
+// - blanks before and after the number, which change nothing. A blank typed is kept out of the box
+//   (its length, its own key rules), standing in what was typed where the number is judged whole.
 // Refused: anything else, among it a grouping sign ("1,000" on an English desktop, "1 000"), a
 // second decimal sign, a decimal sign in a box of whole numbers, more decimals than the box keeps, a
 // blank inside a number, a sign where the box takes none, and a number past the box's most.
@@ -22,10 +23,13 @@
 // as it is typed, with the beep every refused key gives, the box unchanged.
 //
 // A number is judged whole, never key by key: a key refused in the middle of a number (by this rule,
-// by the box's own key rules, by its length) leaves no other number made of the keys around it. What
+// by the box's own key rules) leaves no other number made of the keys around it. A key typed into a
+// full box (as many characters as its length takes) is ignored, with the beep: the box keeps what
+// was typed ("12" in a box of two, a third digit typed), and the key is no part of the number. What
 // was typed, the refused keys in their places, is refused as a whole when the box is left, or Enter
 // or a button's or a command's keys are pressed (Done among them), or its window closes: the box's
-// message names what was typed and what the box takes, and the box shows the value it held when the
+// message quotes what was typed as it came (by its start where it is longer than a line) and names
+// what the box takes, its own range among it, and the box shows the value it held when the
 // typing began again. So is a text that is only a start of a number ("-"). A number past the most is
 // told by the box's range message, unless the box's own rule says what it becomes (PastMost::Kept).
 // Keys refused with nothing typed around them leave the box as it was: their beeps told them. A box
@@ -163,6 +167,11 @@ void AfterGivenBack(QWidget* box, std::function<void()> action);
 // zone's digits, a shade zone's letters): a key they refuse then makes no number of the keys around
 // it, and what the box shows stands.
 void ReadsKeysAlone(QWidget* box, std::function<bool()> when);
+// A box whose whole text is no number but is made of a number's keys (an address: digits parted by
+// points): `takes` says whether a text (trimmed, not empty) is one the box takes. What was typed or
+// put is judged by it as a number is by the form, when the box is left, at Done and as it is put, and
+// refused in the words of the form's `takes`.
+void TakesWholeBy(QWidget* box, std::function<bool(const QString& text)> takes);
 // Whether the box's own rules read each key alone now (what ReadsKeysAlone said).
 bool ReadsKeysAloneNow(QWidget* box);
 
@@ -175,6 +184,9 @@ public:
     const Form& NumberForm() const;
     // The value it held again, shown as it shows it (what was typed into it refused).
     void GiveBack(int value);
+    // What it takes, in its message's words, where a box of its window beside it says so in words of
+    // its own (the hours of a timeout): one kind of box refuses in one wording.
+    void SetTakes(const QString& takes);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -182,6 +194,7 @@ protected:
 
 private:
     mutable Form form_;
+    QString takes_;
 };
 
 }  // namespace numbers

@@ -101,6 +101,30 @@ bool ColorFromText(const QString& text, long& color) {
 
 QString DefaultIPAddress() { return QStringLiteral("192.168.1.200"); }
 
+bool IsAddress(const QString& text) {
+    const QString address = text.trimmed();
+    if (address.isEmpty() || address.size() > 253) return false;
+    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    if (const QRegularExpressionMatch m = dotted.match(address); m.hasMatch()) {
+        for (int i = 1; i <= 4; ++i)
+            if (m.captured(i).toInt() > 255) return false;
+        return true;
+    }
+    // A host name: its last label is no number, so that a number alone, or one part short of an
+    // address ("10.0.0"), is none.
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    const QStringList labels = address.split(QLatin1Char('.'));
+    for (const QString& l : labels)
+        if (!label.match(l).hasMatch()) return false;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return !digits.match(labels.last()).hasMatch();
+}
+
+bool StartsWithNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\s*([0-9]|\\.[0-9])|&[Hh][0-9A-Fa-f]|&[Oo]?[0-7])"));
+    return number.match(text).hasMatch();
+}
+
 static_assert(kCommunicationDelay.decimals == numbers::kAnyDecimals);
 
 numbers::Form NumberForm(const Range& range) {
@@ -117,15 +141,31 @@ namespace {
 // A setting the file holds outside its range is mended at the start: the program uses `mended`, the
 // file is written with it at once, and the error log says what was mended (unless the key was not
 // in the file at all: a first start is no damage).
-template <typename T>
-void Mend(const char* key, T& global, T mended, const QString& mendedText, const prefs::Range& range) {
-    const QString stored = profile::GetPrivateProfileString(kSection, QLatin1String(key), QString(), gIniPath);
-    global = mended;
+// A text where a number stands ("abc", "two") is mended so too, to the setting's default: its reader
+// would read it as 0, a number the file never held.
+QString Stored(const char* key) { return profile::GetPrivateProfileString(kSection, QLatin1String(key), QString(), gIniPath); }
+
+void MendText(const char* key, const QString& mendedText, const QString& why) {
+    const QString stored = Stored(key);
     Write(key, mendedText);
     if (stored.trimmed().isEmpty()) return;
-    guard::LogLine(QStringLiteral("The settings file %1 held %2=%3, which is not from %4 to %5: %2 is %6 from now on.")
-                       .arg(gIniPath, QLatin1String(key), stored.trimmed(), QString::number(range.least), QString::number(range.most),
-                            mendedText.trimmed()));
+    guard::LogLine(QStringLiteral("The settings file %1 held %2=%3, which %4: %2 is %5 from now on.")
+                       .arg(gIniPath, QLatin1String(key), stored.trimmed(), why, mendedText.trimmed()));
+}
+
+template <typename T>
+void Mend(const char* key, T& global, T mended, const QString& mendedText, const prefs::Range& range) {
+    global = mended;
+    MendText(key, mendedText,
+             prefs::StartsWithNumber(Stored(key)) ? QStringLiteral("is not from %1 to %2").arg(QString::number(range.least), QString::number(range.most))
+                                                  : QStringLiteral("is no number"));
+}
+
+// A key the file holds with no number where one stands (a key that is not there, or empty, is the
+// default, and no damage).
+bool HoldsNoNumber(const char* key) {
+    const QString stored = Stored(key);
+    return !stored.trimmed().isEmpty() && !prefs::StartsWithNumber(stored);
 }
 
 }  // namespace
@@ -133,19 +173,28 @@ void Mend(const char* key, T& global, T mended, const QString& mendedText, const
 void LoadPreferences() {
     int n = 0;
     if (prefs::LeadingInt16(Read("ButtonSize", QStringLiteral("0")), n)) ButtonSize = n;
-    if (!prefs::kButtonSize.Holds(ButtonSize)) Mend("ButtonSize", ButtonSize, 0, QStringLiteral("0"), prefs::kButtonSize);
+    if (!prefs::kButtonSize.Holds(ButtonSize) || HoldsNoNumber("ButtonSize"))
+        Mend("ButtonSize", ButtonSize, 0, QStringLiteral("0"), prefs::kButtonSize);
     COMPort = prefs::LeadingInt16(Read("COMPort", QStringLiteral("0")), n) ? n : 0;  // past a 16-bit number: none
     if (!prefs::kComPort.Holds(COMPort)) Mend("COMPort", COMPort, 1, QStringLiteral("1"), prefs::kComPort);
     LastFile1 = Read("LastFile1", QStringLiteral("0"));
     LastFile2 = Read("LastFile2", QStringLiteral("0"));
     if (prefs::WholeTextInt16(Read("PresetEditor", QStringLiteral("0")), n)) PresetEditor = n;
-    if (!prefs::kPresetEditor.Holds(PresetEditor)) Mend("PresetEditor", PresetEditor, 0, QStringLiteral("0"), prefs::kPresetEditor);
+    if (!prefs::kPresetEditor.Holds(PresetEditor) || HoldsNoNumber("PresetEditor"))
+        Mend("PresetEditor", PresetEditor, 0, QStringLiteral("0"), prefs::kPresetEditor);
     if (prefs::WholeTextInt16(Read("ShowMonitorMessage", QStringLiteral("-1")), n)) ShowMonitorMessage = n;
     long color = 0;
     if (prefs::ColorFromText(Read("DesktopColor", QStringLiteral("&H00404040")), color)) DesktopColor = color;
+    if (HoldsNoNumber("DesktopColor")) {
+        DesktopColor = kDefaultDesktopColor;
+        MendText("DesktopColor", prefs::NumberText(static_cast<long long>(kDefaultDesktopColor)), QStringLiteral("is no number"));
+    }
     NeedRedirectPort = SettingNumber(Read("NeedRedirectPort", QStringLiteral("0"))) != 0.0 ? -1 : 0;
+    if (HoldsNoNumber("NeedRedirectPort")) MendText("NeedRedirectPort", prefs::NumberText(0), QStringLiteral("is no number"));
     if (prefs::LeadingInt16(Read("ConnectionWaitTime", QStringLiteral("0")), n)) ConnectionWaitTime = n;
-    if (!prefs::kConnectionWaitTime.Holds(ConnectionWaitTime)) {
+    if (HoldsNoNumber("ConnectionWaitTime")) {
+        Mend("ConnectionWaitTime", ConnectionWaitTime, 0, prefs::NumberText(0), prefs::kConnectionWaitTime);
+    } else if (!prefs::kConnectionWaitTime.Holds(ConnectionWaitTime)) {
         // Held to its range as the Advanced window holds a time typed past it.
         const int held = static_cast<int>(ConnectionWaitTime < prefs::kConnectionWaitTime.least ? prefs::kConnectionWaitTime.least
                                                                                                 : prefs::kConnectionWaitTime.most);
@@ -158,10 +207,14 @@ void LoadPreferences() {
     const bool word = delayText.contains(QLatin1String("inf"), Qt::CaseInsensitive) ||
                       delayText.contains(QLatin1String("nan"), Qt::CaseInsensitive);
     CommunicationDelay = static_cast<float>(delay);
-    if (word || !std::isfinite(delay) || !prefs::kCommunicationDelay.Holds(CommunicationDelay))
+    if (word || !std::isfinite(delay) || !prefs::kCommunicationDelay.Holds(CommunicationDelay) || HoldsNoNumber("CommunicationDelay"))
         Mend("CommunicationDelay", CommunicationDelay, prefs::kDefaultCommunicationDelay, prefs::NumberText(prefs::kDefaultCommunicationDelay),
              prefs::kCommunicationDelay);
     if (prefs::LeadingInt16(Read("CommunicationType", QStringLiteral("1")), n)) CommunicationType = n;
+    if (HoldsNoNumber("CommunicationType")) {
+        CommunicationType = 1;
+        MendText("CommunicationType", prefs::NumberText(1), QStringLiteral("is no number"));
+    }
     IPAddress = prefs::Cleaned(Read("IPAddress", prefs::DefaultIPAddress()));
     // A port no 16-bit number holds (65536, 1E400) is none.
     TelnetPort = prefs::LeadingPort(Read("TelnetPort", QStringLiteral("23")), n) ? n : 0;

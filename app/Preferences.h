@@ -10,8 +10,10 @@
 
 // Reads the fourteen keys into their globals and sets gTemplatePath and gOnlineDBPath. A setting of
 // a prefs::Range that the file holds outside it (ButtonSize, COMPort, PresetEditor,
-// ConnectionWaitTime, a CommunicationDelay no link can use, TelnetPort) is mended in the file at once
-// and the mend written to the error log.
+// ConnectionWaitTime, a CommunicationDelay no link can use, TelnetPort), and a key of a number that
+// holds none ("abc": those, NeedRedirectPort, CommunicationType, DesktopColor), is mended in the
+// file at once, to the setting's default where it holds no number, and the mend written to the
+// error log with what the file held.
 void LoadPreferences();
 
 // The settings file is written here and nowhere else, and only when the user says so: the
@@ -79,6 +81,13 @@ inline QString NumberText(int value) { return NumberText(static_cast<long long>(
 bool ColorFromText(const QString& text, long& color);
 // The default telnet address of the device.
 QString DefaultIPAddress();
+// Whether a text (blanks at both ends aside) is an address the link can reach the device at: four
+// numbers from 0 to 255 parted by points ("192.168.1.200"), or a host name (labels of letters,
+// digits and hyphens parted by points, the last not all digits). "70000" and "3" are neither.
+bool IsAddress(const QString& text);
+// Whether a setting's text starts with a number its reader reads (digits, a sign or a point before
+// them, a hexadecimal or octal number): "abc" and "two" do not.
+bool StartsWithNumber(const QString& text);
 // The TelnetLogin of a new installation; the simulator answers it unless told another.
 inline constexpr const char* kDefaultTelnetLogin = "qzt";
 }  // namespace prefs

@@ -249,8 +249,12 @@ private:
             const QSet<int>* targets;
         };
         std::vector<Referring> references;
+        // A table of which a row's key was refused is no measure of the rows that name one of its
+        // keys: the refused row is named once, by its own range, and what names it is not named
+        // again for it.
         for (const Reference& ref : kReferences)
-            if (SameName(ref.table, tableName) && t.Column(ref.field) >= 0 && !unread_.contains(Lower(ref.toTable)))
+            if (SameName(ref.table, tableName) && t.Column(ref.field) >= 0 && !unread_.contains(Lower(ref.toTable)) &&
+                !unsure_.contains(Lower(ref.toTable) + '.' + Lower(ref.toField)))
                 references.push_back({&ref, t.Column(ref.field), &KeyValues(ref.toTable, ref.toField)});
         struct UnitSetColumns {
             const UnitSet* set;
@@ -259,7 +263,7 @@ private:
         };
         std::vector<UnitSetColumns> unitSets;
         for (const UnitSet& set : kUnitSets)
-            if (SameName(set.table, tableName) && t.Column(set.field) >= 0)
+            if (SameName(set.table, tableName) && t.Column(set.field) >= 0 && !unsure_.contains(QStringLiteral("units.id")))
                 unitSets.push_back({&set, t.Column(set.field), set.unless.empty() ? -1 : t.Column(set.unless)});
         const int groupColumn = count && !count->per.empty() ? t.Column(count->per) : -1;
 
@@ -286,6 +290,15 @@ private:
                     const int whenValue = vb::IsNull(w) ? b.whenEmpty.value_or(0) : Int(w);
                     if (!r.when.Holds(whenValue)) continue;
                 }
+                // A key other rows name, told here: those rows are not told for naming it.
+                const struct Noted {
+                    Checker& self;
+                    const size_t before;
+                    QString key;
+                    ~Noted() {
+                        if (self.found_.all.size() > before && !key.isEmpty()) self.unsure_.insert(key);
+                    }
+                } noted{*this, found_.all.size(), ReferredKey(tableName, r.field)};
                 const QVariant& v = row[b.column];
                 if (vb::IsNull(v)) {
                     if (!r.empty) Add(r.placesRow, item(), QStringLiteral("its %1 is empty").arg(Name(r.what)));
@@ -432,6 +445,13 @@ private:
     }
 
     static QString Lower(std::string_view s) { return Name(s).toLower(); }
+
+    // "table.field" where rows of other tables name a row by the field, else nothing.
+    static QString ReferredKey(std::string_view table, std::string_view field) {
+        for (const Reference& ref : kReferences)
+            if (SameName(ref.toTable, table) && SameName(ref.toField, field)) return Lower(table) + '.' + Lower(field);
+        return QString();
+    }
 
     std::string_view RangeWhat(std::string_view table, std::string_view field) const {
         for (const Range& r : All())
@@ -587,8 +607,12 @@ private:
         if (SameName(table, "Dimmers")) return QStringLiteral("panel %1, circuit %2").arg(text("Panel"), text("Dimmer"));
         if (SameName(table, "Schedules")) return QStringLiteral("schedule %1").arg(text("Index"));
         if (SameName(table, "Events")) {
-            return QStringLiteral("%1, %2 event %3")
-                .arg(ScheduleItem(number("Schedule")), number("Type") == 0 ? QStringLiteral("timed") : QStringLiteral("sun"), text("Index"));
+            const QString kind = number("Type") == 0 ? QStringLiteral("timed") : QStringLiteral("sun");
+            // An event of no schedule is named as the row it is, never as one of the schedule an
+            // empty field would read as.
+            const int schedule = t.Column("Schedule");
+            if (schedule < 0 || vb::IsNull(row[schedule])) return QStringLiteral("%1 event %2, of no schedule").arg(kind, text("Index"));
+            return QStringLiteral("%1, %2 event %3").arg(ScheduleItem(number("Schedule")), kind, text("Index"));
         }
         if (SameName(table, "Calendars")) {
             const int month = number("Month");
@@ -609,6 +633,7 @@ private:
     const std::vector<ValueAsItCame>& asItCame_;
     Findings found_;
     QSet<QString> unread_;                        // tables refused for their count: nothing of them is read
+    QSet<QString> unsure_;                        // "table.field" keys of which a row's was refused
     std::optional<QSet<int>> lists_[7];
     QHash<int, int> buttons_;                     // function -> its buttons (-1 the whole keypad)
     QHash<QString, QSet<int>> keyValues_;         // "table.field" -> the values rows are referred to by

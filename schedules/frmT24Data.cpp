@@ -143,6 +143,9 @@ frmT24Data::frmT24Data() : forms::Form(QStringLiteral("frmT24Data"), true) {
     });
     numbers::Take(Txthour, new TimeoutDigits(TxtMinute, true, Txthour));
     numbers::Take(TxtMinute, new TimeoutDigits(Txthour, false, TxtMinute));
+    // An up-down control types its box's number: it refuses in its box's words.
+    static_cast<numbers::SpinBox*>(UpDHour)->SetTakes(TimeoutDigits::BoxForm(true).takes);
+    static_cast<numbers::SpinBox*>(UpDMinute)->SetTakes(TimeoutDigits::BoxForm(false).takes);
     for (QLineEdit* box : {Txthour, TxtMinute}) box->installEventFilter(this);
     UpDHour->installEventFilter(this);
     UpDMinute->installEventFilter(this);

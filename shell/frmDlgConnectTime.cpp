@@ -162,10 +162,11 @@ void frmDlgConnectTime::SetConnectionWaitTime(int seconds) {
     const double typed = Typed(TxtTime_->text(), WaitForm()).value_or(0);
     if (typed < prefs::kConnectionWaitTime.least) ConnectionWaitTime = static_cast<int>(prefs::kConnectionWaitTime.least);
     else if (typed > prefs::kConnectionWaitTime.most) ConnectionWaitTime = static_cast<int>(prefs::kConnectionWaitTime.most);
-    // What the user is typing stays as typed where only blanks set it apart from the number shown (a
-    // blank after it, so that a digit after the blank is refused rather than joined to it).
-    const QString shown = prefs::NumberText(ConnectionWaitTime);
-    if (!TxtTime_->isModified() || TxtTime_->text().trimmed() != shown.trimmed()) TxtTime_->setText(shown);
+    // What the user is typing stays as typed, key by key (blanks, an empty box, a number being
+    // written): the box is never written under their keys. A number past the range is held at its
+    // most as the box shows it (" 60"); what the program puts shows the number text.
+    const bool held = typed < prefs::kConnectionWaitTime.least || typed > prefs::kConnectionWaitTime.most;
+    if (!TxtTime_->isModified() || held) TxtTime_->setText(prefs::NumberText(ConnectionWaitTime));
     // No window events run in here: a key typed meanwhile would change the box while its changes are
     // not read, and the box would show "31" beside a time of 3.
     updatingTime = false;

@@ -265,11 +265,13 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
         SelectAllOnFocus(*rows[r].box);
     }
     // The address's digits are the numbers' rule's, in any script; its points part them. What is
-    // pasted or dropped is typed, so it meets the same keys.
+    // pasted or dropped is typed, so it meets the same keys. What the box holds is an address (a
+    // host name the settings file gave stands too), or it is refused in words as a number is.
     new KeyFilter(TxtIP_, QStringLiteral("0123456789."));
     numbers::Form address = numbers::Whole();
     address.takes = QStringLiteral("an address of numbers parted by points, such as 192.168.0.2");
     numbers::TakeKeys(TxtIP_, address);
+    numbers::TakesWholeBy(TxtIP_, [](const QString& text) { return prefs::IsAddress(text); });
     numbers::Take(TxtPort_, prefs::NumberForm(prefs::kTelnetPort));
     new KeyFilter(TxtLogin_, QString(), true);
     // A character past the most the login takes is refused with the beep of every refused key.

@@ -580,7 +580,16 @@ TEST_F(ValueDoors, ValuesAtTheEdgesAreJudgedOnce) {
         const QString named = findings(QStringLiteral("UPDATE Units SET ID = %1 WHERE ID = 2").arg(QLatin1String(id)));
         EXPECT_TRUE(named.contains(QLatin1String("unit address"))) << named.toStdString();
         EXPECT_FALSE(named.contains(QLatin1String("addresses, past the last address"))) << named.toStdString();
+        // Named once, by its own row: the rows that name the unit (its zones, its scenes, a set of
+        // units) are not told again for it.
+        EXPECT_EQ(named.count(QLatin1Char('\n')), 0) << named.toStdString();
+        EXPECT_FALSE(named.contains(QLatin1String("none of the project's units"))) << named.toStdString();
     }
+    // An event of no schedule is named as the row it is, never as an event of the schedule an
+    // empty field would read as.
+    const QString noSchedule = findings(QStringLiteral("UPDATE Events SET Schedule = NULL WHERE rowid = (SELECT min(rowid) FROM Events)"));
+    EXPECT_TRUE(noSchedule.contains(QLatin1String(", of no schedule: its schedule is empty"))) << noSchedule.toStdString();
+    EXPECT_FALSE(noSchedule.contains(QLatin1String("schedule, "))) << noSchedule.toStdString();
     EXPECT_EQ(findings(QStringLiteral("UPDATE Events SET CommandID = 36, DeviceID = 128 WHERE Type = 0")), QString());
     EXPECT_EQ(findings(QStringLiteral("UPDATE Events SET CommandID = 37, DeviceID = 255 WHERE Type = 1")), QString());
 }

@@ -689,7 +689,8 @@ TEST_F(SceneEditor, AStoredMaxShowsWholeAndStays) {
 // a shade's letter or digit picks its position), what the box then shows, and the value the scene
 // stores once the box is left and Done pressed. A dimmed zone's level is a number judged whole: a key
 // refused in the middle of it leaves no level of the keys around it, and the box is given back the
-// value it showed (told in words).
+// value it showed (told in words). A key past the box's two digits is ignored, with the beep: the box
+// keeps the level typed.
 struct ZoneTyping {
     int loadType;
     int before;        // the stored value the box shows: a number, 100 ("MAX"), -1 ("UA"), a shade's
@@ -704,7 +705,8 @@ const ZoneTyping kZoneTyping[] = {
     {1, 50, "7", "7", 7, false},      {1, 50, "75", "75", 75, false},  {1, 100, "42", "42", 42, false},
     {1, -1, "42", "42", 42, false},   {1, 50, "u", "UA", -1, false},   {1, 100, "U", "UA", -1, false},
     {1, 50, "x", "50", 50, true},     {1, 50, "0", "0", 0, false},     {1, 50, "0\r", "UA", -1, false},
-    {1, 50, "8\r", "8", 8, false},      {1, 50, "4x5", "45", 50, true, true}, {1, 100, "456", "45", 100, true, true},
+    {1, 50, "8\r", "8", 8, false},      {1, 50, "4x5", "45", 50, true, true}, {1, 100, "456", "45", 45, true, false},
+    {1, 50, "123", "12", 12, true, false},
     {1, -1, "1,5", "15", -1, true, true}, {1, 50, "x", "50", 50, true},
     // On/off zones: each digit switches, whatever the box showed.
     {0, 50, "5", "99", 99, false},    {0, 50, "50", "0", 0, false},    {0, 99, "0", "0", 0, false},

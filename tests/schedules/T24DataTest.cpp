@@ -1,6 +1,7 @@
 #include "ScheduleFixture.h"
 
 #include "common/Keyboard.h"
+#include "common/PromptScript.h"
 #include "platform/forms.h"
 #include "platform/keys.h"
 #include "platform/vb.h"
@@ -182,4 +183,34 @@ TEST_F(T24Window, AnHourPastTheMostTypedIntoTheArrowsIsRefusedOutLoud) {
     EXPECT_EQ(win->UpDHour->value(), 2);
     EXPECT_EQ(win->mT24Timer, 120);
     EXPECT_EQ(keys::BeepCount(), beeps + 1);
+}
+
+// The hours' box and its arrows are one kind of box, and refuse in one wording: what the timeout
+// takes, never the arrows' bare range beside the box's own words (the hours' box of one character
+// refuses its keys one by one, with the beep).
+TEST_F(T24Window, TheArrowsRefuseInTheirBoxsWords) {
+    Exec(QStringLiteral("UPDATE SysData SET T24ModeEnabled = 1, T24ModeTimer = 60"));
+    Open();
+    QApplication::setActiveWindow(win);
+    const struct {
+        QWidget* box;
+        const char* typed;
+        const char* takes;
+    } cases[] = {
+        {win->UpDHour, "23", "a number of hours that, with the minutes beside it, makes a timeout of 2 minutes to 2 hours: \"23\""},
+        {win->TxtMinute, "99", "a number of minutes that, with the hours beside it, makes a timeout of 2 minutes to 2 hours: \"99\""},
+        {win->UpDMinute, "75", "a number of minutes that, with the hours beside it, makes a timeout of 2 minutes to 2 hours: \"75\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        c.box->setFocus();
+        QApplication::processEvents();
+        keyboard::Press(win, Qt::Key_A, Qt::ControlModifier);
+        if (auto* line = qobject_cast<QLineEdit*>(c.box)) line->selectAll();
+        PromptScript script;
+        script.MsgBox(QString::fromUtf8(c.takes));
+        keyboard::Type(win, QString::fromUtf8(c.typed));
+        win->cmdDone->setFocus();  // the box is left
+        QApplication::processEvents();
+    }
 }

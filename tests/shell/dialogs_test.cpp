@@ -566,7 +566,9 @@ TEST_F(ConnectTime, ANumberPastTheResponseTimeoutsRangeIsRefusedInWordsAndTheFil
         keyboard::Type(d, typed);  // the first 9 is taken at once, as the window takes what it holds
         {
             PromptScript script;
-            script.MsgBox(QStringLiteral("\"") + typed + QStringLiteral("\" is beyond it. The box shows 1.5 again."));
+            // (400 nines quoted by their start: a message is no place for a number longer than a line)
+            script.MsgBox(QStringLiteral("\"") + typed.left(24) + (typed.size() > 24 ? QStringLiteral("...") : QString()) +
+                          QStringLiteral("\" is beyond it. The box shows 1.5 again."));
             keyboard::Press(d, Qt::Key_Tab);
             ASSERT_EQ(script.Seen().size(), 1u);
             EXPECT_TRUE(script.Seen()[0].text.startsWith(QStringLiteral("The Response Timeout (Seconds) box takes a number from 0 to 60")))
@@ -679,6 +681,89 @@ TEST_F(Preferences, APortPastItsMostIsToldWithTheLeastDoneTakes) {
         script.MsgBox(QString::fromLatin1(c.takes));
         keyboard::Press(p, Qt::Key_Tab);
         EXPECT_EQ(script.Seen().size(), 1u);
+    }
+}
+
+// The IP address box takes an address, typed, pasted or put by an assistive technology, in any
+// script's digits and with blanks around it; anything else ("70000", a lone digit, a part past 255,
+// one part short) is refused in words naming what the box takes, the box showing the address it held,
+// and Done stores the address it holds.
+TEST_F(Preferences, TheAddressBoxTakesAnAddressAndRefusesTheRestInWords) {
+    CommunicationType = 2;
+    IPAddress = QStringLiteral("10.1.2.3");
+    frmPreferences* p = Open();
+    ASSERT_NE(p, nullptr);
+    auto* box = Ctl<QLineEdit>(p, "TxtIP");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("10.1.2.3"));
+    const struct {
+        const char* put;  // UTF-8
+        const char* kept;
+    } cases[] = {
+        {"192.168.0.2", "192.168.0.2"},
+        {" 192.168.0.7 ", "192.168.0.7"},
+        {"\u0661\u0660.\u0660.\u0660.\u0669", "10.0.0.9"},
+        {"70000", nullptr},
+        {"\u0663", nullptr},
+        {"10.0.0.256", nullptr},
+        {"10.0.0", nullptr},
+    };
+    for (const bool paste : {false, true}) {
+        for (const auto& c : cases) {
+            const QString put = QString::fromUtf8(c.put);
+            SCOPED_TRACE((paste ? "pasted \"" : "typed \"") + put.toStdString() + "\"");
+            const QString held = box->text();
+            QApplication::setActiveWindow(p->window());
+            box->setFocus();
+            QApplication::processEvents();
+            box->selectAll();
+            {
+                PromptScript script;
+                if (!c.kept)
+                    script.MsgBox(QStringLiteral("The IP Address box takes an address of numbers parted by points, such as 192.168.0.2: "
+                                                 "\"%1\" is not one. The box shows %2 again.")
+                                      .arg(put, held));
+                if (paste) keyboard::Paste(p, put);
+                else keyboard::Type(p, put);
+                keyboard::Press(p, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(box->text().trimmed(), c.kept ? QString::fromLatin1(c.kept) : held);
+        }
+    }
+    Ctl<QPushButton>(p, "OKButton")->click();
+    FlushDeletes();
+    EXPECT_EQ(IPAddress, QStringLiteral("10.0.0.9"));
+}
+
+// A connecting time typed key by key, blanks around it, leaves what was typed: the box is never
+// written under the keys (it showed " 0" at the first blank, then refused the 7 typed after it).
+TEST_F(ConnectTime, ATimeTypedWithBlanksAroundItIsTheTimeTyped) {
+    NeedRedirectPort = -1;
+    ConnectionWaitTime = 12;
+    frmDlgConnectTime* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    auto* time = Ctl<QLineEdit>(d, "TxtTime");
+    for (const char* typed : {"  7 ", "1", "25"}) {
+        SCOPED_TRACE(typed);
+        QApplication::setActiveWindow(d);
+        time->setFocus();
+        QApplication::processEvents();
+        time->selectAll();
+        QString shown;
+        const QString keys = QString::fromLatin1(typed);
+        for (const QChar k : keys) {
+            keyboard::Type(d, QString(k));
+            if (!k.isSpace()) shown += k;
+            if (!shown.isEmpty()) EXPECT_EQ(time->text(), shown) << "after \"" << QString(k).toStdString() << "\"";
+        }
+        {
+            PromptScript script;  // nothing to tell
+            keyboard::Press(d, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(time->text().trimmed(), keys.trimmed());
+        EXPECT_EQ(ConnectionWaitTime, keys.trimmed().toInt());
     }
 }
 

@@ -147,7 +147,8 @@ TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
     EXPECT_EQ(box->text(), "12.5");
     EXPECT_EQ(keys::BeepCount(), beeps);
 
-    // A full box refuses one more digit out loud, where it would drop it without a sign.
+    // A full box ignores one more digit, with the beep where it would drop it without a sign: it
+    // keeps what was typed into it, and the key is no part of its number.
     QLineEdit two;
     two.setMaxLength(2);
     numbers::Take(&two, numbers::Whole());
@@ -158,11 +159,65 @@ TEST(NumbersRule, ABoxTakesTheFormsAndRefusesTheRestOutLoud) {
     EXPECT_EQ(two.text(), "12");
     EXPECT_EQ(keys::BeepCount(), beeps + 1);
     {
-        PromptScript script;  // and the number is not 12
-        script.MsgBox(QStringLiteral("\"123\" is not one. The box is empty again."));
+        PromptScript script;  // nothing to tell
         keyboard::Press(&two, Qt::Key_Return);
     }
-    EXPECT_EQ(two.text(), "");
+    EXPECT_EQ(two.text(), "12");
+}
+
+// Blanks around a number change nothing in any box, whatever its length and its own key rules, typed
+// or pasted; a blank inside one is refused whole, in words that quote what was typed, blanks and all.
+// A refusal quotes a text longer than a line by its start, and names the box's own range.
+TEST(NumbersRule, BlanksAroundANumberChangeNothingAndARefusalQuotesWhatWasPut) {
+    LocaleScope english("en_US.UTF-8");
+    ASSERT_TRUE(english.Generated()) << english.Missing();
+    const auto boxOf = [](QWidget* window, int length, const numbers::Form& form) {
+        auto* box = new QLineEdit(window);
+        box->setMaxLength(length);
+        numbers::Take(box, form);
+        return box;
+    };
+    const struct {
+        int length;
+        numbers::Form form;
+        const char* typed;
+        const char* kept;    // nullptr: refused, the box showing what it held
+        const char* quoted;  // the refusal's quote
+    } cases[] = {
+        {1, numbers::Whole(2), " 2 ", "2", nullptr},
+        {2, numbers::Whole(60), "  7 ", "7", nullptr},
+        {32767, numbers::Whole(60), " 45", "45", nullptr},
+        {32767, numbers::Whole(60), "4 5", nullptr, "\"4 5\" is not one"},
+        {32767, numbers::Whole(60), " 75", nullptr, "\" 75\" is beyond it"},
+        {32767, numbers::Whole(60), "1e3 ", nullptr, "\"1e3 \" is not one"},
+        {32767, numbers::Whole(60), "99999999999999999999999999999999", nullptr, "\"999999999999999999999999...\" is beyond it"},
+    };
+    for (const auto& c : cases) {
+        for (const bool paste : {false, true}) {
+            const std::string what = std::string(paste ? "pasted \"" : "typed \"") + c.typed + "\" into a box of " + std::to_string(c.length);
+            QWidget window;
+            QLineEdit* box = boxOf(&window, c.length, c.form);
+            box->setText(QStringLiteral("1"));
+            auto* next = new QLineEdit(&window);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            box->setFocus();
+            QApplication::processEvents();
+            box->selectAll();
+            const int beeps = keys::BeepCount();
+            {
+                PromptScript script;
+                if (!c.kept) script.MsgBox(QString::fromUtf8(c.quoted));
+                if (paste) keyboard::Paste(&window, QString::fromUtf8(c.typed));
+                else keyboard::Type(&window, QString::fromUtf8(c.typed));
+                keyboard::Press(&window, Qt::Key_Tab);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(window.focusWidget(), next) << what;
+            EXPECT_EQ(box->text().trimmed(), c.kept ? QString::fromUtf8(c.kept) : QStringLiteral("1")) << what;
+            if (c.kept) EXPECT_EQ(keys::BeepCount(), beeps) << what;
+        }
+    }
 }
 
 // A spin box refuses a number past its range as it is typed, with the beep; it never turns it into
@@ -183,6 +238,66 @@ TEST(NumbersRule, ASpinBoxRefusesWhatItCannotTakeOutLoud) {
     keyboard::Type(&window, QStringLiteral("۲"));
     EXPECT_EQ(spin->value(), 2);
     EXPECT_EQ(keys::BeepCount(), beeps + 1);
+}
+
+// A spin box takes blanks around its number as every box does, and its refusal names its own range:
+// the least it takes, never 0 or minus its most in its place.
+TEST(NumbersRule, ASpinBoxTakesBlanksAroundItsNumberAndNamesItsOwnRange) {
+    LocaleScope english("en_US.UTF-8");
+    ASSERT_TRUE(english.Generated()) << english.Missing();
+    const struct {
+        int least, most;
+        const char* typed;
+        int value;           // what it holds once left
+        const char* told;    // nullptr: nothing
+    } cases[] = {
+        {0, 60, " 45", 45, nullptr},
+        {0, 60, "45 ", 45, nullptr},
+        {0, 60, " ۴۵ ", 45, nullptr},
+        {0, 60, "4 5", 7, "\"4 5\" is not one"},
+        {1, 32767, "40000", 7, "a whole number from 1 to 32767: \"40000\" is beyond it"},
+        {-1, 100, "200", 7, "a whole number from -1 to 100: \"200\" is beyond it"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("\"") + c.typed + "\" into " + std::to_string(c.least) + ".." + std::to_string(c.most);
+        QWidget window;
+        auto* spin = new numbers::SpinBox(&window);
+        spin->setRange(c.least, c.most);
+        spin->setValue(7);
+        auto* next = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        spin->setFocus();
+        QApplication::processEvents();
+        spin->selectAll();
+        const int beeps = keys::BeepCount();
+        {
+            PromptScript script;
+            if (c.told) script.MsgBox(QString::fromUtf8(c.told));
+            keyboard::Type(&window, QString::fromUtf8(c.typed));
+            keyboard::Press(&window, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(window.focusWidget(), next) << what;
+        EXPECT_EQ(spin->value(), c.value) << what;
+        if (!c.told) EXPECT_EQ(keys::BeepCount(), beeps) << what;
+    }
+}
+
+// The caret stays where it stood among the characters typed when the box writes them in its own
+// form, a caret between the two halves of one character included: never past the end of the text.
+TEST(NumbersRule, TheCaretStaysWithinTheTextItsBoxWrites) {
+    const numbers::Validator rule(numbers::Whole(), nullptr);
+    const QString typed = QStringLiteral("𝟒𝟓");  // two characters of two halves each
+    for (int pos = 0; pos <= typed.size(); ++pos) {
+        QString input = typed;
+        int at = pos;
+        EXPECT_EQ(rule.validate(input, at), QValidator::Acceptable) << pos;
+        EXPECT_EQ(input, QStringLiteral("45"));
+        EXPECT_GE(at, 0) << pos;
+        EXPECT_LE(at, input.size()) << "the caret typed at " << pos << " stands at " << at << " in \"" << input.toStdString() << "\"";
+        EXPECT_EQ(at, (pos + 1) / 2) << pos;
+    }
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ double ValueOf(const QString& key) {
     if (key == "ConnectionWaitTime") return ConnectionWaitTime;
     if (key == "CommunicationDelay") return CommunicationDelay;
     if (key == "TelnetPort") return TelnetPort;
+    if (key == "CommunicationType") return CommunicationType;
+    if (key == "NeedRedirectPort") return NeedRedirectPort;
     ADD_FAILURE() << key.toStdString() << " has no global here";
     return 0;
 }
@@ -122,7 +124,8 @@ TEST_P(SettingsRepair, OutOfRangeValuesAreRepairedInTheFileAtOnce) {
     }
 }
 
-// Each setting of a range, below it, past it and within it (prefs::Range).
+// Each setting of a range, below it, past it and within it (prefs::Range), and each key of a number
+// holding a text.
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsRepair,
                          ::testing::Values(Repair{"ButtonSize", "5", 0, "0"}, Repair{"ButtonSize", "-1", 0, "0"},
                                            Repair{"ButtonSize", "2", 2, "2"}, Repair{"COMPort", "0", 1, "1"},
@@ -133,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsRepair,
                                            Repair{"CommunicationDelay", "99", 1, " 1"}, Repair{"CommunicationDelay", "-0.5", 1, " 1"},
                                            Repair{"CommunicationDelay", "60", 60, "60"}, Repair{"TelnetPort", "0", 23, " 23"},
                                            Repair{"TelnetPort", "-5", 23, " 23"}, Repair{"TelnetPort", "65536", 23, " 23"},
-                                           Repair{"TelnetPort", "65535", 65535, "65535"}));
+                                           Repair{"TelnetPort", "65535", 65535, "65535"},
+                                           // A text where a number stands: the default, told.
+                                           Repair{"ButtonSize", "two", 0, "0"}, Repair{"COMPort", "abc", 1, "1"},
+                                           Repair{"PresetEditor", "one", 0, "0"}, Repair{"ConnectionWaitTime", "abc", 0, " 0"},
+                                           Repair{"CommunicationDelay", "abc", 1, " 1"}, Repair{"TelnetPort", "abc", 23, " 23"},
+                                           Repair{"CommunicationType", "serial", 1, " 1"}, Repair{"NeedRedirectPort", "yes", 0, " 0"}));
 
 TEST_F(SettingsFile, ReadRules) {
     Put("IPAddress", "  10.1.2.3  ");

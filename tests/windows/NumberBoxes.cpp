@@ -53,7 +53,7 @@ const Row kRows[] = {
     // The link.
     {"frmPreferences", "TxtCom", "12", nullptr, "40000", false, false},
     {"frmPreferences", "TxtPort", "23", nullptr, "70000", false, false},
-    {"frmPreferences", "TxtIP", "10", nullptr, nullptr, false, true},
+    {"frmPreferences", "TxtIP", "10.0.0.2", nullptr, "70000", false, true},
     {"frmDlgConnectTime", "TxtTime", "12", nullptr, "75", false, false, "60"},  // held at the minute
     {"frmDlgConnectTime", "DelayTime", "12", "1.5", "75", false, false},
     // Scenes: the zones' levels and the fade.
@@ -129,7 +129,8 @@ std::vector<Typed> FormsOf(const Row& r) {
         {"en_US.UTF-8", whole, whole, Expect::Same, "the number"},
         {"en_US.UTF-8", InScript(whole, kArabicZero), whole, Expect::Same, "another script's digits"},
         {"fa_IR.UTF-8", InScript(whole, kPersianZero), whole, Expect::Same, "the desktop's digits"},
-        {"en_US.UTF-8", QLatin1Char(' ') + whole + QLatin1Char(' '), whole, Expect::SameOrRefused, "blanks around it"},
+        {"en_US.UTF-8", QLatin1Char(' ') + whole + QLatin1Char(' '), whole, Expect::Same, "blanks around it"},
+        {"fa_IR.UTF-8", QStringLiteral("  ") + InScript(whole, kPersianZero), whole, Expect::Same, "blanks before the desktop's digits"},
         {"en_US.UTF-8", whole.left(1) + QLatin1Char(' ') + whole.mid(1) + (whole.size() < 2 ? whole : QString()), whole,
          Expect::Refused, "a blank inside it"},
         {"en_US.UTF-8", QLatin1Char('-') + whole, QLatin1Char('-') + whole, r.negative ? Expect::Same : Expect::Refused, "a minus"},
@@ -272,6 +273,7 @@ struct Outcome {
     bool toldAtPut = false;
     QString shownAtPut;
     bool changedSettings = false;  // the settings the program uses changed while the box held it
+    int length = 32767;            // the most characters the box took once typed into
     bool Refused() const { return beeped || told; }
     bool operator==(const Outcome& o) const { return kept == o.kept && beeped == o.beeped && told == o.told; }
 };
@@ -302,6 +304,7 @@ std::optional<Outcome> Enter(forms::Form* f, Box& box, const QString& text, Way 
     QApplication::processEvents();
     o.toldAtPut = told > messages;
     o.shownAtPut = box.Shown();
+    if (box.Line()) o.length = box.Line()->maxLength();
     keyboard::Press(f, Qt::Key_Tab);  // the box is left: what it holds is judged whole
     QApplication::processEvents();
     o.kept = box.Kept();
@@ -334,6 +337,22 @@ void CheckOutcome(const std::string& name, const QString& form, const std::strin
         EXPECT_TRUE(c && c->settings) << name << " " << how << " changes a setting in use, and " << form.toStdString()
                                       << " has no settings in its case in CancelTest.cpp's kCases";
     }
+}
+
+// The start of a text typed that a box of `length` characters takes: as many characters of its row's
+// numbers as that (digits, a minus where it takes one, an address's points), with the characters it
+// refuses among and after them (a blank is kept out of the box, by the rule; a letter is refused).
+QString Fitting(const QString& text, int length, const Row& row) {
+    QString fits;
+    int taken = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool occupies = QChar::category(c) == QChar::Number_DecimalDigit || (row.negative && (c == U'-' || c == 0x2212)) ||
+                              (row.address && c == U'.');
+        if (occupies && taken == length) break;
+        if (occupies) ++taken;
+        fits += QString::fromUcs4(&c, 1);
+    }
+    return fits;
 }
 
 // A text pasted or dropped into the box gives what the same text typed gives.
@@ -369,6 +388,17 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
             if (!got) continue;
             const std::string how = std::string(WayName(way)) + " under " + t.locale + ", " + t.what + " " + Quoted(t.text);
             CheckOutcome(name, QString::fromLatin1(row.form), how, *got);
+            // A key typed into a full box is ignored: typed past the box's length, the text holds
+            // what its first keys, up to the length, hold.
+            if (way == Way::Typed) {
+                if (const QString fits = Fitting(t.text, got->length, row); fits != t.text) {
+                    const std::optional<Outcome> cut = Enter(f, box, fits, Way::Typed, told);
+                    EXPECT_TRUE(cut && cut->kept == got->kept && cut->told == got->told)
+                        << name << " " << how << ": holds " << Said(*got) << " where its first keys " << Quoted(fits) << " hold "
+                        << (cut ? Said(*cut) : std::string("nothing"));
+                    continue;
+                }
+            }
             // Blanks around a number change nothing.
             const bool same = program && got->kept.trimmed() == program->kept.trimmed() && !got->Refused() && !program->Refused();
             // Refused: out loud, the box showing what it held; never a number made of the keys left,
@@ -399,11 +429,12 @@ void CheckBox(forms::Form* f, Box& box, const Row& row, int& told) {
             }
         }
     }
-    // What the box showed, typed again, is taken as it stands (a word of the box aside).
+    // What the box showed, typed again, is taken as it stands (a word of the box aside; the blank
+    // before a number shown, " 12", is kept out of the box as every typed blank is).
     const QString shown = box.Before();
     if (std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); })) {
         const std::optional<Outcome> again = Enter(f, box, shown, Way::Typed, told);
-        EXPECT_TRUE(again && again->kept == shown && !again->Refused())
+        EXPECT_TRUE(again && again->kept.trimmed() == shown.trimmed() && !again->Refused())
             << name << " shows " << Quoted(shown) << " and takes it back as " << (again ? Said(*again) : std::string("nothing"));
     }
 }
@@ -435,19 +466,28 @@ std::vector<QPushButton*> DoneButtons(forms::Form* f) {
 // the accessibility interface's press, which moves no focus, with a number typed into the box and
 // refused in the middle ("1e3": the box shows 13) and the box not left. The refusal is told, the
 // box shows what it held, the window stays, and the settings in use and the file are as before.
-void CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
-    if (numbers::ReadsKeysAloneNow(box.Control())) return;
+// False when the window went all the same: nothing more of it is walked.
+bool CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
+    if (numbers::ReadsKeysAloneNow(box.Control())) return true;
+    const QPointer<forms::Form> window(f);
     const QByteArray file = settingsnow::File();
     const QStringList inUse = settingsnow::InUse();
-    for (QPushButton* done : DoneButtons(f)) {
-        const std::string how = name + ", \"1e3\" typed and Done (" + done->objectName().toStdString() + ") pressed by a screen reader";
+    std::vector<QPointer<QPushButton>> buttons;
+    for (QPushButton* done : DoneButtons(f)) buttons.emplace_back(done);
+    for (const QPointer<QPushButton>& button : buttons) {
+        QPushButton* done = button.data();
+        const std::string how = name + ", \"1e3\" typed and Done (" + (done ? done->objectName().toStdString() : std::string("gone")) +
+                                ") pressed by a screen reader";
+        if (!window) return false;
+        if (!button) continue;
         box.Restore();
-        if (!box.Focus()) return;
+        if (!box.Focus()) return true;
+        // A box of one character takes the "1" and ignores the keys after it: it holds a number.
+        if (box.Line()->maxLength() < 2) return true;
         const QString held = box.Shown();
         const int messages = told;
         keyboard::Type(f, QStringLiteral("1e3"));
         QApplication::processEvents();
-        const QPointer<QPushButton> button(done);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(done);
         QAccessibleActionInterface* act = iface ? iface->actionInterface() : nullptr;
         if (!act) {
@@ -460,13 +500,14 @@ void CheckDone(forms::Form* f, Box& box, const std::string& name, int& told) {
         while (button && button->isDown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
         EXPECT_GT(told, messages) << how << ": nothing was told";
-        EXPECT_TRUE(button && f->isVisible()) << how << ": the window went";
-        if (!button || !f->isVisible()) return;
+        EXPECT_TRUE(window && button && window->isVisible()) << how << ": the window went";
+        if (!window || !button || !window->isVisible()) return false;
         EXPECT_EQ(box.Shown().toStdString(), held.toStdString()) << how;
         EXPECT_EQ(settingsnow::Differences(inUse, settingsnow::InUse()).toStdString(), "") << how << ": the settings in use changed";
         EXPECT_EQ(settingsnow::FileDifferences(file, settingsnow::File()).toStdString(), "") << how << ": the settings file changed";
         box.Restore();
     }
+    return true;
 }
 
 // A spin box's number as an assistive technology sets it (the accessibility interface's value, which a
@@ -560,6 +601,8 @@ void Check(const formstates::FormState& c, forms::Form* f, const std::function<b
         ~Back() { ui::SetPromptHandler(previous); }
     } back{previous};
 
+    const QPointer<forms::Form> window(f);
+    bool gone = false;
     auto check = [&](QWidget* control, const QString& name, const QModelIndex& cell = {}) {
         const Row* row = RowOf(c.form, name);
         if (!row) {
@@ -573,18 +616,28 @@ void Check(const formstates::FormState& c, forms::Form* f, const std::function<b
             return;
         }
         CheckBox(f, box, *row, told);
-        CheckDone(f, box, (c.form + QLatin1Char(' ') + name).toStdString(), told);
+        // A window a Done took down all the same (its failure told) is walked no further: its boxes
+        // are gone with it.
+        if (!window || !CheckDone(f, box, (c.form + QLatin1Char(' ') + name).toStdString(), told) || !window) {
+            gone = true;
+            return;
+        }
         if (qobject_cast<QAbstractSpinBox*>(control)) CheckValue(f, box, *row, (c.form + QLatin1Char(' ') + name).toStdString(), told, said);
+        if (!window || !window->isVisible()) gone = true;
     };
-    for (QWidget* w : forms::TabOrder(f)) {
-        if (!w->isVisible() || !w->isEnabled()) continue;
+    std::vector<QPointer<QWidget>> order;
+    for (QWidget* w : forms::TabOrder(f)) order.emplace_back(w);
+    for (const QPointer<QWidget>& held : order) {
+        if (gone || !window) break;
+        QWidget* w = held.data();
+        if (!w || !w->isVisible() || !w->isEnabled()) continue;
         const QString name = w->objectName();
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
             if (!spin->isReadOnly()) check(w, name);
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             const QAbstractItemModel* model = view->model();
             if (!model || view->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
-            for (int col = 0; col < model->columnCount(); ++col)
+            for (int col = 0; !gone && held && col < model->columnCount(); ++col)
                 for (int r = 0; r < model->rowCount(); ++r) {
                     const QModelIndex cell = model->index(r, col);
                     if (!(model->flags(cell) & Qt::ItemIsEditable) || !(model->flags(cell) & Qt::ItemIsEnabled) || !HoldsNumbers(cell)) continue;
