@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace transfer;
@@ -606,6 +607,69 @@ TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
     EXPECT_LE(log.count(":rps"), 1);
     EXPECT_LT(log.indexOf(":RM B750", lastSpm), 0);
     EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
+}
+
+// The rows a query gives of a file, read by a connection of the engine's own beside the program's
+// (as another program would see the file): fields joined by " ", rows by " | ".
+QString RowsSeenBeside(const QString& file, const char* sql) {
+    sqlite3* raw = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return QStringLiteral("(cannot open)");
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList fields;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << fields.join(QLatin1Char(' '));
+        }
+        if (rc != SQLITE_DONE) rows << QStringLiteral("(error %1)").arg(rc);
+    } else {
+        rows << QStringLiteral("(error)");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return rows.join(QStringLiteral(" | "));
+}
+
+// What a read-back reads goes into its new project in one go, once the read is whole: part-way
+// through (the units and accessories read, the power-panel question up), the staged file holds the
+// template's rows alone, so a run cut off there leaves no half-read project behind.
+TEST_F(DecompileRunTest, APartReadProjectIsNeverWrittenToItsFile) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    TempDir folder;
+    const QString target = folder.File(QStringLiteral("whole.tav"));
+    OpenTemplateCopy(QStringLiteral("fresh.tav")).Close();
+    const QString fresh = dir_->File(QStringLiteral("fresh.tav"));
+    const char* const tables[] = {"SELECT ID, Name, Type, Zones FROM Units ORDER BY ID", "SELECT COUNT(*) FROM Zones",
+                                  "SELECT COUNT(*) FROM Presets", "SELECT FileType FROM SysData"};
+    int looked = 0;
+    {
+        PromptScript prompts;
+        // Every prompt is shown for real; the second is the power-panel question.
+        prompts.ShowEach([&](QWidget*) {
+            if (looked++ != 1) return;
+            const QStringList staged = QDir(folder.Path()).entryList({QStringLiteral("~tavsave*.tmp")}, QDir::Files);
+            ASSERT_EQ(staged.size(), 1) << staged.join(' ').toStdString();
+            for (const char* sql : tables) EXPECT_EQ(RowsSeenBeside(folder.File(staged[0]), sql), RowsSeenBeside(fresh, sql)) << sql;
+        });
+        prompts.FileSave(target).MsgBox("Do you wish to decompile power panel data?", ui::vbNo).MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+    }
+    EXPECT_EQ(looked, 3);
+    // And once whole, all of it is there.
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Name, Type, Zones FROM Units WHERE ID = 1"), "Main hall 6508 8");
+    EXPECT_EQ(Rows(back, "SELECT FileType FROM SysData"), "KPX");
+    back.Close();
 }
 
 TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {
