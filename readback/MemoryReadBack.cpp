@@ -8,6 +8,7 @@
 #include "schedules/basCalendar.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/ScheduleBlock.h"
 #include "project/FieldRanges.h"
 
 #include <QDir>
@@ -283,7 +284,6 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
 // ---- Schedules and super sequence -------------------------------------------------------------------
 
 namespace {
-constexpr int kSlotsPerSchedule = transfer::kScheduleBytes / 4 - 1;  // 63 slots after the header
 constexpr int kEventsPerList = fields::kEventsPerSchedule;
 constexpr int kMaxDwell = fields::kDwell.span.most;  // the longest hold a step stores
 
@@ -297,45 +297,40 @@ void AddEvent(jet::Database& db, int schedule, int index, int time, int type, co
 }  // namespace
 
 void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
+    namespace layout = transfer::schedule_block;
     reader.Section(QStringLiteral("Scheduled Events"));
-    const int address = transfer::kScheduleAddress + 0x100 * (schedule - 1);
-    const auto header = reader.Read(address);
+    const auto header = reader.Read(layout::BlockAddress(schedule));
     if (!header) {
         reader.Notice(QStringLiteral("Can't get schedule %1").arg(schedule));
         return;
     }
-    const int timed = At(*header, 0), astronomic = At(*header, 1);
-    int timedRead = 0;  // the astronomic events take what room a schedule has left
-    if (timed >= 1 && timed <= kEventsPerList) {
+    const layout::Header lists = layout::ReadHeader(*header);
+    int timedRead = 0;  // the sun events take what room a schedule has left
+    if (lists.timed) {
         int& index = timedRead;
-        for (int k = 1; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
-            const auto slot = reader.Read(address + 4 * k);
+        for (int k = layout::kFirstTimedSlot; k <= layout::kLastSlot && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(layout::SlotAddress(schedule, k));
             if (!slot) continue;
-            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
-            const int time = At(*slot, 0) * 256 + At(*slot, 1);
-            if (time >= kMinutesPerDay) {  // no time of day: the event is left out
-                reader.Skipped(QStringLiteral("schedule %1, event %2: time %3").arg(schedule).arg(k).arg(time));
+            if (layout::IsListEnd(*slot)) break;
+            const layout::SlotEvent e = layout::DecodeTimedSlot(*slot);
+            if (e.time >= kMinutesPerDay) {  // no time of day: the event is left out
+                reader.Skipped(QStringLiteral("schedule %1, event %2: time %3").arg(schedule).arg(k).arg(e.time));
                 continue;
             }
             ++index;
-            AddEvent(db, schedule, index, time, 0, *slot);
+            AddEvent(db, schedule, index, e.time, 0, *slot);
         }
     }
-    if (astronomic >= 1 && astronomic <= kEventsPerList) {
+    // The sun list is read wherever the header says it starts: after 59 timed events and their
+    // separator that is the block's 61st slot.
+    if (lists.sunStart > 0) {
         int index = 0;
-        for (int k = astronomic; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
-            const auto slot = reader.Read(address + 4 * k);
+        for (int k = lists.sunStart; k <= layout::kLastSlot && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(layout::SlotAddress(schedule, k));
             if (!slot) continue;
-            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
-            int type = 0;
-            switch (At(*slot, 0)) {
-            case 8: type = 1; break;
-            case 16: type = 2; break;
-            case 24: type = 3; break;
-            case 32: type = 4; break;
-            default: break;
-            }
-            if (type == 0) {  // no sun event the editors know: not stored
+            if (layout::IsListEnd(*slot)) break;
+            const layout::SlotEvent e = layout::DecodeSunSlot(*slot);
+            if (e.type == 0) {  // no sun event the editors know: not stored
                 reader.Skipped(QStringLiteral("schedule %1, event %2: sun event type %3")
                                    .arg(schedule).arg(k).arg(HexByteText(At(*slot, 0))));
                 continue;
@@ -346,8 +341,7 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
                 break;
             }
             ++index;
-            const int minutes = At(*slot, 1);
-            AddEvent(db, schedule, index, (type == 1 || type == 3) ? -minutes : minutes, type, *slot);
+            AddEvent(db, schedule, index, e.time, e.type, *slot);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "schedules/Rs232.h"
 #include "schedules/basCalendar.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/ScheduleBlock.h"
 
 #include <QHash>
 
@@ -303,8 +304,6 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                                           .arg(QString::number(kMost), names.value(schedule)),
                                       ui::vbOKOnly, QString()});
             }
-            int written = 0;
-            int slot = 1;
             // Leaves out after-hours events that the interface cannot run, warning once per build.
             auto skipped = [&](long long command) {
                 if (afterHoursSupported || !EventCommand::IsAfterHours(command)) return false;
@@ -331,43 +330,40 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 if (e.type == 0) {
                     bytes.Word(at, e.time, item("time"));
                 } else {
-                    bytes.Byte(at, e.type * 8, item("type"));
-                    bytes.Byte(at + 1, e.time < 0 ? -e.time : e.time, item("offset"));  // the direction lies in the type
+                    const int type = static_cast<int>(std::clamp<long long>(e.type, -1000, 1000));
+                    bytes.Byte(at, schedule_block::SunTypeByte(type), item("type"));
+                    // The offset without its sign, the direction lying in the type: an offset whose
+                    // sign is not its type's would go as the other side of the sun event, so it does
+                    // not fit.
+                    bytes.Byte(at + 1, schedule_block::SunTypeIsBefore(type) ? -e.time : e.time, item("offset"));
                 }
                 bytes.Byte(at + 2, unitMask(e), item("units"));
                 bytes.Byte(at + 3, e.command, item("command"));
             };
             auto mark = [] { return QStringLiteral("schedule header"); };
-            int next = 0;
-            for (; next < rows.size() && rows[next].type == 0 && written < kMost; ++next) {
-                const EventRow& e = rows[next];
+            // The events that go, in their order: the timed ones first, then the sun events, as
+            // long as the block has room for them.
+            QList<const EventRow*> timed, sun;
+            for (const EventRow& e : rows) {
+                if (timed.size() + sun.size() >= kMost) break;
                 if (skipped(e.command)) continue;
-                slotOf(e, slot * 4, QStringLiteral("event at minute %1").arg(e.time));
-                ++slot;
-                ++written;
+                (e.type == 0 ? timed : sun).append(&e);
             }
-            const int timedWritten = written;
-            if (timedWritten > 0) {
-                bytes.Byte(0, 1, mark);
-                for (int i = 0; i < 4; ++i) bytes.Byte(slot * 4 + i, 0xFF, mark);
-                ++slot;
-            }
-            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the most
-            int astroWritten = 0;
-            for (; next < rows.size() && written < kMost; ++next) {
-                const EventRow& e = rows[next];
-                if (skipped(e.command)) continue;
-                // The type's byte: 8 before sunrise ... 32 after sunset.
-                slotOf(e, slot * 4, QStringLiteral("astronomic event of type %1 at offset %2").arg(e.type).arg(e.time));
-                ++slot;
-                ++written;
-                ++astroWritten;
-            }
-            // The astronomic events are announced whenever one was written, also when the schedule
-            // had more rows than fit.
-            bytes.Byte(1, astroWritten > 0 ? (timedWritten > 0 ? 1 : 0) + timedWritten + 1 : 0, mark);
-            for (int i = slot * 4; i < kScheduleBytes; ++i) bytes.Byte(i, 0xFF, mark);
-            image.Add(kScheduleAddress + 0x100 * (schedule - 1), bytes);
+            namespace layout = schedule_block;
+            const layout::Plan plan = layout::PlanOf(static_cast<int>(timed.size()), static_cast<int>(sun.size()));
+            for (int i = 0; i < timed.size(); ++i)
+                slotOf(*timed[i], plan.TimedSlot(i) * layout::kSlotBytes, QStringLiteral("event at minute %1").arg(timed[i]->time));
+            if (plan.separatorSlot > 0)
+                for (int i = 0; i < layout::kSlotBytes; ++i) bytes.Byte(plan.separatorSlot * layout::kSlotBytes + i, layout::kFill, mark);
+            for (int i = 0; i < sun.size(); ++i)
+                slotOf(*sun[i], plan.SunSlot(i) * layout::kSlotBytes,
+                       QStringLiteral("astronomic event of type %1 at offset %2").arg(sun[i]->type).arg(sun[i]->time));
+            // The sun events are announced wherever their list starts, also when the schedule had
+            // more rows than fit.
+            bytes.Byte(layout::kTimedMarkByte, plan.timedMark, mark);
+            bytes.Byte(layout::kSunStartByte, plan.sunStart, mark);
+            for (int i = plan.firstFree * layout::kSlotBytes; i < kScheduleBytes; ++i) bytes.Byte(i, layout::kFill, mark);
+            image.Add(schedule_block::BlockAddress(schedule), bytes);
         }
         image.built = true;
     });

@@ -226,6 +226,62 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     EXPECT_TRUE(text.contains("----Location------"));
 }
 
+// A schedule's events as the device takes them: timed ones by time, then sun events by kind and
+// offset; the first 60 of them (what a schedule block holds).
+QString FirstSixtyInDeviceOrder(jet::Database& db, int schedule) {
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT [Time], Type, CommandID, DeviceID FROM Events WHERE Schedule = %1 "
+                                                        "ORDER BY IIf(Type = 0, 0, 1), Type, [Time]").arg(schedule),
+                                         jet::dbOpenSnapshot);
+    QStringList rows;
+    for (; !rs.AtEOF() && rows.size() < 60; rs.MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(rs.Fields(0).Value().toInt()).arg(rs.Fields(1).Value().toInt())
+                    .arg(rs.Fields(2).Value().toInt()).arg(rs.Fields(3).Value().toInt());
+    rs.Close();
+    return rows.join(QStringLiteral(" | "));
+}
+
+// Every event sent comes back, wherever its list starts in the block: sun events after 59 timed ones
+// (their list at the block's 61st slot), a schedule of more rows than fit, a sun list after one timed
+// event and its separator, and a block of sun events alone.
+TEST_F(DecompileRunTest, EveryEventSentComesBackWhereverItsListStarts) {
+    Exec("DELETE * FROM Events");
+    struct Shape {
+        int schedule, timed, sun;
+    } shapes[] = {{1, 59, 1}, {2, 59, 4}, {3, 1, 59}, {4, 0, 60}};
+    int index = 0;
+    for (const Shape& s : shapes) {
+        for (int i = 0; i < s.timed; ++i)
+            Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (%1, %2, %3, 0, %4, %5)")
+                     .arg(++index).arg(s.schedule).arg(i * 23 + s.schedule).arg(1 + i % 16).arg(i % 3 == 0 ? 0 : 1));
+        for (int i = 0; i < s.sun; ++i) {
+            const int type = 1 + i % 4, minutes = 1 + i / 4 + s.schedule;
+            Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (%1, %2, %3, %4, %5, %6)")
+                     .arg(++index).arg(s.schedule).arg(type % 2 == 1 ? -minutes : minutes).arg(type).arg(i % 2 == 0 ? 0 : 16).arg(i % 3 == 1 ? 0 : 1));
+        }
+    }
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    {
+        PromptScript prompts;
+        prompts.MsgBox("There are more than 60 events in the Weekend schedule. Only the first 60 events will be downloaded.")
+            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "complete");
+    }
+    const QString target = dir_->File(QStringLiteral("sixty.tav"));
+    ReadBackInto(target, "Hall.tav");
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    for (const Shape& s : shapes) {
+        const QString sent = FirstSixtyInDeviceOrder(db_, s.schedule);
+        ASSERT_EQ(sent.count(QLatin1Char('|')) + 1, std::min(60, s.timed + s.sun));
+        EXPECT_EQ(FirstSixtyInDeviceOrder(back, s.schedule), sent) << "schedule " << s.schedule;
+    }
+    back.Close();
+}
+
 // A dump of the memory the user write-protected stays as it was: the read-back goes on, and tells
 // once, at its end, that the dump could not be written and why.
 TEST_F(DecompileRunTest, ADumpThatCannotBeWrittenIsToldOnceAtTheEnd) {
