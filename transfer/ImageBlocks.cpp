@@ -423,9 +423,9 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
             if (id < 1 || id > 8) continue;
             const QString name = vb::NzStr(rs.Value("Name"));
             const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
-            if (present) PutName(image, bytes, 32 * (id - 1), 32, name, QStringLiteral("Unit %1").arg(id));
+            if (present) PutName(image, bytes, name_blocks::UnitPlace(id), name_blocks::kUnitWidth, name, QStringLiteral("Unit %1").arg(id));
             if (names) {
-                names->unit[id] = proto::HeldText(name, 32);
+                names->unit[id] = proto::HeldText(name, name_blocks::kUnitWidth);
                 names->unitSet[id] = true;
             }
         }
@@ -451,13 +451,13 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
             for (const ZoneRow& row : zones[a]) {
                 const int z = row.zone;
                 if (z < 1) continue;
-                const long long offset = 80LL * (a - 1) + 10LL * (z - 1);
-                if (offset + 10 > kZoneNameBytes) continue;
-                PutName(image, bytes, static_cast<int>(offset), 10, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
+                const long long offset = name_blocks::kZoneWidth * (name_blocks::kZonesPerAddress * (a - 1LL) + z - 1);
+                if (offset + name_blocks::kZoneWidth > kZoneNameBytes) continue;
+                PutName(image, bytes, static_cast<int>(offset), name_blocks::kZoneWidth, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
                 last = std::max(last, z);
                 const int address = a + (z - 1) / 8;
                 if (names && address <= 8) {
-                    names->zone[address][(z - 1) % 8 + 1] = proto::HeldText(row.name, 10);
+                    names->zone[address][(z - 1) % 8 + 1] = proto::HeldText(row.name, name_blocks::kZoneWidth);
                     names->zoneSet[address][(z - 1) % 8 + 1] = true;
                 }
             }
@@ -478,11 +478,11 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
             const int a = Place(Number(rs, "UnitID"));
             const int s = Place(Number(rs, "Scene"));
             const QString name = vb::NzStr(rs.Value("Name"));
-            if (s >= 1 && s <= 16)
-                PutName(image, bytes, 160 * (a - 1) + 10 * (s - 1), 10, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
+            if (s >= 1 && s <= name_blocks::kScenesPerAddress)
+                PutName(image, bytes, name_blocks::ScenePlace(a, s), name_blocks::kSceneWidth, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
             if (names && s >= 0 && s <= 17) {
                 // Scenes the block does not hold (0 and 17) keep their names as they are.
-                names->scene[a][s] = s >= 1 && s <= 16 ? proto::HeldText(name, 10) : name;
+                names->scene[a][s] = s >= 1 && s <= name_blocks::kScenesPerAddress ? proto::HeldText(name, name_blocks::kSceneWidth) : name;
                 names->sceneSet[a][s] = true;
             }
         }
