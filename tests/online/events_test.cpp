@@ -531,7 +531,7 @@ TEST_F(EventsView, EveryEventTheCompileWroteIsShown) {
                          .arg(rows.Fields(2).Value().toInt()).arg(rows.Fields(3).Value().toInt());
         rows.Close();
         online.Close();
-        EXPECT_EQ(shown.join(QStringLiteral(" | ")), sent.join(QStringLiteral(" | "))) << "schedule " << s.schedule;
+        EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(), sent.join(QStringLiteral(" | ")).toStdString()) << "schedule " << s.schedule;
         EXPECT_EQ(f->model->rowCount(), sent.size()) << "schedule " << s.schedule;
     }
     db.Close();

@@ -277,8 +277,41 @@ TEST_F(DecompileRunTest, EveryEventSentComesBackWhereverItsListStarts) {
     for (const Shape& s : shapes) {
         const QString sent = FirstSixtyInDeviceOrder(db_, s.schedule);
         ASSERT_EQ(sent.count(QLatin1Char('|')) + 1, std::min(60, s.timed + s.sun));
-        EXPECT_EQ(FirstSixtyInDeviceOrder(back, s.schedule), sent) << "schedule " << s.schedule;
+        EXPECT_EQ(FirstSixtyInDeviceOrder(back, s.schedule).toStdString(), sent.toStdString()) << "schedule " << s.schedule;
     }
+    back.Close();
+}
+
+// The other time-clock blocks at their fullest come back as sent: a calendar with an exception on
+// every day of a leap year (every schedule, Suspend too), a week map of every schedule, a super
+// sequence of all 60 steps at the ends of their values (run once), and the after-hours settings.
+TEST_F(DecompileRunTest, TheFullestTimeClockBlocksComeBackWhole) {
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    Exec("DELETE * FROM Calendars");
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= kDays[m - 1]; ++d)
+            Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (%1, %2, %3)").arg(m).arg(d).arg((m + d) % 5));
+    Exec("UPDATE Weekmap SET Sunday=0, Monday=1, Tuesday=2, Wednesday=3, Thursday=4, Friday=0, Saturday=4");
+    for (int e = 1; e <= 60; ++e)
+        Exec(QStringLiteral("UPDATE SuperSequence SET Scene=%1, Units=%2, Dwell=%3 WHERE Event=%4")
+                 .arg(e % 17).arg(e % 2).arg(e == 1 ? 0 : e == 60 ? 32767 : e * 500).arg(e));
+    Exec("UPDATE SuperSequence SET Scene=238 WHERE Event=61");
+    Exec("UPDATE SysData SET T24ModeEnabled=1, T24ModeScene=16, T24ModeTimer=120");
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("fullest.tav"));
+    ReadBackInto(target, "Hall.tav");
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    for (const char* sql : {"SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day",
+                            "SELECT Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday FROM Weekmap",
+                            "SELECT Event, Units, Scene, Dwell FROM SuperSequence WHERE Event <= 60 ORDER BY Event",
+                            "SELECT Scene FROM SuperSequence WHERE Event = 61",
+                            "SELECT T24ModeEnabled, T24ModeScene, T24ModeTimer FROM SysData"})
+        EXPECT_EQ(Rows(back, QString::fromLatin1(sql)).toStdString(), Rows(db_, QString::fromLatin1(sql)).toStdString()) << sql;
+    EXPECT_EQ(Rows(back, "SELECT COUNT(*) FROM Calendars"), "366");
     back.Close();
 }
 
@@ -715,7 +748,8 @@ TEST_F(DecompileRunTest, APartReadProjectIsNeverWrittenToItsFile) {
             if (looked++ != 1) return;
             const QStringList staged = QDir(folder.Path()).entryList({QStringLiteral("~tavsave*.tmp")}, QDir::Files);
             ASSERT_EQ(staged.size(), 1) << staged.join(' ').toStdString();
-            for (const char* sql : tables) EXPECT_EQ(RowsSeenBeside(folder.File(staged[0]), sql), RowsSeenBeside(fresh, sql)) << sql;
+            for (const char* sql : tables)
+                EXPECT_EQ(RowsSeenBeside(folder.File(staged[0]), sql).toStdString(), RowsSeenBeside(fresh, sql).toStdString()) << sql;
         });
         prompts.FileSave(target).MsgBox("Do you wish to decompile power panel data?", ui::vbNo).MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
         EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
