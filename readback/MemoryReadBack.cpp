@@ -9,6 +9,7 @@
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
 #include "transfer/ScheduleBlock.h"
+#include "transfer/SuperSequenceBlock.h"
 #include "project/FieldRanges.h"
 
 #include <QDir>
@@ -349,33 +350,33 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
 void ReadSuperSequence(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Super Sequence"));
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
+    namespace layout = transfer::super_sequence_block;
     int mode = -1;
-    const int steps = transfer::kSuperSequenceBytes / 4 + 1;
-    for (int k = 0; k < steps && !rs.AtEOF() && !reader.Stopped(); ++k) {
-        const auto step = reader.Read(transfer::kSuperSequenceAddress + 4 * k);
+    for (int k = 0; k < layout::kGroups && !rs.AtEOF() && !reader.Stopped(); ++k) {
+        const auto step = reader.Read(layout::StepAddress(k + 1));
         if (step) {
-            const QByteArray s = step->left(4).toHex().toUpper();
-            if (s == "FFEE00FF" || s == "FFFF00FF") {
-                mode = At(*step, 1);
+            if (const auto end = layout::EndMarkMode(*step)) {
+                mode = *end;
                 break;
             }
-            if (s == "FFFFFFFF") break;  // erased memory: no end mark written
-            if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= 61) break;
-            const int dwell = At(*step, 2) * 256 + At(*step, 3);
+            if (layout::IsErased(*step)) break;  // erased memory: no end mark written
+            if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= fields::kRunModeStep) break;
+            const layout::Step read = layout::DecodeStep(*step);
+            const int dwell = read.hold;
             if (dwell > kMaxDwell) {  // more than the step can hold: left out, the next steps move up
                 reader.Skipped(QStringLiteral("super sequence, step %1: hold %2 seconds").arg(k + 1).arg(dwell));
                 continue;
             }
             rs.Edit();
-            rs.SetValue(QStringLiteral("Units"), int(At(*step, 0)));
-            rs.SetValue(QStringLiteral("Scene"), int(At(*step, 1)));
+            rs.SetValue(QStringLiteral("Units"), read.units);
+            rs.SetValue(QStringLiteral("Scene"), read.scene);
             rs.SetValue(QStringLiteral("Dwell"), dwell);
             rs.Update();
         }
         rs.MoveNext();
     }
     rs.Close();
-    if (mode >= 0) db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = 61"), Params{mode});
+    if (mode >= 0) db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = ?"), Params{mode, fields::kRunModeStep});
 }
 
 // ---- Location -------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "schedules/basCalendar.h"
 #include "transfer/MemoryMap.h"
 #include "transfer/ScheduleBlock.h"
+#include "transfer/SuperSequenceBlock.h"
 
 #include <QHash>
 
@@ -390,7 +391,7 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
                 ended = true;
                 continue;
             }
-            const int b = static_cast<int>(event - 1) * 4;
+            const int b = super_sequence_block::StepPlace(static_cast<int>(event));
             auto item = [&](const char* field) {
                 return [&, field] { return QStringLiteral("Super sequence, step %1, %2").arg(event).arg(QLatin1String(field)); };
             };
@@ -400,10 +401,11 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
             ++steps;
         }
         if (!mode) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The super sequence has no run-mode row"));
-        const int b = steps * 4;
+        // The end mark after the last step: its first and last bytes keep the fill.
+        const int b = super_sequence_block::StepPlace(steps + 1);
         auto runMode = [] { return QStringLiteral("Super sequence, run mode (step 61), Scene"); };
         bytes.Byte(b + 1, *mode, runMode);
-        bytes.Byte(b + 2, 0, runMode);
+        bytes.Byte(b + 2, super_sequence_block::kEndThird, runMode);
         if (stepsBuilt) *stepsBuilt = steps > 0;
         image.Add(kSuperSequenceAddress, bytes);
         image.built = true;
