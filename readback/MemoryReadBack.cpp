@@ -235,9 +235,10 @@ void ReadControls(MemoryReader& reader, jet::Database& db) {
 void ReadCalendar(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Calender Exception"));
     for (int month = 1; month <= 12 && !reader.Stopped(); ++month) {
-        const auto data = reader.Read(transfer::kCalendarAddress + 16 * (month - 1));
+        const auto data = reader.Read(transfer::CalendarMonthAddress(month));
         if (!data) continue;
-        const QByteArray digits = data->toHex().toUpper();
+        // A hex digit a half-byte: day j's is the month's (j - 1)th.
+        const QByteArray digits = data->toHex().toUpper().left(transfer::kCalendarDaysPerMonth);
         for (int j = 1; j <= digits.size(); ++j) {
             const char c = digits[j - 1];
             if (c == 'F') continue;

@@ -103,7 +103,7 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
                 continue;
             }
             // Odd days in the high half of their byte, even days in the low half.
-            bytes.HalfByte((m - 1) * 32 + (d - 1), s, [&] { return QStringLiteral("Calendar, %1/%2, schedule").arg(m).arg(d); });
+            bytes.HalfByte(CalendarHalfByte(m, d), s, [&] { return QStringLiteral("Calendar, %1/%2, schedule").arg(m).arg(d); });
         }
         if (!leftOut.isEmpty())
             image.notices.append({QStringLiteral("These calendar exceptions cannot be stored in the device and are "

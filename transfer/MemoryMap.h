@@ -49,6 +49,11 @@ inline constexpr int kRiseSetAddress = 0xB600;
 inline constexpr int kRiseSetBytes = 100;
 inline constexpr int kCalendarAddress = 0xB670;
 inline constexpr int kCalendarBytes = 192;
+// The calendar keeps a half-byte a day, 32 a month (odd days in the high half of their byte): the
+// schedule of the day's exception, F for none. Written and read by these places alone.
+inline constexpr int kCalendarDaysPerMonth = 32;
+constexpr int CalendarHalfByte(int month, int day) { return kCalendarDaysPerMonth * (month - 1) + day - 1; }
+constexpr int CalendarMonthAddress(int month) { return kCalendarAddress + CalendarHalfByte(month, 1) / 2; }
 inline constexpr int kDlsAddress = 0xB740;
 inline constexpr int kDlsBytes = 14;
 inline constexpr int kWeekMapAddress = 0xB750;
