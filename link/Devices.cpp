@@ -1,4 +1,5 @@
 #include "link/Devices.h"
+#include "link/NameBlocks.h"
 
 #include "app/GenericSupport.h"
 #include "app/Globals.h"
@@ -120,7 +121,7 @@ void ReadUnitDetails(QSerialPort* port, int unit) {
             u.ModelFamily = 0;
             return;
         }
-        u.Name = proto::NameOrDefault(ReadName(0x3500 + 32 * (unit - 1), 32), true,
+        u.Name = proto::NameOrDefault(ReadName(name_blocks::kUnitAddress + name_blocks::UnitPlace(unit), name_blocks::kUnitWidth), true,
                                       QStringLiteral("Control Unit ") + QString::number(unit));
         const auto v = proto::ParseUnitDetails(reply);
         if (!v) throw DeviceFailure{kNoData};
@@ -141,13 +142,13 @@ void ReadUnitDetails(QSerialPort* port, int unit) {
             for (int z = 1; z <= u.ZoneCount; ++z) {
                 const int target = unit + (z - 1) / 8;
                 if (target > 8) throw DeviceFailure{kOutOfRange};
-                const auto name = proto::DecodeName(ReadMemoryBytes(0x3800 + 80 * (unit - 1) + 10 * (z - 1)), 10);
+                const auto name = proto::DecodeName(ReadMemoryBytes(name_blocks::kZoneAddress + name_blocks::ZonePlace(unit, z)), name_blocks::kZoneWidth);
                 gLocatedUnits[static_cast<size_t>(target)].Zones[static_cast<size_t>((z - 1) % 8 + 1)].Name =
                     proto::NameOrDefault(name, true, QStringLiteral("ZONE ") + QString::number(z));
             }
         }
         for (int s = 1; s <= 16; ++s) {
-            const auto name = proto::DecodeName(ReadMemoryBytes(0x3A80 + 160 * (unit - 1) + 10 * (s - 1)), 10);
+            const auto name = proto::DecodeName(ReadMemoryBytes(name_blocks::kSceneAddress + name_blocks::ScenePlace(unit, s)), name_blocks::kSceneWidth);
             u.Scenes[static_cast<size_t>(s)].Name = proto::NameOrDefault(name, true, QStringLiteral("Scene ") + QString::number(s));
         }
         if (u.ModelFamily % 10 == 5) ReadUnitLoadTypes(port, unit);
@@ -189,7 +190,7 @@ bool LocateControlUnits(QSerialPort* port, QLabel* progress) {
             } else if (interfaceDevice) {
                 ReadUnitDetails(port, a);
             } else {
-                u.Name = proto::NameOrDefault(ReadName(0x3500 + 32 * (a - 1), 32), false,
+                u.Name = proto::NameOrDefault(ReadName(name_blocks::kUnitAddress + name_blocks::UnitPlace(a), name_blocks::kUnitWidth), false,
                                               QStringLiteral("Control Unit ") + QString::number(a));
                 u.ModelFamily = 61;
                 u.ZoneCount = 4;

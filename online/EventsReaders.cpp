@@ -5,6 +5,7 @@
 #include "project/ProjectGlobals.h"
 #include "schedules/Rs232.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/ScheduleBlock.h"
 
 namespace online {
 
@@ -20,8 +21,6 @@ int SmallDecimal(const QString& field) {
     }
     return n;
 }
-
-int Byte(const QByteArray& b, int i) { return i < b.size() ? static_cast<unsigned char>(b.at(i)) : 0; }
 
 // The 16 bytes at an address, or nullopt when the reply held no record of that address.
 std::optional<QByteArray> ReadRecord(int address) {
@@ -64,52 +63,37 @@ QString ScheduleName(int schedule) {
 
 QString EventsCaption(int schedule) { return QStringLiteral("Today's Events - ") + ScheduleName(schedule); }
 
-int ScheduleBlockAddress(int schedule) { return transfer::kScheduleAddress + 0x100 * (schedule - 1); }
+namespace layout = transfer::schedule_block;
+
+int ScheduleBlockAddress(int schedule) { return layout::BlockAddress(schedule); }
 
 OnlineEvent DecodeTimedGroup(const QByteArray& group) {
-    if (group.size() < 4) return {};
-    return OnlineEvent{0, Byte(group, 0) * 256 + Byte(group, 1), Byte(group, 2), Byte(group, 3)};
+    if (group.size() < layout::kSlotBytes) return {};
+    const layout::SlotEvent e = layout::DecodeTimedSlot(group);
+    return OnlineEvent{e.type, e.time, e.units, e.command};
 }
 
 OnlineEvent DecodeAstronomicGroup(const QByteArray& group) {
-    if (group.size() < 4) return {};
-    OnlineEvent e;
-    switch (Byte(group, 0)) {
-    case 8: e.kind = 1; break;
-    case 16: e.kind = 2; break;
-    case 24: e.kind = 3; break;
-    case 32: e.kind = 4; break;
-    default: e.kind = 0; break;
-    }
-    e.time = Byte(group, 1);
-    if (e.kind == 1 || e.kind == 3) e.time = -e.time;  // before sunrise or sunset
-    e.mask = Byte(group, 2);
-    e.command = Byte(group, 3);
-    return e;
+    if (group.size() < layout::kSlotBytes) return {};
+    const layout::SlotEvent e = layout::DecodeSunSlot(group);
+    return OnlineEvent{e.type, e.time, e.units, e.command};
 }
 
-bool IsListEnd(const QByteArray& group) { return group.size() >= 4 && group.left(4) == QByteArray(4, char(0xFF)); }
+bool IsListEnd(const QByteArray& group) { return layout::IsListEnd(group); }
 
 std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule) {
     if (schedule < 1 || schedule > 4) return std::nullopt;
-    const int base = ScheduleBlockAddress(schedule);
-    const std::optional<QByteArray> header = ReadRecord(base);
+    const std::optional<QByteArray> header = ReadRecord(layout::BlockAddress(schedule));
     if (!header) return std::nullopt;
-    const int c1 = Byte(*header, 0);
-    const int c2 = Byte(*header, 1);
-    const bool timed = c1 >= 1 && c1 <= kMaxScheduleEvents;
-    const bool astronomic = c2 >= 1 && c2 <= kMaxScheduleEvents;
+    const layout::Header lists = layout::ReadHeader(*header);
 
     std::vector<OnlineEvent> events;
-    // The block holds the header and 63 further groups: no read goes past it.
-    constexpr int kLastGroup = transfer::kScheduleBytes / 4 - 1;
-    int k = 0;
-    auto readList = [&](bool astro) -> bool {
-        while (static_cast<int>(events.size()) < kMaxScheduleEvents && k < kLastGroup) {
-            ++k;
-            const std::optional<QByteArray> record = ReadRecord(base + 4 * k);
+    // Each list from its first slot to its end slot; no read goes past the block.
+    auto readList = [&](int first, bool astro) -> bool {
+        for (int k = first; static_cast<int>(events.size()) < kMaxScheduleEvents && k <= layout::kLastSlot; ++k) {
+            const std::optional<QByteArray> record = ReadRecord(layout::SlotAddress(schedule, k));
             if (!record) return false;
-            const QByteArray group = record->left(4);
+            const QByteArray group = record->left(layout::kSlotBytes);
             if (IsListEnd(group)) return true;
             const OnlineEvent e = astro ? DecodeAstronomicGroup(group) : DecodeTimedGroup(group);
             if (!astro && e.time >= 24 * 60) continue;  // no time of day: not shown, the rest still are
@@ -117,8 +101,9 @@ std::optional<std::vector<OnlineEvent>> ReadScheduleEvents(int schedule) {
         }
         return true;  // a full list without its end group ends here
     };
-    if (timed && !readList(false)) return std::nullopt;
-    if (astronomic && !readList(true)) return std::nullopt;
+    if (lists.timed && !readList(layout::kFirstTimedSlot, false)) return std::nullopt;
+    // The sun list where the header says it starts: after 59 timed events, the block's 61st slot.
+    if (lists.sunStart > 0 && !readList(lists.sunStart, true)) return std::nullopt;
     return events;
 }
 

@@ -4,6 +4,7 @@
 #include "link/SerialComm.h"
 #include "schedules/Rs232.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/SuperSequenceBlock.h"
 
 namespace online {
 
@@ -13,13 +14,12 @@ unsigned Byte(const QByteArray& b, int i) { return static_cast<unsigned char>(b.
 
 }  // namespace
 
+namespace layout = transfer::super_sequence_block;
+
 GroupKind ClassifyGroup(const QByteArray& four) {
-    if (four.size() < 4) return GroupKind::Empty;
-    if (Byte(four, 0) == 0xFF && Byte(four, 2) == 0x00 && Byte(four, 3) == 0xFF) {
-        if (Byte(four, 1) == 0xEE) return GroupKind::EndOnce;
-        if (Byte(four, 1) == 0xFF) return GroupKind::EndLoop;
-    }
-    if (four.left(4) == QByteArray(4, char(0xFF))) return GroupKind::Empty;
+    if (four.size() < layout::kGroupBytes) return GroupKind::Empty;
+    if (const auto mode = layout::EndMarkMode(four)) return *mode == fields::kRunOnce ? GroupKind::EndOnce : GroupKind::EndLoop;
+    if (layout::IsErased(four)) return GroupKind::Empty;
     return GroupKind::Step;
 }
 
@@ -35,7 +35,7 @@ SequenceRead ReadSuperSequence() {
     }
     read.outcome = SequenceRead::Outcome::Partial;
     for (int k = 0; k < kSequenceGroups; ++k) {
-        const int at = transfer::kSuperSequenceAddress + 4 * k;
+        const int at = layout::StepAddress(k + 1);
         const QString reply = SendCommand(proto::ReadMemory(at, true));
         const std::optional<QByteArray> data = proto::ParseMemoryRecord(reply, at);
         if (!data) return read;  // no record (an error, a busy or dropped link): what was read stays
@@ -50,8 +50,8 @@ SequenceRead ReadSuperSequence() {
             return read;  // erased memory after steps: the end group is missing
         case GroupKind::Step:
             if (k >= kSequenceSteps) return read;  // no end group where the last one must be
-            read.steps.push_back({static_cast<int>(Byte(*data, 0)), static_cast<int>(Byte(*data, 1)),
-                                  static_cast<int>(Byte(*data, 2) * 256 + Byte(*data, 3))});
+            const layout::Step step = layout::DecodeStep(*data);
+            read.steps.push_back({step.units, step.scene, step.hold});
             break;
         }
     }

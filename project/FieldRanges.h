@@ -121,7 +121,14 @@ inline constexpr Range kScheduleIndex{"Schedules", "Index", Kind::Number, "sched
 inline constexpr Range kEventSchedule{"Events", "Schedule", Kind::Number, "schedule", {0, 4}};
 inline constexpr Range kEventType{"Events", "Type", Kind::Number, "event type", {0, 4}};
 inline constexpr Range kTimeOfDay{"Events", "Time", Kind::Number, "time of day", {0, 1439}, {}, 1, List::None, {"Type", Test::Equal, 0}};
-inline constexpr Range kSunOffset{"Events", "Time", Kind::Number, "offset from the sun", {-120, 120}, {}, 1, List::None, {"Type", Test::NotEqual, 0}};
+// A sun event's offset in minutes, at most two hours either way; its sign is its kind's: negative
+// before the sun event (types 1 and 3), positive after it (2 and 4). The device keeps the offset
+// without its sign, so one of the other sign would be sent as the other side of the sun event.
+inline constexpr int kMostSunOffset = 120;
+inline constexpr Range kOffsetBeforeSunrise{"Events", "Time", Kind::Number, "offset before sunrise", {-kMostSunOffset, 0}, {}, 1, List::None, {"Type", Test::Equal, 1}};
+inline constexpr Range kOffsetAfterSunrise{"Events", "Time", Kind::Number, "offset after sunrise", {0, kMostSunOffset}, {}, 1, List::None, {"Type", Test::Equal, 2}};
+inline constexpr Range kOffsetBeforeSunset{"Events", "Time", Kind::Number, "offset before sunset", {-kMostSunOffset, 0}, {}, 1, List::None, {"Type", Test::Equal, 3}};
+inline constexpr Range kOffsetAfterSunset{"Events", "Time", Kind::Number, "offset after sunset", {0, kMostSunOffset}, {}, 1, List::None, {"Type", Test::Equal, 4}};
 // 0 the off scene, 1-16 a scene, 32-41 the other commands.
 inline constexpr Range kEventCommand{"Events", "CommandID", Kind::Number, "command", {0, 16}, {32, 41}};
 inline constexpr Range kUnitMask{"Events", "DeviceID", Kind::Number, "unit set", {0, 255}};
@@ -266,7 +273,10 @@ inline constexpr Range kRanges[] = {
     {"Events", "Index", Kind::Number, "place", {1, 32767}},
     Placing(kEventSchedule),
     kTimeOfDay,
-    kSunOffset,
+    kOffsetBeforeSunrise,
+    kOffsetAfterSunrise,
+    kOffsetBeforeSunset,
+    kOffsetAfterSunset,
     kEventType,
     kEventCommand,
     kUnitMask,

@@ -249,10 +249,9 @@ void DeCompil::Run() {
             Hide();
             return End(QStringLiteral("failed"));
         }
-        mNewProjectDB = ProjectWorkspace().OpenDatabase(staged_);
-        // The new project is scratch until the run ends (a failed or cancelled run removes it):
-        // its thousands of single-row writes need not each wait for the disk.
-        mNewProjectDB.SetWriteBehind(true);
+        // Everything read goes into the new project as one transaction, written once the read is
+        // whole: a run cut off part-way leaves nothing of it in the file.
+        mNewProjectDB = OpenStagedReadBack(staged_);
         mNewProjectDB.Execute(QStringLiteral("UPDATE Sysdata SET FileType = ?"),
                               jet::Params{gDeviceKind == kDeviceInterface ? QStringLiteral("KPX") : QStringLiteral("ORB")});
         gProjectType = gDeviceKind;
@@ -371,10 +370,18 @@ void DeCompil::Run() {
     }
 
     SetPercent(100);
-    // The last write waits for the disk, and with it everything written before.
-    mNewProjectDB.SetWriteBehind(false);
-    mNewProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
-    mNewProjectDB.Close();
+    try {
+        mNewProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::NowText()});
+        WriteStagedReadBack(mNewProjectDB);
+    } catch (const vb::Error& e) {
+        RemovePartialFile();
+        if (self) Hide();
+        const int os = jet::OsErrorOf(e);
+        TellLink(LinkPrompt::ReadBackFileFailure,
+                 FileFailureText(FileAction::ReadBackSaveAs, mFileName, os ? files::Reason(os, mFileName) : e.Description()),
+                 ui::vbOKOnly | ui::vbExclamation);
+        return End(QStringLiteral("failed"));
+    }
     mNewProjectDB = jet::Database();
     // The device's data is all in hand: now, and only now, it takes the place of the chosen file.
     if (!PutReadBackProject(std::exchange(staged_, QString()), mFileName)) {

@@ -8,6 +8,8 @@
 #include "schedules/basCalendar.h"
 #include "transfer/BlockFiles.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/ScheduleBlock.h"
+#include "transfer/SuperSequenceBlock.h"
 #include "project/FieldRanges.h"
 
 #include <QDir>
@@ -233,9 +235,10 @@ void ReadControls(MemoryReader& reader, jet::Database& db) {
 void ReadCalendar(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Calender Exception"));
     for (int month = 1; month <= 12 && !reader.Stopped(); ++month) {
-        const auto data = reader.Read(transfer::kCalendarAddress + 16 * (month - 1));
+        const auto data = reader.Read(transfer::CalendarMonthAddress(month));
         if (!data) continue;
-        const QByteArray digits = data->toHex().toUpper();
+        // A hex digit a half-byte: day j's is the month's (j - 1)th.
+        const QByteArray digits = data->toHex().toUpper().left(transfer::kCalendarDaysPerMonth);
         for (int j = 1; j <= digits.size(); ++j) {
             const char c = digits[j - 1];
             if (c == 'F') continue;
@@ -283,7 +286,6 @@ void ReadAfterHours(MemoryReader& reader, jet::Database& db, bool supported) {
 // ---- Schedules and super sequence -------------------------------------------------------------------
 
 namespace {
-constexpr int kSlotsPerSchedule = transfer::kScheduleBytes / 4 - 1;  // 63 slots after the header
 constexpr int kEventsPerList = fields::kEventsPerSchedule;
 constexpr int kMaxDwell = fields::kDwell.span.most;  // the longest hold a step stores
 
@@ -297,45 +299,40 @@ void AddEvent(jet::Database& db, int schedule, int index, int time, int type, co
 }  // namespace
 
 void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
+    namespace layout = transfer::schedule_block;
     reader.Section(QStringLiteral("Scheduled Events"));
-    const int address = transfer::kScheduleAddress + 0x100 * (schedule - 1);
-    const auto header = reader.Read(address);
+    const auto header = reader.Read(layout::BlockAddress(schedule));
     if (!header) {
         reader.Notice(QStringLiteral("Can't get schedule %1").arg(schedule));
         return;
     }
-    const int timed = At(*header, 0), astronomic = At(*header, 1);
-    int timedRead = 0;  // the astronomic events take what room a schedule has left
-    if (timed >= 1 && timed <= kEventsPerList) {
+    const layout::Header lists = layout::ReadHeader(*header);
+    int timedRead = 0;  // the sun events take what room a schedule has left
+    if (lists.timed) {
         int& index = timedRead;
-        for (int k = 1; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
-            const auto slot = reader.Read(address + 4 * k);
+        for (int k = layout::kFirstTimedSlot; k <= layout::kLastSlot && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(layout::SlotAddress(schedule, k));
             if (!slot) continue;
-            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
-            const int time = At(*slot, 0) * 256 + At(*slot, 1);
-            if (time >= kMinutesPerDay) {  // no time of day: the event is left out
-                reader.Skipped(QStringLiteral("schedule %1, event %2: time %3").arg(schedule).arg(k).arg(time));
+            if (layout::IsListEnd(*slot)) break;
+            const layout::SlotEvent e = layout::DecodeTimedSlot(*slot);
+            if (e.time >= kMinutesPerDay) {  // no time of day: the event is left out
+                reader.Skipped(QStringLiteral("schedule %1, event %2: time %3").arg(schedule).arg(k).arg(e.time));
                 continue;
             }
             ++index;
-            AddEvent(db, schedule, index, time, 0, *slot);
+            AddEvent(db, schedule, index, e.time, 0, *slot);
         }
     }
-    if (astronomic >= 1 && astronomic <= kEventsPerList) {
+    // The sun list is read wherever the header says it starts: after 59 timed events and their
+    // separator that is the block's 61st slot.
+    if (lists.sunStart > 0) {
         int index = 0;
-        for (int k = astronomic; k <= kSlotsPerSchedule && index < kEventsPerList && !reader.Stopped(); ++k) {
-            const auto slot = reader.Read(address + 4 * k);
+        for (int k = lists.sunStart; k <= layout::kLastSlot && index < kEventsPerList && !reader.Stopped(); ++k) {
+            const auto slot = reader.Read(layout::SlotAddress(schedule, k));
             if (!slot) continue;
-            if (slot->left(4) == QByteArray(4, char(0xFF))) break;
-            int type = 0;
-            switch (At(*slot, 0)) {
-            case 8: type = 1; break;
-            case 16: type = 2; break;
-            case 24: type = 3; break;
-            case 32: type = 4; break;
-            default: break;
-            }
-            if (type == 0) {  // no sun event the editors know: not stored
+            if (layout::IsListEnd(*slot)) break;
+            const layout::SlotEvent e = layout::DecodeSunSlot(*slot);
+            if (e.type == 0) {  // no sun event the editors know: not stored
                 reader.Skipped(QStringLiteral("schedule %1, event %2: sun event type %3")
                                    .arg(schedule).arg(k).arg(HexByteText(At(*slot, 0))));
                 continue;
@@ -346,8 +343,7 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
                 break;
             }
             ++index;
-            const int minutes = At(*slot, 1);
-            AddEvent(db, schedule, index, (type == 1 || type == 3) ? -minutes : minutes, type, *slot);
+            AddEvent(db, schedule, index, e.time, e.type, *slot);
         }
     }
 }
@@ -355,33 +351,33 @@ void ReadSchedule(MemoryReader& reader, jet::Database& db, int schedule) {
 void ReadSuperSequence(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Super Sequence"));
     jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT * FROM SuperSequence ORDER BY Event"));
+    namespace layout = transfer::super_sequence_block;
     int mode = -1;
-    const int steps = transfer::kSuperSequenceBytes / 4 + 1;
-    for (int k = 0; k < steps && !rs.AtEOF() && !reader.Stopped(); ++k) {
-        const auto step = reader.Read(transfer::kSuperSequenceAddress + 4 * k);
+    for (int k = 0; k < layout::kGroups && !rs.AtEOF() && !reader.Stopped(); ++k) {
+        const auto step = reader.Read(layout::StepAddress(k + 1));
         if (step) {
-            const QByteArray s = step->left(4).toHex().toUpper();
-            if (s == "FFEE00FF" || s == "FFFF00FF") {
-                mode = At(*step, 1);
+            if (const auto end = layout::EndMarkMode(*step)) {
+                mode = *end;
                 break;
             }
-            if (s == "FFFFFFFF") break;  // erased memory: no end mark written
-            if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= 61) break;
-            const int dwell = At(*step, 2) * 256 + At(*step, 3);
+            if (layout::IsErased(*step)) break;  // erased memory: no end mark written
+            if (vb::NzInt(rs.Value(QStringLiteral("Event"))) >= fields::kRunModeStep) break;
+            const layout::Step read = layout::DecodeStep(*step);
+            const int dwell = read.hold;
             if (dwell > kMaxDwell) {  // more than the step can hold: left out, the next steps move up
                 reader.Skipped(QStringLiteral("super sequence, step %1: hold %2 seconds").arg(k + 1).arg(dwell));
                 continue;
             }
             rs.Edit();
-            rs.SetValue(QStringLiteral("Units"), int(At(*step, 0)));
-            rs.SetValue(QStringLiteral("Scene"), int(At(*step, 1)));
+            rs.SetValue(QStringLiteral("Units"), read.units);
+            rs.SetValue(QStringLiteral("Scene"), read.scene);
             rs.SetValue(QStringLiteral("Dwell"), dwell);
             rs.Update();
         }
         rs.MoveNext();
     }
     rs.Close();
-    if (mode >= 0) db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = 61"), Params{mode});
+    if (mode >= 0) db.Execute(QStringLiteral("UPDATE SuperSequence SET Scene = ? WHERE Event = ?"), Params{mode, fields::kRunModeStep});
 }
 
 // ---- Location -------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "project/ProjectFiles.h"
+#include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
 #include <QFileInfo>
@@ -62,6 +63,27 @@ bool PutReadBackProject(const QString& staged, const QString& path) {
     if (PutStagedProjectFile(staged, path, &why)) return true;
     TellLink(LinkPrompt::ReadBackFileFailure, FileFailureText(FileAction::ReadBackSaveAs, path, why), ui::vbOKOnly | ui::vbExclamation);
     return false;
+}
+
+jet::Database OpenStagedReadBack(const QString& staged) {
+    jet::Database db = ProjectWorkspace().OpenDatabase(staged);
+    try {
+        db.BeginOwnTrans();
+    } catch (...) {
+        db.Close();
+        throw;
+    }
+    return db;
+}
+
+void WriteStagedReadBack(jet::Database& db) {
+    try {
+        db.CommitOwnTrans();
+    } catch (...) {
+        db.Close();
+        throw;
+    }
+    db.Close();
 }
 
 }  // namespace readback

@@ -1,6 +1,8 @@
 // The file a read-back makes: chosen in the save dialog, as the read-back's Save As.
 #pragma once
 
+#include "platform/jet/jet.h"
+
 #include <QString>
 
 namespace readback {
@@ -19,5 +21,13 @@ QString CreateReadBackProject(const QString& path);
 // Puts a staged read-back project in place of the chosen file (a file there goes only now). Told,
 // with the staged file removed and the chosen one as it was, and false when it cannot.
 bool PutReadBackProject(const QString& staged, const QString& path);
+
+// Opens a staged read-back project and begins the one transaction that everything read goes into:
+// the file is written once, by WriteStagedReadBack, when the read is whole; a read cut off part-way
+// (the file closed without it, the run gone) leaves the file as the template made it.
+jet::Database OpenStagedReadBack(const QString& staged);
+// Writes what was read, in one go, and closes the file. Throws the engine's error, nothing of the
+// read kept then.
+void WriteStagedReadBack(jet::Database& db);
 
 }  // namespace readback

@@ -19,7 +19,7 @@ constexpr int BeforeSunrise = 1;   // Time: offset from sunrise ("BR")
 constexpr int AfterSunrise = 2;    // "AR"
 constexpr int BeforeSunset = 3;    // "BS"
 constexpr int AfterSunset = 4;     // "AS"
-constexpr int MaxAstroOffset = fields::kSunOffset.span.most;  // largest size of an astronomic offset, in minutes
+constexpr int MaxAstroOffset = fields::kMostSunOffset;  // largest size of an astronomic offset, in minutes
 
 constexpr bool IsAstronomic(int type) { return type >= BeforeSunrise && type <= AfterSunset; }
 constexpr bool IsSunrise(int type) { return type == BeforeSunrise || type == AfterSunrise; }

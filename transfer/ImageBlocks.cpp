@@ -8,6 +8,8 @@
 #include "schedules/Rs232.h"
 #include "schedules/basCalendar.h"
 #include "transfer/MemoryMap.h"
+#include "transfer/ScheduleBlock.h"
+#include "transfer/SuperSequenceBlock.h"
 
 #include <QHash>
 
@@ -101,7 +103,7 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
                 continue;
             }
             // Odd days in the high half of their byte, even days in the low half.
-            bytes.HalfByte((m - 1) * 32 + (d - 1), s, [&] { return QStringLiteral("Calendar, %1/%2, schedule").arg(m).arg(d); });
+            bytes.HalfByte(CalendarHalfByte(m, d), s, [&] { return QStringLiteral("Calendar, %1/%2, schedule").arg(m).arg(d); });
         }
         if (!leftOut.isEmpty())
             image.notices.append({QStringLiteral("These calendar exceptions cannot be stored in the device and are "
@@ -303,8 +305,6 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                                           .arg(QString::number(kMost), names.value(schedule)),
                                       ui::vbOKOnly, QString()});
             }
-            int written = 0;
-            int slot = 1;
             // Leaves out after-hours events that the interface cannot run, warning once per build.
             auto skipped = [&](long long command) {
                 if (afterHoursSupported || !EventCommand::IsAfterHours(command)) return false;
@@ -331,43 +331,40 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 if (e.type == 0) {
                     bytes.Word(at, e.time, item("time"));
                 } else {
-                    bytes.Byte(at, e.type * 8, item("type"));
-                    bytes.Byte(at + 1, e.time < 0 ? -e.time : e.time, item("offset"));  // the direction lies in the type
+                    const int type = static_cast<int>(std::clamp<long long>(e.type, -1000, 1000));
+                    bytes.Byte(at, schedule_block::SunTypeByte(type), item("type"));
+                    // The offset without its sign, the direction lying in the type: an offset whose
+                    // sign is not its type's would go as the other side of the sun event, so it does
+                    // not fit.
+                    bytes.Byte(at + 1, schedule_block::SunTypeIsBefore(type) ? -e.time : e.time, item("offset"));
                 }
                 bytes.Byte(at + 2, unitMask(e), item("units"));
                 bytes.Byte(at + 3, e.command, item("command"));
             };
             auto mark = [] { return QStringLiteral("schedule header"); };
-            int next = 0;
-            for (; next < rows.size() && rows[next].type == 0 && written < kMost; ++next) {
-                const EventRow& e = rows[next];
+            // The events that go, in their order: the timed ones first, then the sun events, as
+            // long as the block has room for them.
+            QList<const EventRow*> timed, sun;
+            for (const EventRow& e : rows) {
+                if (timed.size() + sun.size() >= kMost) break;
                 if (skipped(e.command)) continue;
-                slotOf(e, slot * 4, QStringLiteral("event at minute %1").arg(e.time));
-                ++slot;
-                ++written;
+                (e.type == 0 ? timed : sun).append(&e);
             }
-            const int timedWritten = written;
-            if (timedWritten > 0) {
-                bytes.Byte(0, 1, mark);
-                for (int i = 0; i < 4; ++i) bytes.Byte(slot * 4 + i, 0xFF, mark);
-                ++slot;
-            }
-            while (next < rows.size() && rows[next].type == 0) ++next;  // timed events beyond the most
-            int astroWritten = 0;
-            for (; next < rows.size() && written < kMost; ++next) {
-                const EventRow& e = rows[next];
-                if (skipped(e.command)) continue;
-                // The type's byte: 8 before sunrise ... 32 after sunset.
-                slotOf(e, slot * 4, QStringLiteral("astronomic event of type %1 at offset %2").arg(e.type).arg(e.time));
-                ++slot;
-                ++written;
-                ++astroWritten;
-            }
-            // The astronomic events are announced whenever one was written, also when the schedule
-            // had more rows than fit.
-            bytes.Byte(1, astroWritten > 0 ? (timedWritten > 0 ? 1 : 0) + timedWritten + 1 : 0, mark);
-            for (int i = slot * 4; i < kScheduleBytes; ++i) bytes.Byte(i, 0xFF, mark);
-            image.Add(kScheduleAddress + 0x100 * (schedule - 1), bytes);
+            namespace layout = schedule_block;
+            const layout::Plan plan = layout::PlanOf(static_cast<int>(timed.size()), static_cast<int>(sun.size()));
+            for (int i = 0; i < timed.size(); ++i)
+                slotOf(*timed[i], plan.TimedSlot(i) * layout::kSlotBytes, QStringLiteral("event at minute %1").arg(timed[i]->time));
+            if (plan.separatorSlot > 0)
+                for (int i = 0; i < layout::kSlotBytes; ++i) bytes.Byte(plan.separatorSlot * layout::kSlotBytes + i, layout::kFill, mark);
+            for (int i = 0; i < sun.size(); ++i)
+                slotOf(*sun[i], plan.SunSlot(i) * layout::kSlotBytes,
+                       QStringLiteral("astronomic event of type %1 at offset %2").arg(sun[i]->type).arg(sun[i]->time));
+            // The sun events are announced wherever their list starts, also when the schedule had
+            // more rows than fit.
+            bytes.Byte(layout::kTimedMarkByte, plan.timedMark, mark);
+            bytes.Byte(layout::kSunStartByte, plan.sunStart, mark);
+            for (int i = plan.firstFree * layout::kSlotBytes; i < kScheduleBytes; ++i) bytes.Byte(i, layout::kFill, mark);
+            image.Add(schedule_block::BlockAddress(schedule), bytes);
         }
         image.built = true;
     });
@@ -394,7 +391,7 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
                 ended = true;
                 continue;
             }
-            const int b = static_cast<int>(event - 1) * 4;
+            const int b = super_sequence_block::StepPlace(static_cast<int>(event));
             auto item = [&](const char* field) {
                 return [&, field] { return QStringLiteral("Super sequence, step %1, %2").arg(event).arg(QLatin1String(field)); };
             };
@@ -404,10 +401,11 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
             ++steps;
         }
         if (!mode) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("The super sequence has no run-mode row"));
-        const int b = steps * 4;
+        // The end mark after the last step: its first and last bytes keep the fill.
+        const int b = super_sequence_block::StepPlace(steps + 1);
         auto runMode = [] { return QStringLiteral("Super sequence, run mode (step 61), Scene"); };
         bytes.Byte(b + 1, *mode, runMode);
-        bytes.Byte(b + 2, 0, runMode);
+        bytes.Byte(b + 2, super_sequence_block::kEndThird, runMode);
         if (stepsBuilt) *stepsBuilt = steps > 0;
         image.Add(kSuperSequenceAddress, bytes);
         image.built = true;
@@ -427,9 +425,9 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
             if (id < 1 || id > 8) continue;
             const QString name = vb::NzStr(rs.Value("Name"));
             const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
-            if (present) PutName(image, bytes, 32 * (id - 1), 32, name, QStringLiteral("Unit %1").arg(id));
+            if (present) PutName(image, bytes, name_blocks::UnitPlace(id), name_blocks::kUnitWidth, name, QStringLiteral("Unit %1").arg(id));
             if (names) {
-                names->unit[id] = proto::HeldText(name, 32);
+                names->unit[id] = proto::HeldText(name, name_blocks::kUnitWidth);
                 names->unitSet[id] = true;
             }
         }
@@ -455,13 +453,13 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
             for (const ZoneRow& row : zones[a]) {
                 const int z = row.zone;
                 if (z < 1) continue;
-                const long long offset = 80LL * (a - 1) + 10LL * (z - 1);
-                if (offset + 10 > kZoneNameBytes) continue;
-                PutName(image, bytes, static_cast<int>(offset), 10, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
+                const long long offset = name_blocks::kZoneWidth * (name_blocks::kZonesPerAddress * (a - 1LL) + z - 1);
+                if (offset + name_blocks::kZoneWidth > kZoneNameBytes) continue;
+                PutName(image, bytes, static_cast<int>(offset), name_blocks::kZoneWidth, row.name, QStringLiteral("Unit %1 zone %2").arg(a).arg(z));
                 last = std::max(last, z);
                 const int address = a + (z - 1) / 8;
                 if (names && address <= 8) {
-                    names->zone[address][(z - 1) % 8 + 1] = proto::HeldText(row.name, 10);
+                    names->zone[address][(z - 1) % 8 + 1] = proto::HeldText(row.name, name_blocks::kZoneWidth);
                     names->zoneSet[address][(z - 1) % 8 + 1] = true;
                 }
             }
@@ -482,11 +480,11 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
             const int a = Place(Number(rs, "UnitID"));
             const int s = Place(Number(rs, "Scene"));
             const QString name = vb::NzStr(rs.Value("Name"));
-            if (s >= 1 && s <= 16)
-                PutName(image, bytes, 160 * (a - 1) + 10 * (s - 1), 10, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
+            if (s >= 1 && s <= name_blocks::kScenesPerAddress)
+                PutName(image, bytes, name_blocks::ScenePlace(a, s), name_blocks::kSceneWidth, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
             if (names && s >= 0 && s <= 17) {
                 // Scenes the block does not hold (0 and 17) keep their names as they are.
-                names->scene[a][s] = s >= 1 && s <= 16 ? proto::HeldText(name, 10) : name;
+                names->scene[a][s] = s >= 1 && s <= name_blocks::kScenesPerAddress ? proto::HeldText(name, name_blocks::kSceneWidth) : name;
                 names->sceneSet[a][s] = true;
             }
         }

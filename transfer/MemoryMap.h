@@ -3,6 +3,8 @@
 // read-back all use this table, so the addresses and file names are written down once.
 #pragma once
 
+#include "link/NameBlocks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,20 +35,25 @@ inline constexpr int kScheduleAddress = 0x3000;  // schedule n (1..4) at 0x3000 
 inline constexpr int kScheduleBytes = 256;
 inline constexpr int kSuperSequenceAddress = 0x3400;
 inline constexpr int kSuperSequenceBytes = 255;
-inline constexpr int kUnitNameAddress = 0x3500;
-inline constexpr int kUnitNameBytes = 256;
+inline constexpr int kUnitNameAddress = name_blocks::kUnitAddress;
+inline constexpr int kUnitNameBytes = name_blocks::kUnitBytes;
 inline constexpr int kFileNameAddress = 0x37B0;
 inline constexpr int kFileNameBytes = 64;  // what the readers fetch; the block never writes past it
-inline constexpr int kZoneNameAddress = 0x3800;
-inline constexpr int kZoneNameBytes = 640;
-inline constexpr int kSceneNameAddress = 0x3A80;
-inline constexpr int kSceneNameBytes = 1280;
+inline constexpr int kZoneNameAddress = name_blocks::kZoneAddress;
+inline constexpr int kZoneNameBytes = name_blocks::kZoneBytes;
+inline constexpr int kSceneNameAddress = name_blocks::kSceneAddress;
+inline constexpr int kSceneNameBytes = name_blocks::kSceneBytes;
 inline constexpr int kLocationAddress = 0x3F80;
 inline constexpr int kLocationBytes = 32;
 inline constexpr int kRiseSetAddress = 0xB600;
 inline constexpr int kRiseSetBytes = 100;
 inline constexpr int kCalendarAddress = 0xB670;
 inline constexpr int kCalendarBytes = 192;
+// The calendar keeps a half-byte a day, 32 a month (odd days in the high half of their byte): the
+// schedule of the day's exception, F for none. Written and read by these places alone.
+inline constexpr int kCalendarDaysPerMonth = 32;
+constexpr int CalendarHalfByte(int month, int day) { return kCalendarDaysPerMonth * (month - 1) + day - 1; }
+constexpr int CalendarMonthAddress(int month) { return kCalendarAddress + CalendarHalfByte(month, 1) / 2; }
 inline constexpr int kDlsAddress = 0xB740;
 inline constexpr int kDlsBytes = 14;
 inline constexpr int kWeekMapAddress = 0xB750;

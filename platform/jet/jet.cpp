@@ -922,6 +922,48 @@ void Database::SetWriteBehind(bool on) {
     sqlite3_exec(d_->db, on ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     d_->conn->writeBehind = on;
 }
+void Database::BeginOwnTrans() {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (d_->readOnly || !d_->conn) Fail(errReadOnly);
+    if (d_->conn->ownTransaction || d_->conn->transactionDepth > 0 || !sqlite3_get_autocommit(d_->db)) Fail(3003);
+    ExecMany(d_->db, "BEGIN");
+    d_->conn->ownTransaction = true;
+}
+
+void Database::CommitOwnTrans() {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (!d_->conn || !d_->conn->ownTransaction) Fail(errNoTransaction);
+    d_->conn->ownTransaction = false;
+    // The engine may have ended it on its own (a full disk): then nothing of it is kept.
+    if (sqlite3_get_autocommit(d_->db))
+        throw jet::Error(errNoTransaction, QStringLiteral("The changes could not be kept: the database engine had already "
+                                                          "rolled them back after an earlier error."));
+    if (const int injected = InjectedFailure(d_->db, true)) {
+        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        FailFromSqlite(d_->db, injected);
+    }
+    char* err = nullptr;
+    const int rc = sqlite3_exec(d_->db, "COMMIT", nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(d_->db);
+        if (!sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        FailFromSqlite(d_->db, code);
+    }
+}
+
+void Database::RollbackOwnTrans() {
+    if (!d_) Fail(errObjectInvalid);
+    d_->check();
+    if (!d_->conn || !d_->conn->ownTransaction) Fail(errNoTransaction);
+    d_->conn->ownTransaction = false;
+    if (!sqlite3_get_autocommit(d_->db)) sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::InOwnTrans() const { return d_ && d_->db && d_->conn && d_->conn->ownTransaction; }
+
 QString Database::Name() const { return d_ ? d_->path : QString(); }
 bool Database::ReadOnly() const { return d_ && d_->readOnly; }
 
@@ -1599,7 +1641,7 @@ void Workspace::BeginTrans() {
     if (level > 5) Fail(3003, QString());
     std::vector<std::shared_ptr<Connection>> begun;
     for (auto& c : OpenConnections()) {
-        if (c->readOnly) continue;
+        if (c->readOnly || c->ownTransaction) continue;
         if (level == 1) {
             // A new transaction starts from a clean connection, never inside one left open.
             if (InEngineTransaction(*c)) TryExec(c->db, "ROLLBACK");

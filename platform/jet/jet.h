@@ -231,6 +231,16 @@ public:
     // Applies to every handle on the file; nothing on a read-only database.
     void SetWriteBehind(bool on);
 
+    // A transaction of this file alone, apart from the workspace's (which leaves the file out while
+    // it stands): for a file the program builds from scratch, written once when the build is whole.
+    // Closing the file with one open throws its work away. Begin fails (3003) on a file inside a
+    // transaction already; Commit and Rollback fail (3034) without one; a Commit that fails leaves
+    // the work rolled back.
+    void BeginOwnTrans();
+    void CommitOwnTrans();
+    void RollbackOwnTrans();
+    bool InOwnTrans() const;
+
     // What the engine finds wrong in the file, one line each (empty when nothing): a damaged page,
     // or a row that breaks its table's own rules, as only a file written past the engine can hold.
     // Whether a copy a save left, or a backup, is whole enough to stand for a damaged project.

@@ -196,6 +196,7 @@ struct Connection {
     // stay inside a transaction, and committing one of them fails.
     int lostDepth = 0;
     bool writeBehind = false;             // SetWriteBehind: writes do not wait for the disk
+    bool ownTransaction = false;          // BeginOwnTrans: the workspace's transactions leave it out
     ~Connection();
 };
 

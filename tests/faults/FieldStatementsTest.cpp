@@ -124,7 +124,11 @@ std::vector<Stated> Statements() {
         {"Events", "Index", "", {kKey}},
         {"Events", "Schedule", "", {kSchedule}},
         {"Events", "Time", "[Type] = 0", {kMinuteOfDay}},
-        {"Events", "Time", "[Type] <> 0", {{-120, 120}}},
+        // A sun event's offset: at most two hours, negative before the sun event, positive after.
+        {"Events", "Time", "[Type] = 1", {{-120, 0}}},
+        {"Events", "Time", "[Type] = 2", {{0, 120}}, nullptr, "Type = 2"},
+        {"Events", "Time", "[Type] = 3", {{-120, 0}}, nullptr, "Type = 3"},
+        {"Events", "Time", "[Type] = 4", {{0, 120}}},
         {"Events", "Type", "", {{0, 4}}},
         {"Events", "CommandID", "", {{0, 16}, {32, 41}}},
         {"Events", "DeviceID", "", {kByte}},
@@ -741,7 +745,7 @@ long long SunOffsetAt(const Device& d, int slot) {
 
 // The project sent: unit 1 (family 65, code revision 5A, so it takes the PLL setting) and unit 2 of
 // eight zones each, a keypad at 5 whose reply code sends each unit's zone byte, panel 32 with its
-// circuits 1 and 48, one event in each schedule (a sun event in Weekend's), a calendar exception on
+// circuits 1 and 48, one event in each schedule (a sun event of each kind in Weekend's), a calendar exception on
 // 31 December, a super-sequence step, both control wallstations and a daylight-saving rule.
 const char* const kSentProject =
     "UPDATE Units SET Type = 6508, Zones = 8, Name = 'Hall' WHERE ID = 1; "
@@ -759,6 +763,9 @@ const char* const kSentProject =
     "INSERT INTO Dimmers (Panel, Dimmer, LoadType, UnitID, ZoneID) VALUES (32, 48, 1, 2, 16); "
     "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 1, 450, 0, 5, 1); "
     "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 2, -30, 1, 5, 1); "
+    "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (2, 2, 30, 2, 5, 1); "
+    "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (3, 2, -30, 3, 5, 1); "
+    "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (4, 2, 30, 4, 5, 1); "
     "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 3, 30, 2, 5, 1); "
     "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (1, 4, 600, 0, 5, 1); "
     "INSERT INTO Calendars ([Month], [Day], Schedule) VALUES (12, 31, 3); "
@@ -819,8 +826,14 @@ std::vector<Sent> SentFields() {
          [](const Device& d) { return d.Dimmer(32, 48).value("loadType").toInt(-1); }, [](long long v) { return v == 0 ? 5 : v; }},
         {"Events", "Time", "[Type] = 0", 0, 1439, "UPDATE Events SET [Time] = %1 WHERE Schedule = 1",
          [=](const Device& d) { return d.Word(kSchedule1 + 4); }},
-        {"Events", "Time", "[Type] <> 0", -120, 120, "UPDATE Events SET [Time] = %1, Type = CASE WHEN %1 < 0 THEN 1 ELSE 2 END WHERE Schedule = 2",
+        {"Events", "Time", "[Type] = 1", -120, 0, "UPDATE Events SET [Time] = %1 WHERE Schedule = 2 AND Type = 1",
          [=](const Device& d) { return SunOffsetAt(d, kSchedule2 + 4); }},
+        {"Events", "Time", "[Type] = 2", 0, 120, "UPDATE Events SET [Time] = %1 WHERE Schedule = 2 AND Type = 2",
+         [=](const Device& d) { return SunOffsetAt(d, kSchedule2 + 8); }},
+        {"Events", "Time", "[Type] = 3", -120, 0, "UPDATE Events SET [Time] = %1 WHERE Schedule = 2 AND Type = 3",
+         [=](const Device& d) { return SunOffsetAt(d, kSchedule2 + 12); }},
+        {"Events", "Time", "[Type] = 4", 0, 120, "UPDATE Events SET [Time] = %1 WHERE Schedule = 2 AND Type = 4",
+         [=](const Device& d) { return SunOffsetAt(d, kSchedule2 + 16); }},
         {"Events", "Type", "", 0, 4, "UPDATE Events SET Type = %1 WHERE Schedule = 3", [=](const Device& d) {
              const int kind = d.Byte(kSchedule3 + 4);
              return kind <= 5 ? 0 : kind / 8;  // a timed slot begins with its time's high byte

@@ -457,7 +457,12 @@ TEST_F(ValueDoors, WhatWasSentWrappedIsToldAndNeverSentAndWhatNoEditorMakesIsRef
         {"UPDATE SuperSequence SET Dwell = -1 WHERE Event = 1", "super-sequence step 1: hold time -1 is none", false},
         {"UPDATE Cities SET DLS_StartTime = -1", "the location: time of day -1 is none the system takes (0 to 1439)", false},
         {"UPDATE Cities SET DLS_StartMonth = 13", "the location: month 13 is none the system takes (1 to 12)", false},
-        {"UPDATE Events SET [Time] = 300 WHERE Type = 1", "sun event 1: offset from the sun 300 is none the system takes (-120 to 120)", false},
+        {"UPDATE Events SET [Time] = 300 WHERE Type = 1", "sun event 1: offset before sunrise 300 is none the system takes (-120 to 0)", false},
+        // An offset whose sign is not its kind's: the device would get the other side of the sun event.
+        {"UPDATE Events SET [Time] = 93 WHERE Type = 1", "sun event 1: offset before sunrise 93 is none the system takes (-120 to 0)", false},
+        {"UPDATE Events SET Type = 2, [Time] = -93 WHERE Type = 1", "sun event 1: offset after sunrise -93 is none the system takes (0 to 120)", false},
+        {"UPDATE Events SET Type = 3, [Time] = 5 WHERE Type = 1", "sun event 1: offset before sunset 5 is none the system takes (-120 to 0)", false},
+        {"UPDATE Events SET Type = 4, [Time] = -120 WHERE Type = 1", "sun event 1: offset after sunset -120 is none the system takes (0 to 120)", false},
         {"UPDATE Events SET [Time] = -300 WHERE Type = 0", "timed event 1: time of day -300 is none", false},
         {"UPDATE Events SET [Time] = 1500 WHERE Type = 0", "timed event 1: time of day 1500 is none", false},
         {"UPDATE Scenes SET Fade = -1 WHERE ID = 1", "unit 1, scene 1: fade -1 is none the system takes (0 to 119)", false},

@@ -524,6 +524,36 @@ TEST_F(JetProjectTest, WriteBehindKeepsEveryRowAndCanBeSwitchedOff) {
     again.Close();
 }
 
+// A file's own transaction: what it writes reaches the file only at its commit, whatever the
+// workspace's transactions do meanwhile (they leave the file out), and the file closed without a
+// commit keeps nothing of it.
+TEST_F(JetProjectTest, AFilesOwnTransactionIsWrittenOnlyAtItsCommit) {
+    db_.BeginOwnTrans();
+    EXPECT_TRUE(db_.InOwnTrans());
+    EXPECT_JET_ERROR(3003, db_.BeginOwnTrans());
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 1", {QStringLiteral("Staged")});
+    // A workspace transaction rolled back meanwhile takes nothing of it.
+    Ws().BeginTrans();
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 2", {QStringLiteral("Staged too")});
+    Ws().Rollback();
+    EXPECT_EQ("Staged too", db_.Lookup("SELECT Name FROM Units WHERE ID = 2").toString());
+    db_.CommitOwnTrans();
+    EXPECT_FALSE(db_.InOwnTrans());
+    EXPECT_JET_ERROR(jet::errNoTransaction, db_.CommitOwnTrans());
+    db_.BeginOwnTrans();
+    db_.Execute("UPDATE Units SET Name = ? WHERE ID = 3", {QStringLiteral("Never kept")});
+    db_.Close();
+    jet::Database again = Ws().OpenDatabase(projectPath_);
+    EXPECT_EQ("Staged", again.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
+    EXPECT_EQ("Staged too", again.Lookup("SELECT Name FROM Units WHERE ID = 2").toString());
+    EXPECT_NE("Never kept", again.Lookup("SELECT Name FROM Units WHERE ID = 3").toString());
+    again.BeginOwnTrans();
+    again.Execute("UPDATE Units SET Name = ? WHERE ID = 3", {QStringLiteral("Rolled back")});
+    again.RollbackOwnTrans();
+    EXPECT_NE("Rolled back", again.Lookup("SELECT Name FROM Units WHERE ID = 3").toString());
+    again.Close();
+}
+
 namespace {
 // A handle kept in a global, the way the program keeps its project database, is closed at exit
 // after the engine's own registries were made: closing it then must be safe.

@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 #include "project/ProjectGlobals.h"
 #include "project/QTVKPX.h"
+#include "transfer/ImageBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -471,6 +472,69 @@ TEST_F(EventsView, ADeviceThatFallsSilentMidListClosesTheView) {
     EXPECT_FALSE(forms::Forms::IsLoaded(QStringLiteral("frmOLEvents")));
     EXPECT_EQ(Count(QStringLiteral("Schedule = 3")), 5);  // the rows read before stay
     EXPECT_EQ(sim.LogText().count(QStringLiteral(":RM320C")), reads);  // nothing more after the drop
+}
+
+// What the compile lays out, the view shows event for event, wherever the block's sun list starts:
+// after 59 timed events (the block's 61st slot), after one timed event, alone, and the first 60 of a
+// schedule of more rows than fit.
+TEST_F(EventsView, EveryEventTheCompileWroteIsShown) {
+    TempDir dir;
+    const QString file = dir.File(QStringLiteral("p.tav"));
+    ASSERT_TRUE(QFile::copy(app_.File(QStringLiteral("mt_kpx.mdb")), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    jet::Database db = jet::Workspace::Default().OpenDatabase(file);
+    db.Execute(QStringLiteral("DELETE * FROM Events"));
+    struct Shape {
+        int schedule, timed, sun;
+    } shapes[] = {{1, 59, 1}, {2, 1, 59}, {3, 0, 60}, {4, 59, 4}};
+    int index = 0;
+    for (const Shape& s : shapes) {
+        for (int i = 0; i < s.timed; ++i)
+            db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, 0, ?, ?)"),
+                       jet::Params{++index, s.schedule, i * 24 + s.schedule, 1 + i % 16, 1 + i % 255});
+        for (int i = 0; i < s.sun; ++i) {
+            const int type = 1 + i % 4, minutes = 1 + i / 4 + s.schedule;
+            db.Execute(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (?, ?, ?, ?, ?, ?)"),
+                       jet::Params{++index, s.schedule, type % 2 == 1 ? -minutes : minutes, type, i % 2 == 0 ? 0 : 16, 2 + i % 200});
+        }
+    }
+    const transfer::BlockImage image = transfer::BuildScheduleBlocks(db, true);
+    ASSERT_TRUE(image.failure.isEmpty()) << image.failure.toStdString();
+    ASSERT_EQ(image.blocks.size(), 4);
+
+    DevSim sim(State(Memory(1, image.blocks[0].bytes, 1)));
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    ASSERT_TRUE(Connect(sim));
+    frmOLEvents* f = Open();
+    ASSERT_NE(f, nullptr);
+    for (const Shape& s : shapes) {
+        ASSERT_TRUE(sim.LoadState(State(Memory(s.schedule, image.blocks[s.schedule - 1].bytes, s.schedule))));
+        f->tabEventType->setCurrentIndex(2);
+        f->Form_Activate();
+        // The events sent: timed ones by time, then sun events by kind and offset, the first 60.
+        QStringList sent;
+        jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Type, [Time], DeviceID, CommandID FROM Events WHERE Schedule = %1 "
+                                                            "ORDER BY IIf(Type = 0, 0, 1), Type, [Time]").arg(s.schedule),
+                                             jet::dbOpenSnapshot);
+        for (; !rs.AtEOF() && sent.size() < 60; rs.MoveNext())
+            sent << QStringLiteral("%1 %2 %3 %4").arg(rs.Fields(0).Value().toInt()).arg(rs.Fields(1).Value().toInt())
+                        .arg(rs.Fields(2).Value().toInt()).arg(rs.Fields(3).Value().toInt());
+        rs.Close();
+        ASSERT_EQ(sent.size(), std::min(60, s.timed + s.sun));
+        QStringList shown;
+        jet::Database online = jet::Workspace::Default().OpenDatabase(gOnlineDBPath);
+        jet::Recordset rows = online.OpenRecordset(QStringLiteral("SELECT Type, [Time], DeviceID, CommandID FROM Events WHERE Schedule = %1 "
+                                                                  "ORDER BY [Index]").arg(s.schedule),
+                                                   jet::dbOpenSnapshot);
+        for (; !rows.AtEOF(); rows.MoveNext())
+            shown << QStringLiteral("%1 %2 %3 %4").arg(rows.Fields(0).Value().toInt()).arg(rows.Fields(1).Value().toInt())
+                         .arg(rows.Fields(2).Value().toInt()).arg(rows.Fields(3).Value().toInt());
+        rows.Close();
+        online.Close();
+        EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(), sent.join(QStringLiteral(" | ")).toStdString()) << "schedule " << s.schedule;
+        EXPECT_EQ(f->model->rowCount(), sent.size()) << "schedule " << s.schedule;
+    }
+    db.Close();
 }
 
 }  // namespace

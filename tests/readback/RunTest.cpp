@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace transfer;
@@ -223,6 +224,95 @@ TEST_F(DecompileRunTest, TransferThenReadBackGivesBackWhatWasSent) {
     const QString text = QString::fromLatin1(log.readAll());
     EXPECT_TRUE(text.startsWith("----File Name------\r\nS11337B0"));
     EXPECT_TRUE(text.contains("----Location------"));
+}
+
+// A schedule's events as the device takes them: timed ones by time, then sun events by kind and
+// offset; the first 60 of them (what a schedule block holds).
+QString FirstSixtyInDeviceOrder(jet::Database& db, int schedule) {
+    jet::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT [Time], Type, CommandID, DeviceID FROM Events WHERE Schedule = %1 "
+                                                        "ORDER BY IIf(Type = 0, 0, 1), Type, [Time]").arg(schedule),
+                                         jet::dbOpenSnapshot);
+    QStringList rows;
+    for (; !rs.AtEOF() && rows.size() < 60; rs.MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(rs.Fields(0).Value().toInt()).arg(rs.Fields(1).Value().toInt())
+                    .arg(rs.Fields(2).Value().toInt()).arg(rs.Fields(3).Value().toInt());
+    rs.Close();
+    return rows.join(QStringLiteral(" | "));
+}
+
+// Every event sent comes back, wherever its list starts in the block: sun events after 59 timed ones
+// (their list at the block's 61st slot), a schedule of more rows than fit, a sun list after one timed
+// event and its separator, and a block of sun events alone.
+TEST_F(DecompileRunTest, EveryEventSentComesBackWhereverItsListStarts) {
+    Exec("DELETE * FROM Events");
+    struct Shape {
+        int schedule, timed, sun;
+    } shapes[] = {{1, 59, 1}, {2, 59, 4}, {3, 1, 59}, {4, 0, 60}};
+    int index = 0;
+    for (const Shape& s : shapes) {
+        for (int i = 0; i < s.timed; ++i)
+            Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (%1, %2, %3, 0, %4, %5)")
+                     .arg(++index).arg(s.schedule).arg(i * 23 + s.schedule).arg(1 + i % 16).arg(i % 3 == 0 ? 0 : 1));
+        for (int i = 0; i < s.sun; ++i) {
+            const int type = 1 + i % 4, minutes = 1 + i / 4 + s.schedule;
+            Exec(QStringLiteral("INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) VALUES (%1, %2, %3, %4, %5, %6)")
+                     .arg(++index).arg(s.schedule).arg(type % 2 == 1 ? -minutes : minutes).arg(type).arg(i % 2 == 0 ? 0 : 16).arg(i % 3 == 1 ? 0 : 1));
+        }
+    }
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    {
+        PromptScript prompts;
+        prompts.MsgBox("There are more than 60 events in the Weekend schedule. Only the first 60 events will be downloaded.")
+            .MsgBox("Do you want to go to Online Mode?", ui::vbNo);
+        auto* form = forms::Forms::Get<Compil>(QStringLiteral("Compil"));
+        form->Show();
+        ASSERT_EQ(form->LastOutcome(), "complete");
+    }
+    const QString target = dir_->File(QStringLiteral("sixty.tav"));
+    ReadBackInto(target, "Hall.tav");
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    for (const Shape& s : shapes) {
+        const QString sent = FirstSixtyInDeviceOrder(db_, s.schedule);
+        ASSERT_EQ(sent.count(QLatin1Char('|')) + 1, std::min(60, s.timed + s.sun));
+        EXPECT_EQ(FirstSixtyInDeviceOrder(back, s.schedule).toStdString(), sent.toStdString()) << "schedule " << s.schedule;
+    }
+    back.Close();
+}
+
+// The other time-clock blocks at their fullest come back as sent: a calendar with an exception on
+// every day of a leap year (every schedule, Suspend too), a week map of every schedule, a super
+// sequence of all 60 steps at the ends of their values (run once), and the after-hours settings.
+TEST_F(DecompileRunTest, TheFullestTimeClockBlocksComeBackWhole) {
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    Exec("DELETE * FROM Calendars");
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= kDays[m - 1]; ++d)
+            Exec(QStringLiteral("INSERT INTO Calendars (Month, Day, Schedule) VALUES (%1, %2, %3)").arg(m).arg(d).arg((m + d) % 5));
+    Exec("UPDATE Weekmap SET Sunday=0, Monday=1, Tuesday=2, Wednesday=3, Thursday=4, Friday=0, Saturday=4");
+    for (int e = 1; e <= 60; ++e)
+        Exec(QStringLiteral("UPDATE SuperSequence SET Scene=%1, Units=%2, Dwell=%3 WHERE Event=%4")
+                 .arg(e % 17).arg(e % 2).arg(e == 1 ? 0 : e == 60 ? 32767 : e * 500).arg(e));
+    Exec("UPDATE SuperSequence SET Scene=238 WHERE Event=61");
+    Exec("UPDATE SysData SET T24ModeEnabled=1, T24ModeScene=16, T24ModeTimer=120");
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    const QString target = dir_->File(QStringLiteral("fullest.tav"));
+    ReadBackInto(target, "Hall.tav");
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    for (const char* sql : {"SELECT Month, Day, Schedule FROM Calendars ORDER BY Month, Day",
+                            "SELECT Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday FROM Weekmap",
+                            "SELECT Event, Units, Scene, Dwell FROM SuperSequence WHERE Event <= 60 ORDER BY Event",
+                            "SELECT Scene FROM SuperSequence WHERE Event = 61",
+                            "SELECT T24ModeEnabled, T24ModeScene, T24ModeTimer FROM SysData"})
+        EXPECT_EQ(Rows(back, QString::fromLatin1(sql)).toStdString(), Rows(db_, QString::fromLatin1(sql)).toStdString()) << sql;
+    EXPECT_EQ(Rows(back, "SELECT COUNT(*) FROM Calendars"), "366");
+    back.Close();
 }
 
 // A dump of the memory the user write-protected stays as it was: the read-back goes on, and tells
@@ -606,6 +696,70 @@ TEST_F(DecompileRunTest, CancelDuringTheUnitsStopsAndRemovesThePartialFile) {
     EXPECT_LE(log.count(":rps"), 1);
     EXPECT_LT(log.indexOf(":RM B750", lastSpm), 0);
     EXPECT_LT(log.indexOf(":rru", lastSpm), 0);
+}
+
+// The rows a query gives of a file, read by a connection of the engine's own beside the program's
+// (as another program would see the file): fields joined by " ", rows by " | ".
+QString RowsSeenBeside(const QString& file, const char* sql) {
+    sqlite3* raw = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return QStringLiteral("(cannot open)");
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) == SQLITE_OK) {
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QStringList fields;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            rows << fields.join(QLatin1Char(' '));
+        }
+        if (rc != SQLITE_DONE) rows << QStringLiteral("(error %1)").arg(rc);
+    } else {
+        rows << QStringLiteral("(error)");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return rows.join(QStringLiteral(" | "));
+}
+
+// What a read-back reads goes into its new project in one go, once the read is whole: part-way
+// through (the units and accessories read, the power-panel question up), the staged file holds the
+// template's rows alone, so a run cut off there leaves no half-read project behind.
+TEST_F(DecompileRunTest, APartReadProjectIsNeverWrittenToItsFile) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    sim.PointTelnet();
+    gDeviceKind = kDeviceInterface;
+    Transfer();
+    TempDir folder;
+    const QString target = folder.File(QStringLiteral("whole.tav"));
+    OpenTemplateCopy(QStringLiteral("fresh.tav")).Close();
+    const QString fresh = dir_->File(QStringLiteral("fresh.tav"));
+    const char* const tables[] = {"SELECT ID, Name, Type, Zones FROM Units ORDER BY ID", "SELECT COUNT(*) FROM Zones",
+                                  "SELECT COUNT(*) FROM Presets", "SELECT FileType FROM SysData"};
+    int looked = 0;
+    {
+        PromptScript prompts;
+        // Every prompt is shown for real; the second is the power-panel question.
+        prompts.ShowEach([&](QWidget*) {
+            if (looked++ != 1) return;
+            const QStringList staged = QDir(folder.Path()).entryList({QStringLiteral("~tavsave*.tmp")}, QDir::Files);
+            ASSERT_EQ(staged.size(), 1) << staged.join(' ').toStdString();
+            for (const char* sql : tables)
+                EXPECT_EQ(RowsSeenBeside(folder.File(staged[0]), sql).toStdString(), RowsSeenBeside(fresh, sql).toStdString()) << sql;
+        });
+        prompts.FileSave(target).MsgBox("Do you wish to decompile power panel data?", ui::vbNo).MsgBox("Do you want to go to Edit Mode?", ui::vbNo);
+        EXPECT_EQ(ReadBack()->LastOutcome(), "complete");
+    }
+    EXPECT_EQ(looked, 3);
+    // And once whole, all of it is there.
+    jet::Database back = jet::Workspace::Default().OpenDatabase(target);
+    EXPECT_EQ(Rows(back, "SELECT Name, Type, Zones FROM Units WHERE ID = 1"), "Main hall 6508 8");
+    EXPECT_EQ(Rows(back, "SELECT FileType FROM SysData"), "KPX");
+    back.Close();
 }
 
 TEST_F(DecompileRunTest, CancelInTheLocateScanOrPanelEndsWithEpmAlone) {

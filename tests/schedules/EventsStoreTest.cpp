@@ -187,6 +187,25 @@ TEST_F(EventsStoreTest, CopyScheduleAppendsPastSixtyUpToWhatAProjectKeeps) {
     EXPECT_EQ(All(1).size(), held);
 }
 
+// What a project keeps in a schedule is 6000 events: a copy that fills Weekend to exactly that is
+// taken, one that would make it 6001 writes nothing.
+TEST_F(EventsStoreTest, CopyScheduleTakesAScheduleToWhatAProjectKeepsAndNotOnePast) {
+    constexpr int kKept = 6000;
+    jet::Workspace::Default().BeginTrans();
+    for (int i = 1; i <= kKept - 60; ++i) Add(2, i, i % 1440, 0, 1, 1);
+    jet::Workspace::Default().CommitTrans();
+    for (int i = 1; i <= 60; ++i) Add(1, i, i, 0, 1, 1);
+    Add(3, 1, 30, 0, 1, 1);
+    EXPECT_EQ(EventsStore::CopySchedule(db, 1, 2, 2, 1), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(All(2).size(), size_t(kKept));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 3, 2, 2, 1), EventsStore::CopyOutcome::PastTheLimit);
+    EXPECT_EQ(All(2).size(), size_t(kKept));
+    // One fewer there, and the one event goes.
+    db.Execute(QStringLiteral("DELETE FROM Events WHERE Schedule = 2 AND [Index] = 1"));
+    EXPECT_EQ(EventsStore::CopySchedule(db, 3, 2, 2, 1), EventsStore::CopyOutcome::Copied);
+    EXPECT_EQ(All(2).size(), size_t(kKept));
+}
+
 TEST_F(EventsStoreTest, UnitsAndAfterHours) {
     EXPECT_TRUE(EventsStore::SystemUnits(db).empty());
     db.Execute(QStringLiteral("UPDATE Units SET Type = 104, Name = ? WHERE ID = 3"), jet::Params{QStringLiteral("Lobby")});

@@ -347,6 +347,32 @@ TEST_F(ScheduleEditor, LinesMoveClickThenClickWithinOneOutlineOnly) {
     EXPECT_EQ(gAstroEventsChanged, 0);
 }
 
+// A sun event whose offset's sign is not its kind's (93 minutes before sunrise, stored as after it)
+// shows on a line of its own in the sunrise side, and its command is moved to the time meant.
+TEST_F(ScheduleEditor, ASunEventOfTheOtherSignIsShownAndMended) {
+    AddEvent(1, 1, -93, 2, 3, 1);
+    frmSchSetup* f = OpenEditor();
+    f->resize(900, 2000);
+    f->tabSchedule->setCurrentIndex(1);
+    QApplication::processEvents();
+    const int odd = Line(f, 1, 1, -93);
+    ASSERT_GE(odd, 0);
+    EXPECT_EQ(f->Outline(1).at(odd + 1).itemData, 3);
+    QTreeWidget* tree = f->outlnEvents[1];
+    Click(tree->viewport(), RowOfLine(tree, odd + 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->IsCarryingLine());
+    const QPoint to = RowOfLine(tree, Line(f, 1, 1, 90));
+    Press(tree->viewport(), to);
+    Release(tree->viewport(), to);
+    QApplication::processEvents();
+    f->cmdDone->click();
+    const auto events = Events(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, 2);
+    EXPECT_EQ(events[0].time, 90);
+}
+
 TEST_F(ScheduleEditor, EditCommandsActOnTheOutlineInUseOnBoth) {
     AddEvent(1, 1, 420, 0, 3, 1);
     AddEvent(1, 1, -30, 1, 4, 0);

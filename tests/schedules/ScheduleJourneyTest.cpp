@@ -4,6 +4,7 @@
 // first 60 events sent, timed first), and a read-back that gives those 60 back.
 #include "app/Globals.h"
 #include "common/DevSim.h"
+#include "common/DeviceSchedule.h"
 #include "common/Fixtures.h"
 #include "common/Keyboard.h"
 #include "common/PromptScript.h"
@@ -24,7 +25,6 @@
 #include "schedules/frmSchSetup.h"
 #include "shell/mdiStart.h"
 #include "transfer/Compil.h"
-#include "transfer/ImageBlocks.h"
 #include "transfer/TransferFlags.h"
 #include "transfer/frmDownload.h"
 
@@ -246,15 +246,22 @@ TEST_F(ScheduleJourney, AWeekdayAppendedThriceIsKeptOpenedUntoldAndItsFirstSixty
     EXPECT_EQ(compile->LastOutcome(), "complete");
     sim.Settle();
 
-    // The device holds Weekend's first 60 events, timed first, and Weekday whole.
+    // The device holds Weekend's first 60 events, timed first, and Weekday whole, byte for byte as
+    // the device's layout puts them.
     const std::vector<EventTuple> first(weekend.begin(), weekend.begin() + fields::kEventsPerSchedule);
-    const transfer::BlockImage expected = transfer::BuildScheduleBlocks(gProjectDB, true);
-    ASSERT_EQ(expected.blocks.size(), 4);
+    auto asDevice = [](const std::vector<EventTuple>& events) {
+        std::vector<device_schedule::Event> out;
+        for (const auto& [type, time, command, units] : events) out.push_back({type, time, command, units});
+        return device_schedule::Block(out);
+    };
     const QStringList received = sim.Received();
-    EXPECT_EQ(BlockSent(received, 0x3000).toHex(' ').toStdString(), expected.blocks[0].bytes.toHex(' ').toStdString());
-    EXPECT_EQ(BlockSent(received, 0x3100).toHex(' ').toStdString(), expected.blocks[1].bytes.toHex(' ').toStdString());
-    EXPECT_EQ(uchar(expected.blocks[1].bytes[0]), 1);  // timed events
-    EXPECT_EQ(uchar(expected.blocks[1].bytes[1]), 0);  // and no room left for the astronomic ones
+    const QByteArray weekendSent = BlockSent(received, 0x3100);
+    EXPECT_EQ(BlockSent(received, 0x3000).toHex(' ').toStdString(), asDevice(weekday).toHex(' ').toStdString());
+    EXPECT_EQ(weekendSent.toHex(' ').toStdString(), asDevice(weekend).toHex(' ').toStdString());
+    EXPECT_EQ(uchar(weekendSent[0]), 1);  // timed events
+    EXPECT_EQ(uchar(weekendSent[1]), 0);  // and no room left for the astronomic ones
+    EXPECT_EQ(weekendSent.mid(4 * 61, 4), QByteArray(4, char(0xFF)));  // slot 61: the separator after 60 timed
+    EXPECT_EQ(weekendSent.mid(4 * 62), QByteArray(256 - 4 * 62, char(0xFF)));
 
     // A read-back gives them back: Weekday whole, Weekend's first 60. (The menu offers it online;
     // the read-back itself is the same in either mode.)

@@ -1,6 +1,8 @@
 // The time-clock block builders, byte by byte, over the shipped template with a few rows changed.
 #include "TransferFixture.h"
 
+#include "common/DeviceSchedule.h"
+
 #include "link/Protocol.h"
 #include "platform/ui.h"
 #include "platform/vb.h"
@@ -254,6 +256,39 @@ TEST_F(BlockTest, ScheduleLimitOf60KeepsAnnouncingAstronomicEvents) {
               "There are more than 60 events in the Weekday schedule. Only the first 60 events will be downloaded.");
     EXPECT_EQ(uchar(b[1]), 60);  // 1 + 58 + 1: the slot after the separator
     EXPECT_EQ(HexBytes(b.mid(59 * 4, 20)), "FF FF FF FF 20 0A 01 02 20 0B 01 02 FF FF FF FF FF FF FF FF");
+}
+
+// Each schedule's block is what the device's layout makes of its first 60 events, byte for byte:
+// a sun list after 59 timed events (from slot 61), after more rows than fit, after one timed event,
+// alone, and 61 timed events leaving the sun list out and slot 61 for the separator.
+TEST_F(BlockTest, ScheduleBlocksAreLaidOutAsTheDeviceReadsThem) {
+    const struct {
+        int timed, sun;
+    } shapes[] = {{59, 1}, {59, 4}, {60, 1}, {61, 0}, {60, 0}, {1, 59}, {0, 60}, {0, 61}, {0, 0}, {30, 30}, {2, 1}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.timed << " timed, " << shape.sun << " sun events");
+        Exec("DELETE * FROM Events");
+        std::vector<device_schedule::Event> timed, sun;
+        int index = 0;
+        for (int i = 0; i < shape.timed; ++i) {
+            timed.push_back({0, 1439 - 23 * i, i % 3 == 0 ? 36 + i % 2 : 1 + i % 16, 1 + (i * 37) % 255});
+            Event(++index, 1, timed.back().time, 0, timed.back().command, timed.back().units);
+        }
+        for (int i = 0; i < shape.sun; ++i) {
+            const int type = 4 - i % 4, offset = 120 - 2 * i;
+            sun.push_back({type, type % 2 == 1 ? -offset : offset, i % 2 == 0 ? 0 : 16, 1 + (i * 11) % 255});
+            Event(++index, 1, sun.back().time, type, sun.back().command, sun.back().units);
+        }
+        // The order the device takes them in: timed by minute, then sun events by kind and offset.
+        std::sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+        std::sort(sun.begin(), sun.end(), [](const auto& a, const auto& b) { return std::pair(a.type, a.time) < std::pair(b.type, b.time); });
+        std::vector<device_schedule::Event> inOrder = timed;
+        inOrder.insert(inOrder.end(), sun.begin(), sun.end());
+        const BlockImage image = BuildScheduleBlocks(db_, true);
+        ASSERT_TRUE(image.built) << image.failure.toStdString();
+        EXPECT_EQ(HexBytes(image.blocks[0].bytes), HexBytes(device_schedule::Block(inOrder)));
+        EXPECT_EQ(image.notices.size(), shape.timed + shape.sun > 60 ? 1 : 0);
+    }
 }
 
 TEST_F(BlockTest, ScheduleLeavesOutAfterHoursEventsOnOldFirmwareWarningOnce) {
@@ -542,7 +577,7 @@ TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
     // The one event each schedule case changes, the location's rule switched on, a step of the super
     // sequence and both control wallstations with every button.
     Event(1, 1, 450, 0, 5, 1);
-    Event(2, 2, 30, 1, 5, 1);
+    Event(2, 2, 30, 2, 5, 1);
     Exec("UPDATE Cities SET DLS_StartMonth=3, DLS_StartWeekDay=1, DLS_StartMonthDay=-1, DLS_StartTime=120, "
          "DLS_EndMonth=10, DLS_EndWeekDay=1, DLS_EndMonthDay=-2, DLS_EndTime=180, DLS_DeltaTime=60");
     Exec("UPDATE SuperSequence SET Scene=3, Units=7, Dwell=90 WHERE Event=1");
@@ -557,7 +592,7 @@ TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
     };
     auto sun = [&](const char* field) {
         return [&, field](long long) {
-            return QStringLiteral("%1 schedule, astronomic event of type 1 at offset 30, %2").arg(weekend, QLatin1String(field));
+            return QStringLiteral("%1 schedule, astronomic event of type 2 at offset 30, %2").arg(weekend, QLatin1String(field));
         };
     };
     auto location = [&](const char* field) {
@@ -581,14 +616,19 @@ TEST_F(BlockTest, EveryValueOfTheImageFitsItsByteOrWordOrIsRefusedByName) {
         {kSchDataFile, sql(QStringLiteral("UPDATE Events SET CommandID = %1 WHERE [Index] = 1")), 0, 0xFF, timed("command"), "byte"},
         {kSchDataFile, sql(QStringLiteral("UPDATE Events SET [Time] = %1 WHERE [Index] = 1")), 0, 0xFFFF,
          [&](long long v) { return QStringLiteral("%1 schedule, event at minute %2, time").arg(weekday).arg(v); }, "word"},
-        // An offset before the sun event is kept without its sign: -256 is refused as 256 is.
+        // An offset is kept without its sign, the direction lying in the kind: after the sun event an
+        // offset below 0 would go as one before it, so it does not fit.
         {kSchDataFile, sql(QStringLiteral("UPDATE Events SET [Time] = %1 WHERE [Index] = 2")), 0, 0xFF,
-         [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type 1 at offset %2, offset").arg(weekend).arg(v); },
-         "byte", -0x100, [](long long v) { return std::abs(v); }},
-        // The kind of sun event as eight times its number.
-        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET Type = %1 WHERE [Index] = 2")), 1, 31,
+         [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type 2 at offset %2, offset").arg(weekend).arg(v); },
+         "byte"},
+        // The kind of sun event as eight times its number (the offset of 30 is one after the sun event).
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET Type = %1 WHERE [Index] = 2")), 2, 31,
          [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type %2 at offset 30, type").arg(weekend).arg(v); },
          "byte", -1, [](long long v) { return v * 8; }},
+        // Before the sun event the offset is kept negated: 30 there does not fit, nor does -256.
+        {kSchDataFile, sql(QStringLiteral("UPDATE Events SET Type = 1, [Time] = 0 - (%1) WHERE [Index] = 2")), 0, 0xFF,
+         [&](long long v) { return QStringLiteral("%1 schedule, astronomic event of type 1 at offset %2, offset").arg(weekend).arg(-v); },
+         "byte", -30},
         {kSchDataFile, sql(QStringLiteral("UPDATE Events SET DeviceID = %1 WHERE [Index] = 2")), 0, 0xFF, sun("units"), "byte"},
         {kSchDataFile, sql(QStringLiteral("UPDATE Events SET CommandID = %1 WHERE [Index] = 2")), 0, 0xFF, sun("command"), "byte"},
         {kT24DataFile, sql(QStringLiteral("UPDATE SysData SET T24ModeScene = %1")), 0, 0xFF, named("After-hours settings, T24ModeScene"), "byte"},

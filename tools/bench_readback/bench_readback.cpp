@@ -16,6 +16,7 @@
 #include "project/ProjectGlobals.h"
 #include "readback/DeCompil.h"
 #include "readback/MemoryReadBack.h"
+#include "readback/ReadBackFile.h"
 #include "readback/UnitReadBack.h"
 #include "readback/frmPnlPower.h"
 #include "scenes/LevelCodes.h"
@@ -38,12 +39,28 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 const QString kTemplate = QStringLiteral(TAV_APP_DIR "/mt_kpx.mdb");
 
 jet::Database TemplateCopy(const QString& file) { return TemplateCopyAt(kTemplate, file); }
+
+// The bytes this process has had written to the disk so far (the system's count; 0 where it keeps
+// none), and the processor time it has used, in milliseconds.
+double BytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("write_bytes:")) return line.mid(12).trimmed().toDouble();
+    return 0;
+}
+double ProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 struct System {
     QTemporaryDir dir;
@@ -97,7 +114,8 @@ bool EnsureLink(QLabel* label) {
     return LinkIsOpen();
 }
 
-// Every time-clock block read from device memory into a new project.
+// Every time-clock block read from device memory into a new project, staged as the read-back stages
+// it (one transaction, written once the read is whole).
 void BM_ReadTimeClock(benchmark::State& state) {
     if (!gSystem->ok) return state.SkipWithError(qPrintable(gSystem->error));
     QLabel label;
@@ -105,18 +123,24 @@ void BM_ReadTimeClock(benchmark::State& state) {
     const QString file = gSystem->dir.filePath("back.tav");
     readback::ReadBackLog log(gSystem->dir.filePath("TavDecomp.X"));
     int reads = 0, events = 0, days = 0;
+    double written = 0, processor = 0;
     for (auto _ : state) {
         state.PauseTiming();
         log.Empty();
-        jet::Database back = TemplateCopy(file);
-        back.SetWriteBehind(true);  // as the read-back builds its new project
+        TemplateCopy(file).Close();
+        const double writtenBefore = BytesWritten(), processorBefore = ProcessorMs();
         state.ResumeTiming();
+        jet::Database back = readback::OpenStagedReadBack(file);  // as the read-back stages its new project
         readback::MemoryReader reader([](const QString& c) { return SendCommand(c); }, &log, [] { return gLinkDropped != 0; });
         readback::TimeClockSteps steps;
         steps.step = [](const QString&, int) { return true; };
         readback::ReadTimeClock(reader, back, steps);
         reads = reader.Reads();
+        readback::WriteStagedReadBack(back);
         state.PauseTiming();
+        written += BytesWritten() - writtenBefore;
+        processor += ProcessorMs() - processorBefore;
+        back = jet::Workspace::Default().OpenDatabase(file);
         events = back.Lookup(QStringLiteral("SELECT COUNT(*) FROM Events")).toInt();
         days = back.Lookup(QStringLiteral("SELECT COUNT(*) FROM Calendars")).toInt();
         back.Close();
@@ -127,6 +151,9 @@ void BM_ReadTimeClock(benchmark::State& state) {
     state.counters["reads"] = reads;
     state.counters["events"] = events;
     state.counters["days"] = days;
+    // What a pass wrote to the disk (the read-back's log beside the project) and the processor it used.
+    state.counters["written_KB"] = benchmark::Counter(written / 1024, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] = benchmark::Counter(processor, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ReadTimeClock)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -136,11 +163,13 @@ void BM_ReadControlUnits(benchmark::State& state) {
     QLabel label;
     if (!EnsureLink(&label)) return state.SkipWithError("no link");
     const QString file = gSystem->dir.filePath("units.tav");
+    double written = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        jet::Database back = TemplateCopy(file);
-        back.SetWriteBehind(true);  // as the read-back builds its new project
+        TemplateCopy(file).Close();
+        const double writtenBefore = BytesWritten();
         state.ResumeTiming();
+        jet::Database back = readback::OpenStagedReadBack(file);  // as the read-back stages its new project
         LocateControlUnits(Link::Instance().SerialPort(), &label);
         readback::UnitReadBack in;
         in.units = &gLocatedUnits;
@@ -155,13 +184,17 @@ void BM_ReadControlUnits(benchmark::State& state) {
         in.log = [](const QString&) {};
         in.stop = [] { return gLinkDropped != 0; };
         readback::ReadControlUnits(back, in);
+        readback::WriteStagedReadBack(back);
         state.PauseTiming();
+        written += BytesWritten() - writtenBefore;
+        back = jet::Workspace::Default().OpenDatabase(file);
         const int zones = back.Lookup(QStringLiteral("SELECT COUNT(*) FROM Zones")).toInt();
         back.Close();
         state.ResumeTiming();
         if (gLinkDropped != 0) return state.SkipWithError("link dropped");
         state.counters["zones"] = zones;
     }
+    state.counters["written_KB"] = benchmark::Counter(written / 1024, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ReadControlUnits)->Unit(benchmark::kMillisecond)->Iterations(3);
 
