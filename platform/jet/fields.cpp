@@ -168,7 +168,11 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+    int rc = SQLITE_OK;
+    {
+        InEngine engine;
+        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+    }
     if (rc != SQLITE_OK) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -234,7 +238,11 @@ bool Statement::step() {
     if (!sqlite3_stmt_busy(stmt_)) {
         if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
     }
-    const int rc = sqlite3_step(stmt_);
+    int rc = SQLITE_OK;
+    {
+        InEngine engine;
+        rc = sqlite3_step(stmt_);
+    }
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
