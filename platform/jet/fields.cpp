@@ -233,7 +233,7 @@ void Statement::bindAll(const QVariantList& values) {
     for (int k = 0; k < wanted; ++k) bind(k + 1, values[k]);
 }
 
-bool Statement::step() {
+int Statement::stepUnlessRefused() {
     LookAtWorkBound();
     if (!sqlite3_stmt_busy(stmt_)) {
         if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
@@ -243,9 +243,16 @@ bool Statement::step() {
         InEngine engine;
         rc = sqlite3_step(stmt_);
     }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
+    sqlite3_reset(stmt_);
+    if ((rc & 0xff) != SQLITE_CONSTRAINT) FailFromSqlite(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
+    return rc;
+}
+
+bool Statement::step() {
+    const int rc = stepUnlessRefused();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    sqlite3_reset(stmt_);
     FailFromSqlite(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
 }
 

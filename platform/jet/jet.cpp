@@ -1333,17 +1333,18 @@ struct FileRows::Impl {
             for (int i = 0; i < read.size(); ++i) values << source.column(i);
             for (;;) {
                 for (int i = 0; i < values.size(); ++i) write.bind(i + 1, values[i]);
-                try {
-                    write.step();
+                const int rc = write.stepUnlessRefused();
+                if (rc != SQLITE_DONE) {
+                    const QString field = FailedRangeField(db());
+                    const int at = field.isEmpty() ? -1 : int(names.indexOf(field, 0));
+                    if (at < 0 || values[at].isNull()) FailFromSqlite(db(), rc, QString::fromUtf8(sqlite3_sql(write.get())));
                     write.reset();
-                    break;
-                } catch (const jet::Error& e) {
-                    const int at = e.Number() == errNumericOverflow ? int(names.indexOf(FailedRangeField(db()), 0)) : -1;
-                    write.reset();
-                    if (at < 0 || values[at].isNull()) throw;
                     unfit->push_back({copied, names[at], values[at]});
                     values[at] = QVariant();
+                    continue;
                 }
+                write.reset();
+                break;
             }
         }
         return copied;

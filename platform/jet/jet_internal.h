@@ -153,6 +153,10 @@ public:
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values);
     bool step();  // true while a row is ready
+    // As step, but a row a constraint refuses is no failure: the engine's code is given back (the
+    // statement reset, its message kept on the connection), for a caller that meets such rows by
+    // the thousand and would pay for an exception each.
+    int stepUnlessRefused();
     void reset();
     int columnCount() const;
     QVariant column(int i) const;

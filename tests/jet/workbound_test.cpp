@@ -142,6 +142,26 @@ TEST(JetWorkBound, TheProgramsOwnTimeIsNotTheEngines) {
     db.Close();
 }
 
+// A stored query naming another 800 times, each a join of three tables, is more than the engine
+// takes in one statement: it is refused as such ("System resource exceeded") within a small part of
+// the bound, whatever time the program's own work inside the bound took before it.
+TEST_F(JetProjectTest, AStatementPastTheEnginesLimitIsToldAsSuchWhateverTheProgramsOwnTime) {
+    db_.CreateQueryDef("A", "SELECT Max(a.ID) FROM Units AS a, Units AS b, Units AS c WHERE a.Type + b.Type + c.Type > a.ID AND b.ID <> c.ID");
+    db_.CreateQueryDef("Many", "SELECT * FROM Units WHERE ID IN (" + QStringList(800, "(SELECT * FROM A)").join(", ") + ")");
+    const jet::WorkBound::Budget outside = jet::WorkBound::kFileFromOutside;
+    const jet::WorkBound::Budget quarter = {outside.steps, outside.cpuMs / 4, outside.rowBytes};
+    jet::WorkBound bound(quarter);
+    OwnWork(quarter.cpuMs + 100);
+    try {
+        db_.OpenRecordset("Many", jet::dbOpenSnapshot).Close();
+        ADD_FAILURE() << "800 joins were read";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.Number(), 3035) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(bound.Spent());
+    EXPECT_LT(bound.Steps(), outside.steps / 10);
+}
+
 // The program's own work is drawn as steps by how much of it there is: the translation of a
 // statement draws what it read, whatever few steps the engine then takes for it.
 TEST(JetWorkBound, TheTranslationIsDrawnByItsSize) {
