@@ -1,7 +1,8 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
 // 24 accessories of 8 buttons each, 32 panels of 32 circuits, four schedules of 60 events, a calendar
 // with an exception on every day, a full super sequence. It opens the project (the layer's
-// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), runs the
+// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), opens it
+// with every schedule at the most events a project keeps, each with a value to mend, runs the
 // queries the editors run most and saves it by compaction; and it translates chains of one operator
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
