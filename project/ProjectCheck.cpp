@@ -189,6 +189,34 @@ private:
         for (const ValueAsItCame& v : asItCame_)
             if (SameName(tableName, v.table.toStdString())) came.push_back(&v);
         Rows t;
+        // The rows of each group (a schedule's events, a unit's zones), counted before any row is
+        // read: a group far past what a project keeps refuses the project in the time a count takes.
+        std::map<int, long> groups;
+        try {
+            if (count && !count->per.empty()) {
+                groups = GroupCounts(table, Name(count->per));
+                long rows = 0;
+                for (const auto& [group, n] : groups) rows += n;
+                if (const std::optional<Finding> far = FarPastCount(tableName, rows)) {
+                    found_.all.push_back(*far);
+                    unread_.insert(Lower(tableName));
+                    return;
+                }
+                bool far = false;
+                for (const auto& [group, n] : groups)
+                    if (n > count->FarPerMost()) {
+                        Add(true, GroupItem(tableName, group), GroupPastWords(*count, n));
+                        far = true;
+                    }
+                if (far) {
+                    unread_.insert(Lower(tableName));
+                    return;
+                }
+            }
+        } catch (const vb::Error& e) {
+            Add(true, QStringLiteral("table %1").arg(table), QStringLiteral("it cannot be read (%1)").arg(e.Description().left(200)));
+            return;
+        }
         try {
             // The fields that have a range (every field a row is named, keyed or related by has one),
             // and a schedule's name; each row's place where values the reading kept as they came are
@@ -265,11 +293,9 @@ private:
         for (const UnitSet& set : kUnitSets)
             if (SameName(set.table, tableName) && t.Column(set.field) >= 0 && !unsure_.contains(QStringLiteral("units.id")))
                 unitSets.push_back({&set, t.Column(set.field), set.unless.empty() ? -1 : t.Column(set.unless)});
-        const int groupColumn = count && !count->per.empty() ? t.Column(count->per) : -1;
 
         std::vector<QSet<qint64>> keySeen(keys.size());
         for (QSet<qint64>& seen : keySeen) seen.reserve(t.count);
-        std::map<int, int> groups;
         for (qsizetype r = 0; r < t.count; ++r) {
             const QVariant* row = t.Row(r);
             const qsizetype rowIndex = r;
@@ -369,7 +395,6 @@ private:
                         .arg(mask.whole)
                         .arg(units, missing.size() == 1 ? QStringLiteral("that unit") : QStringLiteral("those units")));
             }
-            if (groupColumn >= 0) ++groups[number(groupColumn, -1)];
             Relations(tableName, item, field);
         }
         // Remember what later tables refer to and name their rows by.
@@ -391,18 +416,30 @@ private:
             else if (long(t.count) > count->most && !count->sentFirst)
                 Add(false, QString(),
                     QStringLiteral("%1 %2, more than the %3 the system holds").arg(t.count).arg(Name(count->what)).arg(count->most));
-            for (const auto& [group, n] : groups) {
-                if (n <= count->perMost) continue;
-                if (count->sentFirst) {  // the transfer tells the group and sends its first perMost
-                    if (n > count->FarPerMost())
-                        Add(true, GroupItem(tableName, group),
-                            QStringLiteral("it holds %1 %2, far more than the %3 a project keeps in one").arg(n).arg(Name(count->what)).arg(count->FarPerMost()));
-                    continue;
-                }
-                Add(n > count->FarPerMost(), GroupItem(tableName, group),
-                    QStringLiteral("it holds %1 %2, more than the %3 the system holds").arg(n).arg(Name(count->what)).arg(count->perMost));
-            }
+            // (A group far past its count refused the table before its rows were read.) The transfer
+            // tells a group of a kind it keeps the count of itself and sends its first perMost.
+            for (const auto& [group, n] : groups)
+                if (n > count->perMost && !count->sentFirst) Add(false, GroupItem(tableName, group), GroupPastWords(*count, n));
         }
+    }
+
+    // How many rows of the table each value of its field `per` has, by the whole number the check
+    // names the group by (an empty field as -1): one count of the engine's, no row read.
+    std::map<int, long> GroupCounts(const QString& table, const QString& per) {
+        std::map<int, long> groups;
+        jet::Recordset counted =
+            db_.OpenRecordset(QStringLiteral("SELECT [%1], Count(*) FROM [%2] GROUP BY [%1]").arg(per, table), jet::dbOpenSnapshot);
+        for (; !counted.AtEOF(); counted.MoveNext()) groups[Int(counted.Fields(0).Value(), -1)] += counted.Fields(1).Value().toLongLong();
+        counted.Close();
+        return groups;
+    }
+
+    // A group past its count, in words: a kind the transfer keeps the count of itself is measured by
+    // what a project keeps.
+    static QString GroupPastWords(const Count& count, long n) {
+        return count.sentFirst
+                   ? QStringLiteral("it holds %1 %2, far more than the %3 a project keeps in one").arg(n).arg(Name(count.what)).arg(count.FarPerMost())
+                   : QStringLiteral("it holds %1 %2, more than the %3 the system holds").arg(n).arg(Name(count.what)).arg(count.perMost);
     }
 
     // Puts the values the reading kept as they came in place of the empty fields they left, so that

@@ -168,7 +168,11 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+    int rc = SQLITE_OK;
+    {
+        InEngine engine;
+        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+    }
     if (rc != SQLITE_OK) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = nullptr;
@@ -229,15 +233,26 @@ void Statement::bindAll(const QVariantList& values) {
     for (int k = 0; k < wanted; ++k) bind(k + 1, values[k]);
 }
 
-bool Statement::step() {
+int Statement::stepUnlessRefused() {
     LookAtWorkBound();
     if (!sqlite3_stmt_busy(stmt_)) {
         if (const int injected = InjectedFailure(db_, !sqlite3_stmt_readonly(stmt_))) FailFromSqlite(db_, injected);
     }
-    const int rc = sqlite3_step(stmt_);
+    int rc = SQLITE_OK;
+    {
+        InEngine engine;
+        rc = sqlite3_step(stmt_);
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return rc;
+    sqlite3_reset(stmt_);
+    if ((rc & 0xff) != SQLITE_CONSTRAINT) FailFromSqlite(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
+    return rc;
+}
+
+bool Statement::step() {
+    const int rc = stepUnlessRefused();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    sqlite3_reset(stmt_);
     FailFromSqlite(db_, rc, QString::fromUtf8(sqlite3_sql(stmt_)));
 }
 

@@ -32,13 +32,24 @@ namespace {
 
 thread_local WorkBound* tBound = nullptr;
 
-// The thread's processor clock is a system call, dearer than the work between two looks; the
-// monotonic clock is read from memory. The processor clock is read at the first look after the
-// monotonic one has moved on by kClockEveryNs, so however costly each look's work (a few rows, or one
-// value costly to compute), the bound is looked at within that time of it: a count of looks would
-// let a few thousand costly instructions run between two readings.
+// The processor time a bound draws is the engine's alone: the program's own work inside a bound (the
+// checks, the copying of rows, the translation of SQL) runs at whatever speed its build and the
+// machine give it, a sanitizer build's many times slower, and a file the program wrote must never be
+// refused for that. That work is drawn as steps by what it is (Translation::work, the bytes of rows).
+//
+// The thread's processor clock is a system call, dearer on some machines than a step of the engine,
+// so it is not read at every call into the engine. The monotonic clock, read from memory, measures
+// how long the thread was inside the engine; the processor clock is read at most every
+// kClockEveryNs of it, and the processor time since the last reading is the engine's in the share
+// the engine had of the time between the two readings. However costly each look's work (a few rows,
+// or one value costly to compute), the bound is looked at within that time of it: a count of looks
+// would let a few thousand costly instructions run between two readings.
 constexpr qint64 kClockEveryNs = 1'000'000;
-thread_local qint64 tClockReadAtNs = 0;
+thread_local int tEngineDepth = 0;       // calls into the engine running on this thread
+thread_local qint64 tEnteredNs = 0;      // monotonic: since when the running call's time is unread
+thread_local qint64 tEngineNs = 0;       // monotonic: inside the engine since the last reading
+thread_local qint64 tReadAtNs = 0;       // monotonic: the last reading of the processor clock
+thread_local qint64 tReadCpuNs = 0;      // the processor clock at that reading
 
 qint64 Ns(clockid_t clock) {
     timespec ts {};
@@ -48,23 +59,41 @@ qint64 Ns(clockid_t clock) {
 
 qint64 ThreadCpuNs() { return Ns(CLOCK_THREAD_CPUTIME_ID); }
 
+qint64 WallNs() { return Ns(CLOCK_MONOTONIC); }
+
 }  // namespace
 
 struct WorkBound::Impl {
+    // Reads the processor clock at `wall` and draws the engine's share of what it moved on every
+    // running bound.
+    static void ReadClock(qint64 wall) {
+        const qint64 cpu = ThreadCpuNs();
+        qint64 engine = tEngineNs;
+        if (tEngineDepth > 0) {
+            engine += wall - tEnteredNs;
+            tEnteredNs = wall;
+        }
+        const qint64 span = wall - tReadAtNs;
+        const qint64 used = cpu - tReadCpuNs;
+        tEngineNs = 0;
+        tReadAtNs = wall;
+        tReadCpuNs = cpu;
+        if (engine <= 0 || span <= 0 || used <= 0) return;
+        const qint64 share = engine >= span ? used : qint64(double(used) * double(engine) / double(span));
+        for (WorkBound* b = tBound; b; b = b->outer_) b->engineNs_ += share;
+    }
     // Draws on every running bound; true when one has run out (now or before).
     static bool Draw(qint64 steps, qint64 bytes = 0) {
         if (!tBound) return false;
-        const qint64 wall = Ns(CLOCK_MONOTONIC);
-        const bool readClock = wall - tClockReadAtNs >= kClockEveryNs;
-        if (readClock) tClockReadAtNs = wall;
-        const qint64 now = readClock ? ThreadCpuNs() : 0;
+        const qint64 wall = WallNs();
+        if (wall - tReadAtNs >= kClockEveryNs) ReadClock(wall);
         bool spent = false;
         for (WorkBound* b = tBound; b; b = b->outer_) {
             if (!b->spent_) {
                 b->steps_ += steps;
                 b->bytes_ += bytes;
                 b->spent_ = b->steps_ > b->budget_.steps || b->bytes_ > b->budget_.rowBytes ||
-                            (readClock && (now - b->cpuStartNs_) / 1'000'000 > b->budget_.cpuMs);
+                            b->engineNs_ / 1'000'000 > b->budget_.cpuMs;
             }
             spent = spent || b->spent_;
         }
@@ -75,9 +104,28 @@ struct WorkBound::Impl {
             if (b->spent_) return true;
         return false;
     }
+    static bool Enter() {
+        if (!tBound) return false;
+        if (tEngineDepth++ == 0) tEnteredNs = WallNs();
+        return true;
+    }
+    static void Leave() {
+        if (--tEngineDepth == 0) tEngineNs += WallNs() - tEnteredNs;
+    }
 };
 
-WorkBound::WorkBound(const Budget& budget) : budget_(budget), outer_(tBound), cpuStartNs_(ThreadCpuNs()) { tBound = this; }
+WorkBound::WorkBound(const Budget& budget) : budget_(budget), outer_(tBound) {
+    // What ran before belongs to the bounds already running.
+    const qint64 wall = WallNs();
+    if (tBound) {
+        Impl::ReadClock(wall);
+    } else {
+        tEngineNs = 0;
+        tReadAtNs = wall;
+        tReadCpuNs = ThreadCpuNs();
+    }
+    tBound = this;
+}
 
 WorkBound::~WorkBound() { tBound = outer_; }
 
@@ -93,6 +141,16 @@ void FailIfWorkBoundSpent() {
 
 void DrawRowBytes(qint64 bytes) {
     if (WorkBound::Impl::Draw(0, bytes)) Fail(errTooLongToRead);
+}
+
+void DrawOwnWork(qint64 steps) {
+    if (WorkBound::Impl::Draw(steps)) Fail(errTooLongToRead);
+}
+
+InEngine::InEngine() : counted_(WorkBound::Impl::Enter()) {}
+
+InEngine::~InEngine() {
+    if (counted_) WorkBound::Impl::Leave();
 }
 
 }  // namespace detail
@@ -247,7 +305,11 @@ void Harden(sqlite3* db) {
 
 void ExecMany(sqlite3* db, const QString& sql) {
     char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    int rc = SQLITE_OK;
+    {
+        InEngine engine;
+        rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    }
     if (err) sqlite3_free(err);
     if (rc != SQLITE_OK) FailFromSqlite(db, rc, sql);
 }
@@ -415,7 +477,11 @@ sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
         Fail(errNotADatabase, absPath);
     }
     Harden(db);
-    const int check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int check = SQLITE_OK;
+    {
+        InEngine engine;
+        check = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
     if (check != SQLITE_OK) {
         const int code = check & 0xff;
         sqlite3_close(db);
@@ -611,6 +677,7 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
     auto it = attached.find(key);
     if (it == attached.end()) {
         const QString schema = "link" + QString::number(attached.size() + 1);
+        InEngine engine;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = ("ATTACH DATABASE ?1 AS " + QuoteName(schema)).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
@@ -1308,17 +1375,18 @@ struct FileRows::Impl {
             for (int i = 0; i < read.size(); ++i) values << source.column(i);
             for (;;) {
                 for (int i = 0; i < values.size(); ++i) write.bind(i + 1, values[i]);
-                try {
-                    write.step();
+                const int rc = write.stepUnlessRefused();
+                if (rc != SQLITE_DONE) {
+                    const QString field = FailedRangeField(db());
+                    const int at = field.isEmpty() ? -1 : int(names.indexOf(field, 0));
+                    if (at < 0 || values[at].isNull()) FailFromSqlite(db(), rc, QString::fromUtf8(sqlite3_sql(write.get())));
                     write.reset();
-                    break;
-                } catch (const jet::Error& e) {
-                    const int at = e.Number() == errNumericOverflow ? int(names.indexOf(FailedRangeField(db()), 0)) : -1;
-                    write.reset();
-                    if (at < 0 || values[at].isNull()) throw;
                     unfit->push_back({copied, names[at], values[at]});
                     values[at] = QVariant();
+                    continue;
                 }
+                write.reset();
+                break;
             }
         }
         return copied;

@@ -436,19 +436,23 @@ private:
 // Bounds what this thread asks of the engine while the object lives: for reading a file from
 // outside, whose content can be made to take forever (a query over a table joined to itself many
 // times, a trigger with no end, a column computed at great cost). Every statement run meanwhile,
-// on any database, draws on one budget: the engine's steps, the processor time of this thread and
-// the bytes of the rows read into recordsets. The statement that overdraws it stops and fails with
-// errTooLongToRead ("The file takes too long to read: ..."), and so does every later query,
-// action statement or link. Steps decide alike on any machine and build (the engine is the
-// system's library, never built with the sanitizers); the processor time catches work that takes
-// few steps (a costly value, the layer's own work per row) at twice the steps' time, room for a
-// slow machine or a sanitizer build; neither counts the time this thread waits on a busy machine,
-// which a wall clock would. Bounds nest: work draws on every bound alive.
+// on any database, draws on one budget: the engine's steps, the processor time the engine takes on
+// this thread, and the bytes of the rows read into recordsets. The statement that overdraws it stops
+// and fails with errTooLongToRead ("The file takes too long to read: ..."), and so does every later
+// query, action statement or link. Steps decide alike on any machine and build (the engine is the
+// system's library, never built with the sanitizers); the processor time catches work of the
+// engine's that takes few steps (a costly value) at twice the steps' time. Only the time inside the
+// engine counts (preparing and running statements, and the layer's functions it calls): the
+// program's own work between statements (its checks, the copying of rows, the translation of SQL)
+// is drawn as steps and bytes by how much of it there is, never by how long it takes, so a slow
+// machine, a busy one or a sanitizer build never decides the outcome of a file the program wrote.
+// Neither counts the time this thread waits on a busy machine, which a wall clock would. Bounds
+// nest: work draws on every bound alive.
 class WorkBound {
 public:
     struct Budget {
-        qint64 steps;       // engine instructions
-        qint64 cpuMs;       // processor time of this thread, milliseconds
+        qint64 steps;       // engine instructions, and the program's own work counted as steps
+        qint64 cpuMs;       // processor time of this thread inside the engine, milliseconds
         qint64 rowBytes;    // bytes of the values read into recordsets
     };
     // About a second of the engine's work on an ordinary machine; opening the largest project
@@ -463,6 +467,7 @@ public:
     bool Spent() const { return spent_; }
     // What was drawn so far (for tests and figures).
     qint64 Steps() const { return steps_; }
+    qint64 EngineMs() const { return engineNs_ / 1'000'000; }
 
     struct Impl;
 
@@ -471,7 +476,7 @@ private:
     WorkBound* outer_ = nullptr;
     qint64 steps_ = 0;
     qint64 bytes_ = 0;
-    qint64 cpuStartNs_ = 0;
+    qint64 engineNs_ = 0;  // the engine's processor time drawn
     bool spent_ = false;
 };
 

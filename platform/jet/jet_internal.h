@@ -50,6 +50,23 @@ void FailIfWorkBoundSpent();
 // Draws the bytes of a row read into a recordset on the running WorkBound (nothing without one);
 // fails with errTooLongToRead when it runs out.
 void DrawRowBytes(qint64 bytes);
+// Draws the program's own work on the running WorkBound as that many steps (nothing without one),
+// by how much of it there is and never by how long it takes; fails with errTooLongToRead when it runs
+// out.
+void DrawOwnWork(qint64 steps);
+// Held around every call into the engine that may run a statement (preparing, stepping, running a
+// text of statements): the processor time the running WorkBound draws is the time inside those
+// calls. Costs a look at a thread-local variable where no bound runs.
+class InEngine {
+public:
+    InEngine();
+    ~InEngine();
+    InEngine(const InEngine&) = delete;
+    InEngine& operator=(const InEngine&) = delete;
+
+private:
+    bool counted_;
+};
 QString ErrorText(int number, const QString& arg = QString());
 
 // ---------------------------------------------------------------------------------------------
@@ -136,6 +153,10 @@ public:
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values);
     bool step();  // true while a row is ready
+    // As step, but a row a constraint refuses is no failure: the engine's code is given back (the
+    // statement reset, its message kept on the connection), for a caller that meets such rows by
+    // the thousand and would pay for an exception each.
+    int stepUnlessRefused();
     void reset();
     int columnCount() const;
     QVariant column(int i) const;

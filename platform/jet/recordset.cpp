@@ -652,7 +652,11 @@ void Recordset::Update() {
 
     auto exec = [&](const QString& sql) {
         char* err = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        int rc = SQLITE_OK;
+        {
+            InEngine engine;
+            rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+        }
         if (err) sqlite3_free(err);
         if (rc != SQLITE_OK) FailFromSqlite(db, rc, sql);
     };

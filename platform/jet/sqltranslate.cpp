@@ -1145,6 +1145,9 @@ Translation Translate(const QString& jetSql, const Resolver& resolver) {
     // SQLite would read the rest of such a statement as a comment and run what is left: never sent.
     if (HoldsComment(out.sql)) Fail(errSyntax, jetSql);
     out.work = t.Work() + out.sql.size();
+    // The program's own work, drawn by its size: a file's stored queries read inside one another
+    // are bounded alike on any machine.
+    DrawOwnWork(out.work);
     return out;
 }
 

@@ -568,6 +568,43 @@ TEST_F(ValueDoors, ACountRefusalNamesOnlyTrueItems) {
     EXPECT_EQ(found.Named(false, 50), QStringLiteral("30024 zones, far more than the 64 the system holds"));
 }
 
+// A schedule, like a table, is counted before any of its events is read: one far past what a project
+// keeps in a schedule refuses the project by its count alone, at every door, however its events would
+// be judged (here each holds a time of day no clock has), and nothing else of them is named.
+TEST_F(ValueDoors, AScheduleIsCountedBeforeItsEventsAreRead) {
+    jet::Database db = ProjectWorkspace().OpenDatabase(Crafted(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i, 2, 1500, 0, 1, 1 FROM n")));
+    ASSERT_TRUE(AttachCatalogTables(db));
+    for (const fields::Door door : fields::kDoors) {
+        SCOPED_TRACE(fields::DoorName(door));
+        const fields::Findings found = fields::CheckProject(db, door);
+        EXPECT_EQ(found.Named(false, 50).toStdString(), "the Weekend schedule: it holds 20000 events, far more than the 6000 a project keeps in one");
+        EXPECT_TRUE(found.Refused());
+    }
+    DetachCatalogTables(db);
+    db.Close();
+}
+
+// What a project keeps, every schedule at the most events a project keeps in one (6000, as the README
+// says) and every event with a value to mend: the file opens, told, and the transfer refuses it in
+// words; telling each of them is the program's own work, which no bound on reading a file measures.
+TEST_F(ValueDoors, EveryScheduleAtWhatAProjectKeepsOpensTold) {
+    DevSim sim;
+    ASSERT_TRUE(sim.Started()) << sim.Error().toStdString();
+    const QString file = Crafted(QStringLiteral(
+        "DELETE FROM Events; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29999) "
+        "INSERT INTO Events ([Index], Schedule, [Time], Type, CommandID, DeviceID) SELECT i / 5 + 1, i % 5, 1500, 0, 1, 1 FROM n"));
+    {
+        jet::Database db = ProjectWorkspace().OpenDatabase(file);
+        EXPECT_EQ(db.Lookup(QStringLiteral("SELECT Count(*) FROM (SELECT Schedule FROM Events GROUP BY Schedule HAVING Count(*) = 6000)")).toInt(), 5);
+        db.Close();
+    }
+    WorkDeadline deadline("opening a project of five schedules of 6000 events");
+    const QString words = QStringLiteral("time of day 1500 is none the system takes (0 to 1439)");
+    OpensAsMeant(file, words + QStringLiteral("\n(and 29997 more)"), false, sim, words);
+}
+
 // A unit's address is read at any value it may hold, up to past what a number holds, and told once,
 // by its range: the addresses its model takes are counted on from an address in range alone. A
 // super-sequence command is sent with every unit whatever its set holds, so its set names none.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace jettest;
 
@@ -22,6 +23,22 @@ jet::Database Rows(QTemporaryDir& dir, int thousands) {
     db.Execute("CREATE TABLE Big (s MEMO)");
     db.Execute("INSERT INTO Big (s) VALUES (?)", jet::Params{QString(15'000, QChar('a'))});
     return db;
+}
+
+// This thread's processor time, in nanoseconds.
+qint64 ThreadCpuNs() {
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Work of the program's own that takes `ms` of this thread's processor time: what a slow build (a
+// sanitizer's) or a slow machine spends on the program's code between two statements.
+void OwnWork(qint64 ms) {
+    const qint64 until = ThreadCpuNs() + ms * 1'000'000;
+    volatile quint64 x = 0;
+    while (ThreadCpuNs() < until)
+        for (int k = 0; k < 1000; ++k) x = x * 31 + quint64(k);
 }
 
 }  // namespace
@@ -97,6 +114,71 @@ TEST(JetWorkBound, CostlyStepsAreStoppedWithinAFewLooks) {
                      db.Lookup("SELECT Count(*) FROM T, Big WHERE Big.s & T.n LIKE '*" + QString(48, QChar('a')) + "b'"));
     EXPECT_TRUE(bound.Spent());
     EXPECT_LT(bound.Steps(), 1'000) << "the clock was not looked at while costly steps ran";
+    db.Close();
+}
+
+// The processor time a bound allows is the engine's: the program's own work inside the bound, between
+// statements and between the rows of a recordset (its checks, its copying of rows), spends none of
+// it however long it takes, so neither a slow machine nor a slow build decides what a file is; a value
+// of the engine's costly to compute still spends it.
+TEST(JetWorkBound, TheProgramsOwnTimeIsNotTheEngines) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 2);
+    constexpr qint64 kPlenty = qint64(1) << 60;
+    jet::WorkBound bound({kPlenty, 100, kPlenty});
+    for (int k = 0; k < 50; ++k) {
+        OwnWork(10);
+        EXPECT_EQ(45, db.Lookup("SELECT Sum(n) FROM Ten").toInt());
+        jet::Recordset rs = db.OpenRecordset("SELECT n FROM Ten ORDER BY n", jet::dbOpenSnapshot);
+        for (int row = 0; !rs.AtEOF(); rs.MoveNext(), ++row) EXPECT_EQ(row, rs.Value("n").toInt());
+        rs.Close();
+        db.Execute("UPDATE Ten SET n = n");
+    }
+    EXPECT_FALSE(bound.Spent()) << "half a second of the program's own time spent a tenth of a second of the engine's";
+    EXPECT_LT(bound.EngineMs(), 100);
+    EXPECT_JET_ERROR(jet::errTooLongToRead,
+                     db.OpenRecordset("SELECT Count(*) FROM T AS a, T AS b, Big WHERE Instr(Big.s & b.n, a.s) > 0", jet::dbOpenSnapshot));
+    EXPECT_TRUE(bound.Spent());
+    db.Close();
+}
+
+// A stored query naming another 800 times, each a join of three tables, is more than the engine
+// takes in one statement: it is refused as such ("System resource exceeded") within a small part of
+// the bound, whatever time the program's own work inside the bound took before it.
+TEST_F(JetProjectTest, AStatementPastTheEnginesLimitIsToldAsSuchWhateverTheProgramsOwnTime) {
+    db_.CreateQueryDef("A", "SELECT Max(a.ID) FROM Units AS a, Units AS b, Units AS c WHERE a.Type + b.Type + c.Type > a.ID AND b.ID <> c.ID");
+    db_.CreateQueryDef("Many", "SELECT * FROM Units WHERE ID IN (" + QStringList(800, "(SELECT * FROM A)").join(", ") + ")");
+    const jet::WorkBound::Budget outside = jet::WorkBound::kFileFromOutside;
+    const jet::WorkBound::Budget quarter = {outside.steps, outside.cpuMs / 4, outside.rowBytes};
+    jet::WorkBound bound(quarter);
+    OwnWork(quarter.cpuMs + 100);
+    try {
+        db_.OpenRecordset("Many", jet::dbOpenSnapshot).Close();
+        ADD_FAILURE() << "800 joins were read";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.Number(), 3035) << e.Description().toStdString();
+    }
+    EXPECT_FALSE(bound.Spent());
+    EXPECT_LT(bound.Steps(), outside.steps / 10);
+}
+
+// The program's own work is drawn as steps by how much of it there is: the translation of a
+// statement draws what it read, whatever few steps the engine then takes for it.
+TEST(JetWorkBound, TheTranslationIsDrawnByItsSize) {
+    QTemporaryDir dir;
+    jet::Database db = Rows(dir, 1);
+    constexpr qint64 kPlenty = qint64(1) << 60;
+    const QString spaced = "SELECT Count(*)" + QString(900'000, QChar(' ')) + "FROM Ten";
+    {
+        jet::WorkBound probe({kPlenty, kPlenty, kPlenty});
+        EXPECT_EQ(10, db.Lookup(spaced).toInt());
+        EXPECT_GE(probe.Steps(), 900'000) << "the translation's work is not drawn";
+    }
+    {
+        jet::WorkBound little({100'000, kPlenty, kPlenty});
+        EXPECT_JET_ERROR(jet::errTooLongToRead, db.Lookup(spaced));
+        EXPECT_TRUE(little.Spent());
+    }
     db.Close();
 }
 

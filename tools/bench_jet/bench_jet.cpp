@@ -1,7 +1,8 @@
 // The database layer on the largest project: 8 units of 8 zones, 17 scenes each with every preset,
 // 24 accessories of 8 buttons each, 32 panels of 32 circuits, four schedules of 60 events, a calendar
 // with an exception on every day, a full super sequence. It opens the project (the layer's
-// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), runs the
+// own open, and File > Open's whole reading of the file; the goal for the latter is 20 ms), opens it
+// with every schedule at the most events a project keeps, each with a value to mend, runs the
 // queries the editors run most and saves it by compaction; and it translates chains of one operator
 // of growing length, as a crafted stored query may hold, to show they cost time linear in their length.
 //
@@ -134,6 +135,43 @@ void BM_OpenProjectFile(benchmark::State& state) {
     if (refused) state.SkipWithError("the open asked or told something");
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+// File > Open of the most a project keeps of its largest table: the largest project with every
+// schedule at the 6000 events a project keeps in one, each event with a time of day no clock has, so
+// that the open tells every one of them: a time the field holds (0), or one past what the field holds,
+// which the reading keeps as it came (1). The goal: opened and told, never refused for its time.
+void BM_OpenEveryScheduleAtItsMost(benchmark::State& state) {
+    if (!Largest().ok) return state.SkipWithError("no template");
+    const bool pastTheField = state.range(0) == 1;
+    state.SetLabel(pastTheField ? "times past their field" : "times out of range");
+    gAppPath = QStringLiteral(TAV_APP_DIR "/");
+    gTemplatePath = gAppPath + QStringLiteral("mt_kpx.mdb");
+    gWorkDir = Largest().dir.filePath("work") + QLatin1Char('/');
+    const QString path = Largest().dir.filePath(QStringLiteral("kept.tav"));
+    QFile::remove(path);
+    QFile::copy(Largest().file, path);
+    if (const QString why = CraftFile(path, QStringLiteral("DELETE FROM Events; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                                           "FROM n WHERE i < 29999) INSERT INTO Events ([Index], Schedule, [Time], "
+                                                           "Type, CommandID, DeviceID) SELECT i / 5 + 1, i % 5, %1, 0, 3, 255 FROM n")
+                                                .arg(pastTheField ? 100000 : 1500));
+        !why.isEmpty())
+        return state.SkipWithError(qPrintable(why));
+    QString told;
+    ui::SetPromptHandler([&](const ui::Prompt& p) {
+        told = p.text;
+        return ui::Answer{};
+    });
+    bool asMeant = true;
+    for (auto _ : state) {
+        told.clear();
+        asMeant = OpenProjectFile(path) == OpenOutcome::Opened && told.contains(QStringLiteral("(and 29997 more)"));
+        if (!asMeant) break;
+    }
+    CloseProjectForExit();
+    QFile::remove(path);
+    if (!asMeant) state.SkipWithError(qPrintable("not opened and told; the open told: " + told));
+}
+BENCHMARK(BM_OpenEveryScheduleAtItsMost)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The check of everything the project holds against what the system takes, as the open and each
 // transfer run it (a part of BM_OpenProjectFile's time).
