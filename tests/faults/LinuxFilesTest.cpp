@@ -947,7 +947,17 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
 // Whether the file at path is a whole project (the engine's own check aside): what a cut-off save
 // left whole.
 bool WholeProject(const QString& path) {
-    return jet::LooksWhole(path) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
+    // (Its length as a journal beside it leaves it, played back on a copy.)
+    const jet::PlayedBack look(path);
+    if (look.Path().isEmpty()) return false;
+    if (look.OwnCopy()) {
+        sqlite3* db = nullptr;
+        const bool read = sqlite3_open_v2(N(look.Path()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                          sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!read) return false;
+    }
+    return jet::LooksWhole(look.Path()) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
 }
 // The same, and the engine finds nothing broken in it either.
 bool Intact(const QString& path) {
@@ -2062,6 +2072,8 @@ TEST_F(LinuxFiles, NormalUser_TakesAWayBackAfterASaveWasCutOff) {
     ASSERT_FALSE(gProjectDB.IsNothing()) << all.toStdString();
     EXPECT_EQ(gProjectPath, file) << "not opened in the file's place: " << all.toStdString();
     EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), expected) << all.toStdString();
+    // (Where asked, the working folder is unavailable by now: a path through the project file.)
+    if (!qEnvironmentVariable("TAV_TEST_WORK_FOLDER_GONE").isEmpty()) gWorkDir = file + QStringLiteral("/work/");
     {
         ToldPrompts prompts([&](const ui::Prompt& p) {
             if (p.kind == ui::PromptKind::MsgBox) ToldAsItStands(p.text, file);
@@ -2119,17 +2131,63 @@ TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
 // read by all who read the project), every version that stood whole after the cut (the project,
 // the colleague's backup, nobody's work) is still whole there or in a working folder, but for one a
 // save replaced in the backup by a later whole version, and a backup that stood whole still does.
+// Leaves the whole copy at path with a journal beside it that a run which ended in the middle of a
+// write left, that puts back what the copy holds: over a change of a unit's name, or (`grown`) over a
+// growing write cut after its first page, which leaves that page counting more pages than the copy
+// holds. The journal is the copy's owner's and shown to whom the copy is.
+void LeaveWithAJournal(const QString& path, bool grown) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray asItWas = f.readAll();
+    f.close();
+    {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(path);
+        if (grown) {
+            db.Execute(QStringLiteral("CREATE TABLE Grown (ID LONG, Note MEMO)"));
+            for (int k = 0; k < 64; ++k) db.Execute(QStringLiteral("INSERT INTO Grown VALUES (?, ?)"), jet::Params{k, QString(2000, QLatin1Char('g'))});
+        } else {
+            db.Execute(QStringLiteral("UPDATE Units SET Name = 'Half-written' WHERE ID = 1"));
+        }
+        db.Close();
+        QFile::remove(jet::LockFilePath(path));
+    }
+    if (grown) {
+        QFile g(path);
+        ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+        const QByteArray now = g.readAll();
+        quint32 pageSize = (quint32(uchar(asItWas[16])) << 8) | uchar(asItWas[17]);
+        if (pageSize == 1) pageSize = 65536;
+        ASSERT_GT(now.size(), asItWas.size());
+        ASSERT_TRUE(g.resize(0));
+        ASSERT_EQ(g.write(now.left(pageSize) + asItWas.mid(pageSize)), asItWas.size());
+        g.close();
+        ASSERT_FALSE(jet::LooksWhole(path));
+    }
+    LeaveHotJournalBackTo(path, asItWas);
+    const QString journal = path + QStringLiteral("-journal");
+    const struct stat st = Stat(path);
+    ASSERT_EQ(::chown(N(journal).constData(), st.st_uid, st.st_gid), 0);
+    ASSERT_EQ(::chmod(N(journal).constData(), st.st_mode & 07777), 0);
+    QByteArray acl(4096, '\0');
+    const ssize_t n = ::getxattr(N(path).constData(), "system.posix_acl_access", acl.data(), size_t(acl.size()));
+    if (n > 0) ASSERT_TRUE(SetAttribute(journal, "system.posix_acl_access", acl.left(n)));
+}
+
 TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAndKeepsEveryVersion) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
     if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
     const unsigned nobody = NormalUserId(), colleague = Colleague();
     if (nobody == 0 || colleague == 0) GTEST_SKIP() << "no user \"nobody\", or no user number free";
+    // What else stands after the cut: the whole copy the save left with a journal beside it, one that
+    // restores a grown file, or one while the working folder is unavailable at the save after it.
+    enum class Also { Nothing, GrownJournal, WorkFolderGone };
     struct Cut {
         const char* where;
         SaveCut cut;
         bool firstPageLost = false;  // the write that would have put the file's first page there never happened
         bool inTurn = false;         // the colleague then saves too, cut off alike
+        Also also = Also::Nothing;
     };
     const Cut cuts[] = {
         {"before the engine wrote anything of the new file", {1, false, 0}},
@@ -2141,6 +2199,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         {"in the middle of the write in place, its first page lost", {3, true, 48 * 1024}, true},
         {"once the new file went", {4, false, 0}},
         {"once the new file is written, and the colleague's save in turn the same", {2, false, 0}, false, true},
+        {"once the new file is written, left with a journal that restores a grown file", {2, false, 0}, false, false, Also::GrownJournal},
+        {"once the new file is written, left with a journal, the working folder unavailable at the next save", {2, false, 0}, false, false,
+         Also::WorkFolderGone},
     };
     for (const Cut& c : cuts) {
         for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining}) {
@@ -2225,7 +2286,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
             };
             const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
                                              {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)},
-                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))}};
+                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))},
+                                             {QStringLiteral("TAV_TEST_WORK_FOLDER_GONE"), c.also == Also::WorkFolderGone ? QStringLiteral("1") : QString()}};
+            QStringList withJournal;  // the copies left with a journal beside them
             std::vector<std::pair<const char*, NormalUser>> steps{{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
                                                                   {"NormalUser_TakesAWayBackAfterASaveWasCutOff",
                                                                    way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
@@ -2240,11 +2303,26 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 if (versions.empty()) {
                     if (c.firstPageLost) DamageFile(file, Damage::FirstPageLost);
                     versions = wholeVersions();  // what the cut left whole
+                    if (c.also != Also::Nothing) {
+                        for (const QString& name : LeftOvers(folder))
+                            if (Intact(folder + QLatin1Char('/') + name)) {
+                                LeaveWithAJournal(folder + QLatin1Char('/') + name, c.also == Also::GrownJournal);
+                                withJournal << folder + QLatin1Char('/') + name;
+                            }
+                        ASSERT_FALSE(withJournal.isEmpty()) << "the cut left no whole copy";
+                    }
                 } else if (QLatin1String(test).contains(QLatin1String("IsCutOff"))) {
                     versions.merge(wholeVersions());  // and what the save in turn left whole
                 }
                 everyCopyAndVersion(test);
             }
+            // A copy nobody answered No to (kept for later while the file opened as it is and was saved) is
+            // there still with its journal, whatever the journal restores and wherever it was read.
+            if (way == Way::Declining)
+                for (const QString& copy : withJournal) {
+                    EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
+                    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
+                }
         }
     }
 }
