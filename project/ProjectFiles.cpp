@@ -271,12 +271,15 @@ void HoldSavedFile(const QString& target, std::unique_ptr<jet::FileLock> lock) {
 }
 
 // Takes the lock file beside a file about to be saved that this run does not hold yet. A live holder
-// was told by WhyNotSaveOnto; a lock that cannot be made (an odd disk) does not stop the save.
+// was told by WhyNotSaveOnto; a lock that cannot be made (an odd disk) does not stop the save. A file
+// the save makes (none was there) is locked itself once it is written (HoldSavedFile), whatever
+// became of the lock file: beside one another user's run left, the others learn all the same that
+// the project is open.
 std::unique_ptr<jet::FileLock> LockForSave(const QString& target) {
     if (Holds(target) && gHeld.lock) return nullptr;
     auto lock = std::make_unique<jet::FileLock>();
     if (lock->Take(ProjectLockPath(target), target, false, true) == jet::FileLock::Outcome::HeldElsewhere) return nullptr;
-    KeepWhatIsHeld(lock);
+    if (Exists(target)) KeepWhatIsHeld(lock);
     TellLeftBehind(lock.get(), target);
     return lock;
 }
@@ -584,19 +587,17 @@ OpenOutcome OpenInto(const QString& path, const QString& from = QString()) {
     if (from.isEmpty() && fileSaved.isValid()) {
         ProjectVersions newer(path, ProjectVersions::Which::CopiesOfSaves);
         newer.KeepLaterThan(fileSaved);
+        newer.TellBeside(fileSaved);
         if (!newer.IsEmpty()) {
             const ProjectVersion& newest = newer.Newest();
             // Every later version is told, each by its own save; the newest alone is called so.
-            QString others;
-            for (qsizetype k = 1; k < newer.Whole().size(); ++k)
-                others += QStringLiteral("\n    %1 (%2)").arg(ProjectVersions::Shown(newer.Whole()[k]), newer.MadeOf(newer.Whole()[k]));
-            if (!others.isEmpty()) others = QStringLiteral("\nOther whole copies of later saves stand beside it:") + others;
+            const QString others = newer.OthersThanTheNewest(QStringLiteral("\nOther whole copies of later saves stand beside it:"));
             const QString text =
                 QStringLiteral("%1 holds the project as last saved %2. A later save of it was cut off before it reached the file: %3 "
                                "stands whole beside it (%4).%5\n\nDo you want to open the project from %3%6? It opens in "
                                "this file's place, and saving it puts that version in the file; the file as it is now becomes its "
                                "backup.\nNo opens the file as it is.")
-                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), ShortDate(fileSaved), ProjectVersions::Shown(newest),
+                    .arg(QDir::toNativeSeparators(filenames::Shown(path)), newer.DateOf(fileSaved), ProjectVersions::Shown(newest),
                          newer.MadeOf(newest), others, newer.IsNewest(newest) ? QStringLiteral(", the newest") : QString());
             if (ui::MsgBox(text, ui::vbYesNo + ui::vbQuestion) == ui::vbYes) {
                 read.db.Close();
@@ -795,6 +796,16 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
         NoteSaveError(e.Number(), e.Description(), target);
         return false;
     }
+    // A journal or a log beside the file (another program's last changes, a write cut off) is played
+    // back into it first: left there, the engine would take its pages over the new file's at its next
+    // read. The file then holds what it was read as, and is the backup as that.
+    if (Exists(file)) {
+        if (const QString why = jet::PlayBackInto(file); !why.isEmpty()) {
+            RemoveSaveTemporary(temp);
+            NoteSaveError(vb::errPermissionDenied, why, target);
+            return false;
+        }
+    }
     // In the file's place, keeping what it is (its owner, group, permissions, access list, attributes
     // and other names); the previous file becomes the backup, unless a save cut off part-way left it
     // damaged: the backup then stays the last whole version.
@@ -812,9 +823,12 @@ bool CompactProjectFile(const QString& workCopyPath, const QString& target, bool
     // any other may hold work the file does not, and is offered at the next start.
     const QString openedFrom = Holds(file) ? gHeld.openedFrom : QString();
     if (!openedFrom.isEmpty() && files::CopiesBeside(file).contains(openedFrom)) DropLeftTemporary(openedFrom);
+    // (One that could not be read is not known to be damaged: it stays, for the next start to tell.)
     for (const LeftTemporary& left : HeldLeftTemporaries(file)) {
         QDateTime saved;
-        if (SameFile(left.temporary, openedFrom) || !StandsWhole(left.temporary, &saved) || ProjectVersions::KeptBeside(file, left.temporary, saved))
+        const ProjectVersions::Judged judged = ProjectVersions::Judge(left.temporary, true, true, &saved);
+        if (SameFile(left.temporary, openedFrom) || judged == ProjectVersions::Judged::Damaged ||
+            (judged == ProjectVersions::Judged::Whole && ProjectVersions::KeptBeside(file, left.temporary, saved)))
             DropLeftTemporary(left.temporary);
     }
     return true;
@@ -851,6 +865,24 @@ OpenOutcome OpenProjectFile(const QString& path) { return OpenInto(path); }
 
 QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(target, false); }
 
+namespace {
+
+// Removes the copies a No to an offer named; one that cannot be removed is told as that failure, and
+// stays as it is (offered again at the next start). False where one stays.
+bool RemovedAsAnswered(const QStringList& copies) {
+    QStringList failed;
+    for (const QString& copy : copies)
+        if (QString why; !DropLeftTemporary(copy, &why))
+            failed << QStringLiteral("%1 could not be removed: %2").arg(QDir::toNativeSeparators(filenames::Shown(copy)), why);
+    if (failed.isEmpty()) return true;
+    ui::MsgBox(QStringLiteral("%1\n%2 not removed, and offered again at the next start.")
+                   .arg(failed.join(QLatin1Char('\n')), failed.size() > 1 ? QStringLiteral("They were") : QStringLiteral("It was")),
+               ui::vbOKOnly + ui::vbExclamation, AppTitleText());
+    return false;
+}
+
+}  // namespace
+
 bool OfferLeftWorkingCopies() {
     // What saves of runs that ended in their middle left. One that is no whole project goes, and so
     // does one whose project file was removed since, and a second name of the file itself (a save cut
@@ -866,7 +898,18 @@ bool OfferLeftWorkingCopies() {
     QList<Unsaved> unsaved;
     for (const LeftTemporary& left : TakeLeftTemporaries()) {
         QDateTime saved, fileSaved;
-        if (!Exists(left.file) || SameFile(left.temporary, left.file) || !StandsWhole(left.temporary, &saved)) DropLeftTemporary(left.temporary);
+        QString why;
+        const ProjectVersions::Judged judged = ProjectVersions::Judge(left.temporary, true, true, &saved, &why);
+        // One that could not be read is told so, and kept as it is for a later start: what it holds is
+        // not known, and a failure of the read decides nothing about it.
+        if (judged == ProjectVersions::Judged::NotRead && Exists(left.file) && !SameFile(left.temporary, left.file)) {
+            ui::MsgBox(QStringLiteral("A save of the project %1 was cut off when the program ended, and %2, a copy that save made, "
+                                      "could not be read: %3\nIt is left as it is, and offered again at the next start.")
+                           .arg(QDir::toNativeSeparators(filenames::Shown(left.file)), QDir::toNativeSeparators(filenames::Shown(left.temporary)), why),
+                       ui::vbOKOnly + ui::vbExclamation, AppTitleText());
+            continue;
+        }
+        if (!Exists(left.file) || SameFile(left.temporary, left.file) || judged != ProjectVersions::Judged::Whole) DropLeftTemporary(left.temporary);
         else if (!StandsWhole(left.file, &fileSaved)) continue;  // damaged: offered below
         else if (ProjectVersions::KeptBeside(left.file, left.temporary, saved)) DropLeftTemporary(left.temporary);
         else unsaved.append(Unsaved{left, saved, fileSaved});
@@ -1003,7 +1046,7 @@ bool OfferLeftWorkingCopies() {
             const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbExclamation, AppTitleText());
             if (answer == ui::vbYes && OpenInto(left.file, newest.file) == OpenOutcome::Opened) opened = true;
             if (answer != ui::vbNo || itsOwn.isEmpty()) break;
-            for (const QString& made : itsOwn) DropLeftTemporary(made);
+            if (!RemovedAsAnswered(itsOwn)) break;
         }
     }
     // A whole copy a save made, beside a project file that stands whole and holds another version:
@@ -1015,8 +1058,9 @@ bool OfferLeftWorkingCopies() {
         const bool stillHeld = std::any_of(held.begin(), held.end(), [&](const LeftTemporary& h) { return h.temporary == u.left.temporary; });
         if (!stillHeld || opened) continue;  // gone with its working copy above, or for a later start
         const ProjectVersion copy{u.left.temporary, u.saved, files::MakerOf(u.left.temporary), true};
-        // Named apart from every other version beside the file.
-        const ProjectVersions beside(u.left.file);
+        // Named apart from every other version beside the file, and from the file's own.
+        ProjectVersions beside(u.left.file);
+        beside.TellBeside(u.fileSaved);
         const QString file = QDir::toNativeSeparators(filenames::Shown(u.left.file));
         const bool later = u.saved.isValid() && u.fileSaved.isValid() && u.saved > u.fileSaved;
         QString text;
@@ -1026,13 +1070,13 @@ bool OfferLeftWorkingCopies() {
                                   "version (%4).\n\nDo you want to open the project from that copy? It opens in the file's place, and "
                                   "saving it puts that version in the file; the file as it is now becomes its backup.\nNo removes the "
                                   "copy; Cancel keeps it for the next start.")
-                       .arg(file, ShortDate(u.fileSaved), ProjectVersions::Shown(copy), beside.MadeOf(copy));
+                       .arg(file, beside.DateOf(u.fileSaved), ProjectVersions::Shown(copy), beside.MadeOf(copy));
         } else {
             const QString since = u.fileSaved.isValid() && u.saved.isValid()
                                       ? QStringLiteral("the project file was saved since: it holds the project as last saved %1")
-                                            .arg(ShortDate(u.fileSaved))
+                                            .arg(beside.DateOf(u.fileSaved))
                                       : QStringLiteral("the project file holds another version of it (%1)")
-                                            .arg(u.fileSaved.isValid() ? QStringLiteral("last saved %1").arg(ShortDate(u.fileSaved))
+                                            .arg(u.fileSaved.isValid() ? QStringLiteral("last saved %1").arg(beside.DateOf(u.fileSaved))
                                                                        : QStringLiteral("it does not say when it was saved"));
             text = QStringLiteral("A save of the project %1 was cut off when the program ended. %2 stands whole beside it (%3); %4, and "
                                   "may not hold what this copy holds.\n\nDo you want to open the copy? It opens as a new project, which "
@@ -1040,7 +1084,7 @@ bool OfferLeftWorkingCopies() {
                        .arg(file, ProjectVersions::Shown(copy), beside.MadeOf(copy), since);
         }
         const int answer = ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion, AppTitleText());
-        if (answer == ui::vbNo) DropLeftTemporary(u.left.temporary);
+        if (answer == ui::vbNo) RemovedAsAnswered({u.left.temporary});
         if (answer != ui::vbYes) continue;
         if (later) {
             // (The copy goes once a save puts its version in the file.)

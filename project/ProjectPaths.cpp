@@ -127,18 +127,26 @@ bool FileStandsAsNoted(const QString& note, const QString& projectPath) {
     return FileStampNote(projectPath) == WithoutFileVersion(note.mid(at));
 }
 
-// Copies the journal a run that ended in the middle of a write left beside `source` to the same
-// place beside `copy` (made closed): 0, also where there is none, or the system's error
-// (`readFailed`: reading the journal failed).
-int CopyJournalBeside(const QString& source, const QString& copy, bool* readFailed) {
-    const QString journalPath = source + QStringLiteral("-journal");
-    if (QFileInfo(journalPath).size() == 0) return 0;
-    QFile journal;
-    if (!filenames::OpenToRead(journal, journalPath)) {
-        if (readFailed) *readFailed = true;
-        return errno ? errno : EIO;
+// Copies what the engine plays back into a database that stands beside `source` (the journal a run
+// that ended in the middle of a write left, the log another program keeps its last changes in) to the
+// same place beside `copy` (made closed): 0, also where there is none, or the system's error
+// (`failedOn`: the file beside `source` whose read failed, "" where the write failed).
+int CopyJournalBeside(const QString& source, const QString& copy, QString* failedOn) {
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QString journalPath = source + QLatin1String(suffix);
+        if (QFileInfo(journalPath).size() == 0) continue;
+        QFile journal;
+        if (!filenames::OpenToRead(journal, journalPath)) {
+            if (failedOn) *failedOn = journalPath;
+            return errno ? errno : EIO;
+        }
+        bool readFailed = false;
+        if (const int error = files::CopyClosed(journal, copy + QLatin1String(suffix), &readFailed); error != 0) {
+            if (failedOn && readFailed) *failedOn = journalPath;
+            return error;
+        }
     }
-    return files::CopyClosed(journal, copy + QStringLiteral("-journal"), readFailed);
+    return 0;
 }
 
 QDateTime ChangedAt(const QString& path) {
@@ -198,13 +206,15 @@ QString CreateWorkingCopy(const QString& sourcePath, QString* why) {
             failure = readFailed ? files::Reason(error, sourcePath) : inFolder(error, path);
             return QString();
         }
-        // A journal that a run which ended in the middle of a write left beside the file goes with it:
-        // the copy holds what the file holds once the engine plays the journal back.
-        if (const int copied = CopyJournalBeside(sourcePath, path, &readFailed); copied != 0) {
+        // A journal that a run which ended in the middle of a write left beside the file, or a log that
+        // another program keeps its last changes in, goes with it: the copy holds what the file holds
+        // once the engine plays them back.
+        QString failedOn;
+        if (const int copied = CopyJournalBeside(sourcePath, path, &failedOn); copied != 0) {
             RemoveDatabase(path);
             note->Release();
             stop = true;
-            failure = readFailed ? files::Reason(copied, sourcePath + QStringLiteral("-journal")) : inFolder(copied, path);
+            failure = !failedOn.isEmpty() ? files::Reason(copied, failedOn) : inFolder(copied, path);
             return QString();
         }
         Notes()[path] = std::move(note);
@@ -392,12 +402,20 @@ QList<LeftTemporary> HeldLeftTemporaries(const QString& file) {
     return held;
 }
 
-void DropLeftTemporary(const QString& temporary) {
-    QFile::remove(temporary);
+bool DropLeftTemporary(const QString& temporary, QString* why) {
+    // A file that stays (its folder may not be written now) keeps its note: it is held, and told
+    // again, as long as it stands.
+    std::error_code ec;
+    std::filesystem::remove(filenames::Path(temporary), ec);
+    if (ec) {
+        if (why) *why = files::Reason(ec.value(), temporary);
+        return false;
+    }
     // (The engine's own files, where the temporary was opened to be looked at.)
     QFile::remove(jet::LockFilePath(temporary));
     QFile::remove(temporary + QStringLiteral("-journal"));
     NoteTemporaryGone(temporary);
+    return true;
 }
 
 QString ProposedFolder() {
@@ -446,28 +464,6 @@ bool RemakeWorkingCopy(const QString& copy, const QString& sourcePath, QString* 
     if (error == 0) return true;
     if (why) *why = files::Reason(error, readFailed ? sourcePath : copy);
     return false;
-}
-
-QString CopyToLookAt(const QString& path) {
-    if (!EnsureWorkDir()) return QString();
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const QString look = WorkFile(QStringLiteral("~tavlook%1.db").arg(QRandomGenerator::global()->bounded(100000, 1000000)));
-        QFile file;
-        if (!filenames::OpenToRead(file, path)) return QString();
-        const int copied = files::CopyClosed(file, look);
-        if (copied == EEXIST) continue;
-        if (copied != 0) return QString();
-        if (CopyJournalBeside(path, look, nullptr) != 0) {
-            RemoveLookCopy(look);
-            return QString();
-        }
-        return look;
-    }
-    return QString();
-}
-
-void RemoveLookCopy(const QString& look) {
-    if (!look.isEmpty()) RemoveDatabase(look);
 }
 
 void PutBackWorkingCopy(const QString& copy) {

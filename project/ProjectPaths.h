@@ -42,13 +42,6 @@ void PutBackWorkingCopy(const QString& copy);
 QString WorkingCopyScratch(const QString& copy);
 void RemoveBesideWorkingCopy(const QString& copy);
 
-// A copy of the database file at path and of the journal beside it, made in the working folder under
-// a name of this run's own, for the engine to play the journal back there and read what the file
-// holds without changing the file or its journal: its path, or "" where it cannot be made.
-// RemoveLookCopy removes it with all the engine made beside it.
-QString CopyToLookAt(const QString& path);
-void RemoveLookCopy(const QString& look);
-
 // Notes what the working copy is a copy of, for a later start to offer it back should this run end
 // without closing it: the project's file ("" for a project never saved), whether the copy holds just
 // what that file holds (opened or saved, not changed since), and the version the file holds then (when
@@ -99,8 +92,9 @@ struct LeftTemporary {
 QList<LeftTemporary> TakeLeftTemporaries();
 // Those this run holds, for the file `file` stands for ("": all).
 QList<LeftTemporary> HeldLeftTemporaries(const QString& file = QString());
-// Removes the file and its note.
-void DropLeftTemporary(const QString& temporary);
+// Removes the file and its note: false, with why in words, where the file could not be removed (its
+// note then stays, and the file is held still).
+bool DropLeftTemporary(const QString& temporary, QString* why = nullptr);
 
 // The folder a save dialog starts in: the open project's own folder, else the folder of the file last
 // chosen in the file dialog; "" when neither is known (the dialog's own default).

@@ -6,6 +6,7 @@
 #include "platform/jet/filecheck.h"
 #include "platform/jet/jet.h"
 #include "platform/vb.h"
+#include "project/Compatibility.h"
 #include "project/ProjectGlobals.h"
 #include "project/ProjectPaths.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -22,38 +24,6 @@ bool Exists(const QString& path) {
     std::error_code ec;
     return std::filesystem::exists(filenames::Path(path), ec);
 }
-
-// The journal the engine keeps beside a database while it writes it.
-QString JournalOf(const QString& path) { return path + QStringLiteral("-journal"); }
-
-// A database file to be read as it stands. Where a run that ended in the middle of a write left its
-// journal beside it (a hot journal), what the file holds is what the engine makes of the two once it
-// has played the journal back: a look that may not write cannot (the engine refuses it), and a look
-// at the file's own pages alone would read pages half-written. The file and its journal are then
-// copied to a place of this run's own in the working folder and read there, so that the file and its
-// journal stay exactly as they are, for whoever comes next.
-class LookAt {
-public:
-    explicit LookAt(const QString& path) : path_(path) {
-        const QFileInfo journal(JournalOf(path));
-        if (!journal.exists() || journal.size() == 0) return;
-        own_ = CopyToLookAt(path);
-        path_ = own_;
-    }
-    ~LookAt() { RemoveLookCopy(own_); }
-    LookAt(const LookAt&) = delete;
-    LookAt& operator=(const LookAt&) = delete;
-
-    // What to open: the file itself, or the copy of it with its journal; "" where that copy could not
-    // be made (the file is then not read at all).
-    QString Path() const { return path_; }
-    // The file itself is looked at without a write; the copy is this run's to bring back.
-    bool ReadOnly() const { return own_.isEmpty(); }
-
-private:
-    QString path_;
-    QString own_;
-};
 
 // The short format's minutes followed by its seconds, in the separator it puts before the minutes.
 QString ToTheSecondFormat() {
@@ -70,30 +40,48 @@ QString ProjectVersions::Date(const QDateTime& when, bool toTheSecond) {
     return toTheSecond ? UserLocale().toString(when, ToTheSecondFormat()) : UserLocale().toString(when, QLocale::ShortFormat);
 }
 
-bool ProjectVersions::ReadsWhole(const QString& path, bool asProject, QDateTime* saved) {
-    const LookAt look(path);
-    if (look.Path().isEmpty()) return false;
+ProjectVersions::Judged ProjectVersions::Judge(const QString& path, bool asProject, bool byLength, QDateTime* saved, QString* why) {
+    const auto notRead = [&](const QString& reason) {
+        if (why) *why = reason;
+        return Judged::NotRead;
+    };
+    if (!Exists(path)) return Judged::Damaged;  // nothing there to keep
+    // A file this user may not read is not known to be damaged.
+    if (const QString unread = files::WhyNotReadable(path); !unread.isEmpty()) return notRead(unread);
+    // Read as it stands, its journal or log played back on a copy of this run's own.
+    const jet::PlayedBack look(path);
+    if (look.Path().isEmpty()) return notRead(look.Why());
     jet::WorkBound bound;
+    bool whole = false;
     try {
-        jet::Database db = ProjectWorkspace().OpenDatabase(look.Path(), false, look.ReadOnly());
+        jet::Database db = ProjectWorkspace().OpenDatabase(look.Path(), false, !look.OwnCopy());
         const QString type = asProject ? vb::NzStr(db.Lookup(QStringLiteral("SELECT FileType FROM SysData"))) : QString();
         if (saved) *saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
-        const bool whole = !bound.Spent() &&
-                           (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
-                           db.IntegrityProblems().isEmpty() && !bound.Spent();
+        whole = (!asProject || type == QLatin1String("ORB") || type == QLatin1String("KPX") || type == QLatin1String("TAV")) &&
+                db.IntegrityProblems().isEmpty();
         db.Close();
-        return whole;
-    } catch (const vb::Error&) {
-        return false;
+    } catch (const vb::Error& e) {
+        // The system refusing the read is no judgement of what the file holds.
+        if (const int os = jet::OsErrorOf(e); os != 0 && os != ENOSPC) return notRead(files::Reason(os, path));
+        if (bound.Spent()) return notRead(TooLongToReadText(filenames::Shown(path)));
+        return Judged::Damaged;
     }
+    if (bound.Spent()) return notRead(TooLongToReadText(filenames::Shown(path)));
+    // Its length, as what stands beside it leaves it once played back.
+    if (whole && byLength && !jet::LooksWhole(look.Path())) whole = false;
+    return whole ? Judged::Whole : Judged::Damaged;
+}
+
+bool ProjectVersions::ReadsWhole(const QString& path, bool asProject, QDateTime* saved) {
+    return Judge(path, asProject, false, saved) == Judged::Whole;
 }
 
 QDateTime ProjectVersions::LastSavedOf(const QString& path) {
-    const LookAt look(path);
+    const jet::PlayedBack look(path);
     if (look.Path().isEmpty()) return QDateTime();
     jet::WorkBound bound;
     try {
-        jet::Database db = ProjectWorkspace().OpenDatabase(look.Path(), false, look.ReadOnly());
+        jet::Database db = ProjectWorkspace().OpenDatabase(look.Path(), false, !look.OwnCopy());
         const QDateTime saved = vb::DateTimeFromText(vb::NzStr(db.Lookup(QStringLiteral("SELECT LastModified FROM SysData"))));
         db.Close();
         return bound.Spent() ? QDateTime() : saved;
@@ -102,11 +90,7 @@ QDateTime ProjectVersions::LastSavedOf(const QString& path) {
     }
 }
 
-bool ProjectVersions::StandsWhole(const QString& path, QDateTime* saved) {
-    // (Its length as the journal leaves it, where one stands beside it.)
-    const LookAt look(path);
-    return !look.Path().isEmpty() && jet::LooksWhole(look.Path()) && ReadsWhole(path, true, saved);
-}
+bool ProjectVersions::StandsWhole(const QString& path, QDateTime* saved) { return Judge(path, true, true, saved) == Judged::Whole; }
 
 bool ProjectVersions::SameVersion(const QString& a, const QDateTime& aSaved, const QString& b, const QDateTime& bSaved) {
     if (aSaved.isValid() && bSaved.isValid()) return aSaved == bSaved;
@@ -142,7 +126,10 @@ ProjectVersions::ProjectVersions(const QString& path, Which which) {
             if (files::SameFile(other, candidate)) return;
         seen << candidate;
         QDateTime saved;
-        if (StandsWhole(candidate, &saved)) versions_.append(ProjectVersion{candidate, saved, files::MakerOf(candidate), leftBySave});
+        QString why;
+        const Judged judged = Judge(candidate, true, true, &saved, &why);
+        if (judged == Judged::Whole) versions_.append(ProjectVersion{candidate, saved, files::MakerOf(candidate), leftBySave});
+        else if (judged == Judged::NotRead) notRead_.append({candidate, why});
     };
     // What this run holds of saves that were cut off, and what any run's save marked as the file's.
     for (const LeftTemporary& left : HeldLeftTemporaries(path)) consider(left.temporary, true);
@@ -171,15 +158,27 @@ bool ProjectVersions::IsNewest(const ProjectVersion& version) const {
     });
 }
 
+QString ProjectVersions::DateOf(const QDateTime& saved) const {
+    QList<QDateTime> others{fileSaved_};
+    for (const ProjectVersion& v : versions_) others << v.saved;
+    const bool sameMinute = saved.isValid() && std::any_of(others.begin(), others.end(), [&](const QDateTime& other) {
+                                return other.isValid() && other != saved && Date(other) == Date(saved);
+                            });
+    return Date(saved, sameMinute);
+}
+
 QString ProjectVersions::MadeOf(const ProjectVersion& version) const {
     // To the second where another was saved in the same minute, as it is shown.
-    const bool sameMinute = version.saved.isValid() && std::any_of(versions_.begin(), versions_.end(), [&](const ProjectVersion& other) {
-                                return other.file != version.file && other.saved.isValid() && other.saved != version.saved &&
-                                       Date(other.saved) == Date(version.saved);
-                            });
-    const QString save = version.saved.isValid() ? QStringLiteral("the %1 save").arg(Date(version.saved, sameMinute))
+    const QString save = version.saved.isValid() ? QStringLiteral("the %1 save").arg(DateOf(version.saved))
                                                  : QStringLiteral("a save that does not say when it was");
     return QStringLiteral("a copy %1's save made of %2").arg(version.maker, save);
+}
+
+QString ProjectVersions::OthersThanTheNewest(const QString& heading) const {
+    if (versions_.size() < 2) return QString();
+    QString text = heading;
+    for (qsizetype k = 1; k < versions_.size(); ++k) text += QStringLiteral("\n    %1 (%2)").arg(Shown(versions_[k]), MadeOf(versions_[k]));
+    return text;
 }
 
 QString ProjectVersions::Shown(const ProjectVersion& version) { return QDir::toNativeSeparators(filenames::Shown(version.file)); }
@@ -194,12 +193,20 @@ QString ProjectVersions::Offer(bool cutOffTold) const {
         bool older = true;
         for (qsizetype k = 1; k < versions_.size(); ++k)
             older = older && (!versions_[k].saved.isValid() || (newest.saved.isValid() && versions_[k].saved < newest.saved));
-        text += older ? QStringLiteral("\nOther whole copies of it beside it hold older work:")
-                      : QStringLiteral("\nOther whole copies of it stand beside it:");
-        for (qsizetype k = 1; k < versions_.size(); ++k) text += QStringLiteral("\n    %1 (%2)").arg(Shown(versions_[k]), MadeOf(versions_[k]));
+        text += OthersThanTheNewest(older ? QStringLiteral("\nOther whole copies of it beside it hold older work:")
+                                          : QStringLiteral("\nOther whole copies of it stand beside it:"));
     }
+    text += NotReadText();
     // (Only a version newer than every other is called the newest.)
     return text + QStringLiteral("\n\nDo you want to open the project from %1%2? It opens in this file's place, and saving it puts "
                                  "the file right again.")
                       .arg(Shown(newest), IsNewest(newest) ? QStringLiteral(", the newest") : QString());
+}
+
+QString ProjectVersions::NotReadText() const {
+    QString text;
+    for (const auto& [file, why] : notRead_)
+        text += QStringLiteral("\n%1, a copy beside it, could not be read, and is left as it is: %2")
+                    .arg(QDir::toNativeSeparators(filenames::Shown(file)), why);
+    return text;
 }

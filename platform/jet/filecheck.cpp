@@ -1,9 +1,15 @@
 // Whether a database file is whole by what it says of itself, without opening it.
 #include "platform/filenames.h"
+#include "platform/files.h"
 #include "platform/jet/filecheck.h"
 #include "platform/jet/jet.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +60,57 @@ bool LooksWhole(const QString& path) {
     if (counter != validFor || pages == 0) return true;  // an engine that does not keep it: not known
     const quint32 pageSize = qFromBigEndian<quint16>(header + 16) == 1 ? 65536u : qFromBigEndian<quint16>(header + 16);
     return qint64(pages) * qint64(pageSize) == size;
+}
+
+namespace {
+
+// What the engine may leave beside a database that changes what it holds once played back.
+const char* const kPlayedBack[] = {"-journal", "-wal"};
+
+bool NeedsPlayingBack(const QString& path) {
+    for (const char* suffix : kPlayedBack)
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0) return true;
+    return false;
+}
+
+}  // namespace
+
+PlayedBack::PlayedBack(const QString& path) : path_(path) {
+    if (!NeedsPlayingBack(path)) return;
+    path_.clear();
+    // A folder of this run's own (mkdtemp makes it for this user alone).
+    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/tavread-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        error_ = errno ? errno : EIO;
+        why_ = QStringLiteral("No folder to read %1 in could be made in %2.\n%3")
+                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QDir::tempPath()), files::Reason(error_, QDir::tempPath()));
+        return;
+    }
+    folder_ = QFile::decodeName(pattern);
+    const QString copy = folder_ + QStringLiteral("/read.db");
+    const auto copyOne = [&](const QString& from, const QString& to) {
+        QFile source;
+        if (!filenames::OpenToRead(source, from)) {
+            error_ = errno ? errno : EIO;
+            why_ = files::Reason(error_, from);
+            return false;
+        }
+        bool readFailed = false;
+        if (const int copied = files::CopyClosed(source, to, &readFailed); copied != 0) {
+            error_ = copied;
+            why_ = files::Reason(copied, readFailed ? from : to);
+            return false;
+        }
+        return true;
+    };
+    if (!copyOne(path, copy)) return;
+    for (const char* suffix : kPlayedBack)
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0 && !copyOne(path + QLatin1String(suffix), copy + QLatin1String(suffix))) return;
+    path_ = copy;
+}
+
+PlayedBack::~PlayedBack() {
+    if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
 }
 
 }  // namespace jet

@@ -458,17 +458,29 @@ QString CheckDatabaseFile(const QString& path) {
 QByteArray ReadOnlyUri(const QString& absPath) {
     // A file kept with a write-ahead log is read as one that does not change: else the engine makes
     // the log and its index beside it, and a reader that may not write cannot remove them again.
-    // Not where a log another program left beside it holds changes: read so, the file would be
-    // taken for what it held before them. The engine then reads them (and keeps its index beside
-    // the log, which is there already).
+    // (One whose log holds changes is read from a copy of this run's own with its log, PlayedBack:
+    // read so here, it would be taken for what it held before them.)
     const bool still = KeptWithLog(absPath) && QFileInfo(absPath + QStringLiteral("-wal")).size() == 0;
     return "file:" + filenames::Native(absPath).toPercentEncoding("/") + (still ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
-sqlite3* OpenConnection(const QString& absPath, bool readOnly) {
+// A file only read, with a journal or a log beside it to be played back, is read from a copy of this
+// run's own (PlayedBack), kept in `copy` as long as the connection is open; the copy is opened to
+// write, so that the engine plays them back there, and the handle alone keeps from writing.
+sqlite3* OpenConnection(const QString& absPath, bool readOnly, std::unique_ptr<PlayedBack>& copy) {
     sqlite3* db = nullptr;
+    QString path = absPath;
+    if (readOnly) {
+        auto played = std::make_unique<PlayedBack>(absPath);
+        if (played->Path().isEmpty()) throw jet::Error(errCannotOpenFile, played->Why(), played->Error());
+        if (played->OwnCopy()) {
+            path = played->Path();
+            readOnly = false;
+            copy = std::move(played);
+        }
+    }
     // (A file that is there, never one made: without SQLITE_OPEN_CREATE.)
-    const QByteArray name = readOnly ? ReadOnlyUri(absPath) : filenames::Native(absPath);
+    const QByteArray name = readOnly ? ReadOnlyUri(path) : filenames::Native(path);
     const int rc = readOnly ? sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                             : sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -681,7 +693,11 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = ("ATTACH DATABASE ?1 AS " + QuoteName(schema)).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
-        const QByteArray u = ReadOnlyUri(QFileInfo(link.path).absoluteFilePath());
+        // (A file with a journal or a log to be played back is read from a copy of this run's own.)
+        auto played = std::make_unique<PlayedBack>(QFileInfo(link.path).absoluteFilePath());
+        if (played->Path().isEmpty()) return;
+        const QByteArray u = played->OwnCopy() ? "file:" + filenames::Native(played->Path()).toPercentEncoding("/")
+                                               : ReadOnlyUri(played->Path());
         sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         sqlite3_finalize(st);
@@ -693,6 +709,7 @@ void DatabaseImpl::attachLink(LinkInfo& link) {
             return;
         }
         it = attached.emplace(key, schema).first;
+        if (played->OwnCopy()) conn->playedBack.push_back(std::move(played));
     }
     // The source table must be there (names without regard to case).
     Statement st(db, "SELECT name FROM " + QuoteName(it->second) +
@@ -1307,6 +1324,7 @@ constexpr qint64 kUnbounded = qint64(1) << 60;
 
 struct FileRows::Impl {
     std::shared_ptr<DatabaseImpl> into;
+    std::unique_ptr<PlayedBack> played;  // the copy read, where the file is read played back
     QString path;
     bool attached = false;
     std::vector<Table> tables;
@@ -1405,7 +1423,15 @@ FileRows::FileRows(Database into, const QString& path, bool ownCopy) : d_(std::m
     const QString abs = CheckDatabaseFile(path);
     sqlite3* db = d_->db();
     FailIfWorkBoundSpent();
-    const QByteArray uri = ownCopy ? "file:" + filenames::Native(abs).toPercentEncoding("/") : ReadOnlyUri(abs);
+    // A file of anyone's with a journal or a log beside it to be played back is read from a copy of
+    // this run's own (PlayedBack), which the engine may bring back as it does the program's own copy.
+    if (!ownCopy) {
+        d_->played = std::make_unique<PlayedBack>(abs);
+        if (d_->played->Path().isEmpty()) throw jet::Error(errCannotOpenFile, d_->played->Why(), d_->played->Error());
+        ownCopy = d_->played->OwnCopy();
+    }
+    const QString attachedPath = d_->played ? d_->played->Path() : abs;
+    const QByteArray uri = ownCopy ? "file:" + filenames::Native(attachedPath).toPercentEncoding("/") : ReadOnlyUri(attachedPath);
     // The engine reads the file's description as it attaches it: a file that is no database, or whose
     // description is damaged or past the limits, fails there.
     bool thousands = false;
@@ -1551,7 +1577,7 @@ Database Workspace::OpenDatabase(const QString& path, bool exclusive, bool readO
             auto c = std::make_shared<Connection>();
             c->key = key + (readOnly ? "|r" : "|w");
             c->fileId = fileId;
-            c->db = OpenConnection(abs, readOnly);
+            c->db = OpenConnection(abs, readOnly, c->played);
             c->readOnly = readOnly || sqlite3_db_readonly(c->db, "main") == 1;
             sqlite3_rollback_hook(c->db, [](void* p) { ++static_cast<Connection*>(p)->rollbacks; }, c.get());
             if (exclusive) ExecMany(c->db, "PRAGMA locking_mode = EXCLUSIVE");
@@ -1792,7 +1818,8 @@ void Workspace::CompactDatabase(const QString& source, const QString& target) {
     if (CanonicalKey(src) == CanonicalKey(tfi.absoluteFilePath())) Fail(3204);
     if (IsOpenExclusively(CanonicalKey(src))) Fail(errFileInUse, source);
     const QString dst = tfi.absoluteFilePath();
-    sqlite3* db = OpenConnection(src, true);
+    std::unique_ptr<PlayedBack> played;
+    sqlite3* db = OpenConnection(src, true, played);
     // The new file is made closed, as every file of the program's own, and the engine compacts into
     // it (an empty file is a new database to it): whom it is shown to is the caller's to give.
     if (const int fd = files::CreateClosed(dst); fd < 0) {
@@ -1870,6 +1897,38 @@ int OsErrorOf(const vb::Error& e) {
 bool RoomRanOut(const vb::Error& e) {
     const int os = OsErrorOf(e);
     return os == ENOSPC || os == EDQUOT;
+}
+
+QString PlayBackInto(const QString& path) {
+    const PlayedBack look(path);
+    if (!look.OwnCopy()) return QString();  // nothing beside it
+    sqlite3* db = nullptr;
+    const QByteArray name = filenames::Native(path);
+    int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const auto failed = [&](int code) {
+        const int os = db ? sqlite3_system_errno(db) : 0;
+        const QString text = os ? files::Reason(os, path)
+                             : (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED
+                                 ? QStringLiteral("Another program has it open.")
+                                 : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(db);
+        return QStringLiteral("What stands beside the file to be played back into it (its journal or its log) could not be: %1").arg(text);
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_busy_timeout(db, 0);
+    // The first read plays a journal back; a log is brought into the file and the file kept without one.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && KeptWithLog(path))
+        rc = sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    rc = sqlite3_close(db);
+    db = nullptr;
+    if (rc != SQLITE_OK) return failed(rc);
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            return QStringLiteral("What stands beside the file to be played back into it (%1) is still there.")
+                .arg(QDir::toNativeSeparators(path + QLatin1String(suffix)));
+    return QString();
 }
 
 QString LockFilePath(const QString& databasePath) {

@@ -384,7 +384,8 @@ public:
 
     // Attaches the file at `path` to `into`. `ownCopy`: the file is a copy in the program's own
     // working folder, which the engine may bring back to its last whole state (a journal a run that
-    // ended mid-write left beside it is played back); any other file is only read. Fails with
+    // ended mid-write left beside it is played back); any other file is only read, from a copy of
+    // this run's own where a journal or a log beside it is to be played back (PlayedBack). Fails with
     // errNotADatabase for a file that is no database or whose description the engine cannot read
     // (damaged, or past the layer's limits), with errTooManyTables for one that describes thousands of
     // tables, views, indexes or triggers (told before the engine has read them all), with
@@ -506,6 +507,43 @@ QString LockFilePath(const QString& databasePath);
 // engine leaves every file it writes: false for a file written over in place and cut off part-way
 // (or no database at all). Reads only the file's first bytes: a check cheap enough for every save.
 bool LooksWhole(const QString& path);
+
+// Plays back into the database file at path the journal or the log that stands beside it (a run that
+// ended in the middle of a write left the one, another program keeps its last changes in the other),
+// so that the file holds alone what it holds with them and nothing stays beside it to be played back:
+// a file put in its place would otherwise take those pages for its own at its next read. "" where
+// nothing stands beside it (now), else why it could not be done, in words.
+QString PlayBackInto(const QString& path);
+
+// A database file read as it stands: where a journal that a run which ended in the middle of a write
+// left beside it, or a write-ahead log holding changes, stands beside the file, what the file holds
+// is what the engine makes of the two once it has played them back. A look that may not write cannot
+// do that beside the file (the engine would make or change files there, or refuse), and a look at the
+// file's own pages alone would read pages half-written or without the log's changes. The file and what
+// stands beside it are then copied to a folder of this run's own, which only this user may read, and
+// read there: the file and its journal or log stay exactly as they are, and nothing is made beside
+// them, in a folder the user may not write too. The copy goes with this.
+class PlayedBack {
+public:
+    explicit PlayedBack(const QString& path);
+    ~PlayedBack();
+    PlayedBack(const PlayedBack&) = delete;
+    PlayedBack& operator=(const PlayedBack&) = delete;
+
+    // What to open: the file itself where nothing stands beside it to be played back, else the copy
+    // (to be opened to write: the engine plays back there); "" where the copy could not be made.
+    QString Path() const { return path_; }
+    bool OwnCopy() const { return !folder_.isEmpty(); }
+    // Where the copy could not be made: the system's error and why in words, naming what failed.
+    int Error() const { return error_; }
+    QString Why() const { return why_; }
+
+private:
+    QString path_;
+    QString folder_;
+    int error_ = 0;
+    QString why_;
+};
 
 // Who holds a lock file: the user, the machine and the run (its process) that made it, since when,
 // the file it guards, and what its holder noted of that file (SetNote). Empty for a lock file that

@@ -218,6 +218,10 @@ struct Connection {
     int lostDepth = 0;
     bool writeBehind = false;             // SetWriteBehind: writes do not wait for the disk
     bool ownTransaction = false;          // BeginOwnTrans: the workspace's transactions leave it out
+    // Copies of files read with a journal or log played back (PlayedBack): the file opened, and
+    // those attached; they go once the connection is closed.
+    std::unique_ptr<PlayedBack> played;
+    std::vector<std::unique_ptr<PlayedBack>> playedBack;
     ~Connection();
 };
 

@@ -4,6 +4,7 @@
 #include "common/Progress.h"
 #include "common/PromptScript.h"
 #include "app/Globals.h"
+#include "platform/jet/jet.h"
 #include "shell/mdiStart.h"
 
 #include <sqlite3.h>
@@ -23,7 +24,11 @@
 QVariant FileValue(const QString& path, const QString& sql) {
     QVariant out;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // As the engine reads it: a journal or a log beside it played back, on a copy of its own.
+    const jet::PlayedBack look(path);
+    const QString read = look.Path().isEmpty() ? path : look.Path();
+    if (sqlite3_open_v2(QFile::encodeName(read).constData(), &db, look.OwnCopy() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
             if (sqlite3_column_type(st, 0) == SQLITE_TEXT)

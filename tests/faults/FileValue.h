@@ -16,7 +16,8 @@
 class PromptScript;
 class TempProgramFolder;
 
-// The first column of the first row of a query on the file (invalid when there is none).
+// The first column of the first row of a query on the file (invalid when there is none), read as the
+// engine reads it: a journal or a log beside it played back on a copy of its own, the file as it is.
 QVariant FileValue(const QString& path, const QString& sql);
 // A name the tables spell in Latin-1 (a field's, a table's), as the program's strings hold it.
 inline QString Name(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }

@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,7 +45,9 @@
 #include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
+#include <linux/fs.h>
 #include <linux/posix_acl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -944,7 +947,17 @@ TEST_F(LinuxFiles, ASaveCutOffPartWayIsFoundAtTheNextStartAndOpenedFromWhatStand
 // Whether the file at path is a whole project (the engine's own check aside): what a cut-off save
 // left whole.
 bool WholeProject(const QString& path) {
-    return jet::LooksWhole(path) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
+    // (Its length as a journal beside it leaves it, played back on a copy.)
+    const jet::PlayedBack look(path);
+    if (look.Path().isEmpty()) return false;
+    if (look.OwnCopy()) {
+        sqlite3* db = nullptr;
+        const bool read = sqlite3_open_v2(N(look.Path()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                          sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!read) return false;
+    }
+    return jet::LooksWhole(look.Path()) && !FileValue(path, QStringLiteral("SELECT FileType FROM SysData")).toString().isEmpty();
 }
 // The same, and the engine finds nothing broken in it either.
 bool Intact(const QString& path) {
@@ -1498,6 +1511,324 @@ TEST_F(LinuxFiles, AWorkingCopyLeftWithAJournalIsReadForWhatItHolds) {
     EXPECT_EQ(Digest(beside), besideBefore) << "the copy beside the file was changed by a look at it";
 }
 
+// A whole later copy a cut-off save left beside the file, with a journal beside it that a run which
+// ended in the middle of a write left: what it holds is what the engine makes of the two, played back
+// on a copy of the run's own. A growing write cut after its first page leaves that page counting more
+// pages than the file holds, which the journal puts back: the copy is whole. Where the copy it is read
+// from cannot be made where the run makes its copies (the working folder, or the system's folder for
+// temporary files too), that failure decides nothing: the copy is kept, never removed unasked, at the
+// start and after the next save, and it and its journal stay exactly as they were.
+TEST_F(LinuxFiles, AWholeCopyWithAJournalIsJudgedByWhatItHoldsNeverByWhereItIsRead) {
+    struct Case {
+        const char* name;
+        bool grown;           // the journal takes back a write that grew the file
+        bool workFolderGone;  // the working folder cannot be made at the save
+        bool tempFolderGone;  // nor the system's folder for temporary files
+    };
+    const Case cases[] = {
+        {"its journal restores a file a growing write left counting more pages than it holds", true, false, false},
+        {"a journal, the working folder unavailable", false, true, false},
+        {"a journal, the working folder and the folder for temporary files unavailable", false, true, true},
+    };
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProjectState();
+        TempDir folder, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        EditAndCutOffTheSave(file, QStringLiteral("Saved"), later, SaveCut{2, false, 0});
+        const QStringList made = LeftOvers(folder.Path());
+        ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+        const QString fresh = folder.File(made.first());
+        ASSERT_EQ(UnitName(fresh), QStringLiteral("Saved"));
+        {
+            QFile f(fresh);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray asItWas = f.readAll();
+            f.close();
+            jet::Database db = jet::Workspace::Default().OpenDatabase(fresh);
+            if (c.grown) {
+                db.Execute(QStringLiteral("CREATE TABLE Grown (ID LONG, Note MEMO)"));
+                for (int k = 0; k < 64; ++k)
+                    db.Execute(QStringLiteral("INSERT INTO Grown VALUES (?, ?)"), jet::Params{k, QString(2000, QLatin1Char('g'))});
+            } else {
+                db.Execute(QStringLiteral("UPDATE Units SET Name = 'Half-written' WHERE ID = 1"));
+            }
+            db.Close();
+            QFile::remove(jet::LockFilePath(fresh));
+            if (c.grown) {
+                // The write cut after its first page: that page of the grown file, the rest as it was.
+                QFile g(fresh);
+                ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+                const QByteArray grown = g.readAll();
+                quint32 pageSize = (quint32(uchar(asItWas[16])) << 8) | uchar(asItWas[17]);
+                if (pageSize == 1) pageSize = 65536;
+                ASSERT_GT(grown.size(), asItWas.size());
+                ASSERT_TRUE(g.resize(0));
+                ASSERT_EQ(g.write(grown.left(pageSize) + asItWas.mid(pageSize)), asItWas.size());
+                g.close();
+                ASSERT_FALSE(jet::LooksWhole(fresh)) << "the first page does not count more pages than the file holds";
+            }
+            LeaveHotJournalBackTo(fresh, asItWas);
+        }
+        const QByteArray freshBefore = Digest(fresh), journalBefore = Digest(fresh + QStringLiteral("-journal"));
+        ASSERT_FALSE(journalBefore.isEmpty());
+        const auto keptAsItWas = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(Digest(fresh), freshBefore) << "the copy was removed or changed";
+            EXPECT_EQ(Digest(fresh + QStringLiteral("-journal")), journalBefore) << "its journal was removed or changed";
+            QStringList beside = QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            beside.removeAll(QStringLiteral("site.BAK"));
+            EXPECT_EQ(beside, QStringList({QStringLiteral("site.tav"), made.first(), made.first() + QStringLiteral("-journal")}))
+                << "something was made beside the file";
+        };
+
+        // The next start: offered as the later version it holds, and kept for later.
+        QStringList texts;
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                texts << p.text;
+                return ui::Answer{ui::vbCancel};
+            });
+            EXPECT_FALSE(OfferLeftWorkingCopies());
+        }
+        const std::string all = texts.join(QStringLiteral("\n----\n")).toStdString();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(fresh + QStringLiteral(", a copy that save made, stands whole")); }))
+            << "the copy was not offered as the whole later version it holds:\n" << all;
+        keptAsItWas("after the start");
+
+        // The file opened as it is, edited and saved, while no copy to read from can be made where asked.
+        {
+            ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << asIs.All().toStdString();
+        }
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Edited' WHERE ID = 1"));
+        gSaved = vb::False;
+        const QString gone = folder.File(QStringLiteral("site.tav")) + QStringLiteral("/no-folder");
+        if (c.workFolderGone) gWorkDir = gone + QLatin1Char('/');
+        if (c.tempFolderGone) qputenv("TMPDIR", N(gone));
+        {
+            ToldPrompts told;
+            EXPECT_TRUE(SaveProjectCommand()) << told.All().toStdString();
+        }
+        qputenv("TMPDIR", tmpBefore);
+        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
+        gWorkDir = work.Path() + QLatin1Char('/');
+        ResetProjectState();
+        EXPECT_EQ(UnitName(file), QStringLiteral("Edited"));
+        keptAsItWas("after the save");
+        const QList<LeftTemporary> held = HeldLeftTemporaries();
+        EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](const LeftTemporary& l) { return l.temporary == fresh; }))
+            << "the copy is no longer held, to be offered again";
+        for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+    }
+}
+
+// A copy a cut-off save left, which the user says No to, that cannot be removed (the system refuses
+// it): told as that failure, naming the copy, and the copy is held still, to be offered again; never
+// told removed, never let go of untold.
+TEST_F(LinuxFiles, ACopyThatCannotBeRemovedIsToldSoAndOfferedAgain) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    const QString file = docs_.File(QStringLiteral("site.tav"));
+    MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+    EditAndCutOffTheSave(file, QStringLiteral("Saved"), later, SaveCut{2, false, 0});
+    const QStringList made = LeftOvers(docs_.Path());
+    ASSERT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+    const QString fresh = docs_.File(made.first());
+    // The system refuses to remove it (made immutable: even its owner, even the administrator).
+    const auto immutable = [&](bool on) {
+        const int fd = ::open(N(fresh).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    };
+    if (!immutable(true)) GTEST_SKIP() << "this disk or this user cannot make a file immutable";
+    QStringList texts;
+    {
+        ToldPrompts told([&](const ui::Prompt& p) {
+            if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+            texts << p.text;
+            return ui::Answer{p.text.contains(QLatin1String("No removes the copy")) ? ui::vbNo : ui::vbOK};
+        });
+        EXPECT_FALSE(OfferLeftWorkingCopies());
+    }
+    const QList<LeftTemporary> stillHeld = HeldLeftTemporaries();
+    const bool held = std::any_of(stillHeld.begin(), stillHeld.end(), [&](const LeftTemporary& l) { return l.temporary == fresh; });
+    immutable(false);
+    const std::string all = texts.join(QStringLiteral("\n----\n")).toStdString();
+    ASSERT_EQ(texts.size(), 2) << all;
+    EXPECT_TRUE(texts[0].contains(QLatin1String("No removes the copy"))) << all;
+    EXPECT_TRUE(texts[1].startsWith(fresh + QStringLiteral(" could not be removed: "))) << all;
+    EXPECT_TRUE(texts[1].contains(QLatin1String("offered again at the next start"))) << all;
+    EXPECT_TRUE(Intact(fresh));
+    EXPECT_TRUE(held) << "the copy was let go of, so no start offers it again";
+    for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+}
+
+// The file last saved at 11:22:07 and a later copy a cut-off save left, of the 11:22:38 save: every
+// message that tells the two apart (the next start's, the open's) tells each to the second, the
+// file's own date too; in another minute, to the minute.
+TEST_F(LinuxFiles, TheFileAndACopySavedInOneMinuteAreToldApartToTheSecond) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime fileSaved(QDate(2024, 1, 2), QTime(11, 22, 7)), copySaved(QDate(2024, 1, 2), QTime(11, 22, 38));
+    const QString file = docs_.File(QStringLiteral("site.tav"));
+    MakeSavedProject(tpl, file, QStringLiteral("Before"), fileSaved);
+    EditAndCutOffTheSave(file, QStringLiteral("Saved"), copySaved, SaveCut{2, false, 0});
+    const QString fileDate = ProjectVersions::Date(fileSaved, true), copyDate = ProjectVersions::Date(copySaved, true);
+    ASSERT_EQ(ProjectVersions::Date(fileSaved), ProjectVersions::Date(copySaved)) << "the two are not in one minute as shown";
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbCancel} : PromptScript::SafeAnswer(p); });
+        EXPECT_FALSE(OfferLeftWorkingCopies());
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        const QString& text = told.Texts()[0];
+        EXPECT_TRUE(text.contains(QStringLiteral("the file holds the project as last saved %1, and ").arg(fileDate))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("made of the %1 save)").arg(copyDate))) << text.toStdString();
+    }
+    {
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        const QString& text = told.Texts()[0];
+        EXPECT_TRUE(text.contains(QStringLiteral(" holds the project as last saved %1. A later save").arg(fileDate))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("made of the %1 save)").arg(copyDate))) << text.toStdString();
+    }
+    ResetProjectState();
+    for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+}
+
+// ---- a project another program left with a write-ahead log ----------------------------------------
+
+// Leaves the project at path as another program that keeps it with a write-ahead log leaves it while
+// it runs (or when it ended without a checkpoint): the file as it was, and its last change (its first
+// unit named `unit`, last saved `saved`) in the log beside it; `withIndex`: the log's index too.
+void LeaveWithALog(const QString& path, const QString& unit, const QDateTime& saved, bool withIndex) {
+    const QString writer = path + QStringLiteral(".writer"), donor = path + QStringLiteral(".donor");
+    ASSERT_TRUE(QFile::copy(path, writer));
+    // The values as the program stores them, taken from a copy it wrote.
+    ASSERT_TRUE(QFile::copy(path, donor));
+    {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(donor);
+        db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+        db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{vb::DateTimeText(saved)});
+        db.Close();
+        QFile::remove(jet::LockFilePath(donor));
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(N(writer).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray change = "ATTACH DATABASE '" + N(donor) + "' AS donor;"
+                              "UPDATE main.Units SET Name = (SELECT Name FROM donor.Units WHERE ID = 1) WHERE ID = 1;"
+                              "UPDATE main.SysData SET LastModified = (SELECT LastModified FROM donor.SysData);"
+                              "DETACH DATABASE donor;";
+    ASSERT_EQ(sqlite3_exec(raw, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(donor);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(writer, path));
+    ASSERT_TRUE(QFile::copy(writer + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+    if (withIndex) ASSERT_TRUE(QFile::copy(writer + QStringLiteral("-shm"), path + QStringLiteral("-shm")));
+    ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    sqlite3_close(raw);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(writer + QLatin1String(suffix));
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod(N(path + QLatin1String(suffix)).constData(), 0644);
+}
+
+// The files of a folder and their contents.
+std::map<QString, QByteArray> FolderContents(const QString& folder) {
+    std::map<QString, QByteArray> contents;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        contents[name] = Digest(folder + QLatin1Char('/') + name);
+    return contents;
+}
+
+// A project another program left with its last changes in its log (its index of the log beside it or
+// not) is read with them at every door: the way back's look at it (whole, and saved when the log
+// says) and File > Open; nothing is made or changed beside it (no index of the log, no journal), so
+// that a folder the user may not write reads it as well.
+void ReadsWithWhatItsLogHolds(const QString& file, const QDateTime& saved) {
+    const QString folder = QFileInfo(file).absolutePath();
+    const std::map<QString, QByteArray> before = FolderContents(folder);
+    QDateTime said;
+    EXPECT_TRUE(ProjectVersions::StandsWhole(file, &said)) << "taken for damaged";
+    EXPECT_EQ(said, saved) << "read without what its log holds";
+    EXPECT_EQ(ProjectVersions::LastSavedOf(file), saved);
+    {
+        ToldPrompts told;
+        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Logged"))
+            << "opened as it was before the changes its log holds";
+    }
+    ResetProjectState();
+    EXPECT_EQ(FolderContents(folder), before) << "something beside the file was made or changed";
+}
+
+TEST_F(LinuxFiles, AProjectLeftWithALogIsReadWithWhatItsLogHolds) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22, 40));
+    for (const bool withIndex : {false, true}) {
+        SCOPED_TRACE(withIndex ? "the log's index beside it" : "no index of the log beside it");
+        TempDir folder;
+        const QString file = folder.File(QStringLiteral("site.tav"));
+        MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+        LeaveWithALog(file, QStringLiteral("Logged"), later, withIndex);
+        ReadsWithWhatItsLogHolds(file, later);
+        // Saved over: the file holds the save, never the log's pages taken over it at a later read,
+        // and its backup the project as it was read, with what its log held.
+        OpenAndEdit(file, QStringLiteral("Saved over it"));
+        SavesWithoutAWord();
+        ResetProjectState();
+        EXPECT_EQ(UnitName(file), QStringLiteral("Saved over it"));
+        EXPECT_EQ(UnitName(folder.File(QStringLiteral("site.BAK"))), QStringLiteral("Logged"));
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the log stayed beside the saved file";
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), QStringLiteral("Saved over it"));
+        }
+        ResetProjectState();
+    }
+}
+
+// The same, as a user who may read the project and its log but not write their folder.
+TEST_F(LinuxFiles, NormalUser_AProjectLeftWithALogInAFolderNotTheirsIsReadWithWhatItsLogHolds) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsANormalUser";
+    for (const char* name : {"logged/site.tav", "indexed/site.tav"}) {
+        SCOPED_TRACE(name);
+        ReadsWithWhatItsLogHolds(Staged(QLatin1String(name)), QDateTime(QDate(2024, 1, 2), QTime(11, 22, 40)));
+    }
+}
+
+TEST(LinuxFilesAsANormalUser, ReadsAProjectLeftWithALogInAFolderNotTheirs) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the case ran as this user already";
+    TempProgramFolder app;
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
+    TempDir stage;
+    ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+    for (const auto& [name, withIndex] : {std::pair{"logged", false}, std::pair{"indexed", true}}) {
+        const QString folder = stage.File(QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/site.tav");
+        MakeSavedProject(app.File(QStringLiteral("mt_kpx.mdb")), file, QStringLiteral("Before"), QDateTime(QDate(2024, 1, 2), QTime(10, 54)));
+        LeaveWithALog(file, QStringLiteral("Logged"), QDateTime(QDate(2024, 1, 2), QTime(11, 22, 40)), withIndex);
+        ASSERT_EQ(::chmod(N(folder).constData(), 0755), 0);
+    }
+    const NormalUserRun run =
+        RunAsNormalUser(QStringLiteral("LinuxFiles.NormalUser_AProjectLeftWithALogInAFolderNotTheirsIsReadWithWhatItsLogHolds"),
+                        {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}});
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
+}
+
 // A save that replaces the file by a rename, cut off once the new file was written or once the backup
 // was made: another user, who holds nothing of that run's, is told at their open of the whole later
 // copy beside the file, as the saving user is.
@@ -1602,7 +1933,10 @@ void ToldAsItStands(const QString& text, const QString& file) {
                                  QStringLiteral("it holds the project as last saved "), file + QStringLiteral(" holds the project as last saved ")}) {
         if (!text.contains(holds)) continue;
         EXPECT_TRUE(Intact(file)) << "told as holding a version, but not whole";
-        EXPECT_TRUE(text.contains(holds + ShownSaved(file))) << "the file holds the version of " << ShownSaved(file).toStdString();
+        // (To the second where a copy beside it was saved in the same minute.)
+        const QString toTheSecond = ProjectVersions::Date(vb::DateTimeFromText(SavedText(file)), true);
+        EXPECT_TRUE(text.contains(holds + ShownSaved(file)) || text.contains(holds + toTheSecond))
+            << "the file holds the version of " << toTheSecond.toStdString();
     }
     // Every copy beside it that is named, with what is said of it.
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
@@ -1738,6 +2072,8 @@ TEST_F(LinuxFiles, NormalUser_TakesAWayBackAfterASaveWasCutOff) {
     ASSERT_FALSE(gProjectDB.IsNothing()) << all.toStdString();
     EXPECT_EQ(gProjectPath, file) << "not opened in the file's place: " << all.toStdString();
     EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), expected) << all.toStdString();
+    // (Where asked, the working folder is unavailable by now: a path through the project file.)
+    if (!qEnvironmentVariable("TAV_TEST_WORK_FOLDER_GONE").isEmpty()) gWorkDir = file + QStringLiteral("/work/");
     {
         ToldPrompts prompts([&](const ui::Prompt& p) {
             if (p.kind == ui::PromptKind::MsgBox) ToldAsItStands(p.text, file);
@@ -1795,17 +2131,63 @@ TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
 // read by all who read the project), every version that stood whole after the cut (the project,
 // the colleague's backup, nobody's work) is still whole there or in a working folder, but for one a
 // save replaced in the backup by a later whole version, and a backup that stood whole still does.
+// Leaves the whole copy at path with a journal beside it that a run which ended in the middle of a
+// write left, that puts back what the copy holds: over a change of a unit's name, or (`grown`) over a
+// growing write cut after its first page, which leaves that page counting more pages than the copy
+// holds. The journal is the copy's owner's and shown to whom the copy is.
+void LeaveWithAJournal(const QString& path, bool grown) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray asItWas = f.readAll();
+    f.close();
+    {
+        jet::Database db = jet::Workspace::Default().OpenDatabase(path);
+        if (grown) {
+            db.Execute(QStringLiteral("CREATE TABLE Grown (ID LONG, Note MEMO)"));
+            for (int k = 0; k < 64; ++k) db.Execute(QStringLiteral("INSERT INTO Grown VALUES (?, ?)"), jet::Params{k, QString(2000, QLatin1Char('g'))});
+        } else {
+            db.Execute(QStringLiteral("UPDATE Units SET Name = 'Half-written' WHERE ID = 1"));
+        }
+        db.Close();
+        QFile::remove(jet::LockFilePath(path));
+    }
+    if (grown) {
+        QFile g(path);
+        ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+        const QByteArray now = g.readAll();
+        quint32 pageSize = (quint32(uchar(asItWas[16])) << 8) | uchar(asItWas[17]);
+        if (pageSize == 1) pageSize = 65536;
+        ASSERT_GT(now.size(), asItWas.size());
+        ASSERT_TRUE(g.resize(0));
+        ASSERT_EQ(g.write(now.left(pageSize) + asItWas.mid(pageSize)), asItWas.size());
+        g.close();
+        ASSERT_FALSE(jet::LooksWhole(path));
+    }
+    LeaveHotJournalBackTo(path, asItWas);
+    const QString journal = path + QStringLiteral("-journal");
+    const struct stat st = Stat(path);
+    ASSERT_EQ(::chown(N(journal).constData(), st.st_uid, st.st_gid), 0);
+    ASSERT_EQ(::chmod(N(journal).constData(), st.st_mode & 07777), 0);
+    QByteArray acl(4096, '\0');
+    const ssize_t n = ::getxattr(N(path).constData(), "system.posix_acl_access", acl.data(), size_t(acl.size()));
+    if (n > 0) ASSERT_TRUE(SetAttribute(journal, "system.posix_acl_access", acl.left(n)));
+}
+
 TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAndKeepsEveryVersion) {
     if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
     TempProgramFolder app;
     if (!app.Has(QStringLiteral("mt_kpx.mdb"))) GTEST_SKIP() << "the build made no data files";
     const unsigned nobody = NormalUserId(), colleague = Colleague();
     if (nobody == 0 || colleague == 0) GTEST_SKIP() << "no user \"nobody\", or no user number free";
+    // What else stands after the cut: the whole copy the save left with a journal beside it, one that
+    // restores a grown file, or one while the working folder is unavailable at the save after it.
+    enum class Also { Nothing, GrownJournal, WorkFolderGone };
     struct Cut {
         const char* where;
         SaveCut cut;
         bool firstPageLost = false;  // the write that would have put the file's first page there never happened
         bool inTurn = false;         // the colleague then saves too, cut off alike
+        Also also = Also::Nothing;
     };
     const Cut cuts[] = {
         {"before the engine wrote anything of the new file", {1, false, 0}},
@@ -1817,6 +2199,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         {"in the middle of the write in place, its first page lost", {3, true, 48 * 1024}, true},
         {"once the new file went", {4, false, 0}},
         {"once the new file is written, and the colleague's save in turn the same", {2, false, 0}, false, true},
+        {"once the new file is written, left with a journal that restores a grown file", {2, false, 0}, false, false, Also::GrownJournal},
+        {"once the new file is written, left with a journal, the working folder unavailable at the next save", {2, false, 0}, false, false,
+         Also::WorkFolderGone},
     };
     for (const Cut& c : cuts) {
         for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining}) {
@@ -1901,7 +2286,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
             };
             const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
                                              {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)},
-                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))}};
+                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))},
+                                             {QStringLiteral("TAV_TEST_WORK_FOLDER_GONE"), c.also == Also::WorkFolderGone ? QStringLiteral("1") : QString()}};
+            QStringList withJournal;  // the copies left with a journal beside them
             std::vector<std::pair<const char*, NormalUser>> steps{{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
                                                                   {"NormalUser_TakesAWayBackAfterASaveWasCutOff",
                                                                    way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
@@ -1916,11 +2303,26 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 if (versions.empty()) {
                     if (c.firstPageLost) DamageFile(file, Damage::FirstPageLost);
                     versions = wholeVersions();  // what the cut left whole
+                    if (c.also != Also::Nothing) {
+                        for (const QString& name : LeftOvers(folder))
+                            if (Intact(folder + QLatin1Char('/') + name)) {
+                                LeaveWithAJournal(folder + QLatin1Char('/') + name, c.also == Also::GrownJournal);
+                                withJournal << folder + QLatin1Char('/') + name;
+                            }
+                        ASSERT_FALSE(withJournal.isEmpty()) << "the cut left no whole copy";
+                    }
                 } else if (QLatin1String(test).contains(QLatin1String("IsCutOff"))) {
                     versions.merge(wholeVersions());  // and what the save in turn left whole
                 }
                 everyCopyAndVersion(test);
             }
+            // A copy nobody answered No to (kept for later while the file opened as it is and was saved) is
+            // there still with its journal, whatever the journal restores and wherever it was read.
+            if (way == Way::Declining)
+                for (const QString& copy : withJournal) {
+                    EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
+                    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
+                }
         }
     }
 }

@@ -142,6 +142,59 @@ TEST_F(LockLeftBehind, NormalUser_SavesAProjectUnderTheSharedName) {
     QFile::remove(mine);
 }
 
+// This user saves a project of their own as a new file in the shared folder (TAV_TEST_STAGE/shared/
+// new.tav), beside a lock file that another user's run left for that name (TAV_TEST_LEFT_BY: its owner)
+// and that this user may neither take over nor remove: told whose it is, as an open tells it, and
+// while the project is open under that name, another run learns that it is (the lock of the file
+// itself, once the save made it).
+TEST_F(LockLeftBehind, NormalUser_SavesAProjectAsANewFileBesideALockLeftBehind) {
+    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run by LockLeftBehindAsNormalUsers";
+    const QString file = Stage() + QStringLiteral("/shared/new.tav");
+    const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
+    ASSERT_FALSE(QFileInfo::exists(file));
+    const QString mine = work_.Path() + QStringLiteral("/mine.tav");
+    ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
+    {
+        PromptScript none;
+        ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
+    }
+    {
+        PromptScript script;
+        script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
+    EXPECT_EQ(gProjectPath, file);
+    AnotherRunFindsItHeld(QStringLiteral("once it was saved as a new file under its name"), file);
+    ResetProjectState();
+    QFile::remove(mine);
+}
+
+TEST(LockLeftBehindAsNormalUsers, ASaveAsOntoANewFileBesideALockLeftBehindHoldsIt) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "the cases ran as this user already";
+    TempProgramFolder app;
+    ASSERT_TRUE(app.Has(QStringLiteral("mt_kpx.mdb"))) << "the build made no data files";
+    TempDir stage;
+    ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
+    const QString folder = stage.File(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(N(folder).constData(), 0, SharedGroupId()), 0);
+    ASSERT_EQ(::chmod(N(folder).constData(), 01777), 0);
+    const QString file = folder + QStringLiteral("/new.tav"), lock = ProjectLockPath(file);
+    // The colleague's run that held a project of that name ends without letting go (the file gone since).
+    {
+        OtherRun run(lock, file, NormalUser::Colleague);
+        ASSERT_TRUE(run.Holding());
+        run.Kill();
+    }
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    const NormalUserRun run = RunAsNormalUser(QStringLiteral("LockLeftBehind.NormalUser_SavesAProjectAsANewFileBesideALockLeftBehind"),
+                                              {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
+                                               {QStringLiteral("TAV_TEST_LEFT_BY"), UserName(NormalUserId(NormalUser::Colleague))}});
+    ASSERT_TRUE(run.ran) << run.why.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
+}
+
 // This user opens the shared project while another run holds it: told so, by whom as the lock file
 // says (TAV_TEST_HELD_BY, its owner), or that it does not say by whom ("" : a run that holds the file
 // alone, beside a lock file it could not take); the open is declined.

@@ -281,10 +281,15 @@ TEST(JetFileRows, AFileKeptWithALogIsReadWithWhatItsLogHolds) {
             EXPECT_EQ(rows.FirstValue("Units", "Name").toString(), c.name);
         }
         db.Close();
+        // Opened to be read alone, it reads the same.
+        {
+            jet::Database read = Ws().OpenDatabase(c.file, false, true);
+            EXPECT_EQ(read.Lookup("SELECT Name FROM Units").toString(), c.name);
+            read.Close();
+        }
+        // Nothing is made beside the file (no index of the log, no lock): it is read as it stands.
         const QString stem = QFileInfo(c.file).fileName();
         QStringList beside = QDir(dir.path()).entryList({stem + "*"}, QDir::Files | QDir::Hidden);
-        // (The engine keeps its index of a log beside a log that was there already.)
-        if (c.file == logged) beside.removeAll(stem + "-shm");
         EXPECT_EQ(beside, c.beside);
     }
 }
