@@ -1850,13 +1850,13 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         const Cut* c;
         Way way;
         std::unique_ptr<TempDir> stage;
-        QString folder, file;
-        QStringList workFolders;
-        std::map<QString, QDateTime> versions;
-        QStringList backupsBefore;
-        QMap<QString, QString> env;
-        std::vector<std::pair<const char*, NormalUser>> steps;
-        std::string name;
+        QString folder{}, file{};
+        QStringList workFolders{};
+        std::map<QString, QDateTime> versions{};
+        QStringList backupsBefore{};
+        QMap<QString, QString> env{};
+        std::vector<std::pair<const char*, NormalUser>> steps{};
+        std::string name{};
     };
     std::vector<World> worlds;
     for (const Cut& c : cuts) {
