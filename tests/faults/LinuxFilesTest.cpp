@@ -1921,9 +1921,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
     const auto everyCopyAndVersion = [&](const World& w, const char* after) {
         SCOPED_TRACE(after);
         const QString& folder = w.folder;
-        const FileAsItStands theProject = Look(w.file);
+        const FileAsItStands theProject = LookAtRights(w.file);
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
+            const FileAsItStands copy = LookAtRights(folder + QLatin1Char('/') + name);
             const QStringList more = MoreReaders(copy, theProject);
             EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
                                         << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
