@@ -18,6 +18,9 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -28,6 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <grp.h>
 #include <pwd.h>
 #include <csignal>
@@ -229,6 +234,11 @@ void SmallDisk::Free() { QFile::remove(File(QStringLiteral("filler.bin"))); }
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
 namespace {
+// The cells a run of a normal user's is given (RunCellsAsNormalUser), as a list of objects in JSON.
+constexpr const char kCellsVariable[] = "TAV_TEST_CELLS";
+}  // namespace
+
+namespace {
 
 // The first of a few numbers from `from` that the machine's list (users, or groups) does not name.
 template <typename Named>
@@ -281,7 +291,7 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
     }
     const QString name = who == NormalUser::Nobody ? QStringLiteral("\"nobody\"") : QStringLiteral("the colleague (user %1)").arg(uid);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_RUNTIME_DIR", "TAVINOR_WINDIR", "TAVINOR_WORKDIR", "TMPDIR"}) env.remove(name);
+    for (const char* name : {"XDG_RUNTIME_DIR", "TAVINOR_WINDIR", "TAVINOR_WORKDIR", "TMPDIR", kCellsVariable}) env.remove(name);
     // The tests named run whole there, not a shard of them, in their own order.
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);
@@ -318,6 +328,116 @@ NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QS
     for (auto m = started.globalMatch(run.output); m.hasNext(); m.next()) ++run.testsRun;
     for (auto m = skipped.globalMatch(run.output); m.hasNext(); m.next()) --run.testsRun;
     return run;
+}
+
+// ---- many cells in one run of a normal user's -------------------------------------------------------
+
+namespace {
+
+// What a cell of the run said of itself, a line of its own: "[   CELL   ] 3 begins", then "passed",
+// "failed" or "skipped" once it ended.
+QByteArray CellLine(qsizetype cell, const char* what) { return QByteArray("[   CELL   ] ") + QByteArray::number(cell) + ' ' + what + '\n'; }
+
+std::vector<QMap<QString, QString>> CellsGiven() {
+    std::vector<QMap<QString, QString>> cells;
+    const QJsonDocument doc = QJsonDocument::fromJson(qgetenv(kCellsVariable));
+    for (const QJsonValue& cell : doc.array()) {
+        QMap<QString, QString> vars;
+        const QJsonObject object = cell.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) vars.insert(it.key(), it.value().toString());
+        cells.push_back(vars);
+    }
+    return cells;
+}
+
+}  // namespace
+
+std::vector<NormalUserRun> RunCellsAsNormalUser(const QString& gtest, const std::vector<QMap<QString, QString>>& cells,
+                                                const QMap<QString, QString>& environment, NormalUser who) {
+    QJsonArray list;
+    for (const QMap<QString, QString>& cell : cells) {
+        QJsonObject object;
+        for (auto it = cell.begin(); it != cell.end(); ++it) object.insert(it.key(), it.value());
+        list.append(object);
+    }
+    QMap<QString, QString> env = environment;
+    env.insert(QLatin1String(kCellsVariable), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    const NormalUserRun whole = RunAsNormalUser(gtest, env, who);
+    std::vector<NormalUserRun> runs(cells.size(), whole);
+    if (!whole.ran) return runs;
+    const QByteArray output = whole.output.toLocal8Bit();
+    bool anyFailed = false;
+    for (size_t n = 0; n < cells.size(); ++n) {
+        NormalUserRun& run = runs[n];
+        run.testsRun = 0;
+        const qsizetype begins = output.indexOf(CellLine(qsizetype(n), "begins"));
+        if (begins < 0) {
+            run.exitCode = whole.exitCode ? whole.exitCode : 1;
+            run.output = QStringLiteral("the cell was never reached:\n") + whole.output;
+            continue;
+        }
+        qsizetype ends = -1;
+        const char* said = nullptr;
+        for (const char* how : {"passed", "failed", "skipped"})
+            if (const qsizetype at = output.indexOf(CellLine(qsizetype(n), how), begins); at >= 0) ends = at, said = how;
+        if (ends < 0) {
+            run.exitCode = whole.exitCode ? whole.exitCode : 1;
+            run.output = QString::fromLocal8Bit(output.mid(begins));
+            continue;
+        }
+        run.output = QString::fromLocal8Bit(output.mid(begins, ends - begins + CellLine(qsizetype(n), said).size()));
+        run.testsRun = std::strcmp(said, "skipped") == 0 ? 0 : 1;
+        const bool failed = std::strcmp(said, "failed") == 0;
+        anyFailed = anyFailed || failed;
+        run.exitCode = failed ? 1 : 0;
+    }
+    // A run that failed where no cell did (what it left behind, its end): every cell's, with all it said.
+    if (whole.exitCode != 0 && !anyFailed)
+        for (NormalUserRun& run : runs) {
+            run.exitCode = whole.exitCode;
+            run.output = whole.output;
+        }
+    return runs;
+}
+
+bool CellsAsked() { return !CellsGiven().empty(); }
+
+void EachCellAsked(const std::function<void()>& cell) {
+    const std::vector<QMap<QString, QString>> cells = CellsGiven();
+    if (cells.empty()) {
+        cell();
+        return;
+    }
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (size_t n = 0; n < cells.size(); ++n) {
+        std::fputs(CellLine(qsizetype(n), "begins").constData(), stdout);
+        std::fflush(stdout);
+        progress::Step("cell " + std::to_string(n));
+        std::map<QByteArray, std::optional<QByteArray>> before;
+        for (auto it = cells[n].begin(); it != cells[n].end(); ++it) {
+            const QByteArray name = it.key().toUtf8();
+            before[name] = qEnvironmentVariableIsSet(name.constData()) ? std::optional<QByteArray>(qgetenv(name.constData())) : std::nullopt;
+            qputenv(name.constData(), it.value().toUtf8());
+        }
+        const int from = result->total_part_count();
+        ResetProjectState();
+        {
+            SCOPED_TRACE("cell " + std::to_string(n));
+            cell();
+        }
+        ResetProjectState();
+        for (const auto& [name, value] : before) {
+            if (value) qputenv(name.constData(), *value);
+            else qunsetenv(name.constData());
+        }
+        bool failed = false, skipped = false;
+        for (int i = from; i < result->total_part_count(); ++i) {
+            failed = failed || result->GetTestPartResult(i).failed();
+            skipped = skipped || result->GetTestPartResult(i).skipped();
+        }
+        std::fputs(CellLine(qsizetype(n), failed ? "failed" : skipped ? "skipped" : "passed").constData(), stdout);
+        std::fflush(stdout);
+    }
 }
 
 namespace {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QMap>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QProcess;
 
@@ -167,6 +169,22 @@ enum class NormalUser { Nobody, Colleague };
 bool RunningAsRoot();
 NormalUserRun RunAsNormalUser(const QString& gtestFilter, const QMap<QString, QString>& environment = {},
                               NormalUser who = NormalUser::Nobody);
+// Many cells of a table, run by one test as a normal user in one run of the program where a run
+// per cell would start the program again for each: each cell is what a run of its own would have
+// been given in its environment (its stage, its case), on top of `environment`. The test named (one
+// test) runs them in turn through EachCellAsked, each from a fresh state of its own. One
+// NormalUserRun per cell, as a run of its own would have told it: `exitCode` 0 where the cell
+// passed and the run ended well, `testsRun` 1 where the cell ran to its end (0 where it was skipped
+// or never reached), `output` the cell's own lines (the whole run's where they cannot be told apart).
+std::vector<NormalUserRun> RunCellsAsNormalUser(const QString& gtest, const std::vector<QMap<QString, QString>>& cells,
+                                                const QMap<QString, QString>& environment = {}, NormalUser who = NormalUser::Nobody);
+// The normal user's side: runs `cell` for each cell RunCellsAsNormalUser gave, in turn, with the
+// cell's variables set in the environment while it runs and the program's project state reset
+// before and after it (ResetProjectState); a fatal failure ends the cell, not the others. Run
+// without cells (RunAsNormalUser), it runs `cell` once, as the environment stands.
+void EachCellAsked(const std::function<void()>& cell);
+// Whether cells were given to this run.
+bool CellsAsked();
 // The user and group numbers of each (0 when the machine has no "nobody", or no free number).
 unsigned NormalUserId(NormalUser who = NormalUser::Nobody);
 unsigned NormalGroupId(NormalUser who = NormalUser::Nobody);

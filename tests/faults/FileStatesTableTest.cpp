@@ -974,10 +974,11 @@ public:
     ~BesideWatch() { files::SetTemporaryWatch(program_); }
 
     void Check(const QString& when) const {
-        const FileAsItStands file = Look(env_.file).exists ? Look(env_.file) : NewFileOfThisUser();
+        FileAsItStands file = LookAtRights(env_.file);
+        if (!file.exists) file = NewFileOfThisUser();
         for (const QString& path : Beside()) {
             if (!ACopyOfTheProgram(path, env_.file)) continue;
-            const FileAsItStands copy = Look(path);
+            const FileAsItStands copy = LookAtRights(path);
             if (!copy.exists) continue;
             const QStringList more = MoreReaders(copy, file);
             EXPECT_TRUE(more.isEmpty()) << path.toStdString() << ", " << when.toStdString() << ", may be read by "
@@ -1022,7 +1023,8 @@ private:
             const QString file = files::Resolved(env_.file);
             const QString backup = BackupPathFor(file);
             for (const QString& name : QStringList{file, backup} + files::OwnBackupsBeside(backup))
-                if (jet::LooksWhole(name) && !Look(name).hash.isEmpty()) versions_.emplace_back(name, Look(name).hash);
+                if (jet::LooksWhole(name))
+                    if (const QByteArray hash = Look(name).hash; !hash.isEmpty()) versions_.emplace_back(name, hash);
         }
         Check(when);
     }

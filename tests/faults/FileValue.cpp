@@ -69,7 +69,7 @@ Attributes AttributesOf(const QString& path) {
     return found;
 }
 
-FileAsItStands Look(const QString& path) {
+FileAsItStands LookAtRights(const QString& path) {
     FileAsItStands f;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return f;
@@ -80,9 +80,15 @@ FileAsItStands Look(const QString& path) {
     f.inode = st.st_ino;
     // (A named pipe's attributes are no file's.)
     if (S_ISREG(st.st_mode)) f.attributes = AttributesOf(path);
+    return f;
+}
+
+FileAsItStands Look(const QString& path) {
+    FileAsItStands f = LookAtRights(path);
     // Only a regular file is read: a named pipe would wait for a writer, a device never ends.
+    struct stat st {};
     QFile file(path);
-    if (S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
+    if (f.exists && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && file.open(QIODevice::ReadOnly))
         f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
     return f;
 }

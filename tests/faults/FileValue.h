@@ -46,6 +46,9 @@ struct FileAsItStands {
     bool operator==(const FileAsItStands&) const = default;
 };
 FileAsItStands Look(const QString& path);
+// The same but for its bytes (`hash` left empty): all that decides who may read it (MoreReaders),
+// without reading the file through.
+FileAsItStands LookAtRights(const QString& path);
 // The same but for which file it is: what the system shows of a file that a save may replace with a
 // new one (`stat`, `getfacl`, `getfattr -d`), its content aside.
 bool SameButContent(const FileAsItStands& a, const FileAsItStands& b);

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -1962,24 +1963,26 @@ void ToldAsItStands(const QString& text, const QString& file) {
 // "nobody" opens the shared project (kept with a backup), edits it (last saved later than the file),
 // and saves it: the system cuts the save off as asked, and the run ends there, its working copy left.
 TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectAndIsCutOff) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
-    gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
-    const QString file = Staged(QStringLiteral("cut/site.tav"));
-    {
-        PromptScript none;
-        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
-    }
-    const QString copy = gWorkCopyPath;
-    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by nobody' WHERE ID = 1"));
-    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kNobodysLastSaved)});
-    gProjectDB.Close();
-    gProjectDB = jet::Database();
-    EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
-    // The run ends in its save: its working copy stays for its next start.
-    KeepLeftWorkingCopy(copy);
-    ForgetProjectFile();
-    gWorkCopyPath.clear();
-    gProjectPath.clear();
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    EachCellAsked([&] {
+        gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
+        const QString file = Staged(QStringLiteral("cut/site.tav"));
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
+        }
+        const QString copy = gWorkCopyPath;
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by nobody' WHERE ID = 1"));
+        gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kNobodysLastSaved)});
+        gProjectDB.Close();
+        gProjectDB = jet::Database();
+        EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
+        // The run ends in its save: its working copy stays for its next start.
+        KeepLeftWorkingCopy(copy);
+        ForgetProjectFile();
+        gWorkCopyPath.clear();
+        gProjectPath.clear();
+    });
 }
 
 // The colleague's save in turn, after nobody's was cut off before it reached the file: the colleague's
@@ -1987,26 +1990,28 @@ TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectAndIsCutOff) {
 // file as it is; their own save, last saved in the same minute as nobody's, is cut off as asked too.
 const char kColleaguesLastSaved[] = "1/3/2024 10:00:30 AM";
 TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as the colleague by LinuxFilesAsNormalUsers";
-    gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
-    const QString file = Staged(QStringLiteral("cut/site.tav"));
-    {
-        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
-        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
-        EXPECT_TRUE(std::any_of(told.Texts().begin(), told.Texts().end(),
-                                [](const QString& t) { return t.contains(QLatin1String("A later save of it was cut off before it reached the file")); }))
-            << "the later copy nobody's save left was not told:\n" << told.All().toStdString();
-    }
-    const QString copy = gWorkCopyPath;
-    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by the colleague' WHERE ID = 1"));
-    gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kColleaguesLastSaved)});
-    gProjectDB.Close();
-    gProjectDB = jet::Database();
-    EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
-    DeleteWorkingCopy(copy);
-    ForgetProjectFile();
-    gWorkCopyPath.clear();
-    gProjectPath.clear();
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run as the colleague by LinuxFilesAsNormalUsers";
+    EachCellAsked([&] {
+        gWorkDir = Staged(QStringLiteral("work-colleague")) + QLatin1Char('/');
+        const QString file = Staged(QStringLiteral("cut/site.tav"));
+        {
+            ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+            EXPECT_TRUE(std::any_of(told.Texts().begin(), told.Texts().end(),
+                                    [](const QString& t) { return t.contains(QLatin1String("A later save of it was cut off before it reached the file")); }))
+                << "the later copy nobody's save left was not told:\n" << told.All().toStdString();
+        }
+        const QString copy = gWorkCopyPath;
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Saved by the colleague' WHERE ID = 1"));
+        gProjectDB.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(kColleaguesLastSaved)});
+        gProjectDB.Close();
+        gProjectDB = jet::Database();
+        EXPECT_TRUE(CutOffSaveOf(copy, file, true, gWorkDir, CutAsked())) << "the save was not cut off";
+        DeleteWorkingCopy(copy);
+        ForgetProjectFile();
+        gWorkCopyPath.clear();
+        gProjectPath.clear();
+    });
 }
 
 // A way back after nobody's cut-off save (TAV_TEST_WAY), and the save after it; every message is
@@ -2020,72 +2025,74 @@ TEST_F(LinuxFiles, NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo) {
 //   declining: nobody starts, keeps everything for later, and declines the copies Open offers: a
 //     damaged file stays unopened, a whole one opens as it is.
 TEST_F(LinuxFiles, NormalUser_TakesAWayBackAfterASaveWasCutOff) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as a normal user by LinuxFilesAsNormalUsers";
-    const Way way = WayAsked();
-    gWorkDir = Staged(way == Way::NewestCopy ? QStringLiteral("work-colleague") : QStringLiteral("work-nobody")) + QLatin1Char('/');
-    const QString file = Staged(QStringLiteral("cut/site.tav"));
-    const QDir folder(Staged(QStringLiteral("cut")));
-    // What stands whole in the project's folder: the newest version, and the backups'.
-    QString newest, newestBackup;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        const QString path = folder.filePath(name);
-        if (!Intact(path)) continue;
-        const QDateTime saved = vb::DateTimeFromText(SavedText(path));
-        if (newest.isEmpty() || saved > vb::DateTimeFromText(SavedText(newest))) newest = path;
-        if (name.endsWith(QLatin1String(".BAK")) && (newestBackup.isEmpty() || saved > vb::DateTimeFromText(SavedText(newestBackup))))
-            newestBackup = path;
-    }
-    const bool fileWhole = Intact(file);
-    const FileAsItStands before = Look(file);
-    QString expected;  // what opens, "" for nothing
-    bool atStart = way != Way::NewestCopy, openAfter = way != Way::WorkingCopy;
-    switch (way) {
-    case Way::NewestCopy: expected = UnitName(newest); break;
-    case Way::Backup: expected = fileWhole ? UnitName(file) : UnitName(newestBackup); break;
-    case Way::WorkingCopy: expected = QStringLiteral("Saved by nobody"); break;
-    case Way::Declining: expected = fileWhole ? UnitName(file) : QString(); break;
-    }
-    QStringList told;
-    {
-        ToldPrompts prompts([&](const ui::Prompt& p) {
-            if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
-            told << p.text;
-            ToldAsItStands(p.text, file);
-            const bool workingCopy = p.text.startsWith(QLatin1String("Unsaved changes"));
-            switch (way) {
-            case Way::NewestCopy: return ui::Answer{ui::vbYes};
-            case Way::Backup: return ui::Answer{workingCopy ? ui::vbCancel : atStart ? ui::vbNo : ui::vbYes};
-            case Way::WorkingCopy: return ui::Answer{workingCopy ? ui::vbYes : ui::vbCancel};
-            case Way::Declining: return ui::Answer{atStart ? ui::vbCancel : ui::vbNo};
-            }
-            return ui::Answer{ui::vbCancel};
-        });
-        if (atStart) OfferLeftWorkingCopies();
-        atStart = false;
-        if (openAfter) OpenProjectFile(file);
-    }
-    const QString all = told.join(QStringLiteral("\n----\n"));
-    if (expected.isEmpty()) {
-        EXPECT_TRUE(gProjectDB.IsNothing()) << all.toStdString();
-        return;
-    }
-    ASSERT_FALSE(gProjectDB.IsNothing()) << all.toStdString();
-    EXPECT_EQ(gProjectPath, file) << "not opened in the file's place: " << all.toStdString();
-    EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), expected) << all.toStdString();
-    // (Where asked, the working folder is unavailable by now: a path through the project file.)
-    if (!qEnvironmentVariable("TAV_TEST_WORK_FOLDER_GONE").isEmpty()) gWorkDir = file + QStringLiteral("/work/");
-    {
-        ToldPrompts prompts([&](const ui::Prompt& p) {
-            if (p.kind == ui::PromptKind::MsgBox) ToldAsItStands(p.text, file);
-            return PromptScript::SafeAnswer(p);
-        });
-        EXPECT_TRUE(SaveProjectCommand()) << prompts.All().toStdString();
-    }
-    ResetProjectState();
-    EXPECT_TRUE(Intact(file));
-    EXPECT_EQ(UnitName(file), expected);
-    // Still all it was: the colleague's, in their group, shared by its list.
-    EXPECT_TRUE(SameButContent(Look(file), before)) << "the file lost what it is besides its content";
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run as a normal user by LinuxFilesAsNormalUsers";
+    EachCellAsked([&] {
+        const Way way = WayAsked();
+        gWorkDir = Staged(way == Way::NewestCopy ? QStringLiteral("work-colleague") : QStringLiteral("work-nobody")) + QLatin1Char('/');
+        const QString file = Staged(QStringLiteral("cut/site.tav"));
+        const QDir folder(Staged(QStringLiteral("cut")));
+        // What stands whole in the project's folder: the newest version, and the backups'.
+        QString newest, newestBackup;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            const QString path = folder.filePath(name);
+            if (!Intact(path)) continue;
+            const QDateTime saved = vb::DateTimeFromText(SavedText(path));
+            if (newest.isEmpty() || saved > vb::DateTimeFromText(SavedText(newest))) newest = path;
+            if (name.endsWith(QLatin1String(".BAK")) && (newestBackup.isEmpty() || saved > vb::DateTimeFromText(SavedText(newestBackup))))
+                newestBackup = path;
+        }
+        const bool fileWhole = Intact(file);
+        const FileAsItStands before = Look(file);
+        QString expected;  // what opens, "" for nothing
+        bool atStart = way != Way::NewestCopy, openAfter = way != Way::WorkingCopy;
+        switch (way) {
+        case Way::NewestCopy: expected = UnitName(newest); break;
+        case Way::Backup: expected = fileWhole ? UnitName(file) : UnitName(newestBackup); break;
+        case Way::WorkingCopy: expected = QStringLiteral("Saved by nobody"); break;
+        case Way::Declining: expected = fileWhole ? UnitName(file) : QString(); break;
+        }
+        QStringList told;
+        {
+            ToldPrompts prompts([&](const ui::Prompt& p) {
+                if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                told << p.text;
+                ToldAsItStands(p.text, file);
+                const bool workingCopy = p.text.startsWith(QLatin1String("Unsaved changes"));
+                switch (way) {
+                case Way::NewestCopy: return ui::Answer{ui::vbYes};
+                case Way::Backup: return ui::Answer{workingCopy ? ui::vbCancel : atStart ? ui::vbNo : ui::vbYes};
+                case Way::WorkingCopy: return ui::Answer{workingCopy ? ui::vbYes : ui::vbCancel};
+                case Way::Declining: return ui::Answer{atStart ? ui::vbCancel : ui::vbNo};
+                }
+                return ui::Answer{ui::vbCancel};
+            });
+            if (atStart) OfferLeftWorkingCopies();
+            atStart = false;
+            if (openAfter) OpenProjectFile(file);
+        }
+        const QString all = told.join(QStringLiteral("\n----\n"));
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(gProjectDB.IsNothing()) << all.toStdString();
+            return;
+        }
+        ASSERT_FALSE(gProjectDB.IsNothing()) << all.toStdString();
+        EXPECT_EQ(gProjectPath, file) << "not opened in the file's place: " << all.toStdString();
+        EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), expected) << all.toStdString();
+        // (Where asked, the working folder is unavailable by now: a path through the project file.)
+        if (!qEnvironmentVariable("TAV_TEST_WORK_FOLDER_GONE").isEmpty()) gWorkDir = file + QStringLiteral("/work/");
+        {
+            ToldPrompts prompts([&](const ui::Prompt& p) {
+                if (p.kind == ui::PromptKind::MsgBox) ToldAsItStands(p.text, file);
+                return PromptScript::SafeAnswer(p);
+            });
+            EXPECT_TRUE(SaveProjectCommand()) << prompts.All().toStdString();
+        }
+        ResetProjectState();
+        EXPECT_TRUE(Intact(file));
+        EXPECT_EQ(UnitName(file), expected);
+        // Still all it was: the colleague's, in their group, shared by its list.
+        EXPECT_TRUE(SameButContent(Look(file), before)) << "the file lost what it is besides its content";
+    });
 }
 
 // Nobody's next start after the colleague took the newest copy: a whole copy their cut-off save left
@@ -2093,32 +2100,34 @@ TEST_F(LinuxFiles, NormalUser_TakesAWayBackAfterASaveWasCutOff) {
 // stands; answered No, it goes, with its note. A copy the save left part-way (no version of anything)
 // goes without a word. The working copy is kept for later.
 TEST_F(LinuxFiles, NormalUser_StartsAfterASaveOfTheirsWasCutOff) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
-    gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
-    const QString file = Staged(QStringLiteral("cut/site.tav"));
-    const QDir folder(Staged(QStringLiteral("cut")));
-    QStringList whole;
-    for (const QString& name : LeftOvers(folder.path()))
-        if (Look(folder.filePath(name)).owner == ::geteuid() && Intact(folder.filePath(name))) whole << name;
-    QStringList texts;
-    {
-        ToldPrompts told([&](const ui::Prompt& p) {
-            texts << p.text;
-            ToldAsItStands(p.text, file);
-            return ui::Answer{p.text.startsWith(QLatin1String("Unsaved changes")) ? ui::vbCancel : ui::vbNo};
-        });
-        OfferLeftWorkingCopies();
-    }
-    QStringList asked;
-    for (const QString& text : texts)
-        for (const QString& name : whole)
-            if (text.contains(name) && text.contains(QLatin1String("was cut off")) && text.contains(QLatin1String("stands whole"))) asked << name;
-    EXPECT_EQ(asked, whole) << texts.join(QStringLiteral("\n----\n")).toStdString();
-    QStringList mine;
-    for (const QString& name : LeftOvers(folder.path()))
-        if (Look(folder.filePath(name)).owner == ::geteuid()) mine << name;
-    EXPECT_EQ(mine, QStringList());
-    EXPECT_EQ(QDir(gWorkDir).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run as \"nobody\" by LinuxFilesAsNormalUsers";
+    EachCellAsked([&] {
+        gWorkDir = Staged(QStringLiteral("work-nobody")) + QLatin1Char('/');
+        const QString file = Staged(QStringLiteral("cut/site.tav"));
+        const QDir folder(Staged(QStringLiteral("cut")));
+        QStringList whole;
+        for (const QString& name : LeftOvers(folder.path()))
+            if (Look(folder.filePath(name)).owner == ::geteuid() && Intact(folder.filePath(name))) whole << name;
+        QStringList texts;
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                texts << p.text;
+                ToldAsItStands(p.text, file);
+                return ui::Answer{p.text.startsWith(QLatin1String("Unsaved changes")) ? ui::vbCancel : ui::vbNo};
+            });
+            OfferLeftWorkingCopies();
+        }
+        QStringList asked;
+        for (const QString& text : texts)
+            for (const QString& name : whole)
+                if (text.contains(name) && text.contains(QLatin1String("was cut off")) && text.contains(QLatin1String("stands whole"))) asked << name;
+        EXPECT_EQ(asked, whole) << texts.join(QStringLiteral("\n----\n")).toStdString();
+        QStringList mine;
+        for (const QString& name : LeftOvers(folder.path()))
+            if (Look(folder.filePath(name)).owner == ::geteuid()) mine << name;
+        EXPECT_EQ(mine, QStringList());
+        EXPECT_EQ(QDir(gWorkDir).entryList({QStringLiteral("~tavpart*")}, QDir::Files | QDir::Hidden), QStringList());
+    });
 }
 
 // Nobody's save of the colleague's private, shared project in a sticky folder is cut off at each of
@@ -2203,126 +2212,179 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         {"once the new file is written, left with a journal, the working folder unavailable at the next save", {2, false, 0}, false, false,
          Also::WorkFolderGone},
     };
+    // The two versions root stages, made once and copied into each cell's folder.
+    TempDir made;
+    const auto project = [&](const QString& unit, const char* saved) {
+        const QString file = made.File(unit + QStringLiteral(".tav"));
+        EXPECT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
+        jet::Database db = jet::Workspace::Default().OpenDatabase(file);
+        db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
+        db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(saved)});
+        db.Close();
+        QFile::remove(jet::LockFilePath(file));
+        return file;
+    };
+    const QString before = project(QStringLiteral("Before"), kSharedLastSaved);
+    const QString older = project(QStringLiteral("Older"), "1/1/2024 10:00:00 AM");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    // Each cell's world: its stage, what stood whole there, and the steps it takes, each a run of its
+    // user's. The cells take their steps side by side, each step of theirs in turn: one run of a user
+    // takes the step of every cell that has that user take it then, each cell from its own stage.
+    struct World {
+        const Cut* c;
+        Way way;
+        std::unique_ptr<TempDir> stage;
+        QString folder{}, file{};
+        QStringList workFolders{};
+        std::map<QString, QDateTime> versions{};
+        QStringList backupsBefore{};
+        QMap<QString, QString> env{};
+        QStringList withJournal{};  // the copies left with a journal beside them
+        std::vector<std::pair<const char*, NormalUser>> steps{};
+        std::string name{};
+    };
+    std::vector<World> worlds;
     for (const Cut& c : cuts) {
         for (const Way way : {Way::NewestCopy, Way::Backup, Way::WorkingCopy, Way::Declining}) {
             // (Two saves in turn: the newest copy and declining, the ways their messages differ.)
             if (c.inTurn && (way == Way::Backup || way == Way::WorkingCopy)) continue;
-            SCOPED_TRACE(std::string(c.where) + ", the way back: " + WayName(way));
-            TempDir stage;
+            World w{&c, way, std::make_unique<TempDir>()};
+            w.name = std::string(c.where) + ", the way back: " + WayName(way);
+            SCOPED_TRACE(w.name);
+            const TempDir& stage = *w.stage;
             ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
-            const QString folder = stage.File(QStringLiteral("cut"));
-            ASSERT_TRUE(QDir().mkpath(folder));
-            ASSERT_EQ(::chown(N(folder).constData(), 0, SharedGroupId()), 0);
-            ASSERT_EQ(::chmod(N(folder).constData(), 01777), 0);
-            QStringList workFolders;
+            w.folder = stage.File(QStringLiteral("cut"));
+            ASSERT_TRUE(QDir().mkpath(w.folder));
+            ASSERT_EQ(::chown(N(w.folder).constData(), 0, SharedGroupId()), 0);
+            ASSERT_EQ(::chmod(N(w.folder).constData(), 01777), 0);
             for (const auto& [name, user, group] : {std::tuple{"work-nobody", nobody, NormalGroupId()},
                                                      std::tuple{"work-colleague", colleague, ColleaguesGroup()}}) {
-                workFolders << stage.File(QLatin1String(name));
+                w.workFolders << stage.File(QLatin1String(name));
                 ASSERT_TRUE(QDir().mkpath(stage.File(QLatin1String(name))));
                 ASSERT_EQ(::chown(N(stage.File(QLatin1String(name))).constData(), user, group), 0);
                 ASSERT_EQ(::chmod(N(stage.File(QLatin1String(name))).constData(), 0700), 0);
             }
-            const auto project = [&](const QString& file, const QString& unit, const char* saved) {
-                ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
-                jet::Database db = jet::Workspace::Default().OpenDatabase(file);
-                db.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{unit});
-                db.Execute(QStringLiteral("UPDATE SysData SET LastModified = ?"), jet::Params{QLatin1String(saved)});
-                db.Close();
-                QFile::remove(jet::LockFilePath(file));
+            const auto place = [&](const QString& from, const QString& file) {
+                ASSERT_TRUE(QFile::copy(from, file));
                 ASSERT_EQ(::chown(N(file).constData(), colleague, ColleaguesGroup()), 0);
                 ASSERT_EQ(::chmod(N(file).constData(), 0640), 0);
             };
-            const QString file = folder + QStringLiteral("/site.tav");
-            project(file, QStringLiteral("Before"), kSharedLastSaved);
-            ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+            w.file = w.folder + QStringLiteral("/site.tav");
+            place(before, w.file);
+            ASSERT_TRUE(SetAttribute(w.file, "system.posix_acl_access",
                                      AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, nobody}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})));
-            project(folder + QStringLiteral("/site.BAK"), QStringLiteral("Older"), "1/1/2024 10:00:00 AM");
+            place(older, w.folder + QStringLiteral("/site.BAK"));
+            w.env = {{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
+                     {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)},
+                     {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))},
+                     {QStringLiteral("TAV_TEST_WORK_FOLDER_GONE"), c.also == Also::WorkFolderGone ? QStringLiteral("1") : QString()}};
+            w.steps = {{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
+                       {"NormalUser_TakesAWayBackAfterASaveWasCutOff", way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
+            if (c.inTurn) w.steps.insert(w.steps.begin() + 1, {"NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo", NormalUser::Colleague});
+            if (way == Way::NewestCopy) w.steps.emplace_back("NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody);
+            worlds.push_back(std::move(w));
+        }
+    }
 
-            // The versions that stand whole, by what each holds and when it was last saved, in the project's
-            // folder and the working folders.
-            const auto wholeVersions = [&] {
-                std::map<QString, QDateTime> versions;
-                for (const QString& where : QStringList{folder} + workFolders)
-                    for (const QString& name : QDir(where).entryList(QDir::Files | QDir::Hidden)) {
-                        const QString path = where + QLatin1Char('/') + name;
-                        if (Intact(path)) versions[UnitName(path)] = vb::DateTimeFromText(SavedText(path));
-                    }
-                return versions;
-            };
-            std::map<QString, QDateTime> versions;
-            // The backups that stand whole before a step: a damaged file never takes their place.
-            const auto wholeBackups = [&] {
-                QStringList whole;
-                for (const QString& name : QDir(folder).entryList({QStringLiteral("*.BAK")}, QDir::Files))
-                    if (Intact(folder + QLatin1Char('/') + name)) whole << folder + QLatin1Char('/') + name;
-                return whole;
-            };
-            QStringList backupsBefore;
-            const auto everyCopyAndVersion = [&](const char* after) {
-                SCOPED_TRACE(after);
-                const FileAsItStands theProject = Look(file);
-                for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-                    const FileAsItStands copy = Look(folder + QLatin1Char('/') + name);
-                    const QStringList more = MoreReaders(copy, theProject);
-                    EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
-                                                << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
-                    // Who holds the project is read by all who read it.
-                    if (name == QLatin1String(".site.tav.ldb")) {
-                        const QStringList fewer = MoreReaders(theProject, copy);
-                        EXPECT_TRUE(fewer.isEmpty()) << name.toStdString() << " may not be read by " << fewer.join(QStringLiteral(", ")).toStdString();
-                    }
-                }
-                // A version gone is only one a save replaced in a backup by a later whole version.
-                const std::map<QString, QDateTime> now = wholeVersions();
-                QDateTime newestBackup;
-                for (const QString& name : QDir(folder).entryList({QStringLiteral("*.BAK")}, QDir::Files)) {
-                    const QString path = folder + QLatin1Char('/') + name;
-                    if (Intact(path)) newestBackup = std::max(newestBackup, vb::DateTimeFromText(SavedText(path)));
-                }
-                for (const auto& [version, saved] : versions)
-                    EXPECT_TRUE(now.count(version) || (newestBackup.isValid() && saved < newestBackup))
-                        << "the version \"" << version.toStdString() << "\" that stood whole is whole nowhere";
-                for (const QString& backup : backupsBefore) EXPECT_TRUE(Intact(backup)) << backup.toStdString() << " was whole and is not";
-            };
-            const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()},
-                                             {QStringLiteral("TAV_TEST_CUT"), QStringLiteral("%1,%2,%3").arg(c.cut.step).arg(c.cut.midWrite ? 1 : 0).arg(c.cut.limit)},
-                                             {QStringLiteral("TAV_TEST_WAY"), QLatin1String(WayName(way))},
-                                             {QStringLiteral("TAV_TEST_WORK_FOLDER_GONE"), c.also == Also::WorkFolderGone ? QStringLiteral("1") : QString()}};
-            QStringList withJournal;  // the copies left with a journal beside them
-            std::vector<std::pair<const char*, NormalUser>> steps{{"NormalUser_SavesTheSharedProjectAndIsCutOff", NormalUser::Nobody},
-                                                                  {"NormalUser_TakesAWayBackAfterASaveWasCutOff",
-                                                                   way == Way::NewestCopy ? NormalUser::Colleague : NormalUser::Nobody}};
-            if (c.inTurn) steps.insert(steps.begin() + 1, {"NormalUser_SavesTheSharedProjectInTurnAndIsCutOffToo", NormalUser::Colleague});
-            if (way == Way::NewestCopy) steps.emplace_back("NormalUser_StartsAfterASaveOfTheirsWasCutOff", NormalUser::Nobody);
-            for (const auto& [test, who] : steps) {
-                backupsBefore = wholeBackups();
-                const NormalUserRun run = RunAsNormalUser(QStringLiteral("LinuxFiles.") + QLatin1String(test), env, who);
+    // The versions that stand whole, by what each holds and when it was last saved, in the project's
+    // folder and the working folders.
+    const auto wholeVersions = [](const World& w) {
+        std::map<QString, QDateTime> versions;
+        for (const QString& where : QStringList{w.folder} + w.workFolders)
+            for (const QString& name : QDir(where).entryList(QDir::Files | QDir::Hidden)) {
+                const QString path = where + QLatin1Char('/') + name;
+                if (Intact(path)) versions[UnitName(path)] = vb::DateTimeFromText(SavedText(path));
+            }
+        return versions;
+    };
+    // The backups that stand whole before a step: a damaged file never takes their place.
+    const auto wholeBackups = [](const World& w) {
+        QStringList whole;
+        for (const QString& name : QDir(w.folder).entryList({QStringLiteral("*.BAK")}, QDir::Files))
+            if (Intact(w.folder + QLatin1Char('/') + name)) whole << w.folder + QLatin1Char('/') + name;
+        return whole;
+    };
+    const auto everyCopyAndVersion = [&](const World& w, const char* after) {
+        SCOPED_TRACE(after);
+        const QString& folder = w.folder;
+        const FileAsItStands theProject = LookAtRights(w.file);
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const FileAsItStands copy = LookAtRights(folder + QLatin1Char('/') + name);
+            const QStringList more = MoreReaders(copy, theProject);
+            EXPECT_TRUE(more.isEmpty()) << name.toStdString() << " (mode " << std::oct << copy.mode << std::dec
+                                        << ") may be read by " << more.join(QStringLiteral(", ")).toStdString();
+            // Who holds the project is read by all who read it.
+            if (name == QLatin1String(".site.tav.ldb")) {
+                const QStringList fewer = MoreReaders(theProject, copy);
+                EXPECT_TRUE(fewer.isEmpty()) << name.toStdString() << " may not be read by " << fewer.join(QStringLiteral(", ")).toStdString();
+            }
+        }
+        // A version gone is only one a save replaced in a backup by a later whole version.
+        const std::map<QString, QDateTime> now = wholeVersions(w);
+        QDateTime newestBackup;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.BAK")}, QDir::Files)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (Intact(path)) newestBackup = std::max(newestBackup, vb::DateTimeFromText(SavedText(path)));
+        }
+        for (const auto& [version, saved] : w.versions)
+            EXPECT_TRUE(now.count(version) || (newestBackup.isValid() && saved < newestBackup))
+                << "the version \"" << version.toStdString() << "\" that stood whole is whole nowhere";
+        for (const QString& backup : w.backupsBefore) EXPECT_TRUE(Intact(backup)) << backup.toStdString() << " was whole and is not";
+    };
+    for (size_t step = 0;; ++step) {
+        // The runs of this step: one per test and user, each taking the cells that have them take it.
+        std::vector<std::tuple<const char*, NormalUser, std::vector<World*>>> runs;
+        for (World& w : worlds) {
+            if (step >= w.steps.size()) continue;
+            const auto& [test, who] = w.steps[step];
+            auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
+                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who;
+            });
+            if (it == runs.end()) it = runs.insert(runs.end(), {test, who, {}});
+            std::get<2>(*it).push_back(&w);
+        }
+        if (runs.empty()) break;
+        for (const auto& [test, who, cells] : runs) {
+            std::vector<QMap<QString, QString>> envs;
+            for (World* w : cells) {
+                w->backupsBefore = wholeBackups(*w);
+                envs.push_back(w->env);
+            }
+            const std::vector<NormalUserRun> ran = RunCellsAsNormalUser(QStringLiteral("LinuxFiles.") + QLatin1String(test), envs, {}, who);
+            for (size_t n = 0; n < cells.size(); ++n) {
+                World& w = *cells[n];
+                SCOPED_TRACE(w.name);
+                const NormalUserRun& run = ran[n];
                 ASSERT_TRUE(run.ran) << run.why.toStdString();
                 EXPECT_EQ(run.exitCode, 0) << test << ":\n" << run.output.toStdString();
                 EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
-                if (versions.empty()) {
-                    if (c.firstPageLost) DamageFile(file, Damage::FirstPageLost);
-                    versions = wholeVersions();  // what the cut left whole
-                    if (c.also != Also::Nothing) {
-                        for (const QString& name : LeftOvers(folder))
-                            if (Intact(folder + QLatin1Char('/') + name)) {
-                                LeaveWithAJournal(folder + QLatin1Char('/') + name, c.also == Also::GrownJournal);
-                                withJournal << folder + QLatin1Char('/') + name;
+                if (w.versions.empty()) {
+                    if (w.c->firstPageLost) DamageFile(w.file, Damage::FirstPageLost);
+                    w.versions = wholeVersions(w);  // what the cut left whole
+                    if (w.c->also != Also::Nothing) {
+                        for (const QString& name : LeftOvers(w.folder))
+                            if (Intact(w.folder + QLatin1Char('/') + name)) {
+                                LeaveWithAJournal(w.folder + QLatin1Char('/') + name, w.c->also == Also::GrownJournal);
+                                w.withJournal << w.folder + QLatin1Char('/') + name;
                             }
-                        ASSERT_FALSE(withJournal.isEmpty()) << "the cut left no whole copy";
+                        ASSERT_FALSE(w.withJournal.isEmpty()) << "the cut left no whole copy";
                     }
                 } else if (QLatin1String(test).contains(QLatin1String("IsCutOff"))) {
-                    versions.merge(wholeVersions());  // and what the save in turn left whole
+                    w.versions.merge(wholeVersions(w));  // and what the save in turn left whole
                 }
-                everyCopyAndVersion(test);
+                everyCopyAndVersion(w, test);
             }
-            // A copy nobody answered No to (kept for later while the file opened as it is and was saved) is
-            // there still with its journal, whatever the journal restores and wherever it was read.
-            if (way == Way::Declining)
-                for (const QString& copy : withJournal) {
-                    EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
-                    EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
-                }
+        }
+    }
+    // A copy nobody answered No to (kept for later while the file opened as it is and was saved) is
+    // there still with its journal, whatever the journal restores and wherever it was read.
+    for (const World& w : worlds) {
+        if (w.way != Way::Declining) continue;
+        SCOPED_TRACE(w.name);
+        for (const QString& copy : w.withJournal) {
+            EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
+            EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
         }
     }
 }

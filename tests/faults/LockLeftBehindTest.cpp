@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <linux/posix_acl.h>
@@ -58,12 +59,30 @@ QString Shown(const QString& iso) { return UserLocale().toString(QDateTime::from
 
 class LockLeftBehind : public InProgramFolderOfItsOwn {
 protected:
+    // Each cell root gave this run (RunCellsAsNormalUser; the one the environment names where none
+    // was), in a working folder of its own.
+    void EachCell(const std::function<void()>& cell) {
+        EachCellAsked([&] {
+            TempDir work;
+            cellWork_ = work.Path();
+            gWorkDir = cellWork_ + QLatin1Char('/');
+            cell();
+            ResetProjectState();  // (before its working folder goes)
+            cellWork_.clear();
+            gWorkDir = work_.Path() + QLatin1Char('/');
+        });
+    }
+    QString WorkFolder() const { return cellWork_; }
+
     // Another run (this user's) meets the project held: the lock of the file this run holds tells it.
     static void AnotherRunFindsItHeld(const QString& when, const QString& file = SharedProject()) {
         OtherRun other(ProjectLockPath(file), file);
         EXPECT_TRUE(other.FoundItHeld()) << "another run was not told the project is open " << when.toStdString()
                                          << (other.Holding() ? ": it took it" : "");
     }
+
+private:
+    QString cellWork_;
 };
 
 // This user opens the shared project, edits and saves it. Beside a lock file another user's run left
@@ -71,75 +90,79 @@ protected:
 // lock file says; else nothing is told. While the project is open, before and after the save, another
 // run learns that it is. Closed, the lock file left behind is as it was; none of this user's stays.
 TEST_F(LockLeftBehind, NormalUser_OpensAndSavesTheSharedProject) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
-    const QString file = SharedProject(), lock = ProjectLockPath(file);
-    const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
-    const FileAsItStands lockBefore = Look(lock);
-    {
-        ToldPrompts told;
-        ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
-        if (leftBy.isEmpty()) {
-            EXPECT_EQ(told.Texts(), QStringList()) << told.All().toStdString();
-        } else {
-            ASSERT_EQ(told.Texts().size(), 1) << "the lock file left behind was not told: " << told.All().toStdString();
-            const QString text = told.Texts().first();
-            EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(file) + QLatin1Char('\n'))) << text.toStdString();
-            // Who held it and from when, as the lock file says; where this user may not read it, when
-            // it was last written.
-            std::map<QString, QString> lines = LockLines(lock);
-            if (QFile(lock).open(QIODevice::ReadOnly)) {
-                ASSERT_FALSE(lines["since"].isEmpty()) << "the lock file names nobody";
-                EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program on %3 "
-                                                         "that held the project from %4 and ended.")
-                                              .arg(QDir::toNativeSeparators(lock), leftBy, lines["host"], Shown(lines["since"]))))
-                    << text.toStdString();
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
+    EachCell([&] {
+        const QString file = SharedProject(), lock = ProjectLockPath(file);
+        const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
+        const FileAsItStands lockBefore = Look(lock);
+        {
+            ToldPrompts told;
+            ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << told.All().toStdString();
+            if (leftBy.isEmpty()) {
+                EXPECT_EQ(told.Texts(), QStringList()) << told.All().toStdString();
             } else {
-                EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program that "
-                                                         "ended (it was last written on %3).")
-                                              .arg(QDir::toNativeSeparators(lock), leftBy,
-                                                   UserLocale().toString(QFileInfo(lock).lastModified(), QLocale::ShortFormat))))
-                    << text.toStdString();
+                ASSERT_EQ(told.Texts().size(), 1) << "the lock file left behind was not told: " << told.All().toStdString();
+                const QString text = told.Texts().first();
+                EXPECT_TRUE(text.startsWith(QDir::toNativeSeparators(file) + QLatin1Char('\n'))) << text.toStdString();
+                // Who held it and from when, as the lock file says; where this user may not read it, when
+                // it was last written.
+                std::map<QString, QString> lines = LockLines(lock);
+                if (QFile(lock).open(QIODevice::ReadOnly)) {
+                    ASSERT_FALSE(lines["since"].isEmpty()) << "the lock file names nobody";
+                    EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program on %3 "
+                                                             "that held the project from %4 and ended.")
+                                                  .arg(QDir::toNativeSeparators(lock), leftBy, lines["host"], Shown(lines["since"]))))
+                        << text.toStdString();
+                } else {
+                    EXPECT_TRUE(text.contains(QStringLiteral("The lock file %1 beside it is %2's, left behind by a run of the program that "
+                                                             "ended (it was last written on %3).")
+                                                  .arg(QDir::toNativeSeparators(lock), leftBy,
+                                                       UserLocale().toString(QFileInfo(lock).lastModified(), QLocale::ShortFormat))))
+                        << text.toStdString();
+                }
+                EXPECT_TRUE(text.contains(QStringLiteral("other runs of the program are told that the project is open here")));
+                EXPECT_TRUE(text.contains(QStringLiteral("%1, or the owner of the folder, can remove it.").arg(leftBy))) << text.toStdString();
             }
-            EXPECT_TRUE(text.contains(QStringLiteral("other runs of the program are told that the project is open here")));
-            EXPECT_TRUE(text.contains(QStringLiteral("%1, or the owner of the folder, can remove it.").arg(leftBy))) << text.toStdString();
         }
-    }
-    AnotherRunFindsItHeld(QStringLiteral("once it was opened"));
-    const QString mine = QStringLiteral("Saved by %1").arg(::geteuid());
-    gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{mine});
-    gSaved = vb::False;
-    {
-        PromptScript none;
-        EXPECT_TRUE(SaveProjectCommand());
-    }
-    AnotherRunFindsItHeld(QStringLiteral("once it was saved"));
-    ResetProjectState();
-    EXPECT_EQ(UnitName(file), mine);
-    if (leftBy.isEmpty()) EXPECT_FALSE(QFileInfo::exists(lock)) << "this user's lock file stayed";
-    else EXPECT_EQ(Look(lock), lockBefore) << "the lock file another user left was changed";
+        AnotherRunFindsItHeld(QStringLiteral("once it was opened"));
+        const QString mine = QStringLiteral("Saved by %1").arg(::geteuid());
+        gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = ? WHERE ID = 1"), jet::Params{mine});
+        gSaved = vb::False;
+        {
+            PromptScript none;
+            EXPECT_TRUE(SaveProjectCommand());
+        }
+        AnotherRunFindsItHeld(QStringLiteral("once it was saved"));
+        ResetProjectState();
+        EXPECT_EQ(UnitName(file), mine);
+        if (leftBy.isEmpty()) EXPECT_FALSE(QFileInfo::exists(lock)) << "this user's lock file stayed";
+        else EXPECT_EQ(Look(lock), lockBefore) << "the lock file another user left was changed";
+    });
 }
 
 // This user saves a project of their own under the shared project's name, beside a lock file another
 // user's run left (TAV_TEST_LEFT_BY: its owner): told whose it is, and while the project is open under
 // that name, another run learns that it is.
 TEST_F(LockLeftBehind, NormalUser_SavesAProjectUnderTheSharedName) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
-    const QString file = SharedProject();
-    const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
-    const QString mine = work_.Path() + QStringLiteral("/mine.tav");
-    ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
-    {
-        PromptScript none;
-        ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
-    }
-    {
-        PromptScript script;
-        script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
-        EXPECT_TRUE(SaveProjectAsCommand());
-    }
-    AnotherRunFindsItHeld(QStringLiteral("once it was saved under its name"));
-    ResetProjectState();
-    QFile::remove(mine);
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
+    EachCell([&] {
+        const QString file = SharedProject();
+        const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
+        const QString mine = WorkFolder() + QStringLiteral("/mine.tav");
+        ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
+        }
+        {
+            PromptScript script;
+            script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
+            EXPECT_TRUE(SaveProjectAsCommand());
+        }
+        AnotherRunFindsItHeld(QStringLiteral("once it was saved under its name"));
+        ResetProjectState();
+        QFile::remove(mine);
+    });
 }
 
 // This user saves a project of their own as a new file in the shared folder (TAV_TEST_STAGE/shared/
@@ -199,22 +222,24 @@ TEST(LockLeftBehindAsNormalUsers, ASaveAsOntoANewFileBesideALockLeftBehindHoldsI
 // says (TAV_TEST_HELD_BY, its owner), or that it does not say by whom ("" : a run that holds the file
 // alone, beside a lock file it could not take); the open is declined.
 TEST_F(LockLeftBehind, NormalUser_IsToldTheSharedProjectIsOpenElsewhere) {
-    if (RunningAsRoot() || Stage().isEmpty()) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
-    const QString file = SharedProject(), lock = ProjectLockPath(file);
-    const QString heldBy = qEnvironmentVariable("TAV_TEST_HELD_BY");
-    std::map<QString, QString> lines = LockLines(lock);
-    ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
-    EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Failed) << "the project opened although another run holds it";
-    ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
-    const QString text = told.Texts().first();
-    if (heldBy.isEmpty()) {
-        EXPECT_TRUE(text.contains(QStringLiteral("The file is open in another run of the program (it does not say by whom)."))) << text.toStdString();
-    } else {
-        ASSERT_FALSE(lines["since"].isEmpty()) << "this user cannot read the lock file";
-        EXPECT_TRUE(text.contains(QStringLiteral("The file is open in another run of the program (by %1 on %2 since %3).")
-                                      .arg(heldBy, lines["host"], Shown(lines["since"]))))
-            << text.toStdString();
-    }
+    if (RunningAsRoot() || (Stage().isEmpty() && !CellsAsked())) GTEST_SKIP() << "run in turn as two users by LockLeftBehindAsNormalUsers";
+    EachCell([&] {
+        const QString file = SharedProject(), lock = ProjectLockPath(file);
+        const QString heldBy = qEnvironmentVariable("TAV_TEST_HELD_BY");
+        std::map<QString, QString> lines = LockLines(lock);
+        ToldPrompts told([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+        EXPECT_EQ(OpenProjectFile(file), OpenOutcome::Failed) << "the project opened although another run holds it";
+        ASSERT_EQ(told.Texts().size(), 1) << told.All().toStdString();
+        const QString text = told.Texts().first();
+        if (heldBy.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("The file is open in another run of the program (it does not say by whom)."))) << text.toStdString();
+        } else {
+            ASSERT_FALSE(lines["since"].isEmpty()) << "this user cannot read the lock file";
+            EXPECT_TRUE(text.contains(QStringLiteral("The file is open in another run of the program (by %1 on %2 since %3).")
+                                          .arg(heldBy, lines["host"], Shown(lines["since"]))))
+                << text.toStdString();
+        }
+    });
 }
 
 // A project in a folder this user may read but not write (TAV_TEST_STAGE/fixed/site.tav): no lock
@@ -290,89 +315,144 @@ TEST(LockLeftBehindAsNormalUsers, EveryRunThatHoldsTheProjectIsKnownToTheOthers)
         ::removexattr(N(lock).constData(), "system.posix_acl_access");
         ASSERT_EQ(::chmod(N(lock).constData(), 0600), 0);
     };
+    // Each cell's world. The cells take their steps side by side, each step in turn: one run of a
+    // user takes the step of every cell that has that user take it then, each cell from its own stage.
+    struct World {
+        const Cell* c;
+        NormalUser owner, other;
+        QString ownerName;
+        std::unique_ptr<TempDir> stage;
+        QString folder{}, file{}, lock{};
+    };
+    std::vector<World> worlds;
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.name);
-        const NormalUser owner = c.leftBy;
-        const NormalUser other = owner == NormalUser::Nobody ? NormalUser::Colleague : NormalUser::Nobody;
-        const QString ownerName = UserName(NormalUserId(owner));
-        TempDir stage;
+        World w{&c, c.leftBy, c.leftBy == NormalUser::Nobody ? NormalUser::Colleague : NormalUser::Nobody,
+                UserName(NormalUserId(c.leftBy)), std::make_unique<TempDir>()};
+        const TempDir& stage = *w.stage;
         ASSERT_EQ(::chmod(N(stage.Path()).constData(), 0755), 0);
-        const QString folder = stage.File(QStringLiteral("shared"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(::chown(N(folder).constData(), 0, shared), 0);
-        ASSERT_EQ(::chmod(N(folder).constData(), c.folderMode), 0);
-        const QString file = folder + QStringLiteral("/site.tav");
-        ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), file));
-        ASSERT_EQ(::chown(N(file).constData(), colleague, NormalGroupId(NormalUser::Colleague)), 0);
-        ASSERT_EQ(::chmod(N(file).constData(), 0640), 0);
-        ASSERT_TRUE(SetAttribute(file, "system.posix_acl_access",
+        w.folder = stage.File(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkpath(w.folder));
+        ASSERT_EQ(::chown(N(w.folder).constData(), 0, shared), 0);
+        ASSERT_EQ(::chmod(N(w.folder).constData(), c.folderMode), 0);
+        w.file = w.folder + QStringLiteral("/site.tav");
+        ASSERT_TRUE(QFile::copy(app.File(QStringLiteral("mt_kpx.mdb")), w.file));
+        ASSERT_EQ(::chown(N(w.file).constData(), colleague, NormalGroupId(NormalUser::Colleague)), 0);
+        ASSERT_EQ(::chmod(N(w.file).constData(), 0640), 0);
+        ASSERT_TRUE(SetAttribute(w.file, "system.posix_acl_access",
                                  AccessList({{ACL_USER_OBJ, 6}, {ACL_USER, 6, nobody}, {ACL_GROUP_OBJ, 4}, {ACL_MASK, 6}, {ACL_OTHER, 0}})))
             << "this disk keeps no access lists";
-        const QString lock = ProjectLockPath(file);
-        const QMap<QString, QString> env{{QStringLiteral("TAV_TEST_STAGE"), stage.Path()}};
-        const auto turn = [&](NormalUser who, const char* test, const char* key, const QString& value) {
-            QMap<QString, QString> with = env;
-            with.insert(QLatin1String(key), value);
-            const NormalUserRun run = RunAsNormalUser(QStringLiteral("LockLeftBehind.") + QLatin1String(test), with, who);
-            ASSERT_TRUE(run.ran) << run.why.toStdString();
-            EXPECT_EQ(run.exitCode, 0) << test << " as " << (who == NormalUser::Nobody ? "nobody" : "the colleague") << ":\n"
-                                       << run.output.toStdString();
-            EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
-        };
+        w.lock = ProjectLockPath(w.file);
+        worlds.push_back(std::move(w));
+    }
+    // A step of every cell: `who` (the cell's owner or the other user) runs `test`, with `key` set to
+    // what `value` gives for the cell, while `holding` holds the project for the cell where given
+    // (what it gets, then what it checks once the step is done). The cells of each user take it in
+    // one run of theirs.
+    using Holding = std::function<void(World&, std::unique_ptr<OtherRun>&)>;
+    const auto turn = [&](NormalUser World::*who, const char* test, const char* key, const std::function<QString(const World&)>& value,
+                          const Holding& holding = {}, const std::function<void(World&)>& after = {}) {
+        std::vector<std::unique_ptr<OtherRun>> held(worlds.size());
+        if (holding)
+            for (size_t n = 0; n < worlds.size(); ++n) {
+                SCOPED_TRACE(worlds[n].c->name);
+                holding(worlds[n], held[n]);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        for (const NormalUser user : {NormalUser::Nobody, NormalUser::Colleague}) {
+            std::vector<size_t> mine;
+            std::vector<QMap<QString, QString>> envs;
+            for (size_t n = 0; n < worlds.size(); ++n)
+                if (worlds[n].*who == user) {
+                    mine.push_back(n);
+                    envs.push_back({{QStringLiteral("TAV_TEST_STAGE"), worlds[n].stage->Path()}, {QLatin1String(key), value(worlds[n])}});
+                }
+            if (mine.empty()) continue;
+            const std::vector<NormalUserRun> runs = RunCellsAsNormalUser(QStringLiteral("LockLeftBehind.") + QLatin1String(test), envs, {}, user);
+            for (size_t k = 0; k < mine.size(); ++k) {
+                SCOPED_TRACE(worlds[mine[k]].c->name);
+                const NormalUserRun& run = runs[k];
+                ASSERT_TRUE(run.ran) << run.why.toStdString();
+                EXPECT_EQ(run.exitCode, 0) << test << " as " << (user == NormalUser::Nobody ? "nobody" : "the colleague") << ":\n"
+                                           << run.output.toStdString();
+                EXPECT_EQ(run.testsRun, 1) << run.output.toStdString();
+            }
+        }
+        if (after)
+            for (size_t n = 0; n < worlds.size(); ++n) {
+                SCOPED_TRACE(worlds[n].c->name);
+                after(worlds[n]);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+    };
+    const auto ownersName = [](const World& w) { return w.ownerName; };
+    const auto nobodyNamed = [](const World&) { return QString(); };
 
-        // The owner's run ends without letting go of the project (a crash, a power failure).
+    // The owner's run ends without letting go of the project (a crash, a power failure).
+    for (World& w : worlds) {
+        SCOPED_TRACE(w.c->name);
         {
-            OtherRun run(lock, file, owner);
+            OtherRun run(w.lock, w.file, w.owner);
             ASSERT_TRUE(run.Holding());
             ASSERT_FALSE(run.FileOnly());
             run.Kill();
         }
-        if (c.unreadable) ownersAlone(lock);
-        ASSERT_TRUE(QFileInfo::exists(lock));
+        if (w.c->unreadable) ownersAlone(w.lock);
+        ASSERT_TRUE(QFileInfo::exists(w.lock));
         struct stat st {};
-        ASSERT_EQ(::stat(N(lock).constData(), &st), 0);
-        ASSERT_EQ(st.st_uid, NormalUserId(owner));
+        ASSERT_EQ(::stat(N(w.lock).constData(), &st), 0);
+        ASSERT_EQ(st.st_uid, NormalUserId(w.owner));
+    }
 
-        // The other user opens and saves it beside that lock file, told whose it is.
-        turn(other, "NormalUser_OpensAndSavesTheSharedProject", "TAV_TEST_LEFT_BY", ownerName);
-        ASSERT_TRUE(QFileInfo::exists(lock));
-        EXPECT_FALSE(jet::HeldByAnotherRun(lock, nullptr, file)) << "the project is taken for open after the run that held it ended";
-        // The other user saves a project of their own under its name, told whose the lock file is.
-        turn(other, "NormalUser_SavesAProjectUnderTheSharedName", "TAV_TEST_LEFT_BY", ownerName);
-        ASSERT_TRUE(QFileInfo::exists(lock));
+    // The other user opens and saves it beside that lock file, told whose it is.
+    turn(&World::other, "NormalUser_OpensAndSavesTheSharedProject", "TAV_TEST_LEFT_BY", ownersName, {}, [](World& w) {
+        ASSERT_TRUE(QFileInfo::exists(w.lock));
+        EXPECT_FALSE(jet::HeldByAnotherRun(w.lock, nullptr, w.file)) << "the project is taken for open after the run that held it ended";
+    });
+    if (::testing::Test::HasFatalFailure()) return;
+    // The other user saves a project of their own under its name, told whose the lock file is.
+    turn(&World::other, "NormalUser_SavesAProjectUnderTheSharedName", "TAV_TEST_LEFT_BY", ownersName, {},
+         [](World& w) { ASSERT_TRUE(QFileInfo::exists(w.lock)); });
+    if (::testing::Test::HasFatalFailure()) return;
 
-        // The other user's run holds it beside that lock file: this run, and the owner's open, learn
-        // that it is open (by nobody named); the owner's run takes over its own lock file and lets it go.
-        {
-            OtherRun holds(lock, file, other);
-            ASSERT_TRUE(holds.Holding()) << "a run beside a lock file another user left holds nothing";
-            EXPECT_TRUE(holds.FileOnly());
-            EXPECT_TRUE(jet::HeldByAnotherRun(lock, nullptr, file)) << "the other runs are not told that the project is open";
-            turn(owner, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", QString());
-            EXPECT_TRUE(jet::HeldByAnotherRun(lock, nullptr, file)) << "the owner's open let go of the project another run holds";
-        }
-        EXPECT_FALSE(QFileInfo::exists(lock)) << "the owner's run took over its own lock file and left it";
+    // The other user's run holds it beside that lock file: this run, and the owner's open, learn
+    // that it is open (by nobody named); the owner's run takes over its own lock file and lets it go.
+    turn(&World::owner, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", nobodyNamed,
+         [](World& w, std::unique_ptr<OtherRun>& holds) {
+             holds = std::make_unique<OtherRun>(w.lock, w.file, w.other);
+             ASSERT_TRUE(holds->Holding()) << "a run beside a lock file another user left holds nothing";
+             EXPECT_TRUE(holds->FileOnly());
+             EXPECT_TRUE(jet::HeldByAnotherRun(w.lock, nullptr, w.file)) << "the other runs are not told that the project is open";
+         },
+         [](World& w) { EXPECT_TRUE(jet::HeldByAnotherRun(w.lock, nullptr, w.file)) << "the owner's open let go of the project another run holds"; });
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const World& w : worlds) EXPECT_FALSE(QFileInfo::exists(w.lock)) << w.c->name << ": the owner's run took over its own lock file and left it";
 
-        // The owner opens and saves it (told nothing); the owner's run holds it while the other user
-        // opens it, told by whom.
-        turn(owner, "NormalUser_OpensAndSavesTheSharedProject", "TAV_TEST_LEFT_BY", QString());
-        {
-            OtherRun holds(lock, file, owner);
-            ASSERT_TRUE(holds.Holding());
-            EXPECT_FALSE(holds.FileOnly());
-            turn(other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", ownerName);
-        }
-        // The owner's run holds it by a lock file the other user may not read: the lock of the file
-        // itself tells the other user that it is open, not by whom.
-        {
-            OtherRun holds(lock, file, owner);
-            ASSERT_TRUE(holds.Holding());
-            ownersAlone(lock);
-            turn(other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", QString());
-        }
-        EXPECT_FALSE(jet::HeldByAnotherRun(lock, nullptr, file));
-        EXPECT_EQ(UnitName(file), QStringLiteral("Saved by %1").arg(NormalUserId(owner)));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+    // The owner opens and saves it (told nothing); the owner's run holds it while the other user
+    // opens it, told by whom.
+    turn(&World::owner, "NormalUser_OpensAndSavesTheSharedProject", "TAV_TEST_LEFT_BY", nobodyNamed);
+    if (::testing::Test::HasFatalFailure()) return;
+    turn(&World::other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", ownersName,
+         [](World& w, std::unique_ptr<OtherRun>& holds) {
+             holds = std::make_unique<OtherRun>(w.lock, w.file, w.owner);
+             ASSERT_TRUE(holds->Holding());
+             EXPECT_FALSE(holds->FileOnly());
+         });
+    if (::testing::Test::HasFatalFailure()) return;
+    // The owner's run holds it by a lock file the other user may not read: the lock of the file
+    // itself tells the other user that it is open, not by whom.
+    turn(&World::other, "NormalUser_IsToldTheSharedProjectIsOpenElsewhere", "TAV_TEST_HELD_BY", nobodyNamed,
+         [&](World& w, std::unique_ptr<OtherRun>& holds) {
+             holds = std::make_unique<OtherRun>(w.lock, w.file, w.owner);
+             ASSERT_TRUE(holds->Holding());
+             ownersAlone(w.lock);
+         });
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const World& w : worlds) {
+        SCOPED_TRACE(w.c->name);
+        EXPECT_FALSE(jet::HeldByAnotherRun(w.lock, nullptr, w.file));
+        EXPECT_EQ(UnitName(w.file), QStringLiteral("Saved by %1").arg(NormalUserId(w.owner)));
+        EXPECT_EQ(QDir(w.folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList({QStringLiteral("site.BAK"), QStringLiteral("site.tav")}));
     }
 }

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <map>
@@ -680,18 +681,63 @@ TEST_F(ValueDoors, AReadWritesNothingBesideTheUsersFile) {
 // open). Every text field of the table, each crafted in its table's first row.
 TEST_F(ValueDoors, WhatTheOpenLetsThroughIsWrittenBackUnchanged) {
     int opened = 0, refused = 0;
-    for (const fields::Range& r : fields::All()) {
-        if (r.kind != fields::Kind::Text) continue;
-        const QString table = Name(r.table), field = Name(r.field);
-        for (const char* bytes : {"X'00'", "X'0041'", "X'414243'"}) {
+    std::vector<std::pair<QString, QString>> textFields;
+    for (const fields::Range& r : fields::All())
+        if (r.kind == fields::Kind::Text) textFields.emplace_back(Name(r.table), Name(r.field));
+    const auto craft = [&](const QString& file, const QString& table, const QString& field, const char* bytes) {
+        return Craft(file, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE rowid = (SELECT min(rowid) FROM [%1])").arg(table, field, QLatin1String(bytes)));
+    };
+    // As an editor writes a row back: the value as it reads it, set again.
+    const auto writeBack = [](const QString& table, const QString& field) {
+        try {
+            jet::Recordset rs = gProjectDB.OpenRecordset(table, jet::dbOpenDynaset);
+            ASSERT_FALSE(rs.AtEOF());
+            const QString read = vb::NzStr(rs.Value(field));
+            rs.Edit();
+            rs.SetValue(field, read);
+            rs.Update();
+            rs.Close();
+        } catch (const vb::Error& e) {
+            ADD_FAILURE() << "written back unchanged, refused: " << e.Description().toStdString();
+        }
+    };
+    const QString file = docs_.File(QStringLiteral("crafted.tav"));
+    const auto fresh = [&] {
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(base_, file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    // The fields the open let through with the value before: likely to go through together with the
+    // next one, in one open.
+    std::vector<std::pair<QString, QString>> letThrough;
+    for (const char* bytes : {"X'00'", "X'0041'", "X'414243'"}) {
+        std::vector<std::pair<QString, QString>> alone = textFields, through;
+        // Those fields crafted with the value in one file: where the open lets all of them through,
+        // each is written back in that open. Where it does not, and for every other field, each is
+        // tried in a file of its own, the open telling each.
+        if (!letThrough.empty()) {
+            fresh();
+            ASSERT_FALSE(HasFatalFailure());
+            std::vector<std::pair<QString, QString>> crafted;
+            for (const auto& [table, field] : letThrough)
+                if (craft(file, table, field, bytes) == 1) crafted.emplace_back(table, field);
+            ToldPrompts told;
+            if (OpenProjectFile(file) == OpenOutcome::Opened) {
+                for (const auto& [table, field] : crafted) {
+                    SCOPED_TRACE(QStringLiteral("%1.%2 = %3, with other fields alike").arg(table, field, QLatin1String(bytes)).toStdString());
+                    writeBack(table, field);
+                    ++opened;
+                    through.emplace_back(table, field);
+                    alone.erase(std::find(alone.begin(), alone.end(), std::make_pair(table, field)));
+                }
+            }
+            ResetProjectState();
+        }
+        for (const auto& [table, field] : alone) {
             SCOPED_TRACE(QStringLiteral("%1.%2 = %3").arg(table, field, QLatin1String(bytes)).toStdString());
-            const QString file = docs_.File(QStringLiteral("crafted.tav"));
-            QFile::remove(file);
-            ASSERT_TRUE(QFile::copy(base_, file));
-            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            if (Craft(file, QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE rowid = (SELECT min(rowid) FROM [%1])")
-                                .arg(table, field, QLatin1String(bytes))) != 1)
-                continue;  // a table the base holds no row of
+            fresh();
+            ASSERT_FALSE(HasFatalFailure());
+            if (craft(file, table, field, bytes) != 1) continue;  // a table the base holds no row of
             ToldPrompts told;
             const OpenOutcome outcome = OpenProjectFile(file);
             if (outcome != OpenOutcome::Opened) {
@@ -702,20 +748,11 @@ TEST_F(ValueDoors, WhatTheOpenLetsThroughIsWrittenBackUnchanged) {
                 continue;
             }
             ++opened;
-            // As an editor writes a row back: the value as it reads it, set again.
-            try {
-                jet::Recordset rs = gProjectDB.OpenRecordset(table, jet::dbOpenDynaset);
-                ASSERT_FALSE(rs.AtEOF());
-                const QString read = vb::NzStr(rs.Value(field));
-                rs.Edit();
-                rs.SetValue(field, read);
-                rs.Update();
-                rs.Close();
-            } catch (const vb::Error& e) {
-                ADD_FAILURE() << "written back unchanged, refused: " << e.Description().toStdString();
-            }
+            through.emplace_back(table, field);
+            writeBack(table, field);
             ResetProjectState();
         }
+        letThrough = through;
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
