@@ -94,6 +94,9 @@ struct PromptRow {
     std::vector<const char*> mayFollow = {};
     // What the drop must have left as it was.
     std::function<void(PromptTable&, DevSim&, Gone)> after = {};
+    // What puts the device back as the row found it (its faults, its state), once it answers again:
+    // a hung device takes no control line until it goes on.
+    std::function<void(DevSim&)> restore = {};
     // How many answers the prompt offers besides what its close box gives (a question's other
     // buttons, a file chosen): each is given after a drop in a case of its own. Checked against the
     // prompt as it shows.
@@ -383,6 +386,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     ASSERT_FALSE(HasFatalFailure());
     // The program goes on: communications again with the device that is there, and it answers.
     if (sim.Stopped()) EXPECT_TRUE(sim.Continue());
+    if (r.restore && sim.Running()) r.restore(sim);
     if (delayBeforeTheStop_ >= 0) {
         CommunicationDelay = delayBeforeTheStop_;
         ComputeLinkTimeouts();
@@ -726,7 +730,7 @@ std::vector<PromptRow> PromptRows() {
         r.establish = false;
         r.prepare = [](T&, DevSim& sim) { AddFault(sim, {{"kind", "silent"}, {"prefix", ":v"}}); };
         r.act = [](T&, DevSim&) { pEstablish_Click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.Control(QStringLiteral("faults clear")); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.Control(QStringLiteral("faults clear"))); };
         add(r);
     }
     {
@@ -735,7 +739,7 @@ std::vector<PromptRow> PromptRows() {
         r.establish = false;
         r.state = WithDevice({{"type", 0}, {"kind", "other"}});
         r.act = [](T&, DevSim&) { pEstablish_Click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     {
@@ -771,7 +775,7 @@ std::vector<PromptRow> PromptRows() {
             sim.LoadState(WithDevice({{"type", 5}})());
         };
         r.act = [](T&, DevSim&) { F::View<frmOLDetails>("frmOLDetails")->cmdUpdate->click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     {
@@ -833,7 +837,7 @@ std::vector<PromptRow> PromptRows() {
             sim.LoadState(WithDevice({{"type", 5}})());
         };
         r.act = [](T&, DevSim&) { F::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate->click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     // ---- Set Time
@@ -1089,7 +1093,7 @@ std::vector<PromptRow> PromptRows() {
             (void)t;
             RunReadBack();
         };
-        r.after = [](T&, DevSim& sim, Gone) { sim.Control(QStringLiteral("faults clear")); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.Control(QStringLiteral("faults clear"))); };
         add(r);
     }
     {
