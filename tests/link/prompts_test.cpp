@@ -16,6 +16,7 @@
 // A prompt shown while the link is open without a member (outside the door) fails every row.
 #include "ActionCases.h"
 
+#include "app/Preferences.h"
 #include "app/ShowMenus.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/LinkPanels.h"
@@ -171,10 +172,11 @@ public:
             // (A row may have hung it already, to meet its prompt.)
             if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
             // Nothing answers from now on, however slow or fast the machine: the exchanges that meet
-            // the hung device wait out the shortest time-out, not one long enough for a busy
-            // machine's late replies (it is given back before communications are established again).
+            // the hung device wait out the shortest time-outs the settings allow, not ones long
+            // enough for a busy machine's late replies (the delay is given back before communications
+            // are established again).
             delayBeforeTheStop_ = CommunicationDelay;
-            CommunicationDelay = 0.3f;
+            CommunicationDelay = static_cast<float>(prefs::kCommunicationDelay.least);
             ComputeLinkTimeouts();
             // What goes on while the user reads (a poll, a tick) meets the hung device.
             EXPECT_TRUE(TicksWhileReading());
@@ -729,7 +731,16 @@ std::vector<PromptRow> PromptRows() {
         r.linkUp = false;
         r.establish = false;
         r.prepare = [](T&, DevSim& sim) { AddFault(sim, {{"kind", "silent"}, {"prefix", ":v"}}); };
-        r.act = [](T&, DevSim&) { pEstablish_Click(); };
+        // No reply is coming, however long it is waited for: the identification waits out the
+        // shortest time-outs the settings allow.
+        r.act = [](T&, DevSim&) {
+            const float delay = CommunicationDelay;
+            CommunicationDelay = static_cast<float>(prefs::kCommunicationDelay.least);
+            ComputeLinkTimeouts();
+            pEstablish_Click();
+            CommunicationDelay = delay;
+            ComputeLinkTimeouts();
+        };
         r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.Control(QStringLiteral("faults clear"))); };
         add(r);
     }
