@@ -31,6 +31,7 @@ float gPanelReadTimeout = 0.0f;
 float gPanelDimmerTimeout = 0.0f;
 float gAccessoryRetryTimeout = 0.0f;
 float gProgramUnitTimeout = 0.0f;
+int gPanelPauseMs = 100;
 
 int gLinkConnected = 0;
 int gLinkDropped = 0;

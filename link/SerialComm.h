@@ -25,6 +25,10 @@ extern float gPanelReadTimeout;       // "pdp" panel reads (function 32), dimmer
 extern float gPanelDimmerTimeout;     // "pdp" dimmer reads of the online power-panel view
 extern float gAccessoryRetryTimeout;  // repeated ":rru" / ":rrs"
 extern float gProgramUnitTimeout;     // unit programming commands of a transfer
+// The pause after an exchange with a power panel, in milliseconds: the panel bus's own pace, kept by
+// the transfer's panel programming, the read-back's panel reading and the online panels alike.
+// Tests against the simulator shorten it.
+extern int gPanelPauseMs;
 
 // Recomputes the five reply time-outs from CommunicationDelay, in this order. A delay outside its
 // range (prefs::kCommunicationDelay) is taken as the default 1 first, in the program only: the

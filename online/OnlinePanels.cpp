@@ -16,8 +16,6 @@ std::vector<online::OnlinePanel> gOnlinePanels;
 
 namespace online {
 
-int gPanelPauseMs = 100;
-
 void DimOnlinePanels(int n, bool keep) {
     n = std::clamp(n, 0, kMaxPanels);
     if (!keep) gOnlinePanels.clear();

@@ -8,6 +8,7 @@
 // value read at a fixed offset.
 #pragma once
 
+#include "link/SerialComm.h"
 #include "online/Bookmarks.h"
 #include "project/FieldRanges.h"
 
@@ -43,8 +44,8 @@ inline constexpr int kMaxPanels = fields::kPanels;
 inline constexpr int kCircuitsPerPanel = 48;
 inline constexpr int kPanelBlock = 4;
 
-// The pause after each panel and circuit read, in milliseconds. Tests shorten it.
-extern int gPanelPauseMs;
+// The pause after each panel and circuit read, in milliseconds: the link's (link/SerialComm.h).
+using ::gPanelPauseMs;
 
 }  // namespace online
 

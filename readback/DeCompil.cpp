@@ -322,7 +322,7 @@ void DeCompil::Run() {
                                                                          : -1.0f;
                     return SendCommand(c, 0, QStringLiteral("OK"), timeout);
                 };
-                panels.pause = [] { Link::Instance().WaitFor(100); };
+                panels.pause = [] { Link::Instance().WaitFor(gPanelPauseMs); };
                 panels.stopped = stop;
                 panels.status = [this, self](const QString& text) {
                     if (self) SetLabel1(text);

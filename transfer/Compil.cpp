@@ -89,7 +89,7 @@ Compil::Compil() : forms::Form(QStringLiteral("Compil"), false) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     timerPanelWait = new QTimer(this);
     timerPanelWait->setObjectName(QStringLiteral("timerPanelWait"));
-    timerPanelWait->setInterval(kPanelPauseMs);
+    timerPanelWait->setInterval(gPanelPauseMs);
     connect(timerPanelWait, &QTimer::timeout, timerPanelWait, &QTimer::stop);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "platform/vb.h"
 #include "link/LinkPrompts.h"
+#include "link/SerialComm.h"
 #include "transfer/ValueChecks.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ private:
     enum class Outcome { Go, Skip, Leave };
 
     QString Send(const QString& command, Timeout timeout = Timeout::Default) { return link_.Send(command, QString(), timeout); }
-    void Pause() { link_.Pause(kPanelPauseMs); }
+    void Pause() { link_.Pause(gPanelPauseMs); }
     void Msg(const QString& text) const {
         if (!link_.Stopped()) TellLink(LinkPrompt::PanelProgrammingNotice, text);
     }

@@ -41,9 +41,6 @@ QList<PanelRow> ReadPanelRows(jet::Database& db);
 // too short to hold it.
 int PanelReplyStatus(const QString& reply, int panel);
 
-// The panel pause of the Parts, in milliseconds.
-inline constexpr int kPanelPauseMs = 100;
-
 // Programs the rows. `status` shows the step's status text. Messages go through the link's door (link/LinkPrompts.h).
 // False when a row held a value that does not fit its field (told; the panel link and programming mode
 // left).

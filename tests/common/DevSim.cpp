@@ -249,6 +249,13 @@ QStringList DevSim::ReceivedAfter(const QString& awaited) const
 bool DevSim::Control(const QString& line)
 {
     if (!proc_ || proc_->state() != QProcess::Running) return false;
+    // A hung simulator answers nothing until it goes on: a wait for its answer would wait out its
+    // whole patience for an answer sure not to come, and the line would be carried out at some
+    // later moment nobody chose.
+    if (stopped_) {
+        ADD_FAILURE() << "the control line \"" << line.toStdString() << "\" was sent to the simulator while it is stopped: Continue() it first";
+        return false;
+    }
     proc_->write(line.toUtf8() + '\n');
     QString reply;
     return WaitForLine("ok", &reply);

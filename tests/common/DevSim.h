@@ -65,7 +65,8 @@ public:
 
     // Sends one control line (fault {...}, faults clear, save FILE, load FILE, quit) and waits for
     // its acknowledgement; true when it was "ok". Like every wait on the simulator, the wait is
-    // measured in the program's own time (common/Progress.h), never on the wall.
+    // measured in the program's own time (common/Progress.h), never on the wall. While it is
+    // stopped (Stop()) nothing is sent: false at once, and the test fails (it cannot answer).
     bool Control(const QString& line);
     // The simulator has taken everything sent to it before the call (a connection made, the line
     // sent on it) and logged it, however slow the machine: a proof that what the log does not show

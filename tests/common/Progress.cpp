@@ -21,7 +21,12 @@ bool Patience::Over() {
     if (over_) return true;
     const std::int64_t now = owntime::MonotonicNs();
     if (now < nextSample_) return false;
-    nextSample_ = now + 100000000;  // sampled ten times a second of the wall at most
+    // Sampled ten times a second of the wall at most. The count starts at the second look: most
+    // waits are over within a tenth of a second, and a sample walks the whole process table (a wait
+    // that starts counting late is only ever longer).
+    const bool first = nextSample_ == 0;
+    nextSample_ = now + 100000000;
+    if (first) return false;
     if (!own_) {
         own_.emplace();
         return false;

@@ -16,6 +16,7 @@
 // A prompt shown while the link is open without a member (outside the door) fails every row.
 #include "ActionCases.h"
 
+#include "app/Preferences.h"
 #include "app/ShowMenus.h"
 #include "horarium/binding/HorariumLibrary.h"
 #include "link/LinkPanels.h"
@@ -94,6 +95,9 @@ struct PromptRow {
     std::vector<const char*> mayFollow = {};
     // What the drop must have left as it was.
     std::function<void(PromptTable&, DevSim&, Gone)> after = {};
+    // What puts the device back as the row found it (its faults, its state), once it answers again:
+    // a hung device takes no control line until it goes on.
+    std::function<void(DevSim&)> restore = {};
     // How many answers the prompt offers besides what its close box gives (a question's other
     // buttons, a file chosen): each is given after a drop in a case of its own. Checked against the
     // prompt as it shows.
@@ -168,10 +172,11 @@ public:
             // (A row may have hung it already, to meet its prompt.)
             if (!sim.Stopped()) EXPECT_TRUE(sim.Stop());
             // Nothing answers from now on, however slow or fast the machine: the exchanges that meet
-            // the hung device wait out the shortest time-out, not one long enough for a busy
-            // machine's late replies (it is given back before communications are established again).
+            // the hung device wait out the shortest time-outs the settings allow, not ones long
+            // enough for a busy machine's late replies (the delay is given back before communications
+            // are established again).
             delayBeforeTheStop_ = CommunicationDelay;
-            CommunicationDelay = 0.3f;
+            CommunicationDelay = static_cast<float>(prefs::kCommunicationDelay.least);
             ComputeLinkTimeouts();
             // What goes on while the user reads (a poll, a tick) meets the hung device.
             EXPECT_TRUE(TicksWhileReading());
@@ -383,6 +388,7 @@ void PromptTable::Run(const PromptRow& r, Gone gone, int way) {
     ASSERT_FALSE(HasFatalFailure());
     // The program goes on: communications again with the device that is there, and it answers.
     if (sim.Stopped()) EXPECT_TRUE(sim.Continue());
+    if (r.restore && sim.Running()) r.restore(sim);
     if (delayBeforeTheStop_ >= 0) {
         CommunicationDelay = delayBeforeTheStop_;
         ComputeLinkTimeouts();
@@ -725,8 +731,17 @@ std::vector<PromptRow> PromptRows() {
         r.linkUp = false;
         r.establish = false;
         r.prepare = [](T&, DevSim& sim) { AddFault(sim, {{"kind", "silent"}, {"prefix", ":v"}}); };
-        r.act = [](T&, DevSim&) { pEstablish_Click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.Control(QStringLiteral("faults clear")); };
+        // No reply is coming, however long it is waited for: the identification waits out the
+        // shortest time-outs the settings allow.
+        r.act = [](T&, DevSim&) {
+            const float delay = CommunicationDelay;
+            CommunicationDelay = static_cast<float>(prefs::kCommunicationDelay.least);
+            ComputeLinkTimeouts();
+            pEstablish_Click();
+            CommunicationDelay = delay;
+            ComputeLinkTimeouts();
+        };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.Control(QStringLiteral("faults clear"))); };
         add(r);
     }
     {
@@ -735,7 +750,7 @@ std::vector<PromptRow> PromptRows() {
         r.establish = false;
         r.state = WithDevice({{"type", 0}, {"kind", "other"}});
         r.act = [](T&, DevSim&) { pEstablish_Click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     {
@@ -771,7 +786,7 @@ std::vector<PromptRow> PromptRows() {
             sim.LoadState(WithDevice({{"type", 5}})());
         };
         r.act = [](T&, DevSim&) { F::View<frmOLDetails>("frmOLDetails")->cmdUpdate->click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     {
@@ -833,7 +848,7 @@ std::vector<PromptRow> PromptRows() {
             sim.LoadState(WithDevice({{"type", 5}})());
         };
         r.act = [](T&, DevSim&) { F::View<frmOLWSDets>("frmOLWSDets")->cmdUpdate->click(); };
-        r.after = [](T&, DevSim& sim, Gone) { sim.LoadState(SystemState()); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.LoadState(SystemState())); };
         add(r);
     }
     // ---- Set Time
@@ -1089,7 +1104,7 @@ std::vector<PromptRow> PromptRows() {
             (void)t;
             RunReadBack();
         };
-        r.after = [](T&, DevSim& sim, Gone) { sim.Control(QStringLiteral("faults clear")); };
+        r.restore = [](DevSim& sim) { EXPECT_TRUE(sim.Control(QStringLiteral("faults clear"))); };
         add(r);
     }
     {
