@@ -126,9 +126,14 @@ WRITES = Rule(
                  "at made of it: the program's own files"),
         door("project/ProjectPaths.cpp", "RemakeWorkingCopy",
              why="a working copy made anew from the template while a file is read into it: the program's own file"),
-        door("project/ProjectPaths.cpp", "CopyToLookAt",
-             why="a database file and its journal copied into the working folder, to be read there as the engine "
-                 "plays the journal back, the file and its journal left as they are: the program's own files"),
+        door("platform/jet/filecheck.cpp", "PlayedBack::PlayedBack",
+             why="a database file and its journal or log copied into a folder of the run's own, to be read there as "
+                 "the engine plays them back, the file and what stands beside it left as they are: the program's own "
+                 "files"),
+        door("platform/jet/jet.cpp", "PlayBackInto",
+             why="a save plays the journal or log another program left beside the project into the file before the "
+                 "file is replaced, so that its backup holds what was read and nothing stale stays beside the new "
+                 "file; the save tells a failure as its own"),
         door("project/ProjectPaths.cpp", "MoveDatabase", uses=2,
              why="a working copy set aside while a file is read into a new one in its place, and put back when the "
                  "file is refused: the program's own files"),
