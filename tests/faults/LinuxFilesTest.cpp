@@ -2338,8 +2338,9 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         for (World& w : worlds) {
             if (step >= w.steps.size()) continue;
             const auto& [test, who] = w.steps[step];
-            auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
-                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who;
+            // A cell that leaves a journal beside its copies takes its steps in runs of its own.
+            auto it = w.c->also != Also::Nothing ? runs.end() : std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
+                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who && std::get<2>(r).front()->c->also == Also::Nothing;
             });
             if (it == runs.end()) it = runs.insert(runs.end(), {test, who, {}});
             std::get<2>(*it).push_back(&w);
