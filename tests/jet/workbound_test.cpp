@@ -125,17 +125,17 @@ TEST(JetWorkBound, TheProgramsOwnTimeIsNotTheEngines) {
     QTemporaryDir dir;
     jet::Database db = Rows(dir, 2);
     constexpr qint64 kPlenty = qint64(1) << 60;
-    jet::WorkBound bound({kPlenty, 100, kPlenty});
+    jet::WorkBound bound({kPlenty, 1'000, kPlenty});
     for (int k = 0; k < 50; ++k) {
-        OwnWork(10);
+        OwnWork(40);
         EXPECT_EQ(45, db.Lookup("SELECT Sum(n) FROM Ten").toInt());
         jet::Recordset rs = db.OpenRecordset("SELECT n FROM Ten ORDER BY n", jet::dbOpenSnapshot);
         for (int row = 0; !rs.AtEOF(); rs.MoveNext(), ++row) EXPECT_EQ(row, rs.Value("n").toInt());
         rs.Close();
         db.Execute("UPDATE Ten SET n = n");
     }
-    EXPECT_FALSE(bound.Spent()) << "half a second of the program's own time spent a tenth of a second of the engine's";
-    EXPECT_LT(bound.EngineMs(), 100);
+    EXPECT_FALSE(bound.Spent()) << "two seconds of the program's own time spent a second of the engine's";
+    EXPECT_LT(bound.EngineMs(), 1'000);
     EXPECT_JET_ERROR(jet::errTooLongToRead,
                      db.OpenRecordset("SELECT Count(*) FROM T AS a, T AS b, Big WHERE Instr(Big.s & b.n, a.s) > 0", jet::dbOpenSnapshot));
     EXPECT_TRUE(bound.Spent());

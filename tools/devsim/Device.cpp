@@ -295,7 +295,7 @@ QStringList Device::Clock(const QString& tag) const
     const QTime t = now.time();
     return {Fields(tag, {QString::number(t.hour()), QString::number(t.minute()), QString::number(d.month()),
                          QString::number(d.day()), QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar('0')),
-                         QString::number(state.WeekdayNow())}),
+                         QString::number(state.WeekdayAt(now))}),
             "OK"};
 }
 

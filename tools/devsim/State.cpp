@@ -100,7 +100,12 @@ QDateTime State::ClockNow() const
 
 int State::WeekdayNow() const
 {
-    const qint64 days = clockBase.date().daysTo(ClockNow().date());
+    return WeekdayAt(ClockNow());
+}
+
+int State::WeekdayAt(const QDateTime& when) const
+{
+    const qint64 days = clockBase.date().daysTo(when.date());
     return int(((weekdayBase - 1 + days) % 7 + 7) % 7) + 1;
 }
 

@@ -118,6 +118,9 @@ struct State {
 
     QDateTime ClockNow() const;
     int WeekdayNow() const;
+    // The weekday of a reading of the clock: a reply that tells the time and the weekday reads the
+    // clock once, or a reply at midnight gives the new day's weekday with the old day's date.
+    int WeekdayAt(const QDateTime& when) const;
     void SetClock(const QDateTime& dt, int weekday);
 };
 
