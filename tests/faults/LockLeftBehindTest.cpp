@@ -75,6 +75,18 @@ protected:
     QString WorkFolder() const { return cellWork_; }
 
     // Another run (this user's) meets the project held: the lock of the file this run holds tells it.
+    // Opens a project of this user's own (`mine`, the template) and saves it as `file`, beside a lock
+    // file `leftBy`'s run left for that name: told whose it is, as an open tells it.
+    void SaveMineBesideTheLockLeft(const QString& mine, const QString& file, const QString& leftBy) {
+        ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
+        {
+            PromptScript none;
+            ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
+        }
+        PromptScript script;
+        script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
+        EXPECT_TRUE(SaveProjectAsCommand());
+    }
     static void AnotherRunFindsItHeld(const QString& when, const QString& file = SharedProject()) {
         OtherRun other(ProjectLockPath(file), file);
         EXPECT_TRUE(other.FoundItHeld()) << "another run was not told the project is open " << when.toStdString()
@@ -149,16 +161,8 @@ TEST_F(LockLeftBehind, NormalUser_SavesAProjectUnderTheSharedName) {
         const QString file = SharedProject();
         const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
         const QString mine = WorkFolder() + QStringLiteral("/mine.tav");
-        ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
-        {
-            PromptScript none;
-            ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
-        }
-        {
-            PromptScript script;
-            script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
-            EXPECT_TRUE(SaveProjectAsCommand());
-        }
+        SaveMineBesideTheLockLeft(mine, file, leftBy);
+        if (HasFatalFailure()) return;
         AnotherRunFindsItHeld(QStringLiteral("once it was saved under its name"));
         ResetProjectState();
         QFile::remove(mine);
@@ -176,16 +180,8 @@ TEST_F(LockLeftBehind, NormalUser_SavesAProjectAsANewFileBesideALockLeftBehind) 
     const QString leftBy = qEnvironmentVariable("TAV_TEST_LEFT_BY");
     ASSERT_FALSE(QFileInfo::exists(file));
     const QString mine = work_.Path() + QStringLiteral("/mine.tav");
-    ASSERT_TRUE(QFile::copy(app_->File(QStringLiteral("mt_kpx.mdb")), mine));
-    {
-        PromptScript none;
-        ASSERT_EQ(OpenProjectFile(mine), OpenOutcome::Opened);
-    }
-    {
-        PromptScript script;
-        script.FileSave(file).MsgBox(QStringLiteral("The lock file %1 beside it is %2's, left behind").arg(QDir::toNativeSeparators(ProjectLockPath(file)), leftBy));
-        EXPECT_TRUE(SaveProjectAsCommand());
-    }
+    SaveMineBesideTheLockLeft(mine, file, leftBy);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(gProjectPath, file);
     AnotherRunFindsItHeld(QStringLiteral("once it was saved as a new file under its name"), file);
     ResetProjectState();
