@@ -618,15 +618,34 @@ namespace {
 // What the translation of one statement has made of the stored queries it reads. Each is written
 // out in full wherever it is named, so a file's queries naming one another twice at every level
 // would grow without end: each is translated once, and the texts handed out together stay within
-// what the engine takes in one statement.
+// what the engine takes in one statement, and so do the tables they name.
 struct ReadQueries {
     QHash<QString, QString> translated;  // by name in lower case
+    QHash<QString, qint64> tablesIn;     // the tables each names, its own stored queries' included
     qint64 handedOut = 0;
+    qint64 tablesNamed = 0;
 };
+
+void CountTables(ReadQueries& read, qint64 tables) {
+    read.tablesNamed += tables;
+    if (read.tablesNamed > kMaxTablesNamed) Fail(3035);
+}
 
 Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQueries>& read) {
     return [self, depth, read](const QString& name) -> Resolved {
         Resolved r;
+        const QString key = name.toLower();
+        // A stored query named again in one statement is what it was the first time: the file is
+        // not asked again.
+        auto it = read->translated.constFind(key);
+        if (it != read->translated.cend()) {
+            CountTables(*read, read->tablesIn.value(key));
+            read->handedOut += it->size();
+            if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
+            r.kind = Resolved::Query;
+            r.sql = *it;
+            return r;
+        }
         if (const LinkInfo* l = self->findLink(name)) {
             // A link made while a transaction was open could not be attached then: try again.
             if (l->schema.isEmpty() && sqlite3_get_autocommit(self->db)) self->attachLink(const_cast<LinkInfo&>(*l));
@@ -634,11 +653,13 @@ Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQ
                 if (!QFileInfo::exists(l->path)) Fail(errFileNotFound, l->path);
                 Fail(errCannotFindTable, name);
             }
+            CountTables(*read, 1);
             r.kind = Resolved::Link;
             r.sql = QuoteName(l->schema) + "." + QuoteName(l->sourceTable);
             return r;
         }
         if (self->hasLocalTable(name)) {
+            CountTables(*read, 1);
             r.kind = Resolved::Local;
             return r;
         }
@@ -646,14 +667,12 @@ Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQ
             if (depth > 16) Fail(errCannotFindTable, name);
             FailIfWorkBoundSpent();
             r.kind = Resolved::Query;
-            const QString key = name.toLower();
-            auto it = read->translated.constFind(key);
-            if (it == read->translated.cend()) {
-                const Translation t = Translate(*q, MakeResolver(self, depth + 1, read));
-                // A stored query that is not one SELECT never runs, not even inside another.
-                if (t.kind != Translation::Select) Fail(errInvalidOperation);
-                it = read->translated.insert(key, t.sql);
-            }
+            const qint64 before = read->tablesNamed;
+            const Translation t = Translate(*q, MakeResolver(self, depth + 1, read));
+            // A stored query that is not one SELECT never runs, not even inside another.
+            if (t.kind != Translation::Select) Fail(errInvalidOperation);
+            read->tablesIn.insert(key, read->tablesNamed - before);
+            it = read->translated.insert(key, t.sql);
             read->handedOut += it->size();
             if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
             r.sql = *it;

@@ -38,6 +38,13 @@ constexpr int kMaxPatternBytes = 50;
 // some twenty and take a few hundred; a file's stored query past them is refused before it runs.
 constexpr int kMaxExpressionDepth = 64;
 constexpr int kMaxInstructions = 25'000;
+// The tables one statement names, each stored query's counted wherever it is named: the program's
+// own name some ten. The engine's work to prepare a statement grows with them, and a statement
+// naming a few hundred of its cheapest kind already takes thousands of instructions: past this it
+// is refused by the count, as the engine refuses one past its instructions ("System resource
+// exceeded"), before the engine is asked, so what is refused and in which words never depends on
+// how fast the machine prepares it.
+constexpr int kMaxTablesNamed = 256;
 
 // The running WorkBound of this thread ran out.
 bool WorkBoundSpent();

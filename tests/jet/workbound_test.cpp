@@ -162,6 +162,36 @@ TEST_F(JetProjectTest, AStatementPastTheEnginesLimitIsToldAsSuchWhateverTheProgr
     EXPECT_LT(bound.Steps(), outside.steps / 10);
 }
 
+// What one statement may name is counted before the engine prepares it, each stored query's tables
+// wherever it is named: so many that the engine's work to prepare them grows past its limit is
+// refused in its words by the count, at the same number on any machine.
+TEST_F(JetProjectTest, TheTablesAStatementNamesAreCountedThroughItsStoredQueries) {
+    db_.CreateQueryDef("One", "SELECT ID FROM Units");
+    db_.CreateQueryDef("Six", "SELECT a.ID FROM Units AS a, Units AS b, One AS c, One AS d, One AS e, One AS f");
+    const auto namingMany = [](const QString& query, int copies) {
+        return "SELECT * FROM Units WHERE ID IN (" + QStringList(copies, "(SELECT * FROM " + query + ")").join(", ") + ")";
+    };
+    const struct {
+        QString sql;
+        int tables;
+    } cases[] = {
+        {namingMany("One", 255), 256},
+        {namingMany("One", 256), 257},
+        {namingMany("Six", 42), 253},
+        {namingMany("Six", 43), 259},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tables);
+        try {
+            db_.OpenRecordset(c.sql, jet::dbOpenSnapshot).Close();
+            EXPECT_LE(c.tables, 256) << "read";
+        } catch (const vb::Error& e) {
+            EXPECT_GT(c.tables, 256) << e.Description().toStdString();
+            EXPECT_EQ(e.Number(), 3035) << e.Description().toStdString();
+        }
+    }
+}
+
 // The program's own work is drawn as steps by how much of it there is: the translation of a
 // statement draws what it read, whatever few steps the engine then takes for it.
 TEST(JetWorkBound, TheTranslationIsDrawnByItsSize) {
