@@ -227,10 +227,9 @@ BlockImage BuildWeekMapBlock(jet::Database& db, bool superSequenceBuilt) {
         BlockBytes bytes(kWeekMapBytes, char(0));
         Recordset rs = db.OpenRecordset(QStringLiteral("WeekMap"), jet::dbOpenSnapshot);
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No week-map row"));
-        static const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
         for (int i = 0; i < 7; ++i)
-            bytes.Byte(i, Number(rs, kDays[i]), [&] { return QStringLiteral("Week map, %1").arg(QLatin1String(kDays[i])); });
-        bytes.Byte(7, superSequenceBuilt ? 0x00 : 0xFF, [] { return QStringLiteral("Week map, super sequence mark"); });
+            bytes.Byte(i, Number(rs, kWeekMapDays[i]), [&] { return QStringLiteral("Week map, %1").arg(QLatin1String(kWeekMapDays[i])); });
+        bytes.Byte(kWeekMapSuperSequenceMark, superSequenceBuilt ? 0x00 : 0xFF, [] { return QStringLiteral("Week map, super sequence mark"); });
         image.Add(kWeekMapAddress, bytes);
         image.built = true;
     });

@@ -58,6 +58,10 @@ inline constexpr int kDlsAddress = 0xB740;
 inline constexpr int kDlsBytes = 14;
 inline constexpr int kWeekMapAddress = 0xB750;
 inline constexpr int kWeekMapBytes = 8;
+// The week map's bytes: a day's schedule each, by the WeekMap table's fields, then the mark of a
+// super sequence (00 stored, FF none).
+inline constexpr const char* kWeekMapDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+inline constexpr int kWeekMapSuperSequenceMark = 7;
 inline constexpr int kControlsAddress = 0xB759;
 inline constexpr int kControlsBytes = 7;
 inline constexpr int kT24Address = 0xB760;
