@@ -225,9 +225,9 @@ void ReadControls(MemoryReader& reader, jet::Database& db) {
     reader.Section(QStringLiteral("Time Clock Wall Station"));
     const auto data = reader.Read(transfer::kControlsAddress);
     if (!data || AllFF(data->left(transfer::kControlsBytes))) return;
-    StoreWallstation(reader, db, QStringLiteral("SQ_Control"), QStringLiteral("super sequence wallstation"), *data, 0,
+    StoreWallstation(reader, db, QStringLiteral("SQ_Control"), QStringLiteral("super sequence wallstation"), *data, transfer::kSuperSequenceControlAt,
                      {QStringLiteral("START"), QStringLiteral("PAUSE"), QStringLiteral("RESUME")});
-    StoreWallstation(reader, db, QStringLiteral("TC_Control"), QStringLiteral("time clock wallstation"), *data, 4,
+    StoreWallstation(reader, db, QStringLiteral("TC_Control"), QStringLiteral("time clock wallstation"), *data, transfer::kTimeClockControlAt,
                      {QStringLiteral("ON"), QStringLiteral("OFF")});
 }
 

@@ -174,12 +174,12 @@ BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>&
         };
         // The device numbers the wallstation's address from 0.
         if (sqAddress != 0) {
-            bytes.Byte(0, sqAddress - 1, [] { return QStringLiteral("Super sequence wallstation, address less one"); });
-            buttons(sq, "Super sequence wallstation", 1, {"START", "PAUSE", "RESUME"});
+            bytes.Byte(kSuperSequenceControlAt, sqAddress - 1, [] { return QStringLiteral("Super sequence wallstation, address less one"); });
+            buttons(sq, "Super sequence wallstation", kSuperSequenceControlAt + 1, {"START", "PAUSE", "RESUME"});
         }
         if (tcAddress != 0) {
-            bytes.Byte(4, tcAddress - 1, [] { return QStringLiteral("Time clock wallstation, address less one"); });
-            buttons(tc, "Time clock wallstation", 5, {"ON", "OFF"});
+            bytes.Byte(kTimeClockControlAt, tcAddress - 1, [] { return QStringLiteral("Time clock wallstation, address less one"); });
+            buttons(tc, "Time clock wallstation", kTimeClockControlAt + 1, {"ON", "OFF"});
         }
         image.Add(kControlsAddress, bytes);
         image.built = true;

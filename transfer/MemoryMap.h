@@ -64,6 +64,10 @@ inline constexpr const char* kWeekMapDays[7] = {"Sunday", "Monday", "Tuesday", "
 inline constexpr int kWeekMapSuperSequenceMark = 7;
 inline constexpr int kControlsAddress = 0xB759;
 inline constexpr int kControlsBytes = 7;
+// The control block: the super sequence wallstation's address (less one) then its START, PAUSE and
+// RESUME buttons; the time clock wallstation's address then its ON and OFF buttons.
+inline constexpr int kSuperSequenceControlAt = 0;
+inline constexpr int kTimeClockControlAt = 4;
 inline constexpr int kT24Address = 0xB760;
 inline constexpr int kT24Bytes = 3;
 
