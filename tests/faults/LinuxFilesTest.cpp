@@ -2338,9 +2338,8 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         for (World& w : worlds) {
             if (step >= w.steps.size()) continue;
             const auto& [test, who] = w.steps[step];
-            // A cell that leaves a journal beside its copies takes its steps in runs of its own.
-            auto it = w.c->also != Also::Nothing ? runs.end() : std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
-                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who && std::get<2>(r).front()->c->also == Also::Nothing;
+            auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
+                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who;
             });
             if (it == runs.end()) it = runs.insert(runs.end(), {test, who, {}});
             std::get<2>(*it).push_back(&w);
@@ -2598,6 +2597,64 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
             ASSERT_LT(ran, 64) << "the answers never end";
         }
         EXPECT_GT(ran, 1) << c.name << ": no offer was made";
+    }
+}
+
+// Two projects, each left by a run whose save was cut off before it reached the file (a whole copy of
+// the later version beside each, in one minute) and whose working copy was kept. One start offers both:
+// whatever the answer to the first project's working copy, the second's copy stays (it is declined, kept
+// for later), and File > Open of the second project still offers it: nothing of one project's decides
+// what becomes of another's.
+TEST_F(LinuxFiles, TwoProjectsCutOffInOneRunKeepEachTheirOwnCopies) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    for (const int firstAnswer : {ui::vbYes, ui::vbNo}) {
+        SCOPED_TRACE(firstAnswer == ui::vbYes ? "the first project's working copy opened" : "the first project's working copy discarded");
+        ResetProjectState();
+        TempDir one, two, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const std::map<QString, QString> laterOf{{one.File(QStringLiteral("site.tav")), QStringLiteral("One later")},
+                                                 {two.File(QStringLiteral("site.tav")), QStringLiteral("Two later")}};
+        for (const auto& [file, unit] : laterOf) {
+            MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+            MakeSavedProject(tpl, BackupPathFor(file), QStringLiteral("Older"), older);
+            EditAndCutOffTheSave(file, unit, later, SaveCut{2, false, 0}, true);
+            ASSERT_EQ(LeftOvers(QFileInfo(file).absolutePath()).size(), 1) << "the cut left no copy of " << unit.toStdString();
+        }
+        ResetProjectState();
+
+        // The start: the first working copy offered answered as the cell says, every other offer declined.
+        QString first;
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                if (!first.isEmpty()) return ui::Answer{ui::vbCancel};
+                for (const auto& [file, unit] : laterOf)
+                    if (p.text.contains(file)) first = file;
+                return ui::Answer{firstAnswer};
+            });
+            OfferLeftWorkingCopies();
+            ASSERT_FALSE(first.isEmpty()) << told.All().toStdString();
+        }
+        const QString second = laterOf.begin()->first == first ? std::next(laterOf.begin())->first : laterOf.begin()->first;
+        // The first project's copy of the work its working copy holds goes with it once it is open.
+        EXPECT_EQ(LeftOvers(QFileInfo(first).absolutePath()).size(), firstAnswer == ui::vbYes ? 0 : 1);
+        const QStringList kept = LeftOvers(QFileInfo(second).absolutePath());
+        ASSERT_EQ(kept.size(), 1) << "the declined copy of the second project went";
+        EXPECT_EQ(UnitName(QFileInfo(second).absolutePath() + QLatin1Char('/') + kept.first()), laterOf.at(second));
+
+        // Later in the run, File > Open of the second project offers it, and opens it from it.
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                return p.kind == ui::PromptKind::MsgBox && p.text.contains(QLatin1String("A later save of it was cut off")) ? ui::Answer{ui::vbYes}
+                                                                                                                          : PromptScript::SafeAnswer(p);
+            });
+            ASSERT_EQ(OpenProjectFile(second), OpenOutcome::Opened) << told.All().toStdString();
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), laterOf.at(second)) << told.All().toStdString();
+        }
+        ResetProjectState();
+        for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+        for (const QString& name : QDir(work.Path()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files | QDir::Hidden)) DeleteWorkingCopy(work.File(name));
     }
 }
 
