@@ -955,8 +955,11 @@ bool OfferLeftWorkingCopies() {
         else if (!unreadable.isEmpty())
             state = QStringLiteral("\n\nThe project file cannot be read now: %1").arg(unreadable);
         else if (fileThere && !fileWhole)
-            state = ProjectVersions::SaveOfItCutOff(left.project) ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
-                                                 : QStringLiteral("\n\nThe project file is damaged.");
+            // (A save cut off since the file last stood whole, as the copy's note knows it; a copy an
+            // earlier save left, before a save that went through, tells nothing of the damage.)
+            state = ProjectVersions::SaveOfItCutOff(left.project, left.projectWholeAt)
+                        ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
+                        : QStringLiteral("\n\nThe project file is damaged.");
         else if (asBefore)
             state = QStringLiteral("\n\nThe project file holds the project as it was before these changes (last saved %1).").arg(ShortDate(fileSaved));
         else if (asLastSaved)
@@ -1111,7 +1114,7 @@ bool OfferLeftWorkingCopies() {
             continue;
         }
         ReadCopy refused;
-        if (OpenLeftCopy(LeftCopy{made, u.left.file, u.left.changed, QDateTime(), QDateTime()}, LeftCopyPlace::Untitled,
+        if (OpenLeftCopy(LeftCopy{made, u.left.file, u.left.changed, QDateTime(), QDateTime(), QDateTime()}, LeftCopyPlace::Untitled,
                          QDir::toNativeSeparators(filenames::Shown(u.left.temporary)), &refused)) {
             opened = true;
             DropLeftTemporary(u.left.temporary);  // its work is this run's working copy now

@@ -2477,11 +2477,14 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
         bool othersSecond;       // the second save is another user's (a working folder of its own)
         bool damage;             // the file is then damaged
         bool keepSecondsCopy;    // the second run's working copy is left for the start
+        bool secondGoesThrough = false;  // the second save is not cut: it goes through, and the run ends with changes after it
     };
     const Case cases[] = {
         {"two saves written in place cut once their backups were made, the file then damaged", true, {3, false, 0}, false, {3, false, 0}, false, true, true},
         {"a save cut before it reached the file, then one cut in the working copy's rewrite", true, {3, false, 0}, true, {}, false, false, true},
         {"a renaming save cut once its new file was written, then another user's the same", false, {2, false, 0}, false, {2, false, 0}, true, false, false},
+        {"a save written in place cut once its backup was made, then a save that went through, the file then damaged", true, {3, false, 0},
+         false, {}, false, true, true, true},
     };
     const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
     const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)),
@@ -2498,7 +2501,24 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
         MakeSavedProject(tpl, folder.File(QStringLiteral("site.BAK")), QStringLiteral("Older"), older);
         if (c.inPlace) ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
         EditAndCutOffTheSave(file, QStringLiteral("First"), first, c.first);
-        if (c.secondInRewrite) {
+        if (c.secondGoesThrough) {
+            {
+                ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+                ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << asIs.All().toStdString();
+                gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second' WHERE ID = 1"));
+                gSaved = vb::False;
+                EXPECT_TRUE(SaveProjectCommand()) << asIs.All().toStdString();
+            }
+            ASSERT_EQ(UnitName(file), QStringLiteral("Second"));
+            // The run ends with changes made after that save.
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second and more' WHERE ID = 1"));
+            gProjectDB.Close();
+            gProjectDB = jet::Database();
+            KeepLeftWorkingCopy(gWorkCopyPath);
+            ForgetProjectFile();
+            gWorkCopyPath.clear();
+            gProjectPath.clear();
+        } else if (c.secondInRewrite) {
             {
                 ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
                 ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
@@ -2548,6 +2568,15 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
                     if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
                     texts << p.text;
                     ToldAsItStands(p.text, file);
+                    // A damaged file is told as the work of a cut-off save only where a save was cut off
+                    // after the last that went through.
+                    if (p.text.startsWith(QLatin1String("Unsaved changes")) && p.text.contains(QLatin1String("The project file is damaged")))
+                        EXPECT_EQ(p.text.contains(QLatin1String("\n\nThe project file is damaged: a save of it was cut off.\n")), !c.secondGoesThrough)
+                            << p.text.toStdString();
+                    if (p.text.startsWith(QLatin1String("Unsaved changes")) && c.damage)
+                        EXPECT_TRUE(p.text.contains(c.secondGoesThrough ? QLatin1String("\n\nThe project file is damaged.\n")
+                                                                        : QLatin1String("\n\nThe project file is damaged: a save of it was cut off.\n")))
+                            << p.text.toStdString();
                     const int style = p.buttons & 7;
                     if (style != ui::vbYesNo && style != ui::vbYesNoCancel) return PromptScript::SafeAnswer(p);
                     std::vector<int> choices{ui::vbYes, ui::vbNo};
