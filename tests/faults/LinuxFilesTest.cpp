@@ -2241,6 +2241,7 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         QStringList backupsBefore{};
         QMap<QString, QString> env{};
         QStringList withJournal{};  // the copies left with a journal beside them
+        std::map<QString, QString> copies{};  // the whole copies the cut left beside the project, with the unit each names
         std::vector<std::pair<const char*, NormalUser>> steps{};
         std::string name{};
     };
@@ -2362,6 +2363,8 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 if (w.versions.empty()) {
                     if (w.c->firstPageLost) DamageFile(w.file, Damage::FirstPageLost);
                     w.versions = wholeVersions(w);  // what the cut left whole
+                    for (const QString& name : LeftOvers(w.folder))
+                        if (Intact(w.folder + QLatin1Char('/') + name)) w.copies[w.folder + QLatin1Char('/') + name] = UnitName(w.folder + QLatin1Char('/') + name);
                     if (w.c->also != Also::Nothing) {
                         for (const QString& name : LeftOvers(w.folder))
                             if (Intact(w.folder + QLatin1Char('/') + name)) {
@@ -2386,6 +2389,13 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
             EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
             EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
         }
+        // Whatever the other cells of its runs did: each copy stands still, but for one whose version the
+        // file or a backup beside it holds now.
+        QStringList heldBeside;
+        for (const QString& name : QDir(w.folder).entryList({QStringLiteral("*.tav"), QStringLiteral("*.BAK")}, QDir::Files))
+            if (Intact(w.folder + QLatin1Char('/') + name)) heldBeside << UnitName(w.folder + QLatin1Char('/') + name);
+        for (const auto& [copy, unit] : w.copies)
+            EXPECT_TRUE(QFileInfo::exists(copy) || heldBeside.contains(unit)) << copy.toStdString() << " (" << unit.toStdString() << ") was removed unasked";
     }
 }
 
