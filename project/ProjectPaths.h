@@ -52,8 +52,8 @@ void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool match
 // project it was a copy of ("" for one never saved), when it was last changed, when the project file
 // was changed after the copy was made or last saved (another run saved it, a save was cut off;
 // invalid when it stands as it stood then), the version the file held then (invalid where the
-// note does not say), and when the file was last written as it stood then, whole (its last save that
-// went through, or the time it was opened at; invalid where the note does not say it was whole).
+// note does not say), and when the file as it stood then was last written (by its last save that
+// went through; invalid where the note does not say it was whole then).
 struct LeftCopy {
     QString copy;
     QString project;
