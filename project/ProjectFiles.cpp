@@ -867,6 +867,13 @@ QString WhyNotSaveProjectOnto(const QString& target) { return WhyNotSaveOnto(tar
 
 namespace {
 
+// Whether this run holds the file a save that was cut off left still (it has not gone since).
+bool StillHeld(const QString& temporary) {
+    for (const LeftTemporary& held : HeldLeftTemporaries())
+        if (held.temporary == temporary) return true;
+    return false;
+}
+
 // Removes the copies a No to an offer named; one that cannot be removed is told as that failure, and
 // stays as it is (offered again at the next start). False where one stays.
 bool RemovedAsAnswered(const QStringList& copies) {
@@ -896,7 +903,10 @@ bool OfferLeftWorkingCopies() {
         QDateTime saved, fileSaved;
     };
     QList<Unsaved> unsaved;
-    for (const LeftTemporary& left : TakeLeftTemporaries()) {
+    // What this start took is offered project by project: nothing held of one project decides what
+    // becomes of another's.
+    const QList<LeftTemporary> taken = TakeLeftTemporaries();
+    for (const LeftTemporary& left : taken) {
         QDateTime saved, fileSaved;
         QString why;
         const ProjectVersions::Judged judged = ProjectVersions::Judge(left.temporary, true, true, &saved, &why);
@@ -915,7 +925,7 @@ bool OfferLeftWorkingCopies() {
         else unsaved.append(Unsaved{left, saved, fileSaved});
     }
     bool opened = false;
-    QList<QDateTime> answered;  // the last saves of the working copies opened or discarded
+    QList<std::pair<QString, QDateTime>> answered;  // the projects of the working copies opened, and their last saves
     for (const LeftCopy& left : TakeLeftWorkingCopies()) {
         // One project is open at a time: the others wait for a later start.
         if (opened) {
@@ -945,8 +955,11 @@ bool OfferLeftWorkingCopies() {
         else if (!unreadable.isEmpty())
             state = QStringLiteral("\n\nThe project file cannot be read now: %1").arg(unreadable);
         else if (fileThere && !fileWhole)
-            state = ProjectVersions::SaveOfItCutOff(left.project) ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
-                                                 : QStringLiteral("\n\nThe project file is damaged.");
+            // (A save cut off since the file last stood whole, as the copy's note knows it; a copy an
+            // earlier save left, before a save that went through, tells nothing of the damage.)
+            state = ProjectVersions::SaveOfItCutOff(left.project, left.projectWholeAt)
+                        ? QStringLiteral("\n\nThe project file is damaged: a save of it was cut off.")
+                        : QStringLiteral("\n\nThe project file is damaged.");
         else if (asBefore)
             state = QStringLiteral("\n\nThe project file holds the project as it was before these changes (last saved %1).").arg(ShortDate(fileSaved));
         else if (asLastSaved)
@@ -1004,22 +1017,27 @@ bool OfferLeftWorkingCopies() {
         } else {
             KeepLeftWorkingCopy(left.copy);
         }
-        if (answer == ui::vbYes && opened) answered << saved;
+        if (answer == ui::vbYes && opened && ofAFile) answered << std::pair{left.project, saved};
     }
     // A copy a cut-off save made of the work a working copy holds goes with that working copy once it is
     // open: the working copy holds that work and more. Discarded, it takes nothing with it: the copy
     // the save made stands whole, maybe the newest whole version of the project, and is offered below
-    // by its own name, removed only when the user says so.
-    for (const LeftTemporary& left : HeldLeftTemporaries()) {
-        QDateTime saved;
-        if (StandsWhole(left.temporary, &saved) && saved.isValid() && answered.contains(saved)) DropLeftTemporary(left.temporary);
+    // by its own name, removed only when the user says so. Only that project's: another project's copy
+    // of a save in the same second is no copy of this work.
+    for (const auto& [project, itsSave] : answered) {
+        if (!itsSave.isValid()) continue;
+        for (const LeftTemporary& left : HeldLeftTemporaries(project)) {
+            QDateTime saved;
+            if (StandsWhole(left.temporary, &saved) && saved == itsSave) DropLeftTemporary(left.temporary);
+        }
     }
     // A project file a save left damaged, with a whole copy a save made beside it: offered with every
     // whole version of it, the newest to open from, one project at a time (the others wait for a later
     // start). No removes what the save it names made, and nothing else: a copy another save made holds
     // another version, maybe the only whole one of it, and is offered next on its own.
     QStringList offered;
-    for (const LeftTemporary& left : HeldLeftTemporaries()) {
+    for (const LeftTemporary& left : taken) {
+        if (!StillHeld(left.temporary)) continue;
         if (opened || offered.contains(files::Resolved(left.file)) || StandsWhole(left.file)) continue;
         offered << files::Resolved(left.file);
         for (;;) {
@@ -1053,10 +1071,8 @@ bool OfferLeftWorkingCopies() {
     // told by what each holds. A later version than the file's (the save was cut off before it
     // reached the file) opens in the file's place; one the file was saved past since, or that does
     // not say, opens as a new project.
-    const QList<LeftTemporary> held = HeldLeftTemporaries();
     for (const Unsaved& u : unsaved) {
-        const bool stillHeld = std::any_of(held.begin(), held.end(), [&](const LeftTemporary& h) { return h.temporary == u.left.temporary; });
-        if (!stillHeld || opened) continue;  // gone with its working copy above, or for a later start
+        if (!StillHeld(u.left.temporary) || opened) continue;  // gone with its working copy above, or for a later start
         const ProjectVersion copy{u.left.temporary, u.saved, files::MakerOf(u.left.temporary), true};
         // Named apart from every other version beside the file, and from the file's own.
         ProjectVersions beside(u.left.file);
@@ -1098,7 +1114,7 @@ bool OfferLeftWorkingCopies() {
             continue;
         }
         ReadCopy refused;
-        if (OpenLeftCopy(LeftCopy{made, u.left.file, u.left.changed, QDateTime(), QDateTime()}, LeftCopyPlace::Untitled,
+        if (OpenLeftCopy(LeftCopy{made, u.left.file, u.left.changed, QDateTime(), QDateTime(), QDateTime()}, LeftCopyPlace::Untitled,
                          QDir::toNativeSeparators(filenames::Shown(u.left.temporary)), &refused)) {
             opened = true;
             DropLeftTemporary(u.left.temporary);  // its work is this run's working copy now

@@ -120,6 +120,16 @@ QString WithoutFileVersion(const QString& note) {
     const qsizetype at = note.indexOf(kFileVersion);
     return at < 0 ? note : note.left(at);
 }
+// When the project file was last written as the note says it stood, where the note says it was whole
+// then (it gives the version the file held); invalid otherwise.
+QDateTime FileWholeAtOf(const QString& note) {
+    const qsizetype at = note.indexOf(kFileStamp);
+    if (at < 0 || !FileVersionOf(note).isValid()) return QDateTime();
+    const QStringList stamp = WithoutFileVersion(note.mid(at + kFileStamp.size())).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const qint64 ns = stamp.size() == 4 ? stamp[3].toLongLong(&ok) : 0;
+    return ok ? QDateTime::fromMSecsSinceEpoch(ns / 1000000) : QDateTime();
+}
 // Whether the project file stands as the note says it stood (true where the note does not say).
 bool FileStandsAsNoted(const QString& note, const QString& projectPath) {
     const qsizetype at = note.indexOf(kFileStamp);
@@ -265,7 +275,7 @@ QList<LeftCopy> TakeLeftWorkingCopies() {
         }
         const files::Stamp file = files::StampOf(before.file);
         const QDateTime projectChanged = fileAsNoted || !file.exists ? QDateTime() : QDateTime::fromMSecsSinceEpoch(file.modifiedNs / 1000000);
-        left.append(LeftCopy{copy, before.file, ChangedAt(copy), projectChanged, FileVersionOf(before.note)});
+        left.append(LeftCopy{copy, before.file, ChangedAt(copy), projectChanged, FileVersionOf(before.note), FileWholeAtOf(before.note)});
     }
     // The latest first.
     std::sort(left.begin(), left.end(), [](const LeftCopy& a, const LeftCopy& b) { return a.changed > b.changed; });

@@ -51,14 +51,16 @@ void NoteWorkingCopy(const QString& copy, const QString& projectPath, bool match
 // A working copy that a run which ended without closing it left behind with changes not saved: the
 // project it was a copy of ("" for one never saved), when it was last changed, when the project file
 // was changed after the copy was made or last saved (another run saved it, a save was cut off;
-// invalid when it stands as it stood then), and the version the file held then (invalid where the
-// note does not say).
+// invalid when it stands as it stood then), the version the file held then (invalid where the
+// note does not say), and when the file as it stood then was last written (by its last save that
+// went through; invalid where the note does not say it was whole then).
 struct LeftCopy {
     QString copy;
     QString project;
     QDateTime changed;
     QDateTime projectChanged;
     QDateTime projectVersion;
+    QDateTime projectWholeAt;
 };
 // The working copies in the working folder left by runs that no longer run, latest first. This run
 // holds each from then on, so no other run offers it meanwhile: it becomes this run's working copy,

@@ -114,8 +114,16 @@ bool ProjectVersions::KeptBeside(const QString& file, const QString& copy, const
     return false;
 }
 
-bool ProjectVersions::SaveOfItCutOff(const QString& path) {
-    return !HeldLeftTemporaries(path).isEmpty() || !files::CopiesBeside(path).isEmpty();
+bool ProjectVersions::SaveOfItCutOff(const QString& path, const QDateTime& wholeAt) {
+    if (path.isEmpty()) return false;
+    const auto since = [&](const QString& made) {
+        const files::Stamp s = files::StampOf(made);
+        return s.exists && (!wholeAt.isValid() || s.modifiedNs / 1000000 > wholeAt.toMSecsSinceEpoch());
+    };
+    for (const LeftTemporary& left : HeldLeftTemporaries(path))
+        if (since(left.temporary)) return true;
+    const QStringList copies = files::CopiesBeside(path);
+    return std::any_of(copies.begin(), copies.end(), since);
 }
 
 ProjectVersions::ProjectVersions(const QString& path, Which which) {

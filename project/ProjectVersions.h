@@ -77,8 +77,11 @@ public:
     // Whether the project file at `file`, or a backup of it beside it, holds the version that the whole
     // copy at `copy` (last saved `saved`) holds.
     static bool KeptBeside(const QString& file, const QString& copy, const QDateTime& saved);
-    // Whether a save of the project file at path was cut off, as far as what it left beside it shows.
-    static bool SaveOfItCutOff(const QString& path);
+    // Whether a save of the project file at path was cut off after `wholeAt` (when the file was last
+    // written whole, by a save that went through; invalid where that is not known), as far as what it
+    // left beside it shows: a file a save of it made, held by this run as a dead run left it, or a copy
+    // marked as the file's, written after then.
+    static bool SaveOfItCutOff(const QString& path, const QDateTime& wholeAt = QDateTime());
 
     // A time as the user's locale writes it short; `toTheSecond`: with its seconds.
     static QString Date(const QDateTime& when, bool toTheSecond = false);

@@ -2241,6 +2241,7 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         QStringList backupsBefore{};
         QMap<QString, QString> env{};
         QStringList withJournal{};  // the copies left with a journal beside them
+        std::map<QString, QString> copies{};  // the whole copies the cut left beside the project, with the unit each names
         std::vector<std::pair<const char*, NormalUser>> steps{};
         std::string name{};
     };
@@ -2338,9 +2339,8 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
         for (World& w : worlds) {
             if (step >= w.steps.size()) continue;
             const auto& [test, who] = w.steps[step];
-            // A cell that leaves a journal beside its copies takes its steps in runs of its own.
-            auto it = w.c->also != Also::Nothing ? runs.end() : std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
-                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who && std::get<2>(r).front()->c->also == Also::Nothing;
+            auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) {
+                return std::strcmp(std::get<0>(r), test) == 0 && std::get<1>(r) == who;
             });
             if (it == runs.end()) it = runs.insert(runs.end(), {test, who, {}});
             std::get<2>(*it).push_back(&w);
@@ -2363,6 +2363,8 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
                 if (w.versions.empty()) {
                     if (w.c->firstPageLost) DamageFile(w.file, Damage::FirstPageLost);
                     w.versions = wholeVersions(w);  // what the cut left whole
+                    for (const QString& name : LeftOvers(w.folder))
+                        if (Intact(w.folder + QLatin1Char('/') + name)) w.copies[w.folder + QLatin1Char('/') + name] = UnitName(w.folder + QLatin1Char('/') + name);
                     if (w.c->also != Also::Nothing) {
                         for (const QString& name : LeftOvers(w.folder))
                             if (Intact(w.folder + QLatin1Char('/') + name)) {
@@ -2387,6 +2389,13 @@ TEST(LinuxFilesAsNormalUsers, ASaveCutOffAtEachStepShowsTheProjectToNobodyMoreAn
             EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << " was removed unasked";
             EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral("-journal"))) << copy.toStdString() << "'s journal was removed";
         }
+        // Whatever the other cells of its runs did: each copy stands still, but for one whose version the
+        // file or a backup beside it holds now.
+        QStringList heldBeside;
+        for (const QString& name : QDir(w.folder).entryList({QStringLiteral("*.tav"), QStringLiteral("*.BAK")}, QDir::Files))
+            if (Intact(w.folder + QLatin1Char('/') + name)) heldBeside << UnitName(w.folder + QLatin1Char('/') + name);
+        for (const auto& [copy, unit] : w.copies)
+            EXPECT_TRUE(QFileInfo::exists(copy) || heldBeside.contains(unit)) << copy.toStdString() << " (" << unit.toStdString() << ") was removed unasked";
     }
 }
 
@@ -2478,11 +2487,14 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
         bool othersSecond;       // the second save is another user's (a working folder of its own)
         bool damage;             // the file is then damaged
         bool keepSecondsCopy;    // the second run's working copy is left for the start
+        bool secondGoesThrough = false;  // the second save is not cut: it goes through, and the run ends with changes after it
     };
     const Case cases[] = {
         {"two saves written in place cut once their backups were made, the file then damaged", true, {3, false, 0}, false, {3, false, 0}, false, true, true},
         {"a save cut before it reached the file, then one cut in the working copy's rewrite", true, {3, false, 0}, true, {}, false, false, true},
         {"a renaming save cut once its new file was written, then another user's the same", false, {2, false, 0}, false, {2, false, 0}, true, false, false},
+        {"a save written in place cut once its backup was made, then a save that went through, the file then damaged", true, {3, false, 0},
+         false, {}, false, true, true, true},
     };
     const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
     const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)),
@@ -2499,7 +2511,24 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
         MakeSavedProject(tpl, folder.File(QStringLiteral("site.BAK")), QStringLiteral("Older"), older);
         if (c.inPlace) ASSERT_EQ(::link(N(file).constData(), N(folder.File(QStringLiteral("second.tav"))).constData()), 0);
         EditAndCutOffTheSave(file, QStringLiteral("First"), first, c.first);
-        if (c.secondInRewrite) {
+        if (c.secondGoesThrough) {
+            {
+                ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
+                ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened) << asIs.All().toStdString();
+                gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second' WHERE ID = 1"));
+                gSaved = vb::False;
+                EXPECT_TRUE(SaveProjectCommand()) << asIs.All().toStdString();
+            }
+            ASSERT_EQ(UnitName(file), QStringLiteral("Second"));
+            // The run ends with changes made after that save.
+            gProjectDB.Execute(QStringLiteral("UPDATE Units SET Name = 'Second and more' WHERE ID = 1"));
+            gProjectDB.Close();
+            gProjectDB = jet::Database();
+            KeepLeftWorkingCopy(gWorkCopyPath);
+            ForgetProjectFile();
+            gWorkCopyPath.clear();
+            gProjectPath.clear();
+        } else if (c.secondInRewrite) {
             {
                 ToldPrompts asIs([](const ui::Prompt& p) { return p.kind == ui::PromptKind::MsgBox ? ui::Answer{ui::vbNo} : PromptScript::SafeAnswer(p); });
                 ASSERT_EQ(OpenProjectFile(file), OpenOutcome::Opened);
@@ -2549,6 +2578,15 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
                     if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
                     texts << p.text;
                     ToldAsItStands(p.text, file);
+                    // A damaged file is told as the work of a cut-off save only where a save was cut off
+                    // after the last that went through.
+                    if (p.text.startsWith(QLatin1String("Unsaved changes")) && p.text.contains(QLatin1String("The project file is damaged")))
+                        EXPECT_EQ(p.text.contains(QLatin1String("\n\nThe project file is damaged: a save of it was cut off.\n")), !c.secondGoesThrough)
+                            << p.text.toStdString();
+                    if (p.text.startsWith(QLatin1String("Unsaved changes")) && c.damage)
+                        EXPECT_TRUE(p.text.contains(c.secondGoesThrough ? QLatin1String("\n\nThe project file is damaged.\n")
+                                                                        : QLatin1String("\n\nThe project file is damaged: a save of it was cut off.\n")))
+                            << p.text.toStdString();
                     const int style = p.buttons & 7;
                     if (style != ui::vbYesNo && style != ui::vbYesNoCancel) return PromptScript::SafeAnswer(p);
                     std::vector<int> choices{ui::vbYes, ui::vbNo};
@@ -2598,6 +2636,64 @@ TEST_F(LinuxFiles, SavesCutOffInARowKeepEveryVersionWhateverTheAnswers) {
             ASSERT_LT(ran, 64) << "the answers never end";
         }
         EXPECT_GT(ran, 1) << c.name << ": no offer was made";
+    }
+}
+
+// Two projects, each left by a run whose save was cut off before it reached the file (a whole copy of
+// the later version beside each, in one minute) and whose working copy was kept. One start offers both:
+// whatever the answer to the first project's working copy, the second's copy stays (it is declined, kept
+// for later), and File > Open of the second project still offers it: nothing of one project's decides
+// what becomes of another's.
+TEST_F(LinuxFiles, TwoProjectsCutOffInOneRunKeepEachTheirOwnCopies) {
+    const QString tpl = app_->File(QStringLiteral("mt_kpx.mdb"));
+    const QDateTime older(QDate(2024, 1, 1), QTime(10, 0)), before(QDate(2024, 1, 2), QTime(10, 54)), later(QDate(2024, 1, 2), QTime(11, 22));
+    for (const int firstAnswer : {ui::vbYes, ui::vbNo}) {
+        SCOPED_TRACE(firstAnswer == ui::vbYes ? "the first project's working copy opened" : "the first project's working copy discarded");
+        ResetProjectState();
+        TempDir one, two, work;
+        gWorkDir = work.Path() + QLatin1Char('/');
+        const std::map<QString, QString> laterOf{{one.File(QStringLiteral("site.tav")), QStringLiteral("One later")},
+                                                 {two.File(QStringLiteral("site.tav")), QStringLiteral("Two later")}};
+        for (const auto& [file, unit] : laterOf) {
+            MakeSavedProject(tpl, file, QStringLiteral("Before"), before);
+            MakeSavedProject(tpl, BackupPathFor(file), QStringLiteral("Older"), older);
+            EditAndCutOffTheSave(file, unit, later, SaveCut{2, false, 0}, true);
+            ASSERT_EQ(LeftOvers(QFileInfo(file).absolutePath()).size(), 1) << "the cut left no copy of " << unit.toStdString();
+        }
+        ResetProjectState();
+
+        // The start: the first working copy offered answered as the cell says, every other offer declined.
+        QString first;
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                if (p.kind != ui::PromptKind::MsgBox) return PromptScript::SafeAnswer(p);
+                if (!first.isEmpty()) return ui::Answer{ui::vbCancel};
+                for (const auto& [file, unit] : laterOf)
+                    if (p.text.contains(file)) first = file;
+                return ui::Answer{firstAnswer};
+            });
+            OfferLeftWorkingCopies();
+            ASSERT_FALSE(first.isEmpty()) << told.All().toStdString();
+        }
+        const QString second = laterOf.begin()->first == first ? std::next(laterOf.begin())->first : laterOf.begin()->first;
+        // The first project's copy of the work its working copy holds goes with it once it is open.
+        EXPECT_EQ(LeftOvers(QFileInfo(first).absolutePath()).size(), firstAnswer == ui::vbYes ? 0 : 1);
+        const QStringList kept = LeftOvers(QFileInfo(second).absolutePath());
+        ASSERT_EQ(kept.size(), 1) << "the declined copy of the second project went";
+        EXPECT_EQ(UnitName(QFileInfo(second).absolutePath() + QLatin1Char('/') + kept.first()), laterOf.at(second));
+
+        // Later in the run, File > Open of the second project offers it, and opens it from it.
+        {
+            ToldPrompts told([&](const ui::Prompt& p) {
+                return p.kind == ui::PromptKind::MsgBox && p.text.contains(QLatin1String("A later save of it was cut off")) ? ui::Answer{ui::vbYes}
+                                                                                                                          : PromptScript::SafeAnswer(p);
+            });
+            ASSERT_EQ(OpenProjectFile(second), OpenOutcome::Opened) << told.All().toStdString();
+            EXPECT_EQ(vb::NzStr(gProjectDB.Lookup(QStringLiteral("SELECT Name FROM Units WHERE ID = 1"))), laterOf.at(second)) << told.All().toStdString();
+        }
+        ResetProjectState();
+        for (const LeftTemporary& left : HeldLeftTemporaries()) DropLeftTemporary(left.temporary);
+        for (const QString& name : QDir(work.Path()).entryList({QStringLiteral("~tav*.tmp")}, QDir::Files | QDir::Hidden)) DeleteWorkingCopy(work.File(name));
     }
 }
 
