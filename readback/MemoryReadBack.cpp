@@ -157,7 +157,7 @@ std::optional<QByteArray> ReadFileNameBlock(MemoryReader& reader) {
 
 namespace {
 constexpr int kRetries = 3;
-constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kWeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr int kLastWallstationAddress = fields::kWallstationAddress.span.most;
 constexpr int kLastButtonCode = fields::kFiveButton.span.most;
 constexpr int kMinutesPerDay = fields::kTimeOfDay.span.most + 1;
@@ -176,10 +176,10 @@ bool ReadWeekMap(MemoryReader& reader, jet::Database& db) {
     for (int d = 0; d < 7; ++d) {
         const uchar b = At(*data, d);
         if (b > calendar::kLastSchedule) {  // the transfer writes 00 to 04
-            reader.Skipped(QStringLiteral("week map, %1: %2").arg(QLatin1String(kWeekdays[d]), HexByteText(b)));
+            reader.Skipped(QStringLiteral("week map, %1: %2").arg(QLatin1String(kWeekdayNames[d]), HexByteText(b)));
             continue;
         }
-        sets << QStringLiteral("[%1] = ?").arg(QLatin1String(kWeekdays[d]));
+        sets << QStringLiteral("[%1] = ?").arg(QLatin1String(kWeekdayNames[d]));
         values << DecimalPair(b);
     }
     if (!sets.isEmpty()) db.Execute(QStringLiteral("UPDATE Weekmap SET ") + sets.join(QStringLiteral(", ")), values);
