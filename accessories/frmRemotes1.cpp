@@ -1233,6 +1233,6 @@ void frmRemotes1::SetRelayZone() {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kRemotesRegistered =
     (forms::Forms::Register(QStringLiteral("frmRemotes1"), [] { return new frmRemotes1; }), true);
 }

@@ -32,7 +32,7 @@ void Colour(QLabel* label, const QColor& c) {
     label->setPalette(pal);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top) {
+QLabel* MakeCommLabel(QWidget* parent, const QString& name, int left, int top) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setAutoFillBackground(true);
@@ -55,12 +55,12 @@ frmEstComm::frmEstComm() : forms::Form(QStringLiteral("frmEstComm"), false) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
-    Label2[0] = MakeLabel(this, QStringLiteral("Label2_0"), 165, 120);
-    Label2[1] = MakeLabel(this, QStringLiteral("Label2_1"), 3345, 120);
+    Label2[0] = MakeCommLabel(this, QStringLiteral("Label2_0"), 165, 120);
+    Label2[1] = MakeCommLabel(this, QStringLiteral("Label2_1"), 3345, 120);
     const int tops[3] = {375, 615, 870};
     for (int i = 0; i < 3; ++i) {
-        lblAction[i] = MakeLabel(this, QStringLiteral("lblAction_%1").arg(i), 165, tops[i]);
-        lblStatus[i] = MakeLabel(this, QStringLiteral("lblStatus_%1").arg(i), 3345, tops[i]);
+        lblAction[i] = MakeCommLabel(this, QStringLiteral("lblAction_%1").arg(i), 165, tops[i]);
+        lblStatus[i] = MakeCommLabel(this, QStringLiteral("lblStatus_%1").arg(i), 3345, tops[i]);
         Colour(lblAction[i], kGrey);
         Colour(lblStatus[i], kGrey);
     }

@@ -369,7 +369,7 @@ void frmTerm::resizeEvent(QResizeEvent* event) {
     Term->setGeometry(2, 2, std::max(0, w - 4), std::max(0, h - 4));
 }
 
-static const bool registered = [] {
+static const bool termRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmTerm"), [] { return new frmTerm(); });
     return true;
 }();

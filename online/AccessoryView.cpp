@@ -21,7 +21,7 @@ int DataAt(const LocatedAccessory& rec, int k) {
 }
 
 
-QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 std::vector<CatalogModel> ReadModels(jet::Database& db, const QString& table) {
     std::vector<CatalogModel> out;
@@ -30,10 +30,10 @@ std::vector<CatalogModel> ReadModels(jet::Database& db, const QString& table) {
     for (; !rs.AtEOF(); rs.MoveNext()) {
         CatalogModel m;
         m.id = rs.Value(QStringLiteral("ID")).toInt();
-        m.catalog = Text(rs.Value(QStringLiteral("Catalog")));
-        m.description = Text(rs.Value(QStringLiteral("Description")));
+        m.catalog = TextOf(rs.Value(QStringLiteral("Catalog")));
+        m.description = TextOf(rs.Value(QStringLiteral("Description")));
         m.picture = rs.Value(QStringLiteral("Picture")).toInt();
-        m.captionDisplay = Text(rs.Value(QStringLiteral("CaptionDisplay")));
+        m.captionDisplay = TextOf(rs.Value(QStringLiteral("CaptionDisplay")));
         out.push_back(m);
     }
     rs.Close();
@@ -78,7 +78,7 @@ void AccessoryCatalog::Load(const QString& path) {
         for (; !f.AtEOF(); f.MoveNext()) {
             CatalogFunction fn;
             fn.id = f.Value(QStringLiteral("ID")).toInt();
-            fn.name = Text(f.Value(QStringLiteral("Function")));
+            fn.name = TextOf(f.Value(QStringLiteral("Function")));
             fn.buttsToDefine = f.Value(QStringLiteral("ButtsToDefine")).toInt();
             functions.push_back(fn);
         }
@@ -87,7 +87,7 @@ void AccessoryCatalog::Load(const QString& path) {
         jet::Recordset g = db.OpenRecordset(QStringLiteral("BtnGroupDisplay"), jet::dbOpenSnapshot);
         for (; !g.AtEOF(); g.MoveNext()) {
             const std::pair<int, int> key{g.Value(QStringLiteral("FunctionID")).toInt(), g.Value(QStringLiteral("GroupNum")).toInt()};
-            groupDisplay.emplace(key, Text(g.Value(QStringLiteral("Display"))));  // emplace keeps the first row
+            groupDisplay.emplace(key, TextOf(g.Value(QStringLiteral("Display"))));  // emplace keeps the first row
         }
         g.Close();
     } catch (...) {

@@ -14,12 +14,12 @@ unsigned Byte(const QByteArray& b, int i) { return static_cast<unsigned char>(b.
 
 }  // namespace
 
-namespace layout = transfer::super_sequence_block;
+namespace ssqLayout = transfer::super_sequence_block;
 
 GroupKind ClassifyGroup(const QByteArray& four) {
-    if (four.size() < layout::kGroupBytes) return GroupKind::Empty;
-    if (const auto mode = layout::EndMarkMode(four)) return *mode == fields::kRunOnce ? GroupKind::EndOnce : GroupKind::EndLoop;
-    if (layout::IsErased(four)) return GroupKind::Empty;
+    if (four.size() < ssqLayout::kGroupBytes) return GroupKind::Empty;
+    if (const auto mode = ssqLayout::EndMarkMode(four)) return *mode == fields::kRunOnce ? GroupKind::EndOnce : GroupKind::EndLoop;
+    if (ssqLayout::IsErased(four)) return GroupKind::Empty;
     return GroupKind::Step;
 }
 
@@ -35,7 +35,7 @@ SequenceRead ReadSuperSequence() {
     }
     read.outcome = SequenceRead::Outcome::Partial;
     for (int k = 0; k < kSequenceGroups; ++k) {
-        const int at = layout::StepAddress(k + 1);
+        const int at = ssqLayout::StepAddress(k + 1);
         const QString reply = SendCommand(proto::ReadMemory(at, true));
         const std::optional<QByteArray> data = proto::ParseMemoryRecord(reply, at);
         if (!data) return read;  // no record (an error, a busy or dropped link): what was read stays
@@ -50,7 +50,7 @@ SequenceRead ReadSuperSequence() {
             return read;  // erased memory after steps: the end group is missing
         case GroupKind::Step:
             if (k >= kSequenceSteps) return read;  // no end group where the last one must be
-            const layout::Step step = layout::DecodeStep(*data);
+            const ssqLayout::Step step = ssqLayout::DecodeStep(*data);
             read.steps.push_back({step.units, step.scene, step.hold});
             break;
         }

@@ -27,7 +27,7 @@ using events::TwipsToPixels;
 
 namespace {
 
-QString Res(int id, const char* fallback) {
+QString EventsRes(int id, const char* fallback) {
     const QString text = LoadResString(id + gResOffset);
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
@@ -142,13 +142,13 @@ frmOLEvents::frmOLEvents() : forms::Form(QStringLiteral("frmOLEvents"), true) {
 
 void frmOLEvents::Form_Load() {
     SetCaption(QStringLiteral("Today's Events"));
-    SunrisePnl->setText(QLatin1Char(' ') + Res(101, "Sunrise Today:"));
-    SunsetPnl->setText(QLatin1Char(' ') + Res(102, "Sunset Today:"));
-    tabEventType->setTabText(0, Res(103, "Time of Day"));
-    tabEventType->setTabText(1, Res(104, "Astronomic"));
-    tabEventType->setTabText(2, Res(105, "Both"));
-    Label1->setText(Res(112, "* Indicates Sunrise/Sunset Events"));
-    cmdDone->setText(Res(901, "&Done"));
+    SunrisePnl->setText(QLatin1Char(' ') + EventsRes(101, "Sunrise Today:"));
+    SunsetPnl->setText(QLatin1Char(' ') + EventsRes(102, "Sunset Today:"));
+    tabEventType->setTabText(0, EventsRes(103, "Time of Day"));
+    tabEventType->setTabText(1, EventsRes(104, "Astronomic"));
+    tabEventType->setTabText(2, EventsRes(105, "Both"));
+    Label1->setText(EventsRes(112, "* Indicates Sunrise/Sunset Events"));
+    cmdDone->setText(EventsRes(901, "&Done"));
     // Both lists at first; the tab's handler runs for every later choice.
     {
         const QSignalBlocker block(tabEventType);
@@ -248,7 +248,7 @@ void frmOLEvents::tabEventType_Click(int tab) {
     if (tab == 0) {
         LegendPnl->hide();
     } else {
-        Label1->setText(Res(112, "* Indicates Sunrise/Sunset Events"));
+        Label1->setText(EventsRes(112, "* Indicates Sunrise/Sunset Events"));
         LegendPnl->show();
     }
     ApplyRecordSource();

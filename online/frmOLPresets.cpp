@@ -42,7 +42,7 @@ const QColor kLit(0, 255, 0);
 const QColor kUnlit(128, 128, 128);
 const QColor kRangeLit(192, 64, 0);
 
-QString Res(int id, const char* fallback) {
+QString PresetsRes(int id, const char* fallback) {
     const QString s = resources::HasResString(id) ? LoadResString(id) : QString();
     return s.isEmpty() ? QString::fromLatin1(fallback) : s;
 }
@@ -396,14 +396,14 @@ void frmOLPresets::Form_Load() {
     mUnaffectedWarned = false;
     session_ = std::make_unique<OLPresetSession>(gOnlineDB);
     if (cmbScenes->currentIndex() < 0) cmbSceneToSave->setCurrentIndex(0);
-    SetCaption(Res(190, "Online Scenes"));
-    findChild<QLabel*>("Label5_0")->setText(Res(191, "Unit Currently Being Monitored"));
-    findChild<QLabel*>("Label5_1")->setText(Res(196, "Scene Currently Selected"));
-    findChild<QGroupBox*>("Frame1")->setTitle(Res(192, "Save Options"));
-    optSave[1]->setText(Res(193, "Save as temporary scene"));
-    optSave[2]->setText(Res(194, "Save to scene"));
-    cmdSave->setText(Res(195, "Save"));
-    findChild<QLabel*>("Label1_0")->setText(Res(200, "Zone names are not available in online mode."));
+    SetCaption(PresetsRes(190, "Online Scenes"));
+    findChild<QLabel*>("Label5_0")->setText(PresetsRes(191, "Unit Currently Being Monitored"));
+    findChild<QLabel*>("Label5_1")->setText(PresetsRes(196, "Scene Currently Selected"));
+    findChild<QGroupBox*>("Frame1")->setTitle(PresetsRes(192, "Save Options"));
+    optSave[1]->setText(PresetsRes(193, "Save as temporary scene"));
+    optSave[2]->setText(PresetsRes(194, "Save to scene"));
+    cmdSave->setText(PresetsRes(195, "Save"));
+    findChild<QLabel*>("Label1_0")->setText(PresetsRes(200, "Zone names are not available in online mode."));
     // The captions as wide as their texts: the save options and the mode beside them cover nothing.
     for (const char* name : {"Label5_0", "Label1_0"}) {
         auto* caption = findChild<QLabel*>(QLatin1String(name));
@@ -443,7 +443,7 @@ void frmOLPresets::Form_Activate() {
         cmdDone->setEnabled(false);
         for (OLSegDigit* s : Seg) s->SetMask(0);
         mLiveMode = 0;
-        lblMode->setText(Res(199, "Interrogating"));
+        lblMode->setText(PresetsRes(199, "Interrogating"));
         ReopenDatabase();
         ReopenLink(Link::Instance().SerialPort());
         if (!self) return;
@@ -461,7 +461,7 @@ void frmOLPresets::Form_Activate() {
         FitUnitList(this, UnitsInSystem);
         if (UnitsInSystem->count() == 0) {
             forms::Forms::Unload(this);
-            TellLink(LinkPrompt::ScenesNoUnits, Res(144, "No 6500 or 7500 series Control Units in system!"));
+            TellLink(LinkPrompt::ScenesNoUnits, PresetsRes(144, "No 6500 or 7500 series Control Units in system!"));
             return;
         }
         {
@@ -751,9 +751,9 @@ void frmOLPresets::cmdSave_Click() {
         ui::SetMousePointer(ui::vbDefault);
         if (result == OLPresetSession::ProgramResult::OffSceneAlwaysOff) {
             TellLink(LinkPrompt::ScenesOffSceneNotSaved,
-                     Res(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
-                         Res(1030, "can not be saved.") + "\n" + Res(1031, "Off Scene for this unit will always turn zones off. ") +
-                         "\n" + Res(1029, "For more information about programmable off scene, please contact Velmar."));
+                     PresetsRes(1026, "Off scene  for ") + QStringLiteral(" Uint ") + QString::number(session_->unitAddress) +
+                         PresetsRes(1030, "can not be saved.") + "\n" + PresetsRes(1031, "Off Scene for this unit will always turn zones off. ") +
+                         "\n" + PresetsRes(1029, "For more information about programmable off scene, please contact Velmar."));
         } else if (result == OLPresetSession::ProgramResult::DoesNotFit) {
             TellLink(LinkPrompt::ValuesDoNotFit, QStringLiteral("The scene was not sent: ") + session_->problem,
                      ui::vbOKOnly | ui::vbExclamation);
@@ -946,7 +946,7 @@ void frmOLPresets::HoldBack() {
 void frmOLPresets::EndHold() {
     delete hold_.data();
     mLiveMode = 0;
-    lblMode->setText(Res(199, "Interrogating"));
+    lblMode->setText(PresetsRes(199, "Interrogating"));
 }
 
 // ---- Ribbons ------------------------------------------------------------------------------------
@@ -978,7 +978,7 @@ void frmOLPresets::RibbonDown(int code, int zone) {
     const bool master = code >= 3;
     const int delta = code == 1 || code == 3 ? 1 : -1;
     mLiveMode = 1;
-    lblMode->setText(Res(198, "Sending"));
+    lblMode->setText(PresetsRes(198, "Sending"));
     mLiveArg = QStringLiteral(" 1");
     mLiveZone = master ? 1000 : zone + 1;
     mHeldCode = code;
@@ -1097,8 +1097,8 @@ void frmOLPresets::FadeStep(int delta) {
 
 void frmOLPresets::ShowUnaffectedWarning() {
     TellLink(LinkPrompt::ScenesUnaffectedInRed,
-             Res(1042, "Unaffected zone intensitities are shown in red.") + "\r\n" +
-                 Res(1043, "These changes will not be saved to the scene."),
+             PresetsRes(1042, "Unaffected zone intensitities are shown in red.") + "\r\n" +
+                 PresetsRes(1043, "These changes will not be saved to the scene."),
              ui::vbInformation | ui::vbOKOnly);
     mUnaffectedWarned = true;
 }
@@ -1127,7 +1127,7 @@ bool frmOLPresets::ZoneKeyPress(int c, QKeyEvent* key) {
         return false;
     }
     mLiveMode = 1;
-    lblMode->setText(Res(198, "Sending"));
+    lblMode->setText(PresetsRes(198, "Sending"));
     mLiveZone = c + 1;
     Timer1->stop();
     timerZoneInfo->start(1000);

@@ -23,7 +23,7 @@ using events::TwipsToPixels;
 
 namespace {
 
-QString Res(int id, const char* fallback) {
+QString SupSeqRes(int id, const char* fallback) {
     const QString text = LoadResString(id + gResOffset);
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
@@ -70,10 +70,10 @@ frmOLSupSeq::frmOLSupSeq() : forms::Form(QStringLiteral("frmOLSupSeq"), true) {
     dataSupSeq = new jet::DataControl(QStringLiteral("dataSupSeq"), this);
     dataSupSeq->SetRecordSource(QLatin1String(kStepsSource));
     source_ = new jet::RecordsetModel(dataSupSeq, this);
-    source_->SetColumns({{QStringLiteral("Event"), Res(411, "Step"), true},
-                         {QStringLiteral("Scene"), Res(412, "Scene to Select"), true},
-                         {QStringLiteral("Units"), Res(108, "Korvan Units"), true},
-                         {QStringLiteral("Dwell"), Res(414, "Hold Time"), true}});
+    source_->SetColumns({{QStringLiteral("Event"), SupSeqRes(411, "Step"), true},
+                         {QStringLiteral("Scene"), SupSeqRes(412, "Scene to Select"), true},
+                         {QStringLiteral("Units"), SupSeqRes(108, "Korvan Units"), true},
+                         {QStringLiteral("Dwell"), SupSeqRes(414, "Hold Time"), true}});
     model = new SupSeqGridModel(this);
     model->setSourceModel(source_);
 
@@ -119,7 +119,7 @@ frmOLSupSeq::frmOLSupSeq() : forms::Form(QStringLiteral("frmOLSupSeq"), true) {
         cmdSeq[i]->setGeometry(TwipsToPixels(120 + 1500 * i), TwipsToPixels(4920), TwipsToPixels(1380), TwipsToPixels(500));
         connect(cmdSeq[i], &QPushButton::clicked, this, [this, i] { cmdSeq_Click(i); });
     }
-    cmdDone = new QPushButton(Res(901, "&Done"), this);
+    cmdDone = new QPushButton(SupSeqRes(901, "&Done"), this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
     cmdDone->setGeometry(TwipsToPixels(6900), TwipsToPixels(4920), TwipsToPixels(1380), TwipsToPixels(500));
     connect(cmdDone, &QPushButton::clicked, this, &frmOLSupSeq::cmdDone_Click);

@@ -34,7 +34,7 @@ using online::RowFromBookmark;
 
 namespace {
 
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString WSDetsRes(int id) { return LoadResString(id + gResOffset); }
 
 constexpr int kHelpAccessoryDetails = 1090;
 constexpr int kPictureKPX = 9;
@@ -44,7 +44,7 @@ QRect Tw(int left, int top, int width, int height) {
     return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }
 
-QTableView* MakeGrid(QWidget* parent, const QString& name) {
+QTableView* MakeWSGrid(QWidget* parent, const QString& name) {
     auto* g = new QTableView(parent);
     g->setObjectName(name);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,7 +55,7 @@ QTableView* MakeGrid(QWidget* parent, const QString& name) {
     return g;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
+QLabel* MakeWSLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);  // catalog text is shown as it stands
@@ -221,7 +221,7 @@ frmOLWSDets::frmOLWSDets() : forms::Form(QStringLiteral("frmOLWSDets"), true) {
 }
 
 void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
-    tdbgridWSDets = MakeGrid(page, QStringLiteral("tdbgridWSDets"));
+    tdbgridWSDets = MakeWSGrid(page, QStringLiteral("tdbgridWSDets"));
     tdbgridWSDets->setAccessibleName(QStringLiteral("Accessories"));
     tdbgridWSDets->setGeometry(Tw(120, 120, 6240, 5160));
     tdbgridWSDets->setModel(wsDetsModel);
@@ -244,22 +244,22 @@ void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
         txtKPX[static_cast<size_t>(i)]->setFocusPolicy(Qt::NoFocus);
         txtKPX[static_cast<size_t>(i)]->setGeometry(boxes[i]);
     }
-    Picture1 = MakeLabel(pnlKPX, QStringLiteral("Picture1"), QString());
+    Picture1 = MakeWSLabel(pnlKPX, QStringLiteral("Picture1"), QString());
     Picture1->setGeometry(TwipsToPixels(960), 3, 40, 45);
 
     SSPanel1 = MakePanel(page, QStringLiteral("SSPanel1"));
     SSPanel1->setGeometry(Tw(6480, 120, 6600, 960));
-    Image1 = MakeLabel(SSPanel1, QStringLiteral("Image1"), QString());
+    Image1 = MakeWSLabel(SSPanel1, QStringLiteral("Image1"), QString());
     Image1->setGeometry(6, 8, 40, 45);
-    lblModel = MakeLabel(SSPanel1, QStringLiteral("lblModel"), QStringLiteral("Model"));
+    lblModel = MakeWSLabel(SSPanel1, QStringLiteral("lblModel"), QStringLiteral("Model"));
     lblModel->setGeometry(Tw(900, 90, 5500, 330));
     QFont bold = lblModel->font();
     bold.setBold(true);
     lblModel->setFont(bold);
-    lblDesc = MakeLabel(SSPanel1, QStringLiteral("lblDesc"), QStringLiteral("Description"));
+    lblDesc = MakeWSLabel(SSPanel1, QStringLiteral("lblDesc"), QStringLiteral("Description"));
     lblDesc->setGeometry(Tw(900, 480, 5600, 330));
 
-    tdbGridButtons = MakeGrid(page, QStringLiteral("tdbGridButtons"));
+    tdbGridButtons = MakeWSGrid(page, QStringLiteral("tdbGridButtons"));
     tdbGridButtons->setAccessibleName(QStringLiteral("Buttons"));
     tdbGridButtons->setGeometry(Tw(6480, 1200, 6600, 4920));
     tdbGridButtons->setModel(buttonsModel);
@@ -276,7 +276,7 @@ void frmOLWSDets::BuildAccessoriesTab(QWidget* page) {
 }
 
 void frmOLWSDets::BuildControllersTab(QWidget* page) {
-    tdbgridIntfDets = MakeGrid(page, QStringLiteral("tdbgridIntfDets"));
+    tdbgridIntfDets = MakeWSGrid(page, QStringLiteral("tdbgridIntfDets"));
     tdbgridIntfDets->setAccessibleName(QStringLiteral("Controllers"));
     tdbgridIntfDets->setGeometry(Tw(120, 120, 6240, 6000));
     tdbgridIntfDets->setModel(intfDetsModel);
@@ -289,17 +289,17 @@ void frmOLWSDets::BuildControllersTab(QWidget* page) {
 
     SSPanel2 = MakePanel(page, QStringLiteral("SSPanel2"));
     SSPanel2->setGeometry(Tw(6480, 120, 6600, 960));
-    ImageIntf = MakeLabel(SSPanel2, QStringLiteral("ImageIntf"), QString());
+    ImageIntf = MakeWSLabel(SSPanel2, QStringLiteral("ImageIntf"), QString());
     ImageIntf->setGeometry(6, 8, 40, 45);
-    lblModel2 = MakeLabel(SSPanel2, QStringLiteral("lblModel2"), QStringLiteral("Model"));
+    lblModel2 = MakeWSLabel(SSPanel2, QStringLiteral("lblModel2"), QStringLiteral("Model"));
     lblModel2->setGeometry(Tw(900, 90, 5500, 330));
     QFont bold = lblModel2->font();
     bold.setBold(true);
     lblModel2->setFont(bold);
-    lblDesc2 = MakeLabel(SSPanel2, QStringLiteral("lblDesc2"), QStringLiteral("Description"));
+    lblDesc2 = MakeWSLabel(SSPanel2, QStringLiteral("lblDesc2"), QStringLiteral("Description"));
     lblDesc2->setGeometry(Tw(900, 480, 5600, 330));
 
-    tdbgridIntfButtons = MakeGrid(page, QStringLiteral("tdbgridIntfButtons"));
+    tdbgridIntfButtons = MakeWSGrid(page, QStringLiteral("tdbgridIntfButtons"));
     tdbgridIntfButtons->setAccessibleName(QStringLiteral("Controller Buttons"));
     tdbgridIntfButtons->setGeometry(Tw(6480, 1200, 6600, 4920));
     tdbgridIntfButtons->setModel(intfButtonsModel);
@@ -428,17 +428,17 @@ QString frmOLWSDets::ButtonColumnText(int tab, const QVariant& value) const {
 
 void frmOLWSDets::Form_Load() {
     QPointer<frmOLWSDets> self(this);
-    SetCaption(Res(250));
+    SetCaption(WSDetsRes(250));
     for (AccessoryDetailsModel* m : {wsDetsModel, intfDetsModel}) {
-        m->SetCaption(0, Res(251));
-        m->SetCaption(2, Res(252));
-        m->SetCaption(3, Res(253));
+        m->SetCaption(0, WSDetsRes(251));
+        m->SetCaption(2, WSDetsRes(252));
+        m->SetCaption(3, WSDetsRes(253));
     }
-    buttonsModel->SetCaption(0, Res(254));
-    cmdUpdate->setText(Res(255));
-    cmdUpdate2->setText(Res(255));
-    cmdDone->setText(Res(901));
-    cmdDone2->setText(Res(901));
+    buttonsModel->SetCaption(0, WSDetsRes(254));
+    cmdUpdate->setText(WSDetsRes(255));
+    cmdUpdate2->setText(WSDetsRes(255));
+    cmdDone->setText(WSDetsRes(901));
+    cmdDone2->setText(WSDetsRes(901));
     try {
         catalog_.Load(AccessoryCatalogPath());
     } catch (const vb::Error&) {

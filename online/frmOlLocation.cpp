@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString LocationRes(int id) { return LoadResString(id + gResOffset); }
 
 // One name from the cities catalog by number; "" when there is none (or the catalog cannot be read).
 QString CatalogName(const QString& table, const QString& field, int id) {
@@ -80,7 +80,7 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
     LongitudeTxt = box(QStringLiteral("LongitudeTxt"));
     int row = 0;
     auto add = [&row](QGridLayout* g, QWidget* parent, int res, QWidget* field) {
-        auto* l = new QLabel(Res(res), parent);
+        auto* l = new QLabel(LocationRes(res), parent);
         l->setBuddy(field);
         g->addWidget(l, row, 0);
         g->addWidget(field, row++, 1);
@@ -111,7 +111,7 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
         Panel3D1[i]->setObjectName(QStringLiteral("Panel3D1_%1").arg(i));
         auto* h = new QGridLayout(Panel3D1[i]);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* caption = new QLabel(Res(155 + i), Panel3D1[i]);
+        auto* caption = new QLabel(LocationRes(155 + i), Panel3D1[i]);
         caption->setBuddy(rule[i]);
         h->addWidget(caption, 0, 0);
         rule[i]->setParent(Panel3D1[i]);
@@ -123,17 +123,17 @@ frmOlLocation::frmOlLocation() : forms::Form(QStringLiteral("frmOlLocation"), tr
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
     connect(cmdDone, &QPushButton::clicked, this, &frmOlLocation::cmdDone_Click);
     outer->addWidget(cmdDone, 0, Qt::AlignRight);
-    frame2->setTitle(Res(163));
-    frame1->setTitle(Res(164));
+    frame2->setTitle(LocationRes(163));
+    frame1->setTitle(LocationRes(164));
 }
 
 void frmOlLocation::Form_Load() {
-    SetCaption(Res(150));
-    frameSysLocation->setTitle(Res(150));
-    optLocation[0]->setText(Res(726));
-    optLocation[1]->setText(Res(727));
+    SetCaption(LocationRes(150));
+    frameSysLocation->setTitle(LocationRes(150));
+    optLocation[0]->setText(LocationRes(726));
+    optLocation[1]->setText(LocationRes(727));
     optLocation[1]->setChecked(true);
-    cmdDone->setText(Res(901));
+    cmdDone->setText(LocationRes(901));
 }
 
 bool frmOlLocation::GetOLLocation() {

@@ -23,7 +23,7 @@
 using events::TwipsToPixels;
 
 namespace {
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString SetTimeRes(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
 
 frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
@@ -67,12 +67,12 @@ frmSetTime::frmSetTime() : forms::Form(QStringLiteral("frmSetTime"), false) {
 }
 
 void frmSetTime::Form_Load() {
-    SetCaption(Res(400));
-    Lbl_Time->setText(Res(401));
-    Lbl_Date->setText(Res(402));
-    Label1->setText(Res(403));
-    Cmd_Sync->setText(Res(404));
-    Cmd_Done->setText(Res(901));
+    SetCaption(SetTimeRes(400));
+    Lbl_Time->setText(SetTimeRes(401));
+    Lbl_Date->setText(SetTimeRes(402));
+    Label1->setText(SetTimeRes(403));
+    Cmd_Sync->setText(SetTimeRes(404));
+    Cmd_Done->setText(SetTimeRes(901));
 }
 
 void frmSetTime::SetActiveViewPoll(bool on) {
@@ -171,7 +171,7 @@ void frmSetTime::AcceptDate() {
     }
     const std::optional<QDate> d = online::ReadTypedDate(txtDate->text());
     if (!d) {
-        TellLink(LinkPrompt::SetTimeNoDate, Res(409));
+        TellLink(LinkPrompt::SetTimeNoDate, SetTimeRes(409));
         if (txtDate->text().trimmed().isEmpty()) {
             txtDate->setText(LastDateText);
             if (const std::optional<QDate> last = online::ReadTypedDate(LastDateText)) ShowClockDate(*last);
@@ -236,7 +236,7 @@ void frmSetTime::Cmd_Sync_Click() {
     if (txtDate->text().trimmed() != ClockDateShown || !date.isValid()) {
         const std::optional<QDate> typed = online::ReadTypedDate(txtDate->text());
         if (!typed) {
-            TellLink(LinkPrompt::SetTimeNoDate, Res(409));
+            TellLink(LinkPrompt::SetTimeNoDate, SetTimeRes(409));
             txtDate->setFocus();
             return;
         }
@@ -269,7 +269,7 @@ void frmSetTime::Cmd_Sync_Click() {
     ClockSynchronized = true;
     SetPanelText("pnlTime", txtTime->text());
     SetPanelText("pnlDate", StatusDateText(date));
-    TellLink(LinkPrompt::SetTimeSet, Res(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
+    TellLink(LinkPrompt::SetTimeSet, SetTimeRes(407) + txtTime->text() + QStringLiteral("  ") + txtDate->text(), ui::vbOKOnly, gAppTitle);
 }
 
 void frmSetTime::FinishSteps() {
@@ -296,7 +296,7 @@ void frmSetTime::Cmd_Done_Click() {
     if (ClockSynchronized) {
         FinishSteps();
     } else {
-        const LinkAnswer answer = AskLink(LinkPrompt::SetTimeSyncQuestion, Res(406), ui::vbYesNoCancel | ui::vbExclamation, gAppTitle);
+        const LinkAnswer answer = AskLink(LinkPrompt::SetTimeSyncQuestion, SetTimeRes(406), ui::vbYesNoCancel | ui::vbExclamation, gAppTitle);
         if (!self) return;
         // A drop while it was up closed it and this window: nothing more is done for it.
         if (answer.Stopped()) return;

@@ -31,7 +31,7 @@
 using events::TwipsToPixels;
 
 namespace {
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString StatusRes(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
 
 void MakeLinkReady() {
@@ -55,7 +55,7 @@ QVariant StatusModel::data(const QModelIndex& index, int role) const {
     case 2: {
         const QString& v = horarium_[static_cast<size_t>(r.address)];
         if (role == Qt::EditRole || v.isEmpty()) return v;
-        return v == QLatin1String("1") ? Res(440) : v == QLatin1String("0") ? Res(439) : v;
+        return v == QLatin1String("1") ? StatusRes(440) : v == QLatin1String("0") ? StatusRes(439) : v;
     }
     case 3: {
         const QString& v = scene_[static_cast<size_t>(r.address)];
@@ -67,7 +67,7 @@ QVariant StatusModel::data(const QModelIndex& index, int role) const {
 
 QVariant StatusModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3) return {};
-    return Res(435 + section);
+    return StatusRes(435 + section);
 }
 
 void StatusModel::Rebind() {
@@ -175,14 +175,14 @@ frmSystemStatus::frmSystemStatus() : forms::Form(QStringLiteral("frmSystemStatus
 void frmSystemStatus::Form_Load() {
     UnitSceneStatus.fill(QString());
     UnitHorariumState.fill(QString());
-    SetCaption(Res(430));
-    lblFilename[1]->setText(Res(431));
-    cmdShow[2]->setText(Res(432).trimmed());
-    cmdShow[0]->setText(Res(433).trimmed());
-    cmdShow[1]->setText(Res(434).trimmed());
-    optHorarium[0]->setText(Res(439));
-    optHorarium[1]->setText(Res(440));
-    cmdDone->setText(Res(901));
+    SetCaption(StatusRes(430));
+    lblFilename[1]->setText(StatusRes(431));
+    cmdShow[2]->setText(StatusRes(432).trimmed());
+    cmdShow[0]->setText(StatusRes(433).trimmed());
+    cmdShow[1]->setText(StatusRes(434).trimmed());
+    optHorarium[0]->setText(StatusRes(439));
+    optHorarium[1]->setText(StatusRes(440));
+    cmdDone->setText(StatusRes(901));
     rows_ = online::StatusRows();
     model->Reset();
 }

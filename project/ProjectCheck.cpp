@@ -28,7 +28,7 @@ int Clamped(double d) { return int(std::clamp(std::round(d), double(INT_MIN), do
 // numbers, read at once; a value that is none (a fraction, or a text or a number past the field
 // that the reading kept as it came) as the nearest one, or `ifEmpty` where there is none. Its range
 // finding tells what it is.
-int Int(const QVariant& v, int ifEmpty = 0) {
+int CheckedInt(const QVariant& v, int ifEmpty = 0) {
     switch (v.typeId()) {
     case QMetaType::Int: return *static_cast<const int*>(v.constData());
     case QMetaType::LongLong: return int(std::clamp<qlonglong>(v.toLongLong(), INT_MIN, INT_MAX));
@@ -146,7 +146,7 @@ private:
             const jet::Database::TableRows read = db_.ReadTableRows(table, {Name(column)});
             QSet<int> values;
             for (const QVariant& v : read.values)
-                if (!vb::IsNull(v)) values.insert(Int(v));
+                if (!vb::IsNull(v)) values.insert(CheckedInt(v));
             // A catalog that lists nothing (no catalog beside the program, or a broken one) is no
             // measure of the project: its numbers are judged by their range alone.
             if (values.isEmpty()) return std::nullopt;
@@ -167,8 +167,8 @@ private:
                 db_.ReadTableRows(QStringLiteral("Functions"), {QStringLiteral("ID"), QStringLiteral("ButtsToDefine")});
             QSet<int> ids;
             for (qsizetype r = 0; r < read.Count(); ++r) {
-                ids.insert(Int(read.At(r, 0)));
-                buttons_.insert(Int(read.At(r, 0)), Int(read.At(r, 1)));
+                ids.insert(CheckedInt(read.At(r, 0)));
+                buttons_.insert(CheckedInt(read.At(r, 0)), CheckedInt(read.At(r, 1)));
             }
             if (!ids.isEmpty()) lists_[int(List::Functions)] = ids;
         } catch (const vb::Error&) {
@@ -300,7 +300,7 @@ private:
             const QVariant* row = t.Row(r);
             const qsizetype rowIndex = r;
             const auto number = [&](int column, int ifEmpty = 0) {
-                return column < 0 ? ifEmpty : Int(row[column], ifEmpty);
+                return column < 0 ? ifEmpty : CheckedInt(row[column], ifEmpty);
             };
             const auto field = [&](std::string_view name, int ifEmpty = 0) { return number(t.Column(name), ifEmpty); };
             // Named only when something is found.
@@ -313,7 +313,7 @@ private:
                 const Range& r = *b.range;
                 if (b.whenColumn >= 0) {
                     const QVariant& w = row[b.whenColumn];
-                    const int whenValue = vb::IsNull(w) ? b.whenEmpty.value_or(0) : Int(w);
+                    const int whenValue = vb::IsNull(w) ? b.whenEmpty.value_or(0) : CheckedInt(w);
                     if (!r.when.Holds(whenValue)) continue;
                 }
                 // A key other rows name, told here: those rows are not told for naming it.
@@ -368,13 +368,13 @@ private:
             for (const auto& [ref, column, targets] : references) {
                 const QVariant& v = row[column];
                 if (vb::IsNull(v)) continue;  // told by its range
-                const int n = Int(v);
+                const int n = CheckedInt(v);
                 if (ref->zeroNone && n == 0) continue;
                 if (!targets->contains(n))
                     Add(!ref->zeroNone, item(), QStringLiteral("%1 %2 is none of the project's %3").arg(Name(RangeWhat(tableName, ref->field))).arg(n).arg(Name(ref->toWhat)));
             }
             for (const auto& [set, column, unless] : unitSets) {
-                if (unless >= 0 && !vb::IsNull(row[unless]) && set->unlessSpan.Holds(Int(row[unless]))) continue;
+                if (unless >= 0 && !vb::IsNull(row[unless]) && set->unlessSpan.Holds(CheckedInt(row[unless]))) continue;
                 const Number mask = NumberOf(row[column]);
                 if (mask.kind != Number::Whole || !kUnitMask.Takes(int(std::clamp<qlonglong>(mask.whole, INT_MIN, INT_MAX))))
                     continue;  // told by its range
@@ -404,7 +404,7 @@ private:
             const int column = t.Column(ref.toField);
             if (column < 0) continue;
             for (qsizetype r = 0; r < t.count; ++r)
-                if (!vb::IsNull(t.Row(r)[column])) values.insert(Int(t.Row(r)[column]));
+                if (!vb::IsNull(t.Row(r)[column])) values.insert(CheckedInt(t.Row(r)[column]));
         }
         Remember(tableName, t);
         if (SameName(tableName, "Units")) UnitAddresses();
@@ -429,7 +429,7 @@ private:
         std::map<int, long> groups;
         jet::Recordset counted =
             db_.OpenRecordset(QStringLiteral("SELECT [%1], Count(*) FROM [%2] GROUP BY [%1]").arg(per, table), jet::dbOpenSnapshot);
-        for (; !counted.AtEOF(); counted.MoveNext()) groups[Int(counted.Fields(0).Value(), -1)] += counted.Fields(1).Value().toLongLong();
+        for (; !counted.AtEOF(); counted.MoveNext()) groups[CheckedInt(counted.Fields(0).Value(), -1)] += counted.Fields(1).Value().toLongLong();
         counted.Close();
         return groups;
     }
@@ -569,7 +569,7 @@ private:
         const auto each = [&](auto f) {
             for (qsizetype r = 0; r < t.count; ++r) f([&](std::string_view name) {
                     const int c = t.Column(name);
-                    return c < 0 ? 0 : Int(t.Row(r)[c]);
+                    return c < 0 ? 0 : CheckedInt(t.Row(r)[c]);
                 });
         };
         if (SameName(table, "Units")) {
@@ -577,7 +577,7 @@ private:
             const int id = t.Column("ID"), type = t.Column("Type");
             for (qsizetype r = 0; r < t.count; ++r) {
                 const QVariant* row = t.Row(r);
-                unitTypes_.insert(Int(row[id]), type < 0 || vb::IsNull(row[type]) ? kNoModel : Int(row[type]));
+                unitTypes_.insert(CheckedInt(row[id]), type < 0 || vb::IsNull(row[type]) ? kNoModel : CheckedInt(row[type]));
             }
         }
         if (SameName(table, "Zones")) each([&](auto v) { zones_.insert(v("ID"), {v("UnitID"), v("Zone")}); });
@@ -588,7 +588,7 @@ private:
             const int name = t.Column("Name");
             const int index = t.Column("Index");
             for (qsizetype r = 0; r < t.count; ++r)
-                scheduleNames_.insert(Int(t.Row(r)[index]), name < 0 ? QString() : vb::NzStr(t.Row(r)[name]));
+                scheduleNames_.insert(CheckedInt(t.Row(r)[index]), name < 0 ? QString() : vb::NzStr(t.Row(r)[name]));
         }
     }
 
@@ -619,7 +619,7 @@ private:
         };
         const auto number = [&](std::string_view name) {
             const int c = t.Column(name);
-            return c < 0 ? 0 : Int(row[c]);
+            return c < 0 ? 0 : CheckedInt(row[c]);
         };
         if (SameName(table, "SysData")) return QStringLiteral("the project's information");
         if (SameName(table, "Units")) return QStringLiteral("unit %1").arg(text("ID"));

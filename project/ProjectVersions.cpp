@@ -20,7 +20,7 @@
 
 namespace {
 
-bool Exists(const QString& path) {
+bool VersionFileExists(const QString& path) {
     std::error_code ec;
     return std::filesystem::exists(filenames::Path(path), ec);
 }
@@ -45,7 +45,7 @@ ProjectVersions::Judged ProjectVersions::Judge(const QString& path, bool asProje
         if (why) *why = reason;
         return Judged::NotRead;
     };
-    if (!Exists(path)) return Judged::Damaged;  // nothing there to keep
+    if (!VersionFileExists(path)) return Judged::Damaged;  // nothing there to keep
     // A file this user may not read is not known to be damaged.
     if (const QString unread = files::WhyNotReadable(path); !unread.isEmpty()) return notRead(unread);
     // Read as it stands, its journal or log played back on a copy of this run's own.
@@ -107,7 +107,7 @@ bool ProjectVersions::KeptBeside(const QString& file, const QString& copy, const
     const QString backup = BackupPathFor(files::Resolved(file));
     for (const QString& candidate : QStringList{file, backup} + files::OwnBackupsBeside(backup)) {
         QDateTime other;
-        if (Exists(candidate) && !files::SameFile(candidate, copy) && StandsWhole(candidate, &other) &&
+        if (VersionFileExists(candidate) && !files::SameFile(candidate, copy) && StandsWhole(candidate, &other) &&
             SameVersion(candidate, other, copy, saved))
             return true;
     }
@@ -129,7 +129,7 @@ bool ProjectVersions::SaveOfItCutOff(const QString& path, const QDateTime& whole
 ProjectVersions::ProjectVersions(const QString& path, Which which) {
     QStringList seen;
     const auto consider = [&](const QString& candidate, bool leftBySave) {
-        if (!Exists(candidate) || files::SameFile(candidate, path)) return;
+        if (!VersionFileExists(candidate) || files::SameFile(candidate, path)) return;
         for (const QString& other : seen)
             if (files::SameFile(other, candidate)) return;
         seen << candidate;

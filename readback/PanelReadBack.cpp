@@ -10,7 +10,7 @@ int gHighestPanelAddress = 0;
 namespace readback {
 
 namespace {
-std::optional<QStringList> DprFields(const QString& reply) {
+std::optional<QStringList> DprReplyFields(const QString& reply) {
     const qsizetype at = reply.indexOf(QLatin1String("DPR"));
     if (at < 0) return std::nullopt;
     static const QRegularExpression separators(QStringLiteral("[ \\r\\n]+"));
@@ -24,7 +24,7 @@ std::optional<int> HexField(const QStringList& fields, int i) {
 }  // namespace
 
 std::optional<DimmerReply> ParseDimmerReply(const QString& reply) {
-    const auto fields = DprFields(reply);
+    const auto fields = DprReplyFields(reply);
     if (!fields) return std::nullopt;
     // hi, lo, status, dimmer, load type, zone hi, zone lo
     DimmerReply r;
@@ -44,7 +44,7 @@ QString PanelReadCommand(int panel) {
 }
 
 int PanelStatusOf(const QString& reply) {
-    const auto fields = DprFields(reply);
+    const auto fields = DprReplyFields(reply);
     if (!fields) return 0;
     return HexField(*fields, 2).value_or(0);
 }

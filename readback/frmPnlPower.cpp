@@ -43,6 +43,6 @@ void frmPnlPower::cmdOK_Click() {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kPnlPowerRegistered =
     (forms::Forms::Register(QStringLiteral("frmPnlPower"), [] { return new frmPnlPower; }), true);
 }

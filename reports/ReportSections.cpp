@@ -60,7 +60,7 @@ void ValueNumber(ReportWriter& w, int col, long long n) {
     w.Column(col);
     w.PrintNumber(n);
 }
-void At(ReportWriter& w, int col, const QString& text) {
+void CellAt(ReportWriter& w, int col, const QString& text) {
     w.Column(col);
     w.Print(text);
 }
@@ -77,7 +77,7 @@ struct HeadingCell {
 void BeginHeadedTable(ReportWriter& w, std::vector<HeadingCell> cells) {
     w.BeginTable([&w, cells = std::move(cells)] {
         HeadingsOn(w, true);
-        for (const HeadingCell& cell : cells) At(w, cell.column, cell.text);
+        for (const HeadingCell& cell : cells) CellAt(w, cell.column, cell.text);
         w.EndLine();
         HeadingsOn(w, false);
     });
@@ -135,7 +135,7 @@ QString ScheduleText(int index) {
 // ---- helpers ---------------------------------------------------------------------------------
 
 namespace {
-QString FormatCoordinate(int value, int limit, const char* positive, const char* negative, const QLocale& locale) {
+QString ReportCoordinate(int value, int limit, const char* positive, const char* negative, const QLocale& locale) {
     value = std::clamp(value, -limit, limit);
     QString suffix;
     if (value > 0) {
@@ -149,8 +149,8 @@ QString FormatCoordinate(int value, int limit, const char* positive, const char*
 }
 }  // namespace
 
-QString FormatLatitude(int value, const QLocale& locale) { return FormatCoordinate(value, 900, " N", " S", locale); }
-QString FormatLongitude(int value, const QLocale& locale) { return FormatCoordinate(value, 1800, " E", " W", locale); }
+QString FormatLatitude(int value, const QLocale& locale) { return ReportCoordinate(value, 900, " N", " S", locale); }
+QString FormatLongitude(int value, const QLocale& locale) { return ReportCoordinate(value, 1800, " E", " W", locale); }
 
 QString FadeText(int code) {
     return code <= 59 ? QString::number(code) + QStringLiteral("s") : QString::number(code - 59) + QStringLiteral("m");
@@ -239,7 +239,7 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         w.SetFontSize(10);
         w.BeginTable([&] {
             HeadingsOn(w, true);
-            At(w, 7, h[0]);
+            CellAt(w, 7, h[0]);
             w.EndLine();
             w.SetUnderline(false);
             w.EndLine();
@@ -258,8 +258,8 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
         w.EndLine();
         w.BeginTable([&] {
             HeadingsOn(w, true);
-            At(w, 7, h[5]);
-            At(w, 60, h[6]);
+            CellAt(w, 7, h[5]);
+            CellAt(w, 60, h[6]);
             w.EndLine();
             w.SetUnderline(false);
             w.EndLine();
@@ -311,7 +311,7 @@ void PrintOverview(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     w.SetFontSize(10);
     w.BeginKeep();
     HeadingsOn(w, true);
-    At(w, 7, h[10]);
+    CellAt(w, 7, h[10]);
     w.EndLine();
     ps.LineHeight = MeasureLine(w);
     w.EndKeep();
@@ -456,8 +456,8 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
         for (const auto& [offset, cell] : cells) {
             w.Column(offset + 7);
             w.PrintNumber(cell.zone);
-            At(w, offset + 14, cell.name);
-            At(w, offset + 32, cell.loadType);
+            CellAt(w, offset + 14, cell.name);
+            CellAt(w, offset + 32, cell.loadType);
         }
         w.EndLine();
     }
@@ -469,9 +469,9 @@ void PrintUnit(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx, in
     auto table = [&](int firstZone, int lastZone, const QString& presetSql) {
         w.BeginTable([&w, &h, firstZone, lastZone] {
             HeadingsOn(w, true);
-            At(w, 7, h[18]);
-            At(w, 16, h[13]);
-            At(w, 37, h[19]);
+            CellAt(w, 7, h[18]);
+            CellAt(w, 16, h[13]);
+            CellAt(w, 37, h[19]);
             for (int z = firstZone; z <= lastZone; ++z) {
                 w.Column(6 * (z - firstZone + 1) + 37);
                 w.PrintNumber(z);
@@ -552,18 +552,18 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
 
     w.SetFontSize(10);
     HeadingsOn(w, true);
-    At(w, 7, h[60]);
-    At(w, 32, h[57]);
-    At(w, 52, h[58]);
-    At(w, 77, h[59]);
+    CellAt(w, 7, h[60]);
+    CellAt(w, 32, h[57]);
+    CellAt(w, 52, h[58]);
+    CellAt(w, 77, h[59]);
     w.EndLine();
     HeadingsOn(w, false);
     w.EndKeep();
-    At(w, 7, hasAcc ? S(acc, QStringLiteral("Name")) : QString());
-    At(w, 32, hasModel ? S(model, QStringLiteral("Catalog")) : QString());
+    CellAt(w, 7, hasAcc ? S(acc, QStringLiteral("Name")) : QString());
+    CellAt(w, 32, hasModel ? S(model, QStringLiteral("Catalog")) : QString());
     w.Column(54);
     w.PrintNumber(address > 16 ? address - 16 : address);
-    At(w, 77, fn);
+    CellAt(w, 77, fn);
     w.EndLine();
     w.EndLine();
 
@@ -601,7 +601,7 @@ void PrintAccessory(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
                 w.EndLine();
                 w.EndKeep();
             }
-            At(w, 77, ps.TalksToText);
+            CellAt(w, 77, ps.TalksToText);
             w.EndLine();
         }
         w.EndTable();
@@ -652,7 +652,7 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
 
     w.SetFontSize(10);
     if (rs.AtEOF()) {
-        At(w, 7, QStringLiteral("No Power Panel Programming"));
+        CellAt(w, 7, QStringLiteral("No Power Panel Programming"));
         w.EndLine();
     }
     int panel = 0;
@@ -670,39 +670,39 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
             // the circuits' heading stands again on every page the list goes on to.
             w.BeginKeep();
             HeadingsOn(w, true);
-            At(w, 7, h[50]);
-            At(w, 19, h[67]);
+            CellAt(w, 7, h[50]);
+            CellAt(w, 19, h[67]);
             w.EndLine();
             HeadingsOn(w, false);
             w.Column(10);
             w.PrintNumber(p);
-            At(w, 19, S(rs, QStringLiteral("PanelName")));
+            CellAt(w, 19, S(rs, QStringLiteral("PanelName")));
             w.EndLine();
             w.EndLine();
             w.EndKeep();
             w.BeginTable([&] {
                 HeadingsOn(w, true);
-                At(w, 7, QStringLiteral("VELMAR"));
+                CellAt(w, 7, QStringLiteral("VELMAR"));
                 w.EndLine();
-                At(w, 7, h[64]);
-                At(w, 19, h[64]);
-                At(w, 32, h[65]);
-                At(w, 47, h[52]);
-                At(w, 62, h[53]);
-                At(w, 72, h[54]);
-                At(w, 94, h[55]);
+                CellAt(w, 7, h[64]);
+                CellAt(w, 19, h[64]);
+                CellAt(w, 32, h[65]);
+                CellAt(w, 47, h[52]);
+                CellAt(w, 62, h[53]);
+                CellAt(w, 72, h[54]);
+                CellAt(w, 94, h[55]);
                 w.EndLine();
                 HeadingsOn(w, false);
             });
         }
         w.Column(10);
         w.PrintNumber(I(rs, QStringLiteral("Dimmer")));
-        At(w, 19, S(rs, QStringLiteral("CircuitNumber")));
-        At(w, 32, S(rs, QStringLiteral("CircuitName")));
+        CellAt(w, 19, S(rs, QStringLiteral("CircuitNumber")));
+        CellAt(w, 32, S(rs, QStringLiteral("CircuitName")));
         const int unitId = I(rs, QStringLiteral("UnitID"));
         const auto uz = unitZones.find({unitId, I(rs, QStringLiteral("ZoneID"))});
         const bool found = uz != unitZones.end();
-        At(w, 47, found ? QStringLiteral("A") + uz->second.address : QStringLiteral("---"));
+        CellAt(w, 47, found ? QStringLiteral("A") + uz->second.address : QStringLiteral("---"));
         w.Column(62);
         if (found)
             w.PrintNumber(uz->second.zone);
@@ -710,7 +710,7 @@ void PrintPanels(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
             w.Print(QStringLiteral("---"));
         const int lt = I(rs, QStringLiteral("LoadType"));
         const auto ab = abbrevs.constFind(lt);
-        At(w, 72, ab != abbrevs.cend() ? *ab : QString::number(lt) + QStringLiteral(": ") + RS(1021, "Unknown load type"));
+        CellAt(w, 72, ab != abbrevs.cend() ? *ab : QString::number(lt) + QStringLiteral(": ") + RS(1021, "Unknown load type"));
         w.Column(94);
         if (found) {
             const int z = uz->second.zone;
@@ -734,12 +734,12 @@ void PrintCalendar(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     w.SetFontSize(10);
     BeginHeadedTable(w, {{7, h[24]}, {32, h[20]}});
     if (rs.AtEOF()) {
-        At(w, 7, QStringLiteral("No Calendar Exceptions"));
+        CellAt(w, 7, QStringLiteral("No Calendar Exceptions"));
         w.EndLine();
     }
     for (; !rs.AtEOF(); rs.MoveNext()) {
-        At(w, 7, MonthName(ctx.locale, I(rs, QStringLiteral("Month"))) + QStringLiteral(" ") + QString::number(I(rs, QStringLiteral("Day"))));
-        At(w, 32, S(rs, QStringLiteral("Name")));
+        CellAt(w, 7, MonthName(ctx.locale, I(rs, QStringLiteral("Month"))) + QStringLiteral(" ") + QString::number(I(rs, QStringLiteral("Day"))));
+        CellAt(w, 32, S(rs, QStringLiteral("Name")));
         w.EndLine();
     }
     w.EndTable();
@@ -759,10 +759,10 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
     w.SetFontSize(10);
     w.BeginKeep();
     HeadingsOn(w, true);
-    At(w, 7, h[39]);
-    At(w, 50, h[40]);
-    At(w, 65, h[41]);
-    At(w, 80, h[42]);
+    CellAt(w, 7, h[39]);
+    CellAt(w, 50, h[40]);
+    CellAt(w, 65, h[41]);
+    CellAt(w, 80, h[42]);
     w.EndLine();
     HeadingsOn(w, false);
     w.EndKeep();
@@ -785,16 +785,16 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
                                       : city + QStringLiteral(", ") + state + QStringLiteral(", ") + country;
         }
     }
-    At(w, 7, place);
-    At(w, 50, FormatLatitude(f("Latitude"), ctx.locale));
-    At(w, 65, FormatLongitude(f("Longitude"), ctx.locale));
-    At(w, 80, vb::NzStr(cities.Lookup(QStringLiteral("SELECT Name FROM Timezones WHERE ID = ") + QString::number(f("TimezoneID")))));
+    CellAt(w, 7, place);
+    CellAt(w, 50, FormatLatitude(f("Latitude"), ctx.locale));
+    CellAt(w, 65, FormatLongitude(f("Longitude"), ctx.locale));
+    CellAt(w, 80, vb::NzStr(cities.Lookup(QStringLiteral("SELECT Name FROM Timezones WHERE ID = ") + QString::number(f("TimezoneID")))));
     w.EndLine();
     w.EndLine();
     // Each heading stays with the first line it stands over.
     w.BeginKeep();
     HeadingsOn(w, true);
-    At(w, 7, h[49]);
+    CellAt(w, 7, h[49]);
     w.EndLine();
     if (f("DLS_DeltaTime") == 0) {
         w.EndKeep();
@@ -805,19 +805,19 @@ void PrintLocation(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx
             w.BeginKeep();
             w.EndLine();
             HeadingsOn(w, true);
-            At(w, 12, title);
+            CellAt(w, 12, title);
             w.EndLine();
-            At(w, 17, h[43]);
-            At(w, 30, h[44]);
-            At(w, 50, h[45]);
-            At(w, 70, h[46]);
+            CellAt(w, 17, h[43]);
+            CellAt(w, 30, h[44]);
+            CellAt(w, 50, h[45]);
+            CellAt(w, 70, h[46]);
             w.EndLine();
             HeadingsOn(w, false);
             w.EndKeep();
-            At(w, 17, MonthName(ctx.locale, f(month)));
-            At(w, 30, WeekOrdinalText(f(week)));
-            At(w, 50, WeekdayName(ctx.locale, f(day)));
-            At(w, 70, FormatTimeOfDay(f(time), ctx.timeStyle));
+            CellAt(w, 17, MonthName(ctx.locale, f(month)));
+            CellAt(w, 30, WeekOrdinalText(f(week)));
+            CellAt(w, 50, WeekdayName(ctx.locale, f(day)));
+            CellAt(w, 70, FormatTimeOfDay(f(time), ctx.timeStyle));
             w.EndLine();
         };
         rule(h[47], "DLS_StartMonth", "DLS_StartMonthDay", "DLS_StartWeekDay", "DLS_StartTime");
@@ -843,13 +843,13 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     if (!t24.AtEOF()) {
         w.BeginTable([&] {
             HeadingsOn(w, true);
-            At(w, 7, h[69]);
+            CellAt(w, 7, h[69]);
             w.SetUnderline(false);
             w.EndLine();
         });
         auto label = [&](const QString& text) {
             w.SetBold(true);
-            At(w, 7, text);
+            CellAt(w, 7, text);
             w.Column(47);
             w.SetBold(false);
         };
@@ -890,7 +890,7 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
     w.SetFontSize(10);
     BeginHeadedTable(w, {{7, h[20]}, {22, h[21]}, {37, h[22]}, {75, h[23]}});
     if (rs.AtEOF()) {
-        At(w, 7, QStringLiteral("No Horarium Events Scheduled"));
+        CellAt(w, 7, QStringLiteral("No Horarium Events Scheduled"));
         w.EndLine();
     }
     int previous = 0;
@@ -899,10 +899,10 @@ void PrintEvents(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx) 
         const int type = I(rs, QStringLiteral("Type"));
         const int time = I(rs, QStringLiteral("Time"));
         const int command = I(rs, QStringLiteral("CommandID"));
-        At(w, 7, schedule != previous ? S(rs, QStringLiteral("Name")) : QString());
-        At(w, 22, type == 0 ? FormatTimeOfDay(time, ctx.timeStyle) : FormatAstroTime(time, type, ctx.timeStyle));
-        At(w, 37, GetCommandName(command));
-        At(w, 75, UnitsTextOf(I(rs, QStringLiteral("DeviceID")), command));
+        CellAt(w, 7, schedule != previous ? S(rs, QStringLiteral("Name")) : QString());
+        CellAt(w, 22, type == 0 ? FormatTimeOfDay(time, ctx.timeStyle) : FormatAstroTime(time, type, ctx.timeStyle));
+        CellAt(w, 37, GetCommandName(command));
+        CellAt(w, 75, UnitsTextOf(I(rs, QStringLiteral("DeviceID")), command));
         w.EndLine();
         previous = schedule;
     }
@@ -921,8 +921,8 @@ void PrintWeekmap(ReportWriter& w, PrintSelection& ps, const ReportContext& ctx)
     BeginHeadedTable(w, {{7, h[25]}, {32, h[20]}});
     const char* const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int d = 0; d < 7; ++d) {
-        At(w, 7, WeekdayName(ctx.locale, d + 1));
-        At(w, 32, rs.AtEOF() ? QString() : ScheduleText(vb::IsNull(V(rs, QString::fromLatin1(days[d]))) ? -1 : I(rs, QString::fromLatin1(days[d]))));
+        CellAt(w, 7, WeekdayName(ctx.locale, d + 1));
+        CellAt(w, 32, rs.AtEOF() ? QString() : ScheduleText(vb::IsNull(V(rs, QString::fromLatin1(days[d]))) ? -1 : I(rs, QString::fromLatin1(days[d]))));
         w.EndLine();
     }
     w.EndTable();
@@ -936,7 +936,7 @@ void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext
     h[27] = QStringLiteral("Scene To Select");
     h[28] = QStringLiteral("Hold Time");
     const int mode = vb::NzInt(ctx.db.Lookup(QStringLiteral("SELECT Scene FROM SuperSequence WHERE Event = 61")));
-    At(w, 7, mode == 238 ? QStringLiteral("Run Sequence Once and Stop") : QStringLiteral("Run Sequence and Loop"));
+    CellAt(w, 7, mode == 238 ? QStringLiteral("Run Sequence Once and Stop") : QStringLiteral("Run Sequence and Loop"));
     w.EndLine();
     w.EndLine();
     w.SetFontSize(10);
@@ -944,16 +944,16 @@ void PrintSuperSequence(ReportWriter& w, PrintSelection& ps, const ReportContext
     Recordset rs = Snap(ctx, QStringLiteral("SELECT * FROM SuperSequence WHERE Scene IS NOT NULL AND Scene < 17 AND Event <> 61 "
                                            "ORDER BY Event"));
     if (rs.AtEOF()) {
-        At(w, 7, QStringLiteral("No Super Sequence Programmed"));
+        CellAt(w, 7, QStringLiteral("No Super Sequence Programmed"));
         w.EndLine();
     }
     for (; !rs.AtEOF(); rs.MoveNext()) {
         w.Column(7);
         w.PrintNumber(I(rs, QStringLiteral("Event")));
         const int scene = I(rs, QStringLiteral("Scene"));
-        At(w, 14, scene <= 0 ? QStringLiteral("OFF SCENE") : QStringLiteral("SCENE ") + QString::number(scene));
-        At(w, 37, UnitsTextOf(I(rs, QStringLiteral("Units")), 0));
-        At(w, 77, HoldTimeText(I(rs, QStringLiteral("Dwell"))));
+        CellAt(w, 14, scene <= 0 ? QStringLiteral("OFF SCENE") : QStringLiteral("SCENE ") + QString::number(scene));
+        CellAt(w, 37, UnitsTextOf(I(rs, QStringLiteral("Units")), 0));
+        CellAt(w, 77, HoldTimeText(I(rs, QStringLiteral("Dwell"))));
         w.EndLine();
     }
     w.EndTable();
@@ -977,24 +977,24 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
         // the first button.
         w.BeginKeep();
         HeadingsOn(w, true);
-        At(w, 7, heading);
+        CellAt(w, 7, heading);
         w.EndLine();
         HeadingsOn(w, false);
         if (address != 0) {
-            At(w, 17, QStringLiteral("Address ") + QString::number(address));
-            At(w, 32, model);
+            CellAt(w, 17, QStringLiteral("Address ") + QString::number(address));
+            CellAt(w, 32, model);
             w.EndLine();
             w.EndLine();
             w.EndKeep();
             w.BeginTable([&] {
                 w.SetUnderline(true);
-                At(w, 17, h[37]);
-                At(w, 32, h[36]);
+                CellAt(w, 17, h[37]);
+                CellAt(w, 32, h[36]);
                 w.EndLine();
                 w.SetUnderline(false);
             });
             for (const auto& [name, number] : buttons) {
-                At(w, 17, name);
+                CellAt(w, 17, name);
                 w.Column(32);
                 if (number == 0)
                     w.Print(h[38]);
@@ -1005,7 +1005,7 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
             w.EndTable();
         } else {
             w.EndKeep();
-            At(w, 7, none);
+            CellAt(w, 7, none);
             w.EndLine();
         }
     };
@@ -1021,10 +1021,10 @@ void PrintWSControl(ReportWriter& w, PrintSelection& ps, const ReportContext& ct
     if (sqAddress != 0 || tcAddress != 0) {
         // One sentence over two lines: on one page.
         w.BeginKeep();
-        At(w, 7, QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
+        CellAt(w, 7, QStringLiteral("Remember, to use accessory controls for Super Sequence or Horarium Events, "));
         w.EndLine();
         w.EndKeep();
-        At(w, 7, QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off."));
+        CellAt(w, 7, QStringLiteral("the function of the control must be set to Scene 1 & Off or Scenes 1-4 & Off."));
         w.EndLine();
     }
     PrintFooter(w, ps.LineHeight);

@@ -482,6 +482,6 @@ void frmPrintStatus::Form_Activate() {
 }
 
 namespace {
-const bool registered = (forms::Forms::Register(QStringLiteral("frmPrint"), [] { return new frmPrint; }),
+const bool printRegistered = (forms::Forms::Register(QStringLiteral("frmPrint"), [] { return new frmPrint; }),
                          forms::Forms::Register(QStringLiteral("frmPrintStatus"), [] { return new frmPrintStatus; }), true);
 }  // namespace

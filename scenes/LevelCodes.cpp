@@ -23,7 +23,7 @@ constexpr std::array<uint8_t, 100> kCodeOfLevel = {
     0x74, 0x75, 0x76, 0x78, 0x79, 0x7A, 0x7C, 0x7D, 0x7E, 0x7F,  // 90..99
 };
 
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString LevelRes(int id) { return LoadResString(id + gResOffset); }
 
 QString HexText(int code) { return proto::Hex(code, "level code"); }
 
@@ -100,7 +100,7 @@ int ZoneTagValue(const QString& tag) {
 numbers::Form ZoneLevelForm() {
     numbers::Form form = numbers::Whole(99);
     form.words = QStringList{QStringLiteral("UA"), QStringLiteral("MAX")};
-    for (int id = 1004; id <= 1011; ++id) form.words << Res(id);
+    for (int id = 1004; id <= 1011; ++id) form.words << LevelRes(id);
     form.takes = QStringLiteral("a level from 0 to 99, or U for unaffected");
     return form;
 }
@@ -111,14 +111,14 @@ QString ZoneValueDisplay(int loadType, int value, ZoneEditor editor) {
     const QString ua = QStringLiteral("UA");
     if (IsShadeLoadType(loadType)) {
         switch (value) {
-        case 0: return Res(1009);
-        case 1: return Res(1004);
-        case 2: return Res(1005);
-        case 3: return loadType == 17 ? Res(1006) : ua;
-        case 4: return loadType == 17 ? Res(1007) : ua;
-        case 5: return loadType == 17 ? Res(1008) : ua;
-        case 20: return editor == ZoneEditor::OnlineEditor ? Res(1010) : ua;
-        case 44: return editor == ZoneEditor::OnlineEditor ? Res(1011) : ua;
+        case 0: return LevelRes(1009);
+        case 1: return LevelRes(1004);
+        case 2: return LevelRes(1005);
+        case 3: return loadType == 17 ? LevelRes(1006) : ua;
+        case 4: return loadType == 17 ? LevelRes(1007) : ua;
+        case 5: return loadType == 17 ? LevelRes(1008) : ua;
+        case 20: return editor == ZoneEditor::OnlineEditor ? LevelRes(1010) : ua;
+        case 44: return editor == ZoneEditor::OnlineEditor ? LevelRes(1011) : ua;
         default: return ua;
         }
     }

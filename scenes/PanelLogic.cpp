@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString PanelRes(int id) { return LoadResString(id + gResOffset); }
 
 LedBar Lit(std::initializer_list<int> leds) {
     LedBar bar{};
@@ -126,11 +126,11 @@ int StepAirGap(int pll) {
 
 QString ModeInfoText(int mode) {
     const QString nl = QStringLiteral("\n\r");
-    if (mode == kModePresets) return Res(130) + nl + Res(131);
+    if (mode == kModePresets) return PanelRes(130) + nl + PanelRes(131);
     if (mode == kModeTemporary) {
-        QString t = Res(143);
-        for (int id = 133; id <= 137; ++id) t += nl + QStringLiteral("     ") + Res(id);
-        return t + nl + Res(132);
+        QString t = PanelRes(143);
+        for (int id = 133; id <= 137; ++id) t += nl + QStringLiteral("     ") + PanelRes(id);
+        return t + nl + PanelRes(132);
     }
     return QString();
 }
@@ -141,7 +141,7 @@ ZoneStep ZoneButtonStep(int value, int loadType, bool raise, const QString& show
     if (!raise) {
         if (ua || value <= -1) return {true, value, false};
     } else {
-        if ((!ua && value >= 99) || shownText == Res(1004)) return {true, value, false};
+        if ((!ua && value >= 99) || shownText == PanelRes(1004)) return {true, value, false};
     }
     if (IsOnOffLoadType(loadType)) {
         s.redrawWhole = true;
@@ -238,11 +238,11 @@ int LoadTypeStep(const std::vector<LoadTypeEntry>& types, int index, bool down, 
 }
 
 QString LegendTitle(int family, int zoneCount) {
-    const QString legend = Res(1041);
-    if (family == 75) return Res(zoneCount > 8 ? 1044 : 1040) + QStringLiteral(" ") + legend;
-    if (family == 85) return Res(1060) + QStringLiteral(" ") + legend;
-    if (family == 15) return Res(1069) + QStringLiteral(" ") + legend;
-    return Res(1039) + QStringLiteral(" ") + legend;
+    const QString legend = PanelRes(1041);
+    if (family == 75) return PanelRes(zoneCount > 8 ? 1044 : 1040) + QStringLiteral(" ") + legend;
+    if (family == 85) return PanelRes(1060) + QStringLiteral(" ") + legend;
+    if (family == 15) return PanelRes(1069) + QStringLiteral(" ") + legend;
+    return PanelRes(1039) + QStringLiteral(" ") + legend;
 }
 
 int LegendPage(int family) { return family == 75 ? 1 : family == 85 ? 2 : 0; }

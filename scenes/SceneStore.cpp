@@ -11,8 +11,8 @@ namespace scenes {
 
 namespace {
 
-int Int(const jet::Recordset& rs, const char* field) { return vb::NzInt(rs.Value(QLatin1String(field))); }
-QString Text(const jet::Recordset& rs, const char* field) { return vb::NzStr(rs.Value(QLatin1String(field))); }
+int SceneInt(const jet::Recordset& rs, const char* field) { return vb::NzInt(rs.Value(QLatin1String(field))); }
+QString SceneText(const jet::Recordset& rs, const char* field) { return vb::NzStr(rs.Value(QLatin1String(field))); }
 
 void Changed() { gSaved = vb::False; }
 
@@ -30,8 +30,8 @@ std::vector<UnitRow> SceneStore::ProgrammableUnits() {
                        "WHERE Available <> 0 AND (Type MOD 1000) > 500 ORDER BY ID"),
         jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back({Int(rs, "ID"), Text(rs, "Address"), Text(rs, "Name"), Int(rs, "Type"), Int(rs, "PLL"),
-                       Int(rs, "ZoneOverride")});
+        out.push_back({SceneInt(rs, "ID"), SceneText(rs, "Address"), SceneText(rs, "Name"), SceneInt(rs, "Type"), SceneInt(rs, "PLL"),
+                       SceneInt(rs, "ZoneOverride")});
     return out;
 }
 
@@ -40,7 +40,7 @@ UnitRow SceneStore::Unit(int unitId) {
         QStringLiteral("SELECT ID, Address, Name, Type, PLL, ZoneOverride FROM Units WHERE ID = ?"), jet::Params{unitId},
         jet::dbOpenSnapshot);
     if (rs.AtEOF()) return {};
-    return {Int(rs, "ID"), Text(rs, "Address"), Text(rs, "Name"), Int(rs, "Type"), Int(rs, "PLL"), Int(rs, "ZoneOverride")};
+    return {SceneInt(rs, "ID"), SceneText(rs, "Address"), SceneText(rs, "Name"), SceneInt(rs, "Type"), SceneInt(rs, "PLL"), SceneInt(rs, "ZoneOverride")};
 }
 
 std::vector<ZoneRow> SceneStore::Zones(int unitId) {
@@ -48,7 +48,7 @@ std::vector<ZoneRow> SceneStore::Zones(int unitId) {
     jet::Recordset rs = db_.OpenRecordset(
         QStringLiteral("SELECT ID, Zone, Name, Loadtype FROM Zones WHERE UnitID = ? ORDER BY Zone"), jet::Params{unitId},
         jet::dbOpenSnapshot);
-    for (; !rs.AtEOF(); rs.MoveNext()) out.push_back({Int(rs, "ID"), Int(rs, "Zone"), Text(rs, "Name"), Int(rs, "Loadtype")});
+    for (; !rs.AtEOF(); rs.MoveNext()) out.push_back({SceneInt(rs, "ID"), SceneInt(rs, "Zone"), SceneText(rs, "Name"), SceneInt(rs, "Loadtype")});
     return out;
 }
 
@@ -58,7 +58,7 @@ std::vector<SceneRow> SceneStore::Scenes(int unitId) {
         QStringLiteral("SELECT ID, Scene, Name, Fade FROM Scenes WHERE UnitID = ? ORDER BY Scene"), jet::Params{unitId},
         jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext())
-        out.push_back({Int(rs, "ID"), Int(rs, "Scene"), Text(rs, "Name"), ClampFade(Int(rs, "Fade"))});
+        out.push_back({SceneInt(rs, "ID"), SceneInt(rs, "Scene"), SceneText(rs, "Name"), ClampFade(SceneInt(rs, "Fade"))});
     return out;
 }
 
@@ -66,7 +66,7 @@ std::optional<SceneRow> SceneStore::Scene(int sceneId) {
     jet::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT ID, Scene, Name, Fade FROM Scenes WHERE ID = ?"),
                                           jet::Params{sceneId}, jet::dbOpenSnapshot);
     if (rs.AtEOF()) return std::nullopt;
-    return SceneRow{Int(rs, "ID"), Int(rs, "Scene"), Text(rs, "Name"), ClampFade(Int(rs, "Fade"))};
+    return SceneRow{SceneInt(rs, "ID"), SceneInt(rs, "Scene"), SceneText(rs, "Name"), ClampFade(SceneInt(rs, "Fade"))};
 }
 
 std::map<int, int> SceneStore::Presets(int sceneId) {
@@ -75,8 +75,8 @@ std::map<int, int> SceneStore::Presets(int sceneId) {
         QStringLiteral("SELECT Zones.Zone AS ZoneNumber, Presets.Intensity AS Level FROM Presets INNER JOIN Zones "
                        "ON Presets.ZoneID = Zones.ID WHERE Presets.SceneID = ? ORDER BY Presets.ZoneID"), jet::Params{sceneId}, jet::dbOpenSnapshot);
     for (; !rs.AtEOF(); rs.MoveNext()) {
-        const int zone = Int(rs, "ZoneNumber");
-        if (!out.count(zone)) out[zone] = ClampIntensity(Int(rs, "Level"));
+        const int zone = SceneInt(rs, "ZoneNumber");
+        if (!out.count(zone)) out[zone] = ClampIntensity(SceneInt(rs, "Level"));
     }
     return out;
 }
@@ -98,11 +98,11 @@ bool SceneStore::SaveScene(int sceneId, int fade, const std::map<int, int>& valu
                            "FROM Presets INNER JOIN Zones ON Presets.ZoneID = Zones.ID WHERE Presets.SceneID = ?"), jet::Params{sceneId}, jet::dbOpenSnapshot);
         std::vector<std::pair<int, int>> writes;  // zone ID, value
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const auto it = values.find(Int(rs, "ZoneNumber"));
+            const auto it = values.find(SceneInt(rs, "ZoneNumber"));
             if (it == values.end()) continue;
             const int v = ClampIntensity(it->second);
-            if (rs.Value(QStringLiteral("Level")).isNull() || ClampIntensity(Int(rs, "Level")) != v)
-                writes.emplace_back(Int(rs, "ZoneID"), v);
+            if (rs.Value(QStringLiteral("Level")).isNull() || ClampIntensity(SceneInt(rs, "Level")) != v)
+                writes.emplace_back(SceneInt(rs, "ZoneID"), v);
         }
         for (const auto& [zoneId, v] : writes) {
             db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"), jet::Params{v, sceneId, zoneId});
@@ -201,9 +201,9 @@ void SceneStore::CopyIntensities(int sourceSceneId, int targetSceneId, const std
     jet::Recordset src = db_.OpenRecordset(
         QStringLiteral("SELECT ZoneID, Intensity FROM Presets WHERE SceneID = ?"), jet::Params{sourceSceneId}, jet::dbOpenSnapshot);
     for (; !src.AtEOF(); src.MoveNext()) {
-        const auto target = zoneIdMap.find(Int(src, "ZoneID"));
+        const auto target = zoneIdMap.find(SceneInt(src, "ZoneID"));
         if (target == zoneIdMap.end()) continue;  // a zone the target unit lacks
-        const int value = ClampIntensity(Int(src, "Intensity"));
+        const int value = ClampIntensity(SceneInt(src, "Intensity"));
         db_.Execute(QStringLiteral("UPDATE Presets SET Intensity = ? WHERE SceneID = ? AND ZoneID = ?"),
                     jet::Params{value, targetSceneId, target->second});
         if (db_.RecordsAffected() == 0)  // the target lacks the row: it gets one
@@ -217,8 +217,8 @@ bool SceneStore::CopyScene(int sourceSceneId, const std::vector<int>& targets, c
     try {
         jet::Recordset s = db_.OpenRecordset(QStringLiteral("SELECT UnitID, Scene, Name, Fade FROM Scenes WHERE ID = ?"), jet::Params{sourceSceneId}, jet::dbOpenSnapshot);
         if (s.AtEOF()) return true;
-        const int unitId = Int(s, "UnitID"), sceneNumber = Int(s, "Scene"), fade = ClampFade(Int(s, "Fade"));
-        const QString name = Text(s, "Name");
+        const int unitId = SceneInt(s, "UnitID"), sceneNumber = SceneInt(s, "Scene"), fade = ClampFade(SceneInt(s, "Fade"));
+        const QString name = SceneText(s, "Name");
         std::map<int, int> sameZones;
         for (const ZoneRow& z : Zones(unitId)) sameZones[z.id] = z.id;
         const int step = ProgressStep(static_cast<int>(targets.size()));

@@ -18,7 +18,7 @@
 #include <QRadioButton>
 
 namespace {
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString CopySceneRes(int id) { return LoadResString(id + gResOffset); }
 }  // namespace
 
 frmCopyScene::frmCopyScene() : forms::Form(QStringLiteral("frmCopyScene"), false) {
@@ -113,17 +113,17 @@ void frmCopyScene::Form_Load() {
             ui::MsgBox(e.Description());
         }
     }
-    SetCaption(Res(490));
-    frameOptions->setTitle(Res(491));
-    Label1[0]->setText(Res(492));
-    Label1[1]->setText(Res(493));
-    pnlOpt[0]->setTitle(Res(494));
-    pnlOpt[1]->setTitle(Res(495));
-    pnlOpt[2]->setTitle(Res(496));
-    frameCopy[0]->setTitle(Res(498));
-    frameCopy[1]->setTitle(Res(497));
-    lblHow->setText(Res(499));
-    cmdDone->setText(Res(900));
+    SetCaption(CopySceneRes(490));
+    frameOptions->setTitle(CopySceneRes(491));
+    Label1[0]->setText(CopySceneRes(492));
+    Label1[1]->setText(CopySceneRes(493));
+    pnlOpt[0]->setTitle(CopySceneRes(494));
+    pnlOpt[1]->setTitle(CopySceneRes(495));
+    pnlOpt[2]->setTitle(CopySceneRes(496));
+    frameCopy[0]->setTitle(CopySceneRes(498));
+    frameCopy[1]->setTitle(CopySceneRes(497));
+    lblHow->setText(CopySceneRes(499));
+    cmdDone->setText(CopySceneRes(900));
 }
 
 void frmCopyScene::Prepare(int mode) {
@@ -158,7 +158,7 @@ bool frmCopyScene::CopyScenes(int mode) {
                               : store.CopyUnit(unitId_, targets, options, progress, &error);
     ui::SetMousePointer(ui::vbDefault);
     pnlStatus->hide();
-    if (ok) ui::MsgBox(Res(500), ui::vbOKOnly);
+    if (ok) ui::MsgBox(CopySceneRes(500), ui::vbOKOnly);
     // Nothing of the copy was kept: said in words, the project counts as unsaved, and the dialog
     // stays with the choice made, so Done can be pressed again.
     else ShowRefusal(mode == 0 ? QStringLiteral("The scene could not be copied") : QStringLiteral("The scenes could not be copied"),
@@ -174,6 +174,6 @@ void frmCopyScene::cmdDone_Click() {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kCopySceneRegistered =
     (forms::Forms::Register(QStringLiteral("frmCopyScene"), [] { return new frmCopyScene; }), true);
 }

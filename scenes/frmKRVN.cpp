@@ -31,14 +31,14 @@
 namespace {
 
 constexpr int kHelpContext = 200;
-const QColor kLit(0, 255, 0);
+const QColor kKrvnLit(0, 255, 0);
 const QColor kDark(128, 128, 128);
 const QColor kPageMark(192, 64, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kGreyBox(192, 192, 192);
 
-QString Res(int id) { return LoadResString(id + gResOffset); }
-int Px(int twips) { return events::TwipsToPixels(twips); }
+QString KrvnRes(int id) { return LoadResString(id + gResOffset); }
+int KrvnPx(int twips) { return events::TwipsToPixels(twips); }
 
 // A name box takes kNameLength characters; a longer stored name may be shortened but never typed
 // longer, counted by characters as the field counts them.
@@ -51,10 +51,10 @@ constexpr int kLedTop = 36;
 constexpr int kLedStep = 11;
 int ColumnX(int k) { return kColumnLeft + k * kColumnStep; }
 
-void SetBack(QWidget* w, const QColor& c) {
+void SetKrvnBack(QWidget* w, const QColor& c) {
     w->setStyleSheet(QStringLiteral("background-color: %1;").arg(c.name()));
 }
-void SetFore(QLabel* l, const QColor& c) {
+void SetKrvnFore(QLabel* l, const QColor& c) {
     l->setStyleSheet(QStringLiteral("background-color: black; color: %1; font-weight: bold;").arg(c.name()));
 }
 
@@ -66,7 +66,7 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
+QLabel* MakeKrvnLabel(QWidget* parent, const QString& name, const QString& text, const QRect& r) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
@@ -116,7 +116,7 @@ constexpr int kLegendPageWidth = 9375;
 constexpr int kLegendRow = 1995;
 const int kLegendColumns[4] = {510, 2760, 5060, 7320};
 
-void PaintLed(QPainter& p, const QPoint& centre, bool lit, const QColor& litColour = kLit) {
+void PaintLed(QPainter& p, const QPoint& centre, bool lit, const QColor& litColour = kKrvnLit) {
     p.setPen(Qt::black);
     p.setBrush(lit ? litColour : kDark);
     p.drawEllipse(centre, 4, 4);
@@ -128,7 +128,7 @@ void PaintDigit(QPainter& p, const QRect& r, int mask) {
     const QLine segs[7] = {{x0, y0, x1, y0}, {x0, y0, x0, ym}, {x1, y0, x1, ym}, {x0, ym, x1, ym},
                            {x0, ym, x0, y1}, {x1, ym, x1, y1}, {x0, y1, x1, y1}};
     for (int k = 0; k < 7; ++k) {
-        p.setPen(QPen((mask >> k) & 1 ? kLit : QColor(0, 40, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen((mask >> k) & 1 ? kKrvnLit : QColor(0, 40, 0), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(segs[k]);
     }
 }
@@ -170,13 +170,13 @@ class KrvnLegend : public QWidget {
 public:
     KrvnLegend(frmKRVN* form, QWidget* parent) : QWidget(parent), form_(form) {
         setObjectName(QStringLiteral("legendCanvas"));
-        resize(Px(3 * kLegendPageWidth), Px(7320));
+        resize(KrvnPx(3 * kLegendPageWidth), KrvnPx(7320));
         for (const LegendEntry& e : kLegend) {
             auto* l = new QLabel(QLatin1String(e.caption), this);
             l->setTextFormat(Qt::PlainText);
             l->setWordWrap(true);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            l->setGeometry(Px(e.page * kLegendPageWidth + kLegendColumns[e.column]), Px(e.row * kLegendRow + 60), Px(1695), Px(1335));
+            l->setGeometry(KrvnPx(e.page * kLegendPageWidth + kLegendColumns[e.column]), KrvnPx(e.row * kLegendRow + 60), KrvnPx(1695), KrvnPx(1335));
             if (e.shadeOfPage2) l->setObjectName(QStringLiteral("Label4_%1").arg(e.shadeOfPage2));
             captions_.push_back(l);
         }
@@ -196,11 +196,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         for (const LegendEntry& e : kLegend) {
             if (e.shadeOfPage2 && !shadesShown) continue;
-            const int x = Px(e.page * kLegendPageWidth + kLegendColumns[e.column] - 300);
+            const int x = KrvnPx(e.page * kLegendPageWidth + kLegendColumns[e.column] - 300);
             for (int i = 0; i < 7; ++i) {  // top LED first
                 const char c = e.pattern[i];
                 const bool lit = c == 'L' || (c == 'F' && form_->flashOn_);
-                PaintLed(p, QPoint(x, Px(e.row * kLegendRow + 120) + i * 9 + 4), lit);
+                PaintLed(p, QPoint(x, KrvnPx(e.row * kLegendRow + 120) + i * 9 + 4), lit);
             }
         }
     }
@@ -246,8 +246,8 @@ private:
 
 frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     SetHelpContextID(kHelpContext);
-    setMinimumSize(Px(10830), 560);
-    resize(Px(10830), 560);
+    setMinimumSize(KrvnPx(10830), 560);
+    resize(KrvnPx(10830), 560);
 
     ActiveUnits = new jet::DataControl(QStringLiteral("ActiveUnits"), this);
     ActiveUnits->SetRecordSource(QStringLiteral("KPXUnitsInSystem"));
@@ -258,7 +258,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     ScenesByUnit->SetRecordSource(QStringLiteral("ScenesByUnit"));
     PresetsByScene = new jet::DataControl(QStringLiteral("PresetsByScene"), this);
 
-    lblComboHead = MakeLabel(this, QStringLiteral("lblComboHead"), QString(), QRect(10, 6, 250, 16));
+    lblComboHead = MakeKrvnLabel(this, QStringLiteral("lblComboHead"), QString(), QRect(10, 6, 250, 16));
     UnitsInSystem = new QComboBox(this);
     UnitsInSystem->setObjectName(QStringLiteral("UnitsInSystem"));
     lblComboHead->setBuddy(UnitsInSystem);
@@ -267,7 +267,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
 
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    cmdDone->setGeometry(Px(10830) - 100, 18, 88, 28);
+    cmdDone->setGeometry(KrvnPx(10830) - 100, 18, 88, 28);
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
 
     // The mode ribbon: 0..3, 5, 6 in Frame1 (1 and 5, 2 and 6 share their places), 4 alone.
@@ -284,7 +284,7 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         static const char* kGlyphs[7] = {"P", "LS", "T", "", "Z", "MS", "AG"};
         ssribbonMode[k] = MakeButton(SSPanel2, QStringLiteral("ssribbonMode_%1").arg(k), QLatin1String(kGlyphs[k]), QRect(x + 16, 2, 30, 26));
         ssribbonMode[k]->setCheckable(true);
-        lblMode[k] = MakeLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 32));
+        lblMode[k] = MakeKrvnLabel(SSPanel2, QStringLiteral("lblMode_%1").arg(k), QString(), QRect(x, 30, 62, 32));
         lblMode[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         lblMode[k]->setWordWrap(true);
         auto* b = ssribbonMode[k];
@@ -309,26 +309,26 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
 
     // The front panel.
     Panel_Unit = new KrvnPanelFace(this, this);
-    Panel_Unit->setGeometry(3, 70, Px(9350), 300);
+    Panel_Unit->setGeometry(3, 70, KrvnPx(9350), 300);
     pnlZoneInfo = new QWidget(Panel_Unit);
     pnlZoneInfo->setObjectName(QStringLiteral("pnlZoneInfo"));
-    pnlZoneInfo->setGeometry(0, 135, Px(7200), 24);
+    pnlZoneInfo->setGeometry(0, 135, KrvnPx(7200), 24);
     panel_zninfo = new QWidget(Panel_Unit);
     panel_zninfo->setObjectName(QStringLiteral("panel_zninfo"));
-    panel_zninfo->setGeometry(0, 160, Px(7200), 16);
+    panel_zninfo->setGeometry(0, 160, KrvnPx(7200), 16);
     panel_znselect = new QWidget(Panel_Unit);
     panel_znselect->setObjectName(QStringLiteral("panel_znselect"));
-    panel_znselect->setGeometry(0, 160, Px(7200), 16);
+    panel_znselect->setGeometry(0, 160, KrvnPx(7200), 16);
     Cmd_znrange = new QPushButton(QStringLiteral(">"), panel_znselect);
     Cmd_znrange->setObjectName(QStringLiteral("Cmd_znrange"));
     Cmd_znrange->setAccessibleName(QStringLiteral("Next Zones"));
     Cmd_znrange->setGeometry(2, 0, 22, 16);
     connect(Cmd_znrange, &QPushButton::clicked, this, [this] { Cmd_znrange_Click(); });
     for (int k = 1; k <= 24; ++k) {
-        lbl_znrange[k - 1] = MakeLabel(panel_znselect, QStringLiteral("lbl_znrange_%1").arg(k), QString::number(k),
+        lbl_znrange[k - 1] = MakeKrvnLabel(panel_znselect, QStringLiteral("lbl_znrange_%1").arg(k), QString::number(k),
                                        QRect(28 + (k - 1) * 18, 0, 17, 16));
         lbl_znrange[k - 1]->setAlignment(Qt::AlignCenter);
-        SetBack(lbl_znrange[k - 1], k <= 8 ? kPageMark : kDark);
+        SetKrvnBack(lbl_znrange[k - 1], k <= 8 ? kPageMark : kDark);
     }
     for (int k = 0; k < 8; ++k) {
         ZoneUp1[k] = MakeButton(Panel_Unit, QStringLiteral("ZoneUp1_%1").arg(k), QStringLiteral("▲"), QRect(ColumnX(k), 8, 30, 22));
@@ -351,14 +351,14 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
             const int type = LoadTypeOfColumn(k);
             return IsOnOffLoadType(type) || IsShadeLoadType(type);
         });
-        lbl_zn[k] = MakeLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
+        lbl_zn[k] = MakeKrvnLabel(panel_zninfo, QStringLiteral("lbl_zn_%1").arg(k + 1), QStringLiteral("ZONE %1").arg(k + 1),
                               QRect(ColumnX(k) - 8, 0, 50, 16));
         lbl_zn[k]->setAlignment(Qt::AlignCenter);
         picSlider[k] = new KrvnSlider(this, k, Panel_Unit);
         picSlider[k]->setGeometry(ColumnX(k) + 3, 33, 24, 76);
         picSlider[k]->hide();
     }
-    const int right = Px(7200);
+    const int right = KrvnPx(7200);
     cmdMstrRaise = MakeButton(Panel_Unit, QStringLiteral("cmdMstrRaise"), QStringLiteral("▲"), QRect(right + 56, 150, 34, 24));
     cmdMstrLower = MakeButton(Panel_Unit, QStringLiteral("cmdMstrLower"), QStringLiteral("▼"), QRect(right + 56, 178, 34, 24));
     FadeUp = MakeButton(Panel_Unit, QStringLiteral("FadeUp"), QStringLiteral("+"), QRect(right + 52, 8, 26, 18));
@@ -382,32 +382,32 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
     FadeInfo->installEventFilter(this);
     numbers::Take(FadeInfo, numbers::Whole(fields::kFadeShownMost));
     numbers::AfterGivenBack(FadeInfo, [this] { FadeInfoKeyUp(); });
-    lbl_Fade[1] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
-    lbl_Fade[0] = MakeLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
+    lbl_Fade[1] = MakeKrvnLabel(Panel_Unit, QStringLiteral("lbl_Fade_1"), QStringLiteral("M"), QRect(right + 2, 48, 20, 14));
+    lbl_Fade[0] = MakeKrvnLabel(Panel_Unit, QStringLiteral("lbl_Fade_0"), QStringLiteral("S"), QRect(right + 24, 48, 20, 14));
     for (int i = 0; i < 2; ++i) {
         lbl_Fade[i]->setAlignment(Qt::AlignCenter);
         lbl_Fade[i]->installEventFilter(this);
     }
-    SetFore(lbl_Fade[0], kLit);
-    SetFore(lbl_Fade[1], kDark);
+    SetKrvnFore(lbl_Fade[0], kKrvnLit);
+    SetKrvnFore(lbl_Fade[1], kDark);
     for (int i : {0, 1, 2, 3, 16}) {
         cmdScene[i] = MakeButton(Panel_Unit, QStringLiteral("cmdScene_%1").arg(i), i == 16 ? QStringLiteral("Off") : QString::number(i + 1),
                                  QRect(right + 4, i == 16 ? 178 : 68 + i * 24, 34, 20));
         connect(cmdScene[i], &QToolButton::clicked, this, [this, i] { cmdScene_Click(i); });
     }
-    lbl_Info = MakeLabel(Panel_Unit, QStringLiteral("lbl_Info"), QString(), QRect(Px(585), Px(2385) + 20, Px(6300), Px(1545) - 40));
+    lbl_Info = MakeKrvnLabel(Panel_Unit, QStringLiteral("lbl_Info"), QString(), QRect(KrvnPx(585), KrvnPx(2385) + 20, KrvnPx(6300), KrvnPx(1545) - 40));
     lbl_Info->setStyleSheet(QStringLiteral("background-color: white;"));
     lbl_Info->setAlignment(Qt::AlignCenter);
     lbl_Info->hide();
 
     FrameScenes = new QGroupBox(Panel_Unit);
     FrameScenes->setObjectName(QStringLiteral("FrameScenes"));
-    FrameScenes->setGeometry(Px(200), kSceneFrameTop, 440, 100);
+    FrameScenes->setGeometry(KrvnPx(200), kSceneFrameTop, 440, 100);
     cmbScenes = new QComboBox(FrameScenes);
     cmbScenes->setObjectName(QStringLiteral("cmbScenes"));
     cmbScenes->setGeometry(10, 20, 150, 24);
     connect(cmbScenes, &QComboBox::activated, this, [this] { cmbScenes_Click(); });
-    Label1 = MakeLabel(FrameScenes, QStringLiteral("Label1"), QString(), QRect(170, 22, 30, 20));
+    Label1 = MakeKrvnLabel(FrameScenes, QStringLiteral("Label1"), QString(), QRect(170, 22, 30, 20));
     txtScene = new QLineEdit(FrameScenes);
     txtScene->setObjectName(QStringLiteral("txtScene"));
     txtScene->setAccessibleName(QStringLiteral("Scene Name"));
@@ -424,13 +424,13 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
         cmdCopy[i]->setGeometry(220, 20 + i * 36, 28, 26);
         cmdCopy[i]->setText(QStringLiteral(">>"));
         connect(cmdCopy[i], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        lblCopy[i] = MakeLabel(FrameScenes, QStringLiteral("lblCopy_%1").arg(i), QString(), QRect(254, 24 + i * 36, 120, 20));
+        lblCopy[i] = MakeKrvnLabel(FrameScenes, QStringLiteral("lblCopy_%1").arg(i), QString(), QRect(254, 24 + i * 36, 120, 20));
     }
 
     // Zone names and the load-type legend below the panel.
     panelZoneName = new QWidget(this);
     panelZoneName->setObjectName(QStringLiteral("panelZoneName"));
-    panelZoneName->setGeometry(3, 374, Px(9350), 26);
+    panelZoneName->setGeometry(3, 374, KrvnPx(9350), 26);
     for (int k = 0; k < 8; ++k) {
         txtZoneName[k] = new QLineEdit(panelZoneName);
         txtZoneName[k]->setObjectName(QStringLiteral("txtZoneName_%1").arg(k));
@@ -443,21 +443,21 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
             textcap::CapLineEdit(txtZoneName[k], NameCap(t));
         });
     }
-    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, Px(9375), Px(300)));
+    Label3 = MakeKrvnLabel(this, QStringLiteral("Label3"), QStringLiteral("Load Type Legend"), QRect(3, 404, KrvnPx(9375), KrvnPx(300)));
     Label3->setAlignment(Qt::AlignCenter);
     SSScroll1 = new QScrollArea(this);
     SSScroll1->setObjectName(QStringLiteral("SSScroll1"));
     SSScroll1->setAccessibleName(Label3->text());
-    SSScroll1->setGeometry(3, 404 + Px(300), Px(9375) + 18, Px(1350));
+    SSScroll1->setGeometry(3, 404 + KrvnPx(300), KrvnPx(9375) + 18, KrvnPx(1350));
     SSScroll1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SSScroll1->setWidgetResizable(false);
     legend_ = new KrvnLegend(this, nullptr);
     SSScroll1->setWidget(legend_);
-    SSScroll1->verticalScrollBar()->setSingleStep(Px(kLegendRow));
-    SSScroll1->verticalScrollBar()->setPageStep(Px(kLegendRow));
+    SSScroll1->verticalScrollBar()->setSingleStep(KrvnPx(kLegendRow));
+    SSScroll1->verticalScrollBar()->setPageStep(KrvnPx(kLegendRow));
     connect(SSScroll1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         // The legend always shows whole rows.
-        const int snapped = SnapToRow(v, Px(kLegendRow));
+        const int snapped = SnapToRow(v, KrvnPx(kLegendRow));
         if (snapped != v) SSScroll1->verticalScrollBar()->setValue(snapped);
     });
     Label3->hide();
@@ -480,20 +480,20 @@ frmKRVN::frmKRVN() : forms::Form(QStringLiteral("frmKRVN"), true) {
 // ---- Load, activation, unit choice -------------------------------------------------------------
 
 void frmKRVN::Form_Load() {
-    SetCaption(Res(120));
-    lblComboHead->setText(Res(121));
-    lblMode[4]->setText(Res(122));
-    lblMode[0]->setText(Res(123));
-    lblMode[1]->setText(Res(124));
-    lblMode[2]->setText(Res(125));
-    lblMode[3]->setText(Res(126));
-    FrameScenes->setTitle(Res(127));
-    lblCopy[0]->setText(Res(128));
-    lblCopy[1]->setText(Res(129));
+    SetCaption(KrvnRes(120));
+    lblComboHead->setText(KrvnRes(121));
+    lblMode[4]->setText(KrvnRes(122));
+    lblMode[0]->setText(KrvnRes(123));
+    lblMode[1]->setText(KrvnRes(124));
+    lblMode[2]->setText(KrvnRes(125));
+    lblMode[3]->setText(KrvnRes(126));
+    FrameScenes->setTitle(KrvnRes(127));
+    lblCopy[0]->setText(KrvnRes(128));
+    lblCopy[1]->setText(KrvnRes(129));
     // A button is read by the caption beside it, a mode button by the caption below it.
     for (int i = 0; i < 2; ++i) cmdCopy[i]->setAccessibleName(lblCopy[i]->text());
     for (int k = 0; k < 7; ++k) ssribbonMode[k]->setAccessibleName(lblMode[k]->text());
-    cmdDone->setText(Res(901));
+    cmdDone->setText(KrvnRes(901));
     mFade = 0;
     LoadLoadTypes();
     TimerLEDFlash->start();
@@ -551,7 +551,7 @@ void frmKRVN::Form_Activate() {
         units.clear();
     }
     if (units.empty()) {
-        ui::MsgBox(Res(144), ui::vbOKOnly);
+        ui::MsgBox(KrvnRes(144), ui::vbOKOnly);
         Hide();
         return;
     }
@@ -678,16 +678,16 @@ void frmKRVN::ArrangeFor(int unitType) {
     mZonePage = 1;
     mMasterZone = 0;
     mZoneCount = l.zoneCount;
-    if (l.resize && Panel_Unit->width() != Px(l.panelWidth)) {
-        Panel_Unit->resize(Px(l.panelWidth), Panel_Unit->height());
-        const int dx = Px(l.scenesLeft) - (cmdMstrRaise->x() - 56);
+    if (l.resize && Panel_Unit->width() != KrvnPx(l.panelWidth)) {
+        Panel_Unit->resize(KrvnPx(l.panelWidth), Panel_Unit->height());
+        const int dx = KrvnPx(l.scenesLeft) - (cmdMstrRaise->x() - 56);
         for (QWidget* w : {static_cast<QWidget*>(cmdMstrRaise), static_cast<QWidget*>(cmdMstrLower), static_cast<QWidget*>(FadeUp),
                            static_cast<QWidget*>(FadeDown), static_cast<QWidget*>(FadeInfo), static_cast<QWidget*>(lbl_Fade[0]),
                            static_cast<QWidget*>(lbl_Fade[1])})
             w->move(w->x() + dx, w->y());
         for (int i : {0, 1, 2, 3, 16}) cmdScene[i]->move(cmdScene[i]->x() + dx, cmdScene[i]->y());
-        lbl_Info->resize(Px(l.infoWidth), lbl_Info->height());
-        pnlZoneInfo->resize(Px(l.infoWidth) + 40, pnlZoneInfo->height());
+        lbl_Info->resize(KrvnPx(l.infoWidth), lbl_Info->height());
+        pnlZoneInfo->resize(KrvnPx(l.infoWidth) + 40, pnlZoneInfo->height());
     }
     PlaceSceneFrame();
     mHasLEDBars = l.hasLedBars;
@@ -735,7 +735,7 @@ void frmKRVN::ArrangeFor(int unitType) {
 }
 
 void frmKRVN::MarkPage() {
-    for (int k = 1; k <= 24; ++k) SetBack(lbl_znrange[k - 1], (k - 1) / 8 == mZonePage - 1 ? kPageMark : kDark);
+    for (int k = 1; k <= 24; ++k) SetKrvnBack(lbl_znrange[k - 1], (k - 1) / 8 == mZonePage - 1 ? kPageMark : kDark);
 }
 
 void frmKRVN::ApplyMasterSlider() {
@@ -765,7 +765,7 @@ void frmKRVN::RescaleFromMaster(int masterColumn) {
         const int v = MasterScaled(knobTag_[j], mSliderValue, f);
         zoneTag_[j] = QString::number(v);
         SetZoneText(j, QString::number(v));
-        SetBack(ZoneInfo[j], kGreyBox);
+        SetKrvnBack(ZoneInfo[j], kGreyBox);
     }
 }
 
@@ -787,7 +787,7 @@ void frmKRVN::MoveKnob(int column, double pointerY) {
         SetZoneText(column, QString::number(v));
         knobTag_[column] = RoundAway(reading);
     }
-    SetBack(ZoneInfo[column], kWhite);
+    SetKrvnBack(ZoneInfo[column], kWhite);
     picSlider[column]->update();
 }
 
@@ -887,13 +887,13 @@ void frmKRVN::LoadScenePresets(int sceneID) {
         if (it == presets.end()) {
             zoneTag_[k] = QStringLiteral("0");
             SetZoneText(k, QStringLiteral("0"));
-            SetBack(ZoneInfo[k], mHasLEDBars ? kWhite : kGreyBox);
+            SetKrvnBack(ZoneInfo[k], mHasLEDBars ? kWhite : kGreyBox);
             if (mHasLEDBars) SetLED(k, 0, 1);
         } else {
             zoneTag_[k] = QString::number(it->second);
             ShowZoneValue(k);
             // On a slider panel a white box means the knob shows the stored value.
-            SetBack(ZoneInfo[k], mHasLEDBars || it->second == knobTag_[k] ? kWhite : kGreyBox);
+            SetKrvnBack(ZoneInfo[k], mHasLEDBars || it->second == knobTag_[k] ? kWhite : kGreyBox);
             if (mHasLEDBars) SetLED(k, it->second, 1);
         }
     }
@@ -908,9 +908,9 @@ void frmKRVN::LoadScenePresets(int sceneID) {
         const scenes::SceneRow& s = scenes_[sceneIndex_];
         if (s.scene >= 1 && s.scene < 5) {
             sceneLeds_[s.scene - 1] = true;
-            lbl_Info->setText(Res(130) + nl + Res(131));
+            lbl_Info->setText(KrvnRes(130) + nl + KrvnRes(131));
         } else {
-            lbl_Info->setText(Res(130) + nl + Res(131) + nl + nl + Res(141) + nl + Res(142));
+            lbl_Info->setText(KrvnRes(130) + nl + KrvnRes(131) + nl + nl + KrvnRes(141) + nl + KrvnRes(142));
         }
         mFade = scenes::ClampFade(s.fade);
         cmbScenes->setItemText(sceneIndex_, s.name);
@@ -1066,8 +1066,8 @@ void frmKRVN::ShowDisplay(const QString& value, bool updateText) {
         display_ = d;
         if (d.unitsChanged) {
             minutesLit_ = d.minutes;
-            SetFore(lbl_Fade[1], d.minutes ? kLit : kDark);
-            SetFore(lbl_Fade[0], d.minutes ? kDark : kLit);
+            SetKrvnFore(lbl_Fade[1], d.minutes ? kKrvnLit : kDark);
+            SetKrvnFore(lbl_Fade[0], d.minutes ? kDark : kKrvnLit);
         }
         if (updateText) FadeInfo->setText(d.number);
     }
@@ -1083,8 +1083,8 @@ void frmKRVN::SetMode(int mode) {
     if (mode == kModePresets) Timer1->stop();
     else if (!Timer1->isActive()) Timer1->start();
     if (mode != kModePresets) {
-        SetFore(lbl_Fade[0], kLit);
-        SetFore(lbl_Fade[1], kLit);
+        SetKrvnFore(lbl_Fade[0], kKrvnLit);
+        SetKrvnFore(lbl_Fade[1], kKrvnLit);
     }
     for (int i = 0; i <= n; ++i) {
         switch (mode) {
@@ -1164,7 +1164,7 @@ void frmKRVN::PlaceSceneFrame() {
     // their captions keep their designed places where the captions fit, else move left as far as
     // they need, and the scene list and name take what is left (a two-zone panel is too narrow for
     // the designed widths).
-    const int left = Px(200);
+    const int left = KrvnPx(200);
     const int width = std::min(440, Panel_Unit->width() - left - 8);
     // Below the scene and master buttons where it reaches their column.
     int top = kSceneFrameTop;
@@ -1191,8 +1191,8 @@ void frmKRVN::PlaceInfo() {
     // (within the panel, left of the scene buttons).
     const int right = cmdScene[0]->x() - 8;
     const int need = lbl_Info->sizeHint().width() + 16;
-    int left = Px(585);
-    int width = std::max(Px(ArrangePanel(mUnitType).infoWidth), need);
+    int left = KrvnPx(585);
+    int width = std::max(KrvnPx(ArrangePanel(mUnitType).infoWidth), need);
     if (left + width > right) {
         left = 8;
         width = std::max(right - left, 0);
@@ -1284,9 +1284,9 @@ void frmKRVN::SetupLegend() {
     // 6800 twips, before the fourth entry of a row (which such a unit cannot take), so no entry is
     // shown cut at its edge.
     const int frame = 2 * SSScroll1->frameWidth();
-    SSScroll1->resize(narrow ? Px(6800) + frame : Px(9375) + 18, SSScroll1->height());
-    legend_->resize(Px(3 * kLegendPageWidth), Px(page == 2 ? 7320 : 3330));
-    SSScroll1->horizontalScrollBar()->setValue(Px(page * kLegendPageWidth));
+    SSScroll1->resize(narrow ? KrvnPx(6800) + frame : KrvnPx(9375) + 18, SSScroll1->height());
+    legend_->resize(KrvnPx(3 * kLegendPageWidth), KrvnPx(page == 2 ? 7320 : 3330));
+    SSScroll1->horizontalScrollBar()->setValue(KrvnPx(page * kLegendPageWidth));
     SSScroll1->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     SSScroll1->verticalScrollBar()->setValue(0);
     auto* legend = static_cast<KrvnLegend*>(legend_);
@@ -1402,7 +1402,7 @@ void frmKRVN::MasterColumnStep(int i, bool firstPass) {
         return;
     }
     if (IsOnOffLoadType(type)) mRedrawWholeBar = 1;
-    else if (!mHasLEDBars) SetBack(ZoneInfo[i], kGreyBox);
+    else if (!mHasLEDBars) SetKrvnBack(ZoneInfo[i], kGreyBox);
     SetTag(i, v);
     SetLED(i, v, mRedrawWholeBar);
     if (ramp_.raise ? v >= 99 : v <= 0) ramp_.finished[i] = true;
@@ -1493,8 +1493,8 @@ void frmKRVN::RampTick() {
 
 void frmKRVN::lbl_Fade_Click(int index) {
     if (mMode != kModePresets || index < 0 || index > 1) return;
-    SetFore(lbl_Fade[index], kLit);
-    SetFore(lbl_Fade[1 - index], kDark);
+    SetKrvnFore(lbl_Fade[index], kKrvnLit);
+    SetKrvnFore(lbl_Fade[1 - index], kDark);
     minutesLit_ = index == 1;
     mFade = scenes::ClampFade(ZoneTagValue(FadeInfo->text()) + index * fields::kMinuteFades);
 }
@@ -1593,7 +1593,7 @@ void frmKRVN::ZoneValueTyped(int column, int value) {
             knobTop_[column] = std::clamp(99.0 - reading, 0.0, 99.0 - ((mPll / 4) & 3));
             picSlider[column]->update();
         }
-        SetBack(ZoneInfo[column], kGreyBox);
+        SetKrvnBack(ZoneInfo[column], kGreyBox);
     }
 }
 
@@ -1691,6 +1691,6 @@ void frmKRVN::cmdCopy_Click(int index) {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kKrvnRegistered =
     (forms::Forms::Register(QStringLiteral("frmKRVN"), [] { return new frmKRVN; }), true);
 }

@@ -498,6 +498,6 @@ void WSControl::FollowTypedNumber(QComboBox* box) {
 
 namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
-[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("WSControl")) ||
+[[maybe_unused]] const bool kWSControlRegistered = forms::Forms::IsRegistered(QStringLiteral("WSControl")) ||
                                           (forms::Forms::Register(QStringLiteral("WSControl"), [] { return new WSControl; }), true);
 }

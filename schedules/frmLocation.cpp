@@ -886,6 +886,6 @@ bool frmLocation::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
-[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmLocation")) ||
+[[maybe_unused]] const bool kLocationRegistered = forms::Forms::IsRegistered(QStringLiteral("frmLocation")) ||
                                           (forms::Forms::Register(QStringLiteral("frmLocation"), [] { return new frmLocation; }), true);
 }

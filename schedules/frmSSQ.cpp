@@ -526,7 +526,7 @@ bool frmSSQ::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
-[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmSSQ")) ||
+[[maybe_unused]] const bool kSSQRegistered = forms::Forms::IsRegistered(QStringLiteral("frmSSQ")) ||
                                           (forms::Forms::Register(QStringLiteral("frmSSQ"), [] { return new frmSSQ; }), true);
 }
 

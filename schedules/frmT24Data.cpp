@@ -334,6 +334,6 @@ bool frmT24Data::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
-[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmT24Data")) ||
+[[maybe_unused]] const bool kT24DataRegistered = forms::Forms::IsRegistered(QStringLiteral("frmT24Data")) ||
                                           (forms::Forms::Register(QStringLiteral("frmT24Data"), [] { return new frmT24Data; }), true);
 }

@@ -255,6 +255,6 @@ bool frmWeekmap::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 // A form registered under this name before (a stand-in of a test program) is kept.
-[[maybe_unused]] const bool kRegistered = forms::Forms::IsRegistered(QStringLiteral("frmWeekmap")) ||
+[[maybe_unused]] const bool kWeekmapRegistered = forms::Forms::IsRegistered(QStringLiteral("frmWeekmap")) ||
                                           (forms::Forms::Register(QStringLiteral("frmWeekmap"), [] { return new frmWeekmap; }), true);
 }

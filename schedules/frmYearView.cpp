@@ -39,7 +39,7 @@ namespace {
 // Layout in pixels: blocks of 7 x 6 day cells, three columns by four rows.
 constexpr int kCellW = 22, kCellH = 15, kBlockW = 7 * kCellW + 12, kBlockH = 6 * kCellH + 28, kGap = 6;
 
-void SetColors(QWidget* w, const QColor& background, const QColor& text) {
+void SetYearColors(QWidget* w, const QColor& background, const QColor& text) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::WindowText, text);
@@ -47,7 +47,7 @@ void SetColors(QWidget* w, const QColor& background, const QColor& text) {
 }
 
 // The schedule a drag event carries, or -1 when it carries something else.
-int DraggedSchedule(const QMimeData* mime) {
+int DraggedYearSchedule(const QMimeData* mime) {
     if (!mime || !mime->hasFormat(QLatin1String(kScheduleMime))) return -1;
     const QString text = QString::fromUtf8(mime->data(QLatin1String(kScheduleMime)));
     bool ok = false;
@@ -67,7 +67,7 @@ DayCell::DayCell(QWidget* parent) : QLabel(parent) {
     Paint(Grey192(), Qt::black);
 }
 
-void DayCell::Paint(const QColor& background, const QColor& text) { SetColors(this, background, text); }
+void DayCell::Paint(const QColor& background, const QColor& text) { SetYearColors(this, background, text); }
 
 void DayCell::Describe() {
     const QString name = DayName(date, mark.isEmpty() ? QString() : ScheduleName(mark.toInt()));
@@ -116,7 +116,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
     SetHelpContextID(100);
     setProperty("Tag", QStringLiteral("0"));
     setAutoFillBackground(true);
-    SetColors(this, Grey192(), Qt::black);
+    SetYearColors(this, Grey192(), Qt::black);
     QFont small = font();
     small.setPointSizeF(7.5);
 
@@ -138,7 +138,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
         tf.setBold(true);
         tf.setPointSizeF(8);
         lblMonth[p]->setFont(tf);
-        SetColors(lblMonth[p], Grey192(), Qt::black);
+        SetYearColors(lblMonth[p], Grey192(), Qt::black);
         lblMonth[p]->installEventFilter(this);
         lblMonth[p]->setAccessibleDescription(QStringLiteral("Space selects every day of the month, Enter opens its page"));
         ssrbnMonth[p] = new QPushButton(block);
@@ -208,7 +208,7 @@ frmYearView::frmYearView() : forms::Form(QStringLiteral("frmYearView"), true) {
         QFont bf = font();
         bf.setBold(true);
         lblLegend[s]->setFont(bf);
-        SetColors(lblLegend[s], Grey192(), ScheduleColor(s));
+        SetYearColors(lblLegend[s], Grey192(), ScheduleColor(s));
         lblLegend[s]->setGeometry(16, 20 + k * 18, 150, 16);
     }
     cmdDone = new QPushButton(this);
@@ -309,7 +309,7 @@ void frmYearView::RestoreYearUndo(int position) {
 }
 
 void frmYearView::TitleNormal(int position) {
-    if (position >= 1 && position <= 12) SetColors(lblMonth[position], Grey192(), Qt::black);
+    if (position >= 1 && position <= 12) SetYearColors(lblMonth[position], Grey192(), Qt::black);
 }
 
 void frmYearView::dragOver(int position, int cell, bool isSchedule) {
@@ -320,7 +320,7 @@ void frmYearView::dragOver(int position, int cell, bool isSchedule) {
             TitleNormal(mLastPosition);
         }
         if (isSchedule) {
-            SetColors(lblMonth[position], Navy(), Qt::white);
+            SetYearColors(lblMonth[position], Navy(), Qt::white);
             mLastPosition = position;
         }
         return;
@@ -581,7 +581,7 @@ bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* de = static_cast<QDragMoveEvent*>(event);
-        const int schedule = DraggedSchedule(de->mimeData());
+        const int schedule = DraggedYearSchedule(de->mimeData());
         if (type == QEvent::DragEnter) dragOver(position, cell, schedule >= 0);
         if (schedule >= 0) de->acceptProposedAction();
         else de->ignore();
@@ -589,7 +589,7 @@ bool frmYearView::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(event);
-        const int schedule = DraggedSchedule(de->mimeData());
+        const int schedule = DraggedYearSchedule(de->mimeData());
         if (schedule >= 0) {
             dropSchedule(position, cell, schedule);
             de->acceptProposedAction();
@@ -836,5 +836,5 @@ void RegisterCalendarForms() {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterCalendarForms(), true);
+[[maybe_unused]] const bool kYearViewRegistered = (RegisterCalendarForms(), true);
 }

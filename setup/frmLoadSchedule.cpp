@@ -39,14 +39,14 @@
 namespace {
 
 constexpr int px(int twips) { return events::TwipsToPixels(twips); }
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString LoadScheduleRes(int id) { return LoadResString(id + gResOffset); }
 
 void Report(const vb::Error& e) {
     NoteWriteFailure();  // what the window shows is not all in the working copy
     ui::MsgBox(QString::number(e.Number()) + QStringLiteral("- ") + e.Description(), ui::vbOKOnly + ui::vbExclamation);
 }
 
-QTableView* MakeGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate) {
+QTableView* MakeLoadGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, QAbstractItemDelegate* delegate) {
     auto* v = new QTableView(parent);
     v->setObjectName(name);
     v->setModel(model);
@@ -285,7 +285,7 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     lblHead[0] = new QLabel(this);
     lblHead[0]->setObjectName(QStringLiteral("lblHead_0"));
     lblHead[0]->setGeometry(px(240), px(120), px(6000), px(300));
-    tdbgridPanels = MakeGrid(this, QStringLiteral("tdbgridPanels"), panels_, panelDelegate_);
+    tdbgridPanels = MakeLoadGrid(this, QStringLiteral("tdbgridPanels"), panels_, panelDelegate_);
     tdbgridPanels->setGeometry(px(240), px(450), px(6200), px(1900));
     tdbgridPanels->setAccessibleName(QStringLiteral("Power Panels"));
     tdbgridPanels->setColumnWidth(0, px(900));
@@ -309,7 +309,7 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
     pnlHead[2]->setGeometry(px(240), px(2500), px(9000), px(330));
     pnlHead[0]->setParent(pnlHead[2]);
     pnlHead[1]->setParent(pnlHead[2]);
-    tdbgridDimmers = MakeGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
+    tdbgridDimmers = MakeLoadGrid(this, QStringLiteral("tdbgridDimmers"), dimmers_, dimmerDelegate_);
     tdbgridDimmers->setGeometry(px(240), px(2830), px(9000), px(3300));
     tdbgridDimmers->setAccessibleName(QStringLiteral("Load Schedule"));
     tdbgridDimmers->horizontalHeader()->setSectionsClickable(true);
@@ -374,15 +374,15 @@ frmLoadSchedule::frmLoadSchedule() : forms::Form(QStringLiteral("frmLoadSchedule
 }
 
 void frmLoadSchedule::Form_Load() {
-    SetCaption(Res(520));
-    lblHead[0]->setText(Res(532));
-    lblSort[0]->setText(Res(533));
-    cmdAddPanel->setText(Res(538));
-    cmdDone->setText(Res(901));
-    pnlHead[0]->setText(Res(524));
-    pnlHead[1]->setText(Res(525));
+    SetCaption(LoadScheduleRes(520));
+    lblHead[0]->setText(LoadScheduleRes(532));
+    lblSort[0]->setText(LoadScheduleRes(533));
+    cmdAddPanel->setText(LoadScheduleRes(538));
+    cmdDone->setText(LoadScheduleRes(901));
+    pnlHead[0]->setText(LoadScheduleRes(524));
+    pnlHead[1]->setText(LoadScheduleRes(525));
     const int panelCaptions[] = {521, 522, 523};
-    for (int c = 0; c < 3; ++c) panelsSource_->setHeaderData(c, Qt::Horizontal, Res(panelCaptions[c]));
+    for (int c = 0; c < 3; ++c) panelsSource_->setHeaderData(c, Qt::Horizontal, LoadScheduleRes(panelCaptions[c]));
     // Every heading whole: the grids widen to their headings, what lies right of them moves along and
     // the window widens to hold them.
     if (const int grow = FitHeadings(tdbgridPanels); grow > 0)
@@ -513,7 +513,7 @@ bool frmLoadSchedule::BuildValueLists(bool reportMissing) {
         }
         rs.Close();
         if (!units && reportMissing) {
-            ui::MsgBox(Res(537), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
+            ui::MsgBox(LoadScheduleRes(537), ui::vbOKOnly + ui::vbExclamation, gAppTitle);
             return false;
         }
         jet::Recordset zones = gProjectDB.OpenRecordset(QStringLiteral("SELECT * FROM Zones ORDER BY Zone"), jet::dbOpenSnapshot);
@@ -687,7 +687,7 @@ void frmLoadSchedule::CountPicked(int row, int count) {
         ui::SetMousePointer(ui::vbHourglass);
         ChangeCircuitCount(gProjectDB, address, count, [] {
             ui::SetMousePointer(ui::vbDefault);
-            return ui::MsgBox(Res(536), ui::vbYesNo + ui::vbExclamation, gAppTitle) == ui::vbYes;
+            return ui::MsgBox(LoadScheduleRes(536), ui::vbYesNo + ui::vbExclamation, gAppTitle) == ui::vbYes;
         });
     } catch (const vb::Error& e) {
         ui::SetMousePointer(ui::vbDefault);
@@ -703,7 +703,7 @@ void frmLoadSchedule::CountPicked(int row, int count) {
 void frmLoadSchedule::DeleteCurrentPanel() {
     const QString text = CurrentPanelAddressText();
     if (text.isEmpty()) return;
-    if (ui::MsgBox(Res(535), ui::vbYesNo, gAppTitle) != ui::vbYes) return;
+    if (ui::MsgBox(LoadScheduleRes(535), ui::vbYesNo, gAppTitle) != ui::vbYes) return;
     try {
         DeletePanelAndCircuits(gProjectDB, CellNumber(text));
     } catch (const vb::Error& e) {
@@ -858,7 +858,7 @@ void frmLoadSchedule::SortByHeadings(int first, int last) {
     DimmerSortClause = ::DimmerSortClause(first, last);
     // The label names the heading the rows are sorted by first (the first of a range), as the window
     // does for a range selected when it opens; a label left naming an earlier sort would be wrong.
-    lblSort[1]->setText(Res(534) + dimmersSource_->headerData(first, Qt::Horizontal, Qt::DisplayRole).toString());
+    lblSort[1]->setText(LoadScheduleRes(534) + dimmersSource_->headerData(first, Qt::Horizontal, Qt::DisplayRole).toString());
     lblSort[1]->repaint();
     OpenDimmers();
     // The re-query cleared the selection: the sorted headings stay selected, so Shift+click extends them.

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr int px(int twips) { return events::TwipsToPixels(twips); }
+constexpr int MainsPx(int twips) { return events::TwipsToPixels(twips); }
 const QColor kTalksGrey(0xC0, 0xC0, 0xC0);
 
-QString Res(int id) { return LoadResString(id + gResOffset); }
+QString MainsRes(int id) { return LoadResString(id + gResOffset); }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void UnitCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 
 UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form(name, true), kind_(kind) {
     const bool prog = Programmable();
-    setFixedSize(px(prog ? 8925 : 4545), px(prog ? 4305 : 4260));
+    setFixedSize(MainsPx(prog ? 8925 : 4545), MainsPx(prog ? 4305 : 4260));
     AllUnits = new jet::DataControl(QStringLiteral("AllUnits"), this);
     AllUnits->SetRecordSource(QStringLiteral("UnitsInSystem"));
     source_ = new jet::RecordsetModel(AllUnits, this);
@@ -219,12 +219,12 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     for (int c = 0; c < ucTalks1 + 8; ++c)
         tdbgridMains->setColumnHidden(c, !(c == ucType || c == ucAddress || c == ucName));
     if (prog) {
-        tdbgridMains->setGeometry(px(30), px(600), px(4440), px(2760));
+        tdbgridMains->setGeometry(MainsPx(30), MainsPx(600), MainsPx(4440), MainsPx(2760));
         tdbgridMainsTalksTo = makeView(QStringLiteral("tdbgridMainsTalksTo"));
         tdbgridMainsTalksTo->setAccessibleName(QStringLiteral("Talks To"));
         tdbgridMainsTalksTo->setSelectionModel(tdbgridMains->selectionModel());
         tdbgridMainsTalksTo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        tdbgridMainsTalksTo->setGeometry(px(30 + 4440), px(600), px(4440), px(2760));
+        tdbgridMainsTalksTo->setGeometry(MainsPx(30 + 4440), MainsPx(600), MainsPx(4440), MainsPx(2760));
         for (int c = 0; c < ucTalks1; ++c) tdbgridMainsTalksTo->setColumnHidden(c, true);
         connect(tdbgridMains->verticalScrollBar(), &QScrollBar::valueChanged, tdbgridMainsTalksTo->verticalScrollBar(),
                 &QScrollBar::setValue);
@@ -238,12 +238,12 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
             else Toggle(i);
         });
     } else {
-        tdbgridMains->setGeometry(px(150), px(570), px(4230), px(2760));
+        tdbgridMains->setGeometry(MainsPx(150), MainsPx(570), MainsPx(4230), MainsPx(2760));
     }
-    tdbgridMains->setColumnWidth(ucType, px(prog ? 1350 : 1110));
+    tdbgridMains->setColumnWidth(ucType, MainsPx(prog ? 1350 : 1110));
     // The Address column as wide as its bold heading; the description gives up what it takes.
-    tdbgridMains->setColumnWidth(ucAddress, px(900));
-    tdbgridMains->setColumnWidth(ucName, px(prog ? 2130 : 2175));
+    tdbgridMains->setColumnWidth(ucAddress, MainsPx(900));
+    tdbgridMains->setColumnWidth(ucName, MainsPx(prog ? 2130 : 2175));
     connect(tdbgridMains->selectionModel(), &QItemSelectionModel::currentChanged, this, &UnitListForm::RowColChange);
     connect(model_, &UnitGridModel::modelPicked, this, &UnitListForm::ModelPicked);
     connect(source_, &QAbstractItemModel::modelReset, this, &UnitListForm::ApplyLayout);
@@ -261,38 +261,38 @@ UnitListForm::UnitListForm(const QString& name, UnitListKind kind) : forms::Form
     }
     if (prog) {
         // The texts get the whole width above their split, so they fit in two lines.
-        lblHead[0]->setGeometry(px(90), px(60), px(4350), px(520));
-        lblHead[1]->setGeometry(px(4530), px(60), px(4350), px(520));
+        lblHead[0]->setGeometry(MainsPx(90), MainsPx(60), MainsPx(4350), MainsPx(520));
+        lblHead[1]->setGeometry(MainsPx(4530), MainsPx(60), MainsPx(4350), MainsPx(520));
         // Down to the status panel: three lines of the note fit.
-        lblHead[2]->setGeometry(px(90), px(3375), px(5700), px(4035) - px(3375));
+        lblHead[2]->setGeometry(MainsPx(90), MainsPx(3375), MainsPx(5700), MainsPx(4035) - MainsPx(3375));
         lblHead[2]->setText(QStringLiteral("After you have specified all the Control Units in the system, select \"Program Control "
                                            "Units\" from the Set Up menu to program scenes for each Control Unit."));
     } else {
-        lblHead[0]->setGeometry(px(150), px(40), px(4230), px(520));
+        lblHead[0]->setGeometry(MainsPx(150), MainsPx(40), MainsPx(4230), MainsPx(520));
     }
     Pnl_Status = new QLabel(this);
     Pnl_Status->setObjectName(QStringLiteral("Pnl_Status"));
     Pnl_Status->setFrameShape(QFrame::Panel);
     Pnl_Status->setFrameShadow(QFrame::Sunken);
-    Pnl_Status->setGeometry(0, px(prog ? 4035 : 3990), px(prog ? 8925 : 4545), px(270));
+    Pnl_Status->setGeometry(0, MainsPx(prog ? 4035 : 3990), MainsPx(prog ? 8925 : 4545), MainsPx(270));
     cmdDone = new QPushButton(this);
     cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    cmdDone->setGeometry(px(prog ? 7440 : 3075), px(prog ? 3480 : 3420), px(1300), px(450));
+    cmdDone->setGeometry(MainsPx(prog ? 7440 : 3075), MainsPx(prog ? 3480 : 3420), MainsPx(1300), MainsPx(450));
     connect(cmdDone, &QPushButton::clicked, this, &UnitListForm::cmdDone_Click);
     if (prog) {
         cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
         cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-        cmdHelp->setGeometry(px(5850), px(3480), px(1305), px(450));
+        cmdHelp->setGeometry(MainsPx(5850), MainsPx(3480), MainsPx(1305), MainsPx(450));
         connect(cmdHelp, &QPushButton::clicked, this, &UnitListForm::cmdHelp_Click);
         SetHelpContextID(300);
     }
 }
 
 void UnitListForm::Form_Load() {
-    SetCaption(Res(15));
-    lblHead[0]->setText(Res(10));
-    if (Programmable()) lblHead[1]->setText(Res(11));
-    source_->setHeaderData(ucType, Qt::Horizontal, Res(12));
+    SetCaption(MainsRes(15));
+    lblHead[0]->setText(MainsRes(10));
+    if (Programmable()) lblHead[1]->setText(MainsRes(11));
+    source_->setHeaderData(ucType, Qt::Horizontal, MainsRes(12));
     cmdDone->setText(QStringLiteral("&Done"));
     std::vector<ModelEntry> models;
     try {
@@ -326,7 +326,7 @@ void UnitListForm::ApplyLayout() {
         for (int n = 1; n <= 8; ++n) {
             const int w = model_->Layout().columnWidth[size_t(n)];
             tdbgridMainsTalksTo->setColumnHidden(n + 5, w == 0);
-            if (w > 0) tdbgridMainsTalksTo->setColumnWidth(n + 5, px(w - 5));
+            if (w > 0) tdbgridMainsTalksTo->setColumnWidth(n + 5, MainsPx(w - 5));
         }
         PlacePanels();
     }
@@ -451,7 +451,7 @@ void UnitListForm::Toggle(const QModelIndex& index) {
 }
 
 void UnitListForm::RefuseOwnCell() {
-    Pnl_Status->setText(Res(16));
+    Pnl_Status->setText(MainsRes(16));
     Pnl_Status->repaint();
 }
 

@@ -395,7 +395,7 @@ void frmMsgStart::cmdDone_Click() {
     forms::Forms::Unload(this);
 }
 
-static const bool registered = [] {
+static const bool appStartRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmSplash"), [] { return new frmSplash(); });
     forms::Forms::Register(QStringLiteral("AppStart"), [] { return new AppStart(); });
     forms::Forms::Register(QStringLiteral("frmMsgStart"), [] { return new frmMsgStart(); });

@@ -59,7 +59,7 @@ void frmAbout::Form_Load() {
 
 void frmAbout::Cmd_OK_Click() { Hide(); }
 
-static const bool registered = [] {
+static const bool aboutRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmAbout"), [] { return new frmAbout(); });
     return true;
 }();

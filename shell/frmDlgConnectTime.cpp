@@ -199,7 +199,7 @@ void frmDlgConnectTime::UpDTime_Step(int delta) {
     TxtTime_->setText(QString::number(value));
 }
 
-static const bool registered = [] {
+static const bool connectTimeRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmDlgConnectTime"), [] { return new frmDlgConnectTime(); });
     return true;
 }();

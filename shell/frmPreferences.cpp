@@ -33,7 +33,7 @@ using events::TwipsToPixels;
 
 namespace {
 
-void Place(QWidget* w, int left, int top, int width, int height) {
+void PlacePreference(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
@@ -139,12 +139,12 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     auto* frameToolbar = new QGroupBox(QStringLiteral("Toolbar"), this);
     frameToolbar->setObjectName(QStringLiteral("frameToolbar"));
-    Place(frameToolbar, 120, 120, 2520, 1320);
+    PlacePreference(frameToolbar, 120, 120, 2520, 1320);
     const char* buttonCaptions[3] = {"No buttons", "Buttons without text", "Big buttons with text"};
     for (int i = 2; i >= 0; --i) {
         optButtons_[i] = new QRadioButton(QLatin1String(buttonCaptions[i]), frameToolbar);
         optButtons_[i]->setObjectName(QStringLiteral("optButtons_%1").arg(i));
-        Place(optButtons_[i], 120, 300 + (2 - i) * 315, 2280, 285);
+        PlacePreference(optButtons_[i], 120, 300 + (2 - i) * 315, 2280, 285);
         connect(optButtons_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) optButtons_Click(i);
         });
@@ -152,15 +152,15 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     auto* frame3 = new QGroupBox(QStringLiteral("Desktop Color"), this);
     frame3->setObjectName(QStringLiteral("Frame3"));
-    Place(frame3, 120, 1560, 2520, 1140);
+    PlacePreference(frame3, 120, 1560, 2520, 1140);
     auto* panel2 = new QFrame(frame3);
     panel2->setObjectName(QStringLiteral("SSPanel2"));
     panel2->setFrameShape(QFrame::StyledPanel);
-    Place(panel2, 120, 300, 2265, 735);
+    PlacePreference(panel2, 120, 300, 2265, 735);
     for (int i = 0; i < 24; ++i) {
         pnlColor_[i] = new Swatch(i, this, panel2);
         const int column = i / kSwatchRows, row = i % kSwatchRows;
-        Place(pnlColor_[i], 45 + 270 * column, 45 + 225 * row, 240, 195);
+        PlacePreference(pnlColor_[i], 45 + 270 * column, 45 + 225 * row, 240, 195);
     }
     // The swatches are one Tab stop (the chosen colour's): the arrows go from one to the next as
     // they stand, Home and End to the first and the last.
@@ -184,57 +184,57 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     auto* frame4 = new QGroupBox(QStringLiteral("Communication Type"), this);
     frame4->setObjectName(QStringLiteral("Frame4"));
-    Place(frame4, 2760, 120, 3720, 1320);
+    PlacePreference(frame4, 2760, 120, 3720, 1320);
     OptComType_[1] = new QRadioButton(QStringLiteral("Serial Port"), frame4);
     OptComType_[2] = new QRadioButton(QStringLiteral("Ethernet"), frame4);
     for (int i = 1; i <= 2; ++i) {
         OptComType_[i]->setObjectName(QStringLiteral("OptComType_%1").arg(i));
-        Place(OptComType_[i], 120, 300 + (i - 1) * 360, 1800, 285);
+        PlacePreference(OptComType_[i], 120, 300 + (i - 1) * 360, 1800, 285);
         connect(OptComType_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) OptComType_Click(i);
         });
     }
     btnNetvane_ = new QPushButton(QStringLiteral("Netvane"), frame4);
     btnNetvane_->setObjectName(QStringLiteral("btnNetvane"));
-    Place(btnNetvane_, 2160, 420, 1320, 420);
+    PlacePreference(btnNetvane_, 2160, 420, 1320, 420);
     connect(btnNetvane_, &QPushButton::clicked, this, &frmPreferences::btnNetvane_Click);
 
     frmCom_ = new QGroupBox(QStringLiteral("Com Port"), this);
     frmCom_->setObjectName(QStringLiteral("frmCom"));
-    Place(frmCom_, 2760, 1560, 3720, 2160);
+    PlacePreference(frmCom_, 2760, 1560, 3720, 2160);
     auto* label3 = new QLabel(QStringLiteral("Specify COM Port"), frmCom_);
     label3->setObjectName(QStringLiteral("Label3"));
-    Place(label3, 120, 300, 2400, 255);
+    PlacePreference(label3, 120, 300, 2400, 255);
     for (int i = 1; i <= 5; ++i) {
         optCOMPort_[i] = new QRadioButton(i <= 4 ? QStringLiteral("COM %1").arg(i) : QStringLiteral("Other COM "), frmCom_);
         optCOMPort_[i]->setObjectName(QStringLiteral("optCOMPort_%1").arg(i));
-        if (i <= 4) Place(optCOMPort_[i], 120 + ((i - 1) % 2) * 1200, 600 + ((i - 1) / 2) * 330, 1100, 285);
-        else Place(optCOMPort_[i], 120, 1320, 1440, 285);  // "Other COM " whole, trailing blank included
+        if (i <= 4) PlacePreference(optCOMPort_[i], 120 + ((i - 1) % 2) * 1200, 600 + ((i - 1) / 2) * 330, 1100, 285);
+        else PlacePreference(optCOMPort_[i], 120, 1320, 1440, 285);  // "Other COM " whole, trailing blank included
         connect(optCOMPort_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) optCOMPort_Click(i);
         });
     }
     SSPotherCom_ = new QFrame(frmCom_);
     SSPotherCom_->setObjectName(QStringLiteral("SSPotherCom"));
-    Place(SSPotherCom_, 1560, 1260, 1800, 420);
+    PlacePreference(SSPotherCom_, 1560, 1260, 1800, 420);
     auto* label2 = new QLabel(QStringLiteral("COM"), SSPotherCom_);
     label2->setObjectName(QStringLiteral("Label2"));
-    Place(label2, 60, 60, 480, 285);
+    PlacePreference(label2, 60, 60, 480, 285);
     TxtCom_ = new QLineEdit(SSPotherCom_);
     TxtCom_->setObjectName(QStringLiteral("TxtCom"));
     label2->setBuddy(TxtCom_);
-    Place(TxtCom_, 600, 30, 900, 330);
+    PlacePreference(TxtCom_, 600, 30, 900, 330);
     numbers::Take(TxtCom_, prefs::NumberForm(prefs::kComPort));
     connect(TxtCom_, &QLineEdit::textChanged, this, [this] { ShowPortDevice(); });
     // The serial device the chosen port opens: one of the system's, or any path typed in.
     lblDevice_ = new QLabel(QStringLiteral("Device"), frmCom_);
     lblDevice_->setObjectName(QStringLiteral("lblDevice"));
-    Place(lblDevice_, 120, 1770, 720, 285);
+    PlacePreference(lblDevice_, 120, 1770, 720, 285);
     cmbDevice_ = new QComboBox(frmCom_);
     cmbDevice_->setObjectName(QStringLiteral("cmbDevice"));
     cmbDevice_->setEditable(true);
     cmbDevice_->setInsertPolicy(QComboBox::NoInsert);
-    Place(cmbDevice_, 840, 1725, 2760, 345);
+    PlacePreference(cmbDevice_, 840, 1725, 2760, 345);
     lblDevice_->setBuddy(cmbDevice_);
     connect(cmbDevice_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (fillingDevice_) return;
@@ -243,7 +243,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     frmEthernet_ = new QGroupBox(QStringLiteral("Device IP Infomation"), this);
     frmEthernet_->setObjectName(QStringLiteral("frmEthernet"));
-    Place(frmEthernet_, 2760, 1560, 3720, 2160);
+    PlacePreference(frmEthernet_, 2760, 1560, 3720, 2160);
     struct {
         const char* label;
         const char* labelName;
@@ -255,11 +255,11 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     for (int r = 0; r < 3; ++r) {
         auto* l = new QLabel(QLatin1String(rows[r].label), frmEthernet_);
         l->setObjectName(QLatin1String(rows[r].labelName));
-        Place(l, 120, 360 + r * 480, 1200, 285);
+        PlacePreference(l, 120, 360 + r * 480, 1200, 285);
         *rows[r].box = new QLineEdit(frmEthernet_);
         (*rows[r].box)->setObjectName(QLatin1String(rows[r].boxName));
         l->setBuddy(*rows[r].box);
-        Place(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
+        PlacePreference(*rows[r].box, 1380, 330 + r * 480, 2160, 330);
         // No more than the settings file gives back: a longer text would be cut at the next start.
         (*rows[r].box)->setMaxLength(prefs::kLongestValue);
         SelectAllOnFocus(*rows[r].box);
@@ -279,13 +279,13 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
 
     auto* frame2 = new QGroupBox(QStringLiteral("Preset Editor"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
-    Place(frame2, 120, 2820, 2520, 900);
+    PlacePreference(frame2, 120, 2820, 2520, 900);
     frame2->hide();
     const char* presetCaptions[2] = {"Korvan", "Simple Grid"};
     for (int i = 0; i < 2; ++i) {
         optPresetPreference_[i] = new QRadioButton(QLatin1String(presetCaptions[i]), frame2);
         optPresetPreference_[i]->setObjectName(QStringLiteral("optPresetPreference_%1").arg(i));
-        Place(optPresetPreference_[i], 120, 300 + i * 300, 2200, 285);
+        PlacePreference(optPresetPreference_[i], 120, 300 + i * 300, 2200, 285);
         connect(optPresetPreference_[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) optPresetPreference_Click(i);
         });
@@ -294,7 +294,7 @@ frmPreferences::frmPreferences() : forms::Form(QStringLiteral("frmPreferences"),
     auto button = [this](const QString& caption, const char* name, int left, void (frmPreferences::*slot)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        Place(b, left, 3960, 1140, 450);
+        PlacePreference(b, left, 3960, 1140, 450);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
@@ -570,7 +570,7 @@ void frmPreferences::Form_QueryUnload(int& cancel, int unloadMode) {
     TakeBack();
 }
 
-static const bool registered = [] {
+static const bool preferencesRegistered = [] {
     forms::Forms::Register(QStringLiteral("frmPreferences"), [] { return new frmPreferences(); });
     return true;
 }();

@@ -70,7 +70,7 @@ const int kExitGap = 100;
 
 QColor ColorFromVb(long c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-void Place(QWidget* w, int left, int top, int width, int height) {
+void PlaceStartControl(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
@@ -491,7 +491,7 @@ QToolButton* mdiStart::AddButton(QWidget* parent, bool online, int index, const 
         f.setPointSizeF(7);
         b->setFont(f);
     }
-    Place(b, left, top, width, height);
+    PlaceStartControl(b, left, top, width, height);
     b->setMouseTracking(true);
     b->installEventFilter(this);
     buttonCommand_.insert(name, tag >= 0 ? tag : index);
@@ -530,7 +530,7 @@ void mdiStart::BuildToolbars() {
     for (const auto& b : smallEdit) AddButton(tb1, false, b.index, QLatin1String(b.icon), b.left, top, small, small);
     auto* ov0 = new DisabledOverlay(tb1);
     Register(QStringLiteral("imgDisabledButtons_0"), ov0);
-    Place(ov0, 810, 0, 4845, 465);
+    PlaceStartControl(ov0, 810, 0, 4845, 465);
 
     // Big edit toolbar: the file block, the set-up and time-clock block, and Exit.
     QFrame* tb2 = makeBar(QStringLiteral("toolbar_2"), kBigToolbarHeight);
@@ -538,22 +538,22 @@ void mdiStart::BuildToolbars() {
     // bar; the set-up block follows it at the same distance as in the two-row design.
     auto* picture2 = new QFrame(tb2);
     Register(QStringLiteral("Picture2"), picture2);
-    Place(picture2, 70, 30, kFileBlockWidth, 750);
+    PlaceStartControl(picture2, 70, 30, kFileBlockWidth, 750);
     auto* container1 = new QFrame(picture2);
     Register(QStringLiteral("picButtonContainer_1"), container1);
-    Place(container1, 0, 0, kFileBlockWidth, 1530);
+    PlaceStartControl(container1, 0, 0, kFileBlockWidth, 1530);
     auto* scroll1 = new QScrollBar(Qt::Vertical, picture2);
     Register(QStringLiteral("VScroll1_1"), scroll1);
-    Place(scroll1, kFileBlockWidth - 330, 0, 330, 700);
+    PlaceStartControl(scroll1, kFileBlockWidth - 330, 0, 330, 700);
     auto* picture1 = new QFrame(tb2);
     Register(QStringLiteral("Picture1"), picture1);
-    Place(picture1, kSetupBlockLeft, 30, 5565, 750);
+    PlaceStartControl(picture1, kSetupBlockLeft, 30, 5565, 750);
     auto* container0 = new QFrame(picture1);
     Register(QStringLiteral("picButtonContainer_0"), container0);
-    Place(container0, 90, 0, 5085, 1530);
+    PlaceStartControl(container0, 90, 0, 5085, 1530);
     auto* scroll0 = new QScrollBar(Qt::Vertical, picture1);
     Register(QStringLiteral("VScroll1_0"), scroll0);
-    Place(scroll0, 5160, 0, 330, 700);
+    PlaceStartControl(scroll0, 5160, 0, 330, 700);
     for (int i = 0; i < 2; ++i) {
         QScrollBar* s = i == 0 ? scroll0 : scroll1;
         s->setRange(0, 750);
@@ -593,7 +593,7 @@ void mdiStart::BuildToolbars() {
     AddButton(tb2, false, 13, QStringLiteral("exit"), 0, 30, 750, 705, RS(986, "Exit"), 12);
     auto* ov1 = new DisabledOverlay(tb2);
     Register(QStringLiteral("imgDisabledButtons_1"), ov1);
-    Place(ov1, kSetupBlockLeft - 60, 20, 5800, 750);
+    PlaceStartControl(ov1, kSetupBlockLeft - 60, 20, 5800, 750);
 
     // Small online toolbar.
     QFrame* ol1 = makeBar(QStringLiteral("oltoolbar_1"), kSmallToolbarHeight);
@@ -606,7 +606,7 @@ void mdiStart::BuildToolbars() {
     for (const auto& b : smallOnline) AddButton(ol1, true, b.index, QLatin1String(b.icon), b.left, top, small, small);
     auto* olov1 = new DisabledOverlay(ol1);
     Register(QStringLiteral("imgDisabledolButtons_1"), olov1);
-    Place(olov1, 60, 0, 3825, 450);
+    PlaceStartControl(olov1, 60, 0, 3825, 450);
 
     // Big online toolbar.
     QFrame* ol2 = makeBar(QStringLiteral("oltoolbar_2"), kBigToolbarHeight);
@@ -629,7 +629,7 @@ void mdiStart::BuildToolbars() {
         AddButton(ol2, true, b.index, QLatin1String(b.icon), b.left, top, b.width, 705, QString::fromUtf8(b.caption), b.tag);
     auto* olov2 = new DisabledOverlay(ol2);
     Register(QStringLiteral("imgDisabledolButtons_2"), olov2);
-    Place(olov2, 0, 20, 8610, 810);
+    PlaceStartControl(olov2, 0, 20, 8610, 810);
 
     // The strip below the small toolbars with the hint balloon.
     pnlDesktop_ = new QFrame(this);
@@ -646,7 +646,7 @@ void mdiStart::BuildToolbars() {
     bp.setColor(QPalette::WindowText, Qt::black);
     pnlBalloon_->setPalette(bp);
     pnlBalloon_->setContentsMargins(3, 0, 3, 0);
-    Place(pnlBalloon_, 0, 0, 540, 240);
+    PlaceStartControl(pnlBalloon_, 0, 0, 540, 240);
     pnlBalloon_->hide();
 }
 
@@ -662,7 +662,7 @@ void mdiStart::BuildStatusBar() {
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setContentsMargins(4, 0, 4, 0);
-        Place(l, 30, 30, width, kStatusPanelHeight);
+        PlaceStartControl(l, 30, 30, width, kStatusPanelHeight);
         return l;
     };
     panel(QStringLiteral("pnlStatus"), 6000);
@@ -1517,7 +1517,7 @@ bool mdiStart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The main window registers itself as the form "mdiStart".
-static const bool registered = [] {
+static const bool mdiStartRegistered = [] {
     forms::Forms::Register(QStringLiteral("mdiStart"), [] { return new mdiStart(); });
     return true;
 }();

@@ -94,7 +94,7 @@ QString ZonesField(const ButtonRow& row, int button, int k) {
                          [&] { return proto::Hex(row[k - 1], "zones"); });
 }
 
-QString Pairs(const ButtonRow& row, int button) {
+QString PairsText(const ButtonRow& row, int button) {
     QString text;
     for (int k = 1; k <= 8; ++k) text += QStringLiteral(" %1 %2").arg(proto::Hex(k, "unit"), ZonesField(row, button, k));
     return text;
@@ -122,10 +122,10 @@ QString PruData(int code, bool controller, const QList<ButtonRow>& rows, QString
     if (!controller) {
         switch (code) {
         case 8: case 49: case 50: case 51: case 52: case 53: case 54: case 65: case 66: case 67: case 81: case 82: case 128:
-            return Pairs(first, 1);
+            return PairsText(first, 1);
         case 97: case 98:
-            if (prsPairs) *prsPairs = Pairs(rows.size() > 1 ? rows[1] : none, 2);
-            return Pairs(first, 1);
+            if (prsPairs) *prsPairs = PairsText(rows.size() > 1 ? rows[1] : none, 2);
+            return PairsText(first, 1);
         case 2: case 3: case 34: case 36:
             for (const ButtonRow& row : rows) data += QLatin1Char(' ') + proto::Hex(UnitMask(row), "units");
             return data;

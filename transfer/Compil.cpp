@@ -39,9 +39,9 @@
 using namespace transfer;
 
 namespace {
-constexpr int kHelpTopic = 1200;
+constexpr int kCompilHelpTopic = 1200;
 
-QSerialPort* Port() { return Link::Instance().SerialPort(); }
+QSerialPort* TransferPort() { return Link::Instance().SerialPort(); }
 
 // The status text a block's step shows while it is built.
 QString StepText(const QString& file) {
@@ -58,7 +58,7 @@ QString StepText(const QString& file) {
 
 Compil::Compil() : forms::Form(QStringLiteral("Compil"), false) {
     setWindowFlag(Qt::Dialog);
-    SetHelpContextID(kHelpTopic);
+    SetHelpContextID(kCompilHelpTopic);
     auto* root = new QVBoxLayout(this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -131,7 +131,7 @@ void Compil::Cmd_Cancel_Click() {
         cancelFinished_ = true;
         if (LinkIsOpen()) {
             SendCommand(QStringLiteral(":epm"));
-            CloseComm(Port());
+            CloseComm(TransferPort());
         }
     }
     Label2->clear();
@@ -217,7 +217,7 @@ void Compil::Run() {
                 cancelFinished_ = true;
                 if (gLinkBusy == 0 && gLinkDropped == 0 && LinkIsOpen()) {
                     SendCommand(QStringLiteral(":epm"));
-                    CloseComm(Port());
+                    CloseComm(TransferPort());
                 }
             }
             End(QStringLiteral("cancelled"));
@@ -252,7 +252,7 @@ void Compil::Run() {
     }
 
     // 3. The link.
-    const bool linked = ReopenLink(Port());
+    const bool linked = ReopenLink(TransferPort());
     if (!linked && self && !IsUnloaded()) return fail(QStringLiteral("no link"));
     if (stopped()) return;
 
@@ -271,7 +271,7 @@ void Compil::Run() {
         if (stopped()) return;
         if (!gPartialTransfer) {
             SetLabel1(RS(805, "Locating Control Units in system."));
-            LocateControlUnits(Port(), LinkPanel("pnlStatus"));
+            LocateControlUnits(TransferPort(), LinkPanel("pnlStatus"));
             if (stopped()) return;
         }
         link_->Send(QStringLiteral(":ate FF"));
@@ -312,7 +312,7 @@ void Compil::Run() {
         accessoryHooks.clearLocated = [] { ClearLocatedAccessories(); };
         accessoryHooks.locate = [](int address) {
             LocatedAccessoryView view;
-            view.found = LocateAccessories(Port(), LinkPanel("pnlStatus"), address);
+            view.found = LocateAccessories(TransferPort(), LinkPanel("pnlStatus"), address);
             const LocatedAccessory& a = gLocatedAccessories.at(static_cast<size_t>(address));
             view.rruCode = a.RruCode;
             for (size_t i = 0; i < a.Data.size(); ++i) view.data[i] = a.Data[i];
@@ -405,7 +405,7 @@ void Compil::Run() {
         ShowMenus(-1, -1, 0, 0);
         ui::SetMousePointer(ui::vbDefault);
     } else if (LinkIsOpen()) {
-        CloseComm(Port());
+        CloseComm(TransferPort());
     }
     if (self && !IsUnloaded()) Hide();
 }

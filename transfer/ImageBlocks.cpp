@@ -27,14 +27,14 @@ Recordset Snapshot(jet::Database& db, const QString& sql) { return db.OpenRecord
 
 // A field's number as stored, however wide: the writer it goes to checks it against its own byte or
 // word. An empty field is an error of the build.
-long long Number(const Recordset& rs, const char* field) { return proto::StoredNumber(rs.Value(QString::fromLatin1(field))); }
+long long StoredField(const Recordset& rs, const char* field) { return proto::StoredNumber(rs.Value(QString::fromLatin1(field))); }
 long long NumberOr(const Recordset& rs, const char* field, long long ifNull) {
     const QVariant v = rs.Value(QString::fromLatin1(field));
     return vb::IsNull(v) ? ifNull : proto::StoredNumber(v);
 }
-long long NumberOf(const QVariant& v) { return proto::StoredNumber(v); }
+long long StoredNumberOf(const QVariant& v) { return proto::StoredNumber(v); }
 // A number that only places or chooses (a month, a zone's place), held where no place is.
-int Place(long long value) { return static_cast<int>(std::clamp<long long>(value, -1000000, 1000000)); }
+int ClampedPlace(long long value) { return static_cast<int>(std::clamp<long long>(value, -1000000, 1000000)); }
 
 QString FailureText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -92,8 +92,8 @@ BlockImage BuildCalendarBlock(jet::Database& db) {
         // is left out and named, not the whole calendar lost: the read-back refuses the same.
         QStringList leftOut;
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int m = Place(NumberOf(rs.Fields(0).Value())), d = Place(NumberOf(rs.Fields(1).Value()));
-            const long long s = NumberOf(rs.Fields(2).Value());
+            const int m = ClampedPlace(StoredNumberOf(rs.Fields(0).Value())), d = ClampedPlace(StoredNumberOf(rs.Fields(1).Value()));
+            const long long s = StoredNumberOf(rs.Fields(2).Value());
             if (!calendar::IsCalendarDay(m, d)) {
                 leftOut << QStringLiteral("%1/%2: no such day").arg(m).arg(d);
                 continue;
@@ -149,8 +149,8 @@ BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>&
         Recordset sq = Snapshot(db, QStringLiteral("SELECT * FROM SQ_Control"));
         Recordset tc = Snapshot(db, QStringLiteral("SELECT * FROM TC_Control"));
         if (sq.AtEOF() || tc.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No wallstation-control rows"));
-        const long long sqAddress = Number(sq, "Address");
-        const long long tcAddress = Number(tc, "Address");
+        const long long sqAddress = StoredField(sq, "Address");
+        const long long tcAddress = StoredField(tc, "Address");
         if (sqAddress != 0 || tcAddress != 0) {
             const QString reply = revisionReply ? revisionReply() : QString();
             const int major = RevisionMajorFromReply(reply);
@@ -167,8 +167,8 @@ BlockImage BuildControlsBlock(jet::Database& db, const std::function<QString()>&
             const long long type = NumberOr(rs, "Type", 1);
             int i = first;
             for (const char* f : fields) {
-                const long long b = Number(rs, f);
-                if (b != 0) bytes.Byte(i, ButtonCode(Place(b), type == 0 ? 0 : 1), [&] { return QStringLiteral("%1, %2 button").arg(QLatin1String(what), QLatin1String(f)); });
+                const long long b = StoredField(rs, f);
+                if (b != 0) bytes.Byte(i, ButtonCode(ClampedPlace(b), type == 0 ? 0 : 1), [&] { return QStringLiteral("%1, %2 button").arg(QLatin1String(what), QLatin1String(f)); });
                 ++i;
             }
         };
@@ -193,10 +193,10 @@ BlockImage BuildDlsBlock(jet::Database& db) {
         BlockBytes bytes(kDlsBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT * FROM Cities"));
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No location row"));
-        const long long delta = Number(rs, "DLS_DeltaTime");
+        const long long delta = StoredField(rs, "DLS_DeltaTime");
         if (delta != 0) {
             auto field = [&](int at, const char* name, const proto::Width& width) {
-                const long long v = Number(rs, name);
+                const long long v = StoredField(rs, name);
                 auto item = [&] { return QStringLiteral("Daylight saving, %1").arg(QLatin1String(name)); };
                 if (width.most > 0xFF) bytes.Word(at, v, item);
                 else bytes.Byte(at, v, item, width);
@@ -228,7 +228,7 @@ BlockImage BuildWeekMapBlock(jet::Database& db, bool superSequenceBuilt) {
         Recordset rs = db.OpenRecordset(QStringLiteral("WeekMap"), jet::dbOpenSnapshot);
         if (rs.AtEOF()) throw vb::Error(jet::errNoCurrentRecord, QStringLiteral("No week-map row"));
         for (int i = 0; i < 7; ++i)
-            bytes.Byte(i, Number(rs, kWeekMapDays[i]), [&] { return QStringLiteral("Week map, %1").arg(QLatin1String(kWeekMapDays[i])); });
+            bytes.Byte(i, StoredField(rs, kWeekMapDays[i]), [&] { return QStringLiteral("Week map, %1").arg(QLatin1String(kWeekMapDays[i])); });
         bytes.Byte(kWeekMapSuperSequenceMark, superSequenceBuilt ? 0x00 : 0xFF, [] { return QStringLiteral("Week map, super sequence mark"); });
         image.Add(kWeekMapAddress, bytes);
         image.built = true;
@@ -274,7 +274,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 image.notices.append({RS(832, "No Schedules Found"), ui::vbOKOnly, QString()});
                 return;
             }
-            for (; !rs.AtEOF(); rs.MoveNext()) names.insert(Place(Number(rs, "Index")), vb::NzStr(rs.Value("Name")));
+            for (; !rs.AtEOF(); rs.MoveNext()) names.insert(ClampedPlace(StoredField(rs, "Index")), vb::NzStr(rs.Value("Name")));
         }
         // Every event of schedules 1 to 4 in one pass: timed events (type 0) by time, then the
         // astronomic ones by type and time; events sharing a time in the order the editor stored them.
@@ -288,9 +288,9 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                                                        "WHERE Schedule >= 1 AND Schedule <= 4 ORDER BY Schedule, Type, [Time], [Index]"));
             // Fields by position: this is the compile's longest loop.
             for (; !rs.AtEOF(); rs.MoveNext()) {
-                const int schedule = Place(NumberOf(rs.Fields(0).Value()));
-                events[schedule].append({NumberOf(rs.Fields(1).Value()), NumberOf(rs.Fields(2).Value()),
-                                         NumberOf(rs.Fields(3).Value()), rs.Fields(4).Value()});
+                const int schedule = ClampedPlace(StoredNumberOf(rs.Fields(0).Value()));
+                events[schedule].append({StoredNumberOf(rs.Fields(1).Value()), StoredNumberOf(rs.Fields(2).Value()),
+                                         StoredNumberOf(rs.Fields(3).Value()), rs.Fields(4).Value()});
             }
         }
         bool warned = false;
@@ -320,7 +320,7 @@ BlockImage BuildScheduleBlocks(jet::Database& db, bool afterHoursSupported) {
                 return true;
             };
             auto unitMask = [&](const EventRow& e) {
-                return EventCommand::IsSuperSequence(Place(e.command)) ? UnitMask::All : NumberOf(e.device);
+                return EventCommand::IsSuperSequence(ClampedPlace(e.command)) ? UnitMask::All : StoredNumberOf(e.device);
             };
             // An event's slot: its first two bytes, the units it acts on and its command.
             auto slotOf = [&](const EventRow& e, int at, const QString& what) {
@@ -380,9 +380,9 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
         std::optional<long long> mode;
         bool ended = false;
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const long long event = Number(rs, "Event");
+            const long long event = StoredField(rs, "Event");
             if (event == 61) {
-                mode = Number(rs, "Scene");
+                mode = StoredField(rs, "Scene");
                 continue;
             }
             if (ended || event < fields::kStep.span.least || event >= fields::kRunModeStep) continue;
@@ -395,7 +395,7 @@ BlockImage BuildSuperSequenceBlock(jet::Database& db, bool* stepsBuilt) {
                 return [&, field] { return QStringLiteral("Super sequence, step %1, %2").arg(event).arg(QLatin1String(field)); };
             };
             bytes.Byte(b, NumberOr(rs, "Units", 0), item("Units"));
-            bytes.Byte(b + 1, Number(rs, "Scene"), item("Scene"));
+            bytes.Byte(b + 1, StoredField(rs, "Scene"), item("Scene"));
             bytes.Word(b + 2, NumberOr(rs, "Dwell", 0), item("Dwell"));
             ++steps;
         }
@@ -420,7 +420,7 @@ BlockImage BuildUnitNameBlock(jet::Database& db, UnitNames* names) {
         BlockBytes bytes(kUnitNameBytes, char(0xFF));
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, Type, Available,ID FROM Units ORDER BY ID"));
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int id = Place(Number(rs, "ID"));
+            const int id = ClampedPlace(StoredField(rs, "ID"));
             if (id < 1 || id > 8) continue;
             const QString name = vb::NzStr(rs.Value("Name"));
             const bool present = vb::NzInt(rs.Value("Type")) != 0 && vb::NzInt(rs.Value("Available")) != 0;
@@ -446,7 +446,7 @@ BlockImage BuildZoneNameBlock(jet::Database& db, UnitNames* names) {
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Zone,ID FROM Zones WHERE UnitID >= 1 AND "
                                                    "UnitID <= 8 ORDER BY UnitID,Zone"));
         for (; !rs.AtEOF(); rs.MoveNext())
-            zones[Place(Number(rs, "UnitID"))].append({Place(Number(rs, "Zone")), vb::NzStr(rs.Value("Name"))});
+            zones[ClampedPlace(StoredField(rs, "UnitID"))].append({ClampedPlace(StoredField(rs, "Zone")), vb::NzStr(rs.Value("Name"))});
         for (int a = 1; a <= 8; ++a) {
             int last = 0;
             for (const ZoneRow& row : zones[a]) {
@@ -476,8 +476,8 @@ BlockImage BuildSceneNameBlock(jet::Database& db, UnitNames* names) {
         Recordset rs = Snapshot(db, QStringLiteral("SELECT Name, UnitID, Scene,ID FROM Scenes WHERE UnitID >= 1 AND "
                                                    "UnitID <= 8 ORDER BY UnitID,Scene"));
         for (; !rs.AtEOF(); rs.MoveNext()) {
-            const int a = Place(Number(rs, "UnitID"));
-            const int s = Place(Number(rs, "Scene"));
+            const int a = ClampedPlace(StoredField(rs, "UnitID"));
+            const int s = ClampedPlace(StoredField(rs, "Scene"));
             const QString name = vb::NzStr(rs.Value("Name"));
             if (s >= 1 && s <= name_blocks::kScenesPerAddress)
                 PutName(image, bytes, name_blocks::ScenePlace(a, s), name_blocks::kSceneWidth, name, QStringLiteral("Unit %1 scene %2").arg(a).arg(s));
@@ -578,7 +578,7 @@ BlockImage BuildRiseSetBlocks(jet::Database& db, const SunFunction& sun) {
             "DLS_StartTime", "DLS_EndTime", "DLS_DeltaTime"};
         BlockBytes record(kLocationBytes, char(0));
         for (int i = 0; i < 16; ++i)
-            record.Word(2 * i, Number(rs, kFields[i]), [&] { return QStringLiteral("Location, %1").arg(QLatin1String(kFields[i])); },
+            record.Word(2 * i, StoredField(rs, kFields[i]), [&] { return QStringLiteral("Location, %1").arg(QLatin1String(kFields[i])); },
                         proto::kSignedWord);
         image.Add(kRiseSetAddress, table);
         image.Add(kLocationAddress, record);

@@ -3,7 +3,7 @@
 namespace transfer::schedule_block {
 
 namespace {
-int At(const QByteArray& bytes, int i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : kFill; }
+int BlockByteAt(const QByteArray& bytes, int i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : kFill; }
 }  // namespace
 
 Plan PlanOf(int timed, int sun) {
@@ -23,7 +23,7 @@ Plan PlanOf(int timed, int sun) {
 
 Header ReadHeader(const QByteArray& bytes) {
     Header header;
-    const int mark = At(bytes, kTimedMarkByte), start = At(bytes, kSunStartByte);
+    const int mark = BlockByteAt(bytes, kTimedMarkByte), start = BlockByteAt(bytes, kSunStartByte);
     header.timed = mark >= 1 && mark <= kMostEvents;
     header.sunStart = start >= 1 && start <= kLastSlot ? start : 0;
     return header;
@@ -38,16 +38,16 @@ int SunTypeOf(unsigned char typeByte) {
 bool IsListEnd(const QByteArray& slot) { return slot.size() >= kSlotBytes && slot.left(kSlotBytes) == QByteArray(kSlotBytes, char(kFill)); }
 
 SlotEvent DecodeTimedSlot(const QByteArray& slot) {
-    return SlotEvent{0, At(slot, 0) * 256 + At(slot, 1), At(slot, 2), At(slot, 3)};
+    return SlotEvent{0, BlockByteAt(slot, 0) * 256 + BlockByteAt(slot, 1), BlockByteAt(slot, 2), BlockByteAt(slot, 3)};
 }
 
 SlotEvent DecodeSunSlot(const QByteArray& slot) {
     SlotEvent e;
-    e.type = SunTypeOf(static_cast<unsigned char>(At(slot, 0)));
-    e.time = At(slot, 1);
+    e.type = SunTypeOf(static_cast<unsigned char>(BlockByteAt(slot, 0)));
+    e.time = BlockByteAt(slot, 1);
     if (SunTypeIsBefore(e.type)) e.time = -e.time;
-    e.units = At(slot, 2);
-    e.command = At(slot, 3);
+    e.units = BlockByteAt(slot, 2);
+    e.command = BlockByteAt(slot, 3);
     return e;
 }
 

@@ -20,14 +20,14 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHelpTopic = 1200;
+constexpr int kDownloadHelpTopic = 1200;
 }
 
 frmDownload::frmDownload() : frmDownload(QStringLiteral("frmDownload"), false) {}
 
 frmDownload::frmDownload(const QString& name, bool orb) : forms::Form(name, false), orb_(orb) {
     setWindowFlag(Qt::Dialog);
-    SetHelpContextID(kHelpTopic);
+    SetHelpContextID(kDownloadHelpTopic);
     Build();
 }
 

@@ -34,7 +34,7 @@ namespace {
 constexpr int kQuestionButtonsLeft = 2205;
 constexpr int kStartButtonsLeft = 2550;
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, bool wrap = true) {
+QLabel* MakeWizardLabel(QWidget* parent, const QString& name, bool wrap = true) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setWordWrap(wrap);
@@ -54,7 +54,7 @@ QComboBox* MakeList(QWidget* parent, const QString& name) {
 }
 
 // Selects the entry whose item data is value; false when there is none.
-bool SelectData(QComboBox* list, int value) {
+bool SelectItemData(QComboBox* list, int value) {
     const int i = list->findData(value);
     if (i < 0) return false;
     list->setCurrentIndex(i);
@@ -85,7 +85,7 @@ void YesNoCaptions(YesNo& y) {
     y.opt[0]->setText(RS(910, "Yes"));
     y.opt[1]->setText(RS(911, "No"));
 }
-int Flag(bool b) { return b ? vb::True : vb::False; }
+int VbFlag(bool b) { return b ? vb::True : vb::False; }
 
 // ---- frmWhiz1 -----------------------------------------------------------------------------------
 
@@ -96,7 +96,7 @@ public:
     QLabel* lblDesc[3];
 
     frmWhiz1() : WizardPage(QStringLiteral("frmWhiz1"), kStartButtonsLeft) {
-        lblHead = MakeLabel(this, QStringLiteral("lblHead"));
+        lblHead = MakeWizardLabel(this, QStringLiteral("lblHead"));
         QFont f = lblHead->font();
         f.setBold(true);
         lblHead->setFont(f);
@@ -107,7 +107,7 @@ public:
         for (int row = 0; row < 3; ++row) {
             const int i = order[row];
             optProjectType[i] = MakeOption(this, QStringLiteral("optProjectType_%1").arg(i));
-            lblDesc[row] = MakeLabel(this, QStringLiteral("lblDesc_%1").arg(row));
+            lblDesc[row] = MakeWizardLabel(this, QStringLiteral("lblDesc_%1").arg(row));
             grid->addWidget(optProjectType[i], row * 2, 0);
             grid->addWidget(lblDesc[row], row * 2 + 1, 0);
             lblDesc[row]->setIndent(24);
@@ -184,10 +184,10 @@ public:
     QLabel* imgKPX;
 
     frmQues1() : WizardPage(QStringLiteral("frmQues1"), kQuestionButtonsLeft) {
-        lblHead = MakeLabel(this, QStringLiteral("lblHead"));
-        lblTC = MakeLabel(this, QStringLiteral("lblTC"));
-        lblKpx[0] = MakeLabel(this, QStringLiteral("lblKpx_0"));
-        lblKpx[1] = MakeLabel(this, QStringLiteral("lblKpx_1"));
+        lblHead = MakeWizardLabel(this, QStringLiteral("lblHead"));
+        lblTC = MakeWizardLabel(this, QStringLiteral("lblTC"));
+        lblKpx[0] = MakeWizardLabel(this, QStringLiteral("lblKpx_0"));
+        lblKpx[1] = MakeWizardLabel(this, QStringLiteral("lblKpx_1"));
         tc = MakeYesNo(this, QStringLiteral("frameHorarium"), QStringLiteral("optTC"));
         krvn = MakeYesNo(this, QStringLiteral("Frame1"), QStringLiteral("optKRVN"));
         imgTC = Picture("imgTC", WizardPicture(QStringLiteral("clock")));
@@ -217,8 +217,8 @@ public:
         SetButtonCaptions();
     }
     void Store() {
-        gWizardAnswers.WantsSchedules = Flag(tc.opt[0]->isChecked());
-        gWizardAnswers.WantsScenes = Flag(krvn.opt[0]->isChecked());
+        gWizardAnswers.WantsSchedules = VbFlag(tc.opt[0]->isChecked());
+        gWizardAnswers.WantsScenes = VbFlag(krvn.opt[0]->isChecked());
     }
     void Form_Activate() override { Store(); }
     void cmdButton_Click(int index) override {
@@ -249,8 +249,8 @@ public:
               const char* eText)
         : WizardPage(name, kQuestionButtonsLeft), answer(answerField), question(q), example(e), questionText(qText),
           exampleText(eText) {
-        lblTC[0] = MakeLabel(this, QStringLiteral("lblTC_0"));
-        lblTC[1] = MakeLabel(this, QStringLiteral("lblTC_1"));
+        lblTC[0] = MakeWizardLabel(this, QStringLiteral("lblTC_0"));
+        lblTC[1] = MakeWizardLabel(this, QStringLiteral("lblTC_1"));
         tc = MakeYesNo(this, QStringLiteral("frameHorarium"), QStringLiteral("optTC"));
         imgTC = Picture("imgTC", WizardPicture(picture));
         auto* grid = new QGridLayout;
@@ -270,7 +270,7 @@ public:
     }
     virtual QString NextPage() const = 0;
     void cmdButton_Click(int index) override {
-        *answer = Flag(tc.opt[0]->isChecked());
+        *answer = VbFlag(tc.opt[0]->isChecked());
         switch (index) {
         case 0: CancelPage(); return;
         case 1: GoBack(true); return;
@@ -318,10 +318,10 @@ public:
     bool catalogUsable = false;
 
     frmQues3() : WizardPage(QStringLiteral("frmQues3"), kQuestionButtonsLeft) {
-        lblTC = MakeLabel(this, QStringLiteral("lblTC_0"));
+        lblTC = MakeWizardLabel(this, QStringLiteral("lblTC_0"));
         for (int i = 0; i < 2; ++i) optLocation[i] = MakeOption(this, QStringLiteral("optLocation_%1").arg(i));
         optLocation[1]->setChecked(true);
-        for (int i = 0; i < 3; ++i) lblHead[i] = MakeLabel(this, QStringLiteral("lblHead_%1").arg(i), false);
+        for (int i = 0; i < 3; ++i) lblHead[i] = MakeWizardLabel(this, QStringLiteral("lblHead_%1").arg(i), false);
         cmbCountry = MakeList(this, QStringLiteral("cmbCountry"));
         cmbState = MakeList(this, QStringLiteral("cmbState"));
         cmbCity = MakeList(this, QStringLiteral("cmbCity"));
@@ -428,14 +428,14 @@ public:
             }
             return;
         }
-        if (!SelectData(cmbCountry, a.CountryID)) cmbCountry->setCurrentIndex(usa);
+        if (!SelectItemData(cmbCountry, a.CountryID)) cmbCountry->setCurrentIndex(usa);
         CountryChosen();
         if (citiesMode) {
-            SelectData(cmbState, a.CityID);
+            SelectItemData(cmbState, a.CityID);
         } else {
-            SelectData(cmbState, a.StateID);
+            SelectItemData(cmbState, a.StateID);
             StateChosen();
-            SelectData(cmbCity, a.CityID);  // the stored city, not the first of its state
+            SelectItemData(cmbCity, a.CityID);  // the stored city, not the first of its state
         }
     }
 
@@ -534,8 +534,8 @@ public:
     QLabel* Image1;
 
     frmQues5() : WizardPage(QStringLiteral("frmQues5"), kQuestionButtonsLeft) {
-        lblWhat = MakeLabel(this, QStringLiteral("lblWhat"));
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"));
+        lblWhat = MakeWizardLabel(this, QStringLiteral("lblWhat"));
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"));
         cmbUnits = MakeList(this, QStringLiteral("cmbUnits"));
         lblHowmany->setBuddy(cmbUnits);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("unit")));
@@ -556,7 +556,7 @@ public:
         SetButtonCaptions();
     }
     void Form_Activate() override {
-        if (gWizardAnswers.UnitCount <= 0 || !SelectData(cmbUnits, gWizardAnswers.UnitCount)) cmbUnits->setCurrentIndex(0);
+        if (gWizardAnswers.UnitCount <= 0 || !SelectItemData(cmbUnits, gWizardAnswers.UnitCount)) cmbUnits->setCurrentIndex(0);
     }
     void cmdButton_Click(int index) override {
         gWizardAnswers.UnitCount = SelectedData(cmbUnits);
@@ -579,12 +579,12 @@ public:
     UnitPageState state;
 
     frmQues6() : WizardPage(QStringLiteral("frmQues6"), kQuestionButtonsLeft) {
-        lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
+        lblAddress = MakeWizardLabel(this, QStringLiteral("lblAddress"), false);
         txtUnit = new QLineEdit(this);
         txtUnit->setObjectName(QStringLiteral("txtUnit"));
         textcap::CapLineEdit(txtUnit, 32);
         txtUnit->installEventFilter(this);
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"), false);
         Cmbzones = MakeList(this, QStringLiteral("Cmbzones"));
         for (int z : UnitZoneChoices()) Cmbzones->addItem(QString::number(z), z);
         lblAddress->setBuddy(txtUnit);
@@ -615,7 +615,7 @@ public:
         const int a = state.address;
         if (gWizardAnswers.UnitZones[a] != 0) {
             txtUnit->setText(gWizardAnswers.UnitNames[a]);
-            SelectData(Cmbzones, gWizardAnswers.UnitZones[a]);
+            SelectItemData(Cmbzones, gWizardAnswers.UnitZones[a]);
         } else {
             Cmbzones->setCurrentIndex(0);
         }
@@ -638,7 +638,7 @@ public:
         case UnitStep::ShowUnit:
             lblAddress->setText(RS(741, "Address ") + QString::number(state.address));
             txtUnit->setText(out.name);
-            if (out.zones != 0) SelectData(Cmbzones, out.zones);
+            if (out.zones != 0) SelectItemData(Cmbzones, out.zones);
             SyncTags();
             return;
         case UnitStep::OutOfAddresses:
@@ -661,8 +661,8 @@ public:
     QLabel* Image1;
 
     frmQues7() : WizardPage(QStringLiteral("frmQues7"), kQuestionButtonsLeft) {
-        lblWhat = MakeLabel(this, QStringLiteral("lblWhat"));
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"));
+        lblWhat = MakeWizardLabel(this, QStringLiteral("lblWhat"));
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"));
         cmbAccessories = MakeList(this, QStringLiteral("cmbAccessories"));
         lblHowmany->setBuddy(cmbAccessories);
         Image1 = Picture("Image1", WizardPicture(QStringLiteral("remote")));
@@ -683,7 +683,7 @@ public:
         SetButtonCaptions();
     }
     void Form_Activate() override {
-        if (gWizardAnswers.AccessoryCount <= 0 || !SelectData(cmbAccessories, gWizardAnswers.AccessoryCount))
+        if (gWizardAnswers.AccessoryCount <= 0 || !SelectItemData(cmbAccessories, gWizardAnswers.AccessoryCount))
             cmbAccessories->setCurrentIndex(0);
     }
     void cmdButton_Click(int index) override {
@@ -713,17 +713,17 @@ public:
     int n = 1;
 
     frmQues7a() : WizardPage(QStringLiteral("frmQues7a"), kQuestionButtonsLeft) {
-        lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
+        lblAddress = MakeWizardLabel(this, QStringLiteral("lblAddress"), false);
         txtAccessory = new QLineEdit(this);
         txtAccessory->setObjectName(QStringLiteral("txtAccessory"));
         textcap::CapLineEdit(txtAccessory, 32);
         txtAccessory->installEventFilter(this);
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"), false);
         cmbAccessories = MakeList(this, QStringLiteral("cmbAccessories"));
         lblAddress->setBuddy(txtAccessory);
         lblHowmany->setBuddy(cmbAccessories);
-        lblModel = MakeLabel(this, QStringLiteral("lblModel"), false);
-        lblDesc = MakeLabel(this, QStringLiteral("lblDesc"));
+        lblModel = MakeWizardLabel(this, QStringLiteral("lblModel"), false);
+        lblDesc = MakeWizardLabel(this, QStringLiteral("lblDesc"));
         imgRemote = new QLabel(this);
         imgRemote->setObjectName(QStringLiteral("imgRemote"));
         imgRemote->setFixedSize(40, 45);
@@ -768,7 +768,7 @@ public:
     void Form_Activate() override {
         if (gWizardAnswers.AccessoryModels[n] != 0) {
             txtAccessory->setText(gWizardAnswers.AccessoryNames[n]);
-            SelectData(cmbAccessories, gWizardAnswers.AccessoryModels[n]);
+            SelectItemData(cmbAccessories, gWizardAnswers.AccessoryModels[n]);
         } else if (cmbAccessories->count() > 0) {
             cmbAccessories->setCurrentIndex(0);
         }
@@ -787,7 +787,7 @@ public:
         case ItemStep::ShowItem:
             lblAddress->setText((index == 1 ? RS(741, "Address ") : RS(755, "Address ")) + QString::number(n));
             txtAccessory->setText(out.name);
-            if (out.value != 0) SelectData(cmbAccessories, out.value);
+            if (out.value != 0) SelectItemData(cmbAccessories, out.value);
             SyncTags();
             return;
         case ItemStep::Done: GoTo(QStringLiteral("frmQues8"), false, true); return;
@@ -806,7 +806,7 @@ public:
     QLabel* Image1;
 
     frmQues8() : WizardPage(QStringLiteral("frmQues8"), kQuestionButtonsLeft) {
-        lblWhat = MakeLabel(this, QStringLiteral("lblWhat"));
+        lblWhat = MakeWizardLabel(this, QStringLiteral("lblWhat"));
         auto* row = new QHBoxLayout;
         for (int i = 0; i < 2; ++i) {
             optPanels[i] = MakeOption(this, QStringLiteral("optPanels_%1").arg(i));
@@ -844,7 +844,7 @@ public:
         }
     }
     void cmdButton_Click(int index) override {
-        gWizardAnswers.WantsPanels = Flag(optPanels[0]->isChecked());
+        gWizardAnswers.WantsPanels = VbFlag(optPanels[0]->isChecked());
         switch (index) {
         case 0: CancelPage(); return;
         case 1: GoBack(false); return;
@@ -868,7 +868,7 @@ public:
     QLabel* Image1;
 
     frmQues8a() : WizardPage(QStringLiteral("frmQues8a"), kQuestionButtonsLeft) {
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"));
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"));
         txtPanelCount = new QLineEdit(this);
         txtPanelCount->setObjectName(QStringLiteral("txtPanelCount"));
         txtPanelCount->setMaxLength(2);
@@ -916,11 +916,11 @@ public:
     int n = 1;
 
     frmQues8b() : WizardPage(QStringLiteral("frmQues8b"), kQuestionButtonsLeft) {
-        lblAddress = MakeLabel(this, QStringLiteral("lblAddress"), false);
+        lblAddress = MakeWizardLabel(this, QStringLiteral("lblAddress"), false);
         txtUnit = new QLineEdit(this);
         txtUnit->setObjectName(QStringLiteral("txtUnit"));
         textcap::CapLineEdit(txtUnit, 32);
-        lblHowmany = MakeLabel(this, QStringLiteral("lblHowmany"), false);
+        lblHowmany = MakeWizardLabel(this, QStringLiteral("lblHowmany"), false);
         cmbCkts = MakeList(this, QStringLiteral("cmbCkts"));
         for (int c : PanelCircuitChoices()) cmbCkts->addItem(QString::number(c), c);
         lblAddress->setBuddy(txtUnit);
@@ -950,7 +950,7 @@ public:
     void Form_Activate() override {
         if (gWizardAnswers.PanelCircuits[n] != 0) {
             txtUnit->setText(gWizardAnswers.PanelNames[n]);
-            SelectData(cmbCkts, gWizardAnswers.PanelCircuits[n]);
+            SelectItemData(cmbCkts, gWizardAnswers.PanelCircuits[n]);
         } else {
             cmbCkts->setCurrentIndex(0);
         }
@@ -963,7 +963,7 @@ public:
         case ItemStep::ShowItem:
             lblAddress->setText(RS(764, "Address ") + QString::number(n));
             txtUnit->setText(out.name);
-            if (out.value != 0) SelectData(cmbCkts, out.value);
+            if (out.value != 0) SelectItemData(cmbCkts, out.value);
             SyncTags();
             return;
         case ItemStep::Done:

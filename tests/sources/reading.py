@@ -1,8 +1,9 @@
 """The program's sources as the compiler reads them.
 
 Every translation unit the build compiles into the program (compile_commands.json, which CMake
-writes into the build folder) is parsed with libclang under the build's own flags, and what the
-checks look for is taken from the syntax tree, never from the text: a call is known by the function
+writes into the build folder; a unity build's unit stands for the sources it includes, each read as
+a unit of its own) is parsed with libclang under the build's own flags, and what the checks look
+for is taken from the syntax tree, never from the text: a call is known by the function
 it calls, an event type by the enumerator it names, however either is spelt (through a `using`, a
 macro, `QEvent::Type::MouseButtonPress`, a class of the program's own that derives from a Qt view).
 
@@ -241,14 +242,31 @@ class Product:
             entries = json.load(f)
         units, seen = [], set()
         for entry in entries:
-            unit = _parse_args(entry)
-            if not self.is_product(unit.file):
-                continue
-            if (unit.file, unit.args) in seen:
-                continue
-            seen.add((unit.file, unit.args))
-            units.append(unit)
+            for unit in unity_sources(_parse_args(entry)):
+                if not self.is_product(unit.file):
+                    continue
+                if (unit.file, unit.args) in seen:
+                    continue
+                seen.add((unit.file, unit.args))
+                units.append(unit)
         return units
+
+
+_QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def unity_sources(unit):
+    """The sources a translation unit stands for: a unity build's unit (CMake's unity_<n>_<lang>.<ext>
+    in a Unity folder of the build) compiles several sources in one, each of which is read as its
+    own translation unit with the unit's flags, as the build compiles it without the unity build;
+    any other unit stands for itself."""
+    folder, name = os.path.split(unit.file)
+    if os.path.basename(folder) != "Unity" or not name.startswith("unity_"):
+        return [unit]
+    with open(unit.file, encoding="utf-8", errors="replace") as f:
+        included = _QUOTED_INCLUDE.findall(f.read())
+    return [Unit(os.path.normpath(os.path.join(folder, path)), unit.args, "c" if path.endswith(".c") else "c++")
+            for path in included]
 
 
 # ---- precompiled outside headers -------------------------------------------------------------------
