@@ -635,16 +635,19 @@ Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQ
     return [self, depth, read](const QString& name) -> Resolved {
         Resolved r;
         const QString key = name.toLower();
-        // A stored query named again in one statement is what it was the first time: the file is
-        // not asked again.
-        auto it = read->translated.constFind(key);
-        if (it != read->translated.cend()) {
-            CountTables(*read, read->tablesIn.value(key));
-            read->handedOut += it->size();
+        // A stored query's text, written out where it is named, within what one statement may be.
+        const auto handOut = [&](const QString& sql) {
+            read->handedOut += sql.size();
             if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
             r.kind = Resolved::Query;
-            r.sql = *it;
+            r.sql = sql;
             return r;
+        };
+        // A stored query named again in one statement is what it was the first time: the file is
+        // not asked again.
+        if (const auto it = read->translated.constFind(key); it != read->translated.cend()) {
+            CountTables(*read, read->tablesIn.value(key));
+            return handOut(*it);
         }
         if (const LinkInfo* l = self->findLink(name)) {
             // A link made while a transaction was open could not be attached then: try again.
@@ -666,17 +669,13 @@ Resolver MakeResolver(DatabaseImpl* self, int depth, const std::shared_ptr<ReadQ
         if (auto q = self->querySql(name)) {
             if (depth > 16) Fail(errCannotFindTable, name);
             FailIfWorkBoundSpent();
-            r.kind = Resolved::Query;
             const qint64 before = read->tablesNamed;
             const Translation t = Translate(*q, MakeResolver(self, depth + 1, read));
             // A stored query that is not one SELECT never runs, not even inside another.
             if (t.kind != Translation::Select) Fail(errInvalidOperation);
             read->tablesIn.insert(key, read->tablesNamed - before);
-            it = read->translated.insert(key, t.sql);
-            read->handedOut += it->size();
-            if (read->handedOut > kMaxStatementBytes) Fail(errQueryTooComplex, name);
-            r.sql = *it;
-            return r;
+            read->translated.insert(key, t.sql);
+            return handOut(t.sql);
         }
         // Views are off: a file's view is no table, told by the name the statement gave it (the
         // engine would name what the view reads instead).
