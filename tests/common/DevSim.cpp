@@ -218,21 +218,46 @@ QString DevSim::LogPath() const
     return dir_.filePath("devsim.log");
 }
 
-QString DevSim::LogText() const
+void DevSim::ReadLog() const
 {
     QFile f(LogPath());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    if (!f.open(QIODevice::ReadOnly)) {
+        log_ = LogRead{};
+        return;
+    }
+    // A shorter file is another log: read it from its start.
+    if (f.size() < log_.bytes) log_ = LogRead{};
+    if (f.size() == log_.bytes || !f.seek(log_.bytes)) return;
+    const QByteArray added = f.readAll();
+    log_.bytes += added.size();
+    log_.tail += added;
+    const qsizetype end = log_.tail.lastIndexOf('\n');
+    if (end < 0) return;
+    const QString lines = QString::fromUtf8(log_.tail.constData(), end + 1);
+    log_.tail.remove(0, end + 1);
+    log_.text += lines;
+    // A line is "time transport < command" for what the device received.
+    for (QStringView line : QStringView(lines).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype a = line.indexOf(QLatin1Char(' '));
+        const qsizetype b = a < 0 ? -1 : line.indexOf(QLatin1Char(' '), a + 1);
+        if (b < 0) continue;
+        const qsizetype c = line.indexOf(QLatin1Char(' '), b + 1);
+        if (line.sliced(b + 1, (c < 0 ? line.size() : c) - b - 1) != QLatin1String("<")) continue;
+        const QStringView text = c < 0 ? QStringView() : line.sliced(c + 1);
+        if (text != QLatin1String("(login)") && text != QLatin1String("(wrong login)")) log_.received << text.toString();
+    }
+}
+
+QString DevSim::LogText() const
+{
+    ReadLog();
+    return log_.tail.isEmpty() ? log_.text : log_.text + QString::fromUtf8(log_.tail);
 }
 
 QStringList DevSim::Received() const
 {
-    QStringList received;
-    for (const QString& line : LogText().split(QLatin1Char('\n'))) {
-        if (line.section(QLatin1Char(' '), 2, 2) != QLatin1String("<")) continue;
-        const QString text = line.section(QLatin1Char(' '), 3);
-        if (text != QLatin1String("(login)") && text != QLatin1String("(wrong login)")) received << text;
-    }
-    return received;
+    ReadLog();
+    return log_.received;
 }
 
 QStringList DevSim::ReceivedAfter(const QString& awaited) const

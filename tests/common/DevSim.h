@@ -113,6 +113,9 @@ private:
     bool Launch(const QStringList& extraArgs, quint16 port);
     void ReadOutput();
     bool WaitForLine(const QString& prefix, QString* line);
+    // Brings the log read so far up to what the file holds now: only what was added since the last
+    // look is read (the simulator appends whole lines, and a test looks after every exchange).
+    void ReadLog() const;
 
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> proc_;
@@ -129,4 +132,13 @@ private:
     QString pty_;
     QString login_;
     int saves_ = 0;
+    // The log as read so far: its whole lines, the commands received among them, and the bytes of a
+    // line still being written.
+    struct LogRead {
+        qint64 bytes = 0;  // of the file, taken so far (whole lines and the pending tail)
+        QString text;
+        QStringList received;
+        QByteArray tail;
+    };
+    mutable LogRead log_;
 };
