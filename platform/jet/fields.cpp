@@ -166,24 +166,41 @@ void FailFromSqlite(sqlite3* db, int rc, const QString& context) {
 
 // ---- statements ----------------------------------------------------------------------------
 
-Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db) { prepare(sql); }
+
+Statement::Statement(Connection& conn, const char* sql) : db_(conn.db), keptOn_(&conn), keptSql_(sql) {
+    if (auto it = conn.kept.find(sql); it != conn.kept.end()) {
+        stmt_ = it->second;
+        conn.kept.erase(it);
+        return;
+    }
+    prepare(QString::fromUtf8(sql));
+}
+
+void Statement::prepare(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     int rc = SQLITE_OK;
     {
         InEngine engine;
-        rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+        rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt_, nullptr);
     }
     if (rc != SQLITE_OK) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         if ((rc & 0xff) == SQLITE_TOOBIG) Fail(errQueryTooComplex);
-        FailFromSqlite(db, rc, sql);
+        FailFromSqlite(db_, rc, sql);
     }
     if (!stmt_) Fail(errSyntaxInStatement, sql);
 }
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!stmt_) return;
+    if (keptOn_ && keptOn_->db == db_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        if (keptOn_->kept.emplace(keptSql_, stmt_).second) return;
+    }
+    sqlite3_finalize(stmt_);
 }
 
 void Statement::bind(int index, const QVariant& value) {

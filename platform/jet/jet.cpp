@@ -556,6 +556,8 @@ size_t TrackedDatabases() { return State().databases.size(); }
 DatabaseImpl::~DatabaseImpl() { close(); }
 
 Connection::~Connection() {
+    for (auto& [sql, stmt] : kept) sqlite3_finalize(stmt);
+    kept.clear();
     if (db) sqlite3_close_v2(db);
     // The index forgets a connection with its last handle: every working copy and every read-back
     // is a file of a new name, and an entry kept per name would grow for as long as the program runs.
@@ -593,7 +595,7 @@ bool DatabaseImpl::hasLocalTable(const QString& name) const { return !localTable
 
 QString DatabaseImpl::localTableName(const QString& name) const {
     check();
-    Statement st(db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    Statement st(*conn, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
     st.bind(1, name);
     return st.step() ? st.column(0).toString() : QString();
 }
@@ -606,9 +608,9 @@ const LinkInfo* DatabaseImpl::findLink(const QString& name) const {
 
 std::optional<QString> DatabaseImpl::querySql(const QString& name) const {
     check();
-    Statement probe(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavQueries'");
+    Statement probe(*conn, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'MSysTavQueries'");
     if (!probe.step()) return std::nullopt;
-    Statement st(db, "SELECT SQL FROM \"MSysTavQueries\" WHERE Name = ?1 COLLATE NOCASE");
+    Statement st(*conn, "SELECT SQL FROM \"MSysTavQueries\" WHERE Name = ?1 COLLATE NOCASE");
     st.bind(1, name);
     if (!st.step()) return std::nullopt;
     return st.column(0).toString();
@@ -758,7 +760,7 @@ void DatabaseImpl::loadLinks() {
 std::vector<FieldSpec> DatabaseImpl::tableFields(const QString& schema, const QString& table) const {
     check();
     std::vector<FieldSpec> out;
-    Statement st(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)");
+    Statement st(*conn, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1, ?2)");
     st.bind(1, table);
     st.bind(2, schema.isEmpty() ? QString("main") : schema);
     while (st.step()) {
@@ -1352,6 +1354,10 @@ struct FileRows::Impl {
         into->check();
         return into->db;
     }
+    Connection& conn() const {
+        into->check();
+        return *into->conn;
+    }
     QString from(const Table& t) const { return QString(kFileSchema) + "." + QuoteName(t.name); }
     const Table& rows(const QString& name) const {
         for (const Table& t : tables)
@@ -1361,7 +1367,7 @@ struct FileRows::Impl {
     // The columns of a table of rows: those the file computes itself apart (its own hidden columns
     // are a virtual table's, which is never read).
     void readColumns(Table& t) const {
-        Statement st(db(), "SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)");
+        Statement st(conn(), "SELECT name, hidden FROM pragma_table_xinfo(?1, ?2)");
         st.bind(1, t.name);
         st.bind(2, QString(kFileSchema));
         while (st.step()) (st.column(1).toInt() == 0 ? t.columns : t.computed) << st.column(0).toString();
@@ -1516,7 +1522,7 @@ TableDef FileRows::Describe(const QString& table) const {
     const Table& t = d_->rows(table);
     auto td = std::make_shared<TableDef::Impl>();
     td->name = t.name;
-    Statement st(d_->db(), "SELECT name, type, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo(?1, ?2)");
+    Statement st(d_->conn(), "SELECT name, type, \"notnull\", dflt_value, hidden FROM pragma_table_xinfo(?1, ?2)");
     st.bind(1, t.name);
     st.bind(2, QString(kFileSchema));
     while (st.step()) {

@@ -10,10 +10,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace jet {
+struct Connection;
+}
 
 namespace jet::detail {
 
@@ -154,6 +159,10 @@ QString BooleanTriggerName(const QString& table, const QString& column);
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql);
+    // One of the statements the layer runs again and again on a connection (a table's name looked
+    // up, its fields listed): prepared once and kept on the connection between runs. It is taken
+    // while it runs (the same text asked for meanwhile is prepared apart) and put back reset.
+    Statement(Connection& conn, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -170,8 +179,11 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
 
 private:
+    void prepare(const QString& sql);
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    Connection* keptOn_ = nullptr;
+    const char* keptSql_ = nullptr;
 };
 
 // The fault a test asked for (InjectFault) when the statement about to run writes: the SQLite
@@ -229,6 +241,9 @@ struct Connection {
     // those attached; they go once the connection is closed.
     std::unique_ptr<PlayedBack> played;
     std::vector<std::unique_ptr<PlayedBack>> playedBack;
+    // Statements kept prepared between runs (Statement(Connection&, sql)), by their text; finalized
+    // before the connection closes.
+    std::map<std::string, sqlite3_stmt*> kept;
     ~Connection();
 };
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace jettest;
@@ -589,4 +590,42 @@ TEST_F(JetProjectTest, AFileReplacedUnderTheSameNameIsANewDatabase) {
     EXPECT_EQ("New", reopened.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
     EXPECT_EQ("Old", stillOpen.Lookup("SELECT Name FROM Units WHERE ID = 1").toString());
     reopened.Close();
+}
+
+// The statements the layer keeps prepared on a connection (a table's name looked up, its fields
+// listed, a stored query read) answer for the file as it stands now, and go with the connection:
+// a table made again with other fields is read with its new ones, a stored query changed is read
+// changed, and once the last handle is closed nothing of the process holds the file open.
+TEST(JetOpen, WhatTheLayerKeepsPreparedFollowsTheFileAndGoesWithItsLastHandle) {
+    QTemporaryDir dir;
+    const QString p = MakeDatabase(dir.filePath("kept.tav"), {"CREATE TABLE T (X LONG)"});
+    const auto holdsTheFile = [&p] {
+        const QString file = QFileInfo(p).canonicalFilePath();
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == file) return true;
+        return false;
+    };
+    const auto names = [](const jet::TableDef& t) {
+        QStringList out;
+        for (const jet::Field& f : t.Fields()) out << f.Name();
+        return out;
+    };
+    {
+        jet::Database db = Ws().OpenDatabase(p);
+        EXPECT_EQ(names(db.GetTableDef("t")), QStringList{"X"});
+        db.CreateQueryDef("Q", "SELECT X FROM T");
+        EXPECT_EQ(db.OpenRecordset("Q").FieldCount(), 1);
+        db.Execute("DROP TABLE T");
+        db.Execute("CREATE TABLE T (A LONG, B TEXT(10))");
+        db.RefreshTableDefs();
+        EXPECT_EQ(names(db.GetTableDef("T")), (QStringList{"A", "B"}));
+        db.DeleteQueryDef("Q");
+        db.CreateQueryDef("Q", "SELECT A, B FROM T");
+        EXPECT_EQ(db.OpenRecordset("Q").FieldCount(), 2);
+        db.DeleteTableDef("T");
+        EXPECT_JET_ERROR(jet::errItemNotFound, db.GetTableDef("T"));
+        db.Close();
+    }
+    EXPECT_FALSE(holdsTheFile()) << "a closed database's file is still open";
+    EXPECT_TRUE(QFile::remove(p));
 }
