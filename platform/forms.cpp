@@ -144,9 +144,11 @@ bool IsFrame(const QWidget* w) {
     return (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus;
 }
 
+// An item's controls are shared by its copies: the order is found by sorting and grouping the items
+// again and again, and a copy of each list at every step would cost more than the finding.
 struct Placed {
     QRect rect;
-    std::vector<QWidget*> controls;
+    std::shared_ptr<const std::vector<QWidget*>> controls;
 };
 using Placing = std::vector<Placed>;
 
@@ -227,7 +229,7 @@ void RowsInOrder(Placing& items, std::vector<QWidget*>& out) {
                          [](const Placed& a, const Placed& b) {
                              return a.rect.left() != b.rect.left() ? a.rect.left() < b.rect.left() : a.rect.top() < b.rect.top();
                          });
-        for (size_t k = i; k < end; ++k) out.insert(out.end(), items[k].controls.begin(), items[k].controls.end());
+        for (size_t k = i; k < end; ++k) out.insert(out.end(), items[k].controls->begin(), items[k].controls->end());
         i = end;
     }
 }
@@ -283,12 +285,12 @@ void CollectTabOrder(const QWidget* container, const QWidget* form, std::vector<
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || qobject_cast<Form*>(w) || !w->isVisibleTo(form) || !w->isEnabled()) continue;
         if (!IsFrame(w)) {
-            items.push_back({w->geometry(), {w}});
+            items.push_back({w->geometry(), std::make_shared<const std::vector<QWidget*>>(1, w)});
             continue;
         }
         std::vector<QWidget*> inner;
         CollectTabOrder(w, form, inner);
-        if (!inner.empty()) items.push_back({w->geometry(), std::move(inner)});
+        if (!inner.empty()) items.push_back({w->geometry(), std::make_shared<const std::vector<QWidget*>>(std::move(inner))});
     }
     PlaceInOrder(std::move(items), out);
 }
