@@ -74,22 +74,16 @@ export -f run_one
 export dir root logs seed shards repeat
 export -f talks_to_simulator
 
-# Two queues side by side, each with a process per processor: the programs that talk to the
-# simulator (the form walks among them, which start it for a few states) and the others. The link's
-# and the transfer's programs spend much of their time waiting on its replies and time-outs, and the
-# other queue's work fills those waits. Each queue runs its largest first, so that the last to start
-# are short.
-: >"$logs/talking"
-: >"$logs/working"
+# One queue, two processes per processor, largest first, so that the last to start are short: the
+# programs that talk to the simulator (the link's, the transfer's, the form walks, which start it for
+# a few states) spend much of their time waiting on its replies and time-outs, and the others' work
+# fills those waits. (Each kind in a queue of its own left the processors idle a quarter of the time
+# once the other queue had run out.)
+: >"$logs/queue"
 while read -r program shard n r; do
-  queue=working
-  talks_to_simulator "$program" && queue=talking
-  echo "$(stat -c %s "$program") $program $shard $n $r" >>"$logs/$queue"
+  echo "$(stat -c %s "$program") $program $shard $n $r" >>"$logs/queue"
 done <"$logs/plan"
-for queue in talking working; do
-  sort -rn "$logs/$queue" | cut -d' ' -f2- | xargs -r -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"' &
-done
-wait
+sort -rn "$logs/queue" | cut -d' ' -f2- | xargs -r -P $((2 * jobs)) -L 1 bash -c 'run_one "$0" "$1" "$2" "$3"'
 
 failed=$(ls "$logs"/*.failed 2>/dev/null | wc -l)
 total=$(wc -l <"$logs/plan")

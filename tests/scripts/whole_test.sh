@@ -42,8 +42,7 @@ expect "$tail" "Its.cpp:12: Failure" "the failing check's place is told at the e
 expect "$tail" "Which is: 4" "the failing check's values are told at the end"
 expect "$tail" "What failed in test_crashes.0:" "the crashed program is named at the end"
 expect "$tail" "Its last words before the crash" "a failure with no check's words is told by its output's end"
-# Both stand-ins that fail, in each of their two shards; nothing runs that the plan does not hold
-# (here no program talks to the simulator: its queue is empty).
+# Both stand-ins that fail, in each of their two shards; nothing runs that the plan does not hold.
 expect "$(tail -n 1 "$work/out")" "Whole test programs: 2 of 6 processes passed" "the count closes the output"
 if grep -q "What failed in test_good" "$work/out"; then echo "FAIL a passing program is told as failing"; failed=1; fi
 [ "$failed" -eq 0 ] || { echo "The output:"; tail -n 80 "$work/out" | sed 's/^/  | /'; }
