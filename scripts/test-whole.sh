@@ -72,7 +72,6 @@ run_one() {
 }
 export -f run_one
 export dir root logs seed shards repeat
-export -f talks_to_simulator
 
 # One queue, two processes per processor, largest first, so that the last to start are short: the
 # programs that talk to the simulator (the link's, the transfer's, the form walks, which start it for

@@ -195,7 +195,7 @@ void Statement::prepare(const QString& sql) {
 
 Statement::~Statement() {
     if (!stmt_) return;
-    if (keptOn_ && keptOn_->db == db_) {
+    if (keptOn_) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         if (keptOn_->kept.emplace(keptSql_, stmt_).second) return;
