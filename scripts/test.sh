@@ -16,21 +16,52 @@
 # the C library and in what runs on it, the shell's, Python's and libclang's case mappings among
 # them), so that a name matched without regard to case the desktop's way fails there; nothing else
 # of the caller's settings.
-# Each phase's wall time closes the output (setup, each build, each pass), so that a change that
-# costs minutes shows in its own log.
+# Each phase's wall time closes the output (setup, each build, each pass), with the processor time
+# its processes took (on a machine whose cores are all busy, the wall time of a phase that runs beside
+# another follows both), so that a change that costs minutes shows in its own log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 phases=()
-# phase NAME SECONDS: notes a phase's time for the closing lines.
-phase() { phases+=("$(printf '%-44s %3d min %02d s' "$1" $(($2 / 60)) $(($2 % 60)))"); }
+# phase NAME SECONDS [PROCESSOR-SECONDS]: notes a phase's time for the closing lines.
+phase() {
+  local line
+  line=$(printf '%-44s %3d min %02d s' "$1" $(($2 / 60)) $(($2 % 60)))
+  [ -z "${3:-}" ] || line+=$(printf ', processor %3d min %02d s' $(($3 / 60)) $(($3 % 60)))
+  phases+=("$line")
+}
+# processor: sets `used` to the processor seconds (user and system) of this shell's ended children,
+# from the builtin `times` run in this shell itself (in a command substitution it would ask a
+# subshell, whose children start at nothing).
+times_out=$(mktemp)
+processor() {
+  local user system total=0 t m s
+  times >"$times_out"
+  { read -r _; read -r user system; } <"$times_out"
+  for t in "$user" "$system"; do
+    m=${t%%m*} s=${t#*m}
+    s=${s%s}
+    total=$((total + m * 60000 + 10#${s%.*} * 1000 + 10#${s#*.}))
+  done
+  used=$((total / 1000))
+}
+# begin, then ended NAME: a phase's wall and processor time.
+begin() {
+  at=$SECONDS
+  processor
+  cpu=$used
+}
+ended() {
+  processor
+  phase "$1" $((SECONDS - at)) $((used - cpu))
+}
 began=$SECONDS
-at=$SECONDS
+begin
 ./scripts/setup.sh
-phase "setup" $((SECONDS - at))
+ended "setup"
 jobs=$(nproc)
-at=$SECONDS
+begin
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" -DTAV_SANITIZE=ON -DTAV_BUILD_BENCHMARKS=OFF
-phase "sanitizer build" $((SECONDS - at))
+ended "sanitizer build"
 whole_log=$(mktemp)
 whole_time=$(mktemp)
 whole_pid=
@@ -46,7 +77,7 @@ stop_whole() {
   kill -TERM $(below "$whole_pid") 2>/dev/null
   wait "$whole_pid" 2>/dev/null
 }
-trap 'stop_whole; rm -f "$whole_log" "$whole_time"' EXIT
+trap 'stop_whole; rm -f "$whole_log" "$whole_time" "$times_out"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 (
@@ -54,19 +85,23 @@ trap 'exit 143' TERM
   rc=0
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 LC_ALL=fa_IR.UTF-8 \
     ./scripts/test-whole.sh build-asan "$jobs" "${TAV_TEST_SEED:-4242}" >"$whole_log" 2>&1 || rc=$?
-  echo $((SECONDS - at)) >"$whole_time"
+  # This subshell's children started at no processor time of their own: all it counts is the pass's.
+  times_out=$whole_time.times
+  processor
+  rm -f "$times_out"
+  echo "$((SECONDS - at)) $used" >"$whole_time"
   exit $rc
 ) &
 whole_pid=$!
 ctest=0
-at=$SECONDS
+begin
 if ./scripts/build.sh build; then
-  phase "normal build (beside the sanitizer pass)" $((SECONDS - at))
-  at=$SECONDS
+  ended "normal build (beside the sanitizer pass)"
+  begin
   env -u LC_ALL -u LANGUAGE -u LC_NUMERIC -u LC_TIME -u LC_COLLATE -u LC_MONETARY -u LC_MESSAGES -u LC_PAPER \
     -u LC_NAME -u LC_ADDRESS -u LC_TELEPHONE -u LC_MEASUREMENT -u LC_IDENTIFICATION LANG=de_DE.UTF-8 LC_CTYPE=tr_TR.UTF-8 \
     ctest --test-dir build --output-on-failure -j "$jobs" || ctest=$?
-  phase "CTest pass (beside the sanitizer pass)" $((SECONDS - at))
+  ended "CTest pass (beside the sanitizer pass)"
 else
   ctest=$?
   echo "The normal build failed (see above): CTest did not run."
@@ -78,9 +113,10 @@ echo
 echo "The sanitizer build's test programs, run whole:"
 cat "$whole_log"
 echo
-[ -s "$whole_time" ] && phase "sanitizer pass" "$(cat "$whole_time")"
-phase "in all" $((SECONDS - began))
-echo "Phases, wall time on $jobs processors:"
+[ -s "$whole_time" ] && phase "sanitizer pass" $(cat "$whole_time")
+processor
+phase "in all" $((SECONDS - began)) "$used"
+echo "Phases, wall time on $jobs processors, and the processor time their processes took:"
 printf '  %s\n' "${phases[@]}"
 echo
 [ "$whole" -eq 0 ] && echo "Sanitizer pass: passed." || echo "Sanitizer pass: FAILED (see its output above)."

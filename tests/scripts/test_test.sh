@@ -18,10 +18,13 @@ mkdir -p "$work/tree/scripts" "$work/bin"
 cp "$real" "$work/tree/scripts/test.sh"
 for s in setup.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
 # The stand-ins end as the variables below say (the normal build's alone for FAIL_BUILD).
-printf '#!/bin/sh\n[ "$1" = build ] && exit "${FAIL_BUILD:-0}"\nexit 0\n' >"$work/tree/scripts/build.sh"
+# The normal build's and the sanitizer pass's stand-ins keep a processor busy for a second and more
+# (a child of theirs does), which their phases' lines must count.
+burn='timeout 1.5 sh -c "while :; do :; done"'
+printf '#!/bin/sh\n[ "$1" = build ] && { %s; exit "${FAIL_BUILD:-0}"; }\nexit 0\n' "$burn" >"$work/tree/scripts/build.sh"
 # With HANG_WHOLE, the sanitizer pass's stand-in notes its process and ends only when it is ended.
-printf '#!/bin/sh\nlocale >"%s/whole"\n[ -n "$HANG_WHOLE" ] && echo $$ >"%s/whole.pid" && exec sleep 100000\nexit "${FAIL_WHOLE:-0}"\n' \
-  "$work" "$work" >"$work/tree/scripts/test-whole.sh"
+printf '#!/bin/sh\nlocale >"%s/whole"\n[ -n "$HANG_WHOLE" ] && echo $$ >"%s/whole.pid" && exec sleep 100000\n%s\nexit "${FAIL_WHOLE:-0}"\n' \
+  "$work" "$work" "$burn" >"$work/tree/scripts/test-whole.sh"
 printf '#!/bin/sh\nlocale >"%s/ctest"\nexit "${FAIL_CTEST:-0}"\n' "$work" >"$work/bin/ctest"
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
@@ -33,14 +36,20 @@ chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
   exit 1
 }
 failed=0
-# Each phase's time closes the output, so that a change that costs minutes shows in its own log.
+# Each phase's wall and processor time close the output, so that a change that costs minutes shows in
+# its own log; a phase whose processes kept a processor busy for a second says so (the whole run too).
 for name in "setup" "sanitizer build" "normal build" "CTest pass" "sanitizer pass" "in all"; do
-  if grep -qE "^  $name( \(.*\))? +[0-9]+ min [0-9]{2} s\$" "$work/out"; then
-    echo "ok   scripts/test.sh tells the time of its phase \"$name\""
-  else
-    echo "FAIL scripts/test.sh does not tell the time of its phase \"$name\":"
+  line=$(grep -E "^  $name( \(.*\))? +[0-9]+ min [0-9]{2} s, processor +[0-9]+ min [0-9]{2} s\$" "$work/out")
+  busy=$(sed -E 's/.*processor +([0-9]+) min ([0-9]+) s$/\1 * 60 + \2/' <<<"$line")
+  if [ -z "$line" ]; then
+    echo "FAIL scripts/test.sh does not tell the wall and processor time of its phase \"$name\":"
     sed 's/^/  | /' "$work/out"
     failed=1
+  elif [[ " normal build|sanitizer pass|in all " == *"$name"* ]] && [ $((busy)) -lt 1 ]; then
+    echo "FAIL scripts/test.sh counts less than a second of processor time for \"$name\", which kept one busy longer: $line"
+    failed=1
+  else
+    echo "ok   scripts/test.sh tells the wall and processor time of its phase \"$name\""
   fi
 done
 setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
