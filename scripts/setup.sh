@@ -20,22 +20,28 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache lld
 # and a comma between the thousands) type them.
 locales=(de_DE.UTF-8 tr_TR.UTF-8 fr_FR.UTF-8 en_US.UTF-8 fa_IR.UTF-8 de_CH.UTF-8 hi_IN.UTF-8)
 
-# Installed whatever its selection (a package on hold is installed as well).
-installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
-# Generated: `locale -a` lists it, spelt its own way ("de_DE.utf8").
-generated() {
-  local want
-  want=$(tr '[:upper:]' '[:lower:]' <<<"${1//-/}")
-  locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-' | grep -qxF "$want"
+# not_installed NAME...: the names of those not installed, whatever their selection (a package on
+# hold is installed as well), asked of dpkg once for them all (once a name, the asking took most of a
+# run that finds everything there). A name dpkg knows nothing of, a virtual one among them, is not
+# installed: dpkg-query lists no line for it.
+not_installed() {
+  local have p
+  have=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' -- "$@" 2>/dev/null | awk '$2 == "installed" { print $1 }' || true)
+  for p; do
+    grep -qxF -- "$p" <<<"$have" || echo "$p"
+  done
 }
-missing=()
-for p in "${pkgs[@]}"; do
-  installed "$p" || missing+=("$p")
-done
-ungenerated=()
-for l in "${locales[@]}"; do
-  generated "$l" || ungenerated+=("$l")
-done
+# not_generated NAME...: the locales among them that `locale -a` does not list, spelt its own way
+# ("de_DE.utf8"), asked once for them all.
+not_generated() {
+  local listed l
+  listed=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-')
+  for l; do
+    grep -qxF -- "$(tr '[:upper:]' '[:lower:]' <<<"${l//-/}")" <<<"$listed" || echo "$l"
+  done
+}
+mapfile -t missing < <(not_installed "${pkgs[@]}")
+mapfile -t ungenerated < <(not_generated "${locales[@]}")
 [ ${#missing[@]} -eq 0 ] && [ ${#ungenerated[@]} -eq 0 ] && exit 0
 if [ "${1:-}" = --check ]; then
   [ ${#missing[@]} -eq 0 ] || echo "setup: not installed: ${missing[*]}" >&2
@@ -49,10 +55,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
   # What was asked for must now be installed, or the next run would ask again.
-  still=()
-  for p in "${missing[@]}"; do
-    installed "$p" || still+=("$p")
-  done
+  mapfile -t still < <(not_installed "${missing[@]}")
   if [ ${#still[@]} -gt 0 ]; then
     echo "setup: still not installed after apt-get install: ${still[*]} (not a real package? list the one that provides it)" >&2
     exit 1
@@ -65,10 +68,7 @@ if [ ${#ungenerated[@]} -gt 0 ]; then
     grep -qxF "$line" /etc/locale.gen 2>/dev/null || echo "$line" | $SUDO tee -a /etc/locale.gen >/dev/null
   done
   $SUDO locale-gen
-  still=()
-  for l in "${ungenerated[@]}"; do
-    generated "$l" || still+=("$l")
-  done
+  mapfile -t still < <(not_generated "${ungenerated[@]}")
   if [ ${#still[@]} -gt 0 ]; then
     echo "setup: still not generated after locale-gen: ${still[*]}" >&2
     exit 1

@@ -22,8 +22,8 @@ stand_ins() {
   printf '#!/bin/sh\necho "locale-gen $*" >>"%s/generated"\nexit 0\n' "$bin" >"$bin/locale-gen"
   printf '#!/bin/sh\ncat >/dev/null\nexit 0\n' >"$bin/tee"
   if [ -n "$absent" ]; then
-    printf '#!/bin/sh\nfor a; do last=$a; done\n[ "$last" = "%s" ] && { echo not-installed; exit 0; }\nexec /usr/bin/dpkg-query "$@"\n' \
-      "$absent" >"$bin/dpkg-query"
+    # The machine's answer, with the package's state in it said otherwise.
+    printf '#!/bin/sh\n/usr/bin/dpkg-query "$@" | sed "s/^%s installed\\$/%s not-installed/"\n' "$absent" "$absent" >"$bin/dpkg-query"
   fi
   if [ -n "$ungenerated" ]; then
     # Lists the machine's locales, without the one named until locale-gen has run.

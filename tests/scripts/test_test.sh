@@ -18,9 +18,10 @@ mkdir -p "$work/tree/scripts" "$work/bin"
 cp "$real" "$work/tree/scripts/test.sh"
 for s in setup.sh install-check.sh; do printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/$s"; done
 # The stand-ins end as the variables below say (the normal build's alone for FAIL_BUILD).
-# The normal build's and the sanitizer pass's stand-ins keep a processor busy for a second and more
-# (a child of theirs does), which their phases' lines must count.
-burn='timeout 1.5 sh -c "while :; do :; done"'
+# Asked to (BURN), the normal build's and the sanitizer pass's stand-ins keep a processor busy for
+# more than a second of its own time (a child of theirs does, however busy the machine), which their
+# phases' lines must count.
+burn='[ -z "$BURN" ] || sh -c "end=\$((\$(getconf CLK_TCK) * 6 / 5)); while :; do read -r _ _ _ _ _ _ _ _ _ _ _ _ _ u s _ </proc/\$\$/stat; [ \$((u + s)) -lt \$end ] || break; done"'
 printf '#!/bin/sh\n[ "$1" = build ] && { %s; exit "${FAIL_BUILD:-0}"; }\nexit 0\n' "$burn" >"$work/tree/scripts/build.sh"
 # With HANG_WHOLE, the sanitizer pass's stand-in notes its process and ends only when it is ended.
 printf '#!/bin/sh\nlocale >"%s/whole"\n[ -n "$HANG_WHOLE" ] && echo $$ >"%s/whole.pid" && exec sleep 100000\n%s\nexit "${FAIL_WHOLE:-0}"\n' \
@@ -29,7 +30,7 @@ printf '#!/bin/sh\nlocale >"%s/ctest"\nexit "${FAIL_CTEST:-0}"\n' "$work" >"$wor
 chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
 
 # A caller whose own settings would pass for the wanted ones: English numbers and characters.
-(unset LC_ALL; LANG=C LC_NUMERIC=en_US.UTF-8 LC_CTYPE=en_US.UTF-8 PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") \
+(unset LC_ALL; BURN=1 LANG=C LC_NUMERIC=en_US.UTF-8 LC_CTYPE=en_US.UTF-8 PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") \
   >"$work/out" 2>&1 || {
   echo "FAIL scripts/test.sh did not run through:"
   sed 's/^/  | /' "$work/out"
@@ -54,7 +55,7 @@ for name in "setup" "sanitizer build" "normal build" "CTest pass" "sanitizer pas
 done
 setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
 mkdir -p "$work/fresh"
-printf '#!/bin/sh\necho installed\n' >"$work/fresh/dpkg-query"
+printf '#!/bin/sh\nfor a; do case $a in -*) ;; *) echo "$a installed" ;; esac; done\n' >"$work/fresh/dpkg-query"
 printf '#!/bin/sh\n[ "$1" = -a ] && exit 0\nexec /usr/bin/locale "$@"\n' >"$work/fresh/locale"
 chmod +x "$work/fresh/"*
 fresh=$(PATH="$work/fresh:$PATH" bash "$setup" --check 2>&1 | grep -m1 'locales not generated:')
