@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -228,7 +229,9 @@ struct Standing {
     QStringList prompts;  // what the step asked or told
     QString settings;     // the file, and what the program uses of it (what the next save writes, the time-outs)
     QStringList inUse;    // what the program uses
-    tablerows::Tables project;
+    // Every row of the project: one reading shared by every standing taken while it stood (a round
+    // keeps several standings, and a copy of every row for each was most of the walk's time).
+    std::shared_ptr<const tablerows::Tables> project;
     QString device;  // what the device holds (online)
     QString probe;   // what the row's probe reads
 };
@@ -246,18 +249,19 @@ QString DeviceNow(formstates::Session& s) {
 
 // Every row of the project, read again only where what it holds may have changed since the last
 // reading (most changes of a control write nothing, and reading every table is the costliest part
-// of a standing).
-tablerows::Tables ProjectNow() {
+// of a standing); none while no project is open.
+std::shared_ptr<const tablerows::Tables> ProjectNow() {
     static QString file;
     static quint64 stamp = 0;
-    static tablerows::Tables rows;
+    static std::shared_ptr<const tablerows::Tables> rows;
     if (gProjectDB.IsNothing()) {
         file.clear();
-        return {};
+        rows.reset();
+        return rows;
     }
     const quint64 now = gProjectDB.ChangeStamp();
-    if (file.isEmpty() || now != stamp || file != gProjectDB.Name()) {
-        rows = tablerows::ReadAll(gProjectDB);
+    if (!rows || file.isEmpty() || now != stamp || file != gProjectDB.Name()) {
+        rows = std::make_shared<const tablerows::Tables>(tablerows::ReadAll(gProjectDB));
         stamp = gProjectDB.ChangeStamp();
         file = gProjectDB.Name();
     }
@@ -295,7 +299,11 @@ QString Differences(const Standing& a, const Standing& b) {
     part("the windows shown", settingsnow::Differences(a.windows, b.windows));
     part("the prompts", settingsnow::Differences(a.prompts, b.prompts));
     part("the settings", settingsnow::Differences(a.settings.split(QLatin1Char('\n')), b.settings.split(QLatin1Char('\n'))));
-    part("the project", tablerows::Differences(a.project, b.project));
+    // One reading is the same rows; two are compared row by row (no project: no rows).
+    if (a.project != b.project) {
+        static const tablerows::Tables none;
+        part("the project", tablerows::Differences(a.project ? *a.project : none, b.project ? *b.project : none));
+    }
     if (a.device != b.device) part("the device", QStringLiteral("  - ") + a.device + QStringLiteral("\n  + ") + b.device);
     if (a.probe != b.probe) part("what it leads to", QStringLiteral("  - ") + a.probe + QStringLiteral("\n  + ") + b.probe);
     return out.join(QLatin1Char('\n'));
