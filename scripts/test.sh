@@ -38,8 +38,10 @@ processor() {
   times >"$times_out"
   { read -r _; read -r user system; } <"$times_out"
   for t in "$user" "$system"; do
+    # "1m2.345s"; the decimal sign is the desktop's ("1m2,345s" on a German one).
     m=${t%%m*} s=${t#*m}
     s=${s%s}
+    s=${s//[!0-9]/.}
     total=$((total + m * 60000 + 10#${s%.*} * 1000 + 10#${s#*.}))
   done
   used=$((total / 1000))

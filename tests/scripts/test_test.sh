@@ -36,22 +36,30 @@ chmod +x "$work/tree/scripts/"*.sh "$work/bin/ctest"
   sed 's/^/  | /' "$work/out"
   exit 1
 }
+# And for a caller on a German desktop, whose shell writes the times it counts with a decimal comma.
+(unset LC_ALL; BURN=1 LANG=de_DE.UTF-8 PATH="$work/bin:$PATH" bash "$work/tree/scripts/test.sh") >"$work/out.de" 2>&1 || {
+  echo "FAIL scripts/test.sh did not run through for a caller on a German desktop:"
+  sed 's/^/  | /' "$work/out.de"
+  exit 1
+}
 failed=0
 # Each phase's wall and processor time close the output, so that a change that costs minutes shows in
 # its own log; a phase whose processes kept a processor busy for a second says so (the whole run too).
+for out in out out.de; do
 for name in "setup" "sanitizer build" "normal build" "CTest pass" "sanitizer pass" "in all"; do
-  line=$(grep -E "^  $name( \(.*\))? +[0-9]+ min [0-9]{2} s, processor +[0-9]+ min [0-9]{2} s\$" "$work/out")
+  line=$(grep -E "^  $name( \(.*\))? +[0-9]+ min [0-9]{2} s, processor +[0-9]+ min [0-9]{2} s\$" "$work/$out")
   busy=$(sed -E 's/.*processor +([0-9]+) min ([0-9]+) s$/\1 * 60 + \2/' <<<"$line")
   if [ -z "$line" ]; then
-    echo "FAIL scripts/test.sh does not tell the wall and processor time of its phase \"$name\":"
-    sed 's/^/  | /' "$work/out"
+    echo "FAIL scripts/test.sh ($out) does not tell the wall and processor time of its phase \"$name\":"
+    sed 's/^/  | /' "$work/$out"
     failed=1
   elif [[ " normal build|sanitizer pass|in all " == *"$name"* ]] && [ $((busy)) -lt 1 ]; then
-    echo "FAIL scripts/test.sh counts less than a second of processor time for \"$name\", which kept one busy longer: $line"
+    echo "FAIL scripts/test.sh ($out) counts less than a second of processor time for \"$name\", which kept one busy longer: $line"
     failed=1
   else
-    echo "ok   scripts/test.sh tells the wall and processor time of its phase \"$name\""
+    echo "ok   scripts/test.sh ($out) tells the wall and processor time of its phase \"$name\""
   fi
+done
 done
 setup=$(realpath "$(dirname "$0")/../../scripts/setup.sh")
 mkdir -p "$work/fresh"

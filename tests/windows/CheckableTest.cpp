@@ -230,7 +230,7 @@ struct Standing {
     QString settings;     // the file, and what the program uses of it (what the next save writes, the time-outs)
     QStringList inUse;    // what the program uses
     // Every row of the project: one reading shared by every standing taken while it stood (a round
-    // keeps several standings, and a copy of every row for each was most of the walk's time).
+    // keeps several standings, and a copy of every row for each cost a seventh of the walk's time).
     std::shared_ptr<const tablerows::Tables> project;
     QString device;  // what the device holds (online)
     QString probe;   // what the row's probe reads
