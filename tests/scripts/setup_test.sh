@@ -12,8 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# stand-ins <dir> <package dpkg-query reports not installed, or ""> <locale `locale -a` lacks until
-# locale-gen runs, or "">
+# stand-ins <dir> <package dpkg-query reports not installed, or "" (NAME:unknown: dpkg-query lists
+# no line for it, as for a virtual name)> <locale `locale -a` lacks until locale-gen runs, or "">
 stand_ins() {
   local bin=$1 absent=$2 ungenerated=$3
   mkdir -p "$bin"
@@ -22,8 +22,10 @@ stand_ins() {
   printf '#!/bin/sh\necho "locale-gen $*" >>"%s/generated"\nexit 0\n' "$bin" >"$bin/locale-gen"
   printf '#!/bin/sh\ncat >/dev/null\nexit 0\n' >"$bin/tee"
   if [ -n "$absent" ]; then
-    # The machine's answer, with the package's state in it said otherwise.
-    printf '#!/bin/sh\n/usr/bin/dpkg-query "$@" | sed "s/^%s installed\\$/%s not-installed/"\n' "$absent" "$absent" >"$bin/dpkg-query"
+    # The machine's answer, with the package's state in it said otherwise, or its line left out.
+    local edit="s/^$absent installed\$/$absent not-installed/"
+    [ "${absent%:unknown}" = "$absent" ] || edit="/^${absent%:unknown} /d"
+    printf '#!/bin/sh\n/usr/bin/dpkg-query "$@" | sed "%s"\n' "$edit" >"$bin/dpkg-query"
   fi
   if [ -n "$ungenerated" ]; then
     # Lists the machine's locales, without the one named until locale-gen has run.
@@ -59,6 +61,8 @@ check() {
 check everything-there "" "" "" 0 no no ""
 check check-lists-what-is-missing lintian "" --check 1 no no "not installed: lintian"
 check a-name-install-cannot-install lintian "" "" 1 yes no "still not installed after apt-get install: lintian"
+check a-virtual-name-is-not-installed lintian:unknown "" --check 1 no no "not installed: lintian"
+check a-virtual-name-install-cannot-install lintian:unknown "" "" 1 yes no "still not installed after apt-get install: lintian"
 check a-missing-locale-is-generated "" de_DE.UTF-8 "" 0 no yes "Generating the locales: de_DE.UTF-8"
 check check-lists-a-missing-locale "" de_DE.UTF-8 --check 1 no no "locales not generated: de_DE.UTF-8"
 check a-missing-swiss-locale-is-generated "" de_CH.UTF-8 "" 0 no yes "Generating the locales: de_CH.UTF-8"
